@@ -49,7 +49,7 @@ constexpr double kFrameNs = 16.7e6;
 // What one car's draw does, as counted on its first draw.
 struct Work {
     uint64_t multiplies = 0, copies = 0;
-    std::vector<uint32_t> parts;  // the part records drawn
+    std::vector<uint32_t> parts;     // the part records drawn
     std::vector<uint32_t> products;  // the products' operands (a, b) and destination, from the hooks
 };
 

@@ -6,8 +6,8 @@
 #include "model_parts/sets_names.h"
 #include "pool_claims.h"
 #include "qel_pch.h"
-#include "records/camera_pass.h"
 #include "records/blink_lights.h"
+#include "records/camera_pass.h"
 #include "records/car_model.h"
 #include "records/model_config.h"
 #include "records/race_scene.h"
@@ -30,9 +30,6 @@ constexpr uint32_t kConfigs = 0x4C000000u;  // the configurations handed over, o
 constexpr uint32_t kConfigStride = 0x2000u;
 constexpr uint32_t kCarRecord = 0x4C800000u;
 
-// The links of the part claim.
-constexpr uint32_t kPartLinkSet = 0x820DF1A8u, kPartsSetOwner = 0x820DF1C0u, kSetWith4048 = 0x820E37D0u,
-                   kSetOwner = 0x820E70B8u, kSetLink = 0x820E7378u;
 constexpr uint32_t kClaimB = 0x820C5AB0u, kGetB = 0x820C5C20u, kCallClaimedB = 0x820C5B28u;
 
 // The model set's routines (pool A's kind-1 object, not built): its models
@@ -46,12 +43,22 @@ constexpr uint32_t kLayerKeyA = 0x8296B90Cu, kLayerKeyB = 0x8296B900u;
 constexpr uint32_t kTables = 0x8296BA80u, kTablesSize = 0x280u, kSceneVector = 5424;
 constexpr uint32_t kPoison = 0x7FBADBADu;
 constexpr uint32_t kBindToNode = 0x820CEB30u, kBindToNodeWithMatrix = 0x820D02D0u;
-// The body object's and the kind-2 object's readiness; the objects'
-// preparations, the car model's draw steps and the posed groups' step; the
-// kind-3 object's shared model (none: the step places nothing).
+// The drawing core's and the pool-A objects' routines the neighbours reach,
+// not built. Answering ready (1): the body object's readiness, the kind-2
+// object's, the panel object's, ModelDraw::KindIsNot2 (the blink lights'
+// holder), CarModel::UpdatePart2324 (the part groups' object) and
+// ModelDraw::SetUp4064 (the lit model's object). Doing nothing: the objects'
+// preparations (kinds 1, 2, 3 and 6, the model parts' object), the car
+// model's draw steps, ModelDraw::DrawStepPosed, the body object's draw-data
+// rebuild, the kind-2 object's slot-model draw, the part groups' object's
+// parameter copy and entry update, the blink holder's mode copy and
+// SceneLights::ForObject. Answering 0: the kind-3 object's shared model
+// (none).
 constexpr uint32_t kCoreReadiness[] = {0x820D4048u, 0x820D6108u, 0x820D7790u, 0x820D6A08u, 0x820D9638u, 0x820D7D38u};
-constexpr uint32_t kCoreSteps[] = {0x820D72D8u, 0x820D9B68u, 0x820D9C50u, 0x820D7BF8u, 0x820D6F20u, 0x820D7690u,
-                                   0x820D5FC8u, 0x820D92A0u, 0x820D5D20u, 0x820D97B8u, 0x820D6328u, 0x820D8EC0u, 0x820D8ED0u, 0x820D6A60u, 0x820C9170u};
+constexpr uint32_t kCoreSteps[] = {0x820D72D8u, 0x820D6F20u, 0x820D5FC8u, 0x820D7690u, 0x820D7BF8u,
+                                   0x820D9B68u, 0x820D9C50u, 0x820D92A0u, 0x820D5D20u, 0x820D6328u,
+                                   0x820D8EC0u, 0x820D8ED0u, 0x820D6A60u, 0x820C9170u};
+constexpr uint32_t kSharedModelOf = 0x820D97B8u;
 
 cs::CarSceneOptions Options(ConstantSet set, uint32_t mode) {
     cs::CarSceneOptions o;
@@ -106,23 +113,23 @@ NeighboursScene::NeighboursScene(ConstantSet set, uint32_t mode) : scene(Options
         ctx.r3 = cs::CarScene::EngineModel(static_cast<uint32_t>(ctx.r4));
     });
     fakes.BindBody(kAfterBind);
-    fakes.BindBody(kSkeletonHook,
-                   [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x5C000000u | (static_cast<uint32_t>(ctx.r3) & 0xFFFFFFu); });
+    fakes.BindBody(kSkeletonHook, [](PPCContext& ctx, uint8_t*) {
+        ctx.r3 = 0x5C000000u | (static_cast<uint32_t>(ctx.r3) & 0xFFFFFFu);
+    });
     // The car model's and the body's pool handlers, as built.
     fakes.Bind(fn::kSetUpB7, &sub_820DB458);
     fakes.Bind(fn::kOnClaimedB7, &sub_820DA5D0);
     fakes.Bind(fn::kClaimAWithData, &sub_820DB818);
     fakes.Bind(fn::kOnClaimedB0, &sub_820DB6C0);
-    // The drawing core's routines the car model calls, not built: the
-    // readiness checks answer ready, the preparations do nothing.
     for (const uint32_t ready : kCoreReadiness) fakes.BindBody(ready, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 1; });
     for (const uint32_t step : kCoreSteps) fakes.BindBody(step);
+    fakes.BindBody(kSharedModelOf, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
     // The model parts bind by name on the stand-in engine models; every
     // other record's part binds to the model it is handed, its node index
     // taken from its address (the binding by name is those records' own
     // suites' subject).
-    for (const auto& [binder, real] : {std::pair{kBindToNode, &__real_sub_820CEB30},
-                                       std::pair{kBindToNodeWithMatrix, &__real_sub_820D02D0}})
+    for (const auto& [binder, real] :
+         {std::pair{kBindToNode, &__real_sub_820CEB30}, std::pair{kBindToNodeWithMatrix, &__real_sub_820D02D0}})
         fakes.BindBody(binder, [real](PPCContext& ctx, uint8_t* base) {
             const uint32_t part = static_cast<uint32_t>(ctx.r3), model = static_cast<uint32_t>(ctx.r4);
             if (part - cs::CarScene::RecordB(1, 0) < cs::kKindStride) return real(ctx, base);
@@ -135,7 +142,9 @@ NeighboursScene::NeighboursScene(ConstantSet set, uint32_t mode) : scene(Options
                     const uint32_t one = std::bit_cast<uint32_t>(e % 5 == 0 ? 1.0f : 0.0f);
                     guest::store_be<uint32_t>(base, part + 16 + 4 * e, one);
                     guest::store_be<uint32_t>(base, part + 80 + 4 * e, one);
-                    if (e < 4) guest::store_be<uint32_t>(base, part + 144 + 4 * e, std::bit_cast<uint32_t>(e == 3 ? 1.0f : 0.0f));
+                    if (e < 4)
+                        guest::store_be<uint32_t>(base, part + 144 + 4 * e,
+                                                  std::bit_cast<uint32_t>(e == 3 ? 1.0f : 0.0f));
                 }
             ctx.r3 = model != 0 ? 1 : 0;
         });
@@ -157,8 +166,17 @@ NeighboursScene::NeighboursScene(ConstantSet set, uint32_t mode) : scene(Options
     Put(cs::kScene + blink_scene::kDrawFlags, 0xF7u | blink_scene::kDrawBlinkLights);
     // The car table's row of the car's kind: D's second part 0, part 8
     // drawn, two angles and the weight counts.
-    const uint32_t row[11] = {0xCA000C00u, 0xCA000C01u, 0, 0, 0xCA000C04u, 0xCA000C05u,
-                              std::bit_cast<uint32_t>(0.3125f), std::bit_cast<uint32_t>(-0.1875f), 11, 12, 0xCA000C0Au};
+    const uint32_t row[11] = {0xCA000C00u,
+                              0xCA000C01u,
+                              0,
+                              0,
+                              0xCA000C04u,
+                              0xCA000C05u,
+                              std::bit_cast<uint32_t>(0.3125f),
+                              std::bit_cast<uint32_t>(-0.1875f),
+                              11,
+                              12,
+                              0xCA000C0Au};
     for (uint32_t w = 0; w < 11; ++w) Put(kCarTable + kCarRow * kCarKind + 4 * w, row[w]);
     // The title's curve tables the panel's binding picks: the needles' of
     // the car's kind, and the dials' of kinds 0..3 (each a pair: styles

@@ -43,7 +43,7 @@ using car_neighbours::Parts;
 using test_support::physics::ConstantSet;
 
 constexpr uint32_t kFrames = 60;
-constexpr uint32_t kKind2From = 20, kKind2To = 40;  // the kind-2 car's switch on
+constexpr uint32_t kKind2From = 20, kKind2To = 40;    // the kind-2 car's switch on
 constexpr uint32_t kBehindFrom = 50, kBehindTo = 54;  // the kind-1 car behind the view
 constexpr uint32_t kPanelBlock = 160, kDialSet = 3152;
 constexpr uint32_t kPanelFirstPartDraw = 0x820E5280u;  // the return address of the panel's first part's draw
@@ -52,14 +52,22 @@ constexpr uint32_t kPanelFirstPartDraw = 0x820E5280u;  // the return address of 
 enum class Owner { kBlink, kParts, kGroups, kPanel, kLit, kSet, kSetPanel, kOther };
 const char* NameOf(Owner o) {
     switch (o) {
-    case Owner::kBlink: return "blink lights";
-    case Owner::kParts: return "model parts";
-    case Owner::kGroups: return "part groups";
-    case Owner::kPanel: return "panel";
-    case Owner::kLit: return "lit model";
-    case Owner::kSet: return "kind-2 set";
-    case Owner::kSetPanel: return "kind-2 set's panel";
-    default: return "?";
+        case Owner::kBlink:
+            return "blink lights";
+        case Owner::kParts:
+            return "model parts";
+        case Owner::kGroups:
+            return "part groups";
+        case Owner::kPanel:
+            return "panel";
+        case Owner::kLit:
+            return "lit model";
+        case Owner::kSet:
+            return "kind-2 set";
+        case Owner::kSetPanel:
+            return "kind-2 set's panel";
+        default:
+            return "?";
     }
 }
 
@@ -101,7 +109,8 @@ std::string Show(const std::vector<Owner>& owners) {
 std::vector<Owner> Script(uint32_t mode, uint32_t kind, bool kind2_switch) {
     if (kind == cm::kEngineModelKind) return {Owner::kLit, Owner::kGroups};
     // The front end claims no kind-2 set: with the switch set nothing is drawn.
-    if (kind == cm::kExtraSetKind && kind2_switch) return mode == 0 ? std::vector<Owner>{} : std::vector<Owner>{Owner::kSetPanel, Owner::kSet};
+    if (kind == cm::kExtraSetKind && kind2_switch)
+        return mode == 0 ? std::vector<Owner>{} : std::vector<Owner>{Owner::kSetPanel, Owner::kSet};
     return {Owner::kBlink, Owner::kParts, Owner::kGroups, Owner::kPanel};
 }
 
@@ -151,14 +160,17 @@ bool SameDraw(const PartDraw& native, const PartDraw& translated, ConstantSet se
 // anchor and switch sets' records.
 bool Kept(uint32_t kind, uint32_t o) {
     switch (kind) {
-    case 7: return o == cm::kCountdown || o == cm::kDrawBlock + db::kGauge2 || o == cm::kRecord24 + 20;
-    case 2: return o == 36 + 20;
-    case 3: {
-        constexpr uint32_t kBlock = kPanelBlock;
-        return o == kBlock + 240 + 2896 || (o >= kBlock + kDialSet + 5328 && o < kBlock + kDialSet + 5356) ||
-               o == kBlock + 8512 || o == kBlock + 9488 || o == kBlock + 9492 || o == kBlock + 10464;
-    }
-    default: return false;
+        case 7:
+            return o == cm::kCountdown || o == cm::kDrawBlock + db::kGauge2 || o == cm::kRecord24 + 20;
+        case 2:
+            return o == 36 + 20;
+        case 3: {
+            constexpr uint32_t kBlock = kPanelBlock;
+            return o == kBlock + 240 + 2896 || (o >= kBlock + kDialSet + 5328 && o < kBlock + kDialSet + 5356) ||
+                   o == kBlock + 8512 || o == kBlock + 9488 || o == kBlock + 9492 || o == kBlock + 10464;
+        }
+        default:
+            return false;
     }
 }
 
@@ -185,8 +197,8 @@ struct Group {
     uint32_t offset, size;
 };
 constexpr uint32_t kGroupsBlock = 192;
-constexpr Group kGroups[] = {{"A", 32, 1840},    {"A'", 1872, 1840}, {"B", 3712, 1744},  {"B'", 5456, 1744},
-                             {"C", 7200, 1744},  {"C'", 8944, 1744}, {"D", 10688, 2944}, {"D'", 13632, 2944}};
+constexpr Group kGroups[] = {{"A", 32, 1840},   {"A'", 1872, 1840}, {"B", 3712, 1744},  {"B'", 5456, 1744},
+                             {"C", 7200, 1744}, {"C'", 8944, 1744}, {"D", 10688, 2944}, {"D'", 13632, 2944}};
 std::string GroupOf(const Parts& p, uint32_t part) {
     for (const Group& g : kGroups)
         if (part - (p.groups + kGroupsBlock + g.offset) < g.size) return g.name;
@@ -274,36 +286,37 @@ public:
         const uint32_t r6 = block_part ? kind2_switch : 0;
         if (d.r6 != r6) out << " r6=" << d.r6;
         switch (o) {
-        case Owner::kBlink:
-            // A copy of the blink pass's view (the first camera pass's in the
-            // front end); the scene's key in both layer words.
-            if (d.view_matrix != s.ViewOf(mode_ == 0 ? 0 : blink)) out << " not the blink pass's view";
-            if (d.r7 != 0) out << " r7=" << d.r7;
-            if (d.key_a != blink_key || d.key_b != blink_key) out << " layer keys " << d.key_a << "," << d.key_b;
-            break;
-        case Owner::kGroups:
-            // The first pass with the current view, the special pass's
-            // redraw with a copy of its view and r7 = 1.
-            if (d.r7 == 0 && d.view != current_view) out << " view " << d.view;
-            if (d.r7 == 1 && d.view_matrix != s.ViewOf(special)) out << " redraw not with the special pass's view";
-            if (d.r7 > 1) out << " r7=" << d.r7;
-            break;
-        case Owner::kParts:
-        case Owner::kPanel:
-        case Owner::kSetPanel:
-            if (d.view != parts_view) out << " view " << d.view;
-            if (d.r7 != 0) out << " r7=" << d.r7;
-            break;
-        case Owner::kLit:
-            if (d.view != current_view) out << " view " << d.view;
-            if (d.r7 != 0) out << " r7=" << d.r7;
-            break;
-        case Owner::kSet:
-            // The kind-2 set draws with camera pass 0's view.
-            if (d.view != first_view) out << " view " << d.view;
-            if (d.r7 != 0) out << " r7=" << d.r7;
-            break;
-        default: out << " a part of no record of the car's";
+            case Owner::kBlink:
+                // A copy of the blink pass's view (the first camera pass's in the
+                // front end); the scene's key in both layer words.
+                if (d.view_matrix != s.ViewOf(mode_ == 0 ? 0 : blink)) out << " not the blink pass's view";
+                if (d.r7 != 0) out << " r7=" << d.r7;
+                if (d.key_a != blink_key || d.key_b != blink_key) out << " layer keys " << d.key_a << "," << d.key_b;
+                break;
+            case Owner::kGroups:
+                // The first pass with the current view, the special pass's
+                // redraw with a copy of its view and r7 = 1.
+                if (d.r7 == 0 && d.view != current_view) out << " view " << d.view;
+                if (d.r7 == 1 && d.view_matrix != s.ViewOf(special)) out << " redraw not with the special pass's view";
+                if (d.r7 > 1) out << " r7=" << d.r7;
+                break;
+            case Owner::kParts:
+            case Owner::kPanel:
+            case Owner::kSetPanel:
+                if (d.view != parts_view) out << " view " << d.view;
+                if (d.r7 != 0) out << " r7=" << d.r7;
+                break;
+            case Owner::kLit:
+                if (d.view != current_view) out << " view " << d.view;
+                if (d.r7 != 0) out << " r7=" << d.r7;
+                break;
+            case Owner::kSet:
+                // The kind-2 set draws with camera pass 0's view.
+                if (d.view != first_view) out << " view " << d.view;
+                if (d.r7 != 0) out << " r7=" << d.r7;
+                break;
+            default:
+                out << " a part of no record of the car's";
         }
         if (o != Owner::kBlink && (d.key_a != key_a || d.key_b != key_b)) out << " layer keys not restored";
         // The vector tables: filled after the model parts, before the groups.
@@ -380,7 +393,8 @@ std::vector<std::pair<uint32_t, uint32_t>> LeftByAnUndrawnRelease(ConstantSet se
         for (const auto& [record, kind] : {std::pair{p.parts, 1u}, std::pair{p.groups, 5u}, std::pair{p.lit, 6u}}) {
             if (record == 0) continue;
             for (uint32_t o = 0; o < test_support::car_scene::RecordStride(kind); o += 4)
-                if (cars.s.W(record + o) != cars.s.Constructed().Read<uint32_t>(record + o)) left.push_back({record, o});
+                if (cars.s.W(record + o) != cars.s.Constructed().Read<uint32_t>(record + o))
+                    left.push_back({record, o});
         }
     }
     return left;
@@ -411,7 +425,8 @@ void SixtyFrames(ConstantSet set, uint32_t mode) {
                     << "car " << c << ", slot " << slot;
         const float f1 = a.s.scene.image.Read<float>(car_model_k::kA30);
         float gauge[3];
-        for (uint32_t c = 0; c < 3; ++c) gauge[c] = a.s.scene.image.Read<float>(a.models[c] + cm::kDrawBlock + db::kGauge2);
+        for (uint32_t c = 0; c < 3; ++c)
+            gauge[c] = a.s.scene.image.Read<float>(a.models[c] + cm::kDrawBlock + db::kGauge2);
         before_frames = a.s.scene.image.Clone();
         translated = DrawFrames(a, false);
         after_frames = a.s.scene.image.Clone();
@@ -426,9 +441,9 @@ void SixtyFrames(ConstantSet set, uint32_t mode) {
                 SCOPED_TRACE(testing::Message() << "frame " << frame << ", car " << c);
                 const std::vector<PartDraw>& drawn = translated[3 * frame + c];
                 const Parts& p = a.parts[c];
-                const std::vector<Owner> want =
-                    c == 0 && Behind(frame) && mode == 1 ? std::vector<Owner>{}
-                                                         : Script(mode, a.Kind(c), Kind2Switch(frame));
+                const std::vector<Owner> want = c == 0 && Behind(frame) && mode == 1
+                                                    ? std::vector<Owner>{}
+                                                    : Script(mode, a.Kind(c), Kind2Switch(frame));
                 ASSERT_EQ(Show(Runs(p, drawn)), Show(want));
                 if (!want.empty() && want.back() == Owner::kPanel) {
                     EXPECT_EQ(BlinkRows(p, drawn), "");
@@ -439,8 +454,9 @@ void SixtyFrames(ConstantSet set, uint32_t mode) {
                 for (size_t k = 0; k < drawn.size(); ++k) {
                     const PartDraw& d = drawn[k];
                     const Owner o = OwnerOf(p, d.part);
-                    EXPECT_EQ(a.Check(c, o, d, c == 1 && Kind2Switch(frame) ? 1 : 0), "") << "draw " << k << " (" << NameOf(o) << ", part +" << std::hex
-                                                    << d.part - p.model << ", lr " << d.lr << ")";
+                    EXPECT_EQ(a.Check(c, o, d, c == 1 && Kind2Switch(frame) ? 1 : 0), "")
+                        << "draw " << k << " (" << NameOf(o) << ", part +" << std::hex << d.part - p.model << ", lr "
+                        << d.lr << ")";
                     if (o == Owner::kPanel && IsNeedleDraw(d.lr))
                         needles.push_back({d.part - (p.panel + kPanelBlock + kDialSet), d.lr});
                 }
@@ -469,9 +485,9 @@ void SixtyFrames(ConstantSet set, uint32_t mode) {
             SCOPED_TRACE(testing::Message() << "car " << c << " released");
             const Parts& p = a.parts[c];
             a.s.Release(a.models[c]);
-            const std::pair<uint32_t, uint32_t> records[] = {{p.body, 0},      {p.parts, 1}, {p.set, 2},
-                                                             {p.panel, 3},     {p.set_panel, 3}, {p.blink, 4},
-                                                             {p.groups, 5},    {p.lit, 6},   {p.model, 7}};
+            const std::pair<uint32_t, uint32_t> records[] = {{p.body, 0},   {p.parts, 1},     {p.set, 2},
+                                                             {p.panel, 3},  {p.set_panel, 3}, {p.blink, 4},
+                                                             {p.groups, 5}, {p.lit, 6},       {p.model, 7}};
             for (const auto& [record, kind] : records) {
                 if (record == 0 || record == static_cast<uint32_t>(cm::kNoBody)) continue;
                 std::vector<uint32_t> changed;
@@ -480,7 +496,8 @@ void SixtyFrames(ConstantSet set, uint32_t mode) {
                     const uint32_t now = a.s.W(record + o);
                     if (now == constructed.Read<uint32_t>(record + o) || Kept(kind, o)) continue;
                     if (std::find(undrawn.begin(), undrawn.end(), std::pair{record, o}) != undrawn.end()) continue;
-                    const bool drawn = (*before_frames).Read<uint32_t>(record + o) != (*after_frames).Read<uint32_t>(record + o);
+                    const bool drawn =
+                        (*before_frames).Read<uint32_t>(record + o) != (*after_frames).Read<uint32_t>(record + o);
                     if (drawn && now == (*after_frames).Read<uint32_t>(record + o)) continue;
                     changed.push_back(o);
                 }
