@@ -1,0 +1,13 @@
+// The suite's stand-ins (support/stand_in.h), one list for every test file:
+// a test fakes one of these with FakeCallees::BindBody, and every other test
+// runs the function as built. Listed in CMakeLists.txt in the same order.
+#include "support/stand_in.h"
+
+// The archive: size, read, withdrawal and queue count.
+QEL_TEST_STAND_IN(820A0678)
+QEL_TEST_STAND_IN(8209DE48)
+QEL_TEST_STAND_IN(8209DB20)
+QEL_TEST_STAND_IN(8209D7B0)
+// Pages.
+QEL_TEST_STAND_IN(82295398)
+QEL_TEST_STAND_IN(82295330)
