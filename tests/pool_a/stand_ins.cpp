@@ -13,3 +13,13 @@ QEL_TEST_STAND_IN(82295398)
 QEL_TEST_STAND_IN(82295330)
 // The composed texture's creation.
 QEL_TEST_STAND_IN(820ECF08)
+// The built pool-B constructors (kind 2's is not built: bound as its body)
+// and the scene's colour table, which the scene's set-up calls.
+QEL_TEST_STAND_IN(820DB770)
+QEL_TEST_STAND_IN(820E2F18)
+QEL_TEST_STAND_IN(820E5340)
+QEL_TEST_STAND_IN(820DE030)
+QEL_TEST_STAND_IN(820ECE40)
+QEL_TEST_STAND_IN(820E6E70)
+QEL_TEST_STAND_IN(820DB330)
+QEL_TEST_STAND_IN(820D2330)
