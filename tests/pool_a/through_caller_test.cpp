@@ -14,7 +14,6 @@
 #include "records/course_resources.h"
 #include "records/pool_a.h"
 #include "support/call_script.h"
-#include "support/car_scene.h"
 #include "support/pool_a_image.h"
 
 namespace {
@@ -26,14 +25,10 @@ namespace pa = ::pool_a;
 namespace su = ::pool_a::set_up;
 namespace sc = scene_core;
 
-constexpr uint32_t kListNode = 0x82594050u;  // ListNode::ListNode (r3 node, r4 list)
 constexpr uint32_t kClaimA = 0x820C42C8u, kCallClaimedA = 0x820C4338u;
-constexpr uint32_t kColourTable = 0x820D2330u;  // Scene::BuildColourTable
-constexpr uint32_t kSetUpBlock = 0x4A7C0000u, kCourse = 0x4A700000u, kCourseTable = 0x4A700100u;
+constexpr uint32_t kCourse = 0x4A700000u, kCourseTable = 0x4A700100u;
 constexpr uint32_t kAcquireFake = 0x820D79A8u;
 constexpr uint32_t kModel = 7;
-// Each kind's pool record word, stored by its constructor (or reset).
-constexpr uint32_t kPoolWord[pa::kinds::kCount] = {su::kA0PoolA, 106000, 0, su::kA3PoolA, su::kA4PoolA, 3268, 0};
 
 struct Family {
     const char* name;
@@ -46,48 +41,23 @@ struct Family {
 class ThroughCaller : public ::testing::TestWithParam<std::tuple<ConstantSet, Family>> {
 protected:
     ThroughCaller() {
-        w.s.FakePoolBConstructors();
-        w.s.Fake(kColourTable);
-        // The pool-A constructors: what they leave.
-        for (uint32_t kind = 0; kind < pa::kinds::kCount; ++kind) {
-            w.s.Fake(pa::kinds::kConstructor[kind], [kind](PPCContext& ctx, uint8_t* base) {
-                PPCContext inner = ctx;
-                inner.lr = 0x82100004u;
-                test_support::car_scene::FunctionTableEntry(kListNode)(inner, base);
-                const uint32_t o = static_cast<uint32_t>(ctx.r3);
-                PPC_STORE_U32(o + pa::head::kClassTable, pa::kinds::kClassTable[kind]);
-                PPC_STORE_U32(o + pa::head::kState, pa::head::kFree);
-                PPC_STORE_U32(o + pa::head::kIndex, static_cast<uint32_t>(pa::head::kNoIndex));
-                if (kPoolWord[kind] != 0) PPC_STORE_U32(o + kPoolWord[kind], PPC_LOAD_U32(sc::global::kPoolA));
-            });
-        }
+        w.FakeSceneCallees();
+        w.FakeConstructors();
         for (uint32_t address : {su::kRequestBodies, su::kRequestBodiesRace, su::kRequestLayers, su::kCreateTexture,
                                  su::kRequestModels})
             w.s.Fake(address);
         // The kinds' set-ups as the program's lookup table holds them.
-        for (uint32_t kind : {0u, 3u, 4u})
-            w.image().PlaceInLookupTable(pa::kinds::kSetUp[kind],
-                                         test_support::car_scene::FunctionTableEntry(pa::kinds::kSetUp[kind]));
+        for (uint32_t kind : {0u, 3u, 4u}) w.PlaceSetUp(kind);
         w.Put(course_resources::kGlobal, kCourse);
         w.Put(kCourse, kCourseTable);
         w.Put(kCourseTable + 4 * su::kCourseAcquireSlot, kAcquireFake);
         w.s.FakeUnlisted(kAcquireFake, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
-        // The scene as Scene::Create leaves it: its pool-A record.
-        w.Put(kScene + sc::record::kPoolA, kPoolA);
     }
     const Family& family() const { return std::get<1>(GetParam()); }
 
-    // Scene::SetUp with one object of each of kinds 0, 3 and 4 (and of the
-    // pool-B kinds those counts give).
-    void SetUpScene() {
-        std::array<uint32_t, sc::params::kWords> p{};
-        p[0] = family().mode;
-        p[1] = 1;  // kind 0
-        p[3] = 1;  // kind 3 (p3 + p4 + p8)
-        p[5] = 1;  // kind 4
-        for (uint32_t n = 0; n < p.size(); ++n) w.Put(kSetUpBlock + sc::params::P(n), p[n]);
-        w.s.Run(sc::fn::kSetUp, kScene, kSetUpBlock, 0);
-    }
+    // One object of each of kinds 0, 3 and 4 (and of the pool-B kinds those
+    // counts give).
+    void SetUpScene() { w.SetUpScene(family().mode, {1, 0, 1, 0, 1}); }
     // Claims the kind's first object and sets it up with `params`.
     uint32_t ClaimAndSetUp(uint32_t kind, uint32_t params) {
         const PPCContext claim = w.s.Run(kClaimA, kPoolA, kind);
@@ -115,7 +85,7 @@ TEST_P(ThroughCaller, SceneSetUpThenClaimsSetUpKinds034ByTheModelNumber) {
         object[kind] = objects[0];
         EXPECT_EQ(w.Word(object[kind] + pa::head::kClassTable), pa::kinds::kClassTable[kind]);
         EXPECT_EQ(w.Word(object[kind] + pa::head::kIndex), 0u);
-        EXPECT_EQ(w.Word(object[kind] + kPoolWord[kind]), kPoolA);
+        EXPECT_EQ(w.Word(object[kind] + kPoolRecordWord[kind]), kPoolA);
     }
     w.s.log.Clear();
 
