@@ -277,7 +277,8 @@ TEST_P(SetUp, Kind3HostileModelNumbersRequestNoModelButKeepTheCourseReferences) 
 }
 
 // The hostile course slots reach the built course resources, which refuse
-// them: nothing is written outside the object and the course record.
+// them with one error line: nothing is written outside the object and the
+// course record.
 TEST_P(SetUp, Kind3HostileCourseSlotsWriteNothingOutside) {
     w.image().PlaceInLookupTable(course_resources_fn::kAcquire,
                                  test_support::car_scene::FunctionTableEntry(course_resources_fn::kAcquire));
@@ -294,7 +295,10 @@ TEST_P(SetUp, Kind3HostileCourseSlotsWriteNothingOutside) {
         w.Put(o + pa::head::kKindZero, kKind0);
         w.Put(o + su::kA3FiftyFive, 0);
         w.Put(kParams + su::kA3CourseSlot - su::kA3Params, slot);
+        const std::string before = capture.Text();
         w.s.Run(su::kA3, o, kParams);
+        // Slot 3 is the parameters' "none"; any other outside 0..2 is one error line.
+        EXPECT_EQ(Count(capture.Text().substr(before.size()), "which is no slot"), slot == 3 ? 0u : 1u);
         EXPECT_EQ(w.CanaryBroken(watched, {{o + su::kA3Params, block120::kSize},
                                            {o + su::kA3FiftyFive, 8},
                                            {o + pa::head::kKindZero, 4},
