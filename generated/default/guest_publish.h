@@ -1,0 +1,30 @@
+// A guest state word that one host thread publishes and another tests: a
+// completion on the archive's streaming thread writes everything it builds,
+// then stores its block's state with PublishWord (release); the main thread's
+// readiness tests read the state with ReadPublished (acquire), so that a state
+// seen as loaded brings every word written before it. Both the translated
+// functions and any native twin use these two for such words. Big-endian
+// 32-bit words; a word that is not 4-byte aligned cannot be an atomic object
+// and is reached plainly (no state word of the title is unaligned).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "guest/byte_order.h"
+
+namespace guest_publish {
+
+inline void PublishWord(uint8_t* base, uint32_t address, uint32_t value) {
+    if (address % 4 != 0) return guest::store_be<uint32_t>(base, address, value);
+    std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(base + address))
+        .store(guest::byteswap(value), std::memory_order_release);
+}
+
+inline uint32_t ReadPublished(uint8_t* base, uint32_t address) {
+    if (address % 4 != 0) return guest::load_be<uint32_t>(base, address);
+    return guest::byteswap(std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(base + address))
+                               .load(std::memory_order_acquire));
+}
+
+}  // namespace guest_publish

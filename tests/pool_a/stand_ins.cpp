@@ -1,0 +1,25 @@
+// The suite's stand-ins (support/stand_in.h), one list for every test file:
+// a test fakes one of these with FakeCallees::BindBody, and every other test
+// runs the function as built. Listed in CMakeLists.txt in the same order.
+#include "support/stand_in.h"
+
+// The archive: size, read, withdrawal and queue count.
+QEL_TEST_STAND_IN(820A0678)
+QEL_TEST_STAND_IN(8209DE48)
+QEL_TEST_STAND_IN(8209DB20)
+QEL_TEST_STAND_IN(8209D7B0)
+// Pages.
+QEL_TEST_STAND_IN(82295398)
+QEL_TEST_STAND_IN(82295330)
+// The composed texture's creation.
+QEL_TEST_STAND_IN(820ECF08)
+// The built pool-B constructors (kind 2's is not built: bound as its body)
+// and the scene's colour table, which the scene's set-up calls.
+QEL_TEST_STAND_IN(820DB770)
+QEL_TEST_STAND_IN(820E2F18)
+QEL_TEST_STAND_IN(820E5340)
+QEL_TEST_STAND_IN(820DE030)
+QEL_TEST_STAND_IN(820ECE40)
+QEL_TEST_STAND_IN(820E6E70)
+QEL_TEST_STAND_IN(820DB330)
+QEL_TEST_STAND_IN(820D2330)
