@@ -218,6 +218,28 @@ TEST(PoolABodyRequests, ACompletionAfterAReleaseAndANewRequestIsIgnored) {
     EXPECT_EQ(b.Run(body::fn::kIsLoaded).r3, 1u);
 }
 
+// An object whose last byte is the window's last: its requests, both
+// completions and its readiness stay inside it.
+TEST(PoolABodyRequests, AnObjectEndingAtTheTopOfTheWindowLoads) {
+    for (const bool race : {false, true}) {
+        SCOPED_TRACE(race ? "race" : "front end");
+        constexpr uint32_t kTop = 0u - body::kObjectSize;
+        BodyWorld b(ConstantSet::kScrambled, race ? 1 : 0, kTop);
+        b.skeleton.nodes = {"hub_fl", "hub_fr", "hub_rl", "hub_rr", "pivot_a", "pivot_b", "mount"};
+        b.package.entries = {BodyWorld::TextureName(kModel, race)};
+        b.Put(body::kPaintTexture, body::kPaintWanted);
+        const std::vector<Range> below{{kTop - 0x2000, 0x2000}};
+        b.w.FillCanaries(below);
+        Request(b, race, kModel);
+        b.w.archive.CompleteAll();
+        EXPECT_EQ(b.Run(body::fn::kIsLoaded).r3, 1u);
+        EXPECT_EQ(b.Word(body::kEntryIndexes), 0u);
+        EXPECT_EQ(b.Word(body::kNode7Matrix), b.NodeMatrix(6));
+        EXPECT_EQ(b.w.CanaryBroken(below, {}), "");
+        EXPECT_EQ(b.CallsTo(callee::kDrawImage).at(0).stack.at(5).second, kComposedData);
+    }
+}
+
 // The members' construction and destruction, in order.
 TEST(PoolABodyMembers, ConstructionAndDestructionCallTheEnginesPartsInOrder) {
     BodyWorld b;

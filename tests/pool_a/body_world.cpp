@@ -54,8 +54,8 @@ float MatrixValue(uint32_t node, uint32_t k) { return 0.75f * static_cast<float>
 
 }  // namespace
 
-BodyWorld::BodyWorld(ConstantSet set, uint32_t mode)
-    : w(PoolAImageOptions{.constants = set, .mode = mode}), object(w.Object(0)) {
+BodyWorld::BodyWorld(ConstantSet set, uint32_t mode, uint32_t at)
+    : w(PoolAImageOptions{.constants = set, .mode = mode}), object(at != 0 ? at : w.Object(0)) {
     BindFakes();
     ResetWords();
 }

@@ -70,7 +70,8 @@ struct PackageSpec {
 
 class BodyWorld {
 public:
-    explicit BodyWorld(ConstantSet set = ConstantSet::kScrambled, uint32_t mode = 0);
+    // The object at `at` (by default the fixture's first object place).
+    explicit BodyWorld(ConstantSet set = ConstantSet::kScrambled, uint32_t mode = 0, uint32_t at = 0);
 
     PoolAImage w;
     const uint32_t object;
