@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "body_world.h"
+#include "dynamic_textures/paint_model.h"
+#include "records/dynamic_texture.h"
+#include "support/title_constants.h"
 #include "records/pool_a.h"
 #include "records/scene.h"
 
@@ -170,6 +173,52 @@ TEST(PoolABody, WithoutTheCodeOrWithoutATextureNothingIsPainted) {
         EXPECT_TRUE(b.CallsTo(callee::kDrawImage).empty());
         EXPECT_EQ(b.CallsTo(callee::kTextureUpdate).size(), 1u);
         EXPECT_EQ(b.Word(body::PackageState(0)), rb::kUsed);
+    }
+}
+
+extern "C" void __real_sub_820EE638(PPCContext& ctx, uint8_t* base);
+
+// The paint through the built painter: the composed texture afterwards is
+// the painter model's draw of the scene's paint image into rectangle 8.
+TEST(PoolABody, ThePaintIsTheBuiltPaintersDrawOfTheScenesPaint) {
+    namespace pm = dynamic_textures_test::paint_model;
+    for (const ConstantSet set : kSets) {
+        BodyWorld b(set);
+        Requested(b);
+        b.Put(body::kPaintTexture, body::kPaintWanted);
+        b.w.s.fakes.BindBody(callee::kDrawImage, b.log().Recording(callee::kDrawImage, [](PPCContext& ctx, uint8_t* base) {
+            __real_sub_820EE638(ctx, base);
+        }));
+        const pm::Rectangle rect{40, 20, 72, 52};
+        const uint32_t entry = dynamic_texture_k::kRectangles + texture_paint::kEntrySize * body::kPaintRectangle;
+        b.w.Put(entry + 0, 40);
+        b.w.Put(entry + 4, 20);
+        b.w.Put(entry + 8, 72);
+        b.w.Put(entry + 12, 52);
+        pm::Image source{8, 6, 8, {}};
+        for (uint32_t i = 0; i < 48; ++i) source.pixels.push_back((i % 5 == 0 ? 0x80000000u : 0xFF000000u) | (i * 0x030507u));
+        for (uint32_t i = 0; i < 48; ++i) b.w.Put(kPaintPixels + 4 * i, source.pixels[i]);
+        for (uint32_t k = 0; k < 20; k += 4) b.w.Put(kScene + 992 + k, 0);
+        b.w.s.image.Write<uint16_t>(kScene + 992 + tga_header::kWidth, 8);
+        b.w.s.image.Write<uint16_t>(kScene + 992 + tga_header::kHeight, 6);
+        pm::Image composed{static_cast<int32_t>(kTextureWidth), static_cast<int32_t>(kTextureHeight),
+                           static_cast<int32_t>(kTextureWidth), {}};
+        for (uint32_t i = 0; i < kTextureWidth * kTextureHeight; ++i) {
+            composed.pixels.push_back(0x10203040u + 7 * i);
+            b.w.Put(kComposedData + 4 * i, composed.pixels.back());
+        }
+        b.Complete(body::fn::kOnBodyLoaded, kHandle0);
+        ASSERT_EQ(b.CallsTo(callee::kDrawImage).size(), 1u);
+        const pm::Constants k{test_support::physics::TitleK(dynamic_texture_k::kCentre, set),
+                              test_support::physics::TitleK(dynamic_texture_k::kZero, set),
+                              test_support::physics::TitleK(dynamic_texture_k::kWeightScale, set)};
+        const float c0 = test_support::physics::TitleK(body::kZero, set);
+        const float c1 = test_support::physics::TitleK(body::kOne, set);
+        const std::vector<uint32_t> before = composed.pixels;
+        pm::DrawImage(composed, rect, source, false, c0, {c0, c0}, {c1, c1}, k);
+        ASSERT_NE(composed.pixels, before);
+        for (uint32_t i = 0; i < kTextureWidth * kTextureHeight; ++i)
+            ASSERT_EQ(b.w.Word(kComposedData + 4 * i), composed.pixels[i]) << i % kTextureWidth << "," << i / kTextureWidth;
     }
 }
 
