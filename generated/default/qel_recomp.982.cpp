@@ -87,8 +87,10 @@ void HandOverPair(PPCContext& ctx, uint8_t* base, uint32_t pair, uint32_t site) 
 // same line.
 bool ModelNumberRefused(PPCContext& ctx, uint8_t* base) {
     if (pool_a::model_number::Read(base, U32(ctx.r31 + body::kParams))) return false;
-    base::Log(base::LogLevel::kError, pool_a::model_number::kRefusedLine, U32(ctx.r31), 0,
-              S32(PPC_LOAD_U32(ctx.r31 + body::kParams)), pool_a::model_number::kSlots - 1);
+    base::Log(base::LogLevel::kError,
+              "pool-A object {:08X} (kind {}): model number {} is outside 0..{}; it requests none of the resources "
+              "the number chooses",
+              U32(ctx.r31), 0, S32(PPC_LOAD_U32(ctx.r31 + body::kParams)), pool_a::model_number::kSlots - 1);
     return true;
 }
 

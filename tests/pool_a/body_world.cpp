@@ -8,6 +8,7 @@
 
 extern "C" void __imp__sub_820A67F8(PPCContext& ctx, uint8_t* base);  // Matrix::RotateY
 extern "C" void __imp__sub_820AB560(PPCContext& ctx, uint8_t* base);  // Vec4::Transform
+extern "C" void __real_sub_825A93D0(PPCContext& ctx, uint8_t* base);  // the formatted print, as built
 
 namespace test_support::pool_a::body_world {
 
@@ -27,27 +28,6 @@ std::string GuestText(uint8_t* base, uint32_t at) {
         text.push_back(c);
     }
     return text;
-}
-
-// The fixture's formats: %s and %d from r5 on; the text written is returned.
-std::string HostPrint(PPCContext& ctx, uint8_t* base) {
-    const std::string format = GuestText(base, Low(ctx.r4));
-    const uint64_t args[] = {ctx.r5, ctx.r6, ctx.r7, ctx.r8};
-    size_t next = 0;
-    std::string out;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%' || i + 1 == format.size()) {
-            out.push_back(format[i]);
-            continue;
-        }
-        const char conversion = format[++i];
-        if (conversion == 's') out += GuestText(base, Low(args[next++]));
-        if (conversion == 'd') out += std::to_string(static_cast<int32_t>(Low(args[next++])));
-    }
-    for (size_t i = 0; i < out.size(); ++i) guest::store_be<uint8_t>(base, Low(ctx.r3) + static_cast<uint32_t>(i), out[i]);
-    guest::store_be<uint8_t>(base, Low(ctx.r3) + static_cast<uint32_t>(out.size()), 0);
-    ctx.r3 = out.size();
-    return out;
 }
 
 float MatrixValue(uint32_t node, uint32_t k) { return 0.75f * static_cast<float>(node + 1) - 0.5f * static_cast<float>(k) + 3.0f; }
@@ -111,7 +91,11 @@ void BodyWorld::ResetWords(uint32_t n) const {
 
 void BodyWorld::BindFakes() {
     scene::SceneImage& s = w.s;
-    s.Fake(callee::kPrint, [this](PPCContext& ctx, uint8_t* base) { printed.push_back(HostPrint(ctx, base)); });
+    s.Fake(callee::kPrint, [this](PPCContext& ctx, uint8_t* base) {
+        const uint32_t buffer = Low(ctx.r3);
+        __real_sub_825A93D0(ctx, base);
+        printed.push_back(GuestText(base, buffer));
+    });
     s.Fake(callee::kPackageLoad, [this](PPCContext& ctx, uint8_t* base) {
         const uint32_t holder = Low(ctx.r3);
         guest::store_be<uint32_t>(base, holder + 0, kPackageData);

@@ -2,9 +2,9 @@
 // as the reset leaves them (no constructor), pool A's record and the scene's
 // paint, the engine's package, vector and skeleton calls as recording fakes
 // that build what the body reads (a package of named entries, a skeleton of
-// named nodes with their matrices), and the formatted print as a host
-// formatter of the fixture's formats. The painter and the second pair's
-// update are recording fakes that keep their stack arguments.
+// named nodes with their matrices). The painter and the second pair's
+// update are recording fakes that keep their stack arguments; the formatted
+// print runs as built, its texts kept.
 #pragma once
 
 #include <cstdint>

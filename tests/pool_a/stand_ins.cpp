@@ -11,6 +11,18 @@ QEL_TEST_STAND_IN(8209D7B0)
 // Pages.
 QEL_TEST_STAND_IN(82295398)
 QEL_TEST_STAND_IN(82295330)
+// The composed texture's creation.
+QEL_TEST_STAND_IN(820ECF08)
+// The built pool-B constructors (kind 2's is not built: bound as its body)
+// and the scene's colour table, which the scene's set-up calls.
+QEL_TEST_STAND_IN(820DB770)
+QEL_TEST_STAND_IN(820E2F18)
+QEL_TEST_STAND_IN(820E5340)
+QEL_TEST_STAND_IN(820DE030)
+QEL_TEST_STAND_IN(820ECE40)
+QEL_TEST_STAND_IN(820E6E70)
+QEL_TEST_STAND_IN(820DB330)
+QEL_TEST_STAND_IN(820D2330)
 // The body object's callees: the formatted print, the engine's packages,
 // vectors, skeleton and list node, the painter, the second pair's update and
 // pool A's hand-over of textures.
@@ -33,3 +45,6 @@ QEL_TEST_STAND_IN(820EE638)
 QEL_TEST_STAND_IN(820ED6D0)
 QEL_TEST_STAND_IN(820C3F50)
 QEL_TEST_STAND_IN(825940B0)
+// The body requests, which the kind-0 set-up's tests fake.
+QEL_TEST_STAND_IN(820D59D8)
+QEL_TEST_STAND_IN(820D5AC0)
