@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "body_world.h"
+#include "debug/draw_steps.h"
+#include "debug/flags.h"
+#include "support/scoped_switch.h"
 #include "dynamic_textures/paint_model.h"
 #include "records/dynamic_texture.h"
 #include "support/title_constants.h"
@@ -324,6 +327,20 @@ TEST(PoolABody, ReadinessOverEveryStateAndFamily) {
                     ASSERT_EQ(b.Run(body::fn::kIsLoaded).r3, family <= 1 ? loaded : 0u) << family << s0 << s1 << sk;
                 }
     }
+}
+
+// Hidden from the debugging aids, the readiness draw step does not run and
+// leaves r3 as the caller set it.
+TEST(PoolABody, AHiddenReadinessStepLeavesR3) {
+    BodyWorld b;
+    b.Put(body::PackageState(0), rb::kReading);
+    debug::ResetDrawStepsForTesting();
+    {
+        const test_support::ScopedText hide(FLAGS_debug_hide_storage_(), "8209F8A0,820d4048");
+        EXPECT_EQ(b.Run(body::fn::kIsLoaded).r3, b.object);
+    }
+    debug::ResetDrawStepsForTesting();
+    EXPECT_EQ(b.Run(body::fn::kIsLoaded).r3, 0u);
 }
 
 TEST(PoolABody, TheHookGivesTheVariantsEntryData) {
