@@ -141,6 +141,40 @@ TEST(PoolABodyRequests, ARacePackageIsReadOnlyWhenItFitsTheStagingBuffer) {
     }
 }
 
+// A read the archive or the pages refuse leaves its block with nothing to
+// load: no pages, a full queue, a scene without a staging buffer.
+TEST(PoolABodyRequests, ARefusedReadLeavesItsBlockWithNothingToLoad) {
+    enum class Refusal { kNoPages, kQueueFull, kNoStaging };
+    struct Case {
+        const char* name;
+        bool race;
+        Refusal refusal;
+    };
+    const Case cases[] = {{"front end, no pages", false, Refusal::kNoPages},
+                          {"front end, queue full", false, Refusal::kQueueFull},
+                          {"race, queue full", true, Refusal::kQueueFull},
+                          {"race, no staging buffer", true, Refusal::kNoStaging}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BodyWorld b(ConstantSet::kScrambled, c.race ? 1 : 0);
+        if (c.refusal == Refusal::kNoPages) b.w.archive.fail_allocs = {0, 1};
+        if (c.refusal == Refusal::kQueueFull) b.w.archive.queue_full = true;
+        if (c.refusal == Refusal::kNoStaging) b.w.Put(kScene + scene_core::record::kStaging, 0);
+        test_support::LogFileCapture capture;
+        Request(b, c.race, kModel);
+        // Without a staging buffer the skeleton, in pages of its own, is
+        // still read.
+        EXPECT_EQ(b.w.archive.Requests().size(), c.refusal == Refusal::kNoStaging ? 1u : 0u);
+        b.w.archive.CompleteAll();
+        EXPECT_EQ(b.Word(body::PackageState(0)), rb::kNoBlock);
+        EXPECT_EQ(b.Word(body::PackageBuffer(0)), 0u);
+        if (c.refusal != Refusal::kNoStaging) EXPECT_EQ(b.Word(body::kSkeletonState), rb::kNoBlock);
+        EXPECT_EQ(b.Run(body::fn::kIsLoaded).r3, 1u);
+        EXPECT_NE(capture.Text().find("is not read"), std::string::npos) << capture.Text();
+        if (c.refusal == Refusal::kQueueFull && !c.race) EXPECT_EQ(b.w.archive.Freed().size(), 2u);  // both pages back
+    }
+}
+
 TEST(PoolABodyRequests, AHostileModelNumberRequestsNothingAndNamesNothing) {
     for (const uint32_t n : {0xFFFFFFFFu, 45u, 0x7FFFFFFFu}) {
         for (const bool race : {false, true}) {
