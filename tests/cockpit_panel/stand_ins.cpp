@@ -52,3 +52,5 @@ QEL_TEST_STAND_IN(820E45A8)
 // The cockpit dials' curve calls (dials_test.cpp records them).
 QEL_TEST_STAND_IN(820D3688)
 QEL_TEST_STAND_IN(820D3740)
+// The body object's package entry hook.
+QEL_TEST_STAND_IN(820D4588)

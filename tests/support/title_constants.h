@@ -722,6 +722,10 @@ inline constexpr uint32_t kCourseAngle = 0x82002FB8u;     // double 0.75: the co
 inline constexpr uint32_t kSpotAngle = 0x82002FB4u;       // 0.6: the course lights' spot angle A
 }  // namespace scene_light_words
 
+// The pool-A car body reads K(0x82000A30) and K(0x82000A34) (its C1 and C0),
+// K(0x82001FBC) (the named points' scale) and K(0x82002A50) (their turn about
+// y), which earlier groups hold; it needs no word of its own.
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

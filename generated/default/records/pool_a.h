@@ -221,4 +221,210 @@ static_assert(kA0AfterLayers < 0x820D63A0u);                  // before kind 2's
 static_assert(kA4AfterLoad < kinds::kDeletingDestructor[4]);  // before kind 4's deleting destructor
 }  // namespace set_up
 
+// ---------------------------------------------------------------------------
+// The kind-0 object's body (7,264-byte PoolA0): its member record at +3728
+// (the body skeleton with its resource block, the two body packages with
+// their blocks and binding vectors, the layer entries' blocks, the two
+// dynamic texture pairs), the named nodes' matrix copies and turned points,
+// the package-0 entry indexes and the pool-A record it hands its textures
+// to. Offsets from the object unless a name says "member" (from +3728).
+namespace body {
+inline constexpr uint32_t kObjectSize = 7264;
+inline constexpr uint32_t kParams = 32;           // ModelParams; +32 the model number n
+inline constexpr uint32_t kPackageVariant = 3712;  // code 12: 0 the base entry, 1..5 the variants
+inline constexpr uint32_t kTextureCodes = 3664;   // codes 0..11, handed to DynamicTexture::Update
+inline constexpr uint32_t kTextureCodeCount = 12;
+inline constexpr uint32_t kPaintTexture = 3724;   // code 15: 1 asks for the paint texture
+inline constexpr uint32_t kPaintWanted = 1;
+
+inline constexpr uint32_t kMembers = 3728;
+inline constexpr uint32_t kSkeletonBlock = 3728;  // ResourceBlock of the skeleton data
+inline constexpr uint32_t kSkeleton = 3760;       // the engine skeleton
+inline constexpr uint32_t kPackageBlocks = 3952;  // ResourceBlocks of packages 0 and 1, 24 apart
+inline constexpr uint32_t kPackages = 4000;       // ResourcePackage holders 0 and 1, 24 apart
+inline constexpr uint32_t kVectors = 4048;        // PtrVectors 0 and 1, 20 apart
+inline constexpr uint32_t kPackageCount = 2;
+inline constexpr uint32_t kPackageStride = 24;
+inline constexpr uint32_t kVectorStride = 20;
+inline constexpr uint32_t kVectorCapacity = 64;
+inline constexpr uint32_t kLayerStage = 4088;     // cleared by the member reset
+inline constexpr uint32_t kLayerEntries = 4092;   // six entries of 48 bytes: two blocks each
+inline constexpr uint32_t kGroupLayerEntries = 4380;  // forty-eight entries of 48 bytes
+inline constexpr uint32_t kLayerEntrySize = 48;
+inline constexpr uint32_t kResetLayerEntries = 3;      // the first three layer entries the reset clears
+inline constexpr uint32_t kResetGroupEntries = 6;      // and the first six group entries
+inline constexpr uint32_t kTexturePair1 = 6684;   // header, data, header, data
+inline constexpr uint32_t kTexturePair2 = 6700;
+inline constexpr uint32_t kNodeCopies = 6720;     // named nodes 1..4: 64-byte matrix copies
+inline constexpr uint32_t kNodePoints = 6976;     // named nodes 1..4: 16-byte points
+inline constexpr uint32_t kLateCopies = 7040;     // named nodes 5 and 6
+inline constexpr uint32_t kLatePoints = 7168;
+inline constexpr uint32_t kNode7Matrix = 7200;    // u32 the skeleton's matrix of named node 7, 0 for none
+inline constexpr uint32_t kNode7Point = 7216;
+inline constexpr uint32_t kEntryIndexes = 7232;   // six s32: the base name's entry, then variants 1..5
+inline constexpr uint32_t kEntryIndexCount = 6;
+inline constexpr uint32_t kPoolRecord = 7256;     // u32 pool A's record (the word at 0x826C2E40)
+inline constexpr uint32_t kEarlyNodes = 4, kLateNodes = 2, kNamedNodes = 7;
+inline constexpr uint32_t kMatrixSize = 64, kPointSize = 16;
+inline constexpr int32_t kNoEntry = -1;
+
+// The blocks' words.
+inline constexpr uint32_t kSkeletonHandle = kSkeletonBlock + 4, kSkeletonSize = kSkeletonBlock + 8;
+inline constexpr uint32_t kSkeletonBuffer = kSkeletonBlock + 16, kSkeletonState = kSkeletonBlock + 20;
+constexpr uint32_t PackageBlock(uint32_t k) { return kPackageBlocks + kPackageStride * k; }
+constexpr uint32_t Package(uint32_t k) { return kPackages + kPackageStride * k; }
+constexpr uint32_t Vector(uint32_t k) { return kVectors + kVectorStride * k; }
+constexpr uint32_t PackageHandle(uint32_t k) { return PackageBlock(k) + 4; }
+constexpr uint32_t PackageBuffer(uint32_t k) { return PackageBlock(k) + 16; }
+constexpr uint32_t PackageState(uint32_t k) { return PackageBlock(k) + 20; }
+constexpr uint32_t NodeCopy(uint32_t j) { return kNodeCopies + kMatrixSize * j; }
+constexpr uint32_t NodePoint(uint32_t j) { return kNodePoints + kPointSize * j; }
+constexpr uint32_t LateCopy(uint32_t j) { return kLateCopies + kMatrixSize * j; }
+constexpr uint32_t LatePoint(uint32_t j) { return kLatePoints + kPointSize * j; }
+static_assert(kSkeleton == kMembers + 32 && PackageBlock(0) == kMembers + 224 && Package(0) == kMembers + 272);
+static_assert(Vector(0) == kMembers + 320 && kLayerStage == kMembers + 360 && kLayerEntries == kMembers + 364);
+static_assert(kGroupLayerEntries == kMembers + 652 && kTexturePair1 == kMembers + 2956);
+static_assert(Vector(kPackageCount) == kLayerStage && Package(kPackageCount) == kVectors);
+static_assert(NodePoint(0) == NodeCopy(kEarlyNodes) && kLateCopies == NodePoint(kEarlyNodes));
+static_assert(kLatePoints == LateCopy(kLateNodes) && kNode7Matrix == LatePoint(kLateNodes));
+static_assert(kEntryIndexes + 4 * kEntryIndexCount == kPoolRecord && kPoolRecord + 8 == kObjectSize);
+static_assert(kGroupLayerEntries == kLayerEntries + 6 * kLayerEntrySize);
+
+// The title's words the body reads besides pool_a::title's: the two floats
+// (C1 = one, C0 = zero), the scene's and pool A's globals, and the
+// painter's rectangle of the paint.
+inline constexpr uint32_t kOne = 0x82000A30u;            // f32 C1
+inline constexpr uint32_t kZero = 0x82000A34u;           // f32 C0
+inline constexpr uint32_t kSceneGlobal = scene_core::global::kScene;  // the scene record (its paint)
+inline constexpr uint32_t kPoolAGlobal = scene_core::global::kPoolA;  // pool A's record
+inline constexpr uint32_t kPaintRectangle = 8;           // the painter's rectangle of the paint
+inline constexpr uint32_t kVariants = 5;
+inline constexpr uint32_t kClassTable = kinds::kClassTable[0];
+inline constexpr uint32_t kBaseClassTable = head::kBaseClassTable;
+
+// Pool A's mode word: the set-up family.
+inline constexpr uint32_t kFrontEndFamily = 0, kRaceFamily = 1;
+
+// The functions.
+namespace fn {
+inline constexpr uint32_t kResetMembers = 0x820D3B58u;     // (r3 member record)
+inline constexpr uint32_t kBodiesLoaded = 0x820D3C28u;     // (r3 object) -> 1/0
+inline constexpr uint32_t kConstructMembers = 0x820D3DE0u;  // (r3 member record) -> r3
+inline constexpr uint32_t kDestroyMembers = 0x820D3E40u;   // (r3 member record)
+inline constexpr uint32_t kReset = 0x820D3E98u;            // (r3 object)
+inline constexpr uint32_t kIsLoaded = 0x820D4048u;         // (r3 object) -> 1/0, a draw step
+inline constexpr uint32_t kRelease = 0x820D4508u;          // (r3 object)
+inline constexpr uint32_t kSkeletonHook = 0x820D4588u;     // ModelDraw::SkeletonHookIfSet (r3 object) -> data/0
+inline constexpr uint32_t kDestruct = 0x820D4750u;         // PoolA0::~PoolA0 (r3 object)
+inline constexpr uint32_t kOnBodyLoaded = 0x820D47A8u;     // (r3 handle, r4 data, r6 object)
+inline constexpr uint32_t kOnBodyLoadedRace = 0x820D4F80u;  // the same in the race
+inline constexpr uint32_t kRequestBodies = 0x820D59D8u;    // (r3 object)
+inline constexpr uint32_t kRequestBodiesRace = 0x820D5AC0u;  // (r3 object)
+// What the body calls.
+inline constexpr uint32_t kInitBlock = 0x820D0730u;        // ModelDraw::InitResourceBlock (r3 block)
+inline constexpr uint32_t kReleaseBlock = 0x820D0758u;     // ModelDraw::ReleaseBlock (r3 block)
+inline constexpr uint32_t kLoadBlock = 0x820D07C8u;        // ModelDraw::LoadResourceBlock (r3..r6)
+inline constexpr uint32_t kFindNamedEntry = 0x820D09B8u;   // (r3 package, r4 name) -> index/-1
+inline constexpr uint32_t kInitFloatTables = 0x820D0A98u;  // (r3 params)
+inline constexpr uint32_t kPoolAllocPages = 0x820C3CA0u;   // ScenePoolsA::AllocPages (r3 -, r4 slot, r5 size)
+inline constexpr uint32_t kPoolFreePages = 0x820C3CE0u;    // ScenePoolsA::FreePages (r3 -, r4 slot)
+inline constexpr uint32_t kAddTextures = 0x820C3F50u;      // ScenePoolsA::AddTextures (r3 record, r4..r7)
+inline constexpr uint32_t kCopyPaint = 0x820C4E68u;        // Car::CopyPaint (r3 record, r4 20 bytes, r5 word)
+inline constexpr uint32_t kSkeletonConstruct = 0x82599758u;
+inline constexpr uint32_t kSkeletonDestruct = 0x825999C8u;
+inline constexpr uint32_t kFreeNodeValues = 0x825997A0u;
+inline constexpr uint32_t kAllocNodeMatrices = 0x82599A20u;  // (r3 skeleton, r4 data, r5 0)
+inline constexpr uint32_t kBuildNodeMatrices = 0x82599AF0u;
+inline constexpr uint32_t kPoseBones = 0x82599C58u;
+inline constexpr uint32_t kUpdateMatrices = 0x825998A0u;
+inline constexpr uint32_t kNodeCount = 0x82599880u;
+inline constexpr uint32_t kPackageConstruct = 0x82596E68u;
+inline constexpr uint32_t kPackageDestruct = 0x82597148u;
+inline constexpr uint32_t kPackageRelease = 0x825970A8u;
+inline constexpr uint32_t kPackageLoad = 0x82596F68u;      // (r3 holder, r4 data)
+inline constexpr uint32_t kEntryAddress = 0x82597118u;     // (r3 holder, r4 index) -> data, a draw step
+inline constexpr uint32_t kVectorConstruct = 0x82594850u;  // (r3 vector, r4 capacity)
+inline constexpr uint32_t kVectorDestruct = 0x825943E0u;
+inline constexpr uint32_t kVectorEmptySlot = 2;            // (r3 vector)
+inline constexpr uint32_t kVectorBindSlot = 4;             // (r3 vector, r4 index, r5 package)
+inline constexpr uint32_t kListNodeDestruct = 0x825940B0u;
+inline constexpr uint32_t kMatrixCopy = 0x820A0AC0u;       // (r3 out, r4 from)
+inline constexpr uint32_t kRotateY = 0x820A67F8u;          // (r3 out, r4 from, r5 &angle)
+inline constexpr uint32_t kVec4Transform = 0x820AB560u;    // (r3 out, r4 matrix, r5 v), a draw step
+inline constexpr uint32_t kSlot20Clear = 0x820EEBC0u;      // (r3 descriptor)
+inline constexpr uint32_t kDrawImage = 0x820EE638u;        // TexturePaint::DrawImage
+inline constexpr uint32_t kTextureUpdate = 0x820ED6D0u;    // DynamicTexture::Update
+inline constexpr uint32_t kResourceSize = 0x820A0678u;
+inline constexpr uint32_t kResourceById = 0x8209DE48u;
+}  // namespace fn
+
+// Where the body's calls return, each inside its caller's range (loops call
+// from one place).
+namespace sites {
+inline constexpr uint32_t kResetMembersAfterInit = fn::kResetMembers + 0x1C;
+inline constexpr uint32_t kResetMembersAfterFree = fn::kResetMembers + 0x24;
+inline constexpr uint32_t kResetMembersAfterPackageInit = fn::kResetMembers + 0x3C;
+inline constexpr uint32_t kResetMembersAfterPackageRelease = fn::kResetMembers + 0x44;
+inline constexpr uint32_t kResetMembersAfterEmpty = fn::kResetMembers + 0x54;
+inline constexpr uint32_t kResetMembersAfterLayerFirst = fn::kResetMembers + 0x78;
+inline constexpr uint32_t kResetMembersAfterLayerSecond = fn::kResetMembers + 0x80;
+inline constexpr uint32_t kResetMembersAfterGroupFirst = fn::kResetMembers + 0xA0;
+inline constexpr uint32_t kResetMembersAfterGroupSecond = fn::kResetMembers + 0xA8;
+inline constexpr uint32_t kConstructAfterSkeleton = fn::kConstructMembers + 0x18;
+inline constexpr uint32_t kConstructAfterPackage0 = fn::kConstructMembers + 0x24;
+inline constexpr uint32_t kConstructAfterPackage1 = fn::kConstructMembers + 0x30;
+inline constexpr uint32_t kConstructAfterVector0 = fn::kConstructMembers + 0x40;
+inline constexpr uint32_t kConstructAfterVector1 = fn::kConstructMembers + 0x50;
+inline constexpr uint32_t kDestroyAfterVector1 = fn::kDestroyMembers + 0x18;
+inline constexpr uint32_t kDestroyAfterVector0 = fn::kDestroyMembers + 0x20;
+inline constexpr uint32_t kDestroyAfterPackage1 = fn::kDestroyMembers + 0x28;
+inline constexpr uint32_t kDestroyAfterPackage0 = fn::kDestroyMembers + 0x30;
+inline constexpr uint32_t kDestroyAfterSkeleton = fn::kDestroyMembers + 0x38;
+inline constexpr uint32_t kResetAfterFloatTables = fn::kReset + 0x30;
+inline constexpr uint32_t kResetAfterMembers = fn::kReset + 0x3C;
+inline constexpr uint32_t kReleaseAfterSkeletonBlock = fn::kRelease + 0x18;
+inline constexpr uint32_t kReleaseAfterFreeNodes = fn::kRelease + 0x24;
+inline constexpr uint32_t kReleaseAfterPackageBlock0 = fn::kRelease + 0x30;
+inline constexpr uint32_t kReleaseAfterPackageBlock1 = fn::kRelease + 0x3C;
+inline constexpr uint32_t kReleaseAfterTextures1 = fn::kRelease + 0x54;
+inline constexpr uint32_t kReleaseAfterTextures2 = fn::kRelease + 0x6C;
+inline constexpr uint32_t kReleaseAfterReset = fn::kRelease + 0x78;
+inline constexpr uint32_t kDestructAfterRelease = fn::kDestruct + 0x28;
+inline constexpr uint32_t kDestructAfterMembers = fn::kDestruct + 0x34;
+inline constexpr uint32_t kDestructAfterListNode = fn::kDestruct + 0x48;
+// The requests.
+inline constexpr uint32_t kRequestAfterSkeletonSize = fn::kRequestBodies + 0x30;
+inline constexpr uint32_t kRequestAfterSkeletonPages = fn::kRequestBodies + 0x44;
+inline constexpr uint32_t kRequestAfterSkeletonRead = fn::kRequestBodies + 0x70;
+inline constexpr uint32_t kRequestAfterPackageSize = fn::kRequestBodies + 0x8C;
+inline constexpr uint32_t kRequestAfterPackagePages = fn::kRequestBodies + 0xA0;
+inline constexpr uint32_t kRequestAfterPackageRead = fn::kRequestBodies + 0xC8;
+inline constexpr uint32_t kRaceAfterSkeleton = fn::kRequestBodiesRace + 0x2C;
+inline constexpr uint32_t kRaceAfterPackageSize = fn::kRequestBodiesRace + 0x44;
+inline constexpr uint32_t kRaceAfterPackageRead = fn::kRequestBodiesRace + 0x78;
+static_assert(kResetMembersAfterGroupSecond < fn::kBodiesLoaded && kConstructAfterVector1 < fn::kDestroyMembers);
+static_assert(kDestroyAfterSkeleton < fn::kReset && kResetAfterMembers < fn::kIsLoaded);
+static_assert(kReleaseAfterReset < fn::kSkeletonHook && kDestructAfterListNode < fn::kOnBodyLoaded);
+static_assert(kRequestAfterPackageRead < fn::kRequestBodiesRace && kRaceAfterPackageRead < 0x820D5B50u);
+
+// A completion's calls, at the same offsets in both callbacks (each is
+// 0x7D0 bytes or more).
+struct CompletionSites {
+    uint32_t print_name, package_load, bind, free_pages, clear_first, clear_second, copy_paint, draw_paint,
+        paint_end_first, paint_end_second, update, find_base, print_variant, find_variant, alloc_matrices,
+        build_matrices, pose, update_matrices, node_count, copy_node, turn, transform;
+};
+constexpr CompletionSites CompletionSitesOf(uint32_t callback) {
+    return {callback + 0x40,  callback + 0x9C,  callback + 0xB8,  callback + 0xD8,  callback + 0x110,
+            callback + 0x11C, callback + 0x138, callback + 0x1D0, callback + 0x1DC, callback + 0x1E8,
+            callback + 0x250, callback + 0x274, callback + 0x2B4, callback + 0x2CC, callback + 0x314,
+            callback + 0x320, callback + 0x32C, callback + 0x338, callback + 0x348, callback + 0x3E0,
+            callback + 0x460, callback + 0x510};
+}
+inline constexpr CompletionSites kFrontEndSites = CompletionSitesOf(fn::kOnBodyLoaded);
+inline constexpr CompletionSites kRaceSites = CompletionSitesOf(fn::kOnBodyLoadedRace);
+static_assert(kFrontEndSites.transform < fn::kOnBodyLoadedRace && kRaceSites.transform < 0x820D5750u);
+}  // namespace sites
+}  // namespace body
+
 }  // namespace pool_a
