@@ -52,3 +52,7 @@ QEL_TEST_STAND_IN(820E45A8)
 // The cockpit dials' curve calls (dials_test.cpp records them).
 QEL_TEST_STAND_IN(820D3688)
 QEL_TEST_STAND_IN(820D3740)
+// The pool-A kind-3 object's load test, paint and release (built).
+QEL_TEST_STAND_IN(820D7790)
+QEL_TEST_STAND_IN(820D7840)
+QEL_TEST_STAND_IN(820D75F8)
