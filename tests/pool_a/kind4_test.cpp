@@ -191,6 +191,25 @@ TEST_P(Kind4, TheDestructorsGiveBackResetDestroyAndUnlink) {
     }
 }
 
+TEST_P(Kind4, AnObjectEndingAtTheTopOfTheWindowLivesInsideIt) {
+    constexpr uint32_t top = 0u - k4::kSize;  // the object's last byte is the window's
+    w.FillCanaries({{top, k4::kSize}, {0, 0x400}});
+    Put(kObject + 24, 0);
+    Run(f::kA4Construct, top, kList);
+    Put(top + 24, kKindZero);
+    w.archive.Serve(kId, 0x60);
+    Run(sc::fn::kLoadBlockShared, top + 80, kId, top, f::kA4OnModelLoaded);
+    EXPECT_EQ(static_cast<uint32_t>(Run(f::kA4KindIsNot2, top).r3), 0u);
+    w.archive.CompleteAll();
+    EXPECT_EQ(static_cast<uint32_t>(Run(f::kA4KindIsNot2, top).r3), 1u);
+    EXPECT_EQ(Word(top + 112 + kBuiltMark), Word(kStaging));
+    Run(f::kA4CopyParams, top, kParams);
+    Run(f::kA4Release, top);
+    Run(f::kA4Delete, top, 0);
+    EXPECT_EQ(w.CanaryBroken({{0, 0x400}}, {}), "") << "nothing wrapped round to the window's start";
+    EXPECT_EQ(Word(kList + 8), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSets, Kind4, kBothSets);
 
 }  // namespace QEL_TEST_UNIT

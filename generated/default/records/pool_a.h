@@ -207,8 +207,6 @@ inline uint32_t CourseSlot(const uint8_t* base, uint32_t object) {
     const uint32_t word = guest::load_be<uint32_t>(base, static_cast<uint32_t>(object + kCourseSlot));
     return IsCourseSlot(word) ? word : kNoSlot;
 }
-inline constexpr const char* kBadSlotLine =
-    "pool-A object {:08X} (kind 3): course slot {} is no slot (0..2, or 3 for none); it holds no course model";
 }  // namespace kind3
 
 // Kind 4 (PoolA4, 592 bytes): one model.
