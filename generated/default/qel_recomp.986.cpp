@@ -207,8 +207,9 @@ PPC_FUNC_IMPL(__imp__sub_820D7730) {
     // left with nothing to load (state 1), with one error line.
     const auto n = pool_a::model_number::Read(base, U32(ctx.r11) + head::kParamsLong);
     if (!n) {
-        base::Log(base::LogLevel::kError, pool_a::model_number::kRefusedLine, U32(ctx.r31), 3,
-                  S32(PPC_LOAD_U32(U32(ctx.r11) + head::kParamsLong)), pool_a::model_number::kSlots - 1);
+        base::Log(base::LogLevel::kError,
+                  "pool-A object {:08X} (kind 3): model number {} is outside 0..{}; none of its six models is requested",
+                  U32(ctx.r31), S32(PPC_LOAD_U32(U32(ctx.r11) + head::kParamsLong)), pool_a::model_number::kSlots - 1);
         for (uint32_t k = 0; k < k3::kModelCount; ++k)
             guest_publish::PublishWord(base, U32(ctx.r31) + k3::Block(k) + rb::kState, rb::kNoBlock);
         guest_frames::Close(ctx, base, kFrame, 3);

@@ -11,6 +11,18 @@ QEL_TEST_STAND_IN(8209D7B0)
 // Pages.
 QEL_TEST_STAND_IN(82295398)
 QEL_TEST_STAND_IN(82295330)
+// The composed texture's creation.
+QEL_TEST_STAND_IN(820ECF08)
+// The built pool-B constructors (kind 2's is not built: bound as its body)
+// and the scene's colour table, which the scene's set-up calls.
+QEL_TEST_STAND_IN(820DB770)
+QEL_TEST_STAND_IN(820E2F18)
+QEL_TEST_STAND_IN(820E5340)
+QEL_TEST_STAND_IN(820DE030)
+QEL_TEST_STAND_IN(820ECE40)
+QEL_TEST_STAND_IN(820E6E70)
+QEL_TEST_STAND_IN(820DB330)
+QEL_TEST_STAND_IN(820D2330)
 // Kinds 3 and 4: the engine model's load and unload, the staging-buffer
 // load, the course resources' release, the colour-table and paint
 // operations, the game model's destructor, the title's operator delete and
@@ -25,3 +37,9 @@ QEL_TEST_STAND_IN(820CE990)
 QEL_TEST_STAND_IN(825A9B58)
 QEL_TEST_STAND_IN(825948C0)
 QEL_TEST_STAND_IN(82594F58)
+// Kinds 3 and 4 built: their constructors, kind 4's completion and kind 3's
+// requests, which the set-up and claim tests fake.
+QEL_TEST_STAND_IN(820D78B8)
+QEL_TEST_STAND_IN(820D6A70)
+QEL_TEST_STAND_IN(820D69B8)
+QEL_TEST_STAND_IN(820D7730)
