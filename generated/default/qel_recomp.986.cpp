@@ -17,6 +17,7 @@
 #include "base/log.h"
 #include "guest_frames.h"
 #include "guest_publish.h"
+#include "pool_a_kind_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
@@ -53,12 +54,6 @@ constexpr uint32_t kCourseGlobal = cr::kGlobal;
 static_assert(Built(k3::kClassTable) == k3::kClassTable && Built(head::kBaseClassTable) == head::kBaseClassTable);
 // lis r6,-32243; addi r6,r6,30072: the completion.
 static_assert(Built(fn::kA3OnModelLoaded) == fn::kA3OnModelLoaded);
-
-void StoreClassTable(PPCContext& ctx, uint8_t* base, uint32_t table) {
-    ctx.r11 = Lis(table);                              // lis r11,table@ha
-    ctx.r11 = U32(ctx.r11 + Low(table));               // addi r11,r11,table@l
-    PPC_STORE_U32(U32(ctx.r31) + head::kClassTable, U32(ctx.r11));  // stw r11,0(r31)
-}
 
 // r11 := the mode word: the object's pool-A record +8.
 uint32_t ModeWord(PPCContext& ctx, uint8_t* base) {
@@ -178,7 +173,7 @@ PPC_FUNC_IMPL(__imp__sub_820D7690) {
 PPC_FUNC_IMPL(__imp__sub_820D76D8) {
     guest_frames::Open(ctx, base, kFrame, 2);
     ctx.r31 = U32(ctx.r3);  // mr r31,r3
-    StoreClassTable(ctx, base, k3::kClassTable);
+    pool_a_kind_steps::StoreClassTable(ctx, base, k3::kClassTable);
     ctx.r3 = ctx.r31;                                              // mr r3,r31
     Call(ctx, base, &sub_820D75F8, sites::kA3DestructRelease);     // bl PoolA3::Release
     ctx.r30 = U32(ctx.r31 + k3::Model(k3::kModelCount - 1));       // addi r30,r31,2624
@@ -187,7 +182,7 @@ PPC_FUNC_IMPL(__imp__sub_820D76D8) {
         Call(ctx, base, &sub_820CE990, sites::kA3DestructModel);   // bl GameModel::~GameModel
         ctx.r30 = U32(ctx.r30 - scene_core::game_model::kSize);    // addi r30,r30,-464
     }
-    StoreClassTable(ctx, base, head::kBaseClassTable);
+    pool_a_kind_steps::StoreClassTable(ctx, base, head::kBaseClassTable);
     ctx.r3 = ctx.r31;                                              // mr r3,r31
     Call(ctx, base, &sub_825940B0, sites::kA3DestructNode);        // bl ListNode::~ListNode
     guest_frames::Close(ctx, base, kFrame, 2);
@@ -294,7 +289,7 @@ PPC_FUNC_IMPL(__imp__sub_820D78B8) {
     guest_frames::Open(ctx, base, kFrame, 3);
     ctx.r31 = U32(ctx.r3);                                     // mr r31,r3
     Call(ctx, base, &sub_82594050, sites::kA3ConstructNode);   // bl ListNode::ListNode
-    StoreClassTable(ctx, base, k3::kClassTable);
+    pool_a_kind_steps::StoreClassTable(ctx, base, k3::kClassTable);
     ctx.r30 = 0;                                               // li r30,0
     ctx.r10 = ~0ull;                                           // li r10,-1
     PPC_STORE_U32(U32(ctx.r31) + head::kState, U32(ctx.r30));  // stw r30,16(r31)
@@ -332,17 +327,7 @@ PPC_FUNC_IMPL(__imp__sub_820D78B8) {
 // object: the destructor, then the title's operator delete when bit 0 of the
 // flags is set.
 PPC_FUNC_IMPL(__imp__sub_820D7960) {
-    guest_frames::Open(ctx, base, kFrame, 2);
-    ctx.r31 = U32(ctx.r3);                                      // mr r31,r3
-    ctx.r30 = ctx.r4;                                           // mr r30,r4
-    Call(ctx, base, &sub_820D76D8, sites::kA3DeleteDestruct);   // bl PoolA3::~PoolA3
-    ctx.r11 = ctx.r30 & 1;                                      // clrlwi. r11,r30,31
-    if (U32(ctx.r11) != 0) {                                    // beq past the delete
-        ctx.r3 = ctx.r31;                                       // mr r3,r31
-        Call(ctx, base, &sub_825A9B58, sites::kA3DeleteFree);   // bl operator delete
-    }
-    ctx.r3 = ctx.r31;  // mr r3,r31
-    guest_frames::Close(ctx, base, kFrame, 2);
+    pool_a_kind_steps::DeletingDestructor(ctx, base, &sub_820D76D8, sites::kA3DeleteDestruct, sites::kA3DeleteFree);
 }
 
 // sub_820D97B8 PoolA3::CourseModel(r3 object) -> r3: the shared model of the

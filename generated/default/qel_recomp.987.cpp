@@ -14,6 +14,7 @@
 
 #include "guest_frames.h"
 #include "guest_publish.h"
+#include "pool_a_kind_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
@@ -34,12 +35,6 @@ constexpr uint32_t kFrame = 96;
 
 static_assert(fn::kInitBlock52 == 0x820D34E0u && pool_a::fn::kMemcpy == 0x825A7410u);
 static_assert(Built(k4::kClassTable) == k4::kClassTable && Built(head::kBaseClassTable) == head::kBaseClassTable);
-
-void StoreClassTable(PPCContext& ctx, uint8_t* base, uint32_t table) {
-    ctx.r11 = Lis(table);                                           // lis r11,table@ha
-    ctx.r11 = U32(ctx.r11 + Low(table));                            // addi r11,r11,table@l
-    PPC_STORE_U32(U32(ctx.r31) + head::kClassTable, U32(ctx.r11));  // stw r11,0(r31)
-}
 
 // The block's buffer back and the model unloaded (the release's and the
 // destructor's first steps), r31 the object.
@@ -129,7 +124,7 @@ PPC_FUNC_IMPL(__imp__sub_820D6A70) {
     guest_frames::Open(ctx, base, kFrame, 1);
     ctx.r31 = U32(ctx.r3);                                          // mr r31,r3
     Call(ctx, base, &sub_82594050, sites::kA4ConstructNode);        // bl ListNode::ListNode
-    StoreClassTable(ctx, base, k4::kClassTable);
+    pool_a_kind_steps::StoreClassTable(ctx, base, k4::kClassTable);
     ctx.r10 = 0;                                                    // li r10,0
     ctx.r9 = ~0ull;                                                 // li r9,-1
     PPC_STORE_U32(U32(ctx.r31) + head::kState, U32(ctx.r10));       // stw r10,16(r31)
@@ -148,13 +143,13 @@ PPC_FUNC_IMPL(__imp__sub_820D6A70) {
 PPC_FUNC_IMPL(__imp__sub_820D6AD0) {
     guest_frames::Open(ctx, base, kFrame, 1);
     ctx.r31 = U32(ctx.r3);  // mr r31,r3
-    StoreClassTable(ctx, base, k4::kClassTable);
+    pool_a_kind_steps::StoreClassTable(ctx, base, k4::kClassTable);
     GiveBackModel(ctx, base, sites::kA4DestructBlock, sites::kA4DestructUnload);
     ctx.r3 = ctx.r31;                                          // mr r3,r31
     Call(ctx, base, &sub_820D6948, sites::kA4DestructReset);   // bl PoolA4::Reset
     ctx.r3 = U32(ctx.r31 + k4::kModel);                        // addi r3,r31,112
     Call(ctx, base, &sub_820CE990, sites::kA4DestructModel);   // bl GameModel::~GameModel
-    StoreClassTable(ctx, base, head::kBaseClassTable);
+    pool_a_kind_steps::StoreClassTable(ctx, base, head::kBaseClassTable);
     ctx.r3 = ctx.r31;                                          // mr r3,r31
     Call(ctx, base, &sub_825940B0, sites::kA4DestructNode);    // bl ListNode::~ListNode
     guest_frames::Close(ctx, base, kFrame, 1);
@@ -164,15 +159,5 @@ PPC_FUNC_IMPL(__imp__sub_820D6AD0) {
 // object: the destructor, then the title's operator delete when bit 0 of the
 // flags is set.
 PPC_FUNC_IMPL(__imp__sub_820D6BC0) {
-    guest_frames::Open(ctx, base, kFrame, 2);
-    ctx.r31 = U32(ctx.r3);                                      // mr r31,r3
-    ctx.r30 = ctx.r4;                                           // mr r30,r4
-    Call(ctx, base, &sub_820D6AD0, sites::kA4DeleteDestruct);   // bl PoolA4::~PoolA4
-    ctx.r11 = ctx.r30 & 1;                                      // clrlwi. r11,r30,31
-    if (U32(ctx.r11) != 0) {                                    // beq past the delete
-        ctx.r3 = ctx.r31;                                       // mr r3,r31
-        Call(ctx, base, &sub_825A9B58, sites::kA4DeleteFree);   // bl operator delete
-    }
-    ctx.r3 = ctx.r31;  // mr r3,r31
-    guest_frames::Close(ctx, base, kFrame, 2);
+    pool_a_kind_steps::DeletingDestructor(ctx, base, &sub_820D6AD0, sites::kA4DeleteDestruct, sites::kA4DeleteFree);
 }
