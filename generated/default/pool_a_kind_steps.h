@@ -1,6 +1,6 @@
 // Steps that the pool-A kinds' translations share: the class-table store of
-// a constructor or destructor (r31 the object), and the deleting
-// destructor's body (the kind's destructor, then the title's operator delete
+// a constructor or destructor (r31 the object), a constructor's head (list
+// node, class table, state and index), and the deleting destructor's body (the kind's destructor, then the title's operator delete
 // when bit 0 of the flags is set).
 #pragma once
 
@@ -10,6 +10,7 @@
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
+#include "records/scene.h"
 
 namespace pool_a_kind_steps {
 
@@ -18,6 +19,19 @@ inline void StoreClassTable(PPCContext& ctx, uint8_t* base, uint32_t table) {
     ctx.r11 = ppc_ops::Lis(table);
     ctx.r11 = ppc_ops::U32(ctx.r11 + ppc_ops::Low(table));
     PPC_STORE_U32(ppc_ops::U32(ctx.r31), ppc_ops::U32(ctx.r11));
+}
+
+// A constructor's head, r3 the object and r4 the kind's list: mr r31,r3;
+// bl ListNode::ListNode; the kind's class table; li r10,0; li r9,-1; stw
+// r10,16(r31) (free); stw r9,20(r31) (no index yet).
+inline void ConstructHead(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t after_node) {
+    ctx.r31 = ppc_ops::U32(ctx.r3);
+    ppc_ops::Call(ctx, base, &sub_82594050, after_node);  // ListNode::ListNode
+    StoreClassTable(ctx, base, table);
+    ctx.r10 = 0;
+    ctx.r9 = ~0ull;
+    PPC_STORE_U32(ppc_ops::U32(ctx.r31) + scene_core::pool_object::kState, ppc_ops::U32(ctx.r10));
+    PPC_STORE_U32(ppc_ops::U32(ctx.r31) + scene_core::pool_object::kIndex, ppc_ops::U32(ctx.r9));
 }
 
 // (r3 object, r4 flags) -> r3 object: mr r31,r3; mr r30,r4; bl destructor;

@@ -287,13 +287,8 @@ PPC_FUNC_IMPL(__imp__sub_820D7840) {
 // parameters' defaults; the 55-id flag cleared; pool A's record.
 PPC_FUNC_IMPL(__imp__sub_820D78B8) {
     guest_frames::Open(ctx, base, kFrame, 3);
-    ctx.r31 = U32(ctx.r3);                                     // mr r31,r3
-    Call(ctx, base, &sub_82594050, sites::kA3ConstructNode);   // bl ListNode::ListNode
-    pool_a_kind_steps::StoreClassTable(ctx, base, k3::kClassTable);
+    pool_a_kind_steps::ConstructHead(ctx, base, k3::kClassTable, sites::kA3ConstructNode);
     ctx.r30 = 0;                                               // li r30,0
-    ctx.r10 = ~0ull;                                           // li r10,-1
-    PPC_STORE_U32(U32(ctx.r31) + head::kState, U32(ctx.r30));  // stw r30,16(r31)
-    PPC_STORE_U32(U32(ctx.r31) + head::kIndex, U32(ctx.r10));  // stw r10,20(r31)
     ctx.r29 = U32(ctx.r31 + k3::kModels);                      // addi r29,r31,304
     for (uint32_t k = 0; k < k3::kModelCount; ++k) {
         ctx.r3 = ctx.r29;                                          // mr r3,r29

@@ -122,13 +122,7 @@ PPC_FUNC_IMPL(__imp__sub_820D6A60) {
 // reset.
 PPC_FUNC_IMPL(__imp__sub_820D6A70) {
     guest_frames::Open(ctx, base, kFrame, 1);
-    ctx.r31 = U32(ctx.r3);                                          // mr r31,r3
-    Call(ctx, base, &sub_82594050, sites::kA4ConstructNode);        // bl ListNode::ListNode
-    pool_a_kind_steps::StoreClassTable(ctx, base, k4::kClassTable);
-    ctx.r10 = 0;                                                    // li r10,0
-    ctx.r9 = ~0ull;                                                 // li r9,-1
-    PPC_STORE_U32(U32(ctx.r31) + head::kState, U32(ctx.r10));       // stw r10,16(r31)
-    PPC_STORE_U32(U32(ctx.r31) + head::kIndex, U32(ctx.r9));        // stw r9,20(r31)
+    pool_a_kind_steps::ConstructHead(ctx, base, k4::kClassTable, sites::kA4ConstructNode);
     ctx.r3 = U32(ctx.r31 + k4::kModel);                             // addi r3,r31,112
     Call(ctx, base, &sub_820CE928, sites::kA4ConstructModel);       // bl GameModel::GameModel
     ctx.r3 = ctx.r31;                                               // mr r3,r31
