@@ -5,7 +5,10 @@
 // several orders and a stray handle, the load test over the blocks, the mode
 // and the course's models, the course model of each slot word (hostile ones
 // counted as none), the release of each mode, the iterators over the loaded
-// models, the destructors, and a release while the models load.
+// models, the destructors, and a release while the models load; then the
+// set-up, load test, course model and release with the course resources as
+// built, holding all three course models (mode 0) or the slot the
+// parameters name (mode 1).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -483,7 +486,113 @@ TEST_P(Kind3, TheDestructorsReleaseDestroyTheModelsFromTheLastAndUnlink) {
     }
 }
 
+// --- With the course resources as built -----------------------------------
+//
+// The set-up (the pool-A set-ups'), the course resources and their load
+// requests run as built; the shared model's construction, destruction and
+// variant setter are recording fakes, and a test marks a course model built
+// as the course's completion would.
+
+class Kind3WithCourse : public Kinds34 {
+protected:
+    static constexpr uint32_t kCourseTable = 0x82006740u, kAcquire = 0x820F0EB8u, kCourseDestruct = 0x820F0FE0u;
+    Kind3WithCourse() : Kinds34(false) {
+        // SharedModel::SharedModel: not built, no variant yet (the words the
+        // load test and the variant setter read).
+        w.s.Fake(0x820EF258u, [](PPCContext& ctx, uint8_t* base) {
+            PPC_STORE_U32(static_cast<uint32_t>(ctx.r3) + 1048, 0);
+            PPC_STORE_U32(static_cast<uint32_t>(ctx.r3) + 1040, 0);
+        });
+        // The pages the course's blocks come from hold no zeros, so that a
+        // word the set-up clears shows.
+        for (uint32_t at = test_support::scene::kPages; at < test_support::scene::kPages + 0x40000; at += 4)
+            Put(at, 0xFFFFFFFFu);
+        w.s.Fake(0x820EF310u);  // SharedModel::~SharedModel
+        w.s.Fake(0x820EF568u);  // ModelDraw::SetEntryValuesD
+        // The full class's table: slot 0 its destructor, slot 1 Acquire.
+        Put(kCourseTable, kCourseDestruct);
+        Put(kCourseTable + 4, kAcquire);
+        for (uint32_t at : {kCourseDestruct, kAcquire})
+            w.s.image.PlaceInLookupTable(at, test_support::car_scene::FunctionTableEntry(at));
+    }
+};
+
+struct CourseCase {
+    std::string name;
+    uint32_t mode;
+    uint32_t slot;                  // the parameters' +140
+    std::vector<uint32_t> held;     // the slots the object holds
+    uint32_t course_model_slot;     // the slot CourseModel answers for, 3 for none
+};
+
+const CourseCase kCourseCases[] = {
+    {"FrontEndHoldsAllThree", 0, 3, {0, 1, 2}, 3},
+    {"FrontEndWithASlotStillHoldsAllThree", 0, 1, {0, 1, 2}, 1},
+    {"RaceHoldsItsSlot", 1, 2, {2}, 2},
+    {"RaceWithNoSlotHoldsNone", 1, 3, {}, 3},
+    {"RaceWithSlotFourHoldsNone", 1, 4, {}, 3},
+};
+
+TEST_P(Kind3WithCourse, TheCourseModelsAreHeldFromTheSetUpToTheRelease) {
+    constexpr uint32_t kSetUpParams = kParams + 0x400;
+    auto& v = w;
+    for (const CourseCase& c : kCourseCases) {
+        SCOPED_TRACE(c.name);
+        v.Put(course_resources::kGlobal, 0);
+        Run(course_resources_fn::kCreate);
+        const uint32_t course = v.Word(course_resources::kGlobal);
+        ASSERT_NE(course, 0u);
+        for (uint32_t i = 0; i < 3; ++i) v.Put(kList + 4 * i, 0);
+        Run(f::kA3Construct, kObject, kList);
+        v.Put(kObject + 24, kKindZero);
+        v.Put(kKindZero + 32, 7);
+        v.SetMode(c.mode);
+        Run(f::kInitBlock120, kSetUpParams);
+        v.Put(kSetUpParams + 112, c.slot);
+        const uint32_t first = c.mode == 0 ? 226 * 7 + 1110 : 197 * 7 + 11251;
+        for (uint32_t k = 0; k < kModels; ++k) v.archive.Serve(first + k, 0x80);
+        for (uint32_t s = 0; s < 3; ++s) v.archive.Serve(23008 + s, 0x200 + s);
+        const size_t before = v.archive.Requests().size();
+
+        Run(pa::kinds::kSetUp[3], kObject, kSetUpParams);
+
+        // The six models and one read per held slot, each slot's model with
+        // its word +808 cleared in mode 0.
+        const auto requests = v.archive.Requests();
+        ASSERT_EQ(requests.size(), before + kModels + c.held.size());
+        for (uint32_t s = 0; s < 3; ++s) {
+            const bool held = std::find(c.held.begin(), c.held.end(), s) != c.held.end();
+            const uint32_t block = v.Word(course + 4 + 4 * s);
+            EXPECT_EQ(block != 0, held) << s;
+            if (!held) continue;
+            EXPECT_EQ(v.Word(block), 1u) << "one reference";
+            EXPECT_EQ(v.Word(block + 48 + 808), c.mode == 0 ? 0u : 0xFFFFFFFFu) << "cleared in mode 0 only";
+        }
+        const uint32_t expected_model =
+            c.course_model_slot == 3 ? 0 : v.Word(course + 4 + 4 * c.course_model_slot) + 48;
+        EXPECT_EQ(static_cast<uint32_t>(Run(f::kA3CourseModel, kObject).r3), expected_model);
+
+        // Loaded only once the six models are built and every held course
+        // model is.
+        for (uint32_t k = 0; k < kModels; ++k) v.archive.Complete(requests[before + k].ticket);
+        EXPECT_EQ(static_cast<uint32_t>(Run(f::kA3IsLoaded, kObject).r3), c.held.empty() ? 1u : 0u);
+        for (uint32_t s : c.held) {
+            EXPECT_EQ(static_cast<uint32_t>(Run(f::kA3IsLoaded, kObject).r3), 0u) << s;
+            v.Put(v.Word(course + 4 + 4 * s) + course_resource::kBuilt, 1);
+        }
+        EXPECT_EQ(static_cast<uint32_t>(Run(f::kA3IsLoaded, kObject).r3), 1u);
+
+        // The release gives every held reference back: the slots are freed.
+        const size_t cancels = v.archive.Cancels().size();
+        Run(f::kA3Release, kObject);
+        for (uint32_t s = 0; s < 3; ++s) EXPECT_EQ(v.Word(course + 4 + 4 * s), 0u) << s;
+        EXPECT_EQ(v.archive.Cancels().size(), cancels + c.held.size()) << "the course reads withdrawn";
+        v.Put(course_resources::kGlobal, 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSets, Kind3, kBothSets);
+INSTANTIATE_TEST_SUITE_P(BothSets, Kind3WithCourse, kBothSets);
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -54,7 +54,9 @@ inline const auto kBothSets = ::testing::Values(ConstantSet::kPlausible, Constan
 
 class Kinds34 : public ::testing::TestWithParam<ConstantSet> {
 protected:
-    Kinds34() {
+    // With `fake_course_release` false the course resources' release runs as
+    // built.
+    explicit Kinds34(bool fake_course_release = true) {
         w.s.Fake(kModelLoad, [](PPCContext& ctx, uint8_t* base) {
             const uint32_t data = static_cast<uint32_t>(ctx.r4);
             PPC_STORE_U32(static_cast<uint32_t>(ctx.r3) + kBuiltMark, PPC_LOAD_U32(data));
@@ -62,7 +64,7 @@ protected:
         w.s.Fake(kModelUnload);
         w.s.Fake(kModelConstruct);
         w.s.Fake(kModelDestruct);
-        w.s.Fake(kCourseRelease);
+        if (fake_course_release) w.s.Fake(kCourseRelease);
         w.s.Fake(kApplyColourTable);
         w.s.Fake(kPaintEntries);
         w.s.Fake(kOperatorDelete);

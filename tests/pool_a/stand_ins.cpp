@@ -43,3 +43,8 @@ QEL_TEST_STAND_IN(820D78B8)
 QEL_TEST_STAND_IN(820D6A70)
 QEL_TEST_STAND_IN(820D69B8)
 QEL_TEST_STAND_IN(820D7730)
+// The shared model's construction, destruction and variant setter, which the
+// kind-3 tests with the course resources as built fake.
+QEL_TEST_STAND_IN(820EF258)
+QEL_TEST_STAND_IN(820EF310)
+QEL_TEST_STAND_IN(820EF568)
