@@ -277,7 +277,8 @@ TEST_P(SetUp, Kind3HostileModelNumbersRequestNoModelButKeepTheCourseReferences) 
 }
 
 // The hostile course slots reach the built course resources, which refuse
-// them: nothing is written outside the object and the course record.
+// them with one error line: nothing is written outside the object and the
+// course record.
 TEST_P(SetUp, Kind3HostileCourseSlotsWriteNothingOutside) {
     w.image().PlaceInLookupTable(course_resources_fn::kAcquire,
                                  test_support::car_scene::FunctionTableEntry(course_resources_fn::kAcquire));
@@ -294,7 +295,10 @@ TEST_P(SetUp, Kind3HostileCourseSlotsWriteNothingOutside) {
         w.Put(o + pa::head::kKindZero, kKind0);
         w.Put(o + su::kA3FiftyFive, 0);
         w.Put(kParams + su::kA3CourseSlot - su::kA3Params, slot);
+        const std::string before = capture.Text();
         w.s.Run(su::kA3, o, kParams);
+        // Slot 3 is the parameters' "none"; any other outside 0..2 is one error line.
+        EXPECT_EQ(Count(capture.Text().substr(before.size()), "which is no slot"), slot == 3 ? 0u : 1u);
         EXPECT_EQ(w.CanaryBroken(watched, {{o + su::kA3Params, block120::kSize},
                                            {o + su::kA3FiftyFive, 8},
                                            {o + pa::head::kKindZero, 4},
@@ -378,6 +382,46 @@ TEST_P(SetUp, Kind4ParametersAndModelNumberAtTheTopOfTheWindow) {
     EXPECT_EQ(w.archive.Requests()[0].id, 226u * 6 + 1116);
     for (uint32_t off = 0; off < block52::kSize; off += 4)
         EXPECT_EQ(w.Word(o + su::kA4Params + off), w.Word(kTop + off)) << off;
+}
+
+// Objects whose parameter blocks end at 2^32: their later words wrap to the
+// window's bottom, and every address handed on is a 32-bit one.
+TEST_P(SetUp, ObjectsWhoseParametersEndAtTheTopOfTheWindow) {
+    {
+        SCOPED_TRACE("kind 0");
+        const uint32_t o = 0u - su::kA0Params - model_params::kSize;
+        w.Put(o + su::kA0PoolA, kPoolA);  // wraps to the bottom
+        w.SetMode(0);
+        WriteModelParams(kParams, 21, 18);
+        w.s.Run(su::kA0, o, kParams);
+        EXPECT_EQ(Differs({{kCreate,
+                            {pa::title::kComposedFormat, kTextureWidth, kTextureHeight, o + su::kA0Header,
+                             o + su::kA0Data},
+                            {},
+                            su::kA0AfterCreate},
+                           {su::kRequestBodies, {o}, {}, su::kA0AfterBodies},
+                           {su::kRequestLayers, {o}, {}, su::kA0AfterLayers}}),
+                  "");
+        EXPECT_LT(o + su::kA0Header, su::kA0Header);  // the pair's words did wrap
+        EXPECT_EQ(w.Word(0xFFFFFFFCu), w.Word(kParams + model_params::kSize - 4));
+        EXPECT_EQ(w.Word(o + su::kA0GroupIndex), 179u);
+    }
+    {
+        SCOPED_TRACE("kind 4");
+        const uint32_t o = 0u - su::kA4Params - block52::kSize;
+        w.Put(o + su::kA4PoolA, kPoolA);
+        w.Put(o + pa::head::kKindZero, kKind0);
+        w.Put(kKind0 + pa::head::kParamsLong, 2);
+        w.SetMode(1);
+        for (uint32_t off = 0; off < block52::kSize; off += 4) w.Put(kParams + off, 0x44000000u + off);
+        w.archive.Serve(197 * 2 + 11257, 0x80);
+        w.s.Run(su::kA4, o, kParams);
+        ASSERT_EQ(w.archive.Requests().size(), 1u);
+        EXPECT_EQ(w.archive.Requests()[0].context, o);
+        EXPECT_EQ(w.Word(o + su::kA4Block + scene_core::resource_block::kId), 197u * 2 + 11257);  // at 0
+        EXPECT_EQ(w.Word(0), 197u * 2 + 11257);
+        EXPECT_EQ(w.Word(0xFFFFFFFCu), w.Word(kParams + block52::kSize - 4));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, SetUp, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled));
