@@ -30,3 +30,6 @@ QEL_TEST_STAND_IN(820D3C70)
 // The shared model's placement and pose.
 QEL_TEST_STAND_IN(820EF418)
 QEL_TEST_STAND_IN(820EF250)
+// The pool-A kind-3 object's colour table and course model (built).
+QEL_TEST_STAND_IN(820D7690)
+QEL_TEST_STAND_IN(820D97B8)

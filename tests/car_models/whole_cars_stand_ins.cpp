@@ -7,3 +7,7 @@
 QEL_TEST_STAND_IN(820E08B0)
 QEL_TEST_STAND_IN(820E4258)
 QEL_TEST_STAND_IN(820E70B8)
+// The pool-A kind-3 object's colour table and course model, which the
+// preparation and the draw call.
+QEL_TEST_STAND_IN(820D7690)
+QEL_TEST_STAND_IN(820D97B8)

@@ -54,3 +54,7 @@ QEL_TEST_STAND_IN(820D3688)
 QEL_TEST_STAND_IN(820D3740)
 // The body object's package entry hook.
 QEL_TEST_STAND_IN(820D4588)
+// The pool-A kind-3 object's load test, paint and release (built).
+QEL_TEST_STAND_IN(820D7790)
+QEL_TEST_STAND_IN(820D7840)
+QEL_TEST_STAND_IN(820D75F8)

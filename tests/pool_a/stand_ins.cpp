@@ -48,3 +48,28 @@ QEL_TEST_STAND_IN(825940B0)
 // The body requests, which the kind-0 set-up's tests fake.
 QEL_TEST_STAND_IN(820D59D8)
 QEL_TEST_STAND_IN(820D5AC0)
+// Kinds 3 and 4: the engine model's load and unload, the staging-buffer
+// load, the course resources' release, the colour-table and paint
+// operations, the game model's destructor, the title's operator delete and
+// the engine model's constructor and destructor.
+QEL_TEST_STAND_IN(82596920)
+QEL_TEST_STAND_IN(82594970)
+QEL_TEST_STAND_IN(820D0860)
+QEL_TEST_STAND_IN(820F0A90)
+QEL_TEST_STAND_IN(820D2EA8)
+QEL_TEST_STAND_IN(820D0EA8)
+QEL_TEST_STAND_IN(820CE990)
+QEL_TEST_STAND_IN(825A9B58)
+QEL_TEST_STAND_IN(825948C0)
+QEL_TEST_STAND_IN(82594F58)
+// Kinds 3 and 4 built: their constructors, kind 4's completion and kind 3's
+// requests, which the set-up and claim tests fake.
+QEL_TEST_STAND_IN(820D78B8)
+QEL_TEST_STAND_IN(820D6A70)
+QEL_TEST_STAND_IN(820D69B8)
+QEL_TEST_STAND_IN(820D7730)
+// The shared model's construction, destruction and variant setter, which the
+// kind-3 tests with the course resources as built fake.
+QEL_TEST_STAND_IN(820EF258)
+QEL_TEST_STAND_IN(820EF310)
+QEL_TEST_STAND_IN(820EF568)

@@ -426,5 +426,176 @@ inline constexpr CompletionSites kRaceSites = CompletionSitesOf(fn::kOnBodyLoade
 static_assert(kFrontEndSites.transform < fn::kOnBodyLoadedRace && kRaceSites.transform < 0x820D5750u);
 }  // namespace sites
 }  // namespace body
+// Kinds 3 and 4 (qel_recomp.986.cpp, 987.cpp).
+//
+// Kind 3 (PoolA3, 3,104 bytes): six consecutive models of the car's family,
+// or of the 55-id family when its flag is set, and references to the
+// course's shared models (records/course_resources.h) while it is set up.
+namespace kind3 {
+inline constexpr uint32_t kSize = 3104;
+inline constexpr uint32_t kClassTable = kinds::kClassTable[3];  // 0x8200509C
+inline constexpr uint32_t kParams = head::kParamsShort;         // 28: 120 bytes (block120)
+inline constexpr uint32_t kCourseSlot = kParams + block120::kWord112;  // 140: 0, 1, 2; 3 = none
+inline constexpr uint32_t kCourseVariant = 144;                 // u32 handed with the slot
+inline constexpr uint32_t kBlocks = 160;                        // six resource blocks
+inline constexpr uint32_t kModels = 304;                        // six game models
+inline constexpr uint32_t kModelCount = ids::kKind3Models;      // 6
+inline constexpr uint32_t kFiftyFive = 3088;  // u32 1: the 55-id family (set by the claimer)
+inline constexpr uint32_t kPoolA = 3092;      // u32 pool A's record (its +8 the mode word)
+inline constexpr uint32_t kUnused = 3096;     // +3096 .. +3103 not used
+inline constexpr uint32_t kNoSlot = 3;
+inline constexpr uint32_t kSlotCount = 3;
+inline constexpr uint32_t kSharedModelWord = 808;  // u32 of an acquired course model, 0 in mode 0
+constexpr uint32_t Block(uint32_t k) { return kBlocks + scene_core::resource_block::kSize * k; }
+constexpr uint32_t Model(uint32_t k) { return kModels + scene_core::game_model::kSize * k; }
+static_assert(kParams + block120::kSize == 148 && kCourseVariant == kParams + 116);
+static_assert(Block(kModelCount) == kModels && Model(kModelCount) == kFiftyFive && kUnused + 8 == kSize);
+static_assert(kSize == kinds::kObjectSize[3]);
+
+// RequestModels' (base, multiplier, addend): first id = n·multiplier + base + addend.
+struct Request {
+    uint32_t base, multiplier, addend;
+};
+inline constexpr Request kFrontEndModels{ids::kFrontEnd.base, ids::kFrontEnd.stride, ids::kFrontEndKind3};
+inline constexpr Request kRaceModels{ids::kRace.base, ids::kRace.stride, ids::kRaceKind3};
+inline constexpr Request kFiftyFiveModels{ids::kFiftyFive.base, ids::kFiftyFive.stride, ids::kFiftyFiveKind3};
+
+// The course slot of the parameters (+140): the course resources have slots
+// 0 to 2 and 3 for none; every reader goes through CourseSlot, which counts
+// any other word as none (the title indexed the 32-byte course record with
+// it).
+constexpr bool IsCourseSlot(uint32_t word) { return word <= kNoSlot; }
+inline uint32_t CourseSlot(const uint8_t* base, uint32_t object) {
+    const uint32_t word = guest::load_be<uint32_t>(base, static_cast<uint32_t>(object + kCourseSlot));
+    return IsCourseSlot(word) ? word : kNoSlot;
+}
+}  // namespace kind3
+
+// Kind 4 (PoolA4, 592 bytes): one model.
+namespace kind4 {
+inline constexpr uint32_t kSize = 592;
+inline constexpr uint32_t kClassTable = kinds::kClassTable[4];  // 0x82005064
+inline constexpr uint32_t kParams = head::kParamsShort;         // 28: 52 bytes (block52)
+inline constexpr uint32_t kBlock = 80;                          // the model's resource block
+inline constexpr uint32_t kModel = 112;                         // the game model
+inline constexpr uint32_t kPoolA = 576;                         // u32 pool A's record
+static_assert(kParams + block52::kSize == kBlock && kBlock + scene_core::resource_block::kSize + 8 == kModel);
+static_assert(kModel + scene_core::game_model::kSize == kPoolA && kPoolA + 16 == kSize);
+static_assert(kSize == kinds::kObjectSize[4]);
+}  // namespace kind4
+
+// The functions of kinds 3 and 4.
+namespace kinds34_fn {
+inline constexpr uint32_t kA3OnModelLoaded = 0x820D7578u;  // (r3 handle, r4 data, r6 object)
+inline constexpr uint32_t kA3Release = 0x820D75F8u;        // (r3 object)
+inline constexpr uint32_t kA3ApplyColourTable = 0x820D7690u;  // (r3 object)
+inline constexpr uint32_t kA3Destruct = 0x820D76D8u;       // (r3 object)
+inline constexpr uint32_t kA3RequestModels = 0x820D7730u;  // (r3 object, r4 base, r5 multiplier, r6 addend)
+inline constexpr uint32_t kA3IsLoaded = 0x820D7790u;       // (r3 object) -> 1/0
+inline constexpr uint32_t kA3PaintModels = 0x820D7840u;    // (r3 object, r4..r9 three triples by value)
+inline constexpr uint32_t kA3Construct = kinds::kConstructor[3];  // 0x820D78B8 (r3 object, r4 list) -> object
+inline constexpr uint32_t kA3Delete = kinds::kDeletingDestructor[3];  // 0x820D7960 (r3 object, r4 flags)
+inline constexpr uint32_t kA3SetUp = kinds::kSetUp[3];     // 0x820D79B0
+inline constexpr uint32_t kA3SetUpEnd = 0x820D7BF8u;       // the next function
+inline constexpr uint32_t kA3CourseModel = 0x820D97B8u;    // (r3 object) -> the course model or 0
+inline constexpr uint32_t kA3CourseModelEnd = 0x820D9810u;
+inline constexpr uint32_t kA4Reset = 0x820D6948u;          // (r3 object)
+inline constexpr uint32_t kA4OnModelLoaded = 0x820D69B8u;  // (r3 handle, r4 data, r6 object)
+inline constexpr uint32_t kA4KindIsNot2 = 0x820D6A08u;     // (r3 object) -> 1 unless the block is in state 2
+inline constexpr uint32_t kA4Release = 0x820D6A20u;        // (r3 object)
+inline constexpr uint32_t kA4CopyParams = 0x820D6A60u;     // (r3 object, r4 source)
+inline constexpr uint32_t kA4Construct = kinds::kConstructor[4];  // 0x820D6A70
+inline constexpr uint32_t kA4Destruct = 0x820D6AD0u;       // (r3 object)
+inline constexpr uint32_t kA4SetUp = kinds::kSetUp[4];     // 0x820D6B48
+inline constexpr uint32_t kA4Delete = kinds::kDeletingDestructor[4];  // 0x820D6BC0
+inline constexpr uint32_t kA4DeleteEnd = 0x820D6C10u;
+// What they call besides the scene core's (scene_core::fn) and the course
+// resources' (course_resources_fn).
+inline constexpr uint32_t kListNode = 0x82594050u;
+inline constexpr uint32_t kListNodeDestruct = 0x825940B0u;
+inline constexpr uint32_t kModelLoad = 0x82596920u;    // Model::Load (r3 model, r4 data, r5 0)
+inline constexpr uint32_t kModelUnload = 0x82594970u;  // Model::Unload (r3 model)
+inline constexpr uint32_t kInitBlock120 = 0x820D3840u;
+inline constexpr uint32_t kInitBlock52 = 0x820D34E0u;
+inline constexpr uint32_t kApplyColourTable = 0x820D2EA8u;  // ModelDraw::ApplyColourTable (r3 model)
+inline constexpr uint32_t kPaintEntries = 0x820D0EA8u;      // ModelDraw::PaintEntries (r3 model, r4..r9)
+static_assert(kA3OnModelLoaded < kA3Release && kA3Release < kA3ApplyColourTable);
+static_assert(kA3ApplyColourTable < kA3Destruct && kA3Destruct < kA3RequestModels && kA3RequestModels < kA3IsLoaded);
+static_assert(kA3IsLoaded < kA3PaintModels && kA3PaintModels < kA3Construct && kA3Construct < kA3Delete);
+static_assert(kA3Delete < kA3SetUp && kA4Reset < kA4OnModelLoaded && kA4OnModelLoaded < kA4KindIsNot2);
+static_assert(kA4KindIsNot2 < kA4Release && kA4Release < kA4CopyParams && kA4CopyParams < kA4Construct);
+static_assert(kA4Construct < kA4Destruct && kA4Destruct < kA4SetUp && kA4SetUp < kA4Delete);
+}  // namespace kinds34_fn
+
+// The return addresses of their calls, inside each caller's range. A call
+// inside a loop has one return address for every turn.
+namespace kinds34_sites {
+namespace f = kinds34_fn;
+// PoolA3::PoolA3.
+inline constexpr uint32_t kA3ConstructNode = f::kA3Construct + 0x14;       // ListNode::ListNode
+inline constexpr uint32_t kA3ConstructModel = f::kA3Construct + 0x3C;      // GameModel::GameModel (each)
+inline constexpr uint32_t kA3ConstructInitBlock = f::kA3Construct + 0x54;  // ModelDraw::InitResourceBlock
+inline constexpr uint32_t kA3ConstructUnload = f::kA3Construct + 0x5C;     // Model::Unload
+inline constexpr uint32_t kA3ConstructClear = f::kA3Construct + 0x64;      // GameModel::ClearExtra
+inline constexpr uint32_t kA3ConstructParams = f::kA3Construct + 0x78;     // ModelDraw::InitBlock120
+static_assert(kA3ConstructParams < f::kA3Delete);
+// PoolA3::DeletingDestructor.
+inline constexpr uint32_t kA3DeleteDestruct = f::kA3Delete + 0x1C;         // PoolA3::~PoolA3
+inline constexpr uint32_t kA3DeleteFree = f::kA3Delete + 0x30;             // operator delete
+// PoolA3::~PoolA3.
+inline constexpr uint32_t kA3DestructRelease = f::kA3Destruct + 0x24;      // PoolA3::Release
+inline constexpr uint32_t kA3DestructModel = f::kA3Destruct + 0x38;        // GameModel::~GameModel (each)
+inline constexpr uint32_t kA3DestructNode = f::kA3Destruct + 0x50;         // ListNode::~ListNode
+static_assert(kA3DestructNode < f::kA3RequestModels);
+// PoolA3::RequestModels.
+inline constexpr uint32_t kA3RequestLoad = f::kA3RequestModels + 0x44;     // LoadResourceBlockShared (each)
+static_assert(kA3RequestLoad < f::kA3IsLoaded);
+// PoolA3::OnModelLoaded.
+inline constexpr uint32_t kA3LoadedLoad = f::kA3OnModelLoaded + 0x54;      // Model::Load
+inline constexpr uint32_t kA3LoadedRelease = f::kA3OnModelLoaded + 0x60;   // ModelDraw::ReleaseBlock
+static_assert(kA3LoadedRelease < f::kA3Release);
+// PoolA3::Release.
+inline constexpr uint32_t kA3ReleaseBlock = f::kA3Release + 0x24;          // ModelDraw::ReleaseBlock (each)
+inline constexpr uint32_t kA3ReleaseUnload = f::kA3Release + 0x2C;         // Model::Unload
+inline constexpr uint32_t kA3ReleaseClear = f::kA3Release + 0x34;          // GameModel::ClearExtra
+inline constexpr uint32_t kA3ReleaseGet = f::kA3Release + 0x54;            // CourseResources::Get
+inline constexpr uint32_t kA3ReleaseSlots = f::kA3Release + 0x64;          // CourseResources::Release (mode 0, each)
+inline constexpr uint32_t kA3ReleaseSlot = f::kA3Release + 0x7C;           // CourseResources::Release (mode 1)
+static_assert(kA3ReleaseSlot < f::kA3ApplyColourTable);
+// PoolA3::ApplyColourTable and PaintModels.
+inline constexpr uint32_t kA3ApplyTable = f::kA3ApplyColourTable + 0x30;   // ModelDraw::ApplyColourTable (each)
+inline constexpr uint32_t kA3Paint = f::kA3PaintModels + 0x54;             // ModelDraw::PaintEntries (each)
+static_assert(kA3ApplyTable < f::kA3Destruct && kA3Paint < f::kA3Construct);
+// PoolA3::IsLoaded.
+inline constexpr uint32_t kA3IsLoadedGet = f::kA3IsLoaded + 0x7C;          // CourseResources::Get
+inline constexpr uint32_t kA3IsLoadedAll = f::kA3IsLoaded + 0x84;          // CourseResources::AllLoaded
+static_assert(kA3IsLoadedAll < f::kA3PaintModels);
+// PoolA4.
+inline constexpr uint32_t kA4ResetParams = f::kA4Reset + 0x20;             // ModelDraw::InitBlock52
+inline constexpr uint32_t kA4ResetBlock = f::kA4Reset + 0x28;              // ModelDraw::InitResourceBlock
+inline constexpr uint32_t kA4ResetUnload = f::kA4Reset + 0x30;             // Model::Unload
+inline constexpr uint32_t kA4ResetClear = f::kA4Reset + 0x38;              // GameModel::ClearExtra
+static_assert(kA4ResetClear < f::kA4OnModelLoaded);
+inline constexpr uint32_t kA4LoadedLoad = f::kA4OnModelLoaded + 0x30;      // Model::Load
+inline constexpr uint32_t kA4LoadedRelease = f::kA4OnModelLoaded + 0x38;   // ModelDraw::ReleaseBlock
+static_assert(kA4LoadedRelease < f::kA4KindIsNot2);
+inline constexpr uint32_t kA4ReleaseBlock = f::kA4Release + 0x18;          // ModelDraw::ReleaseBlock
+inline constexpr uint32_t kA4ReleaseUnload = f::kA4Release + 0x20;         // Model::Unload
+inline constexpr uint32_t kA4ReleaseReset = f::kA4Release + 0x28;          // PoolA4::Reset
+static_assert(kA4ReleaseReset < f::kA4CopyParams);
+inline constexpr uint32_t kA4ConstructNode = f::kA4Construct + 0x14;       // ListNode::ListNode
+inline constexpr uint32_t kA4ConstructModel = f::kA4Construct + 0x38;      // GameModel::GameModel
+inline constexpr uint32_t kA4ConstructReset = f::kA4Construct + 0x40;      // PoolA4::Reset
+static_assert(kA4ConstructReset < f::kA4Destruct);
+inline constexpr uint32_t kA4DestructBlock = f::kA4Destruct + 0x24;        // ModelDraw::ReleaseBlock
+inline constexpr uint32_t kA4DestructUnload = f::kA4Destruct + 0x2C;       // Model::Unload
+inline constexpr uint32_t kA4DestructReset = f::kA4Destruct + 0x34;        // PoolA4::Reset
+inline constexpr uint32_t kA4DestructModel = f::kA4Destruct + 0x3C;        // GameModel::~GameModel
+inline constexpr uint32_t kA4DestructNode = f::kA4Destruct + 0x58;         // ListNode::~ListNode
+static_assert(kA4DestructNode < f::kA4SetUp);
+inline constexpr uint32_t kA4DeleteDestruct = f::kA4Delete + 0x1C;         // PoolA4::~PoolA4
+inline constexpr uint32_t kA4DeleteFree = f::kA4Delete + 0x30;             // operator delete
+static_assert(kA4DeleteFree < f::kA4DeleteEnd);
+}  // namespace kinds34_sites
 
 }  // namespace pool_a
