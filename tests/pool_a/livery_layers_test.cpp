@@ -294,7 +294,8 @@ TEST_P(LiveryLayers, CompletionsAfterAReleaseAreIgnored) {
 }
 
 // Rebuilt while its layers load: the reads of the old requests compose
-// nothing; the new ones compose, and the texture is converted once.
+// nothing, also for an entry not requested again that still holds the old
+// handle; the new ones compose, and the texture is converted once.
 TEST_P(LiveryLayers, CompletionsOfTheRequestsBeforeARebuildAreIgnored) {
     LiveryWorld lw(GetParam());
     lw.w.Put(kPoolA + 12, 1);  // one kind-0 object: four texture slots
@@ -302,14 +303,18 @@ TEST_P(LiveryLayers, CompletionsOfTheRequestsBeforeARebuildAreIgnored) {
     lw.w.Put(kPoolA + 52, 0x4A640000u);
     for (uint32_t at = 0; at < 80; at += 4) lw.w.Put(0x4A640000u + at, 0);
     Request(lw, {{0, 2}, {6 + 40, 4}, {5, 6}});
+    // Entry 5 names no layer any more: not requested again, it keeps the
+    // old request's handle.
+    lw.SetIndex(5, -1);
     lw.Run(fn::kRebuild);
-    ASSERT_EQ(lw.w.archive.Requests().size(), 6u);
+    ASSERT_EQ(lw.w.archive.Requests().size(), 5u);
+    EXPECT_EQ(lw.Word(LiveryWorld::EntryOffset(5) + rb::kRequest), lw.w.archive.Ticket(1));
     for (uint32_t n = 0; n < 3; ++n) lw.w.archive.Complete(lw.w.archive.Ticket(n));
     EXPECT_TRUE(lw.Paints().empty());
     EXPECT_TRUE(lw.w.s.log.CallsTo(kCompress).empty());
     EXPECT_EQ(lw.Word(lv::kLayerStage), lv::kStageRequested);
-    for (uint32_t n = 3; n < 6; ++n) lw.w.archive.Complete(lw.w.archive.Ticket(n));
-    EXPECT_EQ(lw.Paints().size(), 3u);
+    for (uint32_t n = 3; n < 5; ++n) lw.w.archive.Complete(lw.w.archive.Ticket(n));
+    EXPECT_EQ(lw.Paints().size(), 2u);
     ASSERT_EQ(lw.w.s.log.CallsTo(kCompress).size(), 1u);
     EXPECT_EQ(lw.w.s.log.CallsTo(kCompress)[0].r[3], lw.object() + lv::kComposedData);
     EXPECT_EQ(lw.Word(lv::kLayerStage), lv::kStageSettled);
