@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ using test_support::Occurrences;
 namespace rb = scene_core::resource_block;
 namespace fn = ::pool_a::livery_fn;
 namespace sites = ::pool_a::livery_sites;
+namespace tp = texture_paint;
 
 constexpr uint32_t kLayerBytes = 64;
 
@@ -364,6 +366,54 @@ TEST_P(LiveryLayers, AnObjectEndingAtTheTopOfTheWindow) {
     EXPECT_EQ(lw.Word(lv::kLayerStage), lv::kStageSettled);
     EXPECT_EQ(lw.w.s.log.CallsTo(kCompress).front().r[3], object + lv::kComposedData);
     EXPECT_EQ(lw.w.CanaryBroken(below, {}), "");
+}
+
+// BuildEntry and the painter as built: a solid 24-bit layer decoded from the
+// staging buffer is painted inside its kind's rectangle and nowhere else,
+// and its decoded pixels go back.
+TEST_P(LiveryLayers, ALayerComposedByTheBuiltDecoderAndPainter) {
+    LiveryWorld lw(GetParam(), kObjects, false);
+    const uint32_t kind = 3, x0 = 64, y0 = 32, x1 = 128, y1 = 96;
+    for (uint32_t k = 0; k < tp::kRectangleCount; ++k)
+        for (uint32_t word = 0; word < 4; ++word) lw.w.Put(dynamic_texture_k::kRectangles + 16 * k + 4 * word, 0);
+    const uint32_t rect[4] = {x0, y0, x1, y1};
+    for (uint32_t word = 0; word < 4; ++word) lw.w.Put(dynamic_texture_k::kRectangles + 16 * kind + 4 * word, rect[word]);
+    // An 8 x 8 file, type 2, 24 bits, every pixel B 0x30, G 0x60, R 0x90.
+    std::vector<uint8_t> file{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 8, 0, 24, 0};
+    for (uint32_t i = 0; i < 64; ++i) file.insert(file.end(), {0x30, 0x60, 0x90});
+    const uint32_t e = 6 + 7;
+    lw.SetIndex(e, 4);
+    lw.SetKind(e, kind);
+    const uint32_t p = LiveryWorld::ParamsOffset(e);
+    lw.PutWord(p + pe::kFlag, 0);
+    for (uint32_t word = 0; word < 4; ++word) {
+        lw.PutWord(p + pe::kRowA + 4 * word, 0);                                          // offset (0, 0)
+        lw.PutWord(p + pe::kRowB + 4 * word, std::bit_cast<uint32_t>(word < 2 ? 4.0f : 1.0f));  // scale 4
+    }
+    lw.PutWord(p + pe::kValue, 0);                                                        // unturned
+    lw.w.archive.Serve(4 + 383, file);
+    lw.w.FillCanaries({{kTexture, kTextureBytes}});
+    lw.Run(fn::kRequestLayers);
+    lw.w.archive.CompleteAll();
+    std::vector<Range> inside;
+    for (uint32_t y = y0; y < y1; ++y) inside.push_back({kTexture + 4 * (kTextureWidth * y + x0), 4 * (x1 - x0)});
+    const std::vector<Range> above_clear{{kTexture, 4 * kTextureWidth * (kTextureHeight - kClearRows)}};
+    EXPECT_EQ(lw.w.CanaryBroken(above_clear, inside), "");
+    if (GetParam() == ConstantSet::kPlausible) {
+        // The rectangle's centre takes the layer's colour, as the painter's
+        // fixed-point sample and blend give it (a few steps a channel).
+        const uint32_t got = U32At(lw.w.image(), kTexture + 4 * (kTextureWidth * ((y0 + y1) / 2) + (x0 + x1) / 2));
+        for (const uint32_t shift : {16u, 8u, 0u}) {
+            const int channel = static_cast<int>((got >> shift) & 0xFF), want = static_cast<int>((0x906030u >> shift) & 0xFF);
+            EXPECT_LE(std::abs(channel - want), 4) << std::hex << got;
+        }
+    }
+    // The converted pixels go back from the group loop's site.
+    uint32_t frees_here = 0;
+    for (const auto& call : lw.w.s.log.CallsTo(kVirtualFree)) frees_here += call.lr == sites::kApplyGroup.free && call.r[0] != 0;
+    EXPECT_EQ(frees_here, 1u);
+    EXPECT_EQ(lw.w.s.log.CallsTo(kCompress).size(), 1u);
+    EXPECT_EQ(lw.Word(lv::kLayerStage), lv::kStageSettled);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, LiveryLayers, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled));

@@ -56,7 +56,9 @@ struct PaintCall {
 
 class LiveryWorld {
 public:
-    explicit LiveryWorld(ConstantSet set, uint32_t object = kObjects) : w({.constants = set}), object_(object) {
+    // With `fake_painting` false, BuildEntry and the painter run as built.
+    explicit LiveryWorld(ConstantSet set, uint32_t object = kObjects, bool fake_painting = true)
+        : w({.constants = set}), object_(object) {
         const GuestImage& im = w.image();
         for (uint32_t at = 0; at < lv::kSize; at += 4) im.Write<uint32_t>(object_ + at, 0);
         for (uint32_t e = 0; e < lv::kEntries; ++e) SetIndex(e, -1);
@@ -65,6 +67,19 @@ public:
         im.Write<uint32_t>(object_ + lv::kComposedData, kTexture);
         im.Write<uint32_t>(object_ + lv::kSecondHeader, kSecondHeader);
         im.Write<uint32_t>(object_ + lv::kSecondData, kSecondData);
+        if (fake_painting) FakePainting();
+        w.s.Fake(kCompress, [this](PPCContext& ctx, uint8_t*) {
+            w.image().Write<uint32_t>(static_cast<uint32_t>(ctx.r5), kConvertedHeader);
+            w.image().Write<uint32_t>(static_cast<uint32_t>(ctx.r6), kConvertedData);
+        });
+        w.s.Fake(kCreate, [this](PPCContext& ctx, uint8_t*) {
+            w.image().Write<uint32_t>(static_cast<uint32_t>(ctx.r6), created_ ? kCreatedHeader : 0);
+            w.image().Write<uint32_t>(static_cast<uint32_t>(ctx.r7), created_ ? kCreatedData : 0);
+            ctx.r3 = 1;
+        });
+    }
+
+    void FakePainting() {
         w.s.Fake(kBuildEntry, [this](PPCContext& ctx, uint8_t*) {
             std::lock_guard lock(mutex_);
             const uint32_t n = builds_++;
@@ -82,15 +97,6 @@ public:
                 call.stack.push_back(guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r1 + offset)));
             std::lock_guard lock(mutex_);
             paints_.push_back(std::move(call));
-        });
-        w.s.Fake(kCompress, [this](PPCContext& ctx, uint8_t*) {
-            w.image().Write<uint32_t>(static_cast<uint32_t>(ctx.r5), kConvertedHeader);
-            w.image().Write<uint32_t>(static_cast<uint32_t>(ctx.r6), kConvertedData);
-        });
-        w.s.Fake(kCreate, [this](PPCContext& ctx, uint8_t*) {
-            w.image().Write<uint32_t>(static_cast<uint32_t>(ctx.r6), created_ ? kCreatedHeader : 0);
-            w.image().Write<uint32_t>(static_cast<uint32_t>(ctx.r7), created_ ? kCreatedData : 0);
-            ctx.r3 = 1;
         });
     }
 
