@@ -1,20 +1,12 @@
-// Translated functions: the car body object's construction and deletion, its
-// body requests in the front-end and race families, and the rebuild of its
-// composed texture when the car's parameters are pushed again.
-//
-// The body requests write their blocks' words themselves: the front end reads
-// the skeleton and package 0 into pages of the object's own, the race reads
-// the skeleton through a block of its own pages and package 0 into the
-// scene's staging buffer.
+// Translated functions: the car body object's construction and deletion, and
+// the rebuild of its composed texture when the car's parameters are pushed
+// again.
 //
 // Return addresses the title's layout does not fix are chosen inside each
 // function (records/pool_a.h, pool_a::livery_sites).
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 #include "base/log.h"
-#include "guest/shared_words.h"
 #include "guest_frames.h"
 #include "guest_publish.h"
 #include "ppc_address_ops.h"
@@ -31,8 +23,6 @@ namespace fn = pool_a::livery_fn;
 namespace sites = pool_a::livery_sites;
 namespace ids = pool_a::ids;
 namespace title = pool_a::title;
-namespace rb = scene_core::resource_block;
-namespace rec = scene_core::record;
 namespace tp = texture_paint;
 
 using namespace ppc_ops;
@@ -45,89 +35,20 @@ constexpr uint32_t kConstructFrame = 112;
 constexpr unsigned kConstructSaved = 2;
 constexpr uint32_t kDeleteFrame = 96;
 constexpr unsigned kDeleteSaved = 2;
-// The body requests keep the object in r31, the id in r30 and the model
-// number in r29.
-constexpr uint32_t kBodiesFrame = 112;
-constexpr unsigned kBodiesSaved = 3;
 // The rebuild keeps the object in r31; its two paint descriptors and the
 // paint's pixel word lie past the painter's argument area.
 constexpr uint32_t kRebuildFrame = 224;
 constexpr unsigned kRebuildSaved = 2;
 constexpr uint32_t kPaintA = 144, kPaintB = 164, kPaintPixels = 184;
-constexpr uint32_t kArgSecondDestination = tp::kArgDestination + 4;
+// The second data word in the argument slot after the destination's.
+constexpr uint32_t kArgSecondDestination = tp::kArgDestination + 8;
 static_assert(kArgSecondDestination + 4 <= kPaintA && kPaintPixels + 4 <= kRebuildFrame - 8 - 8 * kRebuildSaved);
 
 static_assert(fn::kConstruct == 0x820D5890u && fn::kDelete == 0x820D5988u && fn::kRebuild == 0x820D5D20u);
-static_assert(fn::kRequestBodies == 0x820D59D8u && fn::kRequestBodiesRace == 0x820D5AC0u);
 static_assert(fn::kListNode == 0x82594050u && fn::kComputeParamFloats == 0x820D45B0u);
 static_assert(fn::kOperatorDelete == 0x825A9B58u && fn::kEmptyDestructor == 0x82106540u);
 
 constexpr uint32_t kFourthValue = 12;  // the w of a 16-byte row
-
-// The model number, or nothing (with the object's one line) when it is
-// outside the car colour table's 45 rows.
-std::optional<uint32_t> BoundedModelNumber(uint8_t* base, uint32_t object) {
-    const std::optional<uint32_t> n = pool_a::model_number::Read(base, object + lv::kParams);
-    if (!n) {
-        // qel-fix: the model number (the car configuration's, from save data)
-        // chose the body ids unbounded; outside 0..44 they name another car's
-        // or another family's resources. No body is requested.
-        base::Log(base::LogLevel::kError, pool_a::model_number::kRefusedLine, object, 0,
-                  S32(PPC_LOAD_U32(object + lv::kModelNumber)), pool_a::model_number::kSlots - 1);
-    }
-    return n;
-}
-
-// No read is started for the body block at r31 + `block`: it is left with
-// nothing to load, with one line.
-void LeaveBodyUnread(PPCContext& ctx, uint8_t* base, uint32_t block, std::string_view why) {
-    base::Log(base::LogLevel::kWarning, "car body {:08X}: resource {}: {}; it is not read", U32(ctx.r31),
-              U32(ctx.r30), why);
-    guest::StoreSharedWord(base, U32(ctx.r31 + block + rb::kState), rb::kNoBlock);
-}
-
-// The front end's read of one body resource into pages of its own: size into
-// the block's +8; for a non-zero size the pages (ScenePoolsA::AllocPages into
-// +16), the read (OnBodyLoaded), its handle into +4 and state 2. r30 = id.
-// Answers whether the size was non-zero.
-bool RequestOwnPages(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t after_size, uint32_t after_pages,
-                     uint32_t after_read) {
-    ctx.r3 = ctx.r30;                                              // mr r3,r30
-    Call(ctx, base, &sub_820A0678, after_size);                    // bl Archive::ResourceSize
-    PPC_STORE_U32(ctx.r31 + block + rb::kBytes, U32(ctx.r3));      // stw r3,8(block)
-    if (U32(ctx.r3) == 0) return false;                            // cmplwi r3,0; beq
-    ctx.r5 = ctx.r3;                                               // mr r5,r3
-    ctx.r4 = U32(ctx.r31 + block + rb::kBuffer);                   // addi r4,r31,block+16
-    ctx.r3 = PPC_LOAD_U32(ctx.r31 + lv::kPoolRecord);              // lwz r3,7256(r31)
-    Call(ctx, base, &sub_820C3CA0, after_pages);                   // bl ScenePoolsA::AllocPages
-    ctx.r4 = PPC_LOAD_U32(ctx.r31 + block + rb::kBuffer);          // lwz r4,16(block)
-    // qel-fix: with no pages the title read the resource into guest memory
-    // from address 0 on; the read is not started.
-    if (U32(ctx.r4) == 0) {
-        LeaveBodyUnread(ctx, base, block, "no pages for it");
-        return true;
-    }
-    ctx.r8 = 0;                                                    // li r8,0
-    ctx.r7 = 0;                                                    // li r7,0
-    ctx.r6 = ctx.r31;                                              // mr r6,r31
-    ctx.r5 = fn::kOnBodyLoaded;                                    // lis r5; addi r5,r5,OnBodyLoaded
-    ctx.r3 = ctx.r30;                                              // mr r3,r30
-    Call(ctx, base, &sub_8209DE48, after_read);                    // bl Archive::ResourceById
-    PPC_STORE_U32(ctx.r31 + block + rb::kRequest, U32(ctx.r3));    // stw r3,4(block)
-    // qel-fix: a full request queue answers -1, which the title kept as a
-    // read that never completes (the body never loaded); the pages go back.
-    if (U32(ctx.r3) == rb::kNoRequest) {
-        ctx.r3 = PPC_LOAD_U32(ctx.r31 + block + rb::kBuffer);
-        ctx.r4 = 0;
-        ctx.r5 = scene_core::kMemRelease;
-        Call(ctx, base, &sub_82295330, sites::kBodiesAfterGiveBack);  // VirtualFree
-        PPC_STORE_U32(ctx.r31 + block + rb::kBuffer, 0);
-        LeaveBodyUnread(ctx, base, block, "the archive refused the read (its queue is full)");
-        return true;
-    }
-    guest::StoreSharedWord(base, U32(ctx.r31 + block + rb::kState), rb::kReading);  // li r11,2; stw r11,20(block)
-    return true;
-}
 
 // The w of the 16-byte row at `row` := the float in f0.
 void StoreW(PPCContext& ctx, uint8_t* base, uint32_t row) { Stfs(base, row + kFourthValue, ctx.f0); }
@@ -180,87 +101,6 @@ PPC_FUNC_IMPL(__imp__sub_820D5988) {
     }
     ctx.r3 = ctx.r31;                                              // mr r3,r31
     guest_frames::Close(ctx, base, kDeleteFrame, kDeleteSaved);
-}
-
-// sub_820D59D8 PoolA0::RequestBodies(r3 object): the front-end family. The
-// skeleton (226n + 893) and package 0 (226n + 891) are read into pages of
-// the object's own with OnBodyLoaded; a skeleton of size 0 writes nothing
-// past its size, a package of size 0 leaves its block with nothing to load.
-PPC_FUNC_IMPL(__imp__sub_820D59D8) {
-    guest_frames::Open(ctx, base, kBodiesFrame, kBodiesSaved);
-    ctx.r31 = ctx.r3;  // mr r31,r3
-    const std::optional<uint32_t> n = BoundedModelNumber(base, U32(ctx.r31));
-    if (!n) {
-        guest_frames::Close(ctx, base, kBodiesFrame, kBodiesSaved);
-        return;
-    }
-    ctx.r29 = *n;                                                          // lwz r29,32(r31)
-    ctx.r30 = ids::Id(ids::kFrontEnd, U32(ctx.r29), ids::kBodySkeleton);   // mulli r11,r29,226; addi r30,r11,893
-    RequestOwnPages(ctx, base, lv::kSkeletonBlock, sites::kBodiesAfterSkeletonSize, sites::kBodiesAfterSkeletonPages,
-                    sites::kBodiesAfterSkeletonRead);
-    ctx.r30 = ids::Id(ids::kFrontEnd, U32(ctx.r29), ids::kBodyPackage);    // mulli r11,r29,226; addi r30,r11,891
-    if (!RequestOwnPages(ctx, base, lv::kPackageBlock, sites::kBodiesAfterPackageSize,
-                         sites::kBodiesAfterPackagePages, sites::kBodiesAfterPackageRead)) {
-        guest::StoreSharedWord(base, U32(ctx.r31 + lv::kPackageBlock + rb::kState), rb::kNoBlock);  // li r11,1; stw
-    }
-    guest_frames::Close(ctx, base, kBodiesFrame, kBodiesSaved);
-}
-
-// sub_820D5AC0 PoolA0::RequestBodiesRace(r3 object): the race family. The
-// skeleton (197n + 11063) through ModelDraw::LoadResourceBlock; package 0
-// (197n + 11061) into the scene's staging buffer, its block's id, size,
-// handle and state written here (its +12 and +16 are not), with
-// OnBodyLoadedRace.
-PPC_FUNC_IMPL(__imp__sub_820D5AC0) {
-    guest_frames::Open(ctx, base, kBodiesFrame, kBodiesSaved);
-    ctx.r31 = ctx.r3;  // mr r31,r3
-    const std::optional<uint32_t> n = BoundedModelNumber(base, U32(ctx.r31));
-    if (!n) {
-        guest_frames::Close(ctx, base, kBodiesFrame, kBodiesSaved);
-        return;
-    }
-    ctx.r29 = *n;                                                              // lwz r29,32(r31)
-    ctx.r6 = fn::kOnBodyLoadedRace;                                            // lis r6; addi r6,r6,OnBodyLoadedRace
-    ctx.r5 = ctx.r31;                                                          // mr r5,r31
-    ctx.r4 = ids::Id(ids::kRace, U32(ctx.r29), ids::kBodySkeleton);            // mulli r11,r29,197; addi r4,r11,11063
-    ctx.r3 = U32(ctx.r31 + lv::kSkeletonBlock);                                // addi r3,r31,3728
-    Call(ctx, base, &sub_820D07C8, sites::kRaceAfterSkeleton);                 // bl ModelDraw::LoadResourceBlock
-    ctx.r30 = ids::Id(ids::kRace, U32(ctx.r29), ids::kBodyPackage);            // mulli r11,r29,197; addi r30,r11,11061
-    PPC_STORE_U32(ctx.r31 + lv::kPackageBlock + rb::kId, U32(ctx.r30));        // stw r30,3952(r31)
-    ctx.r3 = ctx.r30;                                                          // mr r3,r30
-    Call(ctx, base, &sub_820A0678, sites::kRaceAfterPackageSize);              // bl Archive::ResourceSize
-    PPC_STORE_U32(ctx.r31 + lv::kPackageBlock + rb::kBytes, U32(ctx.r3));      // stw r3,3960(r31)
-    ctx.r11 = LoadWord(ctx, base, scene_core::global::kScene);                 // lwz r11,11844(r11)
-    ctx.r4 = PPC_LOAD_U32(ctx.r11 + rec::kStaging);                            // lwz r4,5056(r11)
-    ctx.r10 = PPC_LOAD_U32(ctx.r11 + rec::kStagingSize);
-    // qel-fix: the title read the package into the staging buffer whatever
-    // its size, so a package not below the buffer's capacity (scene +5060)
-    // was written past the buffer. Size 0, a size not below the capacity, or
-    // no staging buffer start no read and leave the block with nothing to
-    // load (state 1), as the shared-buffer load does.
-    if (U32(ctx.r3) == 0 || U32(ctx.r3) >= U32(ctx.r10) || U32(ctx.r4) == 0) {
-        LeaveBodyUnread(ctx, base, lv::kPackageBlock,
-                        U32(ctx.r3) == 0   ? "its size is 0"
-                        : U32(ctx.r4) == 0 ? "the scene has no staging buffer"
-                                           : "it does not fit the scene's staging buffer");
-        guest_frames::Close(ctx, base, kBodiesFrame, kBodiesSaved);
-        return;
-    }
-    ctx.r8 = 0;                                                                // li r8,0
-    ctx.r7 = 0;                                                                // li r7,0
-    ctx.r6 = ctx.r31;                                                          // mr r6,r31
-    ctx.r5 = fn::kOnBodyLoadedRace;                                            // lis r5; addi r5,r5,OnBodyLoadedRace
-    ctx.r3 = ctx.r30;                                                          // mr r3,r30
-    Call(ctx, base, &sub_8209DE48, sites::kRaceAfterPackageRead);              // bl Archive::ResourceById
-    PPC_STORE_U32(ctx.r31 + lv::kPackageBlock + rb::kRequest, U32(ctx.r3));    // stw r3,3956(r31)
-    // qel-fix: a full queue's -1 was kept as a read that never completes.
-    if (U32(ctx.r3) == rb::kNoRequest) {
-        LeaveBodyUnread(ctx, base, lv::kPackageBlock, "the archive refused the read (its queue is full)");
-        guest_frames::Close(ctx, base, kBodiesFrame, kBodiesSaved);
-        return;
-    }
-    guest::StoreSharedWord(base, U32(ctx.r31 + lv::kPackageBlock + rb::kState), rb::kReading);  // li r11,2; stw
-    guest_frames::Close(ctx, base, kBodiesFrame, kBodiesSaved);
 }
 
 // sub_820D5D20 PoolA0::RebuildTextures(r3 object): the current pairs go to
@@ -323,9 +163,12 @@ PPC_FUNC_IMPL(__imp__sub_820D5D20) {
         ctx.r4 = 0;                                                      // li r4,0
         ctx.r3 = lv::kPaintMode;                                         // li r3,8
         // qel-fix: a texture Create could not make has a data word of 0,
-        // which the title painted into from guest address 0 on.
+        // which the title painted into from guest address 0 on. Nothing is
+        // painted.
         if (PPC_LOAD_U32(ctx.r31 + lv::kComposedData) != 0) {
             Call(ctx, base, &sub_820EE638, sites::kRebuildAfterPaint);   // bl TexturePaint::DrawImage
+        } else {
+            base::Log(base::LogLevel::kWarning, "car body {:08X}: no composed texture to paint", object);
         }
         ctx.r3 = r1 + kPaintB;                                           // addi r3,r1,164
         Call(ctx, base, &sub_82106540, sites::kRebuildAfterEndB);        // bl EmptyDestructor

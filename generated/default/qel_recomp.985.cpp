@@ -55,7 +55,7 @@ constexpr uint32_t kApplyFrame = 240;
 constexpr unsigned kApplySaved = 5;
 constexpr uint32_t kDescriptorA = 144, kDescriptorB = 164;
 constexpr uint32_t kDescriptorSize = 20;
-constexpr uint32_t kArgSecondDestination = tp::kArgDestination + 4;  // the second pair's data (not read)
+constexpr uint32_t kArgSecondDestination = tp::kArgDestination + 8;  // the second pair's data (not read)
 static_assert(kArgSecondDestination + 4 <= kDescriptorA && kDescriptorB + kDescriptorSize + 4 <= kApplyFrame - 8 - 8 * kApplySaved);
 static_assert(tp::kArgScale + 16 <= tp::kArgSource && tp::kArgSource + 4 <= tp::kArgDestination);
 
@@ -216,7 +216,7 @@ void ApplyEntry(PPCContext& ctx, uint8_t* base, const sites::ApplySites& at) {
             PPC_STORE_U32(r1 + tp::kArgSource, U32(ctx.r27));                      // stw r27,116(r1)
             PPC_STORE_U32(r1 + tp::kArgDestination, U32(ctx.r11));                 // stw r11,132(r1)
             ctx.r10 = PPC_LOAD_U32(ctx.r31 + lv::kSecondData);                     // lwz r10,6696(r31)
-            PPC_STORE_U32(r1 + kArgSecondDestination, U32(ctx.r10));               // stw r10,136(r1)
+            PPC_STORE_U32(r1 + kArgSecondDestination, U32(ctx.r10));               // stw r10,140(r1)
             ctx.r9 = PPC_LOAD_U64(ctx.r28 + pe::kRowA + 8);                        // ld r9,24(r28)
             ctx.r8 = PPC_LOAD_U64(ctx.r28 + pe::kRowA);                            // ld r8,16(r28)
             ctx.r7 = PPC_LOAD_U64(r1 + kDescriptorA + 16);                         // ld r7,160(r1)

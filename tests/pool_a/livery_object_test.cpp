@@ -1,11 +1,8 @@
-// The car body object's construction, deletion, body requests and rebuild
-// against models written from the title's behaviour: the constructor's words
-// and call order; the deleting destructor's free by its flag; the two
-// families' requests (ids by model number, buffers, callbacks, states, the
-// words each leaves alone), a race package too large for the staging
-// buffer, hostile model numbers and a full queue; the rebuild's hand-over of
-// the old pair, its new texture, the car's paint, the code table's entry and
-// the new requests. Both constant sets.
+// The car body object's construction, deletion and rebuild against models
+// written from the title's behaviour: the constructor's words and call order;
+// the deleting destructor's free by its flag; the rebuild's hand-over of the
+// old pair, its new texture, the car's paint, the code table's entry and the
+// new requests. Both constant sets.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -31,12 +28,9 @@ using test_support::physics::TitleWordValue;
 namespace rb = scene_core::resource_block;
 namespace fn = ::pool_a::livery_fn;
 namespace sites = ::pool_a::livery_sites;
-namespace ids = ::pool_a::ids;
 
 constexpr uint32_t kList = 0x4A0E0000u;
 constexpr uint32_t kSentinel = 0xC0DEC0DEu;
-constexpr uint32_t kResourceSize = 0x820A0678u;
-constexpr uint32_t kResourceById = 0x8209DE48u;
 constexpr uint32_t kOperatorDelete = 0x825A9B58u;
 
 class LiveryObject : public ::testing::TestWithParam<ConstantSet> {
@@ -106,151 +100,6 @@ TEST_P(LiveryObject, DeletingDestructorFreesByBitZero) {
     }
 }
 
-// The front-end family: skeleton 226n + 893, package 226n + 891, each into
-// pages of its own, with OnBodyLoaded and the object as context.
-TEST_P(LiveryObject, FrontEndBodiesByModelNumber) {
-    struct Case {
-        uint32_t n, skeleton_bytes, package_bytes;
-    };
-    for (const Case c : {Case{3, 500, 700}, Case{0, 0, 700}, Case{44, 500, 0}}) {
-        LiveryWorld lw(GetParam());
-        lw.PutWord(lv::kModelNumber, c.n);
-        for (uint32_t at = lv::kSkeletonBlock; at < lv::kPackageBlock + 48; at += 4) lw.PutWord(at, kSentinel);
-        const uint32_t skeleton = ids::Id(ids::kFrontEnd, c.n, ids::kBodySkeleton);
-        const uint32_t package = ids::Id(ids::kFrontEnd, c.n, ids::kBodyPackage);
-        EXPECT_EQ(skeleton, 226 * c.n + 893);
-        if (c.skeleton_bytes) lw.w.archive.Serve(skeleton, c.skeleton_bytes);
-        if (c.package_bytes) lw.w.archive.Serve(package, c.package_bytes);
-        lw.Run(fn::kRequestBodies);
-        const auto requests = lw.w.archive.Requests();
-        ASSERT_EQ(requests.size(), (c.skeleton_bytes ? 1u : 0u) + (c.package_bytes ? 1u : 0u)) << c.n;
-        size_t r = 0;
-        const uint32_t sk = lv::kSkeletonBlock, pk = lv::kPackageBlock;
-        EXPECT_EQ(lw.Word(sk + rb::kBytes), c.skeleton_bytes);
-        if (c.skeleton_bytes) {
-            EXPECT_EQ(requests[r].id, skeleton);
-            EXPECT_EQ(requests[r].callback, fn::kOnBodyLoaded);
-            EXPECT_EQ(requests[r].context, lw.object());
-            EXPECT_EQ(requests[r].destination, lw.Word(sk + rb::kBuffer));
-            EXPECT_NE(requests[r].destination, 0u);
-            EXPECT_EQ(lw.Word(sk + rb::kRequest), requests[r].ticket);
-            EXPECT_EQ(lw.Word(sk + rb::kState), rb::kReading);
-            ++r;
-        } else {
-            // Size 0: nothing past the size is written; the state stays the reset's.
-            for (const uint32_t word : {rb::kId, rb::kRequest, rb::kBorrowed, rb::kBuffer, rb::kState})
-                EXPECT_EQ(lw.Word(sk + word), kSentinel) << word;
-        }
-        EXPECT_EQ(lw.Word(pk + rb::kBytes), c.package_bytes);
-        if (c.package_bytes) {
-            EXPECT_EQ(requests[r].id, package);
-            EXPECT_EQ(requests[r].callback, fn::kOnBodyLoaded);
-            EXPECT_EQ(requests[r].destination, lw.Word(pk + rb::kBuffer));
-            EXPECT_EQ(lw.Word(pk + rb::kRequest), requests[r].ticket);
-            EXPECT_EQ(lw.Word(pk + rb::kState), rb::kReading);
-        } else {
-            EXPECT_EQ(lw.Word(pk + rb::kState), rb::kNoBlock);
-        }
-        EXPECT_EQ(lw.Word(pk + rb::kId), kSentinel);
-        EXPECT_EQ(Words(lw, pk + 24, pk + 48), std::vector<uint32_t>(6, kSentinel));  // package 1's block
-    }
-}
-
-// The race family: the skeleton through LoadResourceBlock (197n + 11063), the
-// package (197n + 11061) into the staging buffer while it is below the
-// buffer's capacity; at or past it, or of size 0, no read (state 1).
-TEST_P(LiveryObject, RaceBodiesAndThePackageAgainstTheStagingBuffer) {
-    struct Case {
-        uint32_t package_bytes;
-        bool read;
-    };
-    const Case cases[] = {{kStagingCapacity - 1, true}, {1, true}, {kStagingCapacity, false},
-                          {0xFFFFFFFFu, false},        {0, false}};
-    for (const Case& c : cases) {
-        LiveryWorld lw(GetParam());
-        lw.w.SetMode(1);
-        const uint32_t n = 7;
-        lw.PutWord(lv::kModelNumber, n);
-        for (uint32_t at = lv::kPackageBlock; at < lv::kPackageBlock + 24; at += 4) lw.PutWord(at, kSentinel);
-        const uint32_t skeleton = 197 * n + 11063, package = 197 * n + 11061;
-        lw.w.archive.Serve(skeleton, 300);
-        if (c.package_bytes == 0xFFFFFFFFu) {
-            lw.w.s.Fake(kResourceSize, [&](PPCContext& ctx, uint8_t*) {
-                ctx.r3 = static_cast<uint32_t>(ctx.r3) == package ? 0xFFFFFFFFu : 300u;
-            });
-        } else if (c.package_bytes != 0) {
-            lw.w.archive.Serve(package, c.package_bytes);
-        }
-        lw.w.FillCanaries({{kStaging + kStagingCapacity, 4096}});
-        LogFileCapture lines;
-        lw.Run(fn::kRequestBodiesRace);
-        const auto requests = lw.w.archive.Requests();
-        ASSERT_EQ(requests.size(), c.read ? 2u : 1u) << c.package_bytes;
-        EXPECT_EQ(requests[0].id, skeleton);
-        EXPECT_EQ(requests[0].callback, fn::kOnBodyLoadedRace);
-        EXPECT_EQ(requests[0].context, lw.object());
-        EXPECT_EQ(lw.Word(lv::kSkeletonBlock + rb::kState), rb::kReading);
-        EXPECT_EQ(lw.Word(lv::kSkeletonBlock + rb::kId), skeleton);
-        const uint32_t pk = lv::kPackageBlock;
-        EXPECT_EQ(lw.Word(pk + rb::kId), package);
-        EXPECT_EQ(lw.Word(pk + rb::kBytes), c.package_bytes);
-        EXPECT_EQ(lw.Word(pk + rb::kBorrowed), kSentinel);  // +3964 and +3968 are not written
-        EXPECT_EQ(lw.Word(pk + rb::kBuffer), kSentinel);
-        if (c.read) {
-            EXPECT_EQ(requests[1].id, package);
-            EXPECT_EQ(requests[1].destination, kStaging);
-            EXPECT_EQ(requests[1].callback, fn::kOnBodyLoadedRace);
-            EXPECT_EQ(requests[1].context, lw.object());
-            EXPECT_EQ(lw.Word(pk + rb::kRequest), requests[1].ticket);
-            EXPECT_EQ(lw.Word(pk + rb::kState), rb::kReading);
-            EXPECT_EQ(Occurrences(lines.Text(), "it is not read"), 0u);
-        } else {
-            EXPECT_EQ(lw.Word(pk + rb::kRequest), kSentinel);
-            EXPECT_EQ(lw.Word(pk + rb::kState), rb::kNoBlock);
-            EXPECT_EQ(Occurrences(lines.Text(), "it is not read"), 1u) << c.package_bytes;
-        }
-        EXPECT_EQ(lw.w.CanaryBroken({{kStaging + kStagingCapacity, 4096}}, {}), "") << c.package_bytes;
-    }
-}
-
-// A model number outside 0..44 (the car configuration's, from save data)
-// starts no body request in either family, with one error line.
-TEST_P(LiveryObject, HostileModelNumbersRequestNoBody) {
-    for (const uint32_t mode : {0u, 1u}) {
-        for (const uint32_t n : {0xFFFFFFFFu, 45u, 0x7FFFFFFFu}) {
-            LiveryWorld lw(GetParam());
-            lw.w.SetMode(mode);
-            lw.PutWord(lv::kModelNumber, n);
-            lw.w.archive.Serve(226 * n + 893, 100);
-            lw.w.archive.Serve(197 * n + 11061, 100);
-            lw.w.FillCanaries({{lw.object() + lv::kMembers, lv::kSize - lv::kMembers}});
-            LogFileCapture lines;
-            lw.Run(mode == 0 ? fn::kRequestBodies : fn::kRequestBodiesRace);
-            EXPECT_TRUE(lw.w.s.log.CallsTo(kResourceSize).empty()) << n;
-            EXPECT_TRUE(lw.w.archive.Requests().empty()) << n;
-            EXPECT_EQ(Occurrences(lines.Text(), "is outside 0..44"), 1u) << n;
-            EXPECT_EQ(lw.w.CanaryBroken({{lw.object() + lv::kMembers, lv::kSize - lv::kMembers}}, {}), "") << n;
-        }
-    }
-}
-
-// A full request queue (-1) is no read that never completes: the block has
-// nothing to load, and the front end's pages go back.
-TEST_P(LiveryObject, AFullQueueLeavesTheBodiesUnread) {
-    for (const uint32_t mode : {0u, 1u}) {
-        LiveryWorld lw(GetParam());
-        lw.w.SetMode(mode);
-        lw.PutWord(lv::kModelNumber, 2);
-        for (const uint32_t id : {226u * 2 + 893, 226u * 2 + 891, 197u * 2 + 11063, 197u * 2 + 11061})
-            lw.w.archive.Serve(id, 128);
-        lw.w.archive.queue_full = true;
-        lw.Run(mode == 0 ? fn::kRequestBodies : fn::kRequestBodiesRace);
-        EXPECT_EQ(lw.Word(lv::kSkeletonBlock + rb::kState), rb::kNoBlock) << mode;
-        EXPECT_EQ(lw.Word(lv::kPackageBlock + rb::kState), rb::kNoBlock) << mode;
-        EXPECT_EQ(lw.w.archive.Freed().size(), mode == 0 ? 2u : 1u) << mode;
-    }
-}
-
 class LiveryRebuild : public LiveryObject {
 protected:
     static constexpr uint32_t kTable = 0x4A640000u;
@@ -315,10 +164,12 @@ TEST_P(LiveryRebuild, PaintsTheCarsPaintWhenCodeFifteenAsks) {
         lw.PutWord(lv::kPaintCode, 1);
         for (uint32_t at = 0; at < 20; at += 4) lw.w.Put(kScene + 992 + at, 0x51000000u + at);
         lw.w.Put(kScene + 1012, 0x4A7F0000u);
+        LogFileCapture lines;
         lw.Run(fn::kRebuild);
         const auto paints = lw.Paints();
         if (!made) {
             EXPECT_TRUE(paints.empty());  // no texture to paint into
+            EXPECT_EQ(Occurrences(lines.Text(), "no composed texture to paint"), 1u);
             continue;
         }
         ASSERT_EQ(paints.size(), 1u);
@@ -361,7 +212,9 @@ TEST_P(LiveryRebuild, TheCodeTableEntryForModelsFromEighteen) {
         EXPECT_EQ(lw.Word(lv::kKind8Index), c.taken ? c.value : 0xFFFFFFFFu) << c.n << " " << c.code;
         EXPECT_EQ(lw.Word(lv::kKind8Kind), c.taken ? 9u : 8u) << c.n << " " << c.code;
         EXPECT_EQ(lw.w.archive.Requests().size(), c.taken ? 1u : 0u) << c.n << " " << c.code;
-        if (c.taken) EXPECT_EQ(lw.w.archive.Requests()[0].id, c.value);
+        if (c.taken) {
+            EXPECT_EQ(lw.w.archive.Requests()[0].id, c.value);
+        }
     }
 }
 

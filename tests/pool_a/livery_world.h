@@ -44,7 +44,7 @@ inline constexpr uint16_t kLayerWidth = 24, kLayerHeight = 12;
 
 // The painter's stack words as recorded: the scale row, source, two
 // destinations.
-inline const std::vector<uint32_t> kPaintStack{96, 100, 104, 108, 116, 132, 136};
+inline const std::vector<uint32_t> kPaintStack{96, 100, 104, 108, 116, 132, 140};
 
 // One painter call with its full registers.
 struct PaintCall {

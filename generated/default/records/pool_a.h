@@ -164,8 +164,8 @@ inline constexpr uint32_t kA4 = kinds::kSetUp[4];  // ScenePools::SetUpA4 (r3 ob
 }  // namespace set_up
 
 // ---------------------------------------------------------------------------
-// Kind 0 (PoolA0, 7,264 bytes): its construction and deletion, the body
-// requests of both families, the layer textures named by its ParamEntry
+// Kind 0 (PoolA0, 7,264 bytes): its construction and deletion, the layer
+// textures named by its ParamEntry
 // records, their composition into the first texture pair and its conversion,
 // and the rebuild when the car's parameters come again (qel_recomp.984.cpp,
 // 985.cpp). The members from +3728 on are the car body's block.
@@ -176,8 +176,6 @@ inline constexpr uint32_t kModelNumber = kParams + model_params::kModelNumber;  
 inline constexpr uint32_t kCodeB = kParams + model_params::kCodeB;               // 196: CodeToIndex's number
 inline constexpr uint32_t kPaintCode = kParams + model_params::kPaintTexture;    // 3724: 1 = paint the texture
 inline constexpr uint32_t kMembers = 3728;
-inline constexpr uint32_t kSkeletonBlock = 3728;  // ResourceBlock of the body skeleton
-inline constexpr uint32_t kPackageBlock = 3952;   // ResourceBlocks of packages 0 and 1, 24 apart
 // The layer stage: 0 after a reset, 2 while layers are requested, 3 once they
 // have settled (the composed texture converted) or none was requested.
 inline constexpr uint32_t kLayerStage = 4088;
@@ -217,7 +215,6 @@ inline constexpr uint32_t kWheelPoints = 7168;  // two points
 inline constexpr uint32_t kNodeCopyCount = 4, kWheelCopyCount = 2;
 inline constexpr uint32_t kOneWord = 7228;
 inline constexpr uint32_t kPoolRecord = 7256;  // ScenePoolsA (mode word at its +8)
-inline constexpr uint32_t kFrontEndMode = 0, kRaceMode = 1;
 inline constexpr uint32_t kOne = 0x82000A30u;   // f32 C1
 inline constexpr uint32_t kZero = 0x82000A34u;  // f32 C0
 inline constexpr uint32_t kPaintMode = 8;       // the painter's rectangle for the car's own paint
@@ -233,8 +230,6 @@ static_assert(kOneWord + 4 <= kSize && kPoolRecord + 4 <= kSize);
 namespace livery_fn {
 inline constexpr uint32_t kConstruct = 0x820D5890u;        // PoolA0::PoolA0 (r3 object, r4 list) -> object
 inline constexpr uint32_t kDelete = 0x820D5988u;           // PoolA0::DeletingDestructor (r3 object, r4 flags)
-inline constexpr uint32_t kRequestBodies = 0x820D59D8u;    // PoolA0::RequestBodies (r3 object)
-inline constexpr uint32_t kRequestBodiesRace = 0x820D5AC0u;  // PoolA0::RequestBodiesRace (r3 object)
 inline constexpr uint32_t kRequestLayers = 0x820D5B50u;    // PoolA0::RequestLayerTextures (r3 object)
 inline constexpr uint32_t kOnLayerLoaded = 0x820D5750u;    // PoolA0::OnLayerLoaded (r3 handle, r6 object)
 inline constexpr uint32_t kApplyLayers = 0x820D4078u;      // PoolA0::ApplyLayers (r3 object)
@@ -244,8 +239,6 @@ inline constexpr uint32_t kRebuild = 0x820D5D20u;          // PoolA0::RebuildTex
 inline constexpr uint32_t kConstructMembers = 0x820D3DE0u;  // (r3 object + 3728) -> record
 inline constexpr uint32_t kReset = 0x820D3E98u;             // PoolA0::Reset (r3 object)
 inline constexpr uint32_t kDestruct = 0x820D4750u;          // PoolA0::~PoolA0 (r3 object)
-inline constexpr uint32_t kOnBodyLoaded = 0x820D47A8u;      // front end
-inline constexpr uint32_t kOnBodyLoadedRace = 0x820D4F80u;  // race
 // Other areas'.
 inline constexpr uint32_t kListNode = 0x82594050u;           // ListNode::ListNode (r3 node, r4 list)
 inline constexpr uint32_t kComputeParamFloats = 0x820D45B0u;  // (r3 ModelParams)
@@ -265,18 +258,6 @@ inline constexpr uint32_t kConstructAfterReset = livery_fn::kConstruct + 0xDC;
 // PoolA0::DeletingDestructor.
 inline constexpr uint32_t kDeleteAfterDestruct = livery_fn::kDelete + 0x1C;
 inline constexpr uint32_t kDeleteAfterFree = livery_fn::kDelete + 0x30;
-// PoolA0::RequestBodies.
-inline constexpr uint32_t kBodiesAfterSkeletonSize = livery_fn::kRequestBodies + 0x30;
-inline constexpr uint32_t kBodiesAfterSkeletonPages = livery_fn::kRequestBodies + 0x4C;
-inline constexpr uint32_t kBodiesAfterSkeletonRead = livery_fn::kRequestBodies + 0x74;
-inline constexpr uint32_t kBodiesAfterPackageSize = livery_fn::kRequestBodies + 0x90;
-inline constexpr uint32_t kBodiesAfterPackagePages = livery_fn::kRequestBodies + 0xAC;
-inline constexpr uint32_t kBodiesAfterPackageRead = livery_fn::kRequestBodies + 0xD4;
-inline constexpr uint32_t kBodiesAfterGiveBack = livery_fn::kRequestBodies + 0xDC;  // a refused read's pages
-// PoolA0::RequestBodiesRace.
-inline constexpr uint32_t kRaceAfterSkeleton = livery_fn::kRequestBodiesRace + 0x34;
-inline constexpr uint32_t kRaceAfterPackageSize = livery_fn::kRequestBodiesRace + 0x50;
-inline constexpr uint32_t kRaceAfterPackageRead = livery_fn::kRequestBodiesRace + 0x7C;
 // PoolA0::RequestLayerTextures: the first six entries', then the groups'.
 inline constexpr uint32_t kLayersAfterLoad = livery_fn::kRequestLayers + 0x74;
 inline constexpr uint32_t kLayersAfterGroupLoad = livery_fn::kRequestLayers + 0x150;
@@ -313,9 +294,8 @@ inline constexpr uint32_t kRebuildAfterEndB = livery_fn::kRebuild + 0x148;
 inline constexpr uint32_t kRebuildAfterEndA = livery_fn::kRebuild + 0x150;
 inline constexpr uint32_t kRebuildAfterCodeToIndex = livery_fn::kRebuild + 0x170;
 inline constexpr uint32_t kRebuildAfterRequest = livery_fn::kRebuild + 0x194;
-static_assert(kConstructAfterReset < livery_fn::kDelete && kDeleteAfterFree < livery_fn::kRequestBodies);
-static_assert(kBodiesAfterGiveBack < livery_fn::kRequestBodiesRace);
-static_assert(kRaceAfterPackageRead < livery_fn::kRequestLayers && kLayersAfterGroupLoad < livery_fn::kRebuild);
+static_assert(kConstructAfterReset < livery_fn::kDelete);
+static_assert(kDeleteAfterFree < 0x820D59D8u && kLayersAfterGroupLoad < livery_fn::kRebuild);
 static_assert(kLoadedAfterConvert < livery_fn::kConstruct && kApplyGroup.end_a < 0x820D4508u);
 static_assert(kRebuildAfterInit + 8 * 8 < kRebuildAfterCreate && kRebuildAfterRequest < 0x820D5EC8u);
 }  // namespace livery_sites
