@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "qel_pch.h"
 #include "records/scene.h"
+#include "support/car_scene.h"
 
 namespace test_support::pool_a {
 
@@ -47,6 +49,45 @@ PoolAImage::PoolAImage(const PoolAImageOptions& options)
 }
 
 void PoolAImage::SetMode(uint32_t mode) const { Put(kPoolA + sc::pool_a::kMode, mode); }
+
+namespace {
+constexpr uint32_t kListNode = 0x82594050u;     // ListNode::ListNode (r3 node, r4 list)
+constexpr uint32_t kColourTable = 0x820D2330u;  // Scene::BuildColourTable
+}  // namespace
+
+void PoolAImage::FakeConstructors() {
+    for (uint32_t kind = 0; kind < pa::kinds::kCount; ++kind) {
+        s.Fake(pa::kinds::kConstructor[kind], [kind](PPCContext& ctx, uint8_t* base) {
+            PPCContext inner = ctx;
+            inner.lr = 0x82100004u;
+            car_scene::FunctionTableEntry(kListNode)(inner, base);
+            const uint32_t o = static_cast<uint32_t>(ctx.r3);
+            PPC_STORE_U32(o + pa::head::kClassTable, pa::kinds::kClassTable[kind]);
+            PPC_STORE_U32(o + pa::head::kState, pa::head::kFree);
+            PPC_STORE_U32(o + pa::head::kIndex, static_cast<uint32_t>(pa::head::kNoIndex));
+            if (kPoolRecordWord[kind] != 0) PPC_STORE_U32(o + kPoolRecordWord[kind], PPC_LOAD_U32(sc::global::kPoolA));
+        });
+    }
+}
+
+void PoolAImage::FakeSceneCallees() {
+    s.FakePoolBConstructors();
+    s.Fake(kColourTable);
+}
+
+void PoolAImage::SetUpScene(uint32_t mode, std::initializer_list<uint32_t> counts) {
+    Put(kScene + sc::record::kPoolA, kPoolA);
+    std::array<uint32_t, sc::params::kWords> p{};
+    p[0] = mode;
+    uint32_t n = 1;
+    for (uint32_t count : counts) p[n++] = count;
+    for (n = 0; n < p.size(); ++n) Put(kSetUpBlock + sc::params::P(n), p[n]);
+    s.Run(sc::fn::kSetUp, kScene, kSetUpBlock, 0);
+}
+
+void PoolAImage::PlaceSetUp(uint32_t kind) const {
+    s.image.PlaceInLookupTable(pa::kinds::kSetUp[kind], car_scene::FunctionTableEntry(pa::kinds::kSetUp[kind]));
+}
 
 void PoolAImage::FillCanaries(const std::vector<Range>& regions) const {
     for (const Range& r : regions)

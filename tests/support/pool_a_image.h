@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ inline constexpr uint32_t kObjects = 0x4A200000u;     // where a test places its
 inline constexpr uint32_t kObjectStride = 0x20000u;
 inline constexpr uint32_t kParams = 0x4A400000u;      // where a test places parameter blocks
 inline constexpr uint32_t kNameStrings = 0x4A0F0000u;  // the model names the table points at, 16 apart
+inline constexpr uint32_t kSetUpBlock = 0x4A7C0000u;   // the scene's 44-byte set-up block
 // Slot 0 of the common base's class table: a fixture address (the base's
 // destructor is never called through it here).
 inline constexpr uint32_t kBaseDestructor = 0x820D3B40u;
@@ -76,6 +78,22 @@ public:
     uint32_t Object(uint32_t n) const { return kObjects + kObjectStride * n; }
     ConstantSet constants() const { return constants_; }
 
+    // The pool-A constructors as recording fakes that leave what the
+    // constructors leave: the object appended to the list (ListNode::ListNode
+    // as built), the kind's title class table, state 0, index -1 and, for the
+    // kinds that keep one, the pool record word (the global at 0x826C2E40).
+    void FakeConstructors();
+    // The built Scene::SetUp on the fixture's scene record with p0 = mode
+    // and the set-up block's counts p1 .. p8 (`counts`, from p1 on), the
+    // scene's pool-A record word set as Scene::Create leaves it; the scene's
+    // colour table and the built pool-B constructors are the callers' fakes
+    // (FakeSceneCallees).
+    void FakeSceneCallees();
+    void SetUpScene(uint32_t mode, std::initializer_list<uint32_t> counts);
+    // The kind's set-up handler placed in the lookup table, as the
+    // program's table holds it (ScenePools::CallClaimedA reaches it there).
+    void PlaceSetUp(uint32_t kind) const;
+
     // Fills each region with the canary pattern (its own byte per address).
     void FillCanaries(const std::vector<Range>& regions) const;
     // "" when every byte of the regions outside the allowed ranges still
@@ -88,6 +106,9 @@ public:
 private:
     ConstantSet constants_;
 };
+
+// Each kind's pool record word (its offset; 0 for a kind without one here).
+inline constexpr std::array<uint32_t, ::pool_a::kinds::kCount> kPoolRecordWord{7256, 106000, 0, 3092, 576, 3268, 0};
 
 // The canary byte at `address`.
 constexpr uint8_t CanaryByte(uint32_t address) { return static_cast<uint8_t>(0xA5u ^ (address * 0x9Du) ^ (address >> 11)); }

@@ -104,9 +104,10 @@ static_assert(Id(kFiftyFive, 0, kFiftyFiveKind3) == 19975);
 
 // ---------------------------------------------------------------------------
 // The model number: ModelParams +0 (the car configuration's, from save
-// data). Every kind reaches it through ModelNumber, which answers a number
-// only inside 0..44, the car colour table's 45 rows and the name table's
-// entries; any other starts no request and formats no name.
+// data). Every kind reaches it through Read, which answers a number only
+// inside 0..44, the car colour table's 45 rows and the name table's entries;
+// for any other the kind starts none of the requests the number chooses and
+// formats no name, and its set-up writes one error line for the object.
 namespace model_number {
 inline constexpr uint32_t kSlots = race_car_config::kModelSlots;
 constexpr bool InRange(uint32_t n) { return n < kSlots; }  // also refuses every negative s32
@@ -116,8 +117,6 @@ inline std::optional<uint32_t> Read(const uint8_t* base, uint32_t params) {
     if (!InRange(n)) return std::nullopt;
     return n;
 }
-// The error line's text (one per object, where its set-up refuses it).
-inline constexpr const char* kRefusedLine = "pool-A object {:08X} (kind {}): model number {} is outside 0..{}; it loads nothing";
 }  // namespace model_number
 
 // ---------------------------------------------------------------------------
@@ -156,11 +155,70 @@ inline constexpr uint32_t kCodeToIndex = 0x820D3CF8u;  // ModelDraw::CodeToIndex
 // Engineers' blocks.
 
 // ---------------------------------------------------------------------------
-// The set-ups of kinds 0, 3 and 4 (qel_recomp.980.cpp).
+// The set-ups of kinds 0, 3 and 4 (qel_recomp.980.cpp) and the formatted
+// print (qel_recomp.981.cpp).
 namespace set_up {
 inline constexpr uint32_t kA0 = kinds::kSetUp[0];  // ScenePools::SetUpA0 (r3 object, r4 ModelParams)
 inline constexpr uint32_t kA3 = kinds::kSetUp[3];  // ScenePools::SetUpA3 (r3 object, r4 120 bytes)
 inline constexpr uint32_t kA4 = kinds::kSetUp[4];  // ScenePools::SetUpA4 (r3 object, r4 52 bytes)
+
+// Kind 0's words the set-up reads and writes.
+inline constexpr uint32_t kA0Params = head::kParamsLong;                         // 32
+inline constexpr uint32_t kA0Code = kA0Params + model_params::kCodeB;           // 196: CodeToIndex's number
+inline constexpr uint32_t kA0GroupIndex = kA0Params + model_params::kGroups;    // 592: the first kind-8 group entry
+inline constexpr uint32_t kA0GroupKind = kA0GroupIndex + param_entry::kKind;    // 600
+inline constexpr uint32_t kA0Header = 6684, kA0Data = 6688;                     // the composed texture's pair
+inline constexpr uint32_t kA0PoolA = 7256;                                      // the ScenePoolsA record
+inline constexpr uint32_t kA0CodeFloor = 18;  // numbers from here on take the code table's value
+static_assert(model_params::kGroupKinds[0] == 8 && kA0GroupIndex == 592 && kA0GroupKind == 600);
+// Kind 3's.
+inline constexpr uint32_t kA3Params = head::kParamsShort;  // 28: 120 bytes
+inline constexpr uint32_t kA3CourseSlot = 140, kA3CourseVariant = 144;
+inline constexpr uint32_t kA3FiftyFive = 3088;  // non-zero: the 55-id family
+inline constexpr uint32_t kA3PoolA = 3092;
+inline constexpr uint32_t kA3SharedWord = 808;  // of each model mode 0 acquires: cleared
+// Kind 4's.
+inline constexpr uint32_t kA4Params = head::kParamsShort;  // 28: 52 bytes
+inline constexpr uint32_t kA4Block = 80;
+inline constexpr uint32_t kA4PoolA = 576;
+// The mode word of the ScenePoolsA record.
+inline constexpr uint32_t kMode = scene_core::pool_a::kMode;
+
+// What they call.
+inline constexpr uint32_t kRequestBodies = 0x820D59D8u;      // PoolA0::RequestBodies (r3 object)
+inline constexpr uint32_t kRequestBodiesRace = 0x820D5AC0u;  // PoolA0::RequestBodiesRace (r3 object)
+inline constexpr uint32_t kRequestLayers = 0x820D5B50u;      // PoolA0::RequestLayerTextures (r3 object)
+inline constexpr uint32_t kCreateTexture = 0x820ECF08u;      // DynamicTexture::Create
+inline constexpr uint32_t kCourseGet = 0x820F0E50u;          // CourseResources::Get () -> record
+inline constexpr uint32_t kCourseAcquireSlot = 1;            // the course record's class slot: Acquire
+inline constexpr uint32_t kRequestModels = 0x820D7730u;      // PoolA3::RequestModels (r3 object, r4 base, r5 u, r6 a)
+inline constexpr uint32_t kA4OnLoaded = 0x820D69B8u;         // PoolA4::OnModelLoaded
+inline constexpr uint32_t kLoadShared = scene_core::fn::kLoadBlockShared;
+
+// RequestModels' (base, multiplier, addend) by family: the 55-id family's
+// first model is 55n + 19926 + 49, the front end's 226n + 891 + 219, the
+// race's 197n + 11061 + 190.
+inline constexpr uint32_t kA3FiftyFiveArgs[3] = {ids::kFiftyFive.base, ids::kFiftyFive.stride, ids::kFiftyFiveKind3};
+inline constexpr uint32_t kA3FrontEndArgs[3] = {ids::kFrontEnd.base, ids::kFrontEnd.stride, ids::kFrontEndKind3};
+inline constexpr uint32_t kA3RaceArgs[3] = {ids::kRace.base, ids::kRace.stride, ids::kRaceKind3};
+
+// The calls' return addresses, inside each set-up.
+inline constexpr uint32_t kA0AfterCopy = kA0 + 0x28;          // memcpy
+inline constexpr uint32_t kA0AfterCreate = kA0 + 0x4C;        // DynamicTexture::Create
+inline constexpr uint32_t kA0AfterCode = kA0 + 0x70;          // ModelDraw::CodeToIndex
+inline constexpr uint32_t kA0AfterBodies = kA0 + 0xA4;        // PoolA0::RequestBodies
+inline constexpr uint32_t kA0AfterBodiesRace = kA0 + 0xB4;    // PoolA0::RequestBodiesRace
+inline constexpr uint32_t kA0AfterLayers = kA0 + 0xC0;        // PoolA0::RequestLayerTextures
+inline constexpr uint32_t kA3AfterGet = kA3 + 0x20;           // CourseResources::Get
+inline constexpr uint32_t kA3AfterCopy = kA3 + 0x34;          // memcpy
+inline constexpr uint32_t kA3AfterModels = kA3 + 0x70;        // PoolA3::RequestModels, mode 0
+inline constexpr uint32_t kA3AfterAcquire[3] = {kA3 + 0x8C, kA3 + 0xAC, kA3 + 0xCC};  // mode 0, slots 0..2
+inline constexpr uint32_t kA3AfterModelsRace = kA3 + 0x108;   // PoolA3::RequestModels, mode 1
+inline constexpr uint32_t kA3AfterAcquireRace = kA3 + 0x128;  // the course slot, mode 1
+inline constexpr uint32_t kA4AfterCopy = kA4 + 0x20;          // memcpy
+inline constexpr uint32_t kA4AfterLoad = kA4 + 0x60;          // ModelDraw::LoadResourceBlockShared
+static_assert(kA0AfterLayers < 0x820D63A0u);                  // before kind 2's constructor
+static_assert(kA4AfterLoad < kinds::kDeletingDestructor[4]);  // before kind 4's deleting destructor
 }  // namespace set_up
 
 // ---------------------------------------------------------------------------
