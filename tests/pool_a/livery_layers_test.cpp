@@ -416,6 +416,34 @@ TEST_P(LiveryLayers, ALayerComposedByTheBuiltDecoderAndPainter) {
     EXPECT_EQ(lw.Word(lv::kLayerStage), lv::kStageSettled);
 }
 
+// Through the set-up: ScenePools::SetUpA0 copies a parameter block naming two
+// layers, gives the first kind-8 group entry the code table's value (model
+// 20, code 41: 180, asked for itself), and the three layers' completions
+// compose into the texture the set-up created and convert it once.
+TEST_P(LiveryLayers, FromTheSetUpToTheConvertedTexture) {
+    LiveryWorld lw(GetParam());
+    lw.w.s.Fake(0x820D59D8u);  // the body requests: the body's own tests
+    lw.SetIndex(1, 6);
+    lw.SetIndex(6 + 20, 2);
+    lw.PutWord(lv::kModelNumber, 20);
+    lw.PutWord(lv::kCodeB, 41);
+    lw.PutWord(lv::kKind8Kind, 8);
+    const uint32_t params = kParams;
+    for (uint32_t at = 0; at < model_params::kSize; at += 4) lw.w.Put(params + at, lw.Word(lv::kParams + at));
+    for (const uint32_t id : {169u, 385u, 180u}) lw.w.archive.Serve(id, 40);
+    lw.w.s.Run(::pool_a::set_up::kA0, lw.object(), params);
+    EXPECT_EQ(RequestedIds(lw), (std::vector<uint32_t>{169, 180, 385}));
+    EXPECT_EQ(lw.Word(lv::kComposedData), kCreatedData);
+    lw.w.archive.CompleteAll();
+    const auto paints = lw.Paints();
+    ASSERT_EQ(paints.size(), 3u);
+    for (const PaintCall& p : paints) EXPECT_EQ(p.stack[5], kCreatedData);
+    EXPECT_EQ(static_cast<uint32_t>(paints[1].r3), 9u);  // the kind-8 entry now of kind 9
+    ASSERT_EQ(lw.w.s.log.CallsTo(kCompress).size(), 1u);
+    EXPECT_EQ(lw.Word(lv::kComposedData), kConvertedData);
+    EXPECT_EQ(lw.Word(lv::kLayerStage), lv::kStageSettled);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSets, LiveryLayers, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled));
 
 }  // namespace QEL_TEST_UNIT
