@@ -30,3 +30,6 @@ QEL_TEST_STAND_IN(820D3C70)
 // The shared model's placement and pose.
 QEL_TEST_STAND_IN(820EF418)
 QEL_TEST_STAND_IN(820EF250)
+// The car body object's rebuild (built), which the parameter push's tests
+// fake.
+QEL_TEST_STAND_IN(820D5D20)
