@@ -33,3 +33,6 @@ QEL_TEST_STAND_IN(820EF250)
 // The pool-A kind-3 object's colour table and course model (built).
 QEL_TEST_STAND_IN(820D7690)
 QEL_TEST_STAND_IN(820D97B8)
+// The car body object's rebuild (built), which the parameter push's tests
+// fake.
+QEL_TEST_STAND_IN(820D5D20)

@@ -73,3 +73,13 @@ QEL_TEST_STAND_IN(820D7730)
 QEL_TEST_STAND_IN(820EF258)
 QEL_TEST_STAND_IN(820EF310)
 QEL_TEST_STAND_IN(820EF568)
+// The car body's layers and object: the texture functions, the free, the
+// body members' construction, reset and destruction; and the car body's own
+// constructor and layer requests, which the set-ups' tests fake.
+QEL_TEST_STAND_IN(820ED020)
+QEL_TEST_STAND_IN(820ED090)
+QEL_TEST_STAND_IN(820D3DE0)
+QEL_TEST_STAND_IN(820D3E98)
+QEL_TEST_STAND_IN(820D4750)
+QEL_TEST_STAND_IN(820D5890)
+QEL_TEST_STAND_IN(820D5B50)

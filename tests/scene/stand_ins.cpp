@@ -66,3 +66,6 @@ QEL_TEST_STAND_IN(820DA180)
 // tests fake with the pool's effect only.
 QEL_TEST_STAND_IN(820D78B8)
 QEL_TEST_STAND_IN(820D6A70)
+// The pool-A kind-0 constructor (built), which pool A's set-up tests fake
+// with the pool's effect only.
+QEL_TEST_STAND_IN(820D5890)

@@ -597,5 +597,140 @@ inline constexpr uint32_t kA4DeleteDestruct = f::kA4Delete + 0x1C;         // Po
 inline constexpr uint32_t kA4DeleteFree = f::kA4Delete + 0x30;             // operator delete
 static_assert(kA4DeleteFree < f::kA4DeleteEnd);
 }  // namespace kinds34_sites
+// Kind 0 (PoolA0, 7,264 bytes): its construction and deletion, the layer
+// textures named by its ParamEntry
+// records, their composition into the first texture pair and its conversion,
+// and the rebuild when the car's parameters come again (qel_recomp.984.cpp,
+// 985.cpp). The members from +3728 on are the car body's block.
+namespace livery {
+inline constexpr uint32_t kSize = 7264;
+inline constexpr uint32_t kParams = head::kParamsLong;                          // 32: ModelParams
+inline constexpr uint32_t kModelNumber = kParams + model_params::kModelNumber;   // 32
+inline constexpr uint32_t kCodeB = kParams + model_params::kCodeB;               // 196: CodeToIndex's number
+inline constexpr uint32_t kPaintCode = kParams + model_params::kPaintTexture;    // 3724: 1 = paint the texture
+inline constexpr uint32_t kMembers = 3728;
+// The layer stage: 0 after a reset, 2 while layers are requested, 3 once they
+// have settled (the composed texture converted) or none was requested.
+inline constexpr uint32_t kLayerStage = 4088;
+inline constexpr uint32_t kStageReset = 0, kStageRequested = 2, kStageSettled = 3;
+// Layer entries: two ResourceBlocks each; the first loads the layer, the
+// second's state is only tested.
+inline constexpr uint32_t kEntrySize = 48;
+inline constexpr uint32_t kSecondBlock = 24;
+inline constexpr uint32_t kLayers = 4092;       // entries 0..5: ParamEntry k of +208
+inline constexpr uint32_t kLayerCount = 6;
+inline constexpr uint32_t kGroupLayers = 4380;  // entries 0..47: ParamEntry l of group g = i / 6
+inline constexpr uint32_t kGroupLayerCount = 48;
+inline constexpr uint32_t kEntries = kLayerCount + kGroupLayerCount;  // 54
+inline constexpr uint32_t kFirstLayersOwnBase = 3;  // entries 0..2 read index + 163, 3..5 index + 189
+// The ParamEntry records: the first six, then group g's six (kind g + 1).
+inline constexpr uint32_t kLayerParams = kParams + model_params::kFirstEntries;  // 208
+inline constexpr std::array<uint32_t, model_params::kGroupCount> kGroupParams{1360, 976,  1744, 2128,
+                                                                              3280, 2896, 2512, 592};
+inline constexpr uint32_t kGroupEntries = model_params::kGroupEntries;  // 6
+// The first kind-8 group entry (group 7's first), which the set-up may turn
+// to kind 9 so that it requests the code table's value itself.
+inline constexpr uint32_t kKind8Entry = 592;
+inline constexpr uint32_t kKind8Index = kKind8Entry + param_entry::kIndex;  // 592
+inline constexpr uint32_t kKind8Kind = kKind8Entry + param_entry::kKind;    // 600
+inline constexpr uint32_t kCodeTableFrom = 18;  // model numbers from 18 take the code table's value
+// The texture pairs: header and pixel data of the composed texture, then of
+// the second; pair 2 the same.
+inline constexpr uint32_t kPair1 = 6684;
+inline constexpr uint32_t kComposedHeader = 6684, kComposedData = 6688, kSecondHeader = 6692, kSecondData = 6696;
+inline constexpr uint32_t kPair2 = 6700;
+// The named nodes' copies and points, whose fourth values the constructor
+// sets to the float at 0x82000A30.
+inline constexpr uint32_t kNodeCopies = 6720;  // four 64-byte matrices
+inline constexpr uint32_t kNodePoints = 6976;  // four points
+inline constexpr uint32_t kWheelCopies = 7040;  // two matrices
+inline constexpr uint32_t kWheelPoints = 7168;  // two points
+inline constexpr uint32_t kNodeCopyCount = 4, kWheelCopyCount = 2;
+inline constexpr uint32_t kOneWord = 7228;
+inline constexpr uint32_t kPoolRecord = 7256;  // ScenePoolsA (mode word at its +8)
+inline constexpr uint32_t kOne = 0x82000A30u;   // f32 C1
+inline constexpr uint32_t kZero = 0x82000A34u;  // f32 C0
+inline constexpr uint32_t kPaintMode = 8;       // the painter's rectangle for the car's own paint
+// A descriptor of 4 x 4 texels (a colour swatch) is painted from a second
+// site of the same call.
+inline constexpr uint32_t kSwatchTexels = 4;
+static_assert(kLayers + kLayerCount * kEntrySize == 4380 && kGroupLayers + kGroupLayerCount * kEntrySize == 6684);
+static_assert(kKind8Entry == kParams + model_params::kGroups);
+static_assert(kOneWord + 4 <= kSize && kPoolRecord + 4 <= kSize);
+}  // namespace livery
+
+// What kind 0 calls and its own functions.
+namespace livery_fn {
+inline constexpr uint32_t kConstruct = 0x820D5890u;        // PoolA0::PoolA0 (r3 object, r4 list) -> object
+inline constexpr uint32_t kDelete = 0x820D5988u;           // PoolA0::DeletingDestructor (r3 object, r4 flags)
+inline constexpr uint32_t kRequestLayers = 0x820D5B50u;    // PoolA0::RequestLayerTextures (r3 object)
+inline constexpr uint32_t kOnLayerLoaded = 0x820D5750u;    // PoolA0::OnLayerLoaded (r3 handle, r6 object)
+inline constexpr uint32_t kApplyLayers = 0x820D4078u;      // PoolA0::ApplyLayers (r3 object)
+inline constexpr uint32_t kClearRows = 0x820D3C80u;        // PoolA0::ClearTextureRows (r3 object)
+inline constexpr uint32_t kRebuild = 0x820D5D20u;          // PoolA0::RebuildTextures (r3 object)
+// The car body's (built with it).
+inline constexpr uint32_t kConstructMembers = 0x820D3DE0u;  // (r3 object + 3728) -> record
+inline constexpr uint32_t kReset = 0x820D3E98u;             // PoolA0::Reset (r3 object)
+inline constexpr uint32_t kDestruct = 0x820D4750u;          // PoolA0::~PoolA0 (r3 object)
+// Other areas'.
+inline constexpr uint32_t kListNode = 0x82594050u;           // ListNode::ListNode (r3 node, r4 list)
+inline constexpr uint32_t kComputeParamFloats = 0x820D45B0u;  // (r3 ModelParams)
+inline constexpr uint32_t kOperatorDelete = 0x825A9B58u;
+inline constexpr uint32_t kEmptyDestructor = 0x82106540u;    // the stack descriptors' destructor
+inline constexpr uint32_t kCopyPaint = 0x820C4E68u;          // Car::CopyPaint (r3 record, r4 20 bytes, r5 word)
+inline constexpr uint32_t kPaint = 0x820EE638u;              // TexturePaint::DrawImage
+}  // namespace livery_fn
+
+// The return addresses of kind 0's calls, each inside its caller's range.
+namespace livery_sites {
+// PoolA0::PoolA0.
+inline constexpr uint32_t kConstructAfterListNode = livery_fn::kConstruct + 0x1C;
+inline constexpr uint32_t kConstructAfterParamFloats = livery_fn::kConstruct + 0x40;
+inline constexpr uint32_t kConstructAfterMembers = livery_fn::kConstruct + 0x4C;
+inline constexpr uint32_t kConstructAfterReset = livery_fn::kConstruct + 0xDC;
+// PoolA0::DeletingDestructor.
+inline constexpr uint32_t kDeleteAfterDestruct = livery_fn::kDelete + 0x1C;
+inline constexpr uint32_t kDeleteAfterFree = livery_fn::kDelete + 0x30;
+// PoolA0::RequestLayerTextures: the first six entries', then the groups'.
+inline constexpr uint32_t kLayersAfterLoad = livery_fn::kRequestLayers + 0x74;
+inline constexpr uint32_t kLayersAfterGroupLoad = livery_fn::kRequestLayers + 0x150;
+// PoolA0::OnLayerLoaded: the first six entries', the groups', the end.
+inline constexpr uint32_t kLoadedAfterApply = livery_fn::kOnLayerLoaded + 0x40;
+inline constexpr uint32_t kLoadedAfterInit = livery_fn::kOnLayerLoaded + 0x48;
+inline constexpr uint32_t kLoadedAfterGroupApply = livery_fn::kOnLayerLoaded + 0x84;
+inline constexpr uint32_t kLoadedAfterGroupInit = livery_fn::kOnLayerLoaded + 0x8C;
+inline constexpr uint32_t kLoadedAfterClearRows = livery_fn::kOnLayerLoaded + 0x104;
+inline constexpr uint32_t kLoadedAfterConvert = livery_fn::kOnLayerLoaded + 0x124;
+// PoolA0::ApplyLayers: one loop for the first six entries, one for the
+// groups; each clears its two descriptors, builds, releases, paints (a
+// swatch from its own site), frees the pixels and ends the descriptors.
+struct ApplySites {
+    uint32_t clear_a, clear_b, build, release, paint, paint_swatch, free, end_b, end_a;
+};
+inline constexpr ApplySites kApplyLayer{
+    livery_fn::kApplyLayers + 0x50,  livery_fn::kApplyLayers + 0x58,  livery_fn::kApplyLayers + 0x84,
+    livery_fn::kApplyLayers + 0x8C,  livery_fn::kApplyLayers + 0x110, livery_fn::kApplyLayers + 0x168,
+    livery_fn::kApplyLayers + 0x17C, livery_fn::kApplyLayers + 0x188, livery_fn::kApplyLayers + 0x190};
+inline constexpr ApplySites kApplyGroup{
+    livery_fn::kApplyLayers + 0x1F0, livery_fn::kApplyLayers + 0x1F8, livery_fn::kApplyLayers + 0x224,
+    livery_fn::kApplyLayers + 0x22C, livery_fn::kApplyLayers + 0x2B0, livery_fn::kApplyLayers + 0x308,
+    livery_fn::kApplyLayers + 0x31C, livery_fn::kApplyLayers + 0x328, livery_fn::kApplyLayers + 0x330};
+// PoolA0::RebuildTextures.
+inline constexpr uint32_t kRebuildAfterHandOver = livery_fn::kRebuild + 0x30;
+inline constexpr uint32_t kRebuildAfterInit = livery_fn::kRebuild + 0x44;  // the n-th at + 8 n
+inline constexpr uint32_t kRebuildAfterCreate = livery_fn::kRebuild + 0xA4;
+inline constexpr uint32_t kRebuildAfterClearA = livery_fn::kRebuild + 0xC4;
+inline constexpr uint32_t kRebuildAfterClearB = livery_fn::kRebuild + 0xCC;
+inline constexpr uint32_t kRebuildAfterCopyPaint = livery_fn::kRebuild + 0xE4;
+inline constexpr uint32_t kRebuildAfterPaint = livery_fn::kRebuild + 0x140;
+inline constexpr uint32_t kRebuildAfterEndB = livery_fn::kRebuild + 0x148;
+inline constexpr uint32_t kRebuildAfterEndA = livery_fn::kRebuild + 0x150;
+inline constexpr uint32_t kRebuildAfterCodeToIndex = livery_fn::kRebuild + 0x170;
+inline constexpr uint32_t kRebuildAfterRequest = livery_fn::kRebuild + 0x194;
+static_assert(kConstructAfterReset < livery_fn::kDelete);
+static_assert(kDeleteAfterFree < 0x820D59D8u && kLayersAfterGroupLoad < livery_fn::kRebuild);
+static_assert(kLoadedAfterConvert < livery_fn::kConstruct && kApplyGroup.end_a < 0x820D4508u);
+static_assert(kRebuildAfterInit + 8 * 8 < kRebuildAfterCreate && kRebuildAfterRequest < 0x820D5EC8u);
+}  // namespace livery_sites
 
 }  // namespace pool_a
