@@ -554,6 +554,16 @@ std::vector<TitleWord> BuildTitleWords() {
         k64(w::kOtherCarsAngle, 1.0471975511965976, std::bit_cast<double>(0x3FF0E000000385A7ull));  // 1.0546875 and low bits
         k64(w::kLampAngle, 0.7853981633974483, std::bit_cast<double>(0x3FE9A00000052D39ull));  // 0.80078125 and low bits
     }
+    {
+        namespace w = model_recording_words;
+        for (uint32_t i = 0; i < w::kBlendWords; ++i) {
+            word(w::kBlendTable + 4 * i, 0x00010001u + 0x00100000u * i, 0x3A6C1D05u + 0x01010100u * i);
+            word(w::kSceneryBlendTable + 4 * i, 0x00050004u + 0x00010000u * i, 0x4B7D2E13u + 0x01000101u * i);
+        }
+        vec4(w::kRangeDefault, {0.0f, 1.0f, 1.0f, 0.0f}, {0.40625f, -1.15625f, 7.34375f, 0.0859375f}, true);
+        vec4(w::kPixelDefault, {1.0f, 1.0f, 1.0f, 1.0f}, {-0.65625f, 2.28125f, 0.171875f, -3.4375f}, true);
+        vec4(w::kObjectVector, {0.0f, 0.0f, 0.0f, 1.0f}, {5.15625f, -0.296875f, 0.0234375f, 1.90625f}, true);
+    }
     return words;
 }
 

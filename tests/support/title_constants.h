@@ -722,6 +722,19 @@ inline constexpr uint32_t kCourseAngle = 0x82002FB8u;     // double 0.75: the co
 inline constexpr uint32_t kSpotAngle = 0x82002FB4u;       // 0.6: the course lights' spot angle A
 }  // namespace scene_light_words
 
+// The model recorders' tables: the scene recorder's and the scenery's blend
+// words (eight each; an entry's blend index picks one), the two default rows
+// the scenery restores after a draw, and the object vector of the transforms
+// chunk (plausible values: device blend words and rows of small numbers).
+namespace model_recording_words {
+inline constexpr uint32_t kBlendTable = 0x826018A4u;         // u32 [8]
+inline constexpr uint32_t kSceneryBlendTable = 0x82008E6Cu;  // u32 [8]
+inline constexpr uint32_t kBlendWords = 8;
+inline constexpr uint32_t kRangeDefault = 0x8265ED20u;  // vec4
+inline constexpr uint32_t kPixelDefault = 0x8265ED30u;  // vec4
+inline constexpr uint32_t kObjectVector = 0x8265ECE0u;  // vec4
+}  // namespace model_recording_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
