@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "command_list/checked_slots.h"
+#include "command_list/list_record.h"
 #include "interpolation/draw_state.h"
 #include "qel_pch.h"
 #include "records/camera_pass.h"
@@ -36,8 +38,10 @@ constexpr uint32_t kMeshChunk = 0x4A5E0000u;  // what the fake mesh recorder ans
 
 class ThroughCaller : public ::testing::TestWithParam<ConstantSet> {};
 
-TEST_P(ThroughCaller, TheModelPartsDrawHandsTheEnginesChunksOver) {
-    World world(GetParam());
+// The world of these tests: part 1 with one list-0 and two list-1 entries
+// in view, the camera pass's view, a scene whose second-view pass is off,
+// and the mesh recorder's fake (kMeshChunk + list).
+void Prepare(World& world) {
     world.WriteParts({PartSpec{}, PartSpec{.list0 = {EntrySpec{}}, .list1 = {EntrySpec{}, EntrySpec{}}}});
     world.WriteModelPart(kPartIndex);
     // A box about the origin, well inside the view.
@@ -53,16 +57,25 @@ TEST_P(ThroughCaller, TheModelPartsDrawHandsTheEnginesChunksOver) {
     world.SetWord(kSceneGlobal, kScene);
     world.SetWord(kScene + scene_record::kSecondViewPass, kSecondPass);
     world.SetWord(camera_pass::Pass(kSecondPass) + camera_pass::kEnabled, 0);
-    std::vector<interpolation::CallerRegs> regs;
     world.fakes().BindBody(mdr::fn::kRecordSkinned, [](PPCContext& ctx, uint8_t*) {
         ctx.r3 = kMeshChunk + static_cast<uint32_t>(ctx.r5);
     });
+}
+
+void Draw(World& world) {
+    world.Run(&sub_820E1138, {world.layout().model_part, 0, camera_pass::Pass(kDrawPass), kObjectMatrix});
+}
+
+TEST_P(ThroughCaller, TheModelPartsDrawHandsTheEnginesChunksOver) {
+    World world(GetParam());
+    Prepare(world);
+    std::vector<interpolation::CallerRegs> regs;
     world.fakes().BindBody(mdr::fn::kRecordTransforms, [&regs](PPCContext& ctx, uint8_t* base) {
         regs.push_back(interpolation::TheCallerRegs());
         __real___imp__sub_825953D0(ctx, base);
     });
 
-    world.Run(&sub_820E1138, {world.layout().model_part, 0, pass, kObjectMatrix});
+    Draw(world);
 
     ASSERT_EQ(world.handed().size(), 2u);
     const HandedGroup& g1 = world.handed()[0];
@@ -94,6 +107,42 @@ TEST_P(ThroughCaller, TheModelPartsDrawHandsTheEnginesChunksOver) {
     EXPECT_EQ(regs[0][8], world.model());
     EXPECT_EQ(regs[0][7], kPartIndex);
     EXPECT_FALSE(world.ChunkOpen());
+}
+
+// The engine's recorders and the part draw on a list whose capacity runs
+// out at every slot boundary: nothing at guest 0 or past the room, every
+// chunk closed, and the groups handed over are the whole draw's first ones,
+// each naming chunks that were recorded.
+TEST_P(ThroughCaller, AFullListAtEverySlotBoundary) {
+    std::vector<HandedGroup> full;
+    uint32_t whole = 0;
+    {
+        World world(GetParam());
+        Prepare(world);
+        Draw(world);
+        full = world.handed();
+        whole = (world.WritePointer() - kListStorage) / 16;
+    }
+    ASSERT_EQ(full.size(), 2u);
+    for (uint32_t room = 0; room <= whole; ++room) {
+        SCOPED_TRACE(room);
+        command_list::ResetRecorderReportsForTest();
+        World world(GetParam());
+        Prepare(world);
+        world.SetCapacity(room + 1);
+        Draw(world);
+        EXPECT_FALSE(world.ChunkOpen());
+        EXPECT_EQ(world.Word(command_list::kOpenChunkCount), 0u);
+        EXPECT_EQ(world.Word(0), Pattern(0));
+        EXPECT_LE(world.WritePointer(), kListStorage + 16 * room);
+        for (uint32_t at = kListStorage + 16 * room; at < kListStorage + 16 * (whole + 4); at += 4)
+            ASSERT_EQ(world.Word(at), Pattern(at)) << std::hex << at;
+        ASSERT_LE(world.handed().size(), full.size());
+        for (size_t k = 0; k < world.handed().size(); ++k) EXPECT_EQ(world.handed()[k], full[k]);
+        if (room == whole) {
+            EXPECT_EQ(world.handed().size(), full.size());
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, ThroughCaller, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled));
