@@ -107,3 +107,6 @@ QEL_TEST_STAND_IN(820DF8B0)
 QEL_TEST_STAND_IN(820E1690)
 // The body object's package entry hook.
 QEL_TEST_STAND_IN(820D4588)
+
+// ModelPart::Draw, built with the model recording.
+QEL_TEST_STAND_IN(820D06F0)

@@ -554,6 +554,19 @@ std::vector<TitleWord> BuildTitleWords() {
         k64(w::kOtherCarsAngle, 1.0471975511965976, std::bit_cast<double>(0x3FF0E000000385A7ull));  // 1.0546875 and low bits
         k64(w::kLampAngle, 0.7853981633974483, std::bit_cast<double>(0x3FE9A00000052D39ull));  // 0.80078125 and low bits
     }
+    {
+        namespace w = model_recording_words;
+        for (uint32_t i = 0; i < w::kBlendWords; ++i) {
+            word(w::kBlendTable + 4 * i, 0x00010001u + 0x00100000u * i, 0x3A6C1D05u + 0x01010100u * i);
+            word(w::kSceneryBlendTable + 4 * i, 0x00050004u + 0x00010000u * i, 0x4B7D2E13u + 0x01000101u * i);
+        }
+        vec4(w::kRangeDefault, {0.0f, 1.0f, 1.0f, 0.0f},
+             {0.4174346923828125f, -1.1563873291015625f, 7.3439483642578125f, 0.0859527587890625f}, true);
+        vec4(w::kPixelDefault, {1.0f, 1.0f, 1.0f, 1.0f},
+             {-0.6563568115234375f, 2.2813873291015625f, 0.1719512939453125f, -3.4376983642578125f}, true);
+        vec4(w::kObjectVector, {0.0f, 0.0f, 0.0f, 1.0f},
+             {5.1563873291015625f, -0.2969512939453125f, 0.0234527587890625f, 1.9063873291015625f}, true);
+    }
     return words;
 }
 

@@ -725,6 +725,18 @@ inline constexpr uint32_t kSpotAngle = 0x82002FB4u;       // 0.6: the course lig
 // The pool-A car body reads K(0x82000A30) and K(0x82000A34) (its C1 and C0),
 // K(0x82001FBC) (the named points' scale) and K(0x82002A50) (their turn about
 // y), which earlier groups hold; it needs no word of its own.
+// The model recorders' tables: the scene recorder's and the scenery's blend
+// words (eight each; an entry's blend index picks one), the two default rows
+// the scenery restores after a draw, and the object vector of the transforms
+// chunk (plausible values: device blend words and rows of small numbers).
+namespace model_recording_words {
+inline constexpr uint32_t kBlendTable = 0x826018A4u;         // u32 [8]
+inline constexpr uint32_t kSceneryBlendTable = 0x82008E6Cu;  // u32 [8]
+inline constexpr uint32_t kBlendWords = 8;
+inline constexpr uint32_t kRangeDefault = 0x8265ED20u;  // vec4
+inline constexpr uint32_t kPixelDefault = 0x8265ED30u;  // vec4
+inline constexpr uint32_t kObjectVector = 0x8265ECE0u;  // vec4
+}  // namespace model_recording_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
