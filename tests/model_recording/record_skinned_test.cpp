@@ -409,6 +409,8 @@ TEST(RecordSkinned, TheEntryCountIsReadAgainAfterEachEntry) {
 // sequence. The recording stops at the command that did not fit, the chunk
 // is closed, the answer is 0, nothing past the last command that fitted is
 // written, and nothing at guest address 0.
+constexpr uint32_t kOpenChunks = 0x8296BD28u;  // the lists' open-chunk count
+
 class RecordSkinnedFullListTest : public ::testing::TestWithParam<ConstantSet> {};
 
 TEST_P(RecordSkinnedFullListTest, StopsAtEveryBoundaryWithoutWritingPastIt) {
@@ -424,11 +426,13 @@ TEST_P(RecordSkinnedFullListTest, StopsAtEveryBoundaryWithoutWritingPastIt) {
         const Expected expected = host.Record({});
         boundaries = expected.boundaries;
         const uint32_t used = w.Word(w.list() + 12);
+        const uint32_t open_before = w.Word(kOpenChunks);
         w.SetCapacity(used + capacity);
         const PPCContext ctx = w.Run(sub_820CECA0, {w.model(), 0, 0, 1});
         const uint32_t stop = w.WritePointer();
         stops.insert(stop);
         EXPECT_FALSE(w.ChunkOpen()) << "capacity " << capacity;
+        EXPECT_EQ(w.Word(kOpenChunks), open_before) << "capacity " << capacity;
         std::map<uint32_t, uint32_t> kept;
         for (const auto& [at, value] : expected.slots.writes)
             if (at < stop) kept[at] = value;
