@@ -184,10 +184,20 @@ private:
 
     // The texture step for the entries these tests use: kind 0 of source 0
     // without the game model's overrides (the provider per stage, or four
-    // empty stages), kinds that record no texture, and stage 6.
+    // empty stages), kinds 1000 and 1004 (the game model's special texture
+    // on stage 0), kinds that record no texture, and stage 6.
     void Textures(uint32_t e, uint32_t kind, uint32_t n) {
         const uint32_t source = w_.Word(w_.model() + mo::kTextureSource);
         const uint32_t src = w_.Word(e + en::kSource);
+        if (kind == 1000 || kind == 1004) {
+            Command(cmd::kTextures, 1);
+            out_.slots.Item({0, w_.Word(w_.model() + mo::kSpecialTexture)});
+            Done();
+            Command(cmd::kSamplerStates, 2);
+            out_.slots.Item({0, 0, w_.Word(e + en::kSampler0)});
+            out_.slots.Item({0, 4, w_.Word(e + en::kSampler4)});
+            Done();
+        }
         if (kind == 0) {
             if (source == 0 || n == 0) {
                 Command(cmd::kTextures, 4);
@@ -299,8 +309,10 @@ std::vector<Case> Cases() {
     }
     const PartSpec kinds = List0({OfKind(0), OfKind(1004), OfKind(1000), OfKind(7), OfKind(0x3FF)});
     cases.push_back({"KindsPickThePairTableOrTheLibrary", {kinds}});
-    cases.push_back({"AShaderOverrideRecords1005ForEveryKind", {kinds}, {},
-                     [](World& w) { w.SetWord(w.model() + mo::kShaderOverride, 1); }});
+    cases.push_back({"AShaderOverrideRecords1005ForEveryKind", {kinds}, {}, [](World& w) {
+                         w.SetWord(w.model() + mo::kShaderOverride, 1);
+                         w.SetWord(w.model() + mo::kSpecialTexture, 0x5BEC1A00u);
+                     }});
     cases.push_back({"WithShadersZeroRecordsNoShaderCommands", {kinds}, {0, 0, 0}});
     cases.push_back({"TracksMinusOneAndThree", {List0({Staged(2, {-1, 3, 1, 2})})}});
     cases.push_back({"ExternalBuffersWithASkinWordRecordThePartDraw", {External(1, 0x5C1E0001u)}});
