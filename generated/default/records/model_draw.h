@@ -316,3 +316,37 @@ inline constexpr uint32_t kEnd = 0x820D0728u;
 static_assert(kRecordSimple > 0x820D06F0u && kRecordNode < kEnd);
 }  // namespace part_draw
 }  // namespace model_draw_parts
+// ModelDraw::RecordSkinned (0x820CECA0): its calls' return addresses, one
+// every 32 bytes from the function's first call by the call's number, below
+// the texture step's (model_draw_parts).
+namespace model_draw_skinned {
+enum Call : uint32_t {
+    kCount,             // Model::PartMeshWord, before the chunk
+    kOpen,              // CommandList::OpenChunk
+    kDeviceSlot,        // the reservations, one site per command
+    kLookup,            // CommandTables::Lookup
+    kStreams,
+    kPartDraw,
+    kEntryCount,        // Model::PartMeshWord, before each entry
+    kEntry,             // Model::PartMeshEntry
+    kFirstTable,        // ShaderTables::First
+    kSecondTable,       // ShaderTables::Second
+    kVertexShaderSlot,
+    kPixelShaderSlot,
+    kBlendSlot,
+    kVertexRows,
+    kTrackCount,        // TrackSet::Count of the float4 tracks
+    kPixelRows,
+    kListState,
+    kEntryStates,
+    kIndices,
+    kDraw,
+    kEndSlot,
+    kClose,             // CommandList::CloseChunk
+    kCalls,
+};
+constexpr uint32_t Site(uint32_t call) { return 0x820CED00u + 0x20u * call; }
+static_assert(Site(0) > model_draw::fn::kRecordSkinned && Site(kCalls) <= model_draw_parts::kTextureProvider);
+// Part word +428: 1 = the external buffers and the skin's part draw.
+inline constexpr uint32_t kUsesExternal = 1;
+}  // namespace model_draw_skinned
