@@ -52,3 +52,7 @@ QEL_TEST_STAND_IN(820E45A8)
 // The cockpit dials' curve calls (dials_test.cpp records them).
 QEL_TEST_STAND_IN(820D3688)
 QEL_TEST_STAND_IN(820D3740)
+
+// ModelPart::Draw and ModelDraw::RecordNode, built with the model recording.
+QEL_TEST_STAND_IN(820D06F0)
+QEL_TEST_STAND_IN(820D04E8)

@@ -21,3 +21,6 @@ QEL_TEST_STAND_IN(820DBF88)
 // The list node's constructor (the record at the top of the window is
 // linked into no list).
 QEL_TEST_STAND_IN(82594050)
+
+// ModelPart::Draw, built with the model recording.
+QEL_TEST_STAND_IN(820D06F0)

@@ -86,3 +86,6 @@ QEL_TEST_STAND_IN(825A71D0)
 // The page slots (built with the scene core).
 QEL_TEST_STAND_IN(820D0960)
 QEL_TEST_STAND_IN(820D09A0)
+
+// ModelPart::Draw, built with the model recording.
+QEL_TEST_STAND_IN(820D06F0)

@@ -277,7 +277,10 @@ namespace model_draw_parts {
 inline constexpr uint32_t kTextureProvider = 0x820CF810u;   // the sixth operation, one site for every stage
 inline constexpr uint32_t kTextureRenderTarget = 0x820CF830u;
 inline constexpr uint32_t kTextureStage6 = 0x820CF850u;     // the seventh operation
-inline constexpr uint32_t kTextureSlots = 0x820CF870u;      // every reservation of the step
+inline constexpr uint32_t kTextureCommand = 0x820CF870u;    // the reservations: the textures,
+inline constexpr uint32_t kSamplerCommand = 0x820CF880u;    // their sampler states,
+inline constexpr uint32_t kStage6Texture = 0x820CF890u;     // stage 6's texture
+inline constexpr uint32_t kStage6Samplers = 0x820CF8A0u;    // and its sampler states
 inline constexpr uint32_t kTextureSitesEnd = 0x820CF900u;
 
 // ModelDraw::RecordNode (0x820D04E8 .. 0x820D06EF).
