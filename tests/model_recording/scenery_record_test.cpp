@@ -369,6 +369,23 @@ TEST(SceneryRecord, ColourTrackThenTheHookChangeRowFourAndTheBlendIndexBeforeThe
     }
 }
 
+TEST(SceneryRecord, TheEntryCountIsAskedAgainAfterEveryEntry) {
+    SceneryWorld world;
+    world.WriteParts({Part({EntrySpec{}, EntrySpec{}, EntrySpec{}})});
+    const uint32_t meshes = world.Word(world.Part(0) + mdr::part::kMeshes);
+    // The hook of entry 0 shortens list 0 to two entries.
+    uint32_t hooked = 0;
+    world.fakes().Bind(kHook, [&](PPCContext& ctx, uint8_t* base) {
+        ++hooked;
+        if (ctx.r5 == 0) guest::store_be<uint32_t>(base, meshes + 8, 2);
+    });
+    const ReadChunk chunk = Record(world);
+    EXPECT_EQ(hooked, 2u);
+    uint32_t draws = 0;
+    for (const ReadCommand& c : chunk.commands) draws += c.id == 18 ? 1 : 0;
+    EXPECT_EQ(draws, 2u);
+}
+
 TEST(SceneryRecord, BothStageSixTexturesSeventhOperationFirst) {
     SceneryWorld world;
     EntrySpec e = Staged(1);
