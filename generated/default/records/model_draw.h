@@ -350,3 +350,117 @@ static_assert(Site(0) > model_draw::fn::kRecordSkinned && Site(kCalls) <= model_
 // Part word +428: 1 = the external buffers and the skin's part draw.
 inline constexpr uint32_t kUsesExternal = 1;
 }  // namespace model_draw_skinned
+
+// The course scenery's part draw and mesh recorder (Scenery::DrawModel,
+// Scenery::RecordModel) and the animation set's frame lookup they ask for
+// texture numbers: the recorder's own values, the set's layout, the frames
+// and each call's return address, chosen inside each function (one every
+// eight instructions in RecordModel, every four in DrawModel).
+namespace scenery_model {
+
+inline constexpr uint32_t kExternal = 1;  // part +428: the external buffers and the skin record
+inline constexpr int32_t kNone = -1;      // a track index of none
+inline constexpr uint32_t kTrackShift = 4;   // 16 bytes a float4 track
+inline constexpr uint32_t kTrackScalar = 8;  // a track's third word, the stage's scalar
+static_assert(1u << kTrackShift == model_draw::model::kTrackSize);
+// Sampler states 16, 20 and 36 of stages 0 to 3 before the entries, 16 and
+// 20 after them.
+inline constexpr uint32_t kBefore16 = 4, kBefore20 = 4, kBefore36 = 3;
+inline constexpr uint32_t kAfter = 1;
+
+// AnimationSet (title data): +0 s32 n, +4 + 4i the offset of animation i from
+// set + 4 + 4n. Animation: +0 s32 frame count c, +4 s32 current frame, +16
+// c start ticks, then c 8-byte frame records (texture word, texture number).
+inline constexpr uint32_t kSetCount = 0;
+inline constexpr uint32_t kSetOffsets = 4;
+inline constexpr uint32_t kAnimFrames = 0;
+inline constexpr uint32_t kAnimCurrent = 4;
+inline constexpr uint32_t kAnimTicks = 16;
+inline constexpr uint32_t kFrameRecordSize = 8;
+
+// RecordModel's frame: r16 to r31 saved; the hook's block at +96 (the blend
+// index word at +0, the scalar vector S at +16).
+inline constexpr uint32_t kRecordFrame = 272;
+inline constexpr unsigned kRecordSaved = 16;
+inline constexpr uint32_t kHookBlock = 96;
+inline constexpr uint32_t kHookBlend = 0;
+inline constexpr uint32_t kHookScalars = 16;
+static_assert(kHookBlock + kHookScalars + 16 <= kRecordFrame - 8 * (kRecordSaved + 1));
+// DrawModel's frame: r20 to r31 saved.
+inline constexpr uint32_t kDrawFrame = 176;
+inline constexpr unsigned kDrawSaved = 12;
+
+constexpr uint32_t RecordSite(uint32_t call) { return 0x82146C10u + 0x20u * call; }
+constexpr uint32_t DrawSite(uint32_t call) { return 0x82147DD0u + 0x10u * call; }
+enum RecordCall : uint32_t {
+    kCount,
+    kOpen,
+    kDeviceWord,
+    kLookup,
+    kStreams,
+    kPartDraw,
+    kSamplers28,
+    kEntryBase,
+    kSamplersBefore,
+    kEntryCount,
+    kVertexShader,
+    kFirst,
+    kPixelShader,
+    kSecond,
+    kVertexRows,
+    kTrackValueCount,
+    kColourTrackCount,
+    kColourTrack,
+    kHook,
+    kPixelRows,
+    kBlend,
+    kListStates,
+    kCullState,
+    kTextures,
+    kFrame,
+    kSource,
+    kStageSamplers,
+    kNoTextures,
+    kStage6Second,
+    kStage6SecondLookup,
+    kStage6First,
+    kStage6FirstLookup,
+    kRange,
+    kPixelVector,
+    kIndices,
+    kDraw,
+    kRangeAgain,
+    kPixelAgain,
+    kSamplersAfter,
+    kEndSlot,
+    kClose,
+    kRecordCalls,
+};
+static_assert(model_draw::fn::kAnimationFrame + 0x50u == model_draw::fn::kSceneryRecordModel);
+static_assert(RecordSite(0) > model_draw::fn::kSceneryRecordModel && RecordSite(kRecordCalls) < 0x82147850u);
+enum DrawCall : uint32_t {
+    kVisible,
+    kGroupsOpen,
+    kGroupOne,
+    kGroupTwo,
+    kGroupsClose,
+    kTransforms,  // the frame pacing pairs the object's products by this one
+    kExtras,
+    kListZeroCount,
+    kListZeroRecord,
+    kListZeroHand,
+    kListOneCount,
+    kListOneRecord,
+    kListOneHand,
+    kPlainOpen,
+    kPlainGroup,
+    kPlainClose,
+    kPlainCount,
+    kPlainRecord,
+    kPlainHand,
+    kDrawCalls,
+};
+static_assert(DrawSite(0) > model_draw::fn::kSceneryDrawModel && DrawSite(kDrawCalls) < 0x82148058u);
+inline constexpr uint32_t kTransformsReturn = DrawSite(kTransforms);
+
+}  // namespace scenery_model
