@@ -5,3 +5,6 @@
 
 QEL_TEST_STAND_IN(820CEB30)
 QEL_TEST_STAND_IN(820D02D0)
+// ModelPart::Draw (built with the model recording), which the scene records
+// in place of the drawing core.
+QEL_TEST_STAND_IN(820D06F0)
