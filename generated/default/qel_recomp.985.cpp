@@ -10,6 +10,8 @@
 // Return addresses the title's layout does not fix are chosen inside each
 // function (records/pool_a.h, pool_a::livery_sites).
 #include <cstdint>
+#include <mutex>
+#include <unordered_set>
 
 #include "base/log.h"
 #include "guest/shared_words.h"
@@ -73,6 +75,41 @@ uint32_t GroupParams(uint32_t object, uint32_t i) {
 
 uint32_t StateOf(uint8_t* base, uint32_t block) { return guest::LoadSharedWord(base, block + rb::kState); }
 
+// qel-fix helper: the completions run on the archive's streaming thread,
+// which serves the first layer reads while RequestLayerTextures is still
+// requesting the later ones. The title then found "nothing pending" after
+// the first completion (the entries not yet requested are not in state 2),
+// converted the composed texture early and composed the later layers into
+// the converted one, whose data is a quarter of the size. The objects whose
+// requests are being made are kept here, and the one step that settles the
+// layers (the pending test, the rows' clear, the conversion and the stage)
+// runs under one lock: from the last completion once the requests are made,
+// or from the end of the requests when every layer has already arrived. It
+// runs once: the first to settle publishes stage 3, the other then finds it.
+std::mutex g_settle_lock;
+std::unordered_set<uint32_t> g_requesting;
+
+// Converts the composed texture and publishes the stage settled, when the
+// stage is still 2 and no entry is pending (called with g_settle_lock held).
+void SettleIfDone(PPCContext& ctx, uint8_t* base, uint32_t clear_site, uint32_t convert_site) {
+    const uint32_t object = U32(ctx.r31);
+    if (guest_publish::ReadPublished(base, object + lv::kLayerStage) != lv::kStageRequested) return;
+    // Any entry with either block requested keeps the texture open.
+    for (uint32_t e = 0; e < lv::kEntries; ++e) {
+        const uint32_t entry = e < lv::kLayerCount ? LayerEntry(object, e) : GroupEntry(object, e - lv::kLayerCount);
+        if (StateOf(base, entry) == rb::kReading || StateOf(base, entry + lv::kSecondBlock) == rb::kReading)
+            return;  // lwz; cmpwi r11,2; beq the return
+    }
+    ctx.r3 = ctx.r31;                                        // mr r3,r31
+    Call(ctx, base, &sub_820D3C80, clear_site);              // bl PoolA0::ClearTextureRows
+    ctx.r6 = U32(ctx.r31 + lv::kComposedData);               // addi r6,r31,6688
+    ctx.r5 = U32(ctx.r31 + lv::kComposedHeader);             // addi r5,r31,6684
+    ctx.r4 = LoadWord(ctx, base, title::kTextureHeight);     // lwz r4,height
+    ctx.r3 = LoadWord(ctx, base, title::kTextureWidth);      // lwz r3,width
+    Call(ctx, base, &sub_820ED090, convert_site);            // bl DynamicTexture::Compress
+    guest_publish::PublishWord(base, object + lv::kLayerStage, lv::kStageSettled);  // li r11,3; stw r11,4088(r31)
+}
+
 // ModelDraw::LoadResourceBlockShared(block r3, id r4, the object, this
 // callback); r29 counts the reads started.
 void RequestInto(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t id, uint32_t return_address) {
@@ -89,13 +126,23 @@ void RequestInto(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t id, ui
 // sub_820D5B50 PoolA0::RequestLayerTextures(r3 object): the first six
 // entries upward (index + 163, from the fourth + 189), then the group entries
 // 47 down to 0 (index + 383, or the index itself for kind 9); a negative
-// index marks its entry with nothing to load. The stage ends 2 when a read
-// started, else 3.
+// index marks its entry with nothing to load. The stage is 2 from before the
+// first read; it ends 3 when no read started, or when every read has already
+// arrived.
 PPC_FUNC_IMPL(__imp__sub_820D5B50) {
     guest_frames::Open(ctx, base, kRequestFrame, kRequestSaved);
     ctx.r31 = ctx.r3;  // mr r31,r3
     ctx.r29 = 0;       // li r29,0
     const uint32_t object = U32(ctx.r31);
+    // qel-fix: the stage says "requested" before the first read starts, so
+    // that the layers arriving while the later ones are requested are
+    // composed; none of them settles the layers until the requests are made
+    // (g_requesting).
+    {
+        const std::lock_guard lock(g_settle_lock);
+        g_requesting.insert(object);
+        guest_publish::PublishWord(base, object + lv::kLayerStage, lv::kStageRequested);
+    }
     for (ctx.r30 = 0; U32(ctx.r30) < lv::kLayerCount; ctx.r30 = U32(ctx.r30 + 1)) {  // cmplwi r30,6; blt
         const uint32_t k = U32(ctx.r30);
         ctx.r28 = U32(object + lv::kLayerParams + pe::kSize * k);  // addi r28
@@ -121,8 +168,17 @@ PPC_FUNC_IMPL(__imp__sub_820D5B50) {
         if (U32(ctx.r10) != ids::kLayerOwnIndexKind) ctx.r11 = U32(ctx.r11 + ids::kLayerGroup);  // cmplwi r10,9; addi 383
         RequestInto(ctx, base, block, U32(ctx.r11), sites::kLayersAfterGroupLoad);
     }
-    ctx.r11 = U32(ctx.r29) != 0 ? lv::kStageRequested : lv::kStageSettled;  // cmplwi r29,0; li r11,2 / 3
-    guest_publish::PublishWord(base, object + lv::kLayerStage, U32(ctx.r11));  // stw r11,4088(r31)
+    {
+        const std::lock_guard lock(g_settle_lock);
+        g_requesting.erase(object);
+        if (U32(ctx.r29) == 0) {  // cmplwi r29,0; li r11,3; stw r11,4088(r31)
+            guest_publish::PublishWord(base, object + lv::kLayerStage, lv::kStageSettled);
+        } else {
+            // Stage 2 is already published; when every read has already
+            // arrived no completion is left to settle the layers.
+            SettleIfDone(ctx, base, sites::kLayersAfterClearRows, sites::kLayersAfterConvert);
+        }
+    }
     guest_frames::Close(ctx, base, kRequestFrame, kRequestSaved);
 }
 
@@ -163,22 +219,11 @@ PPC_FUNC_IMPL(__imp__sub_820D5750) {
         take(LayerEntry(object, U32(ctx.r29)), sites::kLoadedAfterApply, sites::kLoadedAfterInit);
     for (ctx.r29 = 0; U32(ctx.r29) < lv::kGroupLayerCount; ctx.r29 = U32(ctx.r29 + 1))
         take(GroupEntry(object, U32(ctx.r29)), sites::kLoadedAfterGroupApply, sites::kLoadedAfterGroupInit);
-    // Any entry with either block requested keeps the texture open.
-    for (uint32_t e = 0; e < lv::kEntries; ++e) {
-        const uint32_t entry = e < lv::kLayerCount ? LayerEntry(object, e) : GroupEntry(object, e - lv::kLayerCount);
-        if (StateOf(base, entry) == rb::kReading || StateOf(base, entry + lv::kSecondBlock) == rb::kReading) {
-            guest_frames::Close(ctx, base, kLoadedFrame, kLoadedSaved);  // lwz; cmpwi r11,2; beq the return
-            return;
-        }
+    {
+        const std::lock_guard lock(g_settle_lock);
+        if (!g_requesting.contains(object))
+            SettleIfDone(ctx, base, sites::kLoadedAfterClearRows, sites::kLoadedAfterConvert);
     }
-    ctx.r3 = ctx.r31;                                             // mr r3,r31
-    Call(ctx, base, &sub_820D3C80, sites::kLoadedAfterClearRows);  // bl PoolA0::ClearTextureRows
-    ctx.r6 = U32(ctx.r31 + lv::kComposedData);                    // addi r6,r31,6688
-    ctx.r5 = U32(ctx.r31 + lv::kComposedHeader);                  // addi r5,r31,6684
-    ctx.r4 = LoadWord(ctx, base, title::kTextureHeight);          // lwz r4,height
-    ctx.r3 = LoadWord(ctx, base, title::kTextureWidth);           // lwz r3,width
-    Call(ctx, base, &sub_820ED090, sites::kLoadedAfterConvert);   // bl DynamicTexture::Compress
-    guest_publish::PublishWord(base, object + lv::kLayerStage, lv::kStageSettled);  // li r11,3; stw r11,4088(r31)
     guest_frames::Close(ctx, base, kLoadedFrame, kLoadedSaved);
 }
 

@@ -217,6 +217,48 @@ TEST_P(LiveryLayers, LayersCompleteInEveryOrder) {
     } while (std::next_permutation(order.begin(), order.end()));
 }
 
+// The streaming thread serves the first reads while the later layers are
+// still being requested: here each read arrives as soon as its request has
+// returned. Every layer is composed, none of the completions converts the
+// texture while entries are still to be requested, and the end of the
+// requests settles the layers: the rows cleared and the texture converted
+// once, from the requests' own call sites, the stage 3.
+TEST_P(LiveryLayers, LayersArrivingWhileTheLaterOnesAreRequestedAreAllComposed) {
+    const std::vector<Layer> layers{{0, 11}, {4, 12}, {6 + 20, 13}, {6 + 3, 14, 9}};
+    for (const bool last_still_reading : {false, true}) {
+        LiveryWorld lw(GetParam());
+        uint32_t requests = 0;
+        lw.w.s.fakes.BindBody(0x820D0860u, [&](PPCContext& ctx, uint8_t* base) {
+            __imp__sub_820D0860(ctx, base);
+            const uint64_t answer = ctx.r3;
+            const uint32_t n = requests++;
+            // Every read but (in the second round) the last lands at once.
+            if (answer == 1 && !(last_still_reading && n + 1 == layers.size())) {
+                EXPECT_EQ(guest_publish::ReadPublished(base, lw.object() + lv::kLayerStage), lv::kStageRequested) << n;
+                lw.w.archive.Complete(lw.w.archive.Ticket(n));
+                EXPECT_TRUE(lw.w.s.log.CallsTo(kCompress).empty()) << n;
+            }
+            ctx.r3 = answer;
+        });
+        Request(lw, layers);
+        ASSERT_EQ(requests, layers.size());
+        EXPECT_EQ(lw.Paints().size(), last_still_reading ? layers.size() - 1 : layers.size());
+        if (last_still_reading) {
+            EXPECT_TRUE(lw.w.s.log.CallsTo(kCompress).empty());
+            EXPECT_EQ(lw.Word(lv::kLayerStage), lv::kStageRequested);
+            lw.w.archive.Complete(lw.w.archive.Ticket(layers.size() - 1));
+            EXPECT_EQ(lw.Paints().size(), layers.size());
+        }
+        const auto converts = lw.w.s.log.CallsTo(kCompress);
+        ASSERT_EQ(converts.size(), 1u) << last_still_reading;
+        EXPECT_EQ(converts[0].lr, last_still_reading ? sites::kLoadedAfterConvert : sites::kLayersAfterConvert);
+        EXPECT_EQ(converts[0].r[3], lw.object() + lv::kComposedData);
+        EXPECT_EQ(lw.Word(lv::kComposedData), kConvertedData);
+        EXPECT_EQ(lw.Word(lv::kLayerStage), lv::kStageSettled);
+        for (const Layer& l : layers) ExpectReinitialised(lw, l.e);
+    }
+}
+
 TEST_P(LiveryLayers, ASwatchIsPaintedFromItsOwnSite) {
     for (const bool swatch : {true, false}) {
         LiveryWorld lw(GetParam());

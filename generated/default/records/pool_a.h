@@ -694,6 +694,9 @@ inline constexpr uint32_t kDeleteAfterFree = livery_fn::kDelete + 0x30;
 // PoolA0::RequestLayerTextures: the first six entries', then the groups'.
 inline constexpr uint32_t kLayersAfterLoad = livery_fn::kRequestLayers + 0x74;
 inline constexpr uint32_t kLayersAfterGroupLoad = livery_fn::kRequestLayers + 0x150;
+// Its settling of layers that all arrived while it was still requesting.
+inline constexpr uint32_t kLayersAfterClearRows = livery_fn::kRequestLayers + 0x170;
+inline constexpr uint32_t kLayersAfterConvert = livery_fn::kRequestLayers + 0x190;
 // PoolA0::OnLayerLoaded: the first six entries', the groups', the end.
 inline constexpr uint32_t kLoadedAfterApply = livery_fn::kOnLayerLoaded + 0x40;
 inline constexpr uint32_t kLoadedAfterInit = livery_fn::kOnLayerLoaded + 0x48;
