@@ -1,7 +1,7 @@
-// The model parts' part draw: ModelPart::Draw (not built yet) of one part
-// with the camera pass's view (the pass in r29, its +144) and a world
-// matrix, r6 = r7 = 0, as every set draw of the model parts, the lit
-// model and the cockpit panel makes it.
+// The model parts' part draw: ModelPart::Draw of one part with the camera
+// pass's view (the pass in r29, its +144) and a world matrix, r6 = r7 = 0,
+// as every set draw of the model parts, the lit model and the cockpit panel
+// makes it.
 #pragma once
 
 #include <cstdint>

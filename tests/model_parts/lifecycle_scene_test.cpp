@@ -9,8 +9,8 @@
 //
 // And the record so rebuilt drawn through ModelParts::Draw in each scene
 // mode, every set draw and second-view draw running as built; only the part
-// draw, the mesh-entry value and the course lights, not built or without
-// mesh entries on the stand-in models, are recording fakes.
+// draw (recorded here), the mesh-entry value and the course lights (not built,
+// or without mesh entries on the stand-in models) are recording fakes.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -206,7 +206,7 @@ TEST(ModelPartsInTheScene, ConstructedClaimedReadyRebuiltPointedAndReleased) {
 // The rebuilt record drawn through ModelParts::Draw.
 
 constexpr uint32_t kDraw = 0x820E2EE8u;        // ModelParts::Draw (r3 record, r4 draw block)
-constexpr uint32_t kPartDraw = 0x820D06F0u;    // ModelPart::Draw, not built
+constexpr uint32_t kPartDraw = 0x820D06F0u;    // ModelPart::Draw (recorded here)
 constexpr uint32_t kValueCall = 0x820D1B38u;   // ModelDraw::SetKind1002Value: the stand-ins have no mesh entries
 constexpr uint32_t kForObject = 0x820C9170u;   // SceneLights::ForObject, not built
 constexpr uint32_t kDrawBlock = 0x4AF03000u;   // the car's CarDrawBlock (736 bytes)

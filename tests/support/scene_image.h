@@ -40,9 +40,10 @@ constexpr uint32_t PoolATable(uint32_t kind) { return kClassTables + 0x100 + 16 
 // lies in that record's range).
 inline constexpr std::array<uint32_t, scene_core::record::kPoolBKinds> kPoolBDelete{
     0x820DB7C8u, 0x820E2F78u, 0x820DC448u, 0x820E53A0u, 0x820DE090u, 0x820ECEB8u, 0x820E6ED8u, 0x820DB400u};
-// Pool A's: fixture addresses, one per kind, inside each kind's code.
+// Pool A's: fixture addresses, one per kind, inside each kind's code (none
+// of them a function's first address).
 inline constexpr std::array<uint32_t, scene_core::pool_a::kKinds> kPoolADelete{
-    0x820D58F0u, 0x820D7488u, 0x820D6400u, 0x820D7918u, 0x820D6AD0u, 0x820D95D0u, 0x820D8968u};
+    0x820D58F0u, 0x820D7488u, 0x820D6400u, 0x820D7918u, 0x820D6AD8u, 0x820D95D0u, 0x820D8968u};
 
 // The 44-byte set-up block p0 .. p10.
 struct SceneParams {

@@ -603,23 +603,23 @@ static_assert(kA4DeleteFree < f::kA4DeleteEnd);
 // and the rebuild when the car's parameters come again (qel_recomp.984.cpp,
 // 985.cpp). The members from +3728 on are the car body's block.
 namespace livery {
-inline constexpr uint32_t kSize = 7264;
+inline constexpr uint32_t kSize = body::kObjectSize;  // 7264
 inline constexpr uint32_t kParams = head::kParamsLong;                          // 32: ModelParams
 inline constexpr uint32_t kModelNumber = kParams + model_params::kModelNumber;   // 32
 inline constexpr uint32_t kCodeB = kParams + model_params::kCodeB;               // 196: CodeToIndex's number
 inline constexpr uint32_t kPaintCode = kParams + model_params::kPaintTexture;    // 3724: 1 = paint the texture
-inline constexpr uint32_t kMembers = 3728;
+inline constexpr uint32_t kMembers = body::kMembers;  // 3728
 // The layer stage: 0 after a reset, 2 while layers are requested, 3 once they
 // have settled (the composed texture converted) or none was requested.
-inline constexpr uint32_t kLayerStage = 4088;
+inline constexpr uint32_t kLayerStage = body::kLayerStage;  // 4088
 inline constexpr uint32_t kStageReset = 0, kStageRequested = 2, kStageSettled = 3;
 // Layer entries: two ResourceBlocks each; the first loads the layer, the
 // second's state is only tested.
-inline constexpr uint32_t kEntrySize = 48;
+inline constexpr uint32_t kEntrySize = body::kLayerEntrySize;  // 48
 inline constexpr uint32_t kSecondBlock = 24;
-inline constexpr uint32_t kLayers = 4092;       // entries 0..5: ParamEntry k of +208
+inline constexpr uint32_t kLayers = body::kLayerEntries;  // 4092: entries 0..5,: ParamEntry k of +208
 inline constexpr uint32_t kLayerCount = 6;
-inline constexpr uint32_t kGroupLayers = 4380;  // entries 0..47: ParamEntry l of group g = i / 6
+inline constexpr uint32_t kGroupLayers = body::kGroupLayerEntries;  // 4380: entries 0..47,: ParamEntry l of group g = i / 6
 inline constexpr uint32_t kGroupLayerCount = 48;
 inline constexpr uint32_t kEntries = kLayerCount + kGroupLayerCount;  // 54
 inline constexpr uint32_t kFirstLayersOwnBase = 3;  // entries 0..2 read index + 163, 3..5 index + 189
@@ -636,18 +636,18 @@ inline constexpr uint32_t kKind8Kind = kKind8Entry + param_entry::kKind;    // 6
 inline constexpr uint32_t kCodeTableFrom = 18;  // model numbers from 18 take the code table's value
 // The texture pairs: header and pixel data of the composed texture, then of
 // the second; pair 2 the same.
-inline constexpr uint32_t kPair1 = 6684;
+inline constexpr uint32_t kPair1 = body::kTexturePair1;  // 6684
 inline constexpr uint32_t kComposedHeader = 6684, kComposedData = 6688, kSecondHeader = 6692, kSecondData = 6696;
-inline constexpr uint32_t kPair2 = 6700;
+inline constexpr uint32_t kPair2 = body::kTexturePair2;  // 6700
 // The named nodes' copies and points, whose fourth values the constructor
 // sets to the float at 0x82000A30.
-inline constexpr uint32_t kNodeCopies = 6720;  // four 64-byte matrices
-inline constexpr uint32_t kNodePoints = 6976;  // four points
-inline constexpr uint32_t kWheelCopies = 7040;  // two matrices
-inline constexpr uint32_t kWheelPoints = 7168;  // two points
+inline constexpr uint32_t kNodeCopies = body::kNodeCopies;    // 6720: four 64-byte matrices
+inline constexpr uint32_t kNodePoints = body::kNodePoints;    // 6976: four points
+inline constexpr uint32_t kWheelCopies = body::kLateCopies;   // 7040: two matrices
+inline constexpr uint32_t kWheelPoints = body::kLatePoints;   // 7168: two points
 inline constexpr uint32_t kNodeCopyCount = 4, kWheelCopyCount = 2;
 inline constexpr uint32_t kOneWord = 7228;
-inline constexpr uint32_t kPoolRecord = 7256;  // ScenePoolsA (mode word at its +8)
+inline constexpr uint32_t kPoolRecord = body::kPoolRecord;  // 7256: ScenePoolsA (mode word at its +8)
 inline constexpr uint32_t kOne = 0x82000A30u;   // f32 C1
 inline constexpr uint32_t kZero = 0x82000A34u;  // f32 C0
 inline constexpr uint32_t kPaintMode = 8;       // the painter's rectangle for the car's own paint
