@@ -27,54 +27,23 @@
 #include "records/model_drawing.h"
 #include "records/track_sets.h"
 #include "support/guest_memory.h"
+#include "support/model_bench_world.h"
 #include "support/paired.h"
 
 namespace {
 
 namespace cl = command_list;
+using namespace bench_support::model_world;
 namespace ts = track_sets;
 
-constexpr uint32_t kScratch = 0x40000000u;
-constexpr uint32_t kList = kScratch;
-constexpr uint32_t kBuffer = kScratch + 0x01000000u;
-constexpr uint32_t kCapacity = 1'000'000;
-constexpr uint32_t kModel = kScratch + 0x00100000u;
-constexpr uint32_t kModelClass = kScratch + 0x00100800u;
-constexpr uint32_t kPart = kScratch + 0x00101000u;
-constexpr uint32_t kMeshes = kScratch + 0x00102000u;
-constexpr uint32_t kPairs = kScratch + 0x00120000u;
 constexpr uint32_t kPackageList = kScratch + 0x00121000u;
 constexpr uint32_t kPackageClass = kScratch + 0x00121100u;
 constexpr uint32_t kQueue = kScratch + 0x00122000u;
 constexpr uint32_t kQueueClass = kScratch + 0x00122010u;
-constexpr uint32_t kFloat4 = kScratch + 0x00123000u;
 constexpr uint32_t kSlots32 = kScratch + 0x00124000u;
 constexpr uint32_t kMatrices = kScratch + 0x00125000u;
 constexpr uint32_t kVector = kScratch + 0x00125100u;
-constexpr uint32_t kStack = 0x7000FF00u;
-constexpr uint32_t kFakeCode = 0x825E8000u;
 constexpr uint32_t kHook = kFakeCode, kQueueAdd = kFakeCode + 0x10u, kResourceAt = kFakeCode + 0x20u;
-constexpr int kRounds = 7;
-constexpr int64_t kCallsPerRound = 2'000;
-
-void W(uint8_t* base, uint32_t at, uint32_t value) { guest::store_be<uint32_t>(base, at, value); }
-uint32_t R(uint8_t* base, uint32_t at) { return guest::load_be<uint32_t>(base, at); }
-uint32_t F(float value) { return std::bit_cast<uint32_t>(value); }
-
-void Nothing(PPCContext&, uint8_t*) {}
-void TextureOf(PPCContext& ctx, uint8_t*) { ctx.r3 = 0x7E000000u | static_cast<uint32_t>(ctx.r5); }
-void Place(uint8_t* base, uint32_t guest_address, PPCFunc* host) {
-    std::memcpy(base + guest::LookupSlotAddress(guest_address), &host, sizeof(host));
-}
-
-void EmptyList(uint8_t* base) {
-    W(base, kList + cl::kCapacity, kCapacity);
-    W(base, kList + cl::kUsed, 0);
-    for (uint32_t field : {cl::kWriteBase, cl::kChunkStart, cl::kChunkEnd, cl::kWritePointer, cl::kChunkOrigin})
-        W(base, kList + field, kBuffer);
-    guest::store_be<uint8_t>(base, kList + cl::kOpenFlag, 0);
-    W(base, cl::kOpenChunkCount, 0);
-}
 
 // A model with one part of `entries` entries in list 0, each with `textures`.
 void BuildModel(uint8_t* base, uint32_t entries, uint32_t textures) {

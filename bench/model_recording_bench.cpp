@@ -11,8 +11,7 @@
 // into a list that each call starts empty; the texture source's lookups and
 // the model's hook are host functions that answer at once. The host side
 // stores, word by word in guest byte order, the words the recorder wrote in
-// its first call, into the same buffer. A tree where the scene recorder is
-// not built yet reports that and skips it.
+// its first call, into the same buffer.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -24,59 +23,27 @@
 #include "command_list/list_record.h"
 #include "guest/byte_order.h"
 #include "guest/image_layout.h"
-#include "guest/unbuilt_body.h"
 #include "qel_pch.h"
 #include "records/model_draw.h"
 #include "records/track_sets.h"
 #include "support/guest_memory.h"
+#include "support/model_bench_world.h"
 #include "support/paired.h"
 
 namespace {
 
 namespace cl = command_list;
+using namespace bench_support::model_world;
 namespace ts = track_sets;
 namespace en = model_draw::entry;
 namespace pt = model_draw::part;
 namespace mo = model_draw::model;
 namespace gl = model_draw::global;
 
-constexpr uint32_t kScratch = 0x40000000u;
-constexpr uint32_t kList = kScratch;
-constexpr uint32_t kBuffer = kScratch + 0x01000000u;
-constexpr uint32_t kCapacity = 1'000'000;
-constexpr uint32_t kModel = kScratch + 0x00100000u;
-constexpr uint32_t kModelClass = kScratch + 0x00100800u;
-constexpr uint32_t kPart = kScratch + 0x00101000u;
-constexpr uint32_t kMeshes = kScratch + 0x00102000u;
-constexpr uint32_t kPairs = kScratch + 0x00120000u;
 constexpr uint32_t kSource = kScratch + 0x00121000u;
 constexpr uint32_t kSourceClass = kScratch + 0x00121100u;
-constexpr uint32_t kFloat4 = kScratch + 0x00123000u;
 constexpr uint32_t kColours = kScratch + 0x00124000u;
-constexpr uint32_t kStack = 0x7000FF00u;
-constexpr uint32_t kFakeCode = 0x825E8000u;
 constexpr uint32_t kHook = kFakeCode, kByNumber = kFakeCode + 0x10u, kStage6 = kFakeCode + 0x20u;
-constexpr int kRounds = 7;
-constexpr int64_t kCallsPerRound = 2'000;
-
-void W(uint8_t* base, uint32_t at, uint32_t value) { guest::store_be<uint32_t>(base, at, value); }
-uint32_t R(uint8_t* base, uint32_t at) { return guest::load_be<uint32_t>(base, at); }
-uint32_t F(float value) { return std::bit_cast<uint32_t>(value); }
-
-void Nothing(PPCContext&, uint8_t*) {}
-void TextureOf(PPCContext& ctx, uint8_t*) { ctx.r3 = 0x7E000000u | static_cast<uint32_t>(ctx.r5); }
-void Place(uint8_t* base, uint32_t guest_address, PPCFunc* host) {
-    std::memcpy(base + guest::LookupSlotAddress(guest_address), &host, sizeof(host));
-}
-
-void EmptyList(uint8_t* base) {
-    W(base, kList + cl::kCapacity, kCapacity);
-    W(base, kList + cl::kUsed, 0);
-    for (uint32_t field : {cl::kWriteBase, cl::kChunkStart, cl::kChunkEnd, cl::kWritePointer, cl::kChunkOrigin})
-        W(base, kList + field, kBuffer);
-    guest::store_be<uint8_t>(base, kList + cl::kOpenFlag, 0);
-    W(base, cl::kOpenChunkCount, 0);
-}
 
 // A game model with one part of `entries` entries in list 0, each with
 // `stages` texture stages; what both recorders read.
@@ -151,34 +118,13 @@ PPCContext Call(uint8_t* base, Recorder recorder) {
     return ctx;
 }
 
-// Whether the recorder at `address` is built in this tree: an unbuilt body
-// runs the body bound at its address, a built one never looks.
-bool unbuilt_probe_ran = false;
-void UnbuiltProbe(PPCContext& ctx, uint8_t*) {
-    unbuilt_probe_ran = true;
-    ctx.r3 = 0;
-}
-bool Built(uint8_t* base, uint32_t address, Recorder recorder) {
-    unbuilt_probe_ran = false;
-    guest::BindBody(address, &UnbuiltProbe);
-    BuildModel(base, 0, 0);  // an empty list: a built recorder records nothing
-    EmptyList(base);
-    Call(base, recorder);
-    guest::UnbindBody(address);
-    return !unbuilt_probe_ran;
-}
-
-void Measure(benchmark::State& state, uint32_t address, Recorder recorder, const char* name) {
+void Measure(benchmark::State& state, Recorder recorder, const char* name) {
     static const bool log_started = [] {
         base::StartLogFile("/dev/null", "info");
         return true;
     }();
     benchmark::DoNotOptimize(log_started);
     uint8_t* base = bench_support::GuestMemory();
-    if (!Built(base, address, recorder)) {
-        state.SkipWithError((std::string(name) + " is not built in this tree").c_str());
-        return;
-    }
     BuildModel(base, static_cast<uint32_t>(state.range(0)), static_cast<uint32_t>(state.range(1)));
     EmptyList(base);
     Call(base, recorder);
@@ -213,10 +159,10 @@ void Measure(benchmark::State& state, uint32_t address, Recorder recorder, const
 }
 
 void RecordSkinned(benchmark::State& state) {
-    Measure(state, model_draw::fn::kRecordSkinned, &sub_820CECA0, "ModelDraw::RecordSkinned");
+    Measure(state, &sub_820CECA0, "ModelDraw::RecordSkinned");
 }
 void SceneryRecordModel(benchmark::State& state) {
-    Measure(state, model_draw::fn::kSceneryRecordModel, &sub_82146BD0, "Scenery::RecordModel");
+    Measure(state, &sub_82146BD0, "Scenery::RecordModel");
 }
 
 BENCHMARK(RecordSkinned)
