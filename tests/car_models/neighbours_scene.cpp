@@ -78,19 +78,6 @@ constexpr uint32_t kNeedleCurves = 0x82003680u, kDialCurves = 0x82003600u;
 
 uint32_t ConfigPattern(uint32_t n, uint32_t o) { return 0x6C000000u ^ n << 20 ^ o * 0x9E37u; }
 
-// The engine model of a slot: a part record and a bone for every name of the
-// slot's tables, reached through nodes in the reverse order.
-cs::EngineModelLayout SlotLayout(uint32_t slot) {
-    cs::EngineModelLayout layout;
-    for (const part_sets_test::NameTable& t : part_sets_test::NameTables())
-        if (t.slot == slot)
-            for (uint32_t i = 0; i < t.entries; ++i) layout.parts.push_back(part_sets_test::NameText(t.address, i));
-    layout.nodes.push_back(-1);
-    for (size_t i = layout.parts.size(); i-- > 0;) layout.nodes.push_back(static_cast<int32_t>(i));
-    layout.bones.assign(layout.parts.rbegin(), layout.parts.rend());
-    return layout;
-}
-
 std::array<uint32_t, 16> Matrix(const cs::CarScene& scene, uint32_t at) {
     std::array<uint32_t, 16> m{};
     for (uint32_t k = 0; k < 16; ++k) m[k] = scene.image.Read<uint32_t>(at + 4 * k);
@@ -158,7 +145,7 @@ NeighboursScene::NeighboursScene(ConstantSet set, uint32_t mode) : scene(Options
                           W(kLayerKeyA), W(kLayerKeyB), TablesFilled(), TablesPoisoned()});
     });
     scene.SetUp();
-    for (uint32_t slot = 0; slot < 17; ++slot) scene.PlaceEngineModel(slot, SlotLayout(slot));
+    for (uint32_t slot = 0; slot < 17; ++slot) scene.PlaceEngineModel(slot, part_sets_test::SlotLayout(slot));
 
     Put(cs::kScene + sr::kCurrentPass, kCurrentPass);
     Put(cs::kScene + sr::kBlinkPass, kBlinkPass);

@@ -76,19 +76,6 @@ uint32_t PointPart(uint32_t point) {
     return kBlock + 27680 + kPartSize * (point - 14);
 }
 
-// The engine model of a slot: a part record and a bone for every name of the
-// slot's tables, reached through nodes in the reverse order.
-cs::EngineModelLayout SlotLayout(uint32_t slot) {
-    cs::EngineModelLayout layout;
-    for (const part_sets_test::NameTable& t : part_sets_test::NameTables())
-        if (t.slot == slot)
-            for (uint32_t i = 0; i < t.entries; ++i) layout.parts.push_back(part_sets_test::NameText(t.address, i));
-    layout.nodes.push_back(-1);
-    for (size_t i = layout.parts.size(); i-- > 0;) layout.nodes.push_back(static_cast<int32_t>(i));
-    layout.bones.assign(layout.parts.rbegin(), layout.parts.rend());
-    return layout;
-}
-
 cs::CarSceneOptions FrontEnd() {
     cs::CarSceneOptions options;
     options.mode = 0;
@@ -113,7 +100,7 @@ void SetUpScene(CarScene& scene, uint32_t& readiness_calls) {
     }));
     scene.fakes.BindBody(kSetEntryValueAndWord);
     scene.SetUp();
-    for (uint32_t slot = 0; slot < 17; ++slot) scene.PlaceEngineModel(slot, SlotLayout(slot));
+    for (uint32_t slot = 0; slot < 17; ++slot) scene.PlaceEngineModel(slot, part_sets_test::SlotLayout(slot));
 }
 
 TEST(ModelPartsInTheScene, ConstructedClaimedReadyRebuiltPointedAndReleased) {

@@ -1,5 +1,7 @@
 #include "model_parts/sets_names.h"
 
+#include "support/car_scene.h"
+
 #include <fmt/format.h>
 
 #include <gtest/gtest.h>
@@ -62,6 +64,17 @@ void WriteNameTables(const test_support::GuestImage& image) {
             image.WriteText(NameAddress(t.address, i), NameText(t.address, i));
         }
     }
+}
+
+test_support::car_scene::EngineModelLayout SlotLayout(uint32_t slot) {
+    test_support::car_scene::EngineModelLayout layout;
+    for (const NameTable& t : NameTables())
+        if (t.slot == slot)
+            for (uint32_t i = 0; i < t.entries; ++i) layout.parts.push_back(NameText(t.address, i));
+    layout.nodes.push_back(-1);
+    for (size_t i = layout.parts.size(); i-- > 0;) layout.nodes.push_back(static_cast<int32_t>(i));
+    layout.bones.assign(layout.parts.rbegin(), layout.parts.rend());
+    return layout;
 }
 
 }  // namespace part_sets_test

@@ -11,6 +11,10 @@
 
 #include "support/guest_image.h"
 
+namespace test_support::car_scene {
+struct EngineModelLayout;
+}
+
 namespace part_sets_test {
 
 // The tables, one per set or single part (guest address, entries, label),
@@ -31,6 +35,10 @@ std::string NameText(uint32_t table, uint32_t i);
 
 // Writes every table and its strings.
 void WriteNameTables(const test_support::GuestImage& image);
+
+// The engine model of a slot: a part record and a bone for every name of the
+// slot's tables, reached through nodes in the reverse order.
+test_support::car_scene::EngineModelLayout SlotLayout(uint32_t slot);
 
 // The string a part holds at `at` (at most the 32 bytes of a name field).
 using test_support::TextAt;
