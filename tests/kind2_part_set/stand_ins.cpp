@@ -21,3 +21,7 @@ QEL_TEST_STAND_IN(820DBF88)
 // The list node's constructor (the record at the top of the window is
 // linked into no list).
 QEL_TEST_STAND_IN(82594050)
+// The pool-A kind-2 object's finishing step and paint iterator (built),
+// which the update and the model draw call.
+QEL_TEST_STAND_IN(820D6108)
+QEL_TEST_STAND_IN(820D6328)

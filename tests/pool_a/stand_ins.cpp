@@ -73,3 +73,6 @@ QEL_TEST_STAND_IN(820D7730)
 QEL_TEST_STAND_IN(820EF258)
 QEL_TEST_STAND_IN(820EF310)
 QEL_TEST_STAND_IN(820EF568)
+// The kind-2 constructor (built), which the set-up and claim tests fake with
+// the pool's effect only.
+QEL_TEST_STAND_IN(820D63A0)

@@ -66,3 +66,5 @@ QEL_TEST_STAND_IN(820DA180)
 // tests fake with the pool's effect only.
 QEL_TEST_STAND_IN(820D78B8)
 QEL_TEST_STAND_IN(820D6A70)
+// The pool-A kind-2 constructor (built), faked the same way.
+QEL_TEST_STAND_IN(820D63A0)
