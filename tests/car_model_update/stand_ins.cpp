@@ -33,3 +33,7 @@ QEL_TEST_STAND_IN(820EF250)
 // The pool-A kind-3 object's colour table and course model (built).
 QEL_TEST_STAND_IN(820D7690)
 QEL_TEST_STAND_IN(820D97B8)
+// The pool-A kind-2 object's colour table and readiness (built), which the
+// preparation and the update call.
+QEL_TEST_STAND_IN(820D5FC8)
+QEL_TEST_STAND_IN(820D6108)
