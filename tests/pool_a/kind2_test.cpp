@@ -9,8 +9,9 @@
 // finishing step's pending states, its two name formats, the named entry
 // below 18 and not from 18 on; the iterators over the loaded part models;
 // the texture binding; the release (the part models stay loaded, a late
-// completion changes nothing); the destructors; and an object ending at
-// 2^32.
+// completion changes nothing); the destructors; an object ending at 2^32;
+// and the objects as the built scene set-up constructs them, one claimed
+// and set up through the kinds' table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -656,6 +657,59 @@ TEST_P(Kind2, AnObjectEndingAtTheTopOfTheWindowLoadsAndFinishes) {
     EXPECT_EQ(world.Word(k2::kNodeMatrix), world.b.NodeMatrix(0));
     world.Run(f2::kRelease, world.object);
     EXPECT_EQ(world.Word(k2::kPoolA), 0u);
+}
+
+// --- Through the callers ------------------------------------------------------------------
+
+// The built Scene::SetUp fills pool A: its set-up constructs the kind-2
+// objects with the built constructor (the engine's member constructors are
+// fakes; the vectors' writes its class table); the built claim and
+// ScenePools::CallClaimedA reach the set-up through the kinds' table. Both
+// families request from the 55-id family.
+TEST_P(Kind2, TheSceneSetUpConstructsTheObjectsAndTheClaimSetsOneUp) {
+    constexpr uint32_t kClaimA = 0x820C42C8u, kCallClaimedA = 0x820C4338u;
+    for (const uint32_t mode : {0u, 1u}) {
+        SCOPED_TRACE(mode);
+        Kind2World world(GetParam());
+        auto& w = world.b.w;
+        w.FakeSceneCallees();
+        w.s.Fake(cal::kVectorConstruct, [](PPCContext& ctx, uint8_t* base) {
+            PPC_STORE_U32(static_cast<uint32_t>(ctx.r3), kVectorTable);
+        });
+        w.PlaceSetUp(2);
+        w.SetUpScene(mode, {0, 0, 0, 2});  // p4: two kind-2 objects (and kind 3's, pool B's)
+        const auto objects = w.s.ListObjects(kPoolA + sc::pool_a::List(2));
+        ASSERT_EQ(objects.size(), 2u);
+        for (uint32_t i = 0; i < objects.size(); ++i) {
+            EXPECT_EQ(w.Word(objects[i] + 0), 0x82005020u) << i;
+            EXPECT_EQ(w.Word(objects[i] + 16), 0u) << i;
+            EXPECT_EQ(w.Word(objects[i] + 20), i) << i;
+            EXPECT_EQ(w.Word(objects[i] + 3508), kPoolA) << i;
+            EXPECT_EQ(w.Word(objects[i] + 176 + rb::kRequest), 0xFFFFFFFFu) << i;
+        }
+        EXPECT_EQ(static_cast<int32_t>(w.s.Run(kClaimA, kPoolA, 2).r3), 0);
+        w.Put(objects[0] + pa::head::kKindZero, world.kind_zero);
+        for (uint32_t i = 0; i < 6; ++i) w.Put(kBlock + 4 * i, kChoices[i]);
+        const Ids ids = IdsFor(body_world::kModel, kChoices);
+        w.archive.Serve(ids.skeleton, 0x100);
+        w.archive.Serve(ids.package, 0x100);
+        for (uint32_t id : ids.parts) w.archive.Serve(id, 0x100);
+        EXPECT_EQ(static_cast<uint32_t>(w.s.Run(kCallClaimedA, kPoolA, 2, 0, kBlock).r3), objects[0]);
+
+        std::vector<uint32_t> got;
+        for (const auto& r : w.archive.Requests()) {
+            got.push_back(r.id);
+            EXPECT_EQ(r.context, objects[0]);
+        }
+        std::vector<uint32_t> want{ids.skeleton, ids.package};
+        want.insert(want.end(), ids.parts.begin(), ids.parts.end());
+        EXPECT_EQ(got, want);
+        w.archive.CompleteAll();
+        EXPECT_EQ(w.s.Run(f2::kFinish, objects[0]).r3, 1u);
+        EXPECT_EQ(w.Word(objects[0] + k2::Model(0) + 48), objects[0] + 496);
+        EXPECT_EQ(w.Word(objects[1] + 16), 0u) << "the second object stays free";
+        EXPECT_EQ(w.Word(objects[1] + k2::PartBlock(0) + rb::kState), 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, Kind2, kBothSets);
