@@ -263,10 +263,10 @@ PPC_FUNC_IMPL(__imp__sub_820D6010) {
     Call(ctx, base, &sub_82596E68, sites::kMembersPackage0);            // bl ResourcePackage::ResourcePackage
     ctx.r3 = U32(ctx.r31 + k2::M(k2::Package(1)));                      // addi r3,r31,296
     Call(ctx, base, &sub_82596E68, sites::kMembersPackage1);            // bl ResourcePackage::ResourcePackage
-    ctx.r4 = k2::kVectorCapacity;                                       // li r4,64
+    ctx.r4 = k2::kVectorDefaultCapacity;                                // li r4,-1 (64 entries)
     ctx.r3 = U32(ctx.r31 + k2::M(k2::Vector(0)));                       // addi r3,r31,320
     Call(ctx, base, &sub_82594850, sites::kMembersVector0);             // bl PtrVector::PtrVector
-    ctx.r4 = k2::kVectorCapacity;                                       // li r4,64
+    ctx.r4 = k2::kVectorDefaultCapacity;                                // li r4,-1 (64 entries)
     ctx.r3 = U32(ctx.r31 + k2::M(k2::Vector(1)));                       // addi r3,r31,340
     Call(ctx, base, &sub_82594850, sites::kMembersVector1);             // bl PtrVector::PtrVector
     ctx.r29 = U32(ctx.r31 + k2::M(k2::Model(0)));                       // addi r29,r31,512

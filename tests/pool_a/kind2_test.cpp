@@ -100,9 +100,9 @@ TEST_P(Kind2, ConstructionLeavesEveryWordItsDescriptionGives) {
         ExpectedCall{.step = "holder 0", .callee = cal::kPackageConstruct, .lr = sites2::kMembersPackage0}.R(3, k.object + 448),
         ExpectedCall{.step = "holder 1", .callee = cal::kPackageConstruct, .lr = sites2::kMembersPackage1}.R(3, k.object + 472),
         ExpectedCall{.step = "vector 0", .callee = cal::kVectorConstruct, .lr = sites2::kMembersVector0}
-            .R(3, k.object + 496).R(4, 64),
+            .R(3, k.object + 496).R(4, 0xFFFFFFFFu),
         ExpectedCall{.step = "vector 1", .callee = cal::kVectorConstruct, .lr = sites2::kMembersVector1}
-            .R(3, k.object + 516).R(4, 64)};
+            .R(3, k.object + 516).R(4, 0xFFFFFFFFu)};
     for (uint32_t m = 0; m < kParts; ++m)
         script.push_back(ExpectedCall{.step = "engine model", .callee = sc::fn::kModelConstruct}.R(3, k.object + 688 + 464 * m));
     script.push_back(

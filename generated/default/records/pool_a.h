@@ -629,7 +629,7 @@ inline constexpr uint32_t kBoundTexture = 3504;  // u32 package 0's named entry 
 inline constexpr uint32_t kPoolA = 3508;       // u32 pool A's record; 0 after a release
 inline constexpr uint32_t kPackageCount = 2, kPartCount = 6;
 inline constexpr uint32_t kPackageStride = 24, kVectorStride = 20;
-inline constexpr uint32_t kVectorCapacity = 64;
+inline constexpr uint32_t kVectorDefaultCapacity = 0xFFFFFFFFu;  // the vectors' argument: -1 gives 64 entries
 inline constexpr uint32_t kMatrixSize = 64;
 inline constexpr uint32_t kNamedEntryFloor = 18;  // model numbers from here on bind no package entry
 // The model words the finishing step writes (Part words of the engine model).
