@@ -36,3 +36,7 @@ QEL_TEST_STAND_IN(820D97B8)
 // The car body object's rebuild (built), which the parameter push's tests
 // fake.
 QEL_TEST_STAND_IN(820D5D20)
+// The pool-A kind-2 object's colour table and readiness (built), which the
+// preparation and the update call.
+QEL_TEST_STAND_IN(820D5FC8)
+QEL_TEST_STAND_IN(820D6108)

@@ -11,3 +11,8 @@ QEL_TEST_STAND_IN(820E70B8)
 // preparation and the draw call.
 QEL_TEST_STAND_IN(820D7690)
 QEL_TEST_STAND_IN(820D97B8)
+// The pool-A kind-2 object's readiness, colour table and paint, which the
+// update, the preparation and the draw call.
+QEL_TEST_STAND_IN(820D6108)
+QEL_TEST_STAND_IN(820D5FC8)
+QEL_TEST_STAND_IN(820D6328)

@@ -24,3 +24,7 @@ QEL_TEST_STAND_IN(82594050)
 
 // ModelPart::Draw, built with the model recording.
 QEL_TEST_STAND_IN(820D06F0)
+// The pool-A kind-2 object's finishing step and paint iterator (built),
+// which the update and the model draw call.
+QEL_TEST_STAND_IN(820D6108)
+QEL_TEST_STAND_IN(820D6328)

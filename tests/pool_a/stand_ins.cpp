@@ -83,3 +83,6 @@ QEL_TEST_STAND_IN(820D3E98)
 QEL_TEST_STAND_IN(820D4750)
 QEL_TEST_STAND_IN(820D5890)
 QEL_TEST_STAND_IN(820D5B50)
+// The kind-2 constructor (built), which the set-up and claim tests fake with
+// the pool's effect only.
+QEL_TEST_STAND_IN(820D63A0)

@@ -69,3 +69,5 @@ QEL_TEST_STAND_IN(820D6A70)
 // The pool-A kind-0 constructor (built), which pool A's set-up tests fake
 // with the pool's effect only.
 QEL_TEST_STAND_IN(820D5890)
+// The pool-A kind-2 constructor (built), faked the same way.
+QEL_TEST_STAND_IN(820D63A0)

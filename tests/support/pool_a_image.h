@@ -108,7 +108,7 @@ private:
 };
 
 // Each kind's pool record word (its offset; 0 for a kind without one here).
-inline constexpr std::array<uint32_t, ::pool_a::kinds::kCount> kPoolRecordWord{7256, 106000, 0, 3092, 576, 3268, 0};
+inline constexpr std::array<uint32_t, ::pool_a::kinds::kCount> kPoolRecordWord{7256, 106000, 3508, 3092, 576, 3268, 0};
 
 // The canary byte at `address`.
 constexpr uint8_t CanaryByte(uint32_t address) { return static_cast<uint8_t>(0xA5u ^ (address * 0x9Du) ^ (address >> 11)); }

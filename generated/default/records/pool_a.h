@@ -57,7 +57,7 @@ inline constexpr std::array<uint32_t, kCount> kSetUp{0x820D5EC8u, 0x820D7510u, 0
                                                      0x820D6B48u, 0x820D9110u, 0x820D8A08u};
 // Slot 0 of each kind's class table, its deleting destructor, as far as the
 // kinds built so far name it; 0 for the kinds still to come.
-inline constexpr std::array<uint32_t, kCount> kDeletingDestructor{0x820D5988u, 0x820D74C0u, 0,          0x820D7960u,
+inline constexpr std::array<uint32_t, kCount> kDeletingDestructor{0x820D5988u, 0x820D74C0u, 0x820D6798u, 0x820D7960u,
                                                                   0x820D6BC0u, 0,           0};
 static_assert(kParamsSize[0] == 3696 && kParamsSize[1] == 60 && kParamsSize[2] == 144 && kParamsSize[3] == 120 &&
               kParamsSize[4] == 52 && kParamsSize[5] == 156);
@@ -735,5 +735,183 @@ static_assert(kDeleteAfterFree < 0x820D59D8u && kLayersAfterGroupLoad < livery_f
 static_assert(kLoadedAfterConvert < livery_fn::kConstruct && kApplyGroup.end_a < 0x820D4508u);
 static_assert(kRebuildAfterInit + 8 * 8 < kRebuildAfterCreate && kRebuildAfterRequest < 0x820D5EC8u);
 }  // namespace livery_sites
+
+
+// ---------------------------------------------------------------------------
+// Kind 2 (PoolA2, 3,520 bytes; qel_recomp.1002.cpp, 1003.cpp): a skeletal
+// model of the car from the 55-id family: the skeleton, package 0 with its
+// texture vector (package 1 is never requested) and six part models whose
+// variants the parameters choose; the named node's matrix and its point
+// turned about y; the texture that the finishing step binds. Offsets from
+// the object; the member record (constructed and destroyed as one) starts at
+// the skeleton's block, +176, and has kind 0's member layout up to +536.
+namespace kind2 {
+inline constexpr uint32_t kSize = 3520;
+inline constexpr uint32_t kClassTable = kinds::kClassTable[2];  // 0x82005020
+inline constexpr uint32_t kParams = head::kParamsShort;         // 28: 144 bytes (record24)
+inline constexpr uint32_t kChoices = kParams;                   // p0 .. p5, u32 each
+inline constexpr uint32_t kChoiceCount = 6;
+inline constexpr uint32_t kNamedVariant = kParams + 4 * 5;      // 48: p5, non-zero picks the variant format
+inline constexpr uint32_t kBlock120 = kParams + record24::kBlock;  // 52
+inline constexpr uint32_t kMembers = 176;                       // the member record
+inline constexpr uint32_t kSkeletonBlock = 176;                 // own pages (LoadResourceBlock)
+inline constexpr uint32_t kSkeleton = 208;                      // the engine's Skeleton (192 bytes)
+inline constexpr uint32_t kPackageBlocks = 400;                 // two, 24 apart; only package 0 is read
+inline constexpr uint32_t kPackages = 448;                      // two ResourcePackage holders, 24 apart
+inline constexpr uint32_t kVectors = 496;                       // two PtrVectors (capacity 64), 20 apart
+inline constexpr uint32_t kPartBlocks = 536;                    // six, 24 apart
+inline constexpr uint32_t kModels = 688;                        // six GameModels, 464 apart
+inline constexpr uint32_t kNodeMatrix = 3472;  // u32 the named node's matrix in the skeleton's array, 0 for none
+inline constexpr uint32_t kNodePoint = 3488;   // four f32: its translation scaled and turned about y
+inline constexpr uint32_t kBoundTexture = 3504;  // u32 package 0's named entry (n below 18)
+inline constexpr uint32_t kPoolA = 3508;       // u32 pool A's record; 0 after a release
+inline constexpr uint32_t kPackageCount = 2, kPartCount = 6;
+inline constexpr uint32_t kPackageStride = 24, kVectorStride = 20;
+inline constexpr uint32_t kVectorDefaultCapacity = 0xFFFFFFFFu;  // the vectors' argument: -1 gives 64 entries
+inline constexpr uint32_t kMatrixSize = 64;
+inline constexpr uint32_t kNamedEntryFloor = 18;  // model numbers from here on bind no package entry
+// The model words the finishing step writes (Part words of the engine model).
+inline constexpr uint32_t kModelTextureSource = 48;                            // the texture vector
+inline constexpr uint32_t kModelEntryTexture = scene_core::game_model::kSource3Texture;  // 452
+// The kind-0 object's two dynamic texture headers, bound to every model.
+inline constexpr uint32_t kKindZeroFirstHeader = 6684, kKindZeroSecondHeader = 6692;
+
+constexpr uint32_t PackageBlock(uint32_t j) { return kPackageBlocks + kPackageStride * j; }
+constexpr uint32_t Package(uint32_t j) { return kPackages + kPackageStride * j; }
+constexpr uint32_t Vector(uint32_t j) { return kVectors + kVectorStride * j; }
+constexpr uint32_t PartBlock(uint32_t k) { return kPartBlocks + scene_core::resource_block::kSize * k; }
+constexpr uint32_t Model(uint32_t k) { return kModels + scene_core::game_model::kSize * k; }
+// A member record offset of an object offset.
+constexpr uint32_t M(uint32_t offset) { return offset - kMembers; }
+static_assert(kParams + record24::kSize + 4 == kSkeletonBlock && kSkeletonBlock + 32 == kSkeleton);
+static_assert(kSkeleton + 192 == PackageBlock(0) && PackageBlock(kPackageCount) == kPackages);
+static_assert(Package(kPackageCount) == kVectors && Vector(kPackageCount) == kPartBlocks);
+static_assert(PartBlock(kPartCount) + 8 == kModels && Model(kPartCount) == kNodeMatrix);
+static_assert(kNodePoint + 16 == kBoundTexture && kPoolA + 12 == kSize && kSize == kinds::kObjectSize[2]);
+// The member record has kind 0's layout (skeleton, package blocks, holders, vectors).
+static_assert(M(kSkeleton) == body::kSkeleton - body::kMembers && M(kPackages) == body::kPackages - body::kMembers);
+static_assert(M(kVectors) == body::kVectors - body::kMembers);
+
+// The resource ids, 55-id family: the package at +0, the skeleton at +2, and
+// part k at +p_k + kPartOffset[k] (part 5 takes no choice: +35).
+inline constexpr std::array<uint32_t, kPartCount> kPartOffset{3, 16, 19, 31, 36, 35};
+inline constexpr std::array<bool, kPartCount> kPartChosen{true, true, true, true, true, false};
+
+// The title's words it reads besides pool_a::title's.
+inline constexpr uint32_t kNodeName = title::kNodeNames[6];  // 0x82004FDC
+inline constexpr uint32_t kOne = 0x82000A30u;   // f32 c1
+inline constexpr uint32_t kZero = 0x82000A34u;  // f32 c0
+}  // namespace kind2
+
+// The functions of kind 2, in address order, and what it calls.
+namespace kind2_fn {
+inline constexpr uint32_t kBindTextures = 0x820D5F88u;     // (r3 object)
+inline constexpr uint32_t kApplyColourTable = 0x820D5FC8u;  // (r3 object)
+inline constexpr uint32_t kConstructMembers = 0x820D6010u;  // (r3 object + 176) -> r3
+inline constexpr uint32_t kDestroyMembers = 0x820D6090u;   // (r3 object + 176)
+inline constexpr uint32_t kFinish = 0x820D6108u;           // (r3 object) -> 1 when nothing is pending
+inline constexpr uint32_t kRelease = 0x820D6238u;          // (r3 object)
+inline constexpr uint32_t kPaintModels = 0x820D6328u;      // (r3 object, r4..r9 three triples by value)
+inline constexpr uint32_t kConstruct = 0x820D63A0u;        // (r3 object, r4 list) -> object
+inline constexpr uint32_t kDestruct = 0x820D64D0u;         // (r3 object)
+inline constexpr uint32_t kOnLoaded = 0x820D6528u;         // (r3 handle, r4 data, r6 object)
+inline constexpr uint32_t kDelete = 0x820D6798u;           // (r3 object, r4 flags) -> object
+inline constexpr uint32_t kSetUp = kinds::kSetUp[2];       // 0x820D67E8 (r3 object, r4 144 bytes)
+inline constexpr uint32_t kSetUpEnd = 0x820D6948u;         // the next function (kind 4's reset)
+static_assert(kBindTextures < kApplyColourTable && kApplyColourTable < kConstructMembers);
+static_assert(kConstructMembers < kDestroyMembers && kDestroyMembers < kFinish && kFinish < kRelease);
+static_assert(kRelease < kPaintModels && kPaintModels < kConstruct && kConstruct == kinds::kConstructor[2]);
+static_assert(kConstruct < kDestruct && kDestruct < kOnLoaded && kOnLoaded < kDelete && kDelete < kSetUp);
+static_assert(kSetUp < kSetUpEnd && kSetUpEnd == kinds34_fn::kA4Reset);
+}  // namespace kind2_fn
+
+// The return addresses of kind 2's calls, inside each caller's range. A call
+// inside a loop has one return address for every turn.
+namespace kind2_sites {
+namespace f = kind2_fn;
+// BindTextures, ApplyColourTable.
+inline constexpr uint32_t kBindPair = f::kBindTextures + 0x2C;            // GameModel::SetPair444 (each)
+inline constexpr uint32_t kApplyTable = f::kApplyColourTable + 0x30;      // ModelDraw::ApplyColourTable (each)
+static_assert(kBindPair < f::kApplyColourTable && kApplyTable < f::kConstructMembers);
+// ConstructMembers.
+inline constexpr uint32_t kMembersSkeleton = f::kConstructMembers + 0x18;  // Skeleton::Skeleton
+inline constexpr uint32_t kMembersPackage0 = f::kConstructMembers + 0x24;  // ResourcePackage::ResourcePackage
+inline constexpr uint32_t kMembersPackage1 = f::kConstructMembers + 0x30;
+inline constexpr uint32_t kMembersVector0 = f::kConstructMembers + 0x40;   // PtrVector::PtrVector
+inline constexpr uint32_t kMembersVector1 = f::kConstructMembers + 0x50;
+inline constexpr uint32_t kMembersModel = f::kConstructMembers + 0x64;     // GameModel::GameModel (each)
+static_assert(kMembersModel < f::kDestroyMembers);
+// DestroyMembers.
+inline constexpr uint32_t kDestroyModel = f::kDestroyMembers + 0x20;       // GameModel::~GameModel (each)
+inline constexpr uint32_t kDestroyVector1 = f::kDestroyMembers + 0x30;     // PtrVector::~PtrVector
+inline constexpr uint32_t kDestroyVector0 = f::kDestroyMembers + 0x38;
+inline constexpr uint32_t kDestroyPackage1 = f::kDestroyMembers + 0x40;    // ResourcePackage::~ResourcePackage
+inline constexpr uint32_t kDestroyPackage0 = f::kDestroyMembers + 0x48;
+inline constexpr uint32_t kDestroySkeleton = f::kDestroyMembers + 0x50;    // Skeleton::~Skeleton
+static_assert(kDestroySkeleton < f::kFinish);
+// Finish.
+inline constexpr uint32_t kFinishPrint = f::kFinish + 0x9C;                // the formatted print
+inline constexpr uint32_t kFinishFind = f::kFinish + 0xBC;                 // ModelDraw::FindNamedEntry
+inline constexpr uint32_t kFinishEntry = f::kFinish + 0xCC;                // ResourcePackage::EntryAddress
+inline constexpr uint32_t kFinishModelEntry = f::kFinish + 0x108;          // the same, for each model
+static_assert(kFinishModelEntry < f::kRelease);
+// Release.
+inline constexpr uint32_t kReleaseSkeletonBlock = f::kRelease + 0x18;      // ModelDraw::ReleaseBlock
+inline constexpr uint32_t kReleaseSkeletonInit = f::kRelease + 0x20;       // ModelDraw::InitResourceBlock
+inline constexpr uint32_t kReleaseFreeNodes = f::kRelease + 0x28;          // Skeleton::FreeNodeValues
+inline constexpr uint32_t kReleasePackageBlock = f::kRelease + 0x40;       // ModelDraw::ReleaseBlock (each)
+inline constexpr uint32_t kReleasePackageInit = f::kRelease + 0x48;        // ModelDraw::InitResourceBlock
+inline constexpr uint32_t kReleasePackage = f::kRelease + 0x50;            // ResourcePackage::Release
+inline constexpr uint32_t kReleaseEmpty = f::kRelease + 0x60;              // the vector's slot 2
+inline constexpr uint32_t kReleaseParams = f::kRelease + 0x8C;             // ModelDraw::InitRecord24
+inline constexpr uint32_t kReleasePartBlock = f::kRelease + 0xC8;          // ModelDraw::ReleaseBlock (each)
+inline constexpr uint32_t kReleasePartInit = f::kRelease + 0xD0;           // ModelDraw::InitResourceBlock
+static_assert(kReleasePartInit < f::kPaintModels);
+// PaintModels.
+inline constexpr uint32_t kPaint = f::kPaintModels + 0x54;                 // ModelDraw::PaintEntries (each)
+static_assert(kPaint < f::kConstruct);
+// PoolA2::PoolA2.
+inline constexpr uint32_t kConstructNode = f::kConstruct + 0x14;           // ListNode::ListNode
+inline constexpr uint32_t kConstructMembers = f::kConstruct + 0x34;        // PoolA2::ConstructMembers
+inline constexpr uint32_t kConstructFreeNodes = f::kConstruct + 0x50;      // Skeleton::FreeNodeValues
+inline constexpr uint32_t kConstructParams = f::kConstruct + 0x5C;         // ModelDraw::InitRecord24
+inline constexpr uint32_t kConstructSkeletonInit = f::kConstruct + 0x90;   // ModelDraw::InitResourceBlock
+inline constexpr uint32_t kConstructPackageInit = f::kConstruct + 0xA8;    // ModelDraw::InitResourceBlock (each)
+inline constexpr uint32_t kConstructPackage = f::kConstruct + 0xB0;        // ResourcePackage::Release
+inline constexpr uint32_t kConstructEmpty = f::kConstruct + 0xC0;          // the vector's slot 2
+inline constexpr uint32_t kConstructPartInit = f::kConstruct + 0xE0;       // ModelDraw::InitResourceBlock (each)
+inline constexpr uint32_t kConstructUnload = f::kConstruct + 0xE8;         // Model::Unload
+inline constexpr uint32_t kConstructClear = f::kConstruct + 0xF0;          // GameModel::ClearExtra
+static_assert(kConstructClear < f::kDestruct);
+// PoolA2::~PoolA2.
+inline constexpr uint32_t kDestructRelease = f::kDestruct + 0x24;          // PoolA2::Release
+inline constexpr uint32_t kDestructMembers = f::kDestruct + 0x30;          // PoolA2::DestroyMembers
+inline constexpr uint32_t kDestructNode = f::kDestruct + 0x44;             // ListNode::~ListNode
+static_assert(kDestructNode < f::kOnLoaded);
+// OnLoaded.
+inline constexpr uint32_t kLoadedModel = f::kOnLoaded + 0x8C;              // Model::Load
+inline constexpr uint32_t kLoadedRelease = f::kOnLoaded + 0x94;            // ModelDraw::ReleaseBlock
+inline constexpr uint32_t kLoadedPackage = f::kOnLoaded + 0xE4;            // ResourcePackage::Load
+inline constexpr uint32_t kLoadedBind = f::kOnLoaded + 0xFC;               // the vector's slot 4
+inline constexpr uint32_t kLoadedAllocMatrices = f::kOnLoaded + 0x130;     // Skeleton::AllocNodeMatrices
+inline constexpr uint32_t kLoadedBuildMatrices = f::kOnLoaded + 0x13C;     // Skeleton::BuildNodeMatrices
+inline constexpr uint32_t kLoadedPose = f::kOnLoaded + 0x148;              // Skeleton::PoseBones
+inline constexpr uint32_t kLoadedUpdate = f::kOnLoaded + 0x154;            // Skeleton::UpdateMatrices
+inline constexpr uint32_t kLoadedNodeCount = f::kOnLoaded + 0x168;         // Skeleton::NodeCount
+inline constexpr uint32_t kLoadedTurn = f::kOnLoaded + 0x1F0;              // Matrix::RotateY
+inline constexpr uint32_t kLoadedTransform = f::kOnLoaded + 0x23C;         // Vec4::Transform (a draw step)
+static_assert(kLoadedTransform < f::kDelete);
+// DeletingDestructor.
+inline constexpr uint32_t kDeleteDestruct = f::kDelete + 0x1C;             // PoolA2::~PoolA2
+inline constexpr uint32_t kDeleteFree = f::kDelete + 0x30;                 // operator delete
+static_assert(kDeleteFree < f::kSetUp);
+// ScenePools::SetUpA2.
+inline constexpr uint32_t kSetUpCopy = f::kSetUp + 0x24;                   // memcpy
+inline constexpr uint32_t kSetUpSkeleton = f::kSetUp + 0x58;               // ModelDraw::LoadResourceBlock
+inline constexpr uint32_t kSetUpPackageSize = f::kSetUp + 0x74;            // Archive::ResourceSize
+inline constexpr uint32_t kSetUpPackageRead = f::kSetUp + 0xA8;            // Archive::ResourceById
+inline constexpr uint32_t kSetUpPart = f::kSetUp + 0x100;                  // LoadResourceBlockShared (each)
+static_assert(kSetUpPart < f::kSetUpEnd);
+}  // namespace kind2_sites
 
 }  // namespace pool_a
