@@ -30,3 +30,7 @@ QEL_TEST_STAND_IN(820D3C70)
 // The shared model's placement and pose.
 QEL_TEST_STAND_IN(820EF418)
 QEL_TEST_STAND_IN(820EF250)
+// The kind-1 pool-A object's texture binding (its draw-step override) and
+// colour table, built.
+QEL_TEST_STAND_IN(820D72D8)
+QEL_TEST_STAND_IN(820D6F20)

@@ -62,3 +62,5 @@ QEL_TEST_STAND_IN(820C9110)
 QEL_TEST_STAND_IN(820F0AD8)
 // The car model's step, which each release pass calls for a claimed car.
 QEL_TEST_STAND_IN(820DA180)
+// Kind 1's constructor (built), which pool A's set-up calls.
+QEL_TEST_STAND_IN(820D7428)
