@@ -74,6 +74,25 @@ std::optional<uint32_t> ModelNumber(PPCContext& ctx, uint8_t* base) {
     return n;
 }
 
+// For each of the 216 slots (r31 the object, r30 the block, r29 the model):
+// `block_step`(block) (the block's initialisation or release), then
+// Model::Unload and GameModel::ClearExtra on the model.
+void EmptySlots(PPCContext& ctx, uint8_t* base, PPCFunc* block_step, uint32_t after_block, uint32_t after_unload,
+                uint32_t after_clear) {
+    ctx.r30 = U32(ctx.r31 + k1::kBlocks);  // addi r30,r31,96
+    ctx.r29 = U32(ctx.r31 + k1::kModels);  // addi r29,r31,5280
+    for (uint32_t k = 0; k < k1::kSlots; ++k) {
+        ctx.r3 = ctx.r30;                                // mr r3,r30
+        Call(ctx, base, block_step, after_block);        // bl ModelDraw::InitResourceBlock / ReleaseBlock
+        ctx.r3 = ctx.r29;                                // mr r3,r29
+        Call(ctx, base, &sub_82594970, after_unload);    // bl Model::Unload
+        ctx.r3 = ctx.r29;                                // mr r3,r29
+        Call(ctx, base, &sub_820CE9C8, after_clear);     // bl GameModel::ClearExtra
+        ctx.r30 = U32(ctx.r30 + rb::kSize);              // addi r30,r30,24
+        ctx.r29 = U32(ctx.r29 + gm::kSize);              // addi r29,r29,464
+    }
+}
+
 // LoadResourceBlockShared(r31 + block k, r4 id, r31, callback).
 void RequestSlot(PPCContext& ctx, uint8_t* base, uint32_t k, uint32_t callback, uint32_t after) {
     ctx.r6 = Lis(callback);                                      // lis r11,callback@ha
@@ -128,19 +147,8 @@ PPC_FUNC_IMPL(__imp__sub_820D6C88) {
 // parameters and +24 stay.
 PPC_FUNC_IMPL(__imp__sub_820D6D00) {
     guest_frames::Open(ctx, base, kFrame, 3);
-    ctx.r31 = U32(ctx.r3);                                        // mr r31,r3
-    ctx.r30 = U32(ctx.r31 + k1::kBlocks);                         // addi r30,r31,96
-    ctx.r29 = U32(ctx.r31 + k1::kModels);                         // addi r29,r31,5280
-    for (uint32_t k = 0; k < k1::kSlots; ++k) {
-        ctx.r3 = ctx.r30;                                         // mr r3,r30
-        Call(ctx, base, &sub_820D0758, sites::kReleaseBlock);     // bl ModelDraw::ReleaseBlock
-        ctx.r3 = ctx.r29;                                         // mr r3,r29
-        Call(ctx, base, &sub_82594970, sites::kReleaseUnload);    // bl Model::Unload
-        ctx.r3 = ctx.r29;                                         // mr r3,r29
-        Call(ctx, base, &sub_820CE9C8, sites::kReleaseClear);     // bl GameModel::ClearExtra
-        ctx.r30 = U32(ctx.r30 + rb::kSize);                       // addi r30,r30,24
-        ctx.r29 = U32(ctx.r29 + gm::kSize);                       // addi r29,r29,464
-    }
+    ctx.r31 = U32(ctx.r3);  // mr r31,r3
+    EmptySlots(ctx, base, &sub_820D0758, sites::kReleaseBlock, sites::kReleaseUnload, sites::kReleaseClear);
     guest_frames::Close(ctx, base, kFrame, 3);
 }
 
@@ -268,18 +276,7 @@ PPC_FUNC_IMPL(__imp__sub_820D7428) {
     Call(ctx, base, &sub_820D6F88, sites::kConstructMembers);     // bl PoolA1::ConstructModels
     ctx.r11 = 0;                                                  // li r11,0
     PPC_STORE_U32(U32(ctx.r31) + head::kKindZero, U32(ctx.r11));  // stw r11,24(r31)
-    ctx.r30 = U32(ctx.r31 + k1::kBlocks);                         // addi r30,r31,96
-    ctx.r29 = U32(ctx.r31 + k1::kModels);                         // addi r29,r31,5280
-    for (uint32_t k = 0; k < k1::kSlots; ++k) {
-        ctx.r3 = ctx.r30;                                         // mr r3,r30
-        Call(ctx, base, &sub_820D0730, sites::kConstructInitBlock);  // bl ModelDraw::InitResourceBlock
-        ctx.r3 = ctx.r29;                                         // mr r3,r29
-        Call(ctx, base, &sub_82594970, sites::kConstructUnload);  // bl Model::Unload
-        ctx.r3 = ctx.r29;                                         // mr r3,r29
-        Call(ctx, base, &sub_820CE9C8, sites::kConstructClear);   // bl GameModel::ClearExtra
-        ctx.r30 = U32(ctx.r30 + rb::kSize);                       // addi r30,r30,24
-        ctx.r29 = U32(ctx.r29 + gm::kSize);                       // addi r29,r29,464
-    }
+    EmptySlots(ctx, base, &sub_820D0730, sites::kConstructInitBlock, sites::kConstructUnload, sites::kConstructClear);
     ctx.r3 = U32(ctx.r31 + k1::kParams);                          // addi r3,r31,28
     Call(ctx, base, &sub_820D3558, sites::kConstructParams);      // bl ModelDraw::InitBlock60
     ctx.r11 = Lis(scene_core::global::kPoolA);                    // lis r11,-32148
