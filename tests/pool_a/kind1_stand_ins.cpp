@@ -24,3 +24,8 @@ QEL_TEST_STAND_IN(820CE990)
 QEL_TEST_STAND_IN(825A9B58)
 QEL_TEST_STAND_IN(825948C0)
 QEL_TEST_STAND_IN(825940B0)
+// The owner's rebuild steps around the slot models (its part set's
+// initialisation and binding, the slot models' links).
+QEL_TEST_STAND_IN(820E00F0)
+QEL_TEST_STAND_IN(820E0258)
+QEL_TEST_STAND_IN(820DF250)
