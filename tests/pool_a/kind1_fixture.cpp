@@ -10,43 +10,75 @@ namespace tpa = test_support::pool_a;
 std::optional<uint32_t> ChosenId(uint32_t n, const std::array<uint32_t, k1::kParamWords>& p, uint32_t slot) {
     const uint32_t b = 197 * n + 11061;
     switch (slot) {
-        case 0: return b + p[0] + 3;
-        case 1: return b + 7 * p[0] + p[1] + 16;
-        case 2: return b + p[2] + 107;
-        case 3: return b + p[3] + 120;
-        case 4: return p[4] == 13 ? std::nullopt : std::optional<uint32_t>(b + p[4] + 133);
-        case 5: return b + p[5] + 146;
-        case 6: return b + p[6] + 154;
-        case 8: return b + p[7] + 157;
-        case 10: return b + p[8] + 169;
-        case 11: return b + p[9] + 173;
-        case 12: return b + p[10] + 178;
-        case 13: return b + 177;
-        case 15: return b + p[12] + 184;
-        case 16: return b + 189;
-        default: return std::nullopt;  // 7, 9, 14
+        case 0:
+            return b + p[0] + 3;
+        case 1:
+            return b + 7 * p[0] + p[1] + 16;
+        case 2:
+            return b + p[2] + 107;
+        case 3:
+            return b + p[3] + 120;
+        case 4:
+            return p[4] == 13 ? std::nullopt : std::optional<uint32_t>(b + p[4] + 133);
+        case 5:
+            return b + p[5] + 146;
+        case 6:
+            return b + p[6] + 154;
+        case 8:
+            return b + p[7] + 157;
+        case 10:
+            return b + p[8] + 169;
+        case 11:
+            return b + p[9] + 173;
+        case 12:
+            return b + p[10] + 178;
+        case 13:
+            return b + 177;
+        case 15:
+            return b + p[12] + 184;
+        case 16:
+            return b + 189;
+        default:
+            return std::nullopt;  // 7, 9, 14
     }
 }
 
 uint32_t FrontEndSlot(uint32_t part, uint32_t v, uint32_t s) {
     switch (part) {
-        case 0: return v;
-        case 1: return v + 7 * s + 13;
-        case 2: return v + 104;
-        case 3: return v + 117;
-        case 4: return v + 130;
-        case 5: return v + 143;
-        case 6: return v + 151;
-        case 7: return v + 154;
-        case 8: return v + 4 * s + 157;
-        case 9: return v + 4 * s + 169;
-        case 10: return v + 181;
-        case 11: return v + 185;
-        case 12: return v + 190;
-        case 13: return 189;
-        case 14: return v + 196;
-        case 15: return v + 211;
-        default: return 0xFFFFFFFFu;
+        case 0:
+            return v;
+        case 1:
+            return v + 7 * s + 13;
+        case 2:
+            return v + 104;
+        case 3:
+            return v + 117;
+        case 4:
+            return v + 130;
+        case 5:
+            return v + 143;
+        case 6:
+            return v + 151;
+        case 7:
+            return v + 154;
+        case 8:
+            return v + 4 * s + 157;
+        case 9:
+            return v + 4 * s + 169;
+        case 10:
+            return v + 181;
+        case 11:
+            return v + 185;
+        case 12:
+            return v + 190;
+        case 13:
+            return 189;
+        case 14:
+            return v + 196;
+        case 15:
+            return v + 211;
+        default:
+            return 0xFFFFFFFFu;
     }
 }
 

@@ -54,8 +54,7 @@ TEST_P(Kind1, ConstructionLeavesEveryBlockIdleEveryModelEmptyAndTheVectorsOne) {
     EXPECT_EQ(k.w.Word(o + pa::head::kIndex), 0xFFFFFFFFu);
     EXPECT_EQ(k.w.Word(o + pa::head::kKindZero), 0u);
     EXPECT_EQ(k.w.s.ListObjects(kList), std::vector<uint32_t>{o});
-    for (uint32_t i = 0; i < k1::kParamWords; ++i)
-        EXPECT_EQ(k.w.Word(o + k1::Param(i)), i == 13 ? 3u : 0u) << "p" << i;
+    for (uint32_t i = 0; i < k1::kParamWords; ++i) EXPECT_EQ(k.w.Word(o + k1::Param(i)), i == 13 ? 3u : 0u) << "p" << i;
     for (uint32_t slot = 0; slot < k1::kSlots; ++slot) {
         EXPECT_EQ(k.State(slot), rb::kInitialised) << slot;
         EXPECT_EQ(k.w.Word(k.Block(slot) + rb::kRequest), rb::kNoRequest) << slot;
@@ -69,8 +68,8 @@ TEST_P(Kind1, ConstructionLeavesEveryBlockIdleEveryModelEmptyAndTheVectorsOne) {
     const std::vector<uint32_t> unloaded = k.ModelsTo(k1::fn::kModelUnload);
     ASSERT_EQ(unloaded.size(), k1::kSlots);
     for (uint32_t slot = 0; slot < k1::kSlots; ++slot) EXPECT_EQ(unloaded[slot], k.Model(slot));
-    std::vector<tpa::Range> written{{o, 88}, {o + k1::kBlocks, k1::Model(k1::kSlots) - k1::kBlocks},
-                                    {o + k1::kPoolA, 4}};
+    std::vector<tpa::Range> written{
+        {o, 88}, {o + k1::kBlocks, k1::Model(k1::kSlots) - k1::kBlocks}, {o + k1::kPoolA, 4}};
     for (uint32_t j = 0; j < k1::kVectorCount; ++j) written.push_back({o + k1::VectorW(j), 4});
     EXPECT_EQ(k.w.CanaryBroken(around, written), "");
 }
@@ -159,8 +158,12 @@ TEST_P(Kind1, NoRequestsForAnotherModeOrAModelNumberOutsideTheTable) {
     struct Case {
         uint32_t mode, n;
         bool error;
-    } cases[] = {{2, kModelNumber, false}, {0xFFFFFFFFu, kModelNumber, false}, {0, 45, true},
-                 {1, 45, true},           {0, 0xFFFFFFFFu, true},           {1, 0x80000000u, true}};
+    } cases[] = {{2, kModelNumber, false},
+                 {0xFFFFFFFFu, kModelNumber, false},
+                 {0, 45, true},
+                 {1, 45, true},
+                 {0, 0xFFFFFFFFu, true},
+                 {1, 0x80000000u, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " n " << c.n);
         Kind1World k = World(c.mode);
@@ -234,9 +237,9 @@ TEST_P(Kind1, PartModelsByModePartVariantAndSelector) {
         uint32_t mode, part, v, s;
         int32_t slot;  // -1: 0 is answered
     } cases[] = {
-        {0, 0, 4, 0, 4},     {0, 8, 2, 3, 171},   {0, 13, 9, 1, 189}, {0, 1, 1, 2, 28},  {0, 15, 4, 0, 215},
-        {0, 16, 0, 0, -1},   {0, 15, 5, 0, -1},   {1, 0, 200, 9, 0},  {1, 16, 0, 0, 16}, {1, 7, 0, 0, -1},
-        {1, 9, 0, 0, -1},    {1, 14, 0, 0, -1},   {1, 17, 0, 0, -1},  {2, 0, 0, 0, -1},  {0xFFFFFFFFu, 3, 0, 0, -1},
+        {0, 0, 4, 0, 4},   {0, 8, 2, 3, 171}, {0, 13, 9, 1, 189}, {0, 1, 1, 2, 28},  {0, 15, 4, 0, 215},
+        {0, 16, 0, 0, -1}, {0, 15, 5, 0, -1}, {1, 0, 200, 9, 0},  {1, 16, 0, 0, 16}, {1, 7, 0, 0, -1},
+        {1, 9, 0, 0, -1},  {1, 14, 0, 0, -1}, {1, 17, 0, 0, -1},  {2, 0, 0, 0, -1},  {0xFFFFFFFFu, 3, 0, 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " part " << c.part << " v " << c.v << " s " << c.s);
@@ -297,9 +300,9 @@ TEST_P(Kind1, AllLoadedByModeAndBlockState) {
     struct Case {
         uint32_t mode, slot, state, want;
     } cases[] = {
-        {0, 0, rb::kReading, 0},   {0, 215, rb::kReading, 0}, {0, 100, rb::kNoBlock, 1}, {0, 100, rb::kUsed, 1},
-        {1, 16, rb::kReading, 0},  {1, 17, rb::kReading, 1},  {1, 215, rb::kReading, 1}, {1, 0, rb::kNoBlock, 1},
-        {2, 0, rb::kUsed, 0},      {2, 0, rb::kInitialised, 0},
+        {0, 0, rb::kReading, 0},  {0, 215, rb::kReading, 0},   {0, 100, rb::kNoBlock, 1}, {0, 100, rb::kUsed, 1},
+        {1, 16, rb::kReading, 0}, {1, 17, rb::kReading, 1},    {1, 215, rb::kReading, 1}, {1, 0, rb::kNoBlock, 1},
+        {2, 0, rb::kUsed, 0},     {2, 0, rb::kInitialised, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " slot " << c.slot << " state " << c.state);

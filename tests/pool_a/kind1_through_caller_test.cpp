@@ -22,10 +22,22 @@ namespace mfn = ::model_parts_fn;
 constexpr uint32_t kRecord = 0x4A500000u;  // the ModelParts record
 constexpr int kNone = -1;
 // The record's words the rebuild hands as variant and selector, by slot.
-constexpr std::array<std::array<int, 2>, 17> kChoice{{{0, kNone}, {1, 0},        {2, kNone},  {3, kNone},
-                                                      {4, kNone}, {5, kNone},    {6, kNone},  {6, kNone},
-                                                      {7, 6},     {7, 6},        {8, kNone},  {9, kNone},
-                                                      {10, kNone}, {kNone, kNone}, {11, kNone}, {12, kNone},
+constexpr std::array<std::array<int, 2>, 17> kChoice{{{0, kNone},
+                                                      {1, 0},
+                                                      {2, kNone},
+                                                      {3, kNone},
+                                                      {4, kNone},
+                                                      {5, kNone},
+                                                      {6, kNone},
+                                                      {6, kNone},
+                                                      {7, 6},
+                                                      {7, 6},
+                                                      {8, kNone},
+                                                      {9, kNone},
+                                                      {10, kNone},
+                                                      {kNone, kNone},
+                                                      {11, kNone},
+                                                      {12, kNone},
                                                       {kNone, kNone}}};
 
 class Kind1ThroughRebuild : public ::testing::TestWithParam<ConstantSet> {};
