@@ -7,10 +7,10 @@ namespace QEL_TEST_UNIT {
 constexpr std::array<Cell, kWords> MakeCells() {
     std::array<Cell, kWords> cells{};
     // Words 0 .. 4 from the kind-1 block's words 5, 6, 7, 8 and 10.
-    cells[0] = {0, kKind1Block + 4 * 5, Rule::kPlusFiveAboveFive};   // +3764
-    cells[1] = {1, kKind1Block + 4 * 6, Rule::kCopy};                // +3768
-    cells[2] = {2, kKind1Block + 4 * 7, Rule::kCopy};                // +3772
-    cells[3] = {3, kKind1Block + 4 * 8, Rule::kCopy};                // +3776
+    cells[0] = {0, kKind1Block + 4 * 5, Rule::kPlusFiveAboveFive};  // +3764
+    cells[1] = {1, kKind1Block + 4 * 6, Rule::kCopy};               // +3768
+    cells[2] = {2, kKind1Block + 4 * 7, Rule::kCopy};               // +3772
+    cells[3] = {3, kKind1Block + 4 * 8, Rule::kCopy};               // +3776
     cells[4] = {4, kKind1Block + 4 * 10, Rule::kPlusSevenFromFour};  // +3784
     // Word 5: the car model's code 12.
     cells[5] = {5, kCode12, Rule::kCopy};

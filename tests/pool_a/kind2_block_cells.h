@@ -30,7 +30,7 @@ inline constexpr uint32_t kCode12 = 3728;      // ModelParams code 12 (+48 + 368
 inline constexpr uint32_t kWords = 36;
 
 enum class Rule : uint8_t {
-    kCopy,               // the source word unchanged
+    kCopy,              // the source word unchanged
     kPlusFiveAboveFive,  // source + 5 when the source is greater than 5 (unsigned), else the source
     kPlusSevenFromFour,  // the source when it is below 4 (unsigned), else source + 7
 };

@@ -2,11 +2,11 @@
 // the car model's behaviour gives (word 5 of 7 gives 12; word 10 of 5 gives
 // 12 and of 3 gives 3), covers each of the 36 words once, and reads nothing
 // outside the kind-1 block's chosen words, code 12 and the kind-3 block.
-#include "kind2_block_cells.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include "kind2_block_cells.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -17,22 +17,11 @@ TEST(Kind2BlockCells, WorkedValues) {
     struct Case {
         uint32_t word, source, want;
     } cases[] = {
-        {0, 7, 12},
-        {0, 5, 5},
-        {0, 6, 11},
-        {0, 0, 0},
-        {0, 0xFFFFFFFFu, 4},
-        {4, 5, 12},
-        {4, 3, 3},
-        {4, 4, 11},
-        {4, 0, 0},
-        {4, 0xFFFFFFFFu, 6},
-        {1, 0xDEADBEEFu, 0xDEADBEEFu},
-        {5, 0x80000001u, 0x80000001u},
-        {35, 17, 17},
+        {0, 7, 12}, {0, 5, 5}, {0, 6, 11}, {0, 0, 0}, {0, 0xFFFFFFFFu, 4},
+        {4, 5, 12}, {4, 3, 3}, {4, 4, 11}, {4, 0, 0}, {4, 0xFFFFFFFFu, 6},
+        {1, 0xDEADBEEFu, 0xDEADBEEFu}, {5, 0x80000001u, 0x80000001u}, {35, 17, 17},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Apply(kCells[c.word].rule, c.source), c.want) << "word " << c.word << " from " << c.source;
+    for (const Case& c : cases) EXPECT_EQ(Apply(kCells[c.word].rule, c.source), c.want) << "word " << c.word << " from " << c.source;
 }
 
 TEST(Kind2BlockCells, EachWordOnceFromItsSources) {
@@ -40,8 +29,7 @@ TEST(Kind2BlockCells, EachWordOnceFromItsSources) {
     for (const Cell& c : kCells) {
         words.insert(c.word);
         sources.insert(c.source);
-        const bool kind1 =
-            c.source == 3764 || c.source == 3768 || c.source == 3772 || c.source == 3776 || c.source == 3784;
+        const bool kind1 = c.source == 3764 || c.source == 3768 || c.source == 3772 || c.source == 3776 || c.source == 3784;
         const bool kind3 = c.source >= 3804 && c.source < 3924;
         EXPECT_TRUE(kind1 || kind3 || c.source == 3728) << "word " << c.word;
     }
