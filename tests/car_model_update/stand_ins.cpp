@@ -40,3 +40,7 @@ QEL_TEST_STAND_IN(820D5D20)
 // preparation and the update call.
 QEL_TEST_STAND_IN(820D5FC8)
 QEL_TEST_STAND_IN(820D6108)
+// The kind-1 pool-A object's texture binding (its draw-step override) and
+// colour table, built.
+QEL_TEST_STAND_IN(820D72D8)
+QEL_TEST_STAND_IN(820D6F20)

@@ -8,3 +8,11 @@ QEL_TEST_STAND_IN(820D02D0)
 // ModelPart::Draw (built with the model recording), which the scene records
 // in place of the drawing core.
 QEL_TEST_STAND_IN(820D06F0)
+// The kind-1 pool-A object's readiness, part model and walk, its texture
+// binding (its draw-step override) and colour table, built, which the
+// scenes fake.
+QEL_TEST_STAND_IN(820D7258)
+QEL_TEST_STAND_IN(820D6E10)
+QEL_TEST_STAND_IN(820D6EB8)
+QEL_TEST_STAND_IN(820D72D8)
+QEL_TEST_STAND_IN(820D6F20)

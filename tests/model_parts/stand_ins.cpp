@@ -110,3 +110,8 @@ QEL_TEST_STAND_IN(820D4588)
 
 // ModelPart::Draw, built with the model recording.
 QEL_TEST_STAND_IN(820D06F0)
+// The kind-1 pool-A object's readiness, part model, walk and paint (built).
+QEL_TEST_STAND_IN(820D7258)
+QEL_TEST_STAND_IN(820D6E10)
+QEL_TEST_STAND_IN(820D6EB8)
+QEL_TEST_STAND_IN(820D7388)

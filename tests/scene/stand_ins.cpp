@@ -71,3 +71,5 @@ QEL_TEST_STAND_IN(820D6A70)
 QEL_TEST_STAND_IN(820D5890)
 // The pool-A kind-2 constructor (built), faked the same way.
 QEL_TEST_STAND_IN(820D63A0)
+// Kind 1's constructor (built), which pool A's set-up calls.
+QEL_TEST_STAND_IN(820D7428)

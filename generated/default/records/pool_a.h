@@ -132,6 +132,15 @@ inline constexpr uint32_t kTextureSuffix = 0x82004FF0u;      // front end
 inline constexpr uint32_t kRaceVariantSuffix = 0x82004FFCu;  // race
 inline constexpr uint32_t kRaceTextureSuffix = 0x82005008u;  // race
 inline constexpr uint32_t kStringsEnd = 0x82005020u;         // kind 2's class table follows
+// Kind 6's: its own name table (room for 32 entries before the colour pairs
+// at 0x82601A00) and the two suffixes beside kind 6's class table.
+inline constexpr uint32_t kPackedModelNames = 0x82601980u;
+inline constexpr uint32_t kColourPairs = 0x82601A00u;  // the car colour pairs that follow
+inline constexpr uint32_t kPackedNameSlots = (kColourPairs - kPackedModelNames) / 4;
+inline constexpr uint32_t kPackedEntrySuffix = 0x820050ACu;  // the second named entry's
+inline constexpr uint32_t kPackedSuffix = 0x820050B8u;
+static_assert(kPackedNameSlots == 32 && kModelNames + 4 * race_car_config::kModelSlots <= kPackedModelNames);
+static_assert(kPackedEntrySuffix + 8 == kinds::kClassTable[6] && kPackedSuffix == kinds::kClassTable[6] + 4);
 inline constexpr uint32_t kNodeAngle = 0x82002A50u;          // f32: the named points' turn about Y
 inline constexpr uint32_t kNodeScale = 0x82001FBCu;          // f32: the named points' scale
 // The composed texture's geometry.
@@ -914,4 +923,161 @@ inline constexpr uint32_t kSetUpPart = f::kSetUp + 0x100;                  // Lo
 static_assert(kSetUpPart < f::kSetUpEnd);
 }  // namespace kind2_sites
 
+}  // namespace pool_a
+
+// ---------------------------------------------------------------------------
+// Kind 1, the car's part-model library (qel_recomp.1000.cpp, 1001.cpp): 216
+// model slots, each a resource block and a game model; the front end loads
+// all 216 of the car's family, the race the 17 its parameters choose.
+namespace pool_a {
+namespace kind1 {
+inline constexpr uint32_t kSize = 106016;
+inline constexpr uint32_t kClassTable = kinds::kClassTable[1];  // 0x82005094
+inline constexpr uint32_t kParams = head::kParamsShort;         // 28: fifteen u32 p0 .. p14
+inline constexpr uint32_t kParamWords = 15;
+inline constexpr uint32_t kMembers = 96;      // ConstructModels' and DestroyModels' r3
+inline constexpr uint32_t kBlocks = 96;       // 216 resource blocks of 24 bytes
+inline constexpr uint32_t kModels = 5280;     // 216 game models of 464 bytes
+inline constexpr uint32_t kVectors = 105520;  // 30 vectors of four f32
+inline constexpr uint32_t kVectorCount = 30;
+inline constexpr uint32_t kVectorSize = 16;
+inline constexpr uint32_t kVectorW = 12;      // the fourth value: the title's f32 at 0x82000A30
+inline constexpr uint32_t kPoolA = 106000;    // the ScenePoolsA record
+inline constexpr uint32_t kSlots = 216;       // front end
+inline constexpr uint32_t kChosenSlots = 17;  // race
+inline constexpr uint32_t kRaceWalk = 187;    // models the iterators walk in any mode but 0
+inline constexpr uint32_t kFrontEndParts = 16;  // parts 0 .. 15 have a front-end slot; part 16 none
+inline constexpr uint32_t kVectorOne = 0x82000A30u;
+constexpr uint32_t Block(uint32_t k) { return kBlocks + 24 * k; }
+constexpr uint32_t Model(uint32_t k) { return kModels + 464 * k; }
+constexpr uint32_t VectorW(uint32_t j) { return kVectors + kVectorSize * j + kVectorW; }
+constexpr uint32_t Param(uint32_t i) { return kParams + 4 * i; }
+static_assert(Block(kSlots) == kModels && Model(kSlots) + 16 == kVectors);  // 16 bytes between
+static_assert(kVectors + kVectorSize * kVectorCount == kPoolA && kPoolA + 16 == kSize);
+static_assert(kSize == kinds::kObjectSize[1] && Param(kParamWords) + 8 == kBlocks);  // +88 .. +95 unused
+static_assert(kRaceWalk > kChosenSlots && kRaceWalk < kSlots);
+
+// The parts the race family does not load (their slots stay idle).
+constexpr bool RaceUnloaded(uint32_t part) { return part == 7 || part == 9 || part == 14; }
+
+// The race's chosen parts: slot k's id is B + scale·p[scaled] + p[param] +
+// add (B = 197n + 11061), a term absent when its index is kNone; slot 4 is
+// not requested when p4 is 13, slots 7, 9 and 14 never.
+namespace chosen {
+inline constexpr uint32_t kNone = 0xFF;
+struct Slot {
+    uint32_t param;   // the parameter word added (kNone: none)
+    uint32_t scaled;  // the parameter word added seven times (kNone: none)
+    uint32_t add;
+    bool requested;
+};
+inline constexpr uint32_t kScale = 7;
+inline constexpr uint32_t kSkipPart4 = 13;  // p4 of 13: slot 4 has no model
+inline constexpr std::array<Slot, kChosenSlots> kSlots{{
+    {0, kNone, 3, true},       {1, 0, 16, true},           {2, kNone, 107, true},  {3, kNone, 120, true},
+    {4, kNone, 133, true},     {5, kNone, 146, true},      {6, kNone, 154, true},  {kNone, kNone, 0, false},
+    {7, kNone, 157, true},     {kNone, kNone, 0, false},   {8, kNone, 169, true},  {9, kNone, 173, true},
+    {10, kNone, 178, true},    {kNone, kNone, 177, true},  {kNone, kNone, 0, false}, {12, kNone, 184, true},
+    {kNone, kNone, 189, true},
+}};
+}  // namespace chosen
+
+// The front end's part slots: slot = v + (s · perSelector) + offset, v not
+// added for part 13 (slot 189 whatever the variant).
+namespace part_slot {
+struct Rule {
+    uint32_t per_selector;
+    uint32_t offset;
+    bool adds_variant;
+};
+inline constexpr std::array<Rule, kFrontEndParts> kRules{{
+    {0, 0, true},   {7, 13, true},  {0, 104, true}, {0, 117, true}, {0, 130, true},  {0, 143, true},
+    {0, 151, true}, {0, 154, true}, {4, 157, true}, {4, 169, true}, {0, 181, true},  {0, 185, true},
+    {0, 190, true}, {0, 189, false}, {0, 196, true}, {0, 211, true},
+}};
+inline constexpr uint32_t kNoSlot = 0xFFFFFFFFu;  // a part outside 0..15
+}  // namespace part_slot
+
+// The slot whose model PartModel may answer: inside 0..215 in the front end
+// and 0..16 in the race; any other slot has none. Every reader of a slot's
+// block or model takes the slot through this.
+constexpr bool SlotInRange(uint32_t mode, uint32_t slot) { return slot < (mode == 0 ? kSlots : kChosenSlots); }
+
+namespace fn {
+inline constexpr uint32_t kConstruct = 0x820D7428u;         // PoolA1::PoolA1 (r3 object, r4 list) -> object
+inline constexpr uint32_t kDeletingDestructor = 0x820D74C0u;  // (r3 object, r4 flags) -> object
+inline constexpr uint32_t kDestruct = 0x820D7038u;          // PoolA1::~PoolA1 (r3 object)
+inline constexpr uint32_t kConstructModels = 0x820D6F88u;   // (r3 object + 96)
+inline constexpr uint32_t kDestroyModels = 0x820D6FE8u;     // (r3 object + 96)
+inline constexpr uint32_t kSetUp = kinds::kSetUp[1];        // ScenePools::SetUpA1 (r3 object, r4 60 bytes)
+inline constexpr uint32_t kRequestAll = 0x820D7090u;        // (r3 object)
+inline constexpr uint32_t kRequestChosen = 0x820D70F0u;     // (r3 object)
+inline constexpr uint32_t kOnModelLoaded = 0x820D6C10u;     // (r3 handle, r4 data, r6 object)
+inline constexpr uint32_t kOnChosenLoaded = 0x820D6C88u;    // (r3 handle, r4 data, r6 object)
+inline constexpr uint32_t kRelease = 0x820D6D00u;           // (r3 object)
+inline constexpr uint32_t kPartSlot = 0x820D6D48u;          // (r4 part, r5 variant, r6 selector) -> slot
+inline constexpr uint32_t kPartModel = 0x820D6E10u;         // (r3 object, r4 part, r5 variant, r6 selector) -> model
+inline constexpr uint32_t kWalkModels = 0x820D6EB8u;        // (r3 object)
+inline constexpr uint32_t kApplyColourTable = 0x820D6F20u;  // (r3 object)
+inline constexpr uint32_t kAllLoaded = 0x820D7258u;         // (r3 object) -> 1/0
+inline constexpr uint32_t kBindTextures = 0x820D72D8u;      // (r3 object), a draw step
+inline constexpr uint32_t kPaintModels = 0x820D7388u;       // (r3 object, r4..r9 three triples)
+// What they call.
+inline constexpr uint32_t kListNode = 0x82594050u;
+inline constexpr uint32_t kListNodeDestruct = 0x825940B0u;
+inline constexpr uint32_t kInitBlock60 = 0x820D3558u;
+inline constexpr uint32_t kModelLoad = 0x82596920u;
+inline constexpr uint32_t kModelUnload = 0x82594970u;
+inline constexpr uint32_t kWalkEntries = 0x820D2270u;
+inline constexpr uint32_t kApplyTable = 0x820D2EA8u;
+inline constexpr uint32_t kPaintEntries = 0x820D0EA8u;
+}  // namespace fn
+
+// The kind-0 object's words BindTextures hands every model.
+inline constexpr uint32_t kKind0Packages = 4048;  // its first PtrVector: the models' texture source
+inline constexpr uint32_t kKind0Texture = 6684;   // the first dynamic texture's header
+inline constexpr uint32_t kKind0Texture2 = 6692;  // the second's
+inline constexpr uint32_t kTextureSource = 48;    // the game model's word
+
+// The calls' return addresses, inside each function.
+namespace sites {
+inline constexpr uint32_t kLoadedLoad = fn::kOnModelLoaded + 0x4C;        // Model::Load
+inline constexpr uint32_t kLoadedRelease = fn::kOnModelLoaded + 0x54;     // ModelDraw::ReleaseBlock
+inline constexpr uint32_t kChosenLoad = fn::kOnChosenLoaded + 0x4C;       // Model::Load
+inline constexpr uint32_t kChosenRelease = fn::kOnChosenLoaded + 0x54;    // ModelDraw::ReleaseBlock
+inline constexpr uint32_t kReleaseBlock = fn::kRelease + 0x20;            // ModelDraw::ReleaseBlock
+inline constexpr uint32_t kReleaseUnload = fn::kRelease + 0x28;           // Model::Unload
+inline constexpr uint32_t kReleaseClear = fn::kRelease + 0x30;            // GameModel::ClearExtra
+inline constexpr uint32_t kPartModelSlot = fn::kPartModel + 0x3C;         // PoolA1::PartSlot
+inline constexpr uint32_t kWalk = fn::kWalkModels + 0x44;                 // ModelDraw::WalkEntries
+inline constexpr uint32_t kApply = fn::kApplyColourTable + 0x44;          // ModelDraw::ApplyColourTable
+inline constexpr uint32_t kConstructModel = fn::kConstructModels + 0x28;  // GameModel::GameModel
+inline constexpr uint32_t kDestroyModel = fn::kDestroyModels + 0x28;      // GameModel::~GameModel
+inline constexpr uint32_t kDestructRelease = fn::kDestruct + 0x20;        // PoolA1::Release
+inline constexpr uint32_t kDestructModels = fn::kDestruct + 0x2C;         // PoolA1::DestroyModels
+inline constexpr uint32_t kDestructNode = fn::kDestruct + 0x44;           // ListNode::~ListNode
+inline constexpr uint32_t kRequestAllLoad = fn::kRequestAll + 0x40;       // ModelDraw::LoadResourceBlockShared
+constexpr uint32_t RequestChosenLoad(uint32_t k) { return fn::kRequestChosen + 0x30 + 0x10 * k; }
+inline constexpr uint32_t kBind = fn::kBindTextures + 0x74;               // GameModel::SetPair444
+inline constexpr uint32_t kPaint = fn::kPaintModels + 0x68;               // ModelDraw::PaintEntries
+inline constexpr uint32_t kConstructNode = fn::kConstruct + 0x14;         // ListNode::ListNode
+inline constexpr uint32_t kConstructMembers = fn::kConstruct + 0x34;      // PoolA1::ConstructModels
+inline constexpr uint32_t kConstructInitBlock = fn::kConstruct + 0x54;    // ModelDraw::InitResourceBlock
+inline constexpr uint32_t kConstructUnload = fn::kConstruct + 0x5C;       // Model::Unload
+inline constexpr uint32_t kConstructClear = fn::kConstruct + 0x64;        // GameModel::ClearExtra
+inline constexpr uint32_t kConstructParams = fn::kConstruct + 0x84;       // ModelDraw::InitBlock60
+inline constexpr uint32_t kDeleteDestruct = fn::kDeletingDestructor + 0x1C;  // PoolA1::~PoolA1
+inline constexpr uint32_t kDeleteFree = fn::kDeletingDestructor + 0x30;      // operator delete
+inline constexpr uint32_t kSetUpCopy = fn::kSetUp + 0x20;                 // memcpy
+inline constexpr uint32_t kSetUpAll = fn::kSetUp + 0x40;                  // PoolA1::RequestAll
+inline constexpr uint32_t kSetUpChosen = fn::kSetUp + 0x50;               // PoolA1::RequestChosen
+static_assert(kLoadedRelease < fn::kOnChosenLoaded && kChosenRelease < fn::kRelease);
+static_assert(kReleaseClear < fn::kPartSlot && kPartModelSlot < fn::kWalkModels && kWalk < fn::kApplyColourTable);
+static_assert(kApply < fn::kConstructModels && kConstructModel < fn::kDestroyModels && kDestroyModel < fn::kDestruct);
+static_assert(kDestructNode < fn::kRequestAll && kRequestAllLoad < fn::kRequestChosen);
+static_assert(RequestChosenLoad(kChosenSlots - 1) < fn::kAllLoaded && kBind < fn::kPaintModels);
+static_assert(kPaint < fn::kConstruct && kConstructParams < fn::kDeletingDestructor && kDeleteFree < fn::kSetUp);
+static_assert(kSetUpChosen < 0x820D7578u);  // kind 3's completion follows
+}  // namespace sites
+}  // namespace kind1
 }  // namespace pool_a
