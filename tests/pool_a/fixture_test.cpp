@@ -1,6 +1,6 @@
 // The fixture's title data: each string ends before the next one the kinds
 // read, the class tables' slot 0 names each kind's deleting destructor, the
-// name table names 45 strings, and the canary helper finds a stray byte but
+// name tables name 45 and 32 strings, and the canary helper finds a stray byte but
 // not an allowed one.
 #include <gtest/gtest.h>
 
@@ -29,6 +29,8 @@ TEST(PoolAFixture, StringsEndBeforeTheNextTitleWord) {
         {t::kTextureSuffix, t::kRaceVariantSuffix, kTextureSuffix},
         {t::kRaceVariantSuffix, t::kRaceTextureSuffix, kRaceVariantSuffix},
         {t::kRaceTextureSuffix, t::kStringsEnd, kRaceTextureSuffix},
+        {t::kPackedEntrySuffix, pa::kinds::kClassTable[6], kPackedEntrySuffix},
+        {t::kPackedSuffix, pa::kinds::kClassTable[5], kPackedSuffix},
     };
     for (const Slot& s : slots) {
         EXPECT_LE(s.at + std::strlen(s.text) + 1, s.end) << s.text;
@@ -50,6 +52,9 @@ TEST(PoolAFixture, ClassTablesAndNames) {
     for (uint32_t n = 0; n < pa::model_number::kSlots; ++n)
         EXPECT_EQ(test_support::TextAt(w.image(), w.Word(pa::title::kModelNames + 4 * n)), ModelName(n));
     EXPECT_LT(pa::title::kModelNames + 4 * pa::model_number::kSlots, 0x82601A00u);  // the car colour table
+    for (uint32_t n = 0; n < pa::title::kPackedNameSlots; ++n)
+        EXPECT_EQ(test_support::TextAt(w.image(), w.Word(pa::title::kPackedModelNames + 4 * n)), PackedModelName(n));
+    EXPECT_NE(PackedModelName(3), ModelName(3));
 }
 
 TEST(PoolAFixture, CanariesFindAStrayByteOnly) {

@@ -14,6 +14,7 @@ namespace pa = ::pool_a;
 const std::array<const char*, 7> kNodeNames{"hub_fl", "hub_fr", "hub_rl", "hub_rr", "pivot_a", "pivot_b", "mount"};
 
 std::string ModelName(uint32_t n) { return fmt::format("car{:02}", n); }
+std::string PackedModelName(uint32_t n) { return fmt::format("pk{:02}", n); }
 
 PoolAImage::PoolAImage(const PoolAImageOptions& options)
     : s(scene::SceneImageOptions{.constants = options.constants}),
@@ -41,6 +42,12 @@ PoolAImage::PoolAImage(const PoolAImageOptions& options)
     for (uint32_t n = 0; n < pa::model_number::kSlots; ++n) {
         im.WriteText(kNameStrings + 16 * n, ModelName(n));
         im.Write<uint32_t>(t::kModelNames + 4 * n, kNameStrings + 16 * n);
+    }
+    im.WriteText(t::kPackedEntrySuffix, kPackedEntrySuffix);
+    im.WriteText(t::kPackedSuffix, kPackedSuffix);
+    for (uint32_t n = 0; n < t::kPackedNameSlots; ++n) {
+        im.WriteText(kPackedNameStrings + 16 * n, PackedModelName(n));
+        im.Write<uint32_t>(t::kPackedModelNames + 4 * n, kPackedNameStrings + 16 * n);
     }
     im.Write<uint32_t>(t::kTextureWidth, kTextureWidth);
     im.Write<uint32_t>(t::kTextureHeight, kTextureHeight);

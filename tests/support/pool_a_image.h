@@ -55,6 +55,12 @@ struct PoolAImageOptions {
 
 // The fixture's strings (a test formats its expectations from these).
 std::string ModelName(uint32_t n);        // the table's entry n
+// Kind 6's name table (0x82601980): entries 0..31, the room before the
+// colour pairs; the names differ from the first table's.
+std::string PackedModelName(uint32_t n);
+inline constexpr uint32_t kPackedNameStrings = 0x4A0F1000u;
+inline constexpr const char* kPackedEntrySuffix = "_lt";  // 0x820050AC: seven bytes at most
+inline constexpr const char* kPackedSuffix = "_pack";
 inline constexpr const char* kTextureFormat = "%s%s";
 inline constexpr const char* kVariantFormat = "%s%s%d";
 inline constexpr const char* kTextureSuffix = "_skin";

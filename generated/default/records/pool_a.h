@@ -132,6 +132,15 @@ inline constexpr uint32_t kTextureSuffix = 0x82004FF0u;      // front end
 inline constexpr uint32_t kRaceVariantSuffix = 0x82004FFCu;  // race
 inline constexpr uint32_t kRaceTextureSuffix = 0x82005008u;  // race
 inline constexpr uint32_t kStringsEnd = 0x82005020u;         // kind 2's class table follows
+// Kind 6's: its own name table (room for 32 entries before the colour pairs
+// at 0x82601A00) and the two suffixes beside kind 6's class table.
+inline constexpr uint32_t kPackedModelNames = 0x82601980u;
+inline constexpr uint32_t kColourPairs = 0x82601A00u;  // the car colour pairs that follow
+inline constexpr uint32_t kPackedNameSlots = (kColourPairs - kPackedModelNames) / 4;
+inline constexpr uint32_t kPackedEntrySuffix = 0x820050ACu;  // the second named entry's
+inline constexpr uint32_t kPackedSuffix = 0x820050B8u;
+static_assert(kPackedNameSlots == 32 && kModelNames + 4 * race_car_config::kModelSlots <= kPackedModelNames);
+static_assert(kPackedEntrySuffix + 8 == kinds::kClassTable[6] && kPackedSuffix == kinds::kClassTable[6] + 4);
 inline constexpr uint32_t kNodeAngle = 0x82002A50u;          // f32: the named points' turn about Y
 inline constexpr uint32_t kNodeScale = 0x82001FBCu;          // f32: the named points' scale
 // The composed texture's geometry.
