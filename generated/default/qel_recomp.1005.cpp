@@ -313,8 +313,8 @@ PPC_FUNC_IMPL(__imp__sub_820D8430) {
 // resource is read; else every part model takes the first vector as its
 // texture source and the 16 x 16 texture's header, and, when the code
 // (+192) is positive and the first entry was found, the package's second
-// named entry: its address (+460) and the first entry's index (+436) on
-// every part model; then 1.
+// named entry (the car's name, its suffix and the code): its address (+460)
+// and the first entry's index (+436) on every part model; then 1.
 PPC_FUNC_IMPL(__imp__sub_820D7D38) {
     ctx.r11 = guest_publish::ReadPublished(base, U32(ctx.r3 + k6::kState));  // lwz r11,3764(r3)
     if (U32(ctx.r11) == rb::kReading) {                                      // cmpwi r11,2; bne
@@ -333,9 +333,10 @@ PPC_FUNC_IMPL(__imp__sub_820D7D38) {
         Call(ctx, base, &sub_820CE9F8, sites::kFinishPair);                  // bl GameModel::SetPair444
         ctx.r30 = U32(ctx.r30 + gm::kSize);                                  // addi r30,r30,464
     }
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + k6::kCode));                        // lwz r11,192(r31)
+    // The code is the second name's number (the format's %d, in r7).
+    ctx.r7 = PPC_LOAD_U32(U32(ctx.r31 + k6::kCode));                         // lwz r7,192(r31)
     ctx.r10 = PPC_LOAD_U32(U32(ctx.r31 + k6::kFirstEntry));                  // lwz r10,7056(r31)
-    if (S32(ctx.r11) > 0 && S32(ctx.r10) != k6::kNoEntry &&                  // cmpwi r11,0; ble; cmpwi r10,-1; beq
+    if (S32(ctx.r7) > 0 && S32(ctx.r10) != k6::kNoEntry &&                   // cmpwi r7,0; ble; cmpwi r10,-1; beq
         PrintName(ctx, base, kFinishName, title::kVariantFormat, title::kPackedEntrySuffix, sites::kFinishPrint)) {
         ctx.r4 = R1(ctx, kFinishName);                                       // addi r4,r1,96
         ctx.r3 = U32(ctx.r31 + k6::Package(0));                              // addi r3,r31,4016

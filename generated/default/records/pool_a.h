@@ -671,22 +671,6 @@ inline constexpr uint32_t kNodeNames[kNamedNodes] = {title::kNodeNames[0], title
                                                      title::kNodeNames[2], title::kNodeNames[3]};
 }  // namespace kind6
 
-// ModelDraw::BuildData's copy: which bytes of a ModelParams it takes.
-namespace build_data {
-// Whether byte `offset` of a ModelParams is copied: all of +0..+3,
-// +16..+167 and +176..+3695 but each ParamEntry's +12..+15 and +36..+47.
-constexpr bool Copied(uint32_t offset) {
-    if (offset < 4) return true;
-    if (offset < model_params::kRows) return false;
-    if (offset < model_params::kUnset168) return true;
-    if (offset < model_params::kFirstEntries) return false;
-    if (offset >= model_params::kCodes) return offset < model_params::kSize;
-    const uint32_t in_entry = (offset - model_params::kFirstEntries) % param_entry::kSize;
-    return !(in_entry >= param_entry::kUnset12 && in_entry < param_entry::kRowA) &&
-           !(in_entry >= param_entry::kUnset36 && in_entry < param_entry::kRowB);
-}
-}  // namespace build_data
-
 // The functions of kind 6.
 namespace kind6_fn {
 inline constexpr uint32_t kReset = 0x820D7AB0u;             // (r3 object)
