@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "body_world.h"
+#include "kind6_world.h"
 #include "qel_pch.h"
 #include "records/model_config.h"
 #include "records/pool_a.h"
@@ -40,24 +41,9 @@ namespace sc = scene_core;
 namespace rb = scene_core::resource_block;
 namespace gm = scene_core::game_model;
 
-constexpr uint32_t kObject = kObjects + kObjectStride;  // the object under test
-constexpr uint32_t kList = kPoolA + sc::pool_a::List(6);
-constexpr uint32_t kGuard = 256;  // canary bytes either side of the object
-constexpr uint32_t kModelNumber = 7;
-constexpr uint32_t kId = kModelNumber + 22529;
-constexpr uint32_t kHeader = 0x4A5C0000u, kPixels = 0x4A5D0000u;  // what the texture's creation hands back
+using namespace test_support::pool_a::kind6_world;
 
-// The callees the tests fake besides the body world's.
-constexpr uint32_t kModelLoad = 0x82596920u;
-constexpr uint32_t kModelUnload = 0x82594970u;
-constexpr uint32_t kModelConstruct = 0x825948C0u;
-constexpr uint32_t kModelDestruct = 0x82594F58u;
-constexpr uint32_t kGameModelDestruct = sc::fn::kGameModelDestruct;
-constexpr uint32_t kCreateTexture = 0x820ECF08u;
-constexpr uint32_t kApplyColourTable = 0x820D2EA8u;
-constexpr uint32_t kPaintEntries = 0x820D0EA8u;
-constexpr uint32_t kOperatorDelete = sc::fn::kOperatorDelete;
-constexpr uint32_t kCancel = 0x8209DB20u;
+constexpr uint32_t kGuard = 256;  // canary bytes either side of the object
 
 // The four node names the object looks for, in the fixture's strings.
 std::string NodeName(uint32_t m) { return kNodeNames[m]; }
@@ -80,28 +66,9 @@ bool CopiedByte(uint32_t offset) {
 class Kind6 : public ::testing::TestWithParam<ConstantSet> {
 protected:
     Kind6() {
-        auto& s = world.w.s;
-        s.Fake(kModelLoad);
-        s.Fake(kModelUnload);
-        s.Fake(kModelConstruct);
-        s.Fake(kModelDestruct);
-        s.Fake(kGameModelDestruct);
-        s.Fake(kApplyColourTable);
-        s.Fake(kPaintEntries);
-        s.Fake(kOperatorDelete);
-        s.Fake(kCreateTexture, [](PPCContext& ctx, uint8_t* base) {
-            PPC_STORE_U32(static_cast<uint32_t>(ctx.r6), kHeader);
-            PPC_STORE_U32(static_cast<uint32_t>(ctx.r7), kPixels);
-        });
-        // The vectors take the body world's class table (slots 2 and 4 fakes).
-        s.Fake(bw::callee::kVectorConstruct, [](PPCContext& ctx, uint8_t* base) {
-            PPC_STORE_U32(static_cast<uint32_t>(ctx.r3), bw::kVectorTable);
-        });
-        for (uint32_t i = 0; i < 3; ++i) Put(kList + 4 * i, 0);
+        SetUpWorld(world);
         w().FillCanaries({{kObject - kGuard, k6::kSize + 2 * kGuard}});
-        Run(f::kConstruct, kObject, kList);
-        Put(kObject + k6::kParams, kModelNumber);
-        Put(kParams, kModelNumber);  // the owner's ModelParams the set-ups copy
+        Construct(world);
         // The package the completion loads: its entries' names.
         world.package.entries = {"other", "pk07_lt", "pk07_pack", "pk07_pack_x"};
         // The skeleton: two nodes of name 1, the others once, some strangers.
@@ -117,13 +84,6 @@ protected:
     }
     std::vector<LoggedCall> CallsTo(uint32_t callee) const { return world.w.s.log.CallsTo(callee); }
 
-    // The packed resource: a package, a skeleton, six models, each entry's
-    // first word its number + 1.
-    static PackedTable Resource() {
-        PackedTable t;
-        for (uint32_t i = 0; i < k6::kUsedEntries; ++i) t.AddWords({0xE0000001u + i, 0x11110000u + i, 0x22220000u + i});
-        return t;
-    }
     // The set-up's request, the resource served with these bytes: answers
     // the ticket.
     uint32_t Request(const std::vector<uint8_t>& bytes) {
@@ -272,6 +232,7 @@ TEST_P(Kind6, AnEmptyPackedResourceLeavesNothingToLoadAndTheFinishingStepBindsTh
 // The completion.
 
 TEST_P(Kind6, ItsCompletionBuildsEverythingFromThePackedTableAndIsLoadedLast) {
+    Put(kParams + model_params::kCodeA, 0);  // the first entry is looked up whatever the code
     const PackedTable table = Resource();
     const uint32_t ticket = Request(table.Bytes());
     const uint32_t data = Word(kObject + k6::kBuffer);
