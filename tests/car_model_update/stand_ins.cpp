@@ -33,3 +33,5 @@ QEL_TEST_STAND_IN(820EF250)
 // The pool-A kind-3 object's colour table and course model (built).
 QEL_TEST_STAND_IN(820D7690)
 QEL_TEST_STAND_IN(820D97B8)
+// The pool-A kind-6 object's colour table (built).
+QEL_TEST_STAND_IN(820D7BF8)

@@ -5,3 +5,7 @@
 
 QEL_TEST_STAND_IN(820CEB30)
 QEL_TEST_STAND_IN(820D02D0)
+// The kind-6 object's finishing step and colour table (built), which the
+// scene answers as it does the other kinds' readiness and steps.
+QEL_TEST_STAND_IN(820D7D38)
+QEL_TEST_STAND_IN(820D7BF8)

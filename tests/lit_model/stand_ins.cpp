@@ -54,3 +54,7 @@ QEL_TEST_STAND_IN(820E5B08)
 QEL_TEST_STAND_IN(82599AF0)
 QEL_TEST_STAND_IN(82599C58)
 QEL_TEST_STAND_IN(825998A0)
+// The kind-6 object's finishing step and paint iterator (built), which the
+// record's tests answer.
+QEL_TEST_STAND_IN(820D7D38)
+QEL_TEST_STAND_IN(820D7E18)
