@@ -1,12 +1,15 @@
 // Steps that the pool-A kinds' translations share: the class-table store of
 // a constructor or destructor (r31 the object), a constructor's head (list
-// node, class table, state and index), and the deleting destructor's body (the kind's destructor, then the title's operator delete
-// when bit 0 of the flags is set).
+// node, class table, state and index), the deleting destructor's body (the
+// kind's destructor, then the title's operator delete when bit 0 of the
+// flags is set), the walk over the models whose blocks are loaded and the
+// paint step it runs, and the byte compare of node names.
 #pragma once
 
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "guest_publish.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
@@ -50,6 +53,62 @@ inline void DeletingDestructor(PPCContext& ctx, uint8_t* base, PPCFunc* destruct
     }
     ctx.r3 = ctx.r31;
     guest_frames::Close(ctx, base, kFrame, 2);
+}
+
+// For each of `count` models from r31 + models (464 apart) whose block, from
+// r31 + blocks (24 apart), is loaded (state 3, read with acquire): r3 = the
+// model, then `step` (r30 the block, r29 the model).
+template <typename Step>
+inline void ForLoadedModels(PPCContext& ctx, uint8_t* base, uint32_t blocks, uint32_t models, uint32_t count,
+                            Step step) {
+    ctx.r30 = ppc_ops::U32(ctx.r31 + blocks);  // addi r30,r31,blocks
+    ctx.r29 = ppc_ops::U32(ctx.r31 + models);  // addi r29,r31,models
+    for (uint32_t k = 0; k < count; ++k) {
+        ctx.r11 = guest_publish::ReadPublished(
+            base, ppc_ops::U32(ctx.r30 + scene_core::resource_block::kState));  // lwz r11,20(r30)
+        if (ppc_ops::U32(ctx.r11) == scene_core::resource_block::kUsed) {      // cmpwi r11,3; bne next
+            ctx.r3 = ctx.r29;                                                   // mr r3,r29
+            step();
+        }
+        ctx.r30 = ppc_ops::U32(ctx.r30 + scene_core::resource_block::kSize);  // addi r30,r30,24
+        ctx.r29 = ppc_ops::U32(ctx.r29 + scene_core::game_model::kSize);      // addi r29,r29,464
+    }
+}
+
+// (r3 object, three colour triples by value in r4/r5, r6/r7, r8/r9):
+// ModelDraw::PaintEntries with the same triples on every loaded model, the
+// triples kept in r28 .. r23 across the calls.
+inline void PaintLoadedModels(PPCContext& ctx, uint8_t* base, uint32_t blocks, uint32_t models, uint32_t count,
+                              uint32_t frame, uint32_t after_paint) {
+    guest_frames::Open(ctx, base, frame, 9);
+    ctx.r31 = ppc_ops::U32(ctx.r3);  // mr r31,r3
+    ctx.r28 = ctx.r4;                // mr r28,r4
+    ctx.r27 = ctx.r5;                // mr r27,r5
+    ctx.r26 = ctx.r6;                // mr r26,r6
+    ctx.r25 = ctx.r7;                // mr r25,r7
+    ctx.r24 = ctx.r8;                // mr r24,r8
+    ctx.r23 = ctx.r9;                // mr r23,r9
+    ForLoadedModels(ctx, base, blocks, models, count, [&] {
+        ctx.r4 = ctx.r28;                                            // mr r4,r28
+        ctx.r5 = ctx.r27;                                            // mr r5,r27
+        ctx.r6 = ctx.r26;                                            // mr r6,r26
+        ctx.r7 = ctx.r25;                                            // mr r7,r25
+        ctx.r8 = ctx.r24;                                            // mr r8,r24
+        ctx.r9 = ctx.r23;                                            // mr r9,r23
+        ppc_ops::Call(ctx, base, &sub_820D0EA8, after_paint);        // bl ModelDraw::PaintEntries
+    });
+    guest_frames::Close(ctx, base, frame, 9);
+}
+
+// Whether the zero-terminated strings at a and b are equal (lbz, lbz, cmpw,
+// the end at the first zero); the node scans compare a node's name with a
+// fixed one.
+inline bool SameName(uint8_t* base, uint32_t a, uint32_t b) {
+    for (uint32_t i = 0;; ++i) {
+        const uint8_t x = PPC_LOAD_U8(ppc_ops::U32(a + i)), y = PPC_LOAD_U8(ppc_ops::U32(b + i));
+        if (x != y) return false;
+        if (x == 0) return true;
+    }
 }
 
 }  // namespace pool_a_kind_steps

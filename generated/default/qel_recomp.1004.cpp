@@ -63,20 +63,10 @@ void HandOver(PPCContext& ctx, uint8_t* base, uint32_t at, uint32_t site) {
 }
 
 // For every part model whose block is loaded (state 3): r3 = the model, then
-// `call` (r31 the object, r30 the block, r29 the model).
-template <typename CallStep>
-void ForLoadedParts(PPCContext& ctx, uint8_t* base, CallStep call) {
-    ctx.r30 = U32(ctx.r31 + k6::kPartBlocks);  // addi r30,r31,4104
-    ctx.r29 = U32(ctx.r31 + k6::kParts);       // addi r29,r31,4256
-    for (uint32_t k = 0; k < k6::kPartCount; ++k) {
-        ctx.r11 = guest_publish::ReadPublished(base, U32(ctx.r30 + rb::kState));  // lwz r11,20(r30)
-        if (U32(ctx.r11) == rb::kUsed) {       // cmpwi r11,3; bne next
-            ctx.r3 = ctx.r29;                  // mr r3,r29
-            call();
-        }
-        ctx.r30 = U32(ctx.r30 + rb::kSize);    // addi r30,r30,24
-        ctx.r29 = U32(ctx.r29 + gm::kSize);    // addi r29,r29,464
-    }
+// `step` (r31 the object, r30 the block, r29 the model).
+template <typename Step>
+void ForLoadedParts(PPCContext& ctx, uint8_t* base, Step step) {
+    pool_a_kind_steps::ForLoadedModels(ctx, base, k6::kPartBlocks, k6::kParts, k6::kPartCount, step);
 }
 
 // lwz r0,from(r4); stw r0,from(r3) for `words` words from `from`.
@@ -214,24 +204,8 @@ PPC_FUNC_IMPL(__imp__sub_820D7CC0) {
 // value in r4/r5, r6/r7, r8/r9): ModelDraw::PaintEntries with the same
 // triples on every part model whose block is loaded.
 PPC_FUNC_IMPL(__imp__sub_820D7E18) {
-    guest_frames::Open(ctx, base, kFrame + 48, 9);
-    ctx.r31 = U32(ctx.r3);  // mr r31,r3
-    ctx.r28 = ctx.r4;       // mr r28,r4
-    ctx.r27 = ctx.r5;       // mr r27,r5
-    ctx.r26 = ctx.r6;       // mr r26,r6
-    ctx.r25 = ctx.r7;       // mr r25,r7
-    ctx.r24 = ctx.r8;       // mr r24,r8
-    ctx.r23 = ctx.r9;       // mr r23,r9
-    ForLoadedParts(ctx, base, [&] {
-        ctx.r4 = ctx.r28;                                  // mr r4,r28
-        ctx.r5 = ctx.r27;                                  // mr r5,r27
-        ctx.r6 = ctx.r26;                                  // mr r6,r26
-        ctx.r7 = ctx.r25;                                  // mr r7,r25
-        ctx.r8 = ctx.r24;                                  // mr r8,r24
-        ctx.r9 = ctx.r23;                                  // mr r9,r23
-        Call(ctx, base, &sub_820D0EA8, sites::kPaint);     // bl ModelDraw::PaintEntries
-    });
-    guest_frames::Close(ctx, base, kFrame + 48, 9);
+    pool_a_kind_steps::PaintLoadedModels(ctx, base, k6::kPartBlocks, k6::kParts, k6::kPartCount, kFrame + 48,
+                                         sites::kPaint);
 }
 
 // sub_820D7E90 PoolA6::~PoolA6(r3 object): the kind's class table, the

@@ -25,6 +25,7 @@
 #include "guest_frames.h"
 #include "guest_publish.h"
 #include "matrix_product_steps.h"
+#include "pool_a_kind_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
@@ -166,15 +167,6 @@ uint32_t Entry(PPCContext& ctx, uint8_t* base, const PackedTable& t, uint32_t i,
     return U32(ctx.r3);
 }
 
-// Whether the zero-terminated strings at a and b are equal, byte for byte.
-bool SameName(uint8_t* base, uint32_t a, uint32_t b) {
-    for (uint32_t i = 0;; ++i) {
-        const uint8_t x = PPC_LOAD_U8(U32(a + i)), y = PPC_LOAD_U8(U32(b + i));
-        if (x != y) return false;
-        if (x == 0) return true;
-    }
-}
-
 // Steps 2 to 4: the package loaded and bound, the update, the first entry.
 void BuildPackage(PPCContext& ctx, uint8_t* base, const PackedTable& t, bool named) {
     ctx.r4 = Entry(ctx, base, t, k6::kPackageEntry, sites::kLoadedPackageEntry);
@@ -231,7 +223,7 @@ void BuildSkeleton(PPCContext& ctx, uint8_t* base, const PackedTable& t) {
             const uint32_t m = U32(ctx.r27);
             ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + k6::kSkeleton + skeleton::kNodes));   // lwz r11,3860(r31)
             ctx.r11 = U32(ctx.r11 + skeleton::kNodeSize * U32(ctx.r29));              // mulli; add
-            if (!SameName(base, U32(ctx.r11), k6::kNodeNames[m])) continue;
+            if (!pool_a_kind_steps::SameName(base, U32(ctx.r11), k6::kNodeNames[m])) continue;
             ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + k6::kSkeleton + skeleton::kMatrices));  // lwz r11,3924(r31)
             ctx.r4 = U32(ctx.r11 + 64 * U32(ctx.r29));                                // slwi; add r4
             ctx.r3 = U32(ctx.r31 + k6::NodeCopy(m));                                  // addi r3,r31,7136+64m

@@ -68,20 +68,10 @@ uint32_t BlockState(uint8_t* base, uint32_t object, uint32_t k) {
 }
 
 // For every model whose block is loaded (state 3): r3 = the model, then
-// `call` (r31 the object, r30 the block, r29 the model).
-template <typename Call>
-void ForLoadedModels(PPCContext& ctx, uint8_t* base, Call call) {
-    ctx.r30 = U32(ctx.r31 + k3::kBlocks);  // addi r30,r31,160
-    ctx.r29 = U32(ctx.r31 + k3::kModels);  // addi r29,r31,304
-    for (uint32_t k = 0; k < k3::kModelCount; ++k) {
-        ctx.r11 = BlockState(base, U32(ctx.r31), k);  // lwz r11,20(r30)
-        if (U32(ctx.r11) == rb::kUsed) {              // cmpwi r11,3; bne next
-            ctx.r3 = ctx.r29;                         // mr r3,r29
-            call();
-        }
-        ctx.r30 = U32(ctx.r30 + rb::kSize);                 // addi r30,r30,24
-        ctx.r29 = U32(ctx.r29 + scene_core::game_model::kSize);  // addi r29,r29,464
-    }
+// `step` (r31 the object, r30 the block, r29 the model).
+template <typename Step>
+void ForLoadedModels(PPCContext& ctx, uint8_t* base, Step step) {
+    pool_a_kind_steps::ForLoadedModels(ctx, base, k3::kBlocks, k3::kModels, k3::kModelCount, step);
 }
 
 }  // namespace
@@ -261,24 +251,8 @@ PPC_FUNC_IMPL(__imp__sub_820D7790) {
 // in r4/r5, r6/r7, r8/r9): ModelDraw::PaintEntries with the same triples on
 // every loaded model.
 PPC_FUNC_IMPL(__imp__sub_820D7840) {
-    guest_frames::Open(ctx, base, kFrame + 48, 9);
-    ctx.r31 = U32(ctx.r3);  // mr r31,r3
-    ctx.r28 = ctx.r4;       // mr r28,r4
-    ctx.r27 = ctx.r5;       // mr r27,r5
-    ctx.r26 = ctx.r6;       // mr r26,r6
-    ctx.r25 = ctx.r7;       // mr r25,r7
-    ctx.r24 = ctx.r8;       // mr r24,r8
-    ctx.r23 = ctx.r9;       // mr r23,r9
-    ForLoadedModels(ctx, base, [&] {
-        ctx.r4 = ctx.r28;                                   // mr r4,r28
-        ctx.r5 = ctx.r27;                                   // mr r5,r27
-        ctx.r6 = ctx.r26;                                   // mr r6,r26
-        ctx.r7 = ctx.r25;                                   // mr r7,r25
-        ctx.r8 = ctx.r24;                                   // mr r8,r24
-        ctx.r9 = ctx.r23;                                   // mr r9,r23
-        Call(ctx, base, &sub_820D0EA8, sites::kA3Paint);    // bl ModelDraw::PaintEntries
-    });
-    guest_frames::Close(ctx, base, kFrame + 48, 9);
+    pool_a_kind_steps::PaintLoadedModels(ctx, base, k3::kBlocks, k3::kModels, k3::kModelCount, kFrame + 48,
+                                         sites::kA3Paint);
 }
 
 // sub_820D78B8 PoolA3::PoolA3(r3 object, r4 list) -> r3 object: appended to
