@@ -9,6 +9,7 @@
 // a complete load; the release, a completion after it, and the destructors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -458,6 +459,25 @@ TEST_P(Kind6, TheReleaseHandsBothPairsToPoolAWithdrawsThePendingReadAndResets) {
     world.Complete(f::kOnLoaded, ticket, kStaging);
     EXPECT_TRUE(world.w.s.log.Calls().empty());
     EXPECT_EQ(Word(kObject + k6::kState), 0u);
+}
+
+// A read the streaming thread has started is orphaned by the release: its
+// completion runs no callback, builds nothing in the object and its pages go
+// back.
+TEST_P(Kind6, AReleaseDuringTheReadLeavesTheObjectUntouchedWhenTheReadLands) {
+    const uint32_t ticket = Request(Resource().Bytes());
+    const uint32_t pages = Word(kObject + k6::kBuffer);
+    w().archive.Start(ticket);
+    Run(f::kRelease, kObject);
+    const GuestImage released = w().s.image.Clone();
+    world.w.s.log.Clear();
+    w().archive.Complete(ticket);
+    for (uint32_t i = 0; i < k6::kSize; i += 4) ASSERT_EQ(Word(kObject + i), released.Read<uint32_t>(kObject + i)) << i;
+    EXPECT_TRUE(CallsTo(kModelLoad).empty());
+    EXPECT_TRUE(CallsTo(bw::callee::kPackageLoad).empty());
+    const auto freed = w().archive.Freed();
+    EXPECT_EQ(std::count(freed.begin(), freed.end(), pages), 1) << "given back once";
+    EXPECT_EQ(GuardsBroken(), "");
 }
 
 TEST_P(Kind6, TheDestructorsReleaseDestroyTheMembersFromTheLastAndDeleteOnlyForBitZero) {
