@@ -2,8 +2,8 @@
 // a constructor or destructor (r31 the object), a constructor's head (list
 // node, class table, state and index), the deleting destructor's body (the
 // kind's destructor, then the title's operator delete when bit 0 of the
-// flags is set), and the walk over the loaded models of a kind's six blocks
-// with the paint iterator built on it.
+// flags is set), the walk over the loaded models of a kind's six blocks
+// with the paint iterator built on it, and the byte compare of node names.
 #pragma once
 
 #include <cstdint>
@@ -99,6 +99,17 @@ inline void PaintLoadedModels(PPCContext& ctx, uint8_t* base, uint32_t blocks, u
         ppc_ops::Call(ctx, base, &sub_820D0EA8, after_paint);  // bl ModelDraw::PaintEntries
     });
     guest_frames::Close(ctx, base, kFrame, 9);
+}
+
+// Whether the zero-terminated strings at a and b are equal (lbz, lbz, cmpw,
+// the end at the first zero); the node scans compare a node's name with a
+// fixed one.
+inline bool SameName(uint8_t* base, uint32_t a, uint32_t b) {
+    for (uint32_t i = 0;; ++i) {
+        const uint8_t x = PPC_LOAD_U8(ppc_ops::U32(a + i)), y = PPC_LOAD_U8(ppc_ops::U32(b + i));
+        if (x != y) return false;
+        if (x == 0) return true;
+    }
 }
 
 }  // namespace pool_a_kind_steps

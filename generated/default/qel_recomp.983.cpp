@@ -24,6 +24,7 @@
 #include "guest_frames.h"
 #include "guest_publish.h"
 #include "matrix_product_steps.h"
+#include "pool_a_kind_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
@@ -236,16 +237,6 @@ void BuildPackage(PPCContext& ctx, uint8_t* base, const Family& f, bool named) {
     guest_publish::PublishWord(base, block + rb::kState, U32(ctx.r11));    // stw r11,3972+24k(r31)
 }
 
-// Whether the zero-terminated strings at a and b are equal (lbz, lbz,
-// cmpw, the end at the first zero). The fixed name ends the walk.
-bool SameName(uint8_t* base, uint32_t a, uint32_t b) {
-    for (uint32_t i = 0;; ++i) {
-        const uint8_t x = PPC_LOAD_U8(U32(a + i)), y = PPC_LOAD_U8(U32(b + i));
-        if (x != y) return false;
-        if (x == 0) return true;
-    }
-}
-
 // Step 11: the node scan; r25 counts the matches.
 void ScanNodes(PPCContext& ctx, uint8_t* base, const Family& f) {
     ctx.r3 = U32(ctx.r31 + body::kSkeleton);                                // addi r3,r31,3760
@@ -257,7 +248,7 @@ void ScanNodes(PPCContext& ctx, uint8_t* base, const Family& f) {
             const uint32_t t = U32(ctx.r24);
             ctx.r11 = PPC_LOAD_U32(ctx.r31 + body::kSkeleton + skeleton::kNodes);   // lwz r11,3844(r31)
             ctx.r11 = U32(ctx.r11 + skeleton::kNodeSize * U32(ctx.r27));            // mulli; add
-            if (!SameName(base, U32(ctx.r11), title::kNodeNames[t])) continue;
+            if (!pool_a_kind_steps::SameName(base, U32(ctx.r11), title::kNodeNames[t])) continue;
             ctx.r25 = U32(ctx.r25 + 1);                                             // addi r25,r25,1
             ctx.r11 = PPC_LOAD_U32(ctx.r31 + body::kSkeleton + skeleton::kMatrices);  // lwz r11,3908(r31)
             ctx.r4 = U32(ctx.r11 + body::kMatrixSize * U32(ctx.r27));               // slwi; add r4

@@ -44,3 +44,5 @@ QEL_TEST_STAND_IN(820D6108)
 // colour table, built.
 QEL_TEST_STAND_IN(820D72D8)
 QEL_TEST_STAND_IN(820D6F20)
+// The pool-A kind-6 object's colour table (built).
+QEL_TEST_STAND_IN(820D7BF8)

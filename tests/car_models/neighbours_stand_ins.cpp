@@ -16,3 +16,7 @@ QEL_TEST_STAND_IN(820D6E10)
 QEL_TEST_STAND_IN(820D6EB8)
 QEL_TEST_STAND_IN(820D72D8)
 QEL_TEST_STAND_IN(820D6F20)
+// The kind-6 object's finishing step and colour table (built), which the
+// scene answers as it does the other kinds' readiness and steps.
+QEL_TEST_STAND_IN(820D7D38)
+QEL_TEST_STAND_IN(820D7BF8)

@@ -58,3 +58,7 @@ QEL_TEST_STAND_IN(825998A0)
 // ModelPart::Draw and ModelDraw::RecordNode, built with the model recording.
 QEL_TEST_STAND_IN(820D06F0)
 QEL_TEST_STAND_IN(820D04E8)
+// The kind-6 object's finishing step and paint iterator (built), which the
+// record's tests answer.
+QEL_TEST_STAND_IN(820D7D38)
+QEL_TEST_STAND_IN(820D7E18)

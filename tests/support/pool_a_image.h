@@ -37,10 +37,11 @@ inline constexpr uint32_t kSetUpBlock = 0x4A7C0000u;   // the scene's 44-byte se
 // Slot 0 of the common base's class table: a fixture address (the base's
 // destructor is never called through it here).
 inline constexpr uint32_t kBaseDestructor = 0x820D3B40u;
-// Slot 0 of the kinds still to come (2, 5, 6): the scene image's addresses.
+// Slot 0 of the kinds still to come (2, 5): the scene image's addresses.
 inline constexpr std::array<uint32_t, ::pool_a::kinds::kCount> kDeleteSlot{
     ::pool_a::kinds::kDeletingDestructor[0], ::pool_a::kinds::kDeletingDestructor[1], 0x820D6400u,
-    ::pool_a::kinds::kDeletingDestructor[3], ::pool_a::kinds::kDeletingDestructor[4], 0x820D95D0u, 0x820D8968u};
+    ::pool_a::kinds::kDeletingDestructor[3], ::pool_a::kinds::kDeletingDestructor[4], 0x820D95D0u,
+    ::pool_a::kinds::kDeletingDestructor[6]};
 
 // The texture geometry the fixture writes (width, height, cleared width and
 // rows).
@@ -114,7 +115,7 @@ private:
 };
 
 // Each kind's pool record word (its offset; 0 for a kind without one here).
-inline constexpr std::array<uint32_t, ::pool_a::kinds::kCount> kPoolRecordWord{7256, 106000, 3508, 3092, 576, 3268, 0};
+inline constexpr std::array<uint32_t, ::pool_a::kinds::kCount> kPoolRecordWord{7256, 106000, 3508, 3092, 576, 3268, 7392};
 
 // The canary byte at `address`.
 constexpr uint8_t CanaryByte(uint32_t address) { return static_cast<uint8_t>(0xA5u ^ (address * 0x9Du) ^ (address >> 11)); }

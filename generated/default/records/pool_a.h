@@ -58,7 +58,7 @@ inline constexpr std::array<uint32_t, kCount> kSetUp{0x820D5EC8u, 0x820D7510u, 0
 // Slot 0 of each kind's class table, its deleting destructor, as far as the
 // kinds built so far name it; 0 for the kinds still to come.
 inline constexpr std::array<uint32_t, kCount> kDeletingDestructor{0x820D5988u, 0x820D74C0u, 0x820D6798u, 0x820D7960u,
-                                                                  0x820D6BC0u, 0,           0};
+                                                                  0x820D6BC0u, 0,           0x820D89B8u};
 static_assert(kParamsSize[0] == 3696 && kParamsSize[1] == 60 && kParamsSize[2] == 144 && kParamsSize[3] == 120 &&
               kParamsSize[4] == 52 && kParamsSize[5] == 156);
 }  // namespace kinds
@@ -922,6 +922,178 @@ inline constexpr uint32_t kSetUpPackageRead = f::kSetUp + 0xA8;            // Ar
 inline constexpr uint32_t kSetUpPart = f::kSetUp + 0x100;                  // LoadResourceBlockShared (each)
 static_assert(kSetUpPart < f::kSetUpEnd);
 }  // namespace kind2_sites
+
+// ---------------------------------------------------------------------------
+// Kind 6 (qel_recomp.1004.cpp, 1005.cpp): PoolA6, 7,408 bytes, the packed
+// self-contained variant of kind 2. Its own ModelParams (a member-wise copy
+// of its owner's), one packed resource holding a package, a skeleton and six
+// part models, four named nodes' matrix copies and turned positions, and a
+// 16 x 16 dynamic texture of its own.
+namespace kind6 {
+inline constexpr uint32_t kSize = 7408;
+inline constexpr uint32_t kClassTable = kinds::kClassTable[6];  // 0x820050B4
+inline constexpr uint32_t kParams = head::kParamsLong;          // 32: ModelParams; +32 the model number n
+inline constexpr uint32_t kCode = kParams + model_params::kCodeA;  // 192: positive asks for the second entry
+inline constexpr uint32_t kTextureCodes = kParams + model_params::kCodes;  // 3664: codes 0..7 by value
+inline constexpr uint32_t kTextureValue = 3696;  // codes 8..11: the 16 bytes handed with them
+inline constexpr uint32_t kMembers = 3728;       // ConstructMembers' and DestroyMembers' r3
+inline constexpr uint32_t kTexture = 3728;       // the 16 x 16 texture: header, pixel data
+inline constexpr uint32_t kSecondPair = 3736;    // a second header/data pair (handed over, cleared)
+inline constexpr uint32_t kBlock = 3744;         // ResourceBlock of the packed resource
+inline constexpr uint32_t kHandle = kBlock + 4, kBlockSize = kBlock + 8;
+inline constexpr uint32_t kBuffer = kBlock + 16, kState = kBlock + 20;
+inline constexpr uint32_t kSkeleton = 3776;
+inline constexpr uint32_t kIdleBlocks = 3968;    // two blocks, reset only
+inline constexpr uint32_t kPackages = 4016;      // two holders, 24 apart; the first is loaded
+inline constexpr uint32_t kVectors = 4064;       // two PtrVectors, 20 apart; the first binds the package
+inline constexpr uint32_t kPartBlocks = 4104;    // six blocks, reset only (the iterators test them)
+inline constexpr uint32_t kParts = 4256;         // six game models
+inline constexpr uint32_t kUpdateWords = 7040;   // four words: the texture update's, handed over on release
+inline constexpr uint32_t kFirstEntry = 7056;    // s32 the first named package entry, -1 after the reset
+inline constexpr uint32_t kSecondEntry = 7060;   // s32 the second named entry
+inline constexpr uint32_t kPositions = 7072;     // four turned positions (four f32)
+inline constexpr uint32_t kNodeCopies = 7136;    // four 64-byte matrix copies
+inline constexpr uint32_t kPoolRecord = 7392;    // u32 pool A's record
+inline constexpr uint32_t kPairCount = 2, kPartCount = 6, kNamedNodes = 4;
+inline constexpr uint32_t kPackageStride = 24, kVectorStride = 20, kVectorCapacity = 64;
+inline constexpr uint32_t kTextureSide = 16;
+inline constexpr uint32_t kTextureFormat = title::kComposedFormat;  // 0x18280086
+inline constexpr int32_t kNoEntry = -1;
+inline constexpr uint32_t kModelTextureSource = 48;  // u32 of a model: the source its textures come from
+constexpr uint32_t IdleBlock(uint32_t j) { return kIdleBlocks + scene_core::resource_block::kSize * j; }
+constexpr uint32_t Package(uint32_t j) { return kPackages + kPackageStride * j; }
+constexpr uint32_t Vector(uint32_t j) { return kVectors + kVectorStride * j; }
+constexpr uint32_t PartBlock(uint32_t k) { return kPartBlocks + scene_core::resource_block::kSize * k; }
+constexpr uint32_t Part(uint32_t k) { return kParts + scene_core::game_model::kSize * k; }
+constexpr uint32_t Position(uint32_t m) { return kPositions + 16 * m; }
+constexpr uint32_t NodeCopy(uint32_t m) { return kNodeCopies + 64 * m; }
+static_assert(kTextureValue == kTextureCodes + 32 && kParams + model_params::kSize == kMembers);
+static_assert(kSkeleton + 192 == kIdleBlocks && IdleBlock(kPairCount) == kPackages && Package(kPairCount) == kVectors);
+static_assert(Vector(kPairCount) == kPartBlocks && PartBlock(kPartCount) + 8 == kParts);
+static_assert(Part(kPartCount) == kUpdateWords && kUpdateWords + 16 == kFirstEntry);
+static_assert(Position(kNamedNodes) == kNodeCopies && NodeCopy(kNamedNodes) == kPoolRecord);
+static_assert(kPoolRecord + 16 == kSize && kSize == kinds::kObjectSize[6]);
+
+// The packed resource (a packed table of the title's data): entry 0 the
+// package, entry 1 the skeleton, entries 2..7 the part models.
+inline constexpr uint32_t kPackageEntry = 0, kSkeletonEntry = 1, kFirstPartEntry = 2;
+inline constexpr uint32_t kUsedEntries = kFirstPartEntry + kPartCount;  // 8
+
+// The title's words kind 6 reads besides pool_a::title's.
+inline constexpr uint32_t kOne = 0x82000A30u;   // f32 C1: the positions' w before the turn
+inline constexpr uint32_t kZero = 0x82000A34u;  // f32 C0: their fourth value after it
+inline constexpr uint32_t kPoolAGlobal = scene_core::global::kPoolA;
+inline constexpr uint32_t kNodeNames[kNamedNodes] = {title::kNodeNames[0], title::kNodeNames[1],
+                                                     title::kNodeNames[2], title::kNodeNames[3]};
+}  // namespace kind6
+
+// The functions of kind 6.
+namespace kind6_fn {
+inline constexpr uint32_t kReset = 0x820D7AB0u;             // (r3 object)
+inline constexpr uint32_t kRelease = 0x820D7B90u;           // (r3 object)
+inline constexpr uint32_t kApplyColourTable = 0x820D7BF8u;  // (r3 object)
+inline constexpr uint32_t kConstructMembers = 0x820D7C40u;  // (r3 object + 3728) -> r3
+inline constexpr uint32_t kDestroyMembers = 0x820D7CC0u;    // (r3 object + 3728)
+inline constexpr uint32_t kSetUp4064 = 0x820D7D38u;         // ModelDraw::SetUp4064 (r3 object) -> 1/0
+inline constexpr uint32_t kUpdateAnimated = 0x820D7E18u;    // ModelDraw::UpdateAnimated (r3 object, r4..r9)
+inline constexpr uint32_t kDestruct = 0x820D7E90u;          // PoolA6::~PoolA6 (r3 object)
+inline constexpr uint32_t kBuildData = 0x820D7EE8u;         // ModelDraw::BuildData (r3 destination, r4 source)
+inline constexpr uint32_t kOnLoaded = 0x820D8430u;          // (r3 handle, r4 data, r6 object)
+inline constexpr uint32_t kConstruct = kinds::kConstructor[6];  // 0x820D8908 (r3 object, r4 list) -> object
+inline constexpr uint32_t kDelete = kinds::kDeletingDestructor[6];  // 0x820D89B8 (r3 object, r4 flags)
+inline constexpr uint32_t kSetUp = kinds::kSetUp[6];        // 0x820D8A08 (r3 object, r4 ModelParams)
+inline constexpr uint32_t kSetUpEnd = 0x820D8B00u;          // where the set-up's calls end
+// What they call besides the body's (body::fn) and the scene core's.
+inline constexpr uint32_t kPackedEntry = 0x82294730u;       // PackedTable::Entry (r3 table, r4 index, r5 flag)
+inline constexpr uint32_t kComputeParamFloats = model_config::fn::kComputeParamFloats;
+inline constexpr uint32_t kInitFloatTables = model_config::fn::kInitFloatTables;
+static_assert(kReset < kRelease && kRelease < kApplyColourTable && kApplyColourTable < kConstructMembers);
+static_assert(kConstructMembers < kDestroyMembers && kDestroyMembers < kSetUp4064 && kSetUp4064 < kUpdateAnimated);
+static_assert(kUpdateAnimated < kDestruct && kDestruct < kBuildData && kBuildData < kOnLoaded);
+static_assert(kOnLoaded < kConstruct && kConstruct < kDelete && kDelete < kSetUp && kSetUp < kSetUpEnd);
+}  // namespace kind6_fn
+
+// The return addresses of kind 6's calls, inside each caller's range (a call
+// in a loop returns to one address every turn). PoolA6::Reset's avoid the
+// two that kind 3's set-up uses (set_up::kA3AfterModelsRace and
+// kA3AfterAcquireRace lie past that set-up's end, in this range).
+namespace kind6_sites {
+namespace f = kind6_fn;
+inline constexpr uint32_t kResetFloatTables = f::kReset + 0x24;  // ModelDraw::InitFloatTables
+inline constexpr uint32_t kResetBlock = f::kReset + 0x34;        // ModelDraw::InitResourceBlock (+3744)
+inline constexpr uint32_t kResetFreeNodes = f::kReset + 0x40;    // Skeleton::FreeNodeValues
+inline constexpr uint32_t kResetPairBlock = f::kReset + 0x58;    // ModelDraw::InitResourceBlock (each j)
+inline constexpr uint32_t kResetPairRelease = f::kReset + 0x60;  // ResourcePackage::Release
+inline constexpr uint32_t kResetPairEmpty = f::kReset + 0x70;    // the vector's slot 2
+inline constexpr uint32_t kResetPartBlock = f::kReset + 0xB4;    // ModelDraw::InitResourceBlock (each k)
+inline constexpr uint32_t kResetPartUnload = f::kReset + 0xBC;   // Model::Unload
+inline constexpr uint32_t kResetPartClear = f::kReset + 0xC4;    // GameModel::ClearExtra
+static_assert(kResetPartClear < f::kRelease && kResetFloatTables != set_up::kA3AfterAcquireRace);
+static_assert(kResetBlock != set_up::kA3AfterAcquireRace && kResetFreeNodes != set_up::kA3AfterModelsRace);
+inline constexpr uint32_t kReleaseTextures = f::kRelease + 0x30;      // ScenePoolsA::AddTextures (+3728)
+inline constexpr uint32_t kReleaseUpdateWords = f::kRelease + 0x48;   // ScenePoolsA::AddTextures (+7040)
+inline constexpr uint32_t kReleaseBlock = f::kRelease + 0x54;         // ModelDraw::ReleaseBlock
+inline constexpr uint32_t kReleaseReset = f::kRelease + 0x5C;         // PoolA6::Reset
+static_assert(kReleaseReset < f::kApplyColourTable);
+inline constexpr uint32_t kApplyTable = f::kApplyColourTable + 0x30;  // ModelDraw::ApplyColourTable (each)
+static_assert(kApplyTable < f::kConstructMembers);
+inline constexpr uint32_t kConstructSkeleton = f::kConstructMembers + 0x18;  // Skeleton::Skeleton
+inline constexpr uint32_t kConstructPackage0 = f::kConstructMembers + 0x24;  // ResourcePackage::ResourcePackage
+inline constexpr uint32_t kConstructPackage1 = f::kConstructMembers + 0x30;
+inline constexpr uint32_t kConstructVector0 = f::kConstructMembers + 0x40;   // PtrVector::PtrVector
+inline constexpr uint32_t kConstructVector1 = f::kConstructMembers + 0x50;
+inline constexpr uint32_t kConstructPart = f::kConstructMembers + 0x68;      // GameModel::GameModel (each)
+static_assert(kConstructPart < f::kDestroyMembers);
+inline constexpr uint32_t kDestroyPart = f::kDestroyMembers + 0x20;     // GameModel::~GameModel (each, last first)
+inline constexpr uint32_t kDestroyVector1 = f::kDestroyMembers + 0x30;  // PtrVector::~PtrVector
+inline constexpr uint32_t kDestroyVector0 = f::kDestroyMembers + 0x38;
+inline constexpr uint32_t kDestroyPackage1 = f::kDestroyMembers + 0x40;  // ResourcePackage::~ResourcePackage
+inline constexpr uint32_t kDestroyPackage0 = f::kDestroyMembers + 0x48;
+inline constexpr uint32_t kDestroySkeleton = f::kDestroyMembers + 0x50;  // Skeleton::~Skeleton
+static_assert(kDestroySkeleton < f::kSetUp4064);
+inline constexpr uint32_t kFinishPair = f::kSetUp4064 + 0x40;     // GameModel::SetPair444 (each)
+inline constexpr uint32_t kFinishPrint = f::kSetUp4064 + 0x80;    // the formatted print
+inline constexpr uint32_t kFinishFind = f::kSetUp4064 + 0x8C;     // ModelDraw::FindNamedEntry
+inline constexpr uint32_t kFinishEntry = f::kSetUp4064 + 0xB8;    // ResourcePackage::EntryAddress (each)
+static_assert(kFinishEntry < f::kUpdateAnimated);
+inline constexpr uint32_t kPaint = f::kUpdateAnimated + 0x54;     // ModelDraw::PaintEntries (each)
+static_assert(kPaint < f::kDestruct);
+inline constexpr uint32_t kDestructRelease = f::kDestruct + 0x24;  // PoolA6::Release
+inline constexpr uint32_t kDestructMembers = f::kDestruct + 0x30;  // PoolA6::DestroyMembers
+inline constexpr uint32_t kDestructNode = f::kDestruct + 0x44;     // ListNode::~ListNode
+static_assert(kDestructNode < f::kBuildData);
+inline constexpr uint32_t kLoadedPrint = f::kOnLoaded + 0x40;        // the formatted print
+inline constexpr uint32_t kLoadedPackageEntry = f::kOnLoaded + 0x58;  // PackedTable::Entry (0)
+inline constexpr uint32_t kLoadedPackage = f::kOnLoaded + 0x64;      // ResourcePackage::Load
+inline constexpr uint32_t kLoadedBind = f::kOnLoaded + 0x80;         // the vector's slot 4
+inline constexpr uint32_t kLoadedUpdate = f::kOnLoaded + 0xC0;       // DynamicTexture::Update
+inline constexpr uint32_t kLoadedFind = f::kOnLoaded + 0xD0;         // ModelDraw::FindNamedEntry
+inline constexpr uint32_t kLoadedSkeletonEntry = f::kOnLoaded + 0xE0;  // PackedTable::Entry (1)
+inline constexpr uint32_t kLoadedAlloc = f::kOnLoaded + 0xEC;        // Skeleton::AllocNodeMatrices
+inline constexpr uint32_t kLoadedBuild = f::kOnLoaded + 0xF8;        // Skeleton::BuildNodeMatrices
+inline constexpr uint32_t kLoadedPose = f::kOnLoaded + 0x104;        // Skeleton::PoseBones
+inline constexpr uint32_t kLoadedUpdateMatrices = f::kOnLoaded + 0x110;  // Skeleton::UpdateMatrices
+inline constexpr uint32_t kLoadedNodeCount = f::kOnLoaded + 0x120;   // Skeleton::NodeCount
+inline constexpr uint32_t kLoadedCopy = f::kOnLoaded + 0x1A0;        // Matrix::Copy, + 8 m
+inline constexpr uint32_t kLoadedTurn = f::kOnLoaded + 0x220;        // Matrix::RotateY
+inline constexpr uint32_t kLoadedTransform = f::kOnLoaded + 0x2A0;   // Vec4::Transform (each m)
+inline constexpr uint32_t kLoadedPartEntry = f::kOnLoaded + 0x3F0;   // PackedTable::Entry (each k)
+inline constexpr uint32_t kLoadedPart = f::kOnLoaded + 0x3FC;        // Model::Load (each k)
+inline constexpr uint32_t kLoadedRelease = f::kOnLoaded + 0x440;     // ModelDraw::ReleaseBlock
+static_assert(kLoadedRelease < f::kConstruct);
+inline constexpr uint32_t kConstructNode = f::kConstruct + 0x14;     // ListNode::ListNode
+inline constexpr uint32_t kConstructFloats = f::kConstruct + 0x30;   // ModelDraw::ComputeParamFloats
+inline constexpr uint32_t kConstructMembersCall = f::kConstruct + 0x3C;  // PoolA6::ConstructMembers
+inline constexpr uint32_t kConstructReset = f::kConstruct + 0x48;    // PoolA6::Reset
+static_assert(kConstructReset < f::kDelete);
+inline constexpr uint32_t kDeleteDestruct = f::kDelete + 0x1C;       // PoolA6::~PoolA6
+inline constexpr uint32_t kDeleteFree = f::kDelete + 0x30;           // operator delete
+static_assert(kDeleteFree < f::kSetUp);
+inline constexpr uint32_t kSetUpBuildData = f::kSetUp + 0x18;        // ModelDraw::BuildData
+inline constexpr uint32_t kSetUpLoad = f::kSetUp + 0x4C;             // ModelDraw::LoadResourceBlock
+inline constexpr uint32_t kSetUpCreate = f::kSetUp + 0x70;           // DynamicTexture::Create
+static_assert(kSetUpCreate < f::kSetUpEnd);
+}  // namespace kind6_sites
 
 }  // namespace pool_a
 
