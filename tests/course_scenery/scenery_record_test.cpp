@@ -86,9 +86,8 @@ TEST_P(SceneryRecord, InitClearsItsWordsAndKeepsThePoolsTheConfigurationAndTheRe
     EXPECT_EQ(ctx.r3, record + rec::kObjectList);
     const std::set<uint32_t> minus_one = {rec::kLastKind, rec::kLastIndex};
     auto cleared = [](uint32_t at) {
-        return (at >= rec::kCleared52 && at < rec::kKind0Object + 8) ||
-               (at >= rec::kAreaList && at < rec::kLastKind) || at == rec::kKind0Buffer ||
-               at == rec::kSharedBuffer || at == rec::kLoading;
+        return (at >= rec::kCleared52 && at < rec::kKind0Object + 8) || (at >= rec::kAreaList && at < rec::kLastKind) ||
+               at == rec::kKind0Buffer || at == rec::kSharedBuffer || at == rec::kLoading;
     };
     for (uint32_t at = 0; at < rec::kSize; at += 4) {
         const uint32_t want = minus_one.contains(at) ? 0xFFFFFFFFu : cleared(at) ? 0u : kMarker + at;
@@ -118,8 +117,8 @@ TEST_P(SceneryRecord, UnloadFreesTheKindZeroBufferAndTheListsArraysInOrder) {
     s.Run(fn::kUnloadData, record);
     std::vector<uint32_t> freed;
     for (const auto& call : s.log.CallsTo(fn::kXPhysicalFree)) freed.push_back(call.r[0]);
-    EXPECT_EQ(freed, (std::vector<uint32_t>{kind0, object_arrays[0], object_arrays[1], object_arrays[2],
-                                            area_catalogue, area_pointers}));
+    EXPECT_EQ(freed, (std::vector<uint32_t>{kind0, object_arrays[0], object_arrays[1], object_arrays[2], area_catalogue,
+                                            area_pointers}));
     EXPECT_TRUE(s.LiveBlocks().empty());
     EXPECT_EQ(s.Word(record + rec::kSharedBuffer), 0u);
     EXPECT_EQ(s.Word(record + rec::kKind0Size), 0u);
@@ -190,8 +189,8 @@ TEST_P(SceneryRecord, NewPoolObjectConstructsTheKindAndAnswersTheAddress) {
     struct Case {
         uint64_t kind;
         uint32_t address;
-        uint32_t table;          // 0: no plain header
-        uint32_t constructor;    // the class's own constructor called, or 0
+        uint32_t table;        // 0: no plain header
+        uint32_t constructor;  // the class's own constructor called, or 0
         bool package;
     };
     constexpr uint32_t kAt = kRecords + 0x800;
@@ -242,20 +241,26 @@ TEST_P(SceneryRecord, NewPoolObjectConstructsTheKindAndAnswersTheAddress) {
 TEST_P(SceneryRecord, ModelAssetNamesTheAreasModelsOrMinusOne) {
     namespace rt = cs::resource_table;
     constexpr uint32_t kConfig = kRecords + 0x400;
-    const uint32_t table = s.WriteCourse(0, {.areas = {{10, 100, 104},
-                                                       {11, 200, 199},
-                                                       {12, 300, rt::kOpenLast},
-                                                       {13, 0, 0}}});
+    const uint32_t table =
+        s.WriteCourse(0, {.areas = {{10, 100, 104}, {11, 200, 199}, {12, 300, rt::kOpenLast}, {13, 0, 0}}});
     s.Put(kConfig + cs::config::kResourceTable, table);
     struct Case {
         uint64_t area, model;
         uint64_t result;
     };
     const std::vector<Case> cases = {
-        {0, 0, 100},           {0, 4, 104},          {0, 5, kNone},       {0, 0xFFFFFFFFull, kNone},
-        {1, 0, kNone},         {2, 0, 300},          {2, 0x7FFFFFFFull, 300 + 0x7FFFFFFFull},
+        {0, 0, 100},
+        {0, 4, 104},
+        {0, 5, kNone},
+        {0, 0xFFFFFFFFull, kNone},
+        {1, 0, kNone},
+        {2, 0, 300},
+        {2, 0x7FFFFFFFull, 300 + 0x7FFFFFFFull},
         {2, 0xFFFFFFFFull, 299},  // the sum wraps in 32 bits
-        {3, 0, 0},             {3, 1, kNone},        {4, 0, kNone},       {0xFFFFFFFFull, 0, kNone},
+        {3, 0, 0},
+        {3, 1, kNone},
+        {4, 0, kNone},
+        {0xFFFFFFFFull, 0, kNone},
         {0x100000000ull, 0x100000001ull, 101},  // only the low words count
     };
     for (const Case& c : cases) {

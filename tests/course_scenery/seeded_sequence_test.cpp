@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "course_scenery/flags.h"
+#include "pools_fixture.h"
 #include "qel_pch.h"
 #include "support/scoped_switch.h"
-#include "pools_fixture.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -72,7 +72,8 @@ class SeededSequence : public ::testing::TestWithParam<ConstantSet> {
 protected:
     SeededSequence() {
         f.UseClass(4, fn::kAreaLightsKey, kUnlisted, fn::kReset);
-        s.FakeUnlisted(kUnlisted, [this](PPCContext& ctx, uint8_t*) { loads.push_back(static_cast<uint32_t>(ctx.r3)); });
+        s.FakeUnlisted(kUnlisted,
+                       [this](PPCContext& ctx, uint8_t*) { loads.push_back(static_cast<uint32_t>(ctx.r3)); });
         f.WriteSpecs({{600, 0, 6, 6}, {88, 256, 4, 4}, {64, 64, 3, 3}});
         s.Run(fn::kInit, kPools, 3, kSpecs);
         const uint32_t tables[3] = {ClassTable(0), ClassTable(4), ClassTable(1)};
@@ -116,61 +117,61 @@ TEST_P(SeededSequence, ThreePoolsFollowTheModelWithTheSwitchFlippedBetweenCalls)
         const uint32_t key = pick(8);
         std::string what;
         switch (pick(7)) {
-        case 0:
-        case 1:
-            what = "acquire";
-        {
-            const uint64_t want = m.Acquire(0x00030000u + 0x10001u * key);
-            full += want == kNone;
-            EXPECT_EQ(f.Acquire(i, f.Key(key)).r3, want) << step;
-            break;
-        }
-        case 2:
-            what = "find";
-        {
-            const uint64_t want = m.Find(0x00030000u + 0x10001u * key);
-            (want == kNone ? missed : found) += 1;
-            EXPECT_EQ(f.Find(i, f.Key(key)).r3, want) << step;
-            break;
-        }
-        case 3: {
-            what = "load and complete";
-            if (m.in_use.empty()) break;
-            const uint32_t j = m.in_use[pick(static_cast<uint32_t>(m.in_use.size()))];
-            loads.clear();
-            EXPECT_EQ(s.Run(fn::kLoadObject, kPools, i, j).r3, f.Object(i, j));
-            EXPECT_EQ(loads, (std::vector<uint32_t>{f.Object(i, j)}));
-            s.Run(fn::kClearLoadFlags, f.Object(i, j));
-            m.flags[j] &= ~po::kLoadFlags;
-            if (pick(4) != 0) {
-                s.Run(fn::kMarkLoaded, f.Object(i, j));
-                m.flags[j] = (m.flags[j] & ~po::kPending) | po::kLoaded;
+            case 0:
+            case 1:
+                what = "acquire";
+                {
+                    const uint64_t want = m.Acquire(0x00030000u + 0x10001u * key);
+                    full += want == kNone;
+                    EXPECT_EQ(f.Acquire(i, f.Key(key)).r3, want) << step;
+                    break;
+                }
+            case 2:
+                what = "find";
+                {
+                    const uint64_t want = m.Find(0x00030000u + 0x10001u * key);
+                    (want == kNone ? missed : found) += 1;
+                    EXPECT_EQ(f.Find(i, f.Key(key)).r3, want) << step;
+                    break;
+                }
+            case 3: {
+                what = "load and complete";
+                if (m.in_use.empty()) break;
+                const uint32_t j = m.in_use[pick(static_cast<uint32_t>(m.in_use.size()))];
+                loads.clear();
+                EXPECT_EQ(s.Run(fn::kLoadObject, kPools, i, j).r3, f.Object(i, j));
+                EXPECT_EQ(loads, (std::vector<uint32_t>{f.Object(i, j)}));
+                s.Run(fn::kClearLoadFlags, f.Object(i, j));
+                m.flags[j] &= ~po::kLoadFlags;
+                if (pick(4) != 0) {
+                    s.Run(fn::kMarkLoaded, f.Object(i, j));
+                    m.flags[j] = (m.flags[j] & ~po::kPending) | po::kLoaded;
+                }
+                break;
             }
-            break;
-        }
-        case 4:
-        case 5: {
-            what = "visibility";
-            const uint32_t j = pick(static_cast<uint32_t>(m.flags.size()));
-            const bool on = pick(2) == 1, visible = pick(2) == 1;
-            s.Run(visible ? fn::kSetVisible : fn::kSetExpiring, f.Object(i, j), on);
-            m.SetShown(j, on, visible ? po::kVisible : po::kExpiring);
-            shown += on && (m.flags[j] & po::kShown) != 0;
-            for (const auto& [function, mask] : {std::pair{fn::kIsLoaded, po::kLoadedInUse},
-                                                 {fn::kIsVisible, po::kVisibleInUse},
-                                                 {fn::kIsExpiring, po::kExpiringInUse}})
-                EXPECT_EQ(s.Run(function, f.Object(i, j)).r3, (m.flags[j] & mask) == mask ? 1u : 0u) << step;
-            break;
-        }
-        default: {
-            what = "release";
-            if (m.in_use.empty()) break;
-            const uint32_t j = m.in_use[pick(static_cast<uint32_t>(m.in_use.size()))];
-            const int64_t next = m.Release(j);
-            ++released;
-            EXPECT_EQ(f.Release(i, j).r3, next < 0 ? 0u : f.Object(i, static_cast<uint32_t>(next))) << step;
-            break;
-        }
+            case 4:
+            case 5: {
+                what = "visibility";
+                const uint32_t j = pick(static_cast<uint32_t>(m.flags.size()));
+                const bool on = pick(2) == 1, visible = pick(2) == 1;
+                s.Run(visible ? fn::kSetVisible : fn::kSetExpiring, f.Object(i, j), on);
+                m.SetShown(j, on, visible ? po::kVisible : po::kExpiring);
+                shown += on && (m.flags[j] & po::kShown) != 0;
+                for (const auto& [function, mask] : {std::pair{fn::kIsLoaded, po::kLoadedInUse},
+                                                     {fn::kIsVisible, po::kVisibleInUse},
+                                                     {fn::kIsExpiring, po::kExpiringInUse}})
+                    EXPECT_EQ(s.Run(function, f.Object(i, j)).r3, (m.flags[j] & mask) == mask ? 1u : 0u) << step;
+                break;
+            }
+            default: {
+                what = "release";
+                if (m.in_use.empty()) break;
+                const uint32_t j = m.in_use[pick(static_cast<uint32_t>(m.in_use.size()))];
+                const int64_t next = m.Release(j);
+                ++released;
+                EXPECT_EQ(f.Release(i, j).r3, next < 0 ? 0u : f.Object(i, static_cast<uint32_t>(next))) << step;
+                break;
+            }
         }
         ExpectSame("step " + std::to_string(step) + ": " + what + " in pool " + std::to_string(i));
         if (HasFailure()) return;

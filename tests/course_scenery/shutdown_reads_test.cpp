@@ -11,8 +11,8 @@
 
 #include "game_data/archive_layout.h"
 #include "game_data/orphan_reads.h"
-#include "qel_pch.h"
 #include "pools_fixture.h"
+#include "qel_pch.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -55,9 +55,9 @@ protected:
 TEST_P(ShutdownReads, QueuedReadsAreWithdrawnAndTheStartedOneOrphanedBeforeTheFree) {
     f.Init({{64, 128, 2, 2}, {600, 0, 2, 2}});
     const uint32_t block = f.Block();
-    Request(0, 0x301, f.Object(0, 0), f.Object(0, 0) + 64);         // queued, its data in the block
-    Request(4, 0x302, f.Object(1, 1), kSharedBuffer);                // started, loading into the shared buffer
-    Request(6, 0x303, kRecords, kSharedBuffer + 0x100);              // another owner's read
+    Request(0, 0x301, f.Object(0, 0), f.Object(0, 0) + 64);  // queued, its data in the block
+    Request(4, 0x302, f.Object(1, 1), kSharedBuffer);        // started, loading into the shared buffer
+    Request(6, 0x303, kRecords, kSharedBuffer + 0x100);      // another owner's read
     started = {0x302};
     f.s.Run(fn::kShutdown, kPools);
 
