@@ -567,6 +567,12 @@ std::vector<TitleWord> BuildTitleWords() {
         vec4(w::kObjectVector, {0.0f, 0.0f, 0.0f, 1.0f},
              {5.1563873291015625f, -0.2969512939453125f, 0.0234527587890625f, 1.9063873291015625f}, true);
     }
+    {
+        namespace w = scenery_words;
+        k(w::kFloat212, 0.5f, 0.5831298828125f);
+        k(w::kFloat204, 2.0f, 2.2193603515625f);
+        k(w::kFloat200, 400.0f, 437.16015625f);
+    }
     return words;
 }
 

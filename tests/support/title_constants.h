@@ -737,6 +737,14 @@ inline constexpr uint32_t kRangeDefault = 0x8265ED20u;  // vec4
 inline constexpr uint32_t kPixelDefault = 0x8265ED30u;  // vec4
 inline constexpr uint32_t kObjectVector = 0x8265ECE0u;  // vec4
 }  // namespace model_recording_words
+// The scenery record's four floats (+200 .. +212, plausible values in the
+// comments; their meaning is not settled). +208 takes K(0x82001FAC), which
+// the camera passes name (camera_words::kPass19Far, 150).
+namespace scenery_words {
+inline constexpr uint32_t kFloat212 = 0x820067B0u;  // 0.5: the record's +212
+inline constexpr uint32_t kFloat204 = 0x820067B4u;  // 2: the record's +204
+inline constexpr uint32_t kFloat200 = 0x820067B8u;  // 400: the record's +200
+}  // namespace scenery_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
