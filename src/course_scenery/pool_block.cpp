@@ -91,6 +91,9 @@ bool Init(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t pools, uint32
     SetWord(base, pools + pools::kCount, n);
     SetWord(base, pools + pools::kBlock, block);
     uint32_t cursor = block + static_cast<uint32_t>(descriptors);
+    // What the title's function leaves in r3: the block, then each object
+    // as it is made.
+    uint32_t last = block;
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t pool = static_cast<uint32_t>(i);
         const PoolSpec p = SpecAt(base, specs, pool);
@@ -111,6 +114,7 @@ bool Init(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t pools, uint32
                 }
                 SetWord(base, object + po::kPrevious, previous);
                 previous = object;
+                last = object;
                 t = Word(base, object + po::kNext);
             }
             SetWord(base, previous + po::kNext, 0);
@@ -119,7 +123,7 @@ bool Init(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t pools, uint32
         SetWord(base, d + desc::kInUseHead, 0);
         cursor += static_cast<uint32_t>(PoolBytes(p));
     }
-    *r3 = cursor;
+    *r3 = last;
     guest::LogRunning(once::kInit);
     return true;
 }

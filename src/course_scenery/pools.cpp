@@ -181,7 +181,7 @@ void ConstructObject(uint8_t* base, uint32_t object, uint32_t header_size, uint3
     guest::LogRunning(once::kConstruct);
 }
 
-void SetKey(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t object, uint32_t source) {
+uint32_t SetKey(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t object, uint32_t source) {
     const StackCall& key_site = stack_words::kAcquireKey;
     const uint32_t outer = r1 + key_site.back_chain;
     uint32_t length = 0;
@@ -192,6 +192,7 @@ void SetKey(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t object, uin
         CallFromFrame(calls, base, outer, stack_words::kAcquireMemcpy, fn::kMemcpy, {key, source, length});
     }
     guest::LogRunning(once::kSetKey);
+    return key;
 }
 
 uint32_t KeyEquals(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t object, uint32_t given) {

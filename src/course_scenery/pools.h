@@ -37,8 +37,9 @@ void ConstructObject(uint8_t* base, uint32_t object, uint32_t header_size, uint3
 // Keys through the object's class. r1 is the function's own stack pointer at
 // its entry (its caller's r1 less the caller's frame).
 
-// PoolObject::SetKey(object, source).
-void SetKey(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t object, uint32_t source);
+// PoolObject::SetKey(object, source) -> the key's address (what the title's
+// function leaves in r3).
+uint32_t SetKey(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t object, uint32_t source);
 // PoolObject::KeyEquals(object, key) -> 0 or 1.
 uint32_t KeyEquals(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t object, uint32_t key);
 

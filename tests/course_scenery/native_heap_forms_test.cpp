@@ -82,7 +82,7 @@ const InitCase kInitCases[] = {
     {"PoolsOfTheTestsClass", {{64, 64, 3, 3, kConstructor}, {100, 20, 2, 2, 0}}, false},
     {"FewerDataAreasThanObjects", {{88, 300, 4, 1, 0}, {560, 64, 2, 2, kConstructor}}, true},
     {"MoreDataAreasThanObjects", {{64, 64, 1, 3, 0}, {64, 64, 2, 2, 0}}, false},
-    {"NoPools", {}, true},
+    {"ALastPoolWithoutObjects", {{64, 64, 2, 2, kConstructor}, {64, 64, 0, 4, 0}}, true},
 };
 
 PPCContext InitContext(uint32_t n, bool flush) {

@@ -45,10 +45,9 @@ struct Twin {
 const Twin& TwinOf(int n) {
     static const Twin twins[] = {
         {"SetKey", &__imp__sub_820FBA00,
-         [](PPCContext& ctx, uint8_t* base) {
-             const guest::GuestEnv env{&ctx, base};
-             cs::SetKey(base, cs::MakeCalls(&env), Low(ctx.r1), Low(ctx.r3), Low(ctx.r4));
-         },
+         WithCalls([](uint8_t* base, const cs::Calls& calls, uint32_t r1, uint32_t a, uint32_t b, uint32_t) {
+             return cs::SetKey(base, calls, r1, a, b);
+         }),
          {112, 112 - cs::frames::kLengthWord}},
         {"KeyEquals", &__imp__sub_820FBA60,
          WithCalls([](uint8_t* base, const cs::Calls& calls, uint32_t r1, uint32_t a, uint32_t b, uint32_t) {
