@@ -21,14 +21,9 @@ void BindClasses(CourseSceneryImage& s) {
         s.Put(ClassTable(c) + 4 * po::kLoadSlot, kTestLoad);
         s.Put(ClassTable(c) + 4 * po::kResetSlot, c == kCustomClass ? kCustomReset : cs::fn::kReset);
     }
-    // The title's methods the class tables name, and its memcpy, which the
-    // native layer calls through the lookup table as an indirect call would.
-    s.image.PlaceInLookupTable(cs::fn::kAreaModelKey, &sub_820F1CD8);
-    s.image.PlaceInLookupTable(cs::fn::kAreaLightsKey, &sub_820F1C20);
-    s.image.PlaceInLookupTable(cs::fn::kKey, &sub_820FB9F0);
-    s.image.PlaceInLookupTable(cs::fn::kReset, &sub_820FB9D8);
-    s.image.PlaceInLookupTable(cs::fn::kLoad, &sub_820FBB68);
-    s.image.PlaceInLookupTable(cs::fn::kMemcpy, &sub_825A7410);
+    // The title's memcpy, which the native layer calls through the lookup
+    // table as an indirect call would.
+    s.PlaceBuilt(cs::fn::kMemcpy);
     // The title's own table of the base class, which plain headers get.
     s.Put(po::kBaseVtableWord + 4 * po::kKeySlot, cs::fn::kKey);
     s.Put(po::kBaseVtableWord + 4 * po::kLoadSlot, cs::fn::kLoad);
@@ -46,11 +41,6 @@ void BindClasses(CourseSceneryImage& s) {
         guest::store_be<uint32_t>(base, object + po::kReserved, 0x5E7);
     });
     s.FakeUnlisted(kTestLoad, [](PPCContext& ctx, uint8_t* base) { sub_820FB9A8(ctx, base); });
-}
-
-void QuietArchive(CourseSceneryImage& s) {
-    s.Fake(kSemaphoreAcquire);
-    s.Fake(kSemaphoreRelease);
 }
 
 void LayOutPools(const GuestImage& image, uint32_t pools, uint32_t block, const std::vector<PoolShape>& shapes) {

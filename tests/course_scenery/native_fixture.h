@@ -59,12 +59,6 @@ std::vector<KeyEntry>& CustomKeyEntries();
 // marks the object loaded through PoolObject::MarkLoaded's override.
 void BindClasses(CourseSceneryImage& s);
 
-// The archive's lock taken and given back as a recording fake that waits
-// for nothing (no streaming thread runs here).
-inline constexpr uint32_t kSemaphoreAcquire = 0x82592670u;
-inline constexpr uint32_t kSemaphoreRelease = 0x825926E8u;
-void QuietArchive(CourseSceneryImage& s);
-
 // The pools' header at `pools` and the block at `block`, every object of a
 // pool of its shape's class, on the free list in index order, in-use list
 // empty, the block's own bytes first filled with a pattern.

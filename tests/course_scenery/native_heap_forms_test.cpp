@@ -52,7 +52,7 @@ struct Entry {
 struct HeapWorld {
     explicit HeapWorld(ConstantSet set) : s(set) {
         BindClasses(s);
-        QuietArchive(s);
+        s.QuietArchive();
         s.FakeUnlisted(kConstructor, [this](PPCContext& ctx, uint8_t* base) {
             const uint32_t r1 = static_cast<uint32_t>(ctx.r1);
             entries.push_back({r1, static_cast<uint32_t>(ctx.lr), guest::load_be<uint32_t>(base, r1)});

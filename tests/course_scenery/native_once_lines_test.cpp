@@ -50,7 +50,7 @@ const char* const kLabels[] = {
 void RunEverything(bool native) {
     CourseSceneryImage s(ConstantSet::kScrambled);
     BindClasses(s);
-    QuietArchive(s);
+    s.QuietArchive();
     test_support::FreshHeap heap(s.image);
     test_support::ScopedSwitch form(FLAGS_native_course_scenery_storage_(), native);
     uint8_t* base = s.image.base();
