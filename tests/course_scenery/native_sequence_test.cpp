@@ -193,9 +193,9 @@ void Play(PoolRun& run, Model* model, uint32_t seed, int steps, Choose choose) {
     }
 }
 
-class SeededSequence : public ::testing::TestWithParam<std::tuple<uint32_t, ConstantSet>> {};
+class MixedFormSequence : public ::testing::TestWithParam<std::tuple<uint32_t, ConstantSet>> {};
 
-TEST_P(SeededSequence, EitherFormContinuesTheOthersPools) {
+TEST_P(MixedFormSequence, EitherFormContinuesTheOthersPools) {
     const auto [seed, set] = GetParam();
     constexpr int kSteps = 300;
     PoolRun mixed(set);
@@ -214,7 +214,7 @@ TEST_P(SeededSequence, EitherFormContinuesTheOthersPools) {
     EXPECT_TRUE(changed.empty()) << "first differing byte at 0x" << std::hex << (changed.empty() ? 0 : changed[0]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SeededSequence,
+INSTANTIATE_TEST_SUITE_P(Seeds, MixedFormSequence,
                          ::testing::Combine(::testing::Values(1u, 20270101u, 0xC0FFEEu),
                                             ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)));
 
