@@ -25,8 +25,12 @@ namespace desc = descriptor;
 uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
 void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
 
-// The flag word (+32), which the archive's completions update from their
-// thread: every read-modify-write one atomic update.
+// The flag word (+32).
+// qel-fix: the archive's streaming thread runs the load completions
+// (MarkLoaded) while the main thread updates the same word without a lock,
+// so one side's update could undo the other's bit. Every read-modify-write
+// here is one atomic update of the guest word, the helper the translated
+// functions use too.
 uint32_t LoadFlags(uint8_t* base, uint32_t object) { return guest_atomic_flags::Load(base, object + po::kFlags); }
 void UpdateFlags(uint8_t* base, uint32_t object, uint32_t clear, uint32_t set, uint32_t require = 0) {
     guest_atomic_flags::Update(base, object + po::kFlags, clear, set, require);
