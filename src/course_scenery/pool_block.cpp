@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/title_end.h"
+#include "course_scenery/guest_words.h"
 #include "course_scenery/once_lines.h"
 #include "course_scenery/pools.h"
 #include "fmt/format.h"
@@ -22,8 +23,9 @@ namespace {
 namespace po = pool_object;
 namespace desc = descriptor;
 
-uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
+using detail::ObjectOf;
+using detail::SetWord;
+using detail::Word;
 
 constexpr uint64_t RoundUp64(uint64_t size) { return (size + (po::kAlign - 1)) & ~uint64_t{po::kAlign - 1}; }
 
@@ -137,18 +139,11 @@ bool Shutdown(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t pools, ui
     SetWord(base, r1 - site.stack, r1 - site.back_chain);
     const int32_t count = static_cast<int32_t>(Word(base, pools + pools::kCount));
     for (int32_t i = 0; i < count; ++i) {
-        const uint32_t d = Word(base, pools + pools::kBlock) + desc::kSize * static_cast<uint32_t>(i);
+        const uint32_t pool = static_cast<uint32_t>(i);
+        const uint32_t d = detail::DescriptorOf(base, pools, pool);
         for (int32_t j = 0; j < static_cast<int32_t>(Word(base, d + desc::kObjects)); ++j) {
-            const uint32_t object =
-                Word(base, d + desc::kFirst) +
-                static_cast<uint32_t>(j) * (Word(base, d + desc::kHeaderSize) + Word(base, d + desc::kDataSize));
-            if (object == 0) continue;
-            const uint32_t method = Word(base, Word(base, object + po::kVtable) + 4 * po::kResetSlot);
-            if (method == fn::kReset) {
-                ResetObject(base, object);
-            } else {
-                CallFromFrame(calls, base, r1, site, method, {object});
-            }
+            const uint32_t object = ObjectOf(base, pools, pool, static_cast<uint32_t>(j));
+            if (object != 0) ResetThroughClass(base, calls, r1, site, object);
         }
     }
     const uint32_t block = Word(base, pools + pools::kBlock);

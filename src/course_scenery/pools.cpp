@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "c_runtime/mem_functions.h"
+#include "course_scenery/guest_words.h"
 #include "course_scenery/once_lines.h"
 #include "game_data/orphan_range.h"
 #include "guest/byte_order.h"
@@ -22,8 +23,10 @@ namespace {
 namespace po = pool_object;
 namespace desc = descriptor;
 
-uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
+using detail::DescriptorOf;
+using detail::ObjectOf;
+using detail::SetWord;
+using detail::Word;
 
 // The flag word (+32).
 // qel-fix: the archive's streaming thread runs the load completions
@@ -68,17 +71,6 @@ uint32_t KeyOf(uint8_t* base, const Calls& calls, uint32_t outer, const StackCal
     }
     SetWord(base, length_word, *length);
     return key;
-}
-
-// Slot 2 of the object's class; PoolObject::Reset runs here.
-void ResetThroughClass(uint8_t* base, const Calls& calls, uint32_t r1, const StackCall& site, uint32_t object) {
-    SetWord(base, r1 - site.stack, r1 - site.back_chain);
-    const uint32_t method = Method(base, object, po::kResetSlot);
-    if (method == fn::kReset) {
-        ResetObject(base, object);
-    } else {
-        CallFromFrame(calls, base, r1, site, method, {object});
-    }
 }
 
 }  // namespace
@@ -153,6 +145,16 @@ void ResetObject(uint8_t* base, uint32_t object) {
     guest::LogRunning(once::kReset);
 }
 
+void ResetThroughClass(uint8_t* base, const Calls& calls, uint32_t r1, const StackCall& site, uint32_t object) {
+    SetWord(base, r1 - site.stack, r1 - site.back_chain);
+    const uint32_t method = Method(base, object, po::kResetSlot);
+    if (method == fn::kReset) {
+        ResetObject(base, object);
+    } else {
+        CallFromFrame(calls, base, r1, site, method, {object});
+    }
+}
+
 uint32_t PoolObjectKey(uint8_t*, uint32_t, uint32_t* length) {
     *length = 0;
     guest::LogRunning(once::kKey);
@@ -217,20 +219,10 @@ uint32_t KeyEquals(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t obje
 }
 
 uint32_t Pool(uint8_t* base, uint32_t pools, uint32_t i) {
-    const uint32_t result = Word(base, pools + pools::kBlock) + desc::kSize * i;
+    const uint32_t result = DescriptorOf(base, pools, i);
     guest::LogRunning(once::kPool);
     return result;
 }
-
-namespace {
-uint32_t DescriptorOf(const uint8_t* base, uint32_t pools, uint32_t i) {
-    return Word(base, pools + pools::kBlock) + desc::kSize * i;
-}
-uint32_t ObjectOf(const uint8_t* base, uint32_t pools, uint32_t i, uint32_t j) {
-    const uint32_t d = DescriptorOf(base, pools, i);
-    return Word(base, d + desc::kFirst) + j * (Word(base, d + desc::kHeaderSize) + Word(base, d + desc::kDataSize));
-}
-}  // namespace
 
 uint32_t PoolObjectAt(uint8_t* base, uint32_t pools, uint32_t i, uint32_t j) {
     const uint32_t result = ObjectOf(base, pools, i, j);

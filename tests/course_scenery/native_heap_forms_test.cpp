@@ -151,12 +151,7 @@ TEST_P(HeapForms, ShutdownAfterUseLeavesTheSameWords) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeapForms,
                          ::testing::Combine(::testing::ValuesIn(kInitCases),
-                                            ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) == ConstantSet::kPlausible ? "_Plausible"
-                                                                                        : "_Scrambled");
-                         });
+                                            ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)), CaseAndSetName());
 
 // Shutdown resets the test's class through the trampoline on its frame
 // (r1 - 144, back chain r1), and the title's Reset natively.

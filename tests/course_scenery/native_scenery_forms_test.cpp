@@ -138,12 +138,7 @@ TEST_P(ModelAssets, BothFormsAnswerTheSameId) {
 INSTANTIATE_TEST_SUITE_P(BothSets, SceneryForms, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled));
 INSTANTIATE_TEST_SUITE_P(Cases, ModelAssets,
                          ::testing::Combine(::testing::ValuesIn(kAssets),
-                                            ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) == ConstantSet::kPlausible ? "_Plausible"
-                                                                                        : "_Scrambled");
-                         });
+                                            ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)), native::CaseAndSetName());
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace
