@@ -28,19 +28,7 @@ namespace po = cs::pool_object;
 namespace ar = game_data::archive;
 namespace orphans = game_data::orphan_reads;
 
-constexpr uint32_t kSpecs = kRecords + 0x2000u;
 constexpr uint32_t kCancel = 0x8209DB20u;
-
-void WriteSpecs(const CourseSceneryImage& s, const std::vector<std::array<uint32_t, 4>>& specs) {
-    for (uint32_t i = 0; i < specs.size(); ++i) {
-        const uint32_t at = kSpecs + cs::spec::kSize * i;
-        s.Put(at + cs::spec::kHeaderSize, specs[i][0]);
-        s.Put(at + cs::spec::kDataSize, specs[i][1]);
-        s.Put(at + cs::spec::kObjects, specs[i][2]);
-        s.Put(at + cs::spec::kDataAreas, specs[i][3]);
-        s.Put(at + cs::spec::kConstructor, 0);
-    }
-}
 
 uint32_t RunInit(CourseSceneryImage& s, uint32_t n) { return static_cast<uint32_t>(s.Run(cs::fn::kInit, kPools, n, kSpecs).r3); }
 
@@ -71,7 +59,7 @@ TEST_P(NativeFaults, FewerDataAreasThanObjectsStayInsideTheBlock) {
 }
 
 TEST_P(NativeFaults, ABlockOf256MiBOrMoreEndsTheTitleWithOneLine) {
-    const std::vector<std::vector<std::array<uint32_t, 4>>> cases = {
+    const std::vector<std::vector<Spec>> cases = {
         {{64, 0x10000, 0x10000, 0x10000}},                  // wraps to 0 in 32 bits
         {{64, 0x100000, 255, 1}, {64, 0x100000, 1, 1}},     // 256 MiB and a little
         {{0xFFFFFFF0u, 0, 1, 1}},                          // a header rounded past 32 bits
