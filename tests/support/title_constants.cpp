@@ -554,6 +554,12 @@ std::vector<TitleWord> BuildTitleWords() {
         k64(w::kOtherCarsAngle, 1.0471975511965976, std::bit_cast<double>(0x3FF0E000000385A7ull));  // 1.0546875 and low bits
         k64(w::kLampAngle, 0.7853981633974483, std::bit_cast<double>(0x3FE9A00000052D39ull));  // 0.80078125 and low bits
     }
+    {
+        namespace w = scenery_words;
+        k(w::kFloat212, 0.5f, 0.5831298828125f);
+        k(w::kFloat204, 2.0f, 2.2193603515625f);
+        k(w::kFloat200, 400.0f, 437.16015625f);
+    }
     return words;
 }
 

@@ -722,6 +722,15 @@ inline constexpr uint32_t kCourseAngle = 0x82002FB8u;     // double 0.75: the co
 inline constexpr uint32_t kSpotAngle = 0x82002FB4u;       // 0.6: the course lights' spot angle A
 }  // namespace scene_light_words
 
+// The scenery record's four floats (+200 .. +212, plausible values in the
+// comments; their meaning is not settled). +208 takes K(0x82001FAC), which
+// the camera passes name (camera_words::kPass19Far, 150).
+namespace scenery_words {
+inline constexpr uint32_t kFloat212 = 0x820067B0u;  // 0.5: the record's +212
+inline constexpr uint32_t kFloat204 = 0x820067B4u;  // 2: the record's +204
+inline constexpr uint32_t kFloat200 = 0x820067B8u;  // 400: the record's +200
+}  // namespace scenery_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

@@ -1,0 +1,443 @@
+// The course scenery: the 40-byte pool object header and its flag word, the
+// object pools' header, descriptors and specifications, the 248-byte scenery
+// record with its copy of the 44-byte scenery configuration, the scenery
+// resource table of the title's data, the catalogues, the 272-byte scenery
+// entry, the three globals, the functions' guest addresses, and the frames,
+// stack words and return addresses of the calls that the translated
+// functions and the native layer make alike. Big-endian; offsets decimal.
+#pragma once
+
+#include <cstdint>
+
+namespace course_scenery {
+
+// ---------------------------------------------------------------------------
+// The three globals.
+namespace global {
+inline constexpr uint32_t kCurrent = 0x826C5514u;   // u32 the current scenery (the loaders read it)
+inline constexpr uint32_t kPhysical = 0x826C5518u;  // u32 bytes of physical memory handed out
+inline constexpr uint32_t kOwner = 0x826C551Cu;     // u32 the scenery its creator owns
+// The title's shared area-model buffer: its size and its address.
+inline constexpr uint32_t kSharedBufferSize = 0x826A5130u;
+inline constexpr uint32_t kSharedBuffer = 0x826A5134u;
+// The per-course table of 8-byte entries: +0 the address of the kind-0
+// resource id word, +4 the scenery resource table.
+inline constexpr uint32_t kCourseTable = 0x82602EA0u;
+inline constexpr uint32_t kCourseEntrySize = 8;
+inline constexpr uint32_t kCourseKind0Word = 0, kCourseResourceTable = 4;
+static_assert(kPhysical == kCurrent + 4 && kOwner == kCurrent + 8);
+}  // namespace global
+
+// ---------------------------------------------------------------------------
+// PoolObject (40 bytes; the classes add their fields behind it).
+namespace pool_object {
+inline constexpr uint32_t kVtable = 0;     // u32 the class table
+inline constexpr uint32_t kData = 4;       // u32 the data area: object + header size
+inline constexpr uint32_t kCapacity = 8;   // u32 the data area's bytes
+inline constexpr uint32_t kUsed = 12;      // u32 bytes handed out
+inline constexpr uint32_t kIndex = 16;     // u32 index in the pool
+inline constexpr uint32_t kPrevious = 20;  // u32 previous object of its list
+inline constexpr uint32_t kNext = 24;      // u32 next object of its list
+inline constexpr uint32_t kReserved = 28;  // u32 0
+inline constexpr uint32_t kFlags = 32;     // u32 the flags below
+inline constexpr uint32_t kExpiry = 36;    // s32 the countdown, -1 while not expiring
+inline constexpr uint32_t kSize = 40;
+// The data area descriptor AllocData takes: object + 4 (start, capacity, used).
+inline constexpr uint32_t kDataArea = kData;
+inline constexpr uint32_t kAreaStart = 0, kAreaUsed = 8;
+static_assert(kDataArea + kAreaUsed == kUsed);
+
+inline constexpr uint32_t kBaseVtableWord = 0x82006848u;
+// The class tables' slots.
+inline constexpr uint32_t kKeySlot = 0, kLoadSlot = 1, kResetSlot = 2;
+inline constexpr uint32_t kNotExpiring = 0xFFFFFFFFu;
+// The data areas' unit.
+inline constexpr uint32_t kAlign = 64;
+
+// Flags (word +32).
+inline constexpr uint32_t kInUse = 0x01;
+inline constexpr uint32_t kPending = 0x02;   // cleared by MarkLoaded
+inline constexpr uint32_t kRequested = 0x04; // cleared by ClearLoadFlags
+inline constexpr uint32_t kLoaded = 0x08;
+inline constexpr uint32_t kVisible = 0x10;
+inline constexpr uint32_t kExpiring = 0x20;
+inline constexpr uint32_t kLoadedInUse = kLoaded | kInUse;              // 0x09
+inline constexpr uint32_t kVisibleInUse = kVisible | kLoadedInUse;      // 0x19
+inline constexpr uint32_t kExpiringInUse = kExpiring | kLoadedInUse;    // 0x29
+inline constexpr uint32_t kShown = kVisible | kExpiring;                // 0x30
+inline constexpr uint32_t kLoadFlags = kRequested | kLoaded | kShown;   // 0x3C
+static_assert(kVisibleInUse == 0x19 && kExpiringInUse == 0x29 && kLoadFlags == 0x3C);
+}  // namespace pool_object
+
+// The scenery classes' keys (slot 0): 4 bytes at the object's +84 and +64.
+namespace keys {
+inline constexpr uint32_t kAreaLightsKey = 84;
+inline constexpr uint32_t kAreaModelKey = 64;
+inline constexpr uint32_t kLength = 4;
+}  // namespace keys
+
+// ---------------------------------------------------------------------------
+// ObjectPools (8 bytes at the scenery record's +0).
+namespace pools {
+inline constexpr uint32_t kCount = 0;  // u32 number of pools
+inline constexpr uint32_t kBlock = 4;  // u32 the pool block, 0 when none
+inline constexpr uint32_t kSize = 8;
+// The block: 64-byte aligned, descriptors from its start, the objects from
+// the first multiple of 64 after them.
+inline constexpr uint32_t kBlockAlign = 64;
+inline constexpr uint32_t kAnyAddress = 0xFFFFFFFFu;
+inline constexpr uint32_t kProtection = 4;
+// The physical blocks' type word for the platform's release.
+inline constexpr uint32_t kPhysicalType = 0;
+}  // namespace pools
+
+// A pool descriptor (24 bytes, descriptor i at block + 24 i).
+namespace descriptor {
+inline constexpr uint32_t kObjects = 0;      // u32 number of objects
+inline constexpr uint32_t kHeaderSize = 4;   // u32 rounded to 64
+inline constexpr uint32_t kDataSize = 8;     // u32 rounded to 64
+inline constexpr uint32_t kFirst = 12;       // u32 object 0
+inline constexpr uint32_t kFreeHead = 16;    // u32
+inline constexpr uint32_t kInUseHead = 20;   // u32
+inline constexpr uint32_t kSize = 24;
+}  // namespace descriptor
+
+// A pool specification (24 bytes each, ObjectPools::Init's input).
+namespace spec {
+inline constexpr uint32_t kNumber = 0;      // u32 not read by Init
+inline constexpr uint32_t kHeaderSize = 4;  // u32 bytes
+inline constexpr uint32_t kDataSize = 8;    // u32 bytes
+inline constexpr uint32_t kObjects = 12;    // u32
+inline constexpr uint32_t kDataAreas = 16;  // u32 the data areas the block reserves
+inline constexpr uint32_t kConstructor = 20;  // u32 guest function, 0 for plain headers
+inline constexpr uint32_t kSize = 24;
+}  // namespace spec
+
+// ---------------------------------------------------------------------------
+// SceneryConfig (44 bytes; copied to the scenery record's +8).
+namespace config {
+inline constexpr uint32_t kMode = 0;          // u32 0 resident, non-zero streaming, 2 read from +32
+inline constexpr uint32_t kLastView = 4;      // u32
+inline constexpr uint32_t kCopied = 8;        // 4 u32 copied only
+inline constexpr uint32_t kKind0IdWord = 24;  // u32 address of the kind-0 resource id
+inline constexpr uint32_t kResourceTable = 28;  // u32 the SceneryResourceTable
+inline constexpr uint32_t kModeWord = 32;     // u32 address of a mode word
+inline constexpr uint32_t kHasKind0 = 36;     // u32
+inline constexpr uint32_t kHasKind1 = 40;     // u32
+inline constexpr uint32_t kSize = 44;
+inline constexpr uint32_t kModeFromWord = 2;
+}  // namespace config
+
+// SceneryResourceTable (title data).
+namespace resource_table {
+inline constexpr uint32_t kSecondPart = 8;   // s32 the course area model's second part (kind 2)
+inline constexpr uint32_t kFirstPart = 12;   // s32 its first part
+inline constexpr uint32_t kAreaCount = 16;   // u32 area records
+inline constexpr uint32_t kAreas = 20;       // 12 bytes per area
+inline constexpr uint32_t kAreaSize = 12;
+inline constexpr uint32_t kAreaLights = 0;      // s32 lights id; negative ends the areas
+inline constexpr uint32_t kAreaFirstModel = 4;  // u32
+inline constexpr uint32_t kAreaLastModel = 8;   // u32 inclusive; 0xFFFFFFFF open
+inline constexpr uint32_t kOpenLast = 0xFFFFFFFFu;
+constexpr uint32_t Area(uint32_t a) { return kAreas + kAreaSize * a; }
+static_assert(Area(0) + kAreaFirstModel == 24 && Area(0) + kAreaLastModel == 28);
+}  // namespace resource_table
+
+// A catalogue entry (12 bytes).
+namespace catalogue {
+inline constexpr uint32_t kHigh = 0;     // u16 area index
+inline constexpr uint32_t kLow = 2;      // u16 model number (0 for lights)
+inline constexpr uint32_t kResource = 4; // u32 archive resource id
+inline constexpr uint32_t kObject = 8;   // u32 the bound pool object
+inline constexpr uint32_t kSize = 12;
+}  // namespace catalogue
+
+// SceneryList (28 bytes inside the record).
+namespace list {
+inline constexpr uint32_t kKind = 0;
+inline constexpr uint32_t kBound = 4;
+inline constexpr uint32_t kCount = 8;
+inline constexpr uint32_t kCapacity = 12;
+inline constexpr uint32_t kPointers = 16;   // capacity u32
+inline constexpr uint32_t kItems = 20;      // capacity x 16 bytes
+inline constexpr uint32_t kCatalogue = 24;  // capacity x 12 bytes
+inline constexpr uint32_t kSize = 28;
+inline constexpr uint32_t kPointerSize = 4, kItemSize = 16;
+}  // namespace list
+
+// ---------------------------------------------------------------------------
+// Scenery (248 bytes).
+namespace record {
+inline constexpr uint32_t kPools = 0;         // ObjectPools header
+inline constexpr uint32_t kConfig = 8;        // 44 bytes, the SceneryConfig
+inline constexpr uint32_t kMode = kConfig + config::kMode;
+inline constexpr uint32_t kLastView = kConfig + config::kLastView;
+inline constexpr uint32_t kKind0IdWord = kConfig + config::kKind0IdWord;
+inline constexpr uint32_t kResourceTable = kConfig + config::kResourceTable;
+inline constexpr uint32_t kModeWord = kConfig + config::kModeWord;
+inline constexpr uint32_t kHasKind0 = kConfig + config::kHasKind0;
+inline constexpr uint32_t kHasKind1 = kConfig + config::kHasKind1;
+inline constexpr uint32_t kCleared52 = 52, kCleared56 = 56;
+inline constexpr uint32_t kClearedBlock = 60;  // 32 bytes
+inline constexpr uint32_t kClearedBlockSize = 32;
+inline constexpr uint32_t kAreas = 92;         // u32 capacity of the area list
+inline constexpr uint32_t kAreasKept = 96;     // u32
+inline constexpr uint32_t kModels = 100;       // u32 model assets
+inline constexpr uint32_t kModelsKept = 104;   // u32 at most 16
+inline constexpr uint32_t kKind0Object = 108;  // u32
+inline constexpr uint32_t kAreaModel = 112;    // u32 the course area model
+inline constexpr uint32_t kAreaList = 116;     // SceneryList kind 3
+inline constexpr uint32_t kObjectList = 144;   // SceneryList kind 4
+inline constexpr uint32_t kLastKind = 172;     // s32 -1 when none
+inline constexpr uint32_t kLastIndex = 176;    // s32 -1 when none
+inline constexpr uint32_t kKind0Size = 180;    // u32
+inline constexpr uint32_t kKind0Buffer = 184;  // u32 physical, owned
+inline constexpr uint32_t kSharedBuffer = 188; // u32 borrowed
+inline constexpr uint32_t kLoading = 192;      // u32
+inline constexpr uint32_t kPassMask = 196;     // u32 230453
+inline constexpr uint32_t kFloat200 = 200;     // f32 K(0x820067B8)
+inline constexpr uint32_t kFloat204 = 204;     // f32 K(0x820067B4)
+inline constexpr uint32_t kFloat208 = 208;     // f32 K(0x82001FAC)
+inline constexpr uint32_t kFloat212 = 212;     // f32 K(0x820067B0)
+inline constexpr uint32_t kFilled = 216;       // u32 entries filled this frame
+inline constexpr uint32_t kEntryCount = 220;   // u32
+inline constexpr uint32_t kEntries = 224;      // u32 272 bytes each
+inline constexpr uint32_t kPointerVector = 228;  // 20 bytes
+inline constexpr uint32_t kSize = 248;
+
+inline constexpr uint32_t kPassMaskValue = 230453u;
+inline constexpr uint32_t kNone = 0xFFFFFFFFu;
+// The title's floats the creation copies.
+inline constexpr uint32_t kFloat200Word = 0x820067B8u;
+inline constexpr uint32_t kFloat204Word = 0x820067B4u;
+inline constexpr uint32_t kFloat208Word = 0x82001FACu;
+inline constexpr uint32_t kFloat212Word = 0x820067B0u;
+// The pointer vector's capacity argument (-1 gives 64).
+inline constexpr uint32_t kPointerVectorCapacity = 0xFFFFFFFFu;
+// The record's five object pools, by kind.
+inline constexpr uint32_t kPoolCount = 5;
+inline constexpr uint32_t kAreaListKind = 3, kObjectListKind = 4;
+inline constexpr uint32_t kKeptModels = 16;
+
+static_assert(kConfig + config::kSize == kCleared52);
+static_assert(kClearedBlock + kClearedBlockSize == kAreas);
+static_assert(kAreaList + list::kSize == kObjectList && kObjectList + list::kSize == kLastKind);
+static_assert(kPointerVector + 20 == kSize);
+}  // namespace record
+
+// The scenery entry (272 bytes, one per area).
+namespace entry {
+inline constexpr uint32_t kIndex = 4;   // u32 the entry's index
+inline constexpr uint32_t kModels = 8;  // u32 the course's model assets
+inline constexpr uint32_t kSize = 272;
+}  // namespace entry
+
+// ModelList (528 bytes).
+namespace model_list {
+inline constexpr uint32_t kCount = 0;      // u32
+inline constexpr uint32_t kNodes = 4;      // 64 x (u16 next, u16 slot)
+inline constexpr uint32_t kNodeCount = 64;
+inline constexpr uint32_t kFirstFree = 260;  // u16
+inline constexpr uint32_t kWord262 = 262;    // u16 0xFFFF
+inline constexpr uint32_t kFirst = 264;      // u16 0xFFFF: no first node
+inline constexpr uint32_t kWord266 = 266;    // u16 0xFFFF
+inline constexpr uint32_t kWord268 = 268;    // u16 0
+inline constexpr uint32_t kModels = 272;     // 64 u32, not touched
+inline constexpr uint32_t kSize = 528;
+inline constexpr uint16_t kEnd = 0xFFFF;
+constexpr uint32_t Next(uint32_t j) { return kNodes + 4 * j; }
+constexpr uint32_t Slot(uint32_t j) { return kNodes + 4 * j + 2; }
+static_assert(Next(kNodeCount - 1) == 256 && Next(kNodeCount) == kFirstFree);
+static_assert(kModels + 4 * kNodeCount == kSize);
+}  // namespace model_list
+
+// The pool kinds' object sizes and class tables (Scenery::NewPoolObject).
+namespace kinds {
+inline constexpr uint32_t kCount = 5;
+inline constexpr uint32_t kBufferObject = 0, kPlainObject = 1, kCourseAreaModel = 2, kAreaLights = 3,
+                          kAreaModel = 4;
+inline constexpr uint32_t kBufferVtableWord = 0x8200674Cu;
+inline constexpr uint32_t kPlainVtableWord = 0x82006758u;
+inline constexpr uint32_t kAreaLightsVtableWord = 0x8200676Cu;
+inline constexpr uint32_t kBufferWord = 56;   // kinds 0 and 1: u32 0
+inline constexpr uint32_t kPackage = 56;      // kind 3: the ResourcePackage
+inline constexpr uint32_t kSmallObjectSize = 60;
+inline constexpr uint32_t kCourseAreaModelSize = 3824;
+inline constexpr uint32_t kAreaLightsSize = 88;
+inline constexpr uint32_t kAreaModelSize = 560;
+}  // namespace kinds
+
+// ---------------------------------------------------------------------------
+// The functions.
+namespace fn {
+// Object pools.
+inline constexpr uint32_t kAllocData = 0x820FB8B8u;
+inline constexpr uint32_t kInUse = 0x820FB8E0u;
+inline constexpr uint32_t kIsLoaded = 0x820FB8F0u;
+inline constexpr uint32_t kIsVisible = 0x820FB908u;
+inline constexpr uint32_t kIsExpiring = 0x820FB920u;
+inline constexpr uint32_t kSetVisible = 0x820FB938u;
+inline constexpr uint32_t kSetExpiring = 0x820FB968u;
+inline constexpr uint32_t kClearLoadFlags = 0x820FB998u;
+inline constexpr uint32_t kMarkLoaded = 0x820FB9A8u;
+inline constexpr uint32_t kOnLoaded = 0x820FB9C0u;
+inline constexpr uint32_t kReset = 0x820FB9D8u;
+inline constexpr uint32_t kKey = 0x820FB9F0u;
+inline constexpr uint32_t kSetKey = 0x820FBA00u;
+inline constexpr uint32_t kKeyEquals = 0x820FBA60u;
+inline constexpr uint32_t kPool = 0x820FBB10u;
+inline constexpr uint32_t kConstruct = 0x820FBB20u;
+inline constexpr uint32_t kLoad = 0x820FBB68u;
+inline constexpr uint32_t kInit = 0x820FBBE8u;
+inline constexpr uint32_t kShutdown = 0x820FBDC8u;
+inline constexpr uint32_t kFind = 0x820FBE80u;
+inline constexpr uint32_t kAcquire = 0x820FBF08u;
+inline constexpr uint32_t kLoadObject = 0x820FBFD0u;
+inline constexpr uint32_t kRelease = 0x820FC038u;
+inline constexpr uint32_t kObject = 0x820FC0E8u;
+// The scenery classes' keys and constructors.
+inline constexpr uint32_t kAreaLightsKey = 0x820F1C20u;
+inline constexpr uint32_t kAreaModelConstruct = 0x820F1C68u;
+inline constexpr uint32_t kAreaModelKey = 0x820F1CD8u;
+inline constexpr uint32_t kCourseAreaModelConstruct = 0x820F2478u;
+// The scenery record.
+inline constexpr uint32_t kSceneryInit = 0x820F1360u;
+inline constexpr uint32_t kClearGlobal = 0x820F1480u;
+inline constexpr uint32_t kAllocPhysical = 0x820F1490u;
+inline constexpr uint32_t kFreePhysical = 0x820F14E8u;
+inline constexpr uint32_t kModelAsset = 0x820F1530u;
+inline constexpr uint32_t kModelListInit = 0x820F1A20u;
+inline constexpr uint32_t kUnloadData = 0x820F1D20u;
+inline constexpr uint32_t kSizeData = 0x820F2030u;
+inline constexpr uint32_t kNewPoolObject = 0x820F2638u;
+inline constexpr uint32_t kLoadData = 0x820F2720u;
+inline constexpr uint32_t kDestroy = 0x820F2AF8u;
+inline constexpr uint32_t kFreeEntries = 0x820F2B38u;
+inline constexpr uint32_t kCreate = 0x820F2F88u;
+inline constexpr uint32_t kCreateEntries = 0x820F3020u;
+// Other areas'.
+inline constexpr uint32_t kResourceSize = 0x820A0678u;
+inline constexpr uint32_t kResourceById = 0x8209DE48u;
+inline constexpr uint32_t kMemcpy = 0x825A7410u;
+inline constexpr uint32_t kXMemSet = 0x822962B0u;
+inline constexpr uint32_t kXPhysicalAlloc = 0x822964C8u;
+inline constexpr uint32_t kXPhysicalFree = 0x822965C8u;
+inline constexpr uint32_t kPhysicalSize = 0x822965C0u;
+inline constexpr uint32_t kPtrVector = 0x82594850u;
+inline constexpr uint32_t kResourcePackage = 0x82596E68u;
+}  // namespace fn
+
+// ---------------------------------------------------------------------------
+// Frames and stack words: the frame sizes of the translated functions, and
+// for each call that the native layer makes back into title code the
+// caller's r1 offset of its stack pointer, of the back-chain word's value,
+// of its out-parameter, and its return address.
+namespace frames {
+inline constexpr uint32_t kInit = 208;        // ObjectPools::Init
+inline constexpr uint32_t kShutdown = 144;    // ObjectPools::Shutdown
+inline constexpr uint32_t kAcquire = 112;     // ObjectPools::Acquire
+inline constexpr uint32_t kFind = 112;        // ObjectPools::Find
+inline constexpr uint32_t kRelease = 112;     // ObjectPools::Release
+inline constexpr uint32_t kSetKey = 112;      // PoolObject::SetKey
+inline constexpr uint32_t kKeyEquals = 112;   // PoolObject::KeyEquals
+inline constexpr uint32_t kLoadObject = 96;   // ObjectPools::Load
+inline constexpr uint32_t kLoad = 112;        // PoolObject::Load
+inline constexpr uint32_t kOnLoaded = 96;     // PoolObject::OnLoaded
+inline constexpr uint32_t kSceneryInit = 112;  // Scenery::Init
+inline constexpr uint32_t kAllocPhysical = 112;
+inline constexpr uint32_t kFreePhysical = 112;
+inline constexpr uint32_t kUnloadData = 112;
+inline constexpr uint32_t kNewPoolObject = 128;
+inline constexpr uint32_t kDestroy = 96;
+inline constexpr uint32_t kFreeEntries = 96;
+inline constexpr uint32_t kCreate = 112;
+// SetKey's and KeyEquals's length word: their own stack pointer + 80.
+inline constexpr uint32_t kLengthWord = 80;
+}  // namespace frames
+
+// One call back into title code as the native layer makes it (offsets below
+// the caller's r1).
+struct StackCall {
+    uint32_t stack;         // the stack pointer: r1 - stack
+    uint32_t back_chain;    // the word at it holds r1 - back_chain
+    uint32_t length_word;   // r1 - length_word holds the zeroed length (0: none)
+    uint32_t return_address;
+};
+namespace stack_words {
+inline constexpr StackCall kConstructor = {frames::kInit, 0, 0, 0x820FBD10u};
+inline constexpr StackCall kShutdownReset = {frames::kShutdown, 0, 0, 0x820FBE38u};
+inline constexpr StackCall kAcquireKey = {frames::kAcquire + frames::kSetKey, frames::kAcquire,
+                                          frames::kAcquire + frames::kSetKey - frames::kLengthWord, 0x820FBA30u};
+inline constexpr StackCall kAcquireMemcpy = {frames::kAcquire + frames::kSetKey, frames::kAcquire, 0, 0x820FBA4Cu};
+inline constexpr StackCall kFindKey = {frames::kFind + frames::kKeyEquals, frames::kFind,
+                                       frames::kFind + frames::kKeyEquals - frames::kLengthWord, 0x820FBA94u};
+inline constexpr StackCall kLoadObject = {frames::kLoadObject, 0, 0, 0x820FC01Cu};
+inline constexpr StackCall kReleaseReset = {frames::kRelease + 112, frames::kRelease, 0, 0x820FC080u};
+static_assert(kAcquireKey.stack == 224 && kAcquireKey.back_chain == 112 && kAcquireKey.length_word == 144);
+static_assert(kFindKey.stack == 224 && kFindKey.length_word == 144);
+}  // namespace stack_words
+
+// Return addresses of the translated functions' other calls (inside each
+// caller's range; the layer does not make these).
+namespace sites {
+// ObjectPools::Init
+inline constexpr uint32_t kInitAlloc = 0x820FBC58u;
+inline constexpr uint32_t kInitConstructor = stack_words::kConstructor.return_address;
+inline constexpr uint32_t kInitPlain = 0x820FBD38u;
+// ObjectPools::Shutdown
+inline constexpr uint32_t kShutdownReset = stack_words::kShutdownReset.return_address;
+inline constexpr uint32_t kShutdownOrphans = 0x820FBE4Cu;
+inline constexpr uint32_t kShutdownFree = 0x820FBE60u;
+// Find, Acquire, Load, Release
+inline constexpr uint32_t kFindKeyEquals = 0x820FBEC8u;
+inline constexpr uint32_t kAcquireSetKey = 0x820FBF58u;
+inline constexpr uint32_t kLoadObjectLoad = stack_words::kLoadObject.return_address;
+inline constexpr uint32_t kReleaseReset = stack_words::kReleaseReset.return_address;
+// SetKey and KeyEquals
+inline constexpr uint32_t kSetKeyKey = stack_words::kAcquireKey.return_address;
+inline constexpr uint32_t kSetKeyMemcpy = stack_words::kAcquireMemcpy.return_address;
+inline constexpr uint32_t kKeyEqualsKey = stack_words::kFindKey.return_address;
+// PoolObject::OnLoaded and PoolObject::Load
+inline constexpr uint32_t kOnLoadedMark = 0x820FB9CCu;
+inline constexpr uint32_t kLoadSize = 0x820FBB80u;
+inline constexpr uint32_t kLoadAlloc = 0x820FBB94u;
+inline constexpr uint32_t kLoadClear = 0x820FBBA0u;
+inline constexpr uint32_t kLoadRequest = 0x820FBBC8u;
+// Scenery::Init: the five XMemSet calls.
+inline constexpr uint32_t kSceneryInitClear = 0x820F13A0u;  // + 12 n for clear n
+inline constexpr uint32_t kSceneryInitClearStep = 12;
+// Scenery::AllocPhysical and Scenery::FreePhysical
+inline constexpr uint32_t kAllocPhysicalAlloc = 0x820F14B4u;
+inline constexpr uint32_t kAllocPhysicalSize = 0x820F14C0u;
+inline constexpr uint32_t kFreePhysicalSize = 0x820F1500u;
+inline constexpr uint32_t kFreePhysicalFree = 0x820F1518u;
+// Scenery::UnloadData
+inline constexpr uint32_t kUnloadShutdown = 0x820F1D40u;
+inline constexpr uint32_t kUnloadKind0 = 0x820F1D70u;
+inline constexpr uint32_t kUnloadObjectList = 0x820F1D90u;  // + 12 n for array n
+inline constexpr uint32_t kUnloadAreaList = 0x820F1DC0u;    // + 12 n for array n
+inline constexpr uint32_t kUnloadStep = 12;
+// Scenery::NewPoolObject
+inline constexpr uint32_t kNewObjectConstruct = 0x820F2688u;
+inline constexpr uint32_t kNewObjectCourseAreaModel = 0x820F26B0u;
+inline constexpr uint32_t kNewObjectPackage = 0x820F26D8u;
+inline constexpr uint32_t kNewObjectAreaModel = 0x820F26F8u;
+// Scenery::Destroy, Scenery::FreeEntries
+inline constexpr uint32_t kDestroyClear = 0x820F2B0Cu;
+inline constexpr uint32_t kDestroyFree = 0x820F2B20u;
+inline constexpr uint32_t kFreeEntriesFree = 0x820F2B58u;
+inline constexpr uint32_t kFreeEntriesUnload = 0x820F2B6Cu;
+// Scenery::Create
+inline constexpr uint32_t kCreateAlloc = 0x820F2FA0u;
+inline constexpr uint32_t kCreateVector = 0x820F2FF8u;
+inline constexpr uint32_t kCreateInit = 0x820F3008u;
+static_assert(kInitAlloc > fn::kInit && kInitPlain < fn::kShutdown);
+static_assert(kShutdownFree < fn::kFind && kFindKeyEquals < fn::kAcquire && kAcquireSetKey < fn::kLoadObject);
+static_assert(kLoadRequest < fn::kInit && kOnLoadedMark < fn::kReset);
+static_assert(kSceneryInitClear + 4 * kSceneryInitClearStep < fn::kClearGlobal);
+static_assert(kFreePhysicalFree < fn::kModelAsset && kUnloadAreaList + 2 * kUnloadStep < 0x820F1E00u);
+static_assert(kNewObjectAreaModel < fn::kLoadData && kFreeEntriesUnload < 0x820F2B80u);
+static_assert(kCreateInit < fn::kCreateEntries);
+}  // namespace sites
+
+}  // namespace course_scenery

@@ -1,0 +1,18 @@
+// The suite's stand-ins (support/stand_in.h), one list for every test file:
+// a test fakes one of these with FakeCallees::BindBody, and every other test
+// runs the function as built. Listed in CMakeLists.txt in the same order.
+#include "support/stand_in.h"
+
+// The archive: size, read, withdrawal and queue count.
+QEL_TEST_STAND_IN(820A0678)
+QEL_TEST_STAND_IN(8209DE48)
+QEL_TEST_STAND_IN(8209DB20)
+QEL_TEST_STAND_IN(8209D7B0)
+// Physical memory, XMemSet and memcpy.
+QEL_TEST_STAND_IN(822964C8)
+QEL_TEST_STAND_IN(822965C8)
+QEL_TEST_STAND_IN(822962B0)
+QEL_TEST_STAND_IN(825A7410)
+// The pointer vector's and the resource package's constructors.
+QEL_TEST_STAND_IN(82594850)
+QEL_TEST_STAND_IN(82596E68)

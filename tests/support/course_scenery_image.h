@@ -1,0 +1,89 @@
+// A guest image for the course scenery's tests: the shared title constants,
+// a course builder that writes the per-course table at 0x82602EA0 (each
+// course's kind-0 resource id word and its scenery resource table) and the
+// scenery resource tables of the title's data, the archive's resource sizes
+// answered through the suite's stand-in of Archive::ResourceSize, and
+// pool-object class tables a test fills with its own methods.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "kivo/ppc_context.h"
+#include "records/course_scenery.h"
+#include "support/call_script.h"
+#include "support/fake_callees.h"
+#include "support/guest_image.h"
+#include "support/title_constants.h"
+
+namespace test_support::course_scenery {
+
+using physics::ConstantSet;
+
+// Where the fixture's records lie (clear of the stack and of each other).
+inline constexpr uint32_t kTables = 0x4AE00000u;       // course c's resource table at + 0x1000 c
+inline constexpr uint32_t kTableStride = 0x1000u;
+inline constexpr uint32_t kKind0Words = 0x4AE80000u;   // course c's kind-0 id word at + 4 c
+inline constexpr uint32_t kClassTables = 0x4AE90000u;  // class table n at + 16 n (slots 0 .. 2)
+inline constexpr uint32_t kRecords = 0x4AEA0000u;      // records a test places itself
+inline constexpr uint32_t kSharedBuffer = 0x4AF00000u; // the title's shared area-model buffer
+
+constexpr uint32_t ClassTable(uint32_t n) { return kClassTables + 16 * n; }
+
+// One area record of a scenery resource table.
+struct Area {
+    int32_t lights;  // negative ends the areas
+    uint32_t first_model;
+    uint32_t last_model;  // inclusive; 0xFFFFFFFF open
+};
+
+// A course's scenery as the title's data holds it.
+struct Course {
+    int32_t second_part = -1;   // table +8: the course area model's data (kind 2)
+    int32_t first_part = -1;    // table +12
+    uint32_t kind0_id = 0;      // the id the kind-0 word holds
+    std::vector<Area> areas;    // the records; their count is table +16
+    uint32_t record_count() const { return static_cast<uint32_t>(areas.size()); }
+};
+
+class CourseSceneryImage {
+public:
+    explicit CourseSceneryImage(ConstantSet constants = ConstantSet::kScrambled);
+
+    uint32_t Word(uint32_t at) const { return image.Read<uint32_t>(at); }
+    void Put(uint32_t at, uint32_t value) const { image.Write<uint32_t>(at, value); }
+
+    // Course c: its resource table and kind-0 word written, and its entry of
+    // the course table naming them. Answers the resource table's address.
+    uint32_t WriteCourse(uint32_t c, const Course& course) const;
+    static uint32_t TableOf(uint32_t c) { return kTables + kTableStride * c; }
+    static uint32_t Kind0WordOf(uint32_t c) { return kKind0Words + 4 * c; }
+
+    // The title's shared area-model buffer: its address and size words.
+    void SetSharedBuffer(uint32_t size, uint32_t address = kSharedBuffer) const;
+
+    // Archive::ResourceSize answering `sizes` (0 for any other id), through
+    // the suite's stand-in of 0x820A0678; every call logged.
+    void AnswerResourceSizes(std::map<uint32_t, uint32_t> sizes);
+    void SetResourceSize(uint32_t id, uint32_t size) { sizes_[id] = size; }
+
+    // Runs the function at `address` (its table entry, or a fake bound at an
+    // unlisted address) with the arguments and a return address of the test.
+    PPCContext Run(uint32_t address, uint64_t r3 = 0, uint64_t r4 = 0, uint64_t r5 = 0, uint64_t r6 = 0,
+                   uint32_t lr = 0x82100004u);
+    // A recording fake in place of a function's body (an unbuilt function or
+    // a stand-in of the suite), logged in `log`, then running `then`.
+    void Fake(uint32_t address, FakeCallees::Behaviour then = {});
+    // The same at an address no function list names (a class-table slot).
+    void FakeUnlisted(uint32_t address, FakeCallees::Behaviour then = {});
+
+    GuestImage image;
+    FakeCallees fakes{image};
+    CallLog log;
+
+private:
+    std::map<uint32_t, uint32_t> sizes_;
+};
+
+}  // namespace test_support::course_scenery
