@@ -20,7 +20,7 @@ inline uint32_t* Host(uint8_t* base, uint32_t address) { return reinterpret_cast
 inline bool Aligned(uint32_t address) { return (address & 3u) == 0; }
 inline uint32_t Swap(uint32_t value) {
     if constexpr (std::endian::native == std::endian::little) {
-        return std::byteswap(value);
+        return __builtin_bswap32(value);
     } else {
         return value;
     }

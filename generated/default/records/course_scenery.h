@@ -87,8 +87,9 @@ inline constexpr uint32_t kSize = 8;
 inline constexpr uint32_t kBlockAlign = 64;
 inline constexpr uint32_t kAnyAddress = 0xFFFFFFFFu;
 inline constexpr uint32_t kProtection = 4;
-// The physical blocks' type word for the platform's release.
-inline constexpr uint32_t kPhysicalType = 0;
+// The largest pool block the pools take: a block of 256 MiB or more (only
+// a hostile archive index asks for one) is refused.
+inline constexpr uint64_t kMostBlockBytes = 0x10000000ull;
 }  // namespace pools
 
 // A pool descriptor (24 bytes, descriptor i at block + 24 i).
@@ -342,7 +343,6 @@ inline constexpr uint32_t kSetKey = 112;      // PoolObject::SetKey
 inline constexpr uint32_t kKeyEquals = 112;   // PoolObject::KeyEquals
 inline constexpr uint32_t kLoadObject = 96;   // ObjectPools::Load
 inline constexpr uint32_t kLoad = 112;        // PoolObject::Load
-inline constexpr uint32_t kOnLoaded = 96;     // PoolObject::OnLoaded
 inline constexpr uint32_t kSceneryInit = 112;  // Scenery::Init
 inline constexpr uint32_t kAllocPhysical = 112;
 inline constexpr uint32_t kFreePhysical = 112;
@@ -397,14 +397,14 @@ inline constexpr uint32_t kReleaseReset = stack_words::kReleaseReset.return_addr
 inline constexpr uint32_t kSetKeyKey = stack_words::kAcquireKey.return_address;
 inline constexpr uint32_t kSetKeyMemcpy = stack_words::kAcquireMemcpy.return_address;
 inline constexpr uint32_t kKeyEqualsKey = stack_words::kFindKey.return_address;
-// PoolObject::OnLoaded and PoolObject::Load
-inline constexpr uint32_t kOnLoadedMark = 0x820FB9CCu;
+// PoolObject::Load
 inline constexpr uint32_t kLoadSize = 0x820FBB80u;
 inline constexpr uint32_t kLoadAlloc = 0x820FBB94u;
 inline constexpr uint32_t kLoadClear = 0x820FBBA0u;
 inline constexpr uint32_t kLoadRequest = 0x820FBBC8u;
-// Scenery::Init: the five XMemSet calls.
+// Scenery::Init: the six XMemSet calls.
 inline constexpr uint32_t kSceneryInitClear = 0x820F13A0u;  // + 12 n for clear n
+inline constexpr uint32_t kSceneryInitClears = 6;
 inline constexpr uint32_t kSceneryInitClearStep = 12;
 // Scenery::AllocPhysical and Scenery::FreePhysical
 inline constexpr uint32_t kAllocPhysicalAlloc = 0x820F14B4u;
@@ -433,8 +433,8 @@ inline constexpr uint32_t kCreateVector = 0x820F2FF8u;
 inline constexpr uint32_t kCreateInit = 0x820F3008u;
 static_assert(kInitAlloc > fn::kInit && kInitPlain < fn::kShutdown);
 static_assert(kShutdownFree < fn::kFind && kFindKeyEquals < fn::kAcquire && kAcquireSetKey < fn::kLoadObject);
-static_assert(kLoadRequest < fn::kInit && kOnLoadedMark < fn::kReset);
-static_assert(kSceneryInitClear + 4 * kSceneryInitClearStep < fn::kClearGlobal);
+static_assert(kLoadRequest < fn::kInit);
+static_assert(kSceneryInitClear + (kSceneryInitClears - 1) * kSceneryInitClearStep < fn::kClearGlobal);
 static_assert(kFreePhysicalFree < fn::kModelAsset && kUnloadAreaList + 2 * kUnloadStep < 0x820F1E00u);
 static_assert(kNewObjectAreaModel < fn::kLoadData && kFreeEntriesUnload < 0x820F2B80u);
 static_assert(kCreateInit < fn::kCreateEntries);
