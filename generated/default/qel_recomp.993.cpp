@@ -32,15 +32,20 @@ static_assert(fn::kResourceSize == 0x820A0678u && fn::kModelAsset == 0x820F1530u
 // Accumulates r3 (a resource's size) into r25: added in the resident mode
 // (r24 = 0), the larger of the two otherwise.
 // qel-fix: the sum is kept in the register's 64 bits (the title's add is
-// stored and compared as a word, so a hostile index wraps it) and a size of
-// 256 MiB or more ends the title before the word is stored.
-void Accumulate(PPCContext& ctx, uint8_t* base, const char* what) {
+// stored and compared as a word, so a hostile index wraps it); a size of
+// 256 MiB or more ends the title before the word is stored (Stored).
+void Accumulate(PPCContext& ctx) {
     if (U32(ctx.r24) == 0) {                                 // cmpwi cr6,r24,0; bne cr6
         ctx.r25 = ctx.r25 + ctx.r3;                          // add r25,r25,r3
     } else if (U32(ctx.r3) > U32(ctx.r25)) {                 // cmplw cr6,r3,r25; ble cr6
         ctx.r25 = ctx.r3;                                    // mr r25,r3
     }
+}
+
+// stw r25,offset(r30): the accumulated size, refused from 256 MiB.
+void Stored(PPCContext& ctx, uint8_t* base, uint32_t offset, const char* what) {
     scenery_data_limit::Check(base, U32(ctx.r31), ctx.r25, what);
+    PPC_STORE_U32(U32(ctx.r30 + offset), U32(ctx.r25));     // stw r25,offset(r30)
 }
 
 // r10 = the address of area record r22 of the table (r27 + 20 + 12 r22).
@@ -93,7 +98,7 @@ PPC_FUNC_IMPL(__imp__sub_820F2030) {
     ctx.r22 = 0;                                                 // li r22,0
     while (AreaCounted(ctx, base)) {
         Call(ctx, base, &sub_820A0678, sites::kSizeLights);      // bl Archive::ResourceSize
-        Accumulate(ctx, base, "the area lights");
+        Accumulate(ctx);
         ctx.r22 = U32(ctx.r22 + 1);                              // addi r22,r22,1
     }
     // qel-fix: every area has a 16-byte list item and a 272-byte entry; the
@@ -103,7 +108,7 @@ PPC_FUNC_IMPL(__imp__sub_820F2030) {
     ctx.r26 = ctx.r22;                                           // mr r26,r22: the areas
     PPC_STORE_U32(U32(ctx.r29 + 0), U32(ctx.r26));               // stw r26,0(r29)
     PPC_STORE_U32(U32(ctx.r29 + 4), U32(ctx.r26));               // stw r26,4(r29)
-    PPC_STORE_U32(U32(ctx.r30 + 12), U32(ctx.r25));              // stw r25,12(r30)
+    Stored(ctx, base, 12, "the area lights");
     // sizes[4]: every model asset of those areas that has an id.
     ctx.r25 = 0;                                                 // li r25,0
     ctx.r23 = 0;                                                 // li r23,0: the model assets
@@ -131,7 +136,7 @@ PPC_FUNC_IMPL(__imp__sub_820F2030) {
             Call(ctx, base, &sub_820F1530, sites::kSizeModelAsset);  // bl SceneryConfig::ModelAsset
             if (S32(ctx.r3) >= 0) {                              // cmpwi cr6,r3,0; blt cr6
                 Call(ctx, base, &sub_820A0678, sites::kSizeModel);   // bl Archive::ResourceSize
-                Accumulate(ctx, base, "the area models");
+                Accumulate(ctx);
                 ctx.r23 = U32(ctx.r23 + 1);                      // addi r23,r23,1
                 // qel-fix: every model asset has a 16-byte list item; the
                 // count is refused before the list's arrays are sized.
@@ -145,6 +150,6 @@ PPC_FUNC_IMPL(__imp__sub_820F2030) {
     ctx.r11 = dl::kKeptModels;                                   // li r11,16
     if (U32(ctx.r23) < U32(ctx.r11)) ctx.r11 = ctx.r23;          // cmplw cr6,r23,r11; bge cr6; mr r11,r23
     PPC_STORE_U32(U32(ctx.r28 + 4), U32(ctx.r11));               // stw r11,4(r28)
-    PPC_STORE_U32(U32(ctx.r30 + 16), U32(ctx.r25));              // stw r25,16(r30)
+    Stored(ctx, base, 16, "the area models");
     guest_frames::Close(ctx, base, dl::kSizeFrame, dl::kSizeSaved);
 }

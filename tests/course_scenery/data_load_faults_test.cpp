@@ -94,7 +94,10 @@ const RefusedCase kRefused[] = {
      "needs 268435456 bytes for the area models"},
     {"StreamingLightsTimesTheirObjects",
      Course{.areas = {{500, 1, 0}, {501, 1, 0}, {502, 1, 0}, {503, 1, 0}}},
-     {{500, 0x4000000u}, {501, 64}, {502, 64}, {503, 64}}, 1, "bytes for the object pools"},
+     {{500, 0x4000000u}, {501, 64}, {502, 64}, {503, 64}}, 1,
+     // 128 of descriptors, the course area model's 3840-byte header, four
+     // 128-byte headers and four 64 MiB data areas.
+     "needs 268439936 bytes for the object pools"},
 };
 
 class DataLoadRefusals : public testing::TestWithParam<std::tuple<RefusedCase, ConstantSet>> {};
