@@ -22,8 +22,9 @@ void PlainHeader(PPCContext& ctx, uint8_t* base) {
 DataLoadScene::DataLoadScene(ConstantSet set) : s(set) {
     s.Fake(cs::fn::kCourseAreaModelConstruct, PlainHeader);
     s.Fake(cs::fn::kAreaModelConstruct, PlainHeader);
-    // ObjectPools::Init calls the scenery's constructor through its address.
-    s.image.PlaceInLookupTable(cs::fn::kNewPoolObject, &sub_820F2638);
+    // ObjectPools::Shutdown withdraws the block's reads from an archive
+    // that has none.
+    s.QuietArchive();
     for (uint32_t at = 0; at < cs::record::kSize; at += 4) s.Put(kScenery + at, 0);
 }
 

@@ -16,3 +16,6 @@ QEL_TEST_STAND_IN(825A7410)
 // The pointer vector's and the resource package's constructors.
 QEL_TEST_STAND_IN(82594850)
 QEL_TEST_STAND_IN(82596E68)
+// The engine semaphores the archive's lock takes.
+QEL_TEST_STAND_IN(82592670)
+QEL_TEST_STAND_IN(825926E8)

@@ -40,9 +40,6 @@ void WriteClassTables(const GuestImage& image) {
         image.Write<uint32_t>(table + 4, cs::fn::kLoad);
         image.Write<uint32_t>(table + 8, cs::fn::kReset);
     }
-    image.PlaceInLookupTable(cs::fn::kAreaLightsKey, &sub_820F1C20);
-    image.PlaceInLookupTable(cs::fn::kKey, &sub_820FB9F0);
-    image.PlaceInLookupTable(cs::fn::kReset, &sub_820FB9D8);
 }
 
 struct Step {

@@ -1,5 +1,10 @@
 #include "support/course_scenery_image.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game_data/archive_layout.h"
 #include "qel_pch.h"
 #include "support/car_scene.h"
 
@@ -8,7 +13,18 @@ namespace test_support::course_scenery {
 namespace cs = ::course_scenery;
 namespace rt = cs::resource_table;
 
-CourseSceneryImage::CourseSceneryImage(ConstantSet constants) { physics::WriteTitleConstants(image, constants); }
+CourseSceneryImage::CourseSceneryImage(ConstantSet constants) {
+    physics::WriteTitleConstants(image, constants);
+    // The methods class tables and specifications name, reached through the
+    // lookup table as the title reaches them.
+    for (uint32_t address : {cs::fn::kKey, cs::fn::kAreaLightsKey, cs::fn::kAreaModelKey, cs::fn::kReset,
+                             cs::fn::kLoad, cs::fn::kOnLoaded, cs::fn::kNewPoolObject, cs::fn::kMarkLoaded})
+        PlaceBuilt(address);
+}
+
+void CourseSceneryImage::PlaceBuilt(uint32_t address) const {
+    if (PPCFunc* built = car_scene::FunctionTableEntry(address)) image.PlaceInLookupTable(address, built);
+}
 
 uint32_t CourseSceneryImage::WriteCourse(uint32_t c, const Course& course) const {
     const uint32_t table = TableOf(c);
@@ -39,6 +55,45 @@ void CourseSceneryImage::AnswerResourceSizes(std::map<uint32_t, uint32_t> sizes)
         const auto found = sizes_.find(static_cast<uint32_t>(ctx.r3));
         ctx.r3 = found == sizes_.end() ? 0u : found->second;
     });
+}
+
+void CourseSceneryImage::FakePhysicalMemory(uint32_t arena) {
+    next_block_ = arena;
+    Fake(cs::fn::kXPhysicalAlloc, [this](PPCContext& ctx, uint8_t*) {
+        const uint64_t size = static_cast<uint32_t>(ctx.r3);
+        const uint64_t align = std::max<uint64_t>(static_cast<uint32_t>(ctx.r5), 64);
+        const uint64_t at = (next_block_ + align - 1) / align * align;
+        // A block at the top of the window keeps only the bytes up to 2^32.
+        const uint64_t rounded =
+            std::min((size + kPhysicalPage - 1) / kPhysicalPage * kPhysicalPage, (uint64_t{1} << 32) - at);
+        if (size == 0 || at + size > (uint64_t{1} << 32)) {
+            ADD_FAILURE() << "XPhysicalAlloc(" << size << ") cannot be served";
+            ctx.r3 = 0;
+            return;
+        }
+        blocks_[static_cast<uint32_t>(at)] = static_cast<uint32_t>(rounded);
+        next_block_ = at + rounded;
+        ctx.r3 = at;
+    });
+    Fake(cs::fn::kXPhysicalFree, [this](PPCContext& ctx, uint8_t*) {
+        if (blocks_.erase(static_cast<uint32_t>(ctx.r3)) == 0)
+            ADD_FAILURE() << "XPhysicalFree of 0x" << std::hex << static_cast<uint32_t>(ctx.r3)
+                          << ", which is no block";
+    });
+    Fake(cs::fn::kPhysicalSize,
+         [this](PPCContext& ctx, uint8_t*) { ctx.r3 = AllocationSize(static_cast<uint32_t>(ctx.r3)); });
+}
+
+uint32_t CourseSceneryImage::AllocationSize(uint32_t block) const {
+    const auto found = blocks_.find(block);
+    return found == blocks_.end() ? 0u : found->second;
+}
+
+void CourseSceneryImage::QuietArchive() {
+    namespace ar = game_data::archive;
+    for (uint32_t n = 0; n < ar::kSlotCount; ++n) Put(ar::SlotAddress(n) + ar::kTicket, ar::kFreeTicket);
+    Fake(kSemaphoreAcquire);
+    Fake(kSemaphoreRelease);
 }
 
 PPCContext CourseSceneryImage::Run(uint32_t address, uint64_t r3, uint64_t r4, uint64_t r5, uint64_t r6,

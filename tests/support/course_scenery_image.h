@@ -28,6 +28,8 @@ inline constexpr uint32_t kKind0Words = 0x4AE80000u;   // course c's kind-0 id w
 inline constexpr uint32_t kClassTables = 0x4AE90000u;  // class table n at + 16 n (slots 0 .. 2)
 inline constexpr uint32_t kRecords = 0x4AEA0000u;      // records a test places itself
 inline constexpr uint32_t kSharedBuffer = 0x4AF00000u; // the title's shared area-model buffer
+inline constexpr uint32_t kPhysicalArena = 0x50000000u; // where the physical-memory fake hands out blocks
+inline constexpr uint32_t kPhysicalPage = 0x1000u;      // the fake's allocation unit
 
 constexpr uint32_t ClassTable(uint32_t n) { return kClassTables + 16 * n; }
 
@@ -68,10 +70,35 @@ public:
     void AnswerResourceSizes(std::map<uint32_t, uint32_t> sizes);
     void SetResourceSize(uint32_t id, uint32_t size) { sizes_[id] = size; }
 
+    // XPhysicalAlloc, XPhysicalFree and the title's allocation-size query
+    // (0x822965C0) as recording fakes over a host table of blocks: blocks
+    // are handed out upward from the arena (or from the address given to
+    // PlaceNextBlock), aligned as asked and to 64, each allocation's size
+    // the request rounded up to a page (at the top of the
+    // window, up to 2^32); the query answers 0 for an address
+    // where no block starts; a free of an unknown block fails the test.
+    void FakePhysicalMemory(uint32_t arena = kPhysicalArena);
+    void PlaceNextBlock(uint32_t address) { next_block_ = address; }
+    const std::map<uint32_t, uint32_t>& LiveBlocks() const { return blocks_; }
+    uint32_t AllocationSize(uint32_t block) const;
+
+    // The archive with no request in its slots and its lock's semaphores
+    // as recording fakes (the suite's stand-ins of 0x82592670 and
+    // 0x825926E8), so that a Shutdown's withdrawal of the block's reads
+    // runs without the archive's thread.
+    void QuietArchive();
+    static constexpr uint32_t kSemaphoreAcquire = 0x82592670u;
+    static constexpr uint32_t kSemaphoreRelease = 0x825926E8u;
+
     // Runs the function at `address` (its table entry, or a fake bound at an
     // unlisted address) with the arguments and a return address of the test.
     PPCContext Run(uint32_t address, uint64_t r3 = 0, uint64_t r4 = 0, uint64_t r5 = 0, uint64_t r6 = 0,
                    uint32_t lr = 0x82100004u);
+    // A built function placed in the lookup table, so that a class-table
+    // slot or a specification naming it reaches it (the pool objects' keys,
+    // reset, load and completion, and the scenery's constructor are placed
+    // from the start).
+    void PlaceBuilt(uint32_t address) const;
     // A recording fake in place of a function's body (an unbuilt function or
     // a stand-in of the suite), logged in `log`, then running `then`.
     void Fake(uint32_t address, FakeCallees::Behaviour then = {});
@@ -84,6 +111,8 @@ public:
 
 private:
     std::map<uint32_t, uint32_t> sizes_;
+    std::map<uint32_t, uint32_t> blocks_;  // block -> allocation size
+    uint64_t next_block_ = kPhysicalArena;
 };
 
 }  // namespace test_support::course_scenery
