@@ -11,7 +11,9 @@
 
 #include "qel_pch.h"
 #include "records/course_scenery.h"
+#include "course_scenery/flags.h"
 #include "support/course_scenery_image.h"
+#include "support/scoped_switch.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -36,6 +38,9 @@ protected:
     }
 
     CourseSceneryImage s{GetParam()};
+    // The translated forms: the native layer's overrides run them with the
+    // switch off.
+    test_support::ScopedSwitch translated_{FLAGS_native_course_scenery_storage_(), false};
 };
 
 struct FlagCase {

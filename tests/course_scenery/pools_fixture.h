@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "records/course_scenery.h"
+#include "course_scenery/flags.h"
 #include "support/course_scenery_image.h"
+#include "support/scoped_switch.h"
 
 namespace course_scenery_tests {
 
@@ -91,6 +93,9 @@ public:
     PPCContext Release(uint32_t i, uint32_t j) { return s.Run(cs::fn::kRelease, kPools, i, j); }
 
     CourseSceneryImage s;
+    // The translated forms: the native layer's overrides run them with the
+    // switch off.
+    test_support::ScopedSwitch translated_{FLAGS_native_course_scenery_storage_(), false};
 };
 
 }  // namespace course_scenery_tests
