@@ -119,10 +119,7 @@ TEST_P(DataLoadRefusals, EndsTheTitleWithOneLineNamingTheCourse) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, DataLoadRefusals,
     testing::Combine(testing::ValuesIn(kRefused), testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
-    [](const testing::TestParamInfo<std::tuple<RefusedCase, ConstantSet>>& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
-    });
+    [](const auto& info) { return CaseOnSet(info.param); });
 
 TEST(DataLoadRefusal, AnAreaNamingTooManyModelIdsIsRefusedBeforeTheyAreAsked) {
     EXPECT_EXIT(

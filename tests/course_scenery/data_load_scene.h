@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "kivo/ppc_context.h"
@@ -58,5 +60,12 @@ public:
     CourseSceneryImage s;
     test_support::FreshHeap heap{s.image};
 };
+
+// The name of a case of a table run on both title-word sets.
+template <class Case>
+std::string CaseOnSet(const std::tuple<Case, ConstantSet>& param) {
+    return std::string(std::get<0>(param).name) +
+           (std::get<1>(param) == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
+}
 
 }  // namespace course_scenery_test

@@ -184,10 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
     Courses, DataLoadEdges,
     testing::Combine(testing::ValuesIn(kEdgeCases),
                      testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
-    [](const testing::TestParamInfo<std::tuple<EdgeCase, ConstantSet>>& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
-    });
+    [](const auto& info) { return CaseOnSet(info.param); });
 
 class DataLoad : public testing::TestWithParam<ConstantSet> {
 protected:

@@ -79,10 +79,7 @@ TEST_P(ThroughCaller, TheRaceScenesSetUpCreatesTheSceneryAndLoadsItsData) {
 INSTANTIATE_TEST_SUITE_P(
     SetUps, ThroughCaller,
     testing::Combine(testing::ValuesIn(kCases), testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
-    [](const testing::TestParamInfo<std::tuple<SetUpCase, ConstantSet>>& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
-    });
+    [](const auto& info) { return CaseOnSet(info.param); });
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -89,10 +89,7 @@ protected:
         const Course course{.second_part = 700,
                             .kind0_id = 650,
                             .areas = {{500, 10, 12}, {501, 15, 14}, {502, 20, 21}, {-1, 0, 0}}};
-        scene.Prepare(course,
-                      {{650, 0x321}, {700, 0x1111}, {500, 100}, {501, 300}, {502, 200}, {10, 1000}, {11, 3000},
-                       {12, 2000}, {20, 500}, {21, 700}},
-                      Config{.mode = 0, .has_kind0 = 1, .has_kind1 = 1});
+        scene.Prepare(course, sizes_, Config{.mode = 0, .has_kind0 = 1, .has_kind1 = 1});
         scene.s.SetSharedBuffer(0x10000);
         WriteClassTables(scene.s.image);
         for (uint32_t k = 0; k < 5; ++k) scene.s.Put(kKeys + 8 * k, 0xA0B0C000u + k);
@@ -109,7 +106,6 @@ protected:
         };
         next();
         // Inside the data load: at every resource measured.
-        scene.s.AnswerResourceSizes(sizes_);
         scene.s.Fake(cs::fn::kResourceSize, [this, &next](PPCContext& ctx, uint8_t*) {
             next();
             const auto found = sizes_.find(static_cast<uint32_t>(ctx.r3));
