@@ -55,6 +55,18 @@ void SetShown(PPCContext& ctx, uint8_t* base, uint32_t bit) {
     ctx.r11 = flags::Update(base, word, bit, 0).after;  // lwz r11,32(r3); rlwinm r11,r11,0,~bit; stw r11,32(r3)
 }
 
+// SetKey's and KeyEquals's first steps, on their frame: the object and the
+// key kept in r31 and r30, the class's key (slot 0) asked with the length
+// word at r1 + 80 zeroed first.
+void ClassKey(PPCContext& ctx, uint8_t* base, uint32_t return_address) {
+    ctx.r31 = ctx.r3;                                             // mr r31,r3
+    ctx.r30 = ctx.r4;                                             // mr r30,r4
+    ctx.r11 = 0;                                                  // li r11,0
+    PPC_STORE_U32(ctx.r1 + frames::kLengthWord, U32(ctx.r11));    // stw r11,80(r1)
+    ctx.r4 = U32(ctx.r1 + frames::kLengthWord);                   // addi r4,r1,80
+    guest_frames::CallSlot(ctx, base, po::kKeySlot, return_address);  // lwz; lwz; mtctr; bctrl
+}
+
 }  // namespace
 
 // sub_820FB8B8 PoolObject::AllocData(r3 area, r4 size) -> r3: the area's
@@ -156,12 +168,7 @@ PPC_FUNC_IMPL(__imp__sub_820F1CD8) {
 // address, memcpy(key, source, length).
 PPC_FUNC_IMPL(__imp__sub_820FBA00) {
     guest_frames::Open(ctx, base, frames::kSetKey, 2);
-    ctx.r31 = ctx.r3;                                             // mr r31,r3
-    ctx.r30 = ctx.r4;                                             // mr r30,r4
-    ctx.r11 = 0;                                                  // li r11,0
-    PPC_STORE_U32(ctx.r1 + frames::kLengthWord, U32(ctx.r11));    // stw r11,80(r1)
-    ctx.r4 = U32(ctx.r1 + frames::kLengthWord);                   // addi r4,r1,80
-    guest_frames::CallSlot(ctx, base, po::kKeySlot, sites::kSetKeyKey);  // lwz; lwz; mtctr; bctrl
+    ClassKey(ctx, base, sites::kSetKeyKey);
     ctx.r5 = PPC_LOAD_U32(ctx.r1 + frames::kLengthWord);          // lwz r5,80(r1)
     if (U32(ctx.r5) != 0 && U32(ctx.r3) != 0) {                   // cmplwi r5,0; beq; cmplwi r3,0; beq
         ctx.r4 = ctx.r30;                                         // mr r4,r30
@@ -175,12 +182,7 @@ PPC_FUNC_IMPL(__imp__sub_820FBA00) {
 // compared in order as unsigned bytes; else 0.
 PPC_FUNC_IMPL(__imp__sub_820FBA60) {
     guest_frames::Open(ctx, base, frames::kKeyEquals, 2);
-    ctx.r31 = ctx.r3;                                             // mr r31,r3
-    ctx.r30 = ctx.r4;                                             // mr r30,r4
-    ctx.r11 = 0;                                                  // li r11,0
-    PPC_STORE_U32(ctx.r1 + frames::kLengthWord, U32(ctx.r11));    // stw r11,80(r1)
-    ctx.r4 = U32(ctx.r1 + frames::kLengthWord);                   // addi r4,r1,80
-    guest_frames::CallSlot(ctx, base, po::kKeySlot, sites::kKeyEqualsKey);  // lwz; lwz; mtctr; bctrl
+    ClassKey(ctx, base, sites::kKeyEqualsKey);
     ctx.r10 = PPC_LOAD_U32(ctx.r1 + frames::kLengthWord);         // lwz r10,80(r1)
     uint64_t equal = 1;
     if (U32(ctx.r10) != 0 && U32(ctx.r3) != 0) {                  // cmplwi r10,0; beq; cmplwi r3,0; beq

@@ -57,14 +57,20 @@ void FreeList(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t first_site
     ClearList(ctx, base);
 }
 
-// The pool object header and a class table: PoolObject::PoolObject(r31
-// address, r30 header, r29 data, r28 index), then +0 = table.
-void PlainObject(PPCContext& ctx, uint8_t* base, uint32_t table) {
+// A constructor called with NewPoolObject's four words: (r31 address, r30
+// header size, r29 data size, r28 index).
+void Construct(PPCContext& ctx, uint8_t* base, PPCFunc* constructor, uint32_t return_address) {
     ctx.r6 = ctx.r28;                                                  // mr r6,r28
     ctx.r5 = ctx.r29;                                                  // mr r5,r29
     ctx.r4 = ctx.r30;                                                  // mr r4,r30
     ctx.r3 = ctx.r31;                                                  // mr r3,r31
-    Call(ctx, base, &sub_820FBB20, sites::kNewObjectConstruct);        // bl PoolObject::PoolObject
+    Call(ctx, base, constructor, return_address);                      // bl
+}
+
+// The pool object header and a class table: PoolObject::PoolObject(r31
+// address, r30 header, r29 data, r28 index), then +0 = table.
+void PlainObject(PPCContext& ctx, uint8_t* base, uint32_t table) {
+    Construct(ctx, base, &sub_820FBB20, sites::kNewObjectConstruct);  // bl PoolObject::PoolObject
     ctx.r11 = Lis(table);                                              // lis r11,-32256
     ctx.r11 = U32(ctx.r11 + Low(table));                               // addi r11,r11,table
     PPC_STORE_U32(ctx.r31 + po::kVtable, U32(ctx.r11));                // stw r11,0(r31)
@@ -259,11 +265,7 @@ PPC_FUNC_IMPL(__imp__sub_820F2638) {
             PPC_STORE_U32(ctx.r31 + kinds::kBufferWord, U32(ctx.r11));   // stw r11,56(r31)
             break;
         case kinds::kCourseAreaModel:
-            ctx.r6 = ctx.r28;                                            // mr r6,r28
-            ctx.r5 = ctx.r29;                                            // mr r5,r29
-            ctx.r4 = ctx.r30;                                            // mr r4,r30
-            ctx.r3 = ctx.r31;                                            // mr r3,r31
-            Call(ctx, base, &sub_820F2478, sites::kNewObjectCourseAreaModel);  // bl CourseAreaModel::CourseAreaModel
+            Construct(ctx, base, &sub_820F2478, sites::kNewObjectCourseAreaModel);  // bl CourseAreaModel::CourseAreaModel
             break;
         case kinds::kAreaLights:
             PlainObject(ctx, base, kinds::kAreaLightsVtableWord);
@@ -271,11 +273,7 @@ PPC_FUNC_IMPL(__imp__sub_820F2638) {
             Call(ctx, base, &sub_82596E68, sites::kNewObjectPackage);    // bl ResourcePackage::ResourcePackage
             break;
         case kinds::kAreaModel:
-            ctx.r6 = ctx.r28;                                            // mr r6,r28
-            ctx.r5 = ctx.r29;                                            // mr r5,r29
-            ctx.r4 = ctx.r30;                                            // mr r4,r30
-            ctx.r3 = ctx.r31;                                            // mr r3,r31
-            Call(ctx, base, &sub_820F1C68, sites::kNewObjectAreaModel);  // bl AreaModel::AreaModel
+            Construct(ctx, base, &sub_820F1C68, sites::kNewObjectAreaModel);  // bl AreaModel::AreaModel
             break;
         default:
             break;

@@ -20,7 +20,9 @@ protected:
 };
 
 TEST_P(CourseBuilder, WritesTheCourseTableEntryAndItsResourceTable) {
-    const Course course{.second_part = 700, .first_part = 701, .kind0_id = 650,
+    const Course course{.second_part = 700,
+                        .first_part = 701,
+                        .kind0_id = 650,
                         .areas = {{800, 900, 902}, {801, 910, 909}, {-1, 0, 0}}};
     const uint32_t table = s.WriteCourse(3, course);
     const uint32_t entry = cs::global::kCourseTable + 3 * cs::global::kCourseEntrySize;
@@ -44,8 +46,7 @@ TEST_P(CourseBuilder, AnswersResourceSizesThroughTheArchiveStandIn) {
     EXPECT_EQ(s.log.CallsTo(cs::fn::kResourceSize).size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSets, CourseBuilder,
-                         ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled));
+INSTANTIATE_TEST_SUITE_P(BothSets, CourseBuilder, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled));
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -22,3 +22,10 @@ QEL_TEST_STAND_IN(8209FA38)
 QEL_TEST_STAND_IN(820DB240)
 // Scene::Release, built by the scene core.
 QEL_TEST_STAND_IN(820C9608)
+// Scenery::Create, Scenery::FreeEntries and Scenery::Destroy, built by the
+// course scenery.
+QEL_TEST_STAND_IN(820F2F88)
+QEL_TEST_STAND_IN(820F2B38)
+QEL_TEST_STAND_IN(820F2AF8)
+// Scenery::CreateEntries, built by the scenery data load.
+QEL_TEST_STAND_IN(820F3020)

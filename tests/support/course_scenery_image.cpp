@@ -101,6 +101,19 @@ PPCContext CourseSceneryImage::Run(uint32_t address, uint64_t r3, uint64_t r4, u
     return car_scene::RunAt(image, address, r3, r4, r5, r6, lr);
 }
 
+PPCContext CourseSceneryImage::RunArgs(uint32_t address, std::initializer_list<uint64_t> args, uint32_t lr) {
+    PPCContext ctx = MakeContext();
+    unsigned reg = 3;
+    for (uint64_t arg : args) ctx.gpr(reg++) = arg;
+    ctx.lr = lr;
+    if (PPCFunc* function = car_scene::FunctionTableEntry(address)) {
+        function(ctx, image.base());
+    } else {
+        ADD_FAILURE() << "no function at 0x" << std::hex << address;
+    }
+    return ctx;
+}
+
 void CourseSceneryImage::Fake(uint32_t address, FakeCallees::Behaviour then) {
     fakes.BindBody(address, log.Recording(address, std::move(then)));
 }

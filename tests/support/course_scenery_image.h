@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -94,6 +95,8 @@ public:
     // unlisted address) with the arguments and a return address of the test.
     PPCContext Run(uint32_t address, uint64_t r3 = 0, uint64_t r4 = 0, uint64_t r5 = 0, uint64_t r6 = 0,
                    uint32_t lr = 0x82100004u);
+    // The same with up to eight arguments, r3 onward.
+    PPCContext RunArgs(uint32_t address, std::initializer_list<uint64_t> args, uint32_t lr = 0x82100004u);
     // A built function placed in the lookup table, so that a class-table
     // slot or a specification naming it reaches it (the pool objects' keys,
     // reset, load and completion, and the scenery's constructor are placed

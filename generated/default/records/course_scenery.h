@@ -343,6 +343,8 @@ inline constexpr uint32_t kSetKey = 112;      // PoolObject::SetKey
 inline constexpr uint32_t kKeyEquals = 112;   // PoolObject::KeyEquals
 inline constexpr uint32_t kLoadObject = 96;   // ObjectPools::Load
 inline constexpr uint32_t kLoad = 112;        // PoolObject::Load
+inline constexpr uint32_t kReleaseUnused = 112;  // SceneryList::ReleaseUnused
+inline constexpr uint32_t kStartLoad = 128;      // Scenery::StartLoad
 inline constexpr uint32_t kSceneryInit = 112;  // Scenery::Init
 inline constexpr uint32_t kAllocPhysical = 112;
 inline constexpr uint32_t kFreePhysical = 112;
@@ -372,7 +374,10 @@ inline constexpr StackCall kAcquireMemcpy = {frames::kAcquire + frames::kSetKey,
 inline constexpr StackCall kFindKey = {frames::kFind + frames::kKeyEquals, frames::kFind,
                                        frames::kFind + frames::kKeyEquals - frames::kLengthWord, 0x820FBA94u};
 inline constexpr StackCall kLoadObject = {frames::kLoadObject, 0, 0, 0x820FC01Cu};
-inline constexpr StackCall kReleaseReset = {frames::kRelease + 112, frames::kRelease, 0, 0x820FC080u};
+// Release's reset as SceneryList::ReleaseUnused calls Release (offsets below
+// ReleaseUnused's caller's r1).
+inline constexpr StackCall kReleaseReset = {frames::kReleaseUnused + frames::kRelease, frames::kReleaseUnused, 0,
+                                            0x820FC080u};
 static_assert(kAcquireKey.stack == 224 && kAcquireKey.back_chain == 112 && kAcquireKey.length_word == 144);
 static_assert(kFindKey.stack == 224 && kFindKey.length_word == 144);
 }  // namespace stack_words
