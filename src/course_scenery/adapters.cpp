@@ -17,9 +17,10 @@ namespace {
 
 using guest::Low;
 
-// The rows whose result -1 the title's code leaves as the 64-bit -1.
+// The rows whose result -1 the title's code leaves as the 64-bit -1; any
+// other result is zero-extended, those above 2^31 too.
 void WriteSigned(PPCContext& ctx, uint32_t result) {
-    ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(result)));
+    ctx.r3 = result == 0xFFFFFFFFu ? ~uint64_t{0} : uint64_t{result};
 }
 
 // A native that calls back into title code gets the record over this call's

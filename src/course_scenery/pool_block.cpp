@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/title_end.h"
+#include "course_scenery/guest_words.h"
 #include "course_scenery/once_lines.h"
 #include "course_scenery/pools.h"
 #include "fmt/format.h"
@@ -22,18 +23,16 @@ namespace {
 namespace po = pool_object;
 namespace desc = descriptor;
 
-uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
+using detail::ObjectOf;
+using detail::SetWord;
+using detail::Word;
 
 constexpr uint64_t RoundUp64(uint64_t size) { return (size + (po::kAlign - 1)) & ~uint64_t{po::kAlign - 1}; }
 
-// The most a pool block may take.
-constexpr uint64_t kMostBlockBytes = uint64_t{256} << 20;
-
 // One pool's specification with its sizes rounded.
 struct PoolSpec {
-    uint32_t header;  // header size, rounded to 64
-    uint32_t data;    // data size, rounded to 64
+    uint64_t header;  // header size, rounded to 64 (a size near 2^32 rounds past it)
+    uint64_t data;    // data size, rounded to 64
     int32_t objects;
     int32_t areas;
     uint32_t constructor;
@@ -41,8 +40,7 @@ struct PoolSpec {
 
 PoolSpec SpecAt(const uint8_t* base, uint32_t specs, uint32_t i) {
     const uint32_t at = specs + spec::kSize * i;
-    return PoolSpec{static_cast<uint32_t>(RoundUp64(Word(base, at + spec::kHeaderSize))),
-                    static_cast<uint32_t>(RoundUp64(Word(base, at + spec::kDataSize))),
+    return PoolSpec{RoundUp64(Word(base, at + spec::kHeaderSize)), RoundUp64(Word(base, at + spec::kDataSize)),
                     static_cast<int32_t>(Word(base, at + spec::kObjects)),
                     static_cast<int32_t>(Word(base, at + spec::kDataAreas)), Word(base, at + spec::kConstructor)};
 }
@@ -79,11 +77,16 @@ bool Init(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t pools, uint32
     const int32_t count = static_cast<int32_t>(n);
     const uint64_t descriptors = RoundUp64(uint64_t{desc::kSize} * static_cast<uint64_t>(std::max(count, 0)));
     uint64_t size = descriptors;
-    for (int32_t i = 0; i < count; ++i) size += PoolBytes(SpecAt(base, specs, static_cast<uint32_t>(i)));
-    if (size >= kMostBlockBytes) {
-        base::EndTitle(1, fmt::format("course scenery: the object pools' block of {} bytes for {} pools is 256 MiB "
-                                      "or more",
-                                      size, count));
+    for (int32_t i = 0; i < count && size < pools::kMostBlockBytes; ++i)
+        size += PoolBytes(SpecAt(base, specs, static_cast<uint32_t>(i)));
+    // qel-fix: the title adds the pools' sizes in 32 bits, so a hostile
+    // archive index wraps the block to a small one that the constructors
+    // then write past. Summed in 64 bits; a block of 256 MiB or more ends
+    // the title.
+    if (size >= pools::kMostBlockBytes) {
+        base::EndTitle(1, fmt::format("object pools: {} pools would need a block of {} bytes (256 MiB or more); "
+                                      "ending the title",
+                                      count, size));
     }
     const uint32_t block = memory::AllocPhysical(static_cast<uint32_t>(size), 0, pools::kAnyAddress,
                                                  pools::kBlockAlign,
@@ -97,10 +100,12 @@ bool Init(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t pools, uint32
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t pool = static_cast<uint32_t>(i);
         const PoolSpec p = SpecAt(base, specs, pool);
+        // Below 256 MiB in all, so each fits a word.
+        const uint32_t header = static_cast<uint32_t>(p.header), data = static_cast<uint32_t>(p.data);
         const uint32_t d = block + desc::kSize * pool;
         SetWord(base, d + desc::kObjects, static_cast<uint32_t>(p.objects));
-        SetWord(base, d + desc::kHeaderSize, p.header);
-        SetWord(base, d + desc::kDataSize, p.data);
+        SetWord(base, d + desc::kHeaderSize, header);
+        SetWord(base, d + desc::kDataSize, data);
         SetWord(base, d + desc::kFirst, cursor);
         if (p.objects > 0) {
             uint32_t t = cursor, previous = 0;
@@ -108,9 +113,9 @@ bool Init(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t pools, uint32
                 const uint32_t index = static_cast<uint32_t>(j);
                 uint32_t object = t;
                 if (p.constructor != 0) {
-                    object = CallFromFrame(calls, base, r1, site, p.constructor, {pool, t, p.header, p.data, index});
+                    object = CallFromFrame(calls, base, r1, site, p.constructor, {pool, t, header, data, index});
                 } else if (t != 0) {
-                    ConstructObject(base, t, p.header, p.data, index);
+                    ConstructObject(base, t, header, data, index);
                 }
                 SetWord(base, object + po::kPrevious, previous);
                 previous = object;
@@ -134,18 +139,11 @@ bool Shutdown(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t pools, ui
     SetWord(base, r1 - site.stack, r1 - site.back_chain);
     const int32_t count = static_cast<int32_t>(Word(base, pools + pools::kCount));
     for (int32_t i = 0; i < count; ++i) {
-        const uint32_t d = Word(base, pools + pools::kBlock) + desc::kSize * static_cast<uint32_t>(i);
+        const uint32_t pool = static_cast<uint32_t>(i);
+        const uint32_t d = detail::DescriptorOf(base, pools, pool);
         for (int32_t j = 0; j < static_cast<int32_t>(Word(base, d + desc::kObjects)); ++j) {
-            const uint32_t object =
-                Word(base, d + desc::kFirst) +
-                static_cast<uint32_t>(j) * (Word(base, d + desc::kHeaderSize) + Word(base, d + desc::kDataSize));
-            if (object == 0) continue;
-            const uint32_t method = Word(base, Word(base, object + po::kVtable) + 4 * po::kResetSlot);
-            if (method == fn::kReset) {
-                ResetObject(base, object);
-            } else {
-                CallFromFrame(calls, base, r1, site, method, {object});
-            }
+            const uint32_t object = ObjectOf(base, pools, pool, static_cast<uint32_t>(j));
+            if (object != 0) ResetThroughClass(base, calls, r1, site, object);
         }
     }
     const uint32_t block = Word(base, pools + pools::kBlock);

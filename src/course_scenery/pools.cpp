@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "c_runtime/mem_functions.h"
+#include "course_scenery/guest_words.h"
 #include "course_scenery/once_lines.h"
 #include "game_data/orphan_range.h"
 #include "guest/byte_order.h"
@@ -22,11 +23,17 @@ namespace {
 namespace po = pool_object;
 namespace desc = descriptor;
 
-uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
+using detail::DescriptorOf;
+using detail::ObjectOf;
+using detail::SetWord;
+using detail::Word;
 
-// The flag word (+32), which the archive's completions update from their
-// thread: every read-modify-write one atomic update.
+// The flag word (+32).
+// qel-fix: the archive's streaming thread runs the load completions
+// (MarkLoaded) while the main thread updates the same word without a lock,
+// so one side's update could undo the other's bit. Every read-modify-write
+// here is one atomic update of the guest word, the helper the translated
+// functions use too.
 uint32_t LoadFlags(uint8_t* base, uint32_t object) { return guest_atomic_flags::Load(base, object + po::kFlags); }
 void UpdateFlags(uint8_t* base, uint32_t object, uint32_t clear, uint32_t set, uint32_t require = 0) {
     guest_atomic_flags::Update(base, object + po::kFlags, clear, set, require);
@@ -64,17 +71,6 @@ uint32_t KeyOf(uint8_t* base, const Calls& calls, uint32_t outer, const StackCal
     }
     SetWord(base, length_word, *length);
     return key;
-}
-
-// Slot 2 of the object's class; PoolObject::Reset runs here.
-void ResetThroughClass(uint8_t* base, const Calls& calls, uint32_t r1, const StackCall& site, uint32_t object) {
-    SetWord(base, r1 - site.stack, r1 - site.back_chain);
-    const uint32_t method = Method(base, object, po::kResetSlot);
-    if (method == fn::kReset) {
-        ResetObject(base, object);
-    } else {
-        CallFromFrame(calls, base, r1, site, method, {object});
-    }
 }
 
 }  // namespace
@@ -149,6 +145,16 @@ void ResetObject(uint8_t* base, uint32_t object) {
     guest::LogRunning(once::kReset);
 }
 
+void ResetThroughClass(uint8_t* base, const Calls& calls, uint32_t r1, const StackCall& site, uint32_t object) {
+    SetWord(base, r1 - site.stack, r1 - site.back_chain);
+    const uint32_t method = Method(base, object, po::kResetSlot);
+    if (method == fn::kReset) {
+        ResetObject(base, object);
+    } else {
+        CallFromFrame(calls, base, r1, site, method, {object});
+    }
+}
+
 uint32_t PoolObjectKey(uint8_t*, uint32_t, uint32_t* length) {
     *length = 0;
     guest::LogRunning(once::kKey);
@@ -213,20 +219,10 @@ uint32_t KeyEquals(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t obje
 }
 
 uint32_t Pool(uint8_t* base, uint32_t pools, uint32_t i) {
-    const uint32_t result = Word(base, pools + pools::kBlock) + desc::kSize * i;
+    const uint32_t result = DescriptorOf(base, pools, i);
     guest::LogRunning(once::kPool);
     return result;
 }
-
-namespace {
-uint32_t DescriptorOf(const uint8_t* base, uint32_t pools, uint32_t i) {
-    return Word(base, pools + pools::kBlock) + desc::kSize * i;
-}
-uint32_t ObjectOf(const uint8_t* base, uint32_t pools, uint32_t i, uint32_t j) {
-    const uint32_t d = DescriptorOf(base, pools, i);
-    return Word(base, d + desc::kFirst) + j * (Word(base, d + desc::kHeaderSize) + Word(base, d + desc::kDataSize));
-}
-}  // namespace
 
 uint32_t PoolObjectAt(uint8_t* base, uint32_t pools, uint32_t i, uint32_t j) {
     const uint32_t result = ObjectOf(base, pools, i, j);

@@ -34,6 +34,11 @@ uint32_t AreaModelKey(uint8_t* base, uint32_t object, uint32_t* length);
 // PoolObject::PoolObject(object, header size, data size, index).
 void ConstructObject(uint8_t* base, uint32_t object, uint32_t header_size, uint32_t data_size, uint32_t index);
 
+// The object's slot 2 (its class's Reset) as the title's caller calls it:
+// the back chain of the call's frame written below r1 (the caller's r1 at
+// its entry), PoolObject::Reset run natively, any other called back.
+void ResetThroughClass(uint8_t* base, const Calls& calls, uint32_t r1, const StackCall& site, uint32_t object);
+
 // Keys through the object's class. r1 is the function's own stack pointer at
 // its entry (its caller's r1 less the caller's frame).
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "course_scenery/guest_words.h"
 #include "course_scenery/once_lines.h"
 #include "guest/byte_order.h"
 #include "qel_pch.h"
@@ -10,8 +11,8 @@
 namespace course_scenery {
 namespace {
 
-uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
+using detail::SetWord;
+using detail::Word;
 void SetHalf(uint8_t* base, uint32_t address, uint16_t value) { guest::store_be<uint16_t>(base, address, value); }
 
 // Zeroes `length` bytes at a guest address, a byte at a time so that a

@@ -77,6 +77,18 @@ void LayOutPools(const GuestImage& image, uint32_t pools, uint32_t block, const 
     }
 }
 
+void WriteSpecs(const CourseSceneryImage& s, const std::vector<Spec>& specs) {
+    for (uint32_t i = 0; i < specs.size(); ++i) {
+        const uint32_t at = kSpecs + cs::spec::kSize * i;
+        s.Put(at + cs::spec::kNumber, 0x700 + i);
+        s.Put(at + cs::spec::kHeaderSize, specs[i].header);
+        s.Put(at + cs::spec::kDataSize, specs[i].data);
+        s.Put(at + cs::spec::kObjects, specs[i].objects);
+        s.Put(at + cs::spec::kDataAreas, specs[i].areas);
+        s.Put(at + cs::spec::kConstructor, specs[i].constructor);
+    }
+}
+
 uint32_t ObjectAt(const GuestImage& image, uint32_t pools, uint32_t i, uint32_t j) {
     namespace d = cs::descriptor;
     const uint32_t desc = image.Read<uint32_t>(pools + cs::pools::kBlock) + d::kSize * i;

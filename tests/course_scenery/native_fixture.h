@@ -5,7 +5,11 @@
 // call and nothing else below r1.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "records/course_scenery.h"
@@ -70,5 +74,23 @@ uint32_t ObjectAt(const GuestImage& image, uint32_t pools, uint32_t i, uint32_t 
 // Every stack byte below r1 (down to the bottom of the test stack) except the
 // words at r1 - offset for the given offsets.
 ScratchMask StackExcept(uint32_t r1, std::vector<uint32_t> offsets);
+
+// Pool specifications for ObjectPools::Init, written at kSpecs.
+inline constexpr uint32_t kSpecs = kRecords + 0x2000u;
+struct Spec {
+    uint32_t header, data, objects, areas;
+    uint32_t constructor = 0;
+};
+void WriteSpecs(const CourseSceneryImage& s, const std::vector<Spec>& specs);
+
+// Names a (case, constant set) parameter "<case name>_Plausible" or
+// "<case name>_Scrambled".
+struct CaseAndSetName {
+    template <class Param>
+    std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == ConstantSet::kPlausible ? "_Plausible" : "_Scrambled");
+    }
+};
 
 }  // namespace test_support::course_scenery::native

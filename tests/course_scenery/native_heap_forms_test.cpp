@@ -25,25 +25,8 @@ using test_support::ScopedSwitch;
 namespace po = cs::pool_object;
 namespace sw = cs::stack_words;
 
-constexpr uint32_t kSpecs = kRecords + 0x2000u;
 // The test's pool constructor: PoolObject::PoolObject, then the test's class.
 constexpr uint32_t kConstructor = 0x82F10040u;
-
-struct Spec {
-    uint32_t header, data, objects, areas, constructor;
-};
-
-void WriteSpecs(const CourseSceneryImage& s, const std::vector<Spec>& specs) {
-    for (uint32_t i = 0; i < specs.size(); ++i) {
-        const uint32_t at = kSpecs + cs::spec::kSize * i;
-        s.Put(at + cs::spec::kNumber, 0x700 + i);
-        s.Put(at + cs::spec::kHeaderSize, specs[i].header);
-        s.Put(at + cs::spec::kDataSize, specs[i].data);
-        s.Put(at + cs::spec::kObjects, specs[i].objects);
-        s.Put(at + cs::spec::kDataAreas, specs[i].areas);
-        s.Put(at + cs::spec::kConstructor, specs[i].constructor);
-    }
-}
 
 struct Entry {
     uint32_t r1, lr, back_chain;
@@ -151,12 +134,7 @@ TEST_P(HeapForms, ShutdownAfterUseLeavesTheSameWords) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeapForms,
                          ::testing::Combine(::testing::ValuesIn(kInitCases),
-                                            ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) == ConstantSet::kPlausible ? "_Plausible"
-                                                                                        : "_Scrambled");
-                         });
+                                            ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)), CaseAndSetName());
 
 // Shutdown resets the test's class through the trampoline on its frame
 // (r1 - 144, back chain r1), and the title's Reset natively.

@@ -24,7 +24,6 @@ using namespace test_support::course_scenery;
 using namespace test_support::course_scenery::native;
 namespace po = cs::pool_object;
 
-constexpr uint32_t kSpecs = kRecords + 0x2000u;
 constexpr uint32_t kRecord = kRecords + 0x3000u;
 constexpr uint32_t kScratchWords = kRecords + 0x5000u;
 
@@ -54,10 +53,7 @@ void RunEverything(bool native) {
     test_support::FreshHeap heap(s.image);
     test_support::ScopedSwitch form(FLAGS_native_course_scenery_storage_(), native);
     uint8_t* base = s.image.base();
-    s.Put(kSpecs + cs::spec::kHeaderSize, 64);
-    s.Put(kSpecs + cs::spec::kDataSize, 64);
-    s.Put(kSpecs + cs::spec::kObjects, 3);
-    s.Put(kSpecs + cs::spec::kDataAreas, 3);
+    WriteSpecs(s, {{64, 64, 3, 3}});
     const uint32_t table = s.WriteCourse(0, {.areas = {{800, 900, 902}}});
     s.Put(kRecord + cs::record::kConfig + cs::config::kResourceTable, table);
     for (int round = 0; round < 2; ++round) {

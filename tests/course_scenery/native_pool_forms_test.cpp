@@ -102,6 +102,13 @@ const PoolCase kCases[] = {
     {"FindAtTheTop", {{kAcquire, 1, kKeyA}, {kAcquire, 1, kKeyB}, {kAcquire, 1, kKeyC}}, kFind, 1, kKeyA,
      kKeyWords, true},
     {"LoadAtTheTop", {}, kLoad, 3, 2, kLoadWords, true},
+    // The last object of the block, whose words end at 2^32, keyed from the
+    // block's last four bytes.
+    {"AcquireTheLastObjectAtTheTopFromAKeyEndingThere", {{kAcquire, 3, kKeyA}, {kAcquire, 3, kKeyB}}, kAcquire, 3,
+     0xFFFFFFFCu, kKeyWords, true},
+    {"FindTheLastObjectAtTheTopByAKeyEndingThere",
+     {{kAcquire, 3, kKeyA}, {kAcquire, 3, kKeyB}, {kAcquire, 3, 0xFFFFFFFCu}}, kFind, 3, 0xFFFFFFFCu, kKeyWords,
+     true},
 };
 
 struct FormsCase {

@@ -87,7 +87,8 @@ TEST_P(SceneryForms, ModelListInitChainsItsNodesAndLeavesTheModels) {
 
 // ModelAsset over area a and model m of a course whose areas are: an
 // ordinary range, a single model, last below first, an open last, a range
-// whose first + m wraps.
+// as wide as the sign bit allows, ids above the sign bit (zero-extended:
+// only -1 is written as the 64-bit -1).
 struct AssetCase {
     const char* name;
     uint32_t a, m;
@@ -104,7 +105,8 @@ const AssetCase kAssets[] = {
     {"OpenLastTakesAnyModel", 3, 0x10000, 930 + 0x10000},
     {"OpenLastWithAModelThatWraps", 3, 0xFFFFFFFFu, 929},
     {"ModelAboveTheSignBit", 4, 0x80000000u, 0xFFFFFFFFu},
-    {"AreaPastTheRecords", 5, 0, 0xFFFFFFFFu},
+    {"AnIdAboveTheSignBit", 5, 3, 0x80000003u},
+    {"AreaPastTheRecords", 6, 0, 0xFFFFFFFFu},
     {"AreaAboveTheSignBit", 0x80000000u, 0, 0xFFFFFFFFu},
 };
 
@@ -117,7 +119,8 @@ TEST_P(ModelAssets, BothFormsAnswerTheSameId) {
                                                        {801, 910, 910},
                                                        {802, 921, 920},
                                                        {803, 930, 0xFFFFFFFFu},
-                                                       {804, 0, 0x7FFFFFFFu}}});
+                                                       {804, 0, 0x7FFFFFFFu},
+                                                       {805, 0x80000000u, 0x80000010u}}});
     constexpr uint32_t kConfig = kRecord + cs::record::kConfig;
     s.Put(kConfig + cs::config::kResourceTable, table);
     PPCContext ctx = test_support::MakeContext();
@@ -135,12 +138,7 @@ TEST_P(ModelAssets, BothFormsAnswerTheSameId) {
 INSTANTIATE_TEST_SUITE_P(BothSets, SceneryForms, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled));
 INSTANTIATE_TEST_SUITE_P(Cases, ModelAssets,
                          ::testing::Combine(::testing::ValuesIn(kAssets),
-                                            ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) == ConstantSet::kPlausible ? "_Plausible"
-                                                                                        : "_Scrambled");
-                         });
+                                            ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)), native::CaseAndSetName());
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -145,12 +145,7 @@ TEST_P(Twins, NativeAndTranslatedLeaveTheSameWords) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Twins,
                          ::testing::Combine(::testing::ValuesIn(kCases),
-                                            ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) == ConstantSet::kPlausible ? "_Plausible"
-                                                                                        : "_Scrambled");
-                         });
+                                            ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)), CaseAndSetName());
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace
