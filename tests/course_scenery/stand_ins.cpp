@@ -19,3 +19,6 @@ QEL_TEST_STAND_IN(82596E68)
 // The engine semaphores the archive's lock takes.
 QEL_TEST_STAND_IN(82592670)
 QEL_TEST_STAND_IN(825926E8)
+// The title's allocation-size query (an override only: tests that fake
+// physical memory answer it from their own blocks).
+QEL_TEST_STAND_IN(822965C0)

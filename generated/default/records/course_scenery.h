@@ -445,4 +445,61 @@ static_assert(kNewObjectAreaModel < fn::kLoadData && kFreeEntriesUnload < 0x820F
 static_assert(kCreateInit < fn::kCreateEntries);
 }  // namespace sites
 
+// ---------------------------------------------------------------------------
+// The scenery data load (Scenery::SizeData, LoadData, CreateEntries): frames,
+// locals and the return addresses of their calls.
+namespace data_load {
+// Scenery::SizeData saves r21 .. r31.
+inline constexpr uint32_t kSizeFrame = 192;
+inline constexpr uint32_t kSizeSaved = 11;
+// Scenery::LoadData saves r24 .. r31; its five pool specifications and the
+// five data sizes (one per pool kind) are locals at these r1 offsets.
+inline constexpr uint32_t kLoadFrame = 320;
+inline constexpr uint32_t kLoadSaved = 8;
+inline constexpr uint32_t kSpecs = 80;
+inline constexpr uint32_t kSizesAt = 208;
+inline constexpr uint32_t kSizeCount = 5;
+static_assert(kSpecs + record::kPoolCount * spec::kSize <= kSizesAt);
+static_assert(kSizesAt + 4 * kSizeCount <= kLoadFrame - 8 - 8 * kLoadSaved);
+// Scenery::CreateEntries saves r31.
+inline constexpr uint32_t kEntriesFrame = 96;
+inline constexpr uint32_t kEntriesSaved = 1;
+// The streaming pool of area models holds at most this many.
+inline constexpr uint32_t kKeptModels = record::kKeptModels;
+// The most bytes one area and one model asset add to a single block: the
+// scenery entry, and the 16-byte list item.
+inline constexpr uint32_t kLargestPerArea = entry::kSize;
+inline constexpr uint32_t kLargestPerModel = list::kItemSize;
+// Consecutive calls of one step (the three arrays of a list, the four
+// zero fills) are this far apart.
+inline constexpr uint32_t kSiteStep = 12;
+}  // namespace data_load
+
+namespace data_load_sites {
+// Scenery::SizeData
+inline constexpr uint32_t kSizeKind0 = 0x820F2070u;
+inline constexpr uint32_t kSizeSecondPart = 0x820F20A0u;
+inline constexpr uint32_t kSizeLights = 0x820F2110u;
+inline constexpr uint32_t kSizeModelAsset = 0x820F2190u;
+inline constexpr uint32_t kSizeModel = 0x820F21B0u;
+// Scenery::LoadData
+inline constexpr uint32_t kLoadCopy = 0x820F2768u;
+inline constexpr uint32_t kLoadSize = 0x820F27A4u;
+inline constexpr uint32_t kLoadAreaArrays = 0x820F27E0u;   // + 12 n for array n
+inline constexpr uint32_t kLoadModelArrays = 0x820F2820u;  // + 12 n for array n
+inline constexpr uint32_t kLoadZero = 0x820F2860u;         // + 12 n for fill n
+inline constexpr uint32_t kLoadModelAsset = 0x820F2920u;
+inline constexpr uint32_t kLoadKind0Buffer = 0x820F29C0u;
+inline constexpr uint32_t kLoadPools = 0x820F2AC8u;
+// Scenery::CreateEntries
+inline constexpr uint32_t kEntriesLoad = 0x820F3040u;
+inline constexpr uint32_t kEntriesAlloc = 0x820F3064u;
+inline constexpr uint32_t kEntriesEnd = 0x820F3098u;  // the function after it
+static_assert(fn::kSizeData < kSizeKind0 && kSizeModel < 0x820F2230u);
+static_assert(fn::kLoadData < kLoadCopy && kLoadAreaArrays + 2 * data_load::kSiteStep < kLoadModelArrays);
+static_assert(kLoadModelArrays + 2 * data_load::kSiteStep < kLoadZero);
+static_assert(kLoadZero + 3 * data_load::kSiteStep < kLoadModelAsset && kLoadPools < fn::kDestroy);
+static_assert(fn::kCreateEntries < kEntriesLoad && kEntriesAlloc < kEntriesEnd);
+}  // namespace data_load_sites
+
 }  // namespace course_scenery
