@@ -23,6 +23,7 @@
 #include "guest/byte_order.h"
 #include "qel_pch.h"
 #include "records/model_part.h"
+#include "support/colour_table.h"
 #include "support/guest_memory.h"
 #include "support/paired.h"
 
@@ -43,18 +44,7 @@ uint32_t R(uint8_t* base, uint32_t at) { return guest::load_be<uint32_t>(base, a
 uint32_t F(float value) { return std::bit_cast<uint32_t>(value); }
 
 void BuildModel(uint8_t* base) {
-    W(base, 0x82000A30u, F(1.0f));
-    W(base, 0x82000A34u, F(0.0f));
-    W(base, colour::kHueScale, F(6.0f));
-    for (uint32_t n = 0; n < colour_table::kRecords; ++n) {
-        const uint32_t record = colour_table::kTable + colour_table::kRecordSize * n;
-        for (uint32_t t = 0; t < 3; ++t) {
-            W(base, record + 16 * t + colour::kHue, F(0.05f * static_cast<float>(n + t)));
-            W(base, record + 16 * t + colour::kSaturation, F(0.5f + 0.01f * static_cast<float>(n)));
-            W(base, record + 16 * t + colour::kValue, F(0.75f));
-        }
-        for (uint32_t f = 0; f < 3; ++f) W(base, record + colour_table::kFloats + 4 * f, F(0.1f * static_cast<float>(f + n)));
-    }
+    bench_support::WriteColourTable(base);
     W(base, kModel + model_part::model::kParts, kPartTable);
     W(base, kModel + model_part::model::kPartCount, kParts);
     for (uint32_t p = 0; p < kParts; ++p) {

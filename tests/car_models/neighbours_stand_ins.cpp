@@ -8,3 +8,9 @@ QEL_TEST_STAND_IN(820D02D0)
 // ModelPart::Draw (built with the model recording), which the scene records
 // in place of the drawing core.
 QEL_TEST_STAND_IN(820D06F0)
+// The kind-5 object's finishing step, colour step, parameter copy and
+// texture numbers (built with the kind), which the scene does without.
+QEL_TEST_STAND_IN(820D9638)
+QEL_TEST_STAND_IN(820D92A0)
+QEL_TEST_STAND_IN(820D8EC0)
+QEL_TEST_STAND_IN(820D8ED0)

@@ -83,3 +83,6 @@ QEL_TEST_STAND_IN(820D3E98)
 QEL_TEST_STAND_IN(820D4750)
 QEL_TEST_STAND_IN(820D5890)
 QEL_TEST_STAND_IN(820D5B50)
+// Kind 5's constructor (built), which the claim and through-caller tests
+// fake with the other kinds'.
+QEL_TEST_STAND_IN(820D9570)
