@@ -48,7 +48,6 @@ constexpr double kCars = 7;
 constexpr uint32_t kModels[6] = {k5::M1(0), k5::M1(1), k5::M2(0), k5::M2(1), k5::M3(0), k5::M3(1)};
 
 void W(uint8_t* base, uint32_t at, uint32_t value) { guest::store_be<uint32_t>(base, at, value); }
-uint32_t R(uint8_t* base, uint32_t at) { return guest::load_be<uint32_t>(base, at); }
 uint32_t F(float value) { return std::bit_cast<uint32_t>(value); }
 
 uint32_t BlockSize(uint32_t entries) { return 16 + entries * kEntrySize; }
@@ -80,20 +79,6 @@ void BuildObject(uint8_t* base, uint32_t entries) {
     }
 }
 
-std::vector<uint32_t> Snapshot(uint8_t* base, uint32_t entries) {
-    std::vector<uint32_t> words(BlockBytes(entries) / 4);
-    for (uint32_t w = 0; w < words.size(); ++w) words[w] = R(base, kBlocks + 4 * w);
-    return words;
-}
-std::vector<std::pair<uint32_t, uint32_t>> Changed(uint8_t* base, const std::vector<uint32_t>& before) {
-    std::vector<std::pair<uint32_t, uint32_t>> words;
-    for (uint32_t w = 0; w < before.size(); ++w) {
-        const uint32_t at = kBlocks + 4 * w, now = R(base, at);
-        if (now != before[w]) words.emplace_back(at, now);
-    }
-    return words;
-}
-
 void Step(uint8_t* base) {
     PPCContext ctx{};
     ctx.r1 = kStack;
@@ -107,9 +92,9 @@ void DrawStepPosed(benchmark::State& state) {
     const auto entries = static_cast<uint32_t>(state.range(0));
     uint8_t* base = bench_support::GuestMemory();
     BuildObject(base, entries);
-    const std::vector<uint32_t> before = Snapshot(base, entries);
+    const std::vector<uint32_t> before = bench_support::SnapshotWords(base, kBlocks, BlockBytes(entries) / 4);
     Step(base);
-    const auto words = Changed(base, before);
+    const auto words = bench_support::ChangedWords(base, kBlocks, before);
     if (words.empty()) {
         state.SkipWithError("DrawStepPosed wrote nothing");
         return;

@@ -40,7 +40,6 @@ constexpr int kRounds = 7;
 constexpr int64_t kCallsPerRound = 200;
 
 void W(uint8_t* base, uint32_t at, uint32_t value) { guest::store_be<uint32_t>(base, at, value); }
-uint32_t R(uint8_t* base, uint32_t at) { return guest::load_be<uint32_t>(base, at); }
 uint32_t F(float value) { return std::bit_cast<uint32_t>(value); }
 
 void BuildModel(uint8_t* base) {
@@ -60,21 +59,6 @@ void BuildModel(uint8_t* base) {
             W(base, entry + mesh_entry::kKind, 998 + (p * 3 + e) % 9);
         }
     }
-}
-
-// The words the first call changed, and the model's entries put back.
-std::vector<std::pair<uint32_t, uint32_t>> Changed(uint8_t* base, const std::vector<uint32_t>& before) {
-    std::vector<std::pair<uint32_t, uint32_t>> words;
-    for (uint32_t w = 0; w < before.size(); ++w) {
-        const uint32_t at = kBlocks + 4 * w, now = R(base, at);
-        if (now != before[w]) words.emplace_back(at, now);
-    }
-    return words;
-}
-std::vector<uint32_t> Snapshot(uint8_t* base) {
-    std::vector<uint32_t> words(kParts * kBlockSize / 4);
-    for (uint32_t w = 0; w < words.size(); ++w) words[w] = R(base, kBlocks + 4 * w);
-    return words;
 }
 
 PPCContext Context() {
@@ -109,9 +93,9 @@ void NodeBlock(uint8_t* base) {
 void Recolour(benchmark::State& state, void (*function)(uint8_t*), const char* name) {
     uint8_t* base = bench_support::GuestMemory();
     BuildModel(base);
-    const std::vector<uint32_t> before = Snapshot(base);
+    const std::vector<uint32_t> before = bench_support::SnapshotWords(base, kBlocks, kParts * kBlockSize / 4);
     function(base);
-    const auto words = Changed(base, before);
+    const auto words = bench_support::ChangedWords(base, kBlocks, before);
     if (words.empty()) {
         state.SkipWithError(name);
         return;
