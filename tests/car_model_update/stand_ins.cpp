@@ -36,3 +36,6 @@ QEL_TEST_STAND_IN(820D97B8)
 // The car body object's rebuild (built), which the parameter push's tests
 // fake.
 QEL_TEST_STAND_IN(820D5D20)
+// The kind-5 object's per-frame colour step (built, behind its draw-step
+// override), which the update's tests record.
+QEL_TEST_STAND_IN(820D92A0)
