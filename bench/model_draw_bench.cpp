@@ -23,6 +23,7 @@
 #include "guest/byte_order.h"
 #include "qel_pch.h"
 #include "records/model_part.h"
+#include "support/colour_table.h"
 #include "support/guest_memory.h"
 #include "support/paired.h"
 
@@ -39,22 +40,10 @@ constexpr int kRounds = 7;
 constexpr int64_t kCallsPerRound = 200;
 
 void W(uint8_t* base, uint32_t at, uint32_t value) { guest::store_be<uint32_t>(base, at, value); }
-uint32_t R(uint8_t* base, uint32_t at) { return guest::load_be<uint32_t>(base, at); }
 uint32_t F(float value) { return std::bit_cast<uint32_t>(value); }
 
 void BuildModel(uint8_t* base) {
-    W(base, 0x82000A30u, F(1.0f));
-    W(base, 0x82000A34u, F(0.0f));
-    W(base, colour::kHueScale, F(6.0f));
-    for (uint32_t n = 0; n < colour_table::kRecords; ++n) {
-        const uint32_t record = colour_table::kTable + colour_table::kRecordSize * n;
-        for (uint32_t t = 0; t < 3; ++t) {
-            W(base, record + 16 * t + colour::kHue, F(0.05f * static_cast<float>(n + t)));
-            W(base, record + 16 * t + colour::kSaturation, F(0.5f + 0.01f * static_cast<float>(n)));
-            W(base, record + 16 * t + colour::kValue, F(0.75f));
-        }
-        for (uint32_t f = 0; f < 3; ++f) W(base, record + colour_table::kFloats + 4 * f, F(0.1f * static_cast<float>(f + n)));
-    }
+    bench_support::WriteColourTable(base);
     W(base, kModel + model_part::model::kParts, kPartTable);
     W(base, kModel + model_part::model::kPartCount, kParts);
     for (uint32_t p = 0; p < kParts; ++p) {
@@ -70,21 +59,6 @@ void BuildModel(uint8_t* base) {
             W(base, entry + mesh_entry::kKind, 998 + (p * 3 + e) % 9);
         }
     }
-}
-
-// The words the first call changed, and the model's entries put back.
-std::vector<std::pair<uint32_t, uint32_t>> Changed(uint8_t* base, const std::vector<uint32_t>& before) {
-    std::vector<std::pair<uint32_t, uint32_t>> words;
-    for (uint32_t w = 0; w < before.size(); ++w) {
-        const uint32_t at = kBlocks + 4 * w, now = R(base, at);
-        if (now != before[w]) words.emplace_back(at, now);
-    }
-    return words;
-}
-std::vector<uint32_t> Snapshot(uint8_t* base) {
-    std::vector<uint32_t> words(kParts * kBlockSize / 4);
-    for (uint32_t w = 0; w < words.size(); ++w) words[w] = R(base, kBlocks + 4 * w);
-    return words;
 }
 
 PPCContext Context() {
@@ -119,9 +93,9 @@ void NodeBlock(uint8_t* base) {
 void Recolour(benchmark::State& state, void (*function)(uint8_t*), const char* name) {
     uint8_t* base = bench_support::GuestMemory();
     BuildModel(base);
-    const std::vector<uint32_t> before = Snapshot(base);
+    const std::vector<uint32_t> before = bench_support::SnapshotWords(base, kBlocks, kParts * kBlockSize / 4);
     function(base);
-    const auto words = Changed(base, before);
+    const auto words = bench_support::ChangedWords(base, kBlocks, before);
     if (words.empty()) {
         state.SkipWithError(name);
         return;

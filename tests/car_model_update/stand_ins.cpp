@@ -46,3 +46,6 @@ QEL_TEST_STAND_IN(820D72D8)
 QEL_TEST_STAND_IN(820D6F20)
 // The pool-A kind-6 object's colour table (built).
 QEL_TEST_STAND_IN(820D7BF8)
+// The kind-5 object's per-frame colour step (built, behind its draw-step
+// override), which the update's tests record.
+QEL_TEST_STAND_IN(820D92A0)

@@ -20,3 +20,9 @@ QEL_TEST_STAND_IN(820D6F20)
 // scene answers as it does the other kinds' readiness and steps.
 QEL_TEST_STAND_IN(820D7D38)
 QEL_TEST_STAND_IN(820D7BF8)
+// The kind-5 object's finishing step, colour step, parameter copy and
+// texture numbers (built with the kind), which the scene does without.
+QEL_TEST_STAND_IN(820D9638)
+QEL_TEST_STAND_IN(820D92A0)
+QEL_TEST_STAND_IN(820D8EC0)
+QEL_TEST_STAND_IN(820D8ED0)

@@ -89,3 +89,12 @@ QEL_TEST_STAND_IN(820D09A0)
 
 // ModelPart::Draw, built with the model recording.
 QEL_TEST_STAND_IN(820D06F0)
+
+// The kind-5 object's finishing step, parameter copy, texture numbers and
+// paint, built with the kind (qel_recomp.1007.cpp), which the record's tests
+// fake.
+QEL_TEST_STAND_IN(820D9638)
+QEL_TEST_STAND_IN(820D8EC0)
+QEL_TEST_STAND_IN(820D8ED0)
+QEL_TEST_STAND_IN(820D8F18)
+QEL_TEST_STAND_IN(820D91E0)

@@ -86,3 +86,6 @@ QEL_TEST_STAND_IN(820D5B50)
 // The kind-2 constructor (built), which the set-up and claim tests fake with
 // the pool's effect only.
 QEL_TEST_STAND_IN(820D63A0)
+// Kind 5's constructor (built), which the claim and through-caller tests
+// fake with the other kinds'.
+QEL_TEST_STAND_IN(820D9570)

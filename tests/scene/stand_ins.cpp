@@ -63,9 +63,11 @@ QEL_TEST_STAND_IN(820F0AD8)
 // The car model's step, which each release pass calls for a claimed car.
 QEL_TEST_STAND_IN(820DA180)
 // The pool-A kind-3, kind-4 and kind-6 constructors (built), which pool A's
+// The pool-A kind-3, kind-4 and kind-5 constructors (built), which pool A's
 // set-up tests fake with the pool's effect only.
 QEL_TEST_STAND_IN(820D78B8)
 QEL_TEST_STAND_IN(820D6A70)
+QEL_TEST_STAND_IN(820D9570)
 // The pool-A kind-0 constructor (built), which pool A's set-up tests fake
 // with the pool's effect only.
 QEL_TEST_STAND_IN(820D5890)

@@ -37,7 +37,7 @@ inline constexpr uint32_t kSetUpBlock = 0x4A7C0000u;   // the scene's 44-byte se
 // Slot 0 of the common base's class table: a fixture address (the base's
 // destructor is never called through it here).
 inline constexpr uint32_t kBaseDestructor = 0x820D3B40u;
-// Slot 0 of the kinds still to come (2, 5): the scene image's addresses.
+// Slot 0 of kinds 2 and 5: the scene image's addresses, which its tests fake.
 inline constexpr std::array<uint32_t, ::pool_a::kinds::kCount> kDeleteSlot{
     ::pool_a::kinds::kDeletingDestructor[0], ::pool_a::kinds::kDeletingDestructor[1], 0x820D6400u,
     ::pool_a::kinds::kDeletingDestructor[3], ::pool_a::kinds::kDeletingDestructor[4], 0x820D95D0u,

@@ -58,7 +58,7 @@ inline constexpr std::array<uint32_t, kCount> kSetUp{0x820D5EC8u, 0x820D7510u, 0
 // Slot 0 of each kind's class table, its deleting destructor, as far as the
 // kinds built so far name it; 0 for the kinds still to come.
 inline constexpr std::array<uint32_t, kCount> kDeletingDestructor{0x820D5988u, 0x820D74C0u, 0x820D6798u, 0x820D7960u,
-                                                                  0x820D6BC0u, 0,           0x820D89B8u};
+                                                                  0x820D6BC0u, 0x820D95E8u, 0x820D89B8u};
 static_assert(kParamsSize[0] == 3696 && kParamsSize[1] == 60 && kParamsSize[2] == 144 && kParamsSize[3] == 120 &&
               kParamsSize[4] == 52 && kParamsSize[5] == 156);
 }  // namespace kinds
@@ -1252,4 +1252,205 @@ static_assert(kPaint < fn::kConstruct && kConstructParams < fn::kDeletingDestruc
 static_assert(kSetUpChosen < 0x820D7578u);  // kind 3's completion follows
 }  // namespace sites
 }  // namespace kind1
+// ---------------------------------------------------------------------------
+// Kind 5 (PoolA5, 3,280 bytes): a component the car has once per side (side
+// 0 and side 1): per side a model M1 (resource 582 or 584), a model M2 and a
+// package K chosen by the parameters or the model number, and a model M3
+// (resource 887); the package's textures go to a vector of the object that
+// M2 draws with (qel_recomp.1006.cpp, 1007.cpp).
+namespace kind5 {
+inline constexpr uint32_t kSize = 3280;
+inline constexpr uint32_t kClassTable = kinds::kClassTable[5];  // 0x82005100
+inline constexpr uint32_t kParams = head::kParamsShort;         // 28: 156 bytes (block156)
+constexpr uint32_t P(uint32_t i) { return kParams + 4 * i; }    // parameter word p_i
+inline constexpr uint32_t kWhich = P(0);        // 28: p0; 3 in the race takes the owner's index word
+inline constexpr uint32_t kWhichIndexWord = 3;  // the p0 that reads +3264
+inline constexpr uint32_t kEntryWordA = P(3);   // 40: side 0's M1 texture number
+inline constexpr uint32_t kChosen0 = P(4);      // 44: side 0's chosen index, -1 none
+inline constexpr uint32_t kFloats0 = P(5);      // 48, 52: side 0's F1, F2
+inline constexpr uint32_t kEntryWordB = P(7);   // 56: side 1's M1 texture number
+inline constexpr uint32_t kChosen1 = P(8);      // 60: side 1's chosen index
+inline constexpr uint32_t kFloats1 = P(9);      // 64, 68: side 1's F1, F2
+inline constexpr uint32_t kEntryWordM3 = P(22); // 116: both M3s' texture number
+inline constexpr uint32_t kOtherM1 = P(29);     // 144, 148: side j's M1 is 584 when p29+j is non-zero
+inline constexpr uint32_t kTriplets[2] = {72, 84};  // p11..p13 and p14..p16, SetDefaultTriplet's
+inline constexpr uint32_t kMembers = 192;           // ConstructMembers' and ResetMembers' r3
+inline constexpr uint32_t kM1Blocks = 192, kM1 = 240;
+inline constexpr uint32_t kM2Blocks = 1168, kM2 = 1216;
+inline constexpr uint32_t kKBlocks = 2144, kHolders = 2192, kVectors = 2240;
+inline constexpr uint32_t kM3Blocks = 2280, kM3 = 2336;
+inline constexpr uint32_t kIndexWord = 3264;  // u32 the address of the owner's index word (p0 = 3, race)
+inline constexpr uint32_t kPoolA = 3268;      // u32 pool A's record (its +8 the mode word)
+inline constexpr uint32_t kVectorSize = 20;
+inline constexpr uint32_t kHolderSize = 24;
+inline constexpr uint32_t kVectorCapacity = 64;
+inline constexpr uint32_t kSides = 2;
+constexpr uint32_t M1Block(uint32_t j) { return kM1Blocks + scene_core::resource_block::kSize * j; }
+constexpr uint32_t M1(uint32_t j) { return kM1 + scene_core::game_model::kSize * j; }
+constexpr uint32_t M2Block(uint32_t j) { return kM2Blocks + scene_core::resource_block::kSize * j; }
+constexpr uint32_t M2(uint32_t j) { return kM2 + scene_core::game_model::kSize * j; }
+constexpr uint32_t KBlock(uint32_t j) { return kKBlocks + scene_core::resource_block::kSize * j; }
+constexpr uint32_t Holder(uint32_t j) { return kHolders + kHolderSize * j; }
+constexpr uint32_t Vector(uint32_t j) { return kVectors + kVectorSize * j; }
+constexpr uint32_t M3Block(uint32_t j) { return kM3Blocks + scene_core::resource_block::kSize * j; }
+constexpr uint32_t M3(uint32_t j) { return kM3 + scene_core::game_model::kSize * j; }
+constexpr uint32_t Chosen(uint32_t j) { return j == 0 ? kChosen0 : kChosen1; }
+constexpr uint32_t Floats(uint32_t j) { return j == 0 ? kFloats0 : kFloats1; }
+// The finishing step waits for side 1's M3 alone.
+inline constexpr uint32_t kLastState = M3Block(1) + scene_core::resource_block::kState;  // 2324
+static_assert(kWhich == 28 && kChosen0 == 44 && kChosen1 == 60 && kEntryWordM3 == 116 && kOtherM1 == 144);
+static_assert(kTriplets[0] == kParams + block156::kTripletC && kTriplets[1] == kParams + block156::kTripletD);
+static_assert(kParams + block156::kSize == 184 && M1Block(2) == kM1 && M1(2) == kM2Blocks);
+static_assert(M2Block(2) == kM2 && M2(2) == kKBlocks && KBlock(2) == kHolders && Holder(2) == kVectors);
+static_assert(Vector(2) == kM3Blocks && M3Block(2) + 8 == kM3 && M3(2) == kIndexWord && kLastState == 2324);
+static_assert(kPoolA + 12 == kSize && kSize == kinds::kObjectSize[5]);
+
+// The scene's texture vectors the models draw with (the scene record's words
+// at the global 0x826C2E44): M1 with +208, M3 with +296; M2 with its side's
+// package vector.
+inline constexpr uint32_t kSceneM1Textures = 208;
+inline constexpr uint32_t kSceneM3Textures = 296;
+
+// The shared resource ids (mode word 0 the front end, else the race); n the
+// model number, c a chosen index, x the owner's index word.
+namespace ids {
+inline constexpr uint32_t kM1 = 582, kM1Other = 584, kM3 = 887;
+inline constexpr uint32_t kStride = 3;
+inline constexpr uint32_t kChosenM2 = 696, kChosenM2Race = 697, kChosenK = 695;  // + 3c; also the defaults
+inline constexpr uint32_t kNumberM2 = 588, kNumberM2Race = 589, kNumberK = 587;  // + 3n, n below 20
+inline constexpr uint32_t kIndexM2 = 649, kIndexK = 647;                         // + 3x (race, p0 = 3)
+inline constexpr uint32_t kNumberBelow = 20;
+// The id word of a block whose resource the model number chose when the
+// number is outside 0..44: the set-up requests nothing for it.
+inline constexpr uint32_t kRefused = 0xFFFFFFFFu;
+}  // namespace ids
+}  // namespace kind5
+
+// The functions of kind 5, in the title's order.
+namespace kind5_fn {
+inline constexpr uint32_t kResetMembers = 0x820D8AA8u;   // (r3 object + 192)
+inline constexpr uint32_t kReset = 0x820D8B58u;          // (r3 object)
+inline constexpr uint32_t kChooseIds = 0x820D8BA8u;      // (r3 object)
+inline constexpr uint32_t kChooseIdsRace = 0x820D8C50u;  // (r3 object)
+inline constexpr uint32_t kOnLoaded = 0x820D8D20u;       // (r3 handle, r4 data, r6 object)
+inline constexpr uint32_t kRelease = 0x820D8E68u;        // (r3 object)
+inline constexpr uint32_t kCopyParams = 0x820D8EC0u;     // ModelDraw::CopyParams156 (r3 object, r4 source)
+inline constexpr uint32_t kEntryWordsM3 = 0x820D8ED0u;   // ModelDraw::UpdatePart2336 (r3 object)
+inline constexpr uint32_t kEntryWordsM1 = 0x820D8F18u;   // PoolA5::SetEntryWordsA (r3 object)
+inline constexpr uint32_t kConstructMembers = 0x820D8F60u;  // (r3 object + 192) -> r3
+inline constexpr uint32_t kDestroyMembers = 0x820D9010u;    // (r3 object + 192)
+inline constexpr uint32_t kDestruct = 0x820D90B8u;          // (r3 object)
+inline constexpr uint32_t kSetUp = kinds::kSetUp[5];        // 0x820D9110 (r3 object, r4 156 bytes)
+inline constexpr uint32_t kPaintBase = 0x820D91E0u;         // (r3 object, six triples by value)
+inline constexpr uint32_t kDrawStepPosed = 0x820D92A0u;     // ModelDraw::DrawStepPosed (r3 object)
+inline constexpr uint32_t kConstruct = 0x820D9570u;         // (r3 object, r4 list) -> object
+inline constexpr uint32_t kDelete = 0x820D95E8u;            // (r3 object, r4 flags) -> object
+inline constexpr uint32_t kFinish = 0x820D9638u;            // CarModel::UpdatePart2324 (r3 object) -> 0/1
+inline constexpr uint32_t kFinishEnd = 0x820D97B8u;         // PoolA3::CourseModel follows (at the latest)
+// What they call besides kinds 3 and 4's (kinds34_fn) and the scene core's.
+inline constexpr uint32_t kInitBlock156 = 0x820D3900u;
+inline constexpr uint32_t kSetDefaultTriplet = 0x820D3B38u;
+inline constexpr uint32_t kPaintEntriesBase = 0x820D1378u;  // (r3 model, three triples by value)
+inline constexpr uint32_t kApplyNodeBlock = 0x820D3318u;    // (r3 model, flags, override, selector, keys)
+inline constexpr uint32_t kSetEntryWords144 = 0x820D17D8u;  // (r3 model, r4 number, r5 part or -1)
+inline constexpr uint32_t kPackageConstruct = 0x82596E68u;
+inline constexpr uint32_t kPackageLoad = 0x82596F68u;       // (r3 holder, r4 data)
+inline constexpr uint32_t kPackageRelease = 0x825970A8u;    // (r3 holder)
+inline constexpr uint32_t kPackageDestruct = 0x82597148u;
+inline constexpr uint32_t kVectorConstruct = 0x82594850u;   // (r3 vector, r4 capacity)
+inline constexpr uint32_t kVectorDestruct = 0x825943E0u;
+inline constexpr uint32_t kVectorEmptySlot = 2;             // the vector's class slot: empty it
+inline constexpr uint32_t kVectorBindSlot = 4;              // (r4 index, r5 holder): the package's textures
+inline constexpr uint32_t kFinishF2 = 0x82000A34u;          // f32: the finishing step's F2 over M1
+static_assert(kResetMembers < kReset && kReset < kChooseIds && kChooseIds < kChooseIdsRace);
+static_assert(kChooseIdsRace < kOnLoaded && kOnLoaded < kRelease && kRelease < kCopyParams);
+static_assert(kCopyParams < kEntryWordsM3 && kEntryWordsM3 < kEntryWordsM1 && kEntryWordsM1 < kConstructMembers);
+static_assert(kConstructMembers < kDestroyMembers && kDestroyMembers < kDestruct && kDestruct < kSetUp);
+static_assert(kSetUp < kPaintBase && kPaintBase < kDrawStepPosed && kDrawStepPosed < kConstruct);
+static_assert(kConstruct < kDelete && kDelete < kFinish && kFinish < kFinishEnd);
+static_assert(kConstruct == kinds::kConstructor[5]);
+}  // namespace kind5_fn
+
+// The return addresses of kind 5's calls, inside each caller's range; a call
+// made once a side has one address for both sides.
+namespace kind5_sites {
+namespace f = kind5_fn;
+// PoolA5::ResetMembers (per side).
+inline constexpr uint32_t kResetInitM1 = f::kResetMembers + 0x20, kResetUnloadM1 = f::kResetMembers + 0x28;
+inline constexpr uint32_t kResetClearM1 = f::kResetMembers + 0x30, kResetInitM2 = f::kResetMembers + 0x38;
+inline constexpr uint32_t kResetUnloadM2 = f::kResetMembers + 0x40, kResetClearM2 = f::kResetMembers + 0x48;
+inline constexpr uint32_t kResetInitK = f::kResetMembers + 0x50, kResetReleaseK = f::kResetMembers + 0x58;
+inline constexpr uint32_t kResetEmpty = f::kResetMembers + 0x6C, kResetInitM3 = f::kResetMembers + 0x74;
+inline constexpr uint32_t kResetUnloadM3 = f::kResetMembers + 0x7C, kResetClearM3 = f::kResetMembers + 0x84;
+static_assert(kResetClearM3 < f::kReset);
+// PoolA5::Reset.
+inline constexpr uint32_t kResetParams = f::kReset + 0x34, kResetMembersCall = f::kReset + 0x40;
+static_assert(kResetMembersCall < f::kChooseIds);
+// PoolA5::OnLoaded: a model's load, a package's load and bind, the release.
+inline constexpr uint32_t kLoadedModel = f::kOnLoaded + 0xD0, kLoadedModelRelease = f::kOnLoaded + 0xD8;
+inline constexpr uint32_t kLoadedPackage = f::kOnLoaded + 0x100, kLoadedBind = f::kOnLoaded + 0x118;
+inline constexpr uint32_t kLoadedPackageRelease = f::kOnLoaded + 0x120;
+static_assert(kLoadedPackageRelease < f::kRelease);
+// PoolA5::Release (per side: M1, M2, K, M3), then the reset.
+inline constexpr std::array<uint32_t, 4> kReleaseBlocks{f::kRelease + 0x18, f::kRelease + 0x20, f::kRelease + 0x28,
+                                                        f::kRelease + 0x30};
+inline constexpr uint32_t kReleaseReset = f::kRelease + 0x44;
+static_assert(kReleaseReset < f::kCopyParams);
+// ModelDraw::UpdatePart2336 and PoolA5::SetEntryWordsA (side 0, side 1).
+inline constexpr uint32_t kEntryWordsM3[2] = {f::kEntryWordsM3 + 0x24, f::kEntryWordsM3 + 0x34};
+inline constexpr uint32_t kEntryWordsM1[2] = {f::kEntryWordsM1 + 0x24, f::kEntryWordsM1 + 0x34};
+static_assert(kEntryWordsM3[1] < f::kEntryWordsM1 && kEntryWordsM1[1] < f::kConstructMembers);
+// PoolA5::ConstructMembers: M1a, M1b, M2a, M2b, Ka, Kb, Va, Vb, M3a, M3b.
+inline constexpr std::array<uint32_t, 10> kConstructMember{
+    f::kConstructMembers + 0x18, f::kConstructMembers + 0x20, f::kConstructMembers + 0x28,
+    f::kConstructMembers + 0x30, f::kConstructMembers + 0x38, f::kConstructMembers + 0x40,
+    f::kConstructMembers + 0x4C, f::kConstructMembers + 0x58, f::kConstructMembers + 0x60,
+    f::kConstructMembers + 0x68};
+static_assert(kConstructMember[9] < f::kDestroyMembers);
+// PoolA5::DestroyMembers: M3b, M3a, Vb, Va, Kb, Ka, M2b, M2a, M1b, M1a.
+inline constexpr std::array<uint32_t, 10> kDestroyMember{
+    f::kDestroyMembers + 0x18, f::kDestroyMembers + 0x20, f::kDestroyMembers + 0x28,
+    f::kDestroyMembers + 0x30, f::kDestroyMembers + 0x38, f::kDestroyMembers + 0x40,
+    f::kDestroyMembers + 0x48, f::kDestroyMembers + 0x50, f::kDestroyMembers + 0x58,
+    f::kDestroyMembers + 0x60};
+static_assert(kDestroyMember[9] < f::kDestruct);
+// PoolA5::~PoolA5.
+inline constexpr uint32_t kDestructRelease = f::kDestruct + 0x28, kDestructMembers = f::kDestruct + 0x30;
+inline constexpr uint32_t kDestructNode = f::kDestruct + 0x48;
+static_assert(kDestructNode < f::kSetUp);
+// ScenePools::SetUpA5: the copy, the choice, per side the four requests.
+inline constexpr uint32_t kSetUpCopy = f::kSetUp + 0x24, kSetUpChoose = f::kSetUp + 0x3C;
+inline constexpr uint32_t kSetUpChooseRace = f::kSetUp + 0x48;
+inline constexpr std::array<uint32_t, 4> kSetUpLoad{f::kSetUp + 0x84, f::kSetUp + 0x9C, f::kSetUp + 0xB4,
+                                                    f::kSetUp + 0xC8};
+static_assert(kSetUpLoad[3] < f::kPaintBase);
+// PoolA5::PaintBase: M1a, M1b, M2a, M2b.
+inline constexpr std::array<uint32_t, 4> kPaint{f::kPaintBase + 0x5C, f::kPaintBase + 0x7C, f::kPaintBase + 0x9C,
+                                                f::kPaintBase + 0xBC};
+static_assert(kPaint[3] < f::kDrawStepPosed);
+// ModelDraw::DrawStepPosed: the colour table on M1a, M1b, M2a, M2b, M3a,
+// M3b; then the override walks M1a (id 1, 2), M2a (1, 2), M1b (1, 2), M2b
+// (1, 2).
+inline constexpr std::array<uint32_t, 6> kPosedTable{f::kDrawStepPosed + 0x20, f::kDrawStepPosed + 0x28,
+                                                     f::kDrawStepPosed + 0x30, f::kDrawStepPosed + 0x38,
+                                                     f::kDrawStepPosed + 0x40, f::kDrawStepPosed + 0x48};
+inline constexpr std::array<uint32_t, 8> kPosedBlock{
+    f::kDrawStepPosed + 0xB0,  f::kDrawStepPosed + 0xF8,  f::kDrawStepPosed + 0x140, f::kDrawStepPosed + 0x188,
+    f::kDrawStepPosed + 0x1F0, f::kDrawStepPosed + 0x238, f::kDrawStepPosed + 0x280, f::kDrawStepPosed + 0x2C0};
+static_assert(kPosedBlock[7] < f::kConstruct);
+// PoolA5::PoolA5.
+inline constexpr uint32_t kConstructNode = f::kConstruct + 0x14, kConstructTriplet0 = f::kConstruct + 0x3C;
+inline constexpr uint32_t kConstructTriplet1 = f::kConstruct + 0x44, kConstructMembersCall = f::kConstruct + 0x4C;
+inline constexpr uint32_t kConstructReset = f::kConstruct + 0x54;
+static_assert(kConstructReset < f::kDelete);
+// PoolA5::DeletingDestructor.
+inline constexpr uint32_t kDeleteDestruct = f::kDelete + 0x1C, kDeleteFree = f::kDelete + 0x30;
+static_assert(kDeleteFree < f::kFinish);
+// CarModel::UpdatePart2324: the two entry-word walks, then the override
+// walks on M1a and M1b.
+inline constexpr uint32_t kFinishWords[2] = {f::kFinish + 0x98, f::kFinish + 0xA8};
+inline constexpr uint32_t kFinishBlock[2] = {f::kFinish + 0x110, f::kFinish + 0x140};
+static_assert(kFinishBlock[1] < f::kFinishEnd);
+}  // namespace kind5_sites
+
 }  // namespace pool_a
