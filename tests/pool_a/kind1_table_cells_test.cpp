@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
-namespace pool_a_tests::kind1_tables {
 namespace {
+namespace QEL_TEST_UNIT {
+
+using namespace pool_a_tests::kind1_tables;
 
 TEST(Kind1TableCells, FrontEndSlotsOfTheWorkedExamples) {
     struct Case {
@@ -41,5 +43,5 @@ TEST(Kind1TableCells, ChosenPartsOfARaceCar) {
     EXPECT_EQ(ChosenId(n, p, 4), b + 12 + 133);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
-}  // namespace pool_a_tests::kind1_tables
