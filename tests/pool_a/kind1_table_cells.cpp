@@ -2,7 +2,6 @@
 
 namespace pool_a_tests::kind1_tables {
 namespace {
-namespace QEL_TEST_UNIT {
 
 constexpr ChosenCell None(uint32_t slot) { return {slot, false, 0, {}, 0, false, 0, 0}; }
 constexpr ChosenCell Fixed(uint32_t slot, uint32_t offset) { return {slot, true, 0, {}, offset, false, 0, 0}; }
@@ -10,12 +9,7 @@ constexpr ChosenCell One(uint32_t slot, uint32_t param, uint32_t offset) {
     return {slot, true, 1, {Term{param, 1}, Term{}}, offset, false, 0, 0};
 }
 
-}  // namespace QEL_TEST_UNIT
 }  // namespace
-
-using QEL_TEST_UNIT::Fixed;
-using QEL_TEST_UNIT::None;
-using QEL_TEST_UNIT::One;
 
 const std::array<ChosenCell, kChosenSlots> kChosen = {{
     One(0, 0, 3),

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pool_a_tests::kind1_tables {
 namespace {
-namespace QEL_TEST_UNIT {
-
-using namespace pool_a_tests::kind1_tables;
 
 TEST(Kind1TableCells, FrontEndSlotsOfTheWorkedExamples) {
     struct Case {
@@ -43,5 +41,5 @@ TEST(Kind1TableCells, ChosenPartsOfARaceCar) {
     EXPECT_EQ(ChosenId(n, p, 4), b + 12 + 133);
 }
 
-}  // namespace QEL_TEST_UNIT
 }  // namespace
+}  // namespace pool_a_tests::kind1_tables
