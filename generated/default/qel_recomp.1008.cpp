@@ -53,7 +53,9 @@ static_assert(cp::kGroup2 + 8 * cp::kPartSetDoublewords == cm::kParams + 160);
 
 constexpr const char* kClaimer = "CarModel::ClaimParts";
 
-enum class Link : uint8_t { kNone, kSet, kSetWith4048, kSetOwner, kPoolB5 };
+// The link step after the look-up: a call with the record in r3, or (kind
+// 2) the store of the kind-0 record into the record's +24.
+enum class Link : uint8_t { kNone, kSet, kSetWith4048, kSetOwner, kPoolB5, kBodyWord };
 
 // One kind's claim: li r4,k; mr r3,r30; bl ScenePools::ClaimB; mr r28,r3;
 // mr r5,r28; li r4,k; mr r3,r30; bl ScenePools::GetB; the link (if any)
@@ -74,16 +76,20 @@ void ClaimKind(PPCContext& ctx, uint8_t* base, uint32_t kind, Link link, uint32_
     ctx.r4 = kind;                           // li r4,kind
     ctx.r3 = ctx.r30;                        // mr r3,r30
     Call(ctx, base, &sub_820C5C20, at.get);  // bl ScenePools::GetB
-    if (link != Link::kNone) {
-        ctx.r4 = ctx.r29;  // mr r4,r29
+    if (link == Link::kBodyWord) {
+        PPC_STORE_U32(U32(ctx.r3 + cp::kKind2Body), U32(ctx.r29));  // stw r29,24(r3)
+    } else if (link != Link::kNone) {
         switch (link) {
             case Link::kSet:
+                ctx.r4 = ctx.r29;                         // mr r4,r29
                 Call(ctx, base, &sub_820DF1A8, at.link);  // bl PartLink::Set
                 break;
             case Link::kSetWith4048:
+                ctx.r4 = ctx.r29;                         // mr r4,r29
                 Call(ctx, base, &sub_820E37D0, at.link);  // bl PartLink::SetWith4048
                 break;
             case Link::kSetOwner:
+                ctx.r4 = ctx.r29;                         // mr r4,r29
                 Call(ctx, base, &sub_820E70B8, at.link);  // bl PartLink::SetOwner
                 break;
             case Link::kPoolB5:
@@ -91,6 +97,7 @@ void ClaimKind(PPCContext& ctx, uint8_t* base, uint32_t kind, Link link, uint32_
                 Call(ctx, base, &sub_820E7378, at.link);  // bl PoolB5::SetLink
                 break;
             case Link::kNone:
+            case Link::kBodyWord:
                 break;
         }
     }
@@ -125,32 +132,6 @@ void PackKind2(PPCContext& ctx, uint8_t* base) {
     ctx.r4 = U32(ctx.r31 + cp::kKind3Block);                           // addi r4,r31,3804
     ctx.r3 = U32(ctx.r31 + cp::kKind2Tail);                            // addi r3,r31,3948
     Call(ctx, base, &sub_825A7410, sites::kKind2Copy);                 // bl memcpy
-}
-
-// The kind-2 claim: its record's +24 takes the kind-0 record before the
-// set-up.
-void ClaimKind2(PPCContext& ctx, uint8_t* base) {
-    constexpr uint32_t kKind = 2;
-    const auto& at = sites::kKind2;
-    ctx.r4 = kKind;                            // li r4,2
-    ctx.r3 = ctx.r30;                          // mr r3,r30
-    Call(ctx, base, &sub_820C5AB0, at.claim);  // bl ScenePools::ClaimB
-    if (!pool_claims::Claimed(ctx, pool_claims::Pool::kB, kKind, kClaimer)) {
-        PPC_STORE_U32(U32(ctx.r31 + cm::kPoolB2), 0u);  // qel-fix: a refused claim leaves kind 2 absent
-        return;
-    }
-    ctx.r28 = U32(ctx.r3);                                      // mr r28,r3
-    ctx.r5 = ctx.r28;                                           // mr r5,r28
-    ctx.r4 = kKind;                                             // li r4,2
-    ctx.r3 = ctx.r30;                                           // mr r3,r30
-    Call(ctx, base, &sub_820C5C20, at.get);                     // bl ScenePools::GetB
-    PPC_STORE_U32(U32(ctx.r3 + cp::kKind2Body), U32(ctx.r29));  // stw r29,24(r3)
-    ctx.r6 = U32(ctx.r31 + cp::kKind2Block);                    // addi r6,r31,3924
-    ctx.r5 = ctx.r28;                                           // mr r5,r28
-    ctx.r4 = kKind;                                             // li r4,2
-    ctx.r3 = ctx.r30;                                           // mr r3,r30
-    Call(ctx, base, &sub_820C5B28, at.set_up);                  // bl ScenePools::CallClaimedB
-    PPC_STORE_U32(U32(ctx.r31 + cm::kPoolB2), U32(ctx.r3));     // stw r3,5076(r31)
 }
 
 // ld r4 .. r(3 + n) from the car model's colour rows at `from`.
@@ -213,7 +194,7 @@ PPC_FUNC_IMPL(__imp__sub_820D9870) {
     ctx.r10 = PPC_LOAD_U32(U32(ctx.r30 + scene_record::kMode));                // lwz r10,4(r30)
     if (U32(ctx.r11) == cm::kExtraSetKind && U32(ctx.r10) == cp::kModeRace) {  // cmpwi r11,2; cmpwi r10,1
         PackKind2(ctx, base);
-        ClaimKind2(ctx, base);
+        ClaimKind(ctx, base, 2, Link::kBodyWord, cp::kKind2Block, cm::kPoolB2, sites::kKind2);
     } else {
         ctx.r11 = 1;                                                   // li r11,1
         PPC_STORE_U32(U32(ctx.r31 + cm::kPoolB2Ready), U32(ctx.r11));  // stw r11,5080(r31)

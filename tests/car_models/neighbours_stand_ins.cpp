@@ -8,3 +8,7 @@ QEL_TEST_STAND_IN(820D02D0)
 // ModelPart::Draw (built with the model recording), which the scene records
 // in place of the drawing core.
 QEL_TEST_STAND_IN(820D06F0)
+// The car model's two draw steps (built), which the scenes and the car
+// draw's tests record.
+QEL_TEST_STAND_IN(820D9B68)
+QEL_TEST_STAND_IN(820D9C50)
