@@ -49,3 +49,18 @@ QEL_TEST_STAND_IN(820D7BF8)
 // The kind-5 object's per-frame colour step (built, behind its draw-step
 // override), which the update's tests record.
 QEL_TEST_STAND_IN(820D92A0)
+// The car model's part claims and its draw steps (built), which the
+// update's and the step's tests fake.
+QEL_TEST_STAND_IN(820D9870)
+QEL_TEST_STAND_IN(820D9B68)
+QEL_TEST_STAND_IN(820D9C50)
+// The kind-5 link and the component records' steps that the part claims and
+// the draw steps call.
+QEL_TEST_STAND_IN(820E7378)
+QEL_TEST_STAND_IN(820E61D0)
+QEL_TEST_STAND_IN(820E0908)
+QEL_TEST_STAND_IN(820E4250)
+QEL_TEST_STAND_IN(820DC138)
+QEL_TEST_STAND_IN(820E8A00)
+// The kind-2 object's texture binding, which the model step calls.
+QEL_TEST_STAND_IN(820D5F88)

@@ -13,3 +13,4 @@ QEL_TEST_STAND_IN(820DB330)  // CarModel::CarModel
 QEL_TEST_STAND_IN(8215B878)  // Race::SetUpScene, whose configuration the end-to-end test writes
 QEL_TEST_STAND_IN(820DA318)  // CarModel::Update, which the end-to-end test answers
 QEL_TEST_STAND_IN(820D7EE8)  // ModelDraw::BuildData (built), whose calls the configuration's tests record
+QEL_TEST_STAND_IN(820D9870)  // CarModel::ClaimParts, which the set-up's tests record

@@ -26,3 +26,7 @@ QEL_TEST_STAND_IN(820D9638)
 QEL_TEST_STAND_IN(820D92A0)
 QEL_TEST_STAND_IN(820D8EC0)
 QEL_TEST_STAND_IN(820D8ED0)
+// The car model's two draw steps (built), which the scenes and the car
+// draw's tests record.
+QEL_TEST_STAND_IN(820D9B68)
+QEL_TEST_STAND_IN(820D9C50)

@@ -1454,3 +1454,99 @@ static_assert(kFinishBlock[1] < f::kFinishEnd);
 }  // namespace kind5_sites
 
 }  // namespace pool_a
+
+// ---------------------------------------------------------------------------
+// The car model's part claims and its three draw steps (the car model's own
+// words are records/car_model.h's car_model namespace).
+namespace pool_a {
+namespace car_model_parts {
+
+// The kind-2 parameters packed from the kind-1 and kind-3 ones (car model
+// offsets): words 0 .. 5 from single words, words 6 .. 35 the kind-3 block.
+inline constexpr uint32_t kKind2Block = 3924;
+inline constexpr uint32_t kKind2Tail = kKind2Block + 24;  // 3948: the 120-byte copy
+inline constexpr uint32_t kKind3Block = 3804;
+inline constexpr uint32_t kKind3BlockSize = 120;
+inline constexpr uint32_t kKind2Words = 36;
+inline constexpr uint32_t kPlusFiveSource = 3764;   // kind-1 word 5: +5 when above 5
+inline constexpr uint32_t kPlusFiveAbove = 5;
+inline constexpr uint32_t kPlusFive = 5;
+inline constexpr uint32_t kCopied1 = 3768;          // kind-1 words 6, 7 and 8 unchanged
+inline constexpr uint32_t kCopied2 = 3772;
+inline constexpr uint32_t kCopied3 = 3776;
+inline constexpr uint32_t kPlusSevenSource = 3784;  // kind-1 word 10: +7 unless below 4
+inline constexpr uint32_t kPlusSevenBelow = 4;
+inline constexpr uint32_t kPlusSeven = 7;
+inline constexpr uint32_t kCode12 = 3728;           // the ModelParams code 12
+static_assert(kKind2Tail + kKind3BlockSize == kKind2Block + 4 * kKind2Words);
+
+// Group 1's three colour triples (+64 .. +111) go to the model steps in r4 ..
+// r9; groups 2 and 3 (+112 .. +207) to the part-set draw in r4 .. r10 and
+// the outgoing words +88 .. +127 of the caller's frame.
+inline constexpr uint32_t kGroup1 = 64;
+inline constexpr uint32_t kGroup2 = 112;
+inline constexpr uint32_t kTripleBytes = 48;
+inline constexpr uint32_t kRegisterDoublewords = 7;    // r4 .. r10
+inline constexpr uint32_t kOutgoingByValue = 88;
+inline constexpr uint32_t kPartSetDoublewords = 12;    // 96 bytes
+inline constexpr uint32_t kBindObject = 32;            // PoolB2 +32: its pool-A kind-2 object
+inline constexpr uint32_t kKind2Body = 24;             // PoolB2 +24: the car's kind-0 record
+inline constexpr uint32_t kModeRace = 1;               // the scene's mode word that adds kind 2
+
+namespace fn {
+inline constexpr uint32_t kClaimParts = 0x820D9870u;     // CarModel::ClaimParts (r3 car model)
+inline constexpr uint32_t kDrawStepModel = 0x820D9B68u;  // CarModel::DrawStepModel (r3 car model)
+inline constexpr uint32_t kDrawStepParts = 0x820D9C50u;  // CarModel::DrawStepParts (r3 car model)
+inline constexpr uint32_t kDrawStep4224 = 0x820D9D10u;   // CarModel::DrawStep4224 (r3 car model)
+inline constexpr uint32_t kNoOp = 0x820D9D40u;           // CarModel::NoOp
+inline constexpr uint32_t kEnd = 0x820D9D48u;            // CarModel::PushParams follows
+// Callees.
+inline constexpr uint32_t kClaimB = 0x820C5AB0u;
+inline constexpr uint32_t kGetB = 0x820C5C20u;
+inline constexpr uint32_t kCallClaimedB = 0x820C5B28u;
+inline constexpr uint32_t kPartLinkSet = 0x820DF1A8u;         // (record, kind-0 record)
+inline constexpr uint32_t kPartLinkSetWith4048 = 0x820E37D0u; // (record, kind-0 record)
+inline constexpr uint32_t kPartLinkSetOwner = 0x820E70B8u;    // (record, kind-0 record)
+inline constexpr uint32_t kModelPartsSetOwner = 0x820DF1C0u;  // (ModelParts, configuration)
+inline constexpr uint32_t kPoolB5SetLink = 0x820E7378u;       // (record, ModelParams)
+inline constexpr uint32_t kMemcpy = 0x825A7410u;
+inline constexpr uint32_t kStepKind6 = 0x820E61D0u;     // (record, three triples)
+inline constexpr uint32_t kStepModelParts = 0x820E0908u;
+inline constexpr uint32_t kStepKind3 = 0x820E4250u;
+inline constexpr uint32_t kBindKind2 = 0x820D5F88u;     // PoolA2::BindTextures (object)
+inline constexpr uint32_t kStepKind2 = 0x820DC138u;
+inline constexpr uint32_t kDrawPartSet = 0x820E8A00u;   // (kind-5 record, six triples)
+inline constexpr uint32_t kStepKind4 = 0x820DCBC0u;     // (record, the kind-4 block), a draw step
+}  // namespace fn
+
+// The return address of each call, inside its function and increasing with
+// the call's place in it.
+namespace sites {
+// One kind's claim: ScenePools::ClaimB, GetB, the link, CallClaimedB.
+struct Claim {
+    uint32_t claim, get, link, set_up;
+};
+constexpr Claim ClaimAt(uint32_t first) { return {first, first + 0x10, first + 0x20, first + 0x30}; }
+inline constexpr Claim kState3Kind6 = ClaimAt(fn::kClaimParts + 0x30);
+inline constexpr Claim kState3Kind5 = ClaimAt(fn::kClaimParts + 0x70);
+inline constexpr Claim kKind0 = ClaimAt(fn::kClaimParts + 0xC0);  // no look-up, no link
+inline constexpr Claim kKind1 = ClaimAt(fn::kClaimParts + 0x100);
+inline constexpr uint32_t kKind1Owner = fn::kClaimParts + 0x140;
+inline constexpr Claim kKind3 = ClaimAt(fn::kClaimParts + 0x160);
+inline constexpr Claim kKind4 = ClaimAt(fn::kClaimParts + 0x1A0);
+inline constexpr Claim kKind5 = ClaimAt(fn::kClaimParts + 0x1E0);
+inline constexpr uint32_t kKind2Copy = fn::kClaimParts + 0x280;
+inline constexpr Claim kKind2 = ClaimAt(fn::kClaimParts + 0x290);  // the link is the store into +24
+inline constexpr uint32_t kModelKind6 = fn::kDrawStepModel + 0x48;
+inline constexpr uint32_t kModelParts = fn::kDrawStepModel + 0x78;
+inline constexpr uint32_t kModelKind3 = fn::kDrawStepModel + 0x9C;
+inline constexpr uint32_t kModelBind2 = fn::kDrawStepModel + 0xB4;
+inline constexpr uint32_t kModelKind2 = fn::kDrawStepModel + 0xD8;
+inline constexpr uint32_t kPartSet = fn::kDrawStepParts + 0xA8;
+inline constexpr uint32_t kKind4Step = fn::kDrawStep4224 + 0x24;
+static_assert(kKind2.set_up < fn::kDrawStepModel && kModelKind2 < fn::kDrawStepParts);
+static_assert(kPartSet < fn::kDrawStep4224 && kKind4Step < fn::kNoOp);
+}  // namespace sites
+
+}  // namespace car_model_parts
+}  // namespace pool_a
