@@ -133,29 +133,7 @@ void Measure(benchmark::State& state, Recorder recorder, const char* name) {
         state.SkipWithError((std::string(name) + " wrote nothing").c_str());
         return;
     }
-    std::vector<uint32_t> words(4 * slots);
-    for (uint32_t w = 0; w < words.size(); ++w) words[w] = R(base, kBuffer + 4 * w);
-    const auto translated = [&]() -> int64_t {
-        for (int64_t i = 0; i < kCallsPerRound; ++i) {
-            EmptyList(base);
-            benchmark::DoNotOptimize(Call(base, recorder).r3);
-            benchmark::ClobberMemory();
-        }
-        return kCallsPerRound * slots;
-    };
-    const auto writer = [&]() -> int64_t {
-        for (int64_t i = 0; i < kCallsPerRound; ++i) {
-            for (uint32_t w = 0; w < words.size(); ++w) W(base, kBuffer + 4 * w, words[w]);
-            benchmark::ClobberMemory();
-        }
-        return kCallsPerRound * slots;
-    };
-    bench_support::PairedTimes times;
-    for (auto _ : state) times = bench_support::RunPaired(kRounds, translated, writer);
-    bench_support::Report(state, times);
-    state.counters["slots"] = slots;
-    state.counters["slots_per_us"] = 1000.0 / times.native.median_ns;
-    state.counters["host_slots_per_us"] = 1000.0 / times.host.median_ns;
+    MeasureAgainstWriter(state, base, slots, [&] { benchmark::DoNotOptimize(Call(base, recorder).r3); });
 }
 
 void RecordSkinned(benchmark::State& state) {

@@ -4,14 +4,18 @@
 // each call starts empty.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "command_list/list_record.h"
 #include "guest/byte_order.h"
 #include "guest/image_layout.h"
 #include "qel_pch.h"
+#include "support/paired.h"
 
 namespace bench_support::model_world {
 
@@ -49,6 +53,38 @@ inline void EmptyList(uint8_t* base) {
         W(base, kList + field, kBuffer);
     guest::store_be<uint8_t>(base, kList + cl::kOpenFlag, 0);
     W(base, cl::kOpenChunkCount, 0);
+}
+
+// Times `record` (one recording into the emptied list, kCallsPerRound times a
+// round) against a host writer storing, word by word in guest byte order,
+// the `slots` slots the recorder wrote in its first call, into the same
+// buffer; reports both and the slots a microsecond.
+template <typename Record>
+void MeasureAgainstWriter(benchmark::State& state, uint8_t* base, uint32_t slots, Record record) {
+    namespace cl = command_list;
+    std::vector<uint32_t> words(4 * slots);
+    for (uint32_t w = 0; w < words.size(); ++w) words[w] = R(base, kBuffer + 4 * w);
+    const auto translated = [&]() -> int64_t {
+        for (int64_t i = 0; i < kCallsPerRound; ++i) {
+            EmptyList(base);
+            record();
+            benchmark::ClobberMemory();
+        }
+        return kCallsPerRound * slots;
+    };
+    const auto writer = [&]() -> int64_t {
+        for (int64_t i = 0; i < kCallsPerRound; ++i) {
+            for (uint32_t w = 0; w < words.size(); ++w) W(base, kBuffer + 4 * w, words[w]);
+            benchmark::ClobberMemory();
+        }
+        return kCallsPerRound * slots;
+    };
+    bench_support::PairedTimes times;
+    for (auto _ : state) times = bench_support::RunPaired(kRounds, translated, writer);
+    bench_support::Report(state, times);
+    state.counters["slots"] = slots;
+    state.counters["slots_per_us"] = 1000.0 / times.native.median_ns;
+    state.counters["host_slots_per_us"] = 1000.0 / times.host.median_ns;
 }
 
 }  // namespace bench_support::model_world
