@@ -17,6 +17,18 @@
 
 namespace pool_a_kind_steps {
 
+// ModelDraw::InitResourceBlock on the block at r31 + offset.
+inline void InitBlock(PPCContext& ctx, uint8_t* base, uint32_t offset, uint32_t site) {
+    ctx.r3 = ppc_ops::U32(ctx.r31 + offset);        // addi r3,r31,offset
+    ppc_ops::Call(ctx, base, &sub_820D0730, site);  // bl ModelDraw::InitResourceBlock
+}
+
+// ModelDraw::ReleaseBlock on the block at r31 + offset.
+inline void ReleaseBlock(PPCContext& ctx, uint8_t* base, uint32_t offset, uint32_t site) {
+    ctx.r3 = ppc_ops::U32(ctx.r31 + offset);        // addi r3,r31,offset
+    ppc_ops::Call(ctx, base, &sub_820D0758, site);  // bl ModelDraw::ReleaseBlock
+}
+
 // lis r11,table@ha; addi r11,r11,table@l; stw r11,0(r31).
 inline void StoreClassTable(PPCContext& ctx, uint8_t* base, uint32_t table) {
     ctx.r11 = ppc_ops::Lis(table);

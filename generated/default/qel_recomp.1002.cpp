@@ -42,6 +42,8 @@ namespace rb = scene_core::resource_block;
 namespace body_fn = pool_a::body::fn;
 
 using namespace ppc_ops;
+using pool_a_kind_steps::InitBlock;
+using pool_a_kind_steps::ReleaseBlock;
 using title_word_loads::LoadK;
 using title_word_loads::LoadWord;
 
@@ -67,18 +69,6 @@ static_assert(body_fn::kRotateY == 0x820A67F8u && body_fn::kVec4Transform == 0x8
 static_assert(model_config::fn::kInitRecord24 == 0x820D34B8u && pool_a::fn::kMemcpy == 0x825A7410u);
 static_assert(Built(k2::kClassTable) == k2::kClassTable && Built(head::kBaseClassTable) == head::kBaseClassTable);
 static_assert(Built(fn::kOnLoaded) == fn::kOnLoaded);
-
-// ModelDraw::InitResourceBlock(r31 + offset).
-void InitBlock(PPCContext& ctx, uint8_t* base, uint32_t offset, uint32_t site) {
-    ctx.r3 = U32(ctx.r31 + offset);        // addi r3,r31,offset
-    Call(ctx, base, &sub_820D0730, site);  // bl ModelDraw::InitResourceBlock
-}
-
-// ModelDraw::ReleaseBlock(r31 + offset).
-void ReleaseBlock(PPCContext& ctx, uint8_t* base, uint32_t offset, uint32_t site) {
-    ctx.r3 = U32(ctx.r31 + offset);        // addi r3,r31,offset
-    Call(ctx, base, &sub_820D0758, site);  // bl ModelDraw::ReleaseBlock
-}
 
 // The point at +3488 = (c0, c0, c0, c1).
 void StoreRestPoint(PPCContext& ctx, uint8_t* base) {

@@ -33,6 +33,7 @@ namespace rb = scene_core::resource_block;
 namespace gm = scene_core::game_model;
 
 using namespace ppc_ops;
+using pool_a_kind_steps::InitBlock;
 using title_word_loads::LoadWord;
 
 namespace {
@@ -45,12 +46,6 @@ static_assert(Built(k6::kClassTable) == k6::kClassTable && Built(head::kBaseClas
 
 // A member-record offset (r3 = object + 3728) of an object offset.
 constexpr uint32_t M(uint32_t offset) { return offset - k6::kMembers; }
-
-// ModelDraw::InitResourceBlock(r31 + offset).
-void InitBlock(PPCContext& ctx, uint8_t* base, uint32_t offset, uint32_t site) {
-    ctx.r3 = U32(ctx.r31 + offset);        // addi r3,r31,offset
-    Call(ctx, base, &sub_820D0730, site);  // bl ModelDraw::InitResourceBlock
-}
 
 // ScenePoolsA::AddTextures(pool record, the four words at r31 + at).
 void HandOver(PPCContext& ctx, uint8_t* base, uint32_t at, uint32_t site) {

@@ -32,6 +32,7 @@ namespace head = pool_a::head;
 namespace rb = scene_core::resource_block;
 
 using namespace ppc_ops;
+using pool_a_kind_steps::InitBlock;
 
 namespace {
 
@@ -98,12 +99,6 @@ std::optional<uint32_t> ModelNumber(PPCContext& ctx, uint8_t* base) {
 template <typename Body>
 void ForSides(Body body) {
     for (uint32_t j = 0; j < k5::kSides; ++j) body(j);
-}
-
-// ModelDraw::InitResourceBlock on the member at r31 + `at`.
-void InitBlock(PPCContext& ctx, uint8_t* base, uint32_t at, uint32_t site) {
-    ctx.r3 = U32(ctx.r31 + at);             // addi r3,r31,at
-    Call(ctx, base, &sub_820D0730, site);   // bl ModelDraw::InitResourceBlock
 }
 
 // A model's block initialised, the model emptied and its override words

@@ -18,6 +18,7 @@
 #include "guest_frames.h"
 #include "guest_publish.h"
 #include "matrix_product_steps.h"
+#include "pool_a_kind_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
@@ -32,6 +33,8 @@ namespace sites = pool_a::body::sites;
 namespace rb = scene_core::resource_block;
 
 using namespace ppc_ops;
+using pool_a_kind_steps::InitBlock;
+using pool_a_kind_steps::ReleaseBlock;
 using title_word_loads::LoadK;
 using title_word_loads::LoadWord;
 
@@ -55,18 +58,6 @@ void StoreRestPoint(PPCContext& ctx, uint8_t* base, uint32_t at) {
     Stfs(base, at + 4, ctx.f0);    // stfs f0,4(at)
     Stfs(base, at + 8, ctx.f0);    // stfs f0,8(at)
     Stfs(base, at + 12, ctx.f13);  // stfs f13,12(at)
-}
-
-// ModelDraw::InitResourceBlock(r31 + offset).
-void InitBlock(PPCContext& ctx, uint8_t* base, uint32_t offset, uint32_t site) {
-    ctx.r3 = U32(ctx.r31 + offset);           // addi r3,r31,offset
-    Call(ctx, base, &sub_820D0730, site);     // bl ModelDraw::InitResourceBlock
-}
-
-// ModelDraw::ReleaseBlock(r31 + offset).
-void ReleaseBlock(PPCContext& ctx, uint8_t* base, uint32_t offset, uint32_t site) {
-    ctx.r3 = U32(ctx.r31 + offset);           // addi r3,r31,offset
-    Call(ctx, base, &sub_820D0758, site);     // bl ModelDraw::ReleaseBlock
 }
 
 // ScenePoolsA::AddTextures(pool record, the four words of the pair at
