@@ -24,8 +24,8 @@ using namespace ppc_ops;
 
 namespace {
 
-// r10 := pointer array [r9] of the list at r4 (rlwinm r10,r9,2,0,29;
-// lwz r8,16(r4); lwzx r10,r10,r8).
+// r10 := pointer array [index] of the list at `list_reg` (rlwinm r10,..,2,0,29;
+// lwz r8,16(..); lwzx r10,r10,r8).
 inline void PointerAt(PPCContext& ctx, uint8_t* base, uint64_t list_reg, uint64_t index) {
     ctx.r10 = Rlwinm(index, 2, 0, 29);                          // rlwinm r10,r9,2,0,29
     ctx.r8 = PPC_LOAD_U32(list_reg + list::kPointers);          // lwz r8,16(r4)
@@ -64,9 +64,11 @@ PPC_FUNC_IMPL(__imp__sub_820F1588) {
 PPC_FUNC_IMPL(__imp__sub_820F1888) {
     ctx.r11 = PPC_LOAD_U32(ctx.r4 + list::kCount);              // lwz r11,8(r4)
     ctx.r7 = Rlwimi(ctx.r7, ctx.r6, 16, 0, 15);                 // rlwimi r7,r6,16,0,15: the key
+    ctx.r12 = PPC_LOAD_U32(ctx.r4 + list::kPointers);           // lwz r12,16(r4)
     ctx.r9 = U32(ctx.r11 - 1);                                  // addi r9,r11,-1
     while (S32(ctx.r9) >= 0) {                                  // cmpwi r9,0; blt the new item
-        PointerAt(ctx, base, ctx.r4, ctx.r9);
+        ctx.r10 = Rlwinm(ctx.r9, 2, 0, 29);                     // rlwinm r10,r9,2,0,29
+        ctx.r10 = PPC_LOAD_U32(U32(ctx.r10 + ctx.r12));         // lwzx r10,r10,r12
         ctx.r5 = PPC_LOAD_U32(ctx.r10 + item::kKey);            // lwz r5,8(r10)
         if (U32(ctx.r5) == U32(ctx.r7)) {                       // cmpw r5,r7; beq found
             ctx.f0 = Lfs(base, ctx.r10 + item::kDistance);      // lfs f0,0(r10)
@@ -101,9 +103,8 @@ PPC_FUNC_IMPL(__imp__sub_820F1888) {
     PPC_STORE_U32(ctx.r10 + item::kFlags, U32(ctx.r8));         // stw r8,4(r10)
     PPC_STORE_U16(ctx.r10 + item::kHigh, static_cast<uint16_t>(ctx.r6));  // sth r6,8(r10)
     PPC_STORE_U16(ctx.r10 + item::kLow, static_cast<uint16_t>(ctx.r7));   // sth r7,10(r10)
-    ctx.r9 = PPC_LOAD_U32(ctx.r4 + list::kPointers);            // lwz r9,16(r4)
-    ctx.r8 = Rlwinm(ctx.r11, 2, 0, 29);                         // rlwinm r8,r11,2,0,29
-    PPC_STORE_U32(U32(ctx.r9 + ctx.r8), U32(ctx.r10));          // stwx r10,r9,r8
+    ctx.r9 = Rlwinm(ctx.r11, 2, 0, 29);                         // rlwinm r9,r11,2,0,29
+    PPC_STORE_U32(U32(ctx.r9 + ctx.r12), U32(ctx.r10));         // stwx r10,r9,r12
     ctx.r11 = U32(ctx.r11 + 1);                                 // addi r11,r11,1
     PPC_STORE_U32(ctx.r4 + list::kCount, U32(ctx.r11));         // stw r11,8(r4)
 }
