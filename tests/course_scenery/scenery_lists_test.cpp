@@ -78,16 +78,17 @@ public:
 
     // The object list (+144) of kind 4 with `capacity` entries: pointer
     // array, items and catalogue, each followed by guard words.
-    uint32_t MakeList(uint32_t capacity, uint32_t kind = kObjectKind) {
+    uint32_t MakeList(uint32_t capacity, uint32_t kind = kObjectKind, uint32_t arrays = kArrays) {
         const uint32_t at = kScenery + rec::kObjectList;
-        pointers_ = kArrays;
+        pointers_ = arrays;
         items_ = pointers_ + 4 * (capacity + kGuardWords);
         catalogue_ = items_ + item::kSize * capacity + 4 * kGuardWords;
-        const uint32_t end = catalogue_ + cat::kSize * capacity;
-        for (uint32_t a = kArrays; a < end + 4 * kGuardWords; a += 4) s.Put(a, kGuard);
+        const uint64_t end = uint64_t{catalogue_} + cat::kSize * capacity;
+        for (uint64_t a = arrays; a < std::min<uint64_t>(end + 4 * kGuardWords, 1ull << 32); a += 4)
+            s.Put(static_cast<uint32_t>(a), kGuard);
         for (uint32_t a = pointers_; a < pointers_ + 4 * capacity; a += 4) s.Put(a, 0);
         for (uint32_t a = items_; a < items_ + item::kSize * capacity; a += 4) s.Put(a, 0);
-        for (uint32_t a = catalogue_; a < end; a += 4) s.Put(a, 0);
+        for (uint64_t a = catalogue_; a < end; a += 4) s.Put(static_cast<uint32_t>(a), 0);
         s.Put(at + list::kKind, kind);
         s.Put(at + list::kBound, 0);
         s.Put(at + list::kCount, 0);
@@ -105,9 +106,10 @@ public:
     float Distance(uint32_t it) const { return std::bit_cast<float>(s.Word(it + item::kDistance)); }
     uint32_t ItemKey(uint32_t it) const { return s.Word(it + item::kKey); }
     void ExpectGuards() const {
-        for (uint32_t a : {pointers_ + 4 * capacity_, items_ + item::kSize * capacity_,
-                           catalogue_ + cat::kSize * capacity_})
-            for (uint32_t k = 0; k < kGuardWords; ++k) EXPECT_EQ(s.Word(a + 4 * k), kGuard) << std::hex << a;
+        for (uint64_t a : {uint64_t{pointers_} + 4 * capacity_, uint64_t{items_} + item::kSize * capacity_,
+                           uint64_t{catalogue_} + cat::kSize * capacity_})
+            for (uint32_t k = 0; k < kGuardWords && a + 4 * k < (1ull << 32); ++k)
+                EXPECT_EQ(s.Word(static_cast<uint32_t>(a + 4 * k)), kGuard) << std::hex << a;
     }
 
     PPCContext Add(uint32_t high, uint32_t low, uint32_t flags, double distance) {
@@ -524,6 +526,31 @@ TEST_P(SceneryLists, ReleaseUnusedRestartsTheCountdownAfterARebinding) {
     EXPECT_EQ(f.InUseList(kObjectKind).size(), 1u);
     pass();
     EXPECT_TRUE(f.InUseList(kObjectKind).empty());
+}
+
+// --- The top of the window -------------------------------------------------------
+
+TEST_P(SceneryLists, ListsWhoseCatalogueEndsAt2To32AddSortAndBind) {
+    constexpr uint32_t kCapacity = 4;
+    // The catalogue's last word ends at 2^32.
+    const uint32_t arrays = static_cast<uint32_t>((1ull << 32) - cat::kSize * kCapacity - item::kSize * kCapacity -
+                                                  4 * kGuardWords - 4 * (kCapacity + kGuardWords));
+    MakeList(kCapacity, kObjectKind, arrays);
+    ASSERT_EQ(uint64_t{catalogue_} + cat::kSize * kCapacity, 1ull << 32);
+    for (uint32_t n = 0; n < kCapacity; ++n) Add(6, 10 + n, 1, 40.0 - n);
+    Add(6, 99, 1, 1.0);  // full
+    EXPECT_EQ(Count(), kCapacity);
+    EXPECT_EQ(ItemAt(kCapacity - 1), items_ + item::kSize * (kCapacity - 1));
+    s.Run(kSort, kScenery, List(), 0, kCapacity - 1);
+    EXPECT_EQ(ItemKey(ItemAt(0)), Key(6, 13));
+    // Only the catalogue's last entry matches the nearest item's key.
+    for (uint32_t n = 0; n < kCapacity; ++n) Catalogue(n, Key(7, n), 200 + n);
+    Catalogue(kCapacity - 1, Key(6, 13), 300);
+    EXPECT_EQ(s.Run(kBindResident, kScenery, List()).r3, 0u);
+    EXPECT_EQ(Bound(), 1u);
+    EXPECT_EQ(s.Word(ItemAt(0) + item::kObject), CatalogueObject(kCapacity - 1));
+    EXPECT_NE(CatalogueObject(kCapacity - 1), 0u);
+    ExpectGuards();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, SceneryLists, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled));
