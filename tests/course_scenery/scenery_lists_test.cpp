@@ -125,6 +125,21 @@ public:
         test_support::car_scene::FunctionTableEntry(kAdd)(ctx, s.image.base());
         return ctx;
     }
+    // Runs `address` with r3, r4 and every register a callee keeps set to a
+    // pattern, and checks that the caller gets them back.
+    PPCContext RunKeeping(uint32_t address, uint32_t r3, uint32_t r4 = 0) {
+        PPCContext ctx = test_support::MakeContext();
+        for (unsigned r = 14; r < 32; ++r) ctx.gpr(r) = 0xA5A5000000000000ull | r;
+        const uint64_t r1 = ctx.r1;
+        ctx.r3 = r3;
+        ctx.r4 = r4;
+        ctx.lr = 0x82100004u;
+        test_support::car_scene::FunctionTableEntry(address)(ctx, s.image.base());
+        for (unsigned r = 14; r < 32; ++r) EXPECT_EQ(ctx.gpr(r), 0xA5A5000000000000ull | r) << "r" << r;
+        EXPECT_EQ(ctx.r1, r1);
+        EXPECT_EQ(ctx.lr, 0x82100004u);
+        return ctx;
+    }
     // Items placed straight into storage (distances as given), in order.
     void Place(const std::vector<std::pair<uint32_t, float>>& keys_and_distances) {
         for (uint32_t n = 0; n < keys_and_distances.size(); ++n) {
@@ -245,7 +260,14 @@ void ExpectSortAsHost(SceneryLists& t, const std::vector<float>& d) {
     std::vector<uint32_t> expected(d.size());
     for (uint32_t n = 0; n < d.size(); ++n) expected[n] = n;
     HostSort(expected, d, 0, static_cast<int>(d.size()) - 1);
-    const PPCContext ctx = t.s.Run(kSort, kScenery, t.List(), 0, d.size() - 1);
+    PPCContext ctx = test_support::MakeContext();
+    ctx.r3 = kScenery;
+    ctx.r4 = t.List();
+    ctx.r5 = 0;
+    ctx.r6 = d.size() - 1;
+    for (unsigned r = 14; r < 32; ++r) ctx.gpr(r) = 0x5A5A000000000000ull | r;
+    test_support::car_scene::FunctionTableEntry(kSort)(ctx, t.s.image.base());
+    for (unsigned r = 14; r < 32; ++r) EXPECT_EQ(ctx.gpr(r), 0x5A5A000000000000ull | r) << "r" << r;
     std::vector<uint32_t> got;
     for (uint32_t p = 0; p < d.size(); ++p) got.push_back(t.ItemKey(t.ItemAt(p)) & 0xFFFF);
     EXPECT_EQ(got, expected);
@@ -310,7 +332,7 @@ TEST_P(SceneryLists, LimitLargeModelsKeepsLimitPlusOneAndSwapsTheRestForLaterSma
     s.Put(kScenery + rec::kLastView, 0);
     s.Put(kScenery + rec::kModelsKept, 8);
     const PPCContext before = test_support::MakeContext();
-    const PPCContext ctx = s.Run(kLimit, kScenery);
+    const PPCContext ctx = RunKeeping(kLimit, kScenery);
     std::vector<uint32_t> order;
     for (uint32_t p = 0; p < 12; ++p) order.push_back(ItemKey(ItemAt(p)) & 0xFFFF);
     EXPECT_EQ(order, (std::vector<uint32_t>{30, 31, 32, 33, 34, 35, 1, 2, 36, 38, 37, 3}));
@@ -370,8 +392,10 @@ TEST_P(SceneryLists, BindResidentLooksOnlyPastTheBoundCountAndKeepsTheCatalogueO
     for (uint32_t n = 0; n < 5; ++n) Catalogue(n, Key(0, n + 1), 100 + n);
     s.Put(List() + list::kBound, 2);
     s.Put(ItemAt(0) + item::kObject, 0x1234);  // items before +4 are not looked at
-    const PPCContext ctx = s.Run(kBindResident, kScenery, List());
+    const uint64_t queries = s.fakes.CallCount(kQueueCount);
+    const PPCContext ctx = RunKeeping(kBindResident, kScenery, List());
     EXPECT_EQ(ctx.r3, 1u);
+    EXPECT_EQ(s.fakes.CallCount(kQueueCount), queries + 1);  // read once for three acquisitions
     EXPECT_EQ(Bound(), 5u);
     EXPECT_EQ(s.Word(ItemAt(0) + item::kObject), 0x1234u);
     EXPECT_EQ(CatalogueObject(0), 0u);
@@ -429,8 +453,10 @@ TEST_P(SceneryLists, BindStreamedDefersAcquisitionsFrom960QueuedAndBindsObjectsI
     MakeList(8);
     Place({{Key(1, 1), 0}, {Key(1, 2), 0}});
     SetQueue(959);
+    const uint64_t queries = s.fakes.CallCount(kQueueCount);
     // The streamed binding leaves +4 alone: 0 against two items.
-    EXPECT_EQ(s.Run(kBindStreamed, kScenery, List()).r3, 0u);
+    EXPECT_EQ(RunKeeping(kBindStreamed, kScenery, List()).r3, 0u);
+    EXPECT_EQ(s.fakes.CallCount(kQueueCount), queries + 1);
     EXPECT_EQ(Loads(), 2u);
     const uint32_t first = s.Word(ItemAt(0) + item::kObject);
     ASSERT_NE(first, 0u);
@@ -476,7 +502,7 @@ TEST_P(SceneryLists, ReleaseUnusedCountsDownTheObjectsThatLeftAndReleasesAtTheFo
     // Pass 1: the gone object starts expiring at 2; the shown one is only
     // hidden; the loading one is hidden and left alone.
     show();
-    EXPECT_EQ(pass().r3, 0u);
+    EXPECT_EQ(RunKeeping(kReleaseUnused, kScenery, List()).r3, 0u);
     EXPECT_EQ(Flags(gone) & po::kExpiringInUse, po::kExpiringInUse);
     EXPECT_EQ(static_cast<int32_t>(s.Word(gone + po::kExpiry)), 2);
     EXPECT_EQ(Flags(shown) & (po::kVisible | po::kExpiring), 0u);
