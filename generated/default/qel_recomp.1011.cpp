@@ -41,6 +41,25 @@ inline void Touch(PPCContext& ctx, uint8_t* base, uint64_t reload, uint32_t expi
     Call(ctx, base, &sub_820FB938, visible_site);               // bl PoolObject::SetVisible
 }
 
+// The bindings' entry: the frame, r31 the scenery, r30 the list, r29 its
+// pool kind, r28 the archive's queue length (read once for the pass).
+inline void EnterBinding(PPCContext& ctx, uint8_t* base, uint32_t queue_site) {
+    guest_frames::Open(ctx, base, lists::kBindFrame, lists::kBindSaved);  // bl __savegprlr_24; stwu
+    ctx.r31 = ctx.r3;                                           // mr r31,r3
+    ctx.r30 = ctx.r4;                                           // mr r30,r4
+    ctx.r29 = PPC_LOAD_U32(ctx.r30 + list::kKind);              // lwz r29,0(r30)
+    Call(ctx, base, &sub_8209D7B0, queue_site);                 // bl Archive::QueueCount
+    ctx.r28 = ctx.r3;                                           // mr r28,r3
+}
+
+// A pool call (r3 the scenery, r4 the kind, r5 `r5`) of the bindings.
+inline void PoolCall(PPCContext& ctx, uint8_t* base, PPCFunc* function, uint64_t r5, uint32_t site) {
+    ctx.r5 = r5;                                                // addi r5,r26,8 / mr r5,r2x
+    ctx.r4 = ctx.r29;                                           // mr r4,r29
+    ctx.r3 = ctx.r31;                                           // mr r3,r31
+    Call(ctx, base, function, site);                            // bl ObjectPools::...
+}
+
 // r3 := 1 when the list's bound count equals its item count, else 0.
 inline void AllBound(PPCContext& ctx, uint8_t* base) {
     ctx.r11 = PPC_LOAD_U32(ctx.r30 + list::kCount);             // lwz r11,8(r30)
@@ -55,12 +74,7 @@ inline void AllBound(PPCContext& ctx, uint8_t* base) {
 // acquired and loaded first while the archive holds fewer than 480 requests
 // (the queue read once); a bound item advances the count.
 PPC_FUNC_IMPL(__imp__sub_820F1598) {
-    guest_frames::Open(ctx, base, lists::kBindFrame, lists::kBindSaved);  // bl __savegprlr_24; stwu
-    ctx.r31 = ctx.r3;                                           // mr r31,r3
-    ctx.r30 = ctx.r4;                                           // mr r30,r4
-    ctx.r29 = PPC_LOAD_U32(ctx.r30 + list::kKind);              // lwz r29,0(r30)
-    Call(ctx, base, &sub_8209D7B0, sites::kResidentQueue);      // bl Archive::QueueCount
-    ctx.r28 = ctx.r3;                                           // mr r28,r3
+    EnterBinding(ctx, base, sites::kResidentQueue);
     ctx.r27 = PPC_LOAD_U32(ctx.r30 + list::kBound);             // lwz r27,4(r30)
     while (S32(ctx.r27) < S32(PPC_LOAD_U32(ctx.r30 + list::kCount))) {  // lwz r11,8(r30); cmpw r27,r11
         ItemAt(ctx, base);
@@ -86,18 +100,13 @@ PPC_FUNC_IMPL(__imp__sub_820F1598) {
             ctx.r11 = PPC_LOAD_U32(ctx.r25 + cat::kObject);     // lwz r11,8(r25)
             bool bind = true;
             if (U32(ctx.r11) == 0 && U32(ctx.r28) < lists::kResidentQueueLimit) {  // cmplwi r28,480; bge
-                ctx.r5 = U32(ctx.r26 + item::kKey);             // addi r5,r26,8
-                ctx.r4 = ctx.r29;                               // mr r4,r29
-                ctx.r3 = ctx.r31;                               // mr r3,r31
-                Call(ctx, base, &sub_820FBF08, sites::kResidentAcquire);  // bl ObjectPools::Acquire
+                // bl ObjectPools::Acquire
+                PoolCall(ctx, base, &sub_820FBF08, U32(ctx.r26 + item::kKey), sites::kResidentAcquire);
                 ctx.r24 = ctx.r3;                               // mr r24,r3
                 if (S32(ctx.r24) == -1) {                       // cmpwi r24,-1; beq the next
                     bind = false;
                 } else {
-                    ctx.r5 = ctx.r24;                           // mr r5,r24
-                    ctx.r4 = ctx.r29;                           // mr r4,r29
-                    ctx.r3 = ctx.r31;                           // mr r3,r31
-                    Call(ctx, base, &sub_820FBFD0, sites::kResidentLoad);  // bl ObjectPools::Load
+                    PoolCall(ctx, base, &sub_820FBFD0, ctx.r24, sites::kResidentLoad);  // bl ObjectPools::Load
                     PPC_STORE_U32(ctx.r25 + cat::kObject, U32(ctx.r3));    // stw r3,8(r25)
                     PPC_STORE_U32(ctx.r31 + rec::kLastKind, U32(ctx.r29)); // stw r29,172(r31)
                     PPC_STORE_U32(ctx.r31 + rec::kLastIndex, U32(ctx.r24));  // stw r24,176(r31)
@@ -125,42 +134,26 @@ PPC_FUNC_IMPL(__imp__sub_820F1598) {
 // the archive holds fewer than 960 requests (the queue read once); an item
 // without one gets 0. The bound count is only compared.
 PPC_FUNC_IMPL(__imp__sub_820F16C0) {
-    guest_frames::Open(ctx, base, lists::kBindFrame, lists::kBindSaved);  // bl __savegprlr_24; stwu
-    ctx.r31 = ctx.r3;                                           // mr r31,r3
-    ctx.r30 = ctx.r4;                                           // mr r30,r4
-    ctx.r29 = PPC_LOAD_U32(ctx.r30 + list::kKind);              // lwz r29,0(r30)
-    Call(ctx, base, &sub_8209D7B0, sites::kStreamedQueue);      // bl Archive::QueueCount
-    ctx.r28 = ctx.r3;                                           // mr r28,r3
+    EnterBinding(ctx, base, sites::kStreamedQueue);
     ctx.r27 = 0;                                                // li r27,0
     while (S32(ctx.r27) < S32(PPC_LOAD_U32(ctx.r30 + list::kCount))) {  // lwz r11,8(r30); cmpw r27,r11
         ItemAt(ctx, base);
-        ctx.r5 = U32(ctx.r26 + item::kKey);                     // addi r5,r26,8
-        ctx.r4 = ctx.r29;                                       // mr r4,r29
-        ctx.r3 = ctx.r31;                                       // mr r3,r31
-        Call(ctx, base, &sub_820FBE80, sites::kStreamedFind);   // bl ObjectPools::Find
+        PoolCall(ctx, base, &sub_820FBE80, U32(ctx.r26 + item::kKey), sites::kStreamedFind);  // bl ObjectPools::Find
         ctx.r25 = ctx.r3;                                       // mr r25,r3
         bool have = S32(ctx.r25) != -1;                         // cmpwi r25,-1; bne the object
         if (!have && U32(ctx.r28) < lists::kStreamedQueueLimit) {  // cmplwi r28,960; bge none
-            ctx.r5 = U32(ctx.r26 + item::kKey);                 // addi r5,r26,8
-            ctx.r4 = ctx.r29;                                   // mr r4,r29
-            ctx.r3 = ctx.r31;                                   // mr r3,r31
-            Call(ctx, base, &sub_820FBF08, sites::kStreamedAcquire);  // bl ObjectPools::Acquire
+            // bl ObjectPools::Acquire
+            PoolCall(ctx, base, &sub_820FBF08, U32(ctx.r26 + item::kKey), sites::kStreamedAcquire);
             ctx.r25 = ctx.r3;                                   // mr r25,r3
             if (S32(ctx.r25) != -1) {                           // cmpwi r25,-1; beq none
-                ctx.r5 = ctx.r25;                               // mr r5,r25
-                ctx.r4 = ctx.r29;                               // mr r4,r29
-                ctx.r3 = ctx.r31;                               // mr r3,r31
-                Call(ctx, base, &sub_820FBFD0, sites::kStreamedLoad);  // bl ObjectPools::Load
+                PoolCall(ctx, base, &sub_820FBFD0, ctx.r25, sites::kStreamedLoad);  // bl ObjectPools::Load
                 PPC_STORE_U32(ctx.r31 + rec::kLastKind, U32(ctx.r29));   // stw r29,172(r31)
                 PPC_STORE_U32(ctx.r31 + rec::kLastIndex, U32(ctx.r25));  // stw r25,176(r31)
                 have = true;
             }
         }
         if (have) {
-            ctx.r5 = ctx.r25;                                   // mr r5,r25
-            ctx.r4 = ctx.r29;                                   // mr r4,r29
-            ctx.r3 = ctx.r31;                                   // mr r3,r31
-            Call(ctx, base, &sub_820FC0E8, sites::kStreamedObject);  // bl ObjectPools::Object
+            PoolCall(ctx, base, &sub_820FC0E8, ctx.r25, sites::kStreamedObject);  // bl ObjectPools::Object
             PPC_STORE_U32(ctx.r26 + item::kObject, U32(ctx.r3));     // stw r3,12(r26)
             Touch(ctx, base, ctx.r26 + item::kObject, sites::kStreamedExpiring, sites::kStreamedVisible);
         } else {
