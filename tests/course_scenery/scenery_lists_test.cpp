@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "pools_fixture.h"
 #include "support/car_scene.h"
 #include "support/differential.h"
+#include "support/log_file_capture.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -240,10 +242,22 @@ TEST_P(SceneryLists, AddOnAFullListWritesNothingAndMergesStill) {
     Add(1, 1, 1, 1.0);
     Add(1, 2, 1, 2.0);
     const test_support::GuestImage before = s.image.Clone();
-    Add(1, 3, 1, 3.0);  // full: nothing
+    std::string text;
+    {
+        test_support::LogFileCapture capture;
+        Add(1, 3, 1, 3.0);  // full: nothing
+        Add(1, 4, 1, 3.0);
+        text = capture.Text();
+    }
     EXPECT_EQ(Count(), 2u);
     EXPECT_TRUE(test_support::ChangedAddresses(before, s.image).empty());
     ExpectGuards();
+    // One line for the run at most (another test may have taken it first),
+    // naming the first refused key; none for the second overflow.
+    size_t lines = 0;
+    for (size_t at = text.find("is full"); at != std::string::npos; at = text.find("is full", at + 1)) ++lines;
+    EXPECT_LE(lines, 1u) << text;
+    if (lines == 1) EXPECT_NE(text.find("key 0x00010003"), std::string::npos) << text;
     Add(1, 2, 8, 0.5);  // a key already there still merges
     EXPECT_EQ(Distance(ItemAt(1)), 0.5f);
     EXPECT_EQ(s.Word(ItemAt(1) + item::kFlags), 9u);
@@ -514,8 +528,26 @@ TEST_P(SceneryLists, ReleaseUnusedCountsDownTheObjectsThatLeftAndReleasesAtTheFo
         EXPECT_EQ(static_cast<int32_t>(s.Word(gone + po::kExpiry)), expected);
     }
     const uint32_t gone_index = s.Word(gone + po::kIndex);
+    // The release resets the object through its class with Release's frame
+    // below ReleaseUnused's: r1 - 224, back chain r1 - 112, and Release's
+    // return address.
+    constexpr uint32_t kResetFake = 0x82F10080u;  // a class method of the test's
+    uint32_t reset_r1 = 0, reset_chain = 0, reset_lr = 0, reset_object = 0;
+    s.FakeUnlisted(kResetFake, [&](PPCContext& ctx, uint8_t* base) {
+        reset_r1 = static_cast<uint32_t>(ctx.r1);
+        reset_chain = s.Word(reset_r1);
+        reset_lr = static_cast<uint32_t>(ctx.lr);
+        reset_object = static_cast<uint32_t>(ctx.r3);
+        test_support::car_scene::FunctionTableEntry(cs::fn::kReset)(ctx, base);
+    });
+    f.UseClass(0, cs::fn::kAreaModelKey, kUnlisted, kResetFake);
+    const uint32_t caller_r1 = static_cast<uint32_t>(test_support::MakeContext().r1);
     show();
     EXPECT_EQ(pass().r3, 0u);
+    EXPECT_EQ(reset_object, gone);
+    EXPECT_EQ(reset_r1, caller_r1 - 224);
+    EXPECT_EQ(reset_chain, caller_r1 - 112);
+    EXPECT_EQ(reset_lr, 0x820FC080u);
     const auto in_use = f.InUseList(kObjectKind);
     EXPECT_EQ(std::count(in_use.begin(), in_use.end(), gone_index), 0);
     EXPECT_EQ(f.FreeList(kObjectKind).front(), gone_index);
