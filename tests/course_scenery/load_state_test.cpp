@@ -237,6 +237,28 @@ TEST_P(IsLoaded, OnlyTheObjectRequestedLastIsWaitedFor) {
     EXPECT_EQ(idle.IsLoaded(), 1u) << "an object not in use is not waited for";
 }
 
+// The race start's loading update polls the load state of the course
+// scenery (the current scenery global) and goes on to the text only once the
+// course area model has arrived.
+TEST_P(IsLoaded, TheRaceStartsLoadingUpdateWaitsForTheScenery) {
+    constexpr uint32_t kUpdateLoading = 0x821514A0u;  // RaceStart::UpdateLoading(r3 module, r4 queue)
+    constexpr uint32_t kTextIsLoaded = 0x82211C90u;   // Text::IsLoaded, not built
+    constexpr uint32_t kModule = 0x4AEC0000u, kQueue = 0x4AEC8000u;
+    constexpr uint32_t kLoadStates[] = {0x826C5B24u, 0x826C5B18u};  // both 2 when ready
+    LoadScene l(GetParam(), 1, 0);
+    l.StartLoad();
+    l.scene.s.Put(cs::global::kCurrent, kScenery);
+    for (uint32_t word : kLoadStates) l.scene.s.Put(word, 2);
+    l.scene.s.Fake(kTextIsLoaded, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
+    l.scene.s.Run(kUpdateLoading, kModule, kQueue);
+    EXPECT_TRUE(l.Calls(kTextIsLoaded).empty()) << "the race start went on before the scenery arrived";
+    EXPECT_EQ(l.Field(rec::kLoading), 1u);
+    l.MarkLoaded(l.Field(rec::kAreaModel));
+    l.scene.s.Run(kUpdateLoading, kModule, kQueue);
+    EXPECT_EQ(l.Calls(kTextIsLoaded).size(), 1u);
+    EXPECT_EQ(l.Field(rec::kLoading), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSets, IsLoaded, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                          [](const auto& info) {
                              return std::string(info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
