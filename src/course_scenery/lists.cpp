@@ -1,0 +1,200 @@
+// The scenery lists and the texture animations natively (lists.h).
+#include "course_scenery/lists.h"
+
+#include <atomic>
+#include <bit>
+
+#include "base/log.h"
+#include "course_scenery/guest_words.h"
+#include "course_scenery/once_lines.h"
+#include "course_scenery/pools.h"
+#include "guest/byte_order.h"
+
+namespace course_scenery {
+namespace {
+
+using detail::SetWord;
+using detail::Word;
+namespace po = pool_object;
+
+// The course area model's animation set (0 when none).
+constexpr uint32_t kAreaModelAnimations = 1060;
+
+float ItemDistance(const uint8_t* base, uint32_t item) { return std::bit_cast<float>(Word(base, item)); }
+uint32_t Half(const uint8_t* base, uint32_t address) { return guest::load_be<uint16_t>(base, address); }
+
+void LogListFull() {
+    static constinit std::atomic<uint8_t> once{0};
+    if (once.exchange(1, std::memory_order_acq_rel) != 0) return;
+    base::WriteLogLine(base::LogLevel::kError, "qel",
+                       "SceneryList::Add: the list is full; the item is dropped (more than the course's model assets)");
+}
+
+void AdvanceAnimation(uint8_t* base, uint32_t a) {
+    const int32_t frames = static_cast<int32_t>(Word(base, a + 0));
+    int32_t current = static_cast<int32_t>(Word(base, a + 4));
+    int32_t counter = static_cast<int32_t>(Word(base, a + 8));
+    const int32_t last = static_cast<int32_t>(Word(base, a + 12));
+    if (last < counter) {
+        counter = 0;
+        current = 0;
+    }
+    if (current + 1 < frames &&
+        counter >= static_cast<int32_t>(Word(base, a + 20 + 4 * static_cast<uint32_t>(current)))) {
+        current += 1;
+    }
+    SetWord(base, a + 4, static_cast<uint32_t>(current));
+    SetWord(base, a + 8, static_cast<uint32_t>(counter + 1));
+    guest::LogRunning(once::kAnimation);
+}
+
+}  // namespace
+
+void ListClear(uint8_t* base, uint32_t list) {
+    SetWord(base, list + list::kBound, 0);
+    SetWord(base, list + list::kCount, 0);
+    guest::LogRunning(once::kListClear);
+}
+
+uint32_t ListAdd(uint8_t* base, uint32_t list, double distance, uint32_t high, uint32_t low, uint32_t flags,
+                 uint32_t scenery) {
+    const uint32_t key = (high & 0xFFFFu) << 16 | (low & 0xFFFFu);
+    const uint32_t count = Word(base, list + list::kCount);
+    const uint32_t pointers = Word(base, list + list::kPointers);
+    const float single = static_cast<float>(distance);
+    for (uint32_t p = count; p-- > 0;) {
+        const uint32_t item = Word(base, pointers + list::kPointerSize * p);
+        if (Word(base, item + 8) != key) continue;
+        if (distance < static_cast<double>(ItemDistance(base, item))) {
+            SetWord(base, item + 0, std::bit_cast<uint32_t>(single));
+        }
+        SetWord(base, item + 4, Word(base, item + 4) | flags);
+        guest::LogRunning(once::kListAdd);
+        return scenery;
+    }
+    // qel-fix: the title writes the new item past the storage of a full
+    // list (the object list's capacity is the course's model assets, its
+    // items come from the areas' object counts); a full list takes nothing.
+    if (count >= Word(base, list + list::kCapacity)) {
+        LogListFull();
+        guest::LogRunning(once::kListAdd);
+        return scenery;
+    }
+    const uint32_t item = Word(base, list + list::kItems) + list::kItemSize * count;
+    SetWord(base, item + 0, std::bit_cast<uint32_t>(single));
+    SetWord(base, item + 4, flags);
+    guest::store_be<uint16_t>(base, item + 8, static_cast<uint16_t>(high));
+    guest::store_be<uint16_t>(base, item + 10, static_cast<uint16_t>(low));
+    SetWord(base, pointers + list::kPointerSize * count, item);
+    SetWord(base, list + list::kCount, count + 1);
+    guest::LogRunning(once::kListAdd);
+    return scenery;
+}
+
+void Sort(uint8_t* base, uint32_t pointers, int32_t first, int32_t last) {
+    auto at = [&](int32_t i) { return pointers + list::kPointerSize * static_cast<uint32_t>(i); };
+    auto distance = [&](int32_t i) { return ItemDistance(base, Word(base, at(i))); };
+    while (first < last) {
+        const float pivot = distance((first + last) / 2);
+        int32_t i = first, j = last;
+        for (;;) {
+            while (distance(i) < pivot) i += 1;
+            while (pivot < distance(j)) j -= 1;
+            if (i >= j) break;
+            const uint32_t a = Word(base, at(i)), b = Word(base, at(j));
+            SetWord(base, at(i), b);
+            SetWord(base, at(j), a);
+            i += 1;
+            j -= 1;
+        }
+        if (first < i - 1) Sort(base, pointers, first, i - 1);
+        first = j + 1;
+    }
+}
+
+void ListSort(uint8_t* base, uint32_t list, uint32_t first, uint32_t last) {
+    Sort(base, Word(base, list + list::kPointers), static_cast<int32_t>(first), static_cast<int32_t>(last));
+    guest::LogRunning(once::kListSort);
+}
+
+void LimitLargeModels(uint8_t* base, uint32_t scenery, uint32_t r1) {
+    const uint32_t limit = Word(base, scenery + record::kLastView) == 1 ? 10 : 5;
+    const uint32_t table = r1 - kThresholdWords;
+    for (uint32_t a = 0; a < 5; ++a) SetWord(base, table + 4 * a, kLargeThresholds[a]);
+    const uint32_t list = scenery + record::kObjectList;
+    const uint32_t count = Word(base, list + list::kCount);
+    const uint32_t cap = Word(base, scenery + record::kModelsKept);
+    if (cap != 0 && cap < count) {
+        const uint32_t pointers = Word(base, list + list::kPointers);
+        auto large = [&](uint32_t p) {
+            const uint32_t item = Word(base, pointers + list::kPointerSize * p);
+            const uint32_t area = Half(base, item + 8);
+            // qel-fix: the title reads the threshold of area 5 or more
+            // beyond its five-word table; such an item is not large.
+            if (area >= 5) return false;
+            return Half(base, item + 10) >= Word(base, table + 4 * area);
+        };
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < Word(base, scenery + record::kModelsKept); ++i) {
+            if (!large(i)) continue;
+            if (kept <= limit) {
+                kept += 1;
+                continue;
+            }
+            for (uint32_t k = i + 1; k + 1 < count; ++k) {
+                if (large(k)) continue;
+                const uint32_t a = Word(base, pointers + 4 * i), b = Word(base, pointers + 4 * k);
+                SetWord(base, pointers + 4 * i, b);
+                SetWord(base, pointers + 4 * k, a);
+                break;
+            }
+        }
+    }
+    guest::LogRunning(once::kLimitLargeModels);
+}
+
+uint32_t ReleaseUnused(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t scenery, uint32_t list) {
+    const uint32_t kind = Word(base, list + list::kKind);
+    const uint32_t own = r1 - frames::kReleaseUnused;
+    uint32_t object = Word(base, Pool(base, scenery, kind) + descriptor::kInUseHead);
+    while (object != 0) {
+        if (IsLoaded(base, object) == 0 || IsVisible(base, object) != 0) {
+            SetVisible(base, object, 0);
+            object = Word(base, object + po::kNext);
+            continue;
+        }
+        if (IsExpiring(base, object) == 0) {
+            SetExpiring(base, object, 1);
+            SetWord(base, object + po::kExpiry, 2);
+            object = Word(base, object + po::kNext);
+            continue;
+        }
+        const int32_t countdown = static_cast<int32_t>(Word(base, object + po::kExpiry));
+        if (countdown <= 0) {
+            object = Release(base, calls, own, scenery, kind, Word(base, object + po::kIndex));
+            continue;
+        }
+        SetWord(base, object + po::kExpiry, static_cast<uint32_t>(countdown - 1));
+        object = Word(base, object + po::kNext);
+    }
+    guest::LogRunning(once::kReleaseUnused);
+    return 0;
+}
+
+void AdvanceAnimationSet(uint8_t* base, uint32_t set) {
+    for (int32_t i = 0; i < static_cast<int32_t>(Word(base, set)); ++i) {
+        const uint32_t n = Word(base, set);
+        const uint32_t table_end = set + 4 + 4 * n;
+        AdvanceAnimation(base, table_end + Word(base, set + 4 + 4 * static_cast<uint32_t>(i)));
+    }
+    guest::LogRunning(once::kAnimationSet);
+}
+
+uint32_t AdvanceTextureAnimations(uint8_t* base, uint32_t model) {
+    const uint32_t set = Word(base, model + kAreaModelAnimations);
+    if (set != 0) AdvanceAnimationSet(base, set);
+    guest::LogRunning(once::kTextureAnimations);
+    return set;
+}
+
+}  // namespace course_scenery

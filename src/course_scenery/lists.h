@@ -1,0 +1,38 @@
+// The scenery lists natively: clearing, adding, sorting nearest first,
+// trimming large models, and releasing the streamed objects that left the
+// lists. Each writes the guest words the title's function writes.
+#pragma once
+
+#include <cstdint>
+
+#include "course_scenery/calls.h"
+
+namespace course_scenery {
+
+// Large-model thresholds, one per area index 0 to 4: an object item is large
+// when its object id is at least its area's threshold.
+inline constexpr uint32_t kLargeThresholds[5] = {24, 11, 18, 9, 54};
+// Where LimitLargeModels keeps the thresholds: below its caller's r1.
+inline constexpr uint32_t kThresholdWords = 80;
+
+// SceneryList::Clear(scenery, list): bound count and item count 0.
+void ListClear(uint8_t* base, uint32_t list);
+// SceneryList::Add(scenery, list, -, high, low, flags, distance in f1) ->
+// what the title's function leaves in r3 (the scenery).
+uint32_t ListAdd(uint8_t* base, uint32_t list, double distance, uint32_t high, uint32_t low, uint32_t flags,
+                 uint32_t scenery);
+// SceneryList::Sort(scenery, list, first, last).
+void ListSort(uint8_t* base, uint32_t list, uint32_t first, uint32_t last);
+// The sort's worker over the pointer array: entries first..last (signed).
+void Sort(uint8_t* base, uint32_t pointers, int32_t first, int32_t last);
+// Scenery::LimitLargeModels(scenery), r1 its caller's stack pointer.
+void LimitLargeModels(uint8_t* base, uint32_t scenery, uint32_t r1);
+// SceneryList::ReleaseUnused(scenery, list) -> what the title leaves in r3.
+uint32_t ReleaseUnused(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t scenery, uint32_t list);
+
+// TextureAnimations::Advance(course area model) -> the title's r3.
+uint32_t AdvanceTextureAnimations(uint8_t* base, uint32_t model);
+// AnimationSet::Advance(set), with Animation::Advance inside it.
+void AdvanceAnimationSet(uint8_t* base, uint32_t set);
+
+}  // namespace course_scenery
