@@ -190,6 +190,64 @@ void AdvanceAnimationSet(uint8_t* base, uint32_t set) {
     guest::LogRunning(once::kAnimationSet);
 }
 
+namespace {
+
+// One object of `kind` acquired with key address 0 and its load started, as
+// StartLoad does for the course area model and the kind-0 object; false,
+// with nothing loaded, when the pool has none left.
+bool StartObject(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t scenery, uint32_t kind, uint32_t& index,
+                 uint32_t& object) {
+    index = Acquire(base, calls, r1, scenery, kind, 0);
+    // qel-fix: the title loads object -1 when the pool is used up (a second
+    // StartLoad without a new data load); that loads nothing here and the
+    // record's words stay as they were.
+    if (index == 0xFFFFFFFFu) return false;
+    LoadObject(base, calls, r1, scenery, kind, index);
+    object = PoolObjectAt(base, scenery, kind, index);
+    return true;
+}
+
+void AddCatalogue(uint8_t* base, uint32_t scenery, uint32_t list, double distance) {
+    const uint32_t entries = Word(base, list + list::kCapacity);
+    const uint32_t catalogue = Word(base, list + list::kCatalogue);
+    for (uint32_t e = 0; e < entries; ++e) {
+        const uint32_t entry = catalogue + catalogue::kSize * e;
+        ListAdd(base, list, distance, Half(base, entry + catalogue::kHigh), Half(base, entry + catalogue::kLow), 0,
+                scenery);
+    }
+}
+
+}  // namespace
+
+uint32_t StartLoad(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t scenery) {
+    const uint32_t own = r1 - frames::kStartLoad;
+    SetWord(base, own, r1);
+    uint32_t index = 0, object = 0;
+    if (StartObject(base, calls, own, scenery, kinds::kCourseAreaModel, index, object)) {
+        SetWord(base, scenery + record::kLastIndex, index);
+        SetWord(base, scenery + record::kAreaModel, object);
+        SetWord(base, scenery + record::kLastKind, kinds::kCourseAreaModel);
+    }
+    if (Word(base, scenery + record::kMode) == 0) {
+        for (uint32_t list : {scenery + record::kAreaList, scenery + record::kObjectList}) {
+            SetWord(base, list + list::kBound, 0);
+            SetWord(base, list + list::kCount, 0);
+        }
+        const double d = std::bit_cast<float>(Word(base, kCatalogueDistanceWord));
+        AddCatalogue(base, scenery, scenery + record::kAreaList, d);
+        AddCatalogue(base, scenery, scenery + record::kObjectList, d);
+    }
+    if (Word(base, scenery + record::kHasKind0) != 0 &&
+        StartObject(base, calls, own, scenery, kinds::kBufferObject, index, object)) {
+        SetWord(base, scenery + record::kLastKind, kinds::kBufferObject);
+        SetWord(base, scenery + record::kLastIndex, index);
+        SetWord(base, scenery + record::kKind0Object, object);
+    }
+    SetWord(base, scenery + record::kLoading, 1);
+    guest::LogRunning(once::kStartLoad);
+    return 1;
+}
+
 uint32_t AdvanceTextureAnimations(uint8_t* base, uint32_t model) {
     const uint32_t set = Word(base, model + kAreaModelAnimations);
     if (set != 0) AdvanceAnimationSet(base, set);

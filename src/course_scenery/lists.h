@@ -36,3 +36,15 @@ uint32_t AdvanceTextureAnimations(uint8_t* base, uint32_t model);
 void AdvanceAnimationSet(uint8_t* base, uint32_t set);
 
 }  // namespace course_scenery
+
+namespace course_scenery {
+
+// The distance StartLoad gives every catalogue entry it puts into the lists.
+inline constexpr uint32_t kCatalogueDistanceWord = 0x82000A34u;
+
+// Scenery::StartLoad(scenery), r1 its caller's stack pointer -> the title's
+// r3. Acquires and loads the course area model and the kind-0 object, and in
+// the resident mode adds every catalogue entry to its list.
+uint32_t StartLoad(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t scenery);
+
+}  // namespace course_scenery
