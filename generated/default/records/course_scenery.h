@@ -502,4 +502,89 @@ static_assert(kLoadZero + 3 * data_load::kSiteStep < kLoadModelAsset && kLoadPoo
 static_assert(fn::kCreateEntries < kEntriesLoad && kEntriesAlloc < kEntriesEnd);
 }  // namespace data_load_sites
 
+
+// ---------------------------------------------------------------------------
+// The scenery lists: SceneryList::Clear, Add, Sort, BindResident,
+// BindStreamed, ReleaseUnused and Scenery::LimitLargeModels.
+namespace lists {
+// SceneryListItem (16 bytes in a list's item storage).
+namespace item {
+inline constexpr uint32_t kDistance = 0;  // f32 the sort key
+inline constexpr uint32_t kFlags = 4;     // u32 OR-ed over adds
+inline constexpr uint32_t kHigh = 8;      // u16 the area index
+inline constexpr uint32_t kLow = 10;      // u16 the object id (0 for an area)
+inline constexpr uint32_t kKey = kHigh;   // the two halves as one word
+inline constexpr uint32_t kObject = 12;   // u32 the bound pool object, 0 when none
+inline constexpr uint32_t kSize = 16;
+static_assert(kSize == list::kItemSize);
+}  // namespace item
+
+// The archive's queue length at which a pass starts no acquisition.
+inline constexpr uint32_t kResidentQueueLimit = 480;
+inline constexpr uint32_t kStreamedQueueLimit = 960;
+// ReleaseUnused: an object that starts to expire counts down from this.
+inline constexpr uint32_t kExpiryStart = 2;
+
+// Scenery::LimitLargeModels: large models kept among the first cap items
+// (one more than this is kept), by the last view index; and the object-id
+// thresholds per area index 0 to 4, written below the caller's r1.
+inline constexpr uint32_t kLargeLimitOneView = 5, kLargeLimitTwoViews = 10;
+inline constexpr uint32_t kThresholdCount = 5;
+inline constexpr uint32_t kThresholds[kThresholdCount] = {24, 11, 18, 9, 54};
+inline constexpr uint32_t kThresholdsBelowR1 = 80;  // r1 - 80 .. r1 - 64
+// LimitLargeModels has no frame: mflr r12; bl __savegprlr_27 (r27 .. r31
+// below r1, the link register at r1 - 8); it leaves r3 = scenery + 100.
+inline constexpr unsigned kLimitFirstSaved = 27;
+inline constexpr uint32_t kLimitBase = record::kModels;  // r3 = scenery + 100
+static_assert(kThresholdsBelowR1 - 4 * kThresholdCount >= 8 + 8 * (32 - kLimitFirstSaved) + 8);
+
+// Frames: saved general registers from r31 down and the frame size.
+inline constexpr uint32_t kSortFrame = 128;
+inline constexpr unsigned kSortSaved = 5;  // r27 .. r31
+inline constexpr uint32_t kBindFrame = 160;
+inline constexpr unsigned kBindSaved = 8;  // r24 .. r31
+inline constexpr uint32_t kReleaseUnusedFrame = frames::kReleaseUnused;
+inline constexpr unsigned kReleaseUnusedSaved = 3;  // r29 .. r31
+
+// What Add writes when an item does not fit (once per run).
+inline constexpr const char* kFullListLine =
+    "SceneryList::Add: the list at {:#010x} is full ({} items); key {:#010x} is not added";
+}  // namespace lists
+
+// Return addresses of the lists' calls (inside each caller's range).
+namespace list_sites {
+inline constexpr uint32_t kClear = 0x820F1588u, kBindResident = 0x820F1598u, kBindStreamed = 0x820F16C0u;
+inline constexpr uint32_t kReleaseUnused = 0x820F17C0u, kAdd = 0x820F1888u, kSort = 0x820F1930u;
+inline constexpr uint32_t kLimitLargeModels = 0x820F2B80u;
+// SceneryList::BindResident
+inline constexpr uint32_t kResidentQueue = 0x820F15C4u;
+inline constexpr uint32_t kResidentAcquire = 0x820F1630u;
+inline constexpr uint32_t kResidentLoad = 0x820F1648u;
+inline constexpr uint32_t kResidentExpiring = 0x820F1674u;
+inline constexpr uint32_t kResidentVisible = 0x820F1684u;
+// SceneryList::BindStreamed
+inline constexpr uint32_t kStreamedQueue = 0x820F16ECu;
+inline constexpr uint32_t kStreamedFind = 0x820F1714u;
+inline constexpr uint32_t kStreamedAcquire = 0x820F1734u;
+inline constexpr uint32_t kStreamedLoad = 0x820F174Cu;
+inline constexpr uint32_t kStreamedObject = 0x820F1774u;
+inline constexpr uint32_t kStreamedExpiring = 0x820F1788u;
+inline constexpr uint32_t kStreamedVisible = 0x820F1798u;
+// SceneryList::ReleaseUnused
+inline constexpr uint32_t kUnusedPool = 0x820F17E8u;
+inline constexpr uint32_t kUnusedIsLoaded = 0x820F17FCu;
+inline constexpr uint32_t kUnusedHideLoading = 0x820F180Cu;
+inline constexpr uint32_t kUnusedIsVisible = 0x820F1818u;
+inline constexpr uint32_t kUnusedHide = 0x820F1828u;
+inline constexpr uint32_t kUnusedIsExpiring = 0x820F1834u;
+inline constexpr uint32_t kUnusedExpire = 0x820F1844u;
+inline constexpr uint32_t kUnusedRelease = 0x820F1870u;
+// SceneryList::Sort: the call that sorts the left part.
+inline constexpr uint32_t kSortLeft = 0x820F19F4u;
+static_assert(kClear < kBindResident && kResidentQueue > kBindResident && kResidentVisible < kBindStreamed);
+static_assert(kStreamedQueue > kBindStreamed && kStreamedVisible < kReleaseUnused);
+static_assert(kUnusedPool > kReleaseUnused && kUnusedRelease < kAdd && kSortLeft > kSort);
+static_assert(kSortLeft < fn::kModelListInit);
+}  // namespace list_sites
+
 }  // namespace course_scenery
