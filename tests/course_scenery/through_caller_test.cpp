@@ -1,12 +1,13 @@
 // The race scene data's scenery set-up (RaceScene::CreateScenery) reaching
-// the scenery's creation and its data load: the record it owns, the
-// configuration it builds on its frame copied into the record, and the load
-// started on the record with its entries in place.
+// the scenery's creation, its data load and its load start: the record it
+// owns, the configuration it builds on its frame copied into the record, and
+// the course area model requested on the record with its entries in place.
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "data_load_scene.h"
+#include "load_state_scene.h"
 #include "records/race_data.h"
 #include "records/race_scene.h"
 
@@ -18,7 +19,6 @@ namespace cs = ::course_scenery;
 namespace rec = cs::record;
 
 constexpr uint32_t kCreateScenery = 0x8215B790u;  // RaceScene::CreateScenery(r3 data)
-constexpr uint32_t kStartLoad = 0x820F1E00u;      // Scenery::StartLoad, built with the next scenery functions
 constexpr uint32_t kRaceData = 0x50000000u;
 constexpr uint32_t kSceneData = 0x4B000000u;
 
@@ -52,7 +52,7 @@ TEST_P(ThroughCaller, TheRaceScenesSetUpCreatesTheSceneryAndLoadsItsData) {
     scene.s.Put(kRaceData + race_data::kSetupKey, c.setup_key);
     scene.s.Put(kRaceData + race_data::kWord32, c.word32);
     scene.s.Put(kRaceData + race_data::kSetupOrigin, c.origin);
-    scene.s.Fake(kStartLoad);
+    WriteLoadClassTables(scene.s);
 
     scene.s.Run(kCreateScenery, kSceneData);
 
@@ -71,9 +71,15 @@ TEST_P(ThroughCaller, TheRaceScenesSetUpCreatesTheSceneryAndLoadsItsData) {
     const uint32_t entries = scene.Word(scenery + rec::kEntries);
     EXPECT_EQ(scene.Word(entries + cs::entry::kSize + cs::entry::kIndex), 1u);
     EXPECT_EQ(scene.Word(scenery + rec::kPools + cs::pools::kCount), rec::kPoolCount);
-    const auto loads = scene.s.log.CallsTo(kStartLoad);
+    // The load start: the course area model (the streaming race has no
+    // kind-0 object) requested, and the scenery waiting for it.
+    const auto loads = scene.s.log.CallsTo(kClassLoad);
     ASSERT_EQ(loads.size(), 1u);
-    EXPECT_EQ(loads[0].r[0], scenery);
+    EXPECT_EQ(scene.Word(scenery + rec::kAreaModel), loads[0].r[0]);
+    EXPECT_EQ(scene.Word(scenery + rec::kLastKind), cs::kinds::kCourseAreaModel);
+    EXPECT_EQ(scene.Word(scenery + rec::kLastIndex), 0u);
+    EXPECT_EQ(scene.Word(scenery + rec::kLoading), 1u);
+    EXPECT_EQ(scene.Word(scenery + rec::kAreaList + cs::list::kCount), 0u) << "the streaming mode adds nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,3 +15,5 @@ QEL_TEST_STAND_IN(82104D40)
 QEL_TEST_STAND_IN(82171978)
 // Scene::Release, built by the scene core.
 QEL_TEST_STAND_IN(820C9608)
+// Scenery::IsLoaded, built by the scenery's load state.
+QEL_TEST_STAND_IN(820F1F68)

@@ -29,3 +29,5 @@ QEL_TEST_STAND_IN(820F2B38)
 QEL_TEST_STAND_IN(820F2AF8)
 // Scenery::CreateEntries, built by the scenery data load.
 QEL_TEST_STAND_IN(820F3020)
+// Scenery::StartLoad, built by the scenery's load start.
+QEL_TEST_STAND_IN(820F1E00)

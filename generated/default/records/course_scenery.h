@@ -588,3 +588,89 @@ static_assert(kSortLeft < fn::kModelListInit);
 }  // namespace list_sites
 
 }  // namespace course_scenery
+
+// ---------------------------------------------------------------------------
+// The load start and load state, and the course's texture animations.
+namespace course_scenery {
+
+// An animation set (the course area model's +1060) and its animations, read
+// and written in place.
+namespace animation_set {
+inline constexpr uint32_t kCount = 0;    // s32 animations n
+inline constexpr uint32_t kOffsets = 4;  // n s32, each counted from set + 4 + 4n
+inline constexpr uint32_t kOffsetSize = 4;
+inline constexpr uint32_t kNotFound = 0xFFFFFFFFu;
+}  // namespace animation_set
+namespace animation {
+inline constexpr uint32_t kFrames = 0;    // s32 frames f
+inline constexpr uint32_t kCurrent = 4;   // s32 the current frame
+inline constexpr uint32_t kCounter = 8;   // s32 ticks
+inline constexpr uint32_t kLastTick = 12; // s32 past it the animation starts again
+inline constexpr uint32_t kStarts = 16;   // f s32 start ticks
+inline constexpr uint32_t kStartSize = 4;
+inline constexpr uint32_t kFrameSize = 8; // frame records after the start ticks
+inline constexpr uint32_t kFrameKey = 4;  // u32 the frame's texture key
+// The start tick of the frame after the current one: +20 + 4 x current.
+inline constexpr uint32_t kNextStart = kStarts + kStartSize;
+}  // namespace animation
+namespace course_area_model {
+inline constexpr uint32_t kAnimationSet = 1060;  // u32 the animation set, 0 when none
+}  // namespace course_area_model
+
+namespace load_fn {
+inline constexpr uint32_t kTextureAnimationsAdvance = 0x820F11A8u;
+inline constexpr uint32_t kAnimationSetFind = 0x82146A38u;
+inline constexpr uint32_t kAnimationAdvance = 0x82146AC0u;
+inline constexpr uint32_t kAnimationSetAdvance = 0x82146B20u;
+inline constexpr uint32_t kListBindResident = 0x820F1598u;
+inline constexpr uint32_t kListAdd = 0x820F1888u;
+inline constexpr uint32_t kStartLoad = 0x820F1E00u;
+inline constexpr uint32_t kIsLoaded = 0x820F1F68u;
+inline constexpr uint32_t kIsLoadedEnd = 0x820F2030u;  // the function after it
+}  // namespace load_fn
+
+namespace load_frames {
+inline constexpr uint32_t kAnimationSetAdvance = 112;      // saves r29 .. r31
+inline constexpr uint32_t kStartLoad = frames::kStartLoad; // saves r28 .. r31
+inline constexpr uint32_t kIsLoaded = 96;                  // saves r30, r31
+static_assert(kStartLoad == 128);
+}  // namespace load_frames
+
+// The load start's kind and object words, and the title's float its lists'
+// items start with.
+namespace load_state {
+inline constexpr uint32_t kStartDistanceWord = 0x82000A34u;
+inline constexpr uint32_t kAreaCatalogueCount = record::kAreaList + list::kCapacity;   // +128
+inline constexpr uint32_t kAreaCatalogue = record::kAreaList + list::kCatalogue;       // +140
+inline constexpr uint32_t kObjectCatalogueCount = record::kObjectList + list::kCapacity;  // +156
+inline constexpr uint32_t kObjectCatalogue = record::kObjectList + list::kCatalogue;      // +168
+static_assert(kAreaCatalogueCount == 128 && kAreaCatalogue == 140 && kObjectCatalogueCount == 156 &&
+              kObjectCatalogue == 168);
+inline constexpr uint32_t kNoObject = 0xFFFFFFFFu;  // an acquisition that found no free object
+}  // namespace load_state
+
+// Return addresses of the load start's and load state's calls, and of the
+// animation set's (inside each caller's range). TextureAnimations::Advance
+// ends in a branch to AnimationSet::Advance: its caller's return address
+// stays.
+namespace load_sites {
+inline constexpr uint32_t kSetAdvanceAnimation = 0x82146B20u + 0x48;  // AnimationSet::Advance
+inline constexpr uint32_t kStartAcquireModel = 0x820F1E28u;
+inline constexpr uint32_t kStartLoadModel = 0x820F1E38u;
+inline constexpr uint32_t kStartObjectModel = 0x820F1E4Cu;
+inline constexpr uint32_t kStartAddArea = 0x820F1EB8u;
+inline constexpr uint32_t kStartAddObject = 0x820F1EF8u;
+inline constexpr uint32_t kStartAcquireKind0 = 0x820F1F18u;
+inline constexpr uint32_t kStartLoadKind0 = 0x820F1F28u;
+inline constexpr uint32_t kStartObjectKind0 = 0x820F1F3Cu;
+inline constexpr uint32_t kIsLoadedBindAreas = 0x820F1F90u;
+inline constexpr uint32_t kIsLoadedBindObjects = 0x820F1FA8u;
+inline constexpr uint32_t kIsLoadedObject = 0x820F1FD4u;
+inline constexpr uint32_t kIsLoadedInUse = 0x820F1FE4u;
+inline constexpr uint32_t kIsLoadedLoaded = 0x820F1FF4u;
+static_assert(kSetAdvanceAnimation < 0x82146C00u);
+static_assert(load_fn::kStartLoad < kStartAcquireModel && kStartObjectKind0 < load_fn::kIsLoaded);
+static_assert(load_fn::kIsLoaded < kIsLoadedBindAreas && kIsLoadedLoaded < load_fn::kIsLoadedEnd);
+}  // namespace load_sites
+
+}  // namespace course_scenery
