@@ -156,6 +156,7 @@ void LimitLargeModels(uint8_t* base, uint32_t scenery, uint32_t r1) {
 uint32_t ReleaseUnused(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t scenery, uint32_t list) {
     const uint32_t kind = Word(base, list + list::kKind);
     const uint32_t own = r1 - frames::kReleaseUnused;
+    SetWord(base, own, r1);
     uint32_t object = Word(base, Pool(base, scenery, kind) + descriptor::kInUseHead);
     while (object != 0) {
         if (IsLoaded(base, object) == 0 || IsVisible(base, object) != 0) {
@@ -207,7 +208,8 @@ bool StartObject(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t scener
     return true;
 }
 
-void AddCatalogue(uint8_t* base, uint32_t scenery, uint32_t list, double distance) {
+// Every catalogue entry of the list added at `distance`; false when it has none.
+bool AddCatalogue(uint8_t* base, uint32_t scenery, uint32_t list, double distance) {
     const uint32_t entries = Word(base, list + list::kCapacity);
     const uint32_t catalogue = Word(base, list + list::kCatalogue);
     for (uint32_t e = 0; e < entries; ++e) {
@@ -215,15 +217,21 @@ void AddCatalogue(uint8_t* base, uint32_t scenery, uint32_t list, double distanc
         ListAdd(base, list, distance, Half(base, entry + catalogue::kHigh), Half(base, entry + catalogue::kLow), 0,
                 scenery);
     }
+    return entries != 0;
 }
 
 }  // namespace
 
-uint32_t StartLoad(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t scenery) {
+void StartLoad(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t scenery, StartLoadRegisters& registers) {
+    const uint64_t scenery_register = registers.r3;
     const uint32_t own = r1 - frames::kStartLoad;
     SetWord(base, own, r1);
+    // r3 after an acquisition and its object's look-up.
+    auto answered = [&](bool started, uint32_t object) { registers.r3 = started ? object : ~uint64_t{0}; };
     uint32_t index = 0, object = 0;
-    if (StartObject(base, calls, own, scenery, kinds::kCourseAreaModel, index, object)) {
+    const bool model = StartObject(base, calls, own, scenery, kinds::kCourseAreaModel, index, object);
+    answered(model, object);
+    if (model) {
         SetWord(base, scenery + record::kLastIndex, index);
         SetWord(base, scenery + record::kAreaModel, object);
         SetWord(base, scenery + record::kLastKind, kinds::kCourseAreaModel);
@@ -234,18 +242,22 @@ uint32_t StartLoad(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t scen
             SetWord(base, list + list::kCount, 0);
         }
         const double d = std::bit_cast<float>(Word(base, kCatalogueDistanceWord));
-        AddCatalogue(base, scenery, scenery + record::kAreaList, d);
-        AddCatalogue(base, scenery, scenery + record::kObjectList, d);
+        registers.f1 = d;
+        const bool added = AddCatalogue(base, scenery, scenery + record::kAreaList, d) |
+                           AddCatalogue(base, scenery, scenery + record::kObjectList, d);
+        if (added) registers.r3 = scenery_register;
     }
-    if (Word(base, scenery + record::kHasKind0) != 0 &&
-        StartObject(base, calls, own, scenery, kinds::kBufferObject, index, object)) {
-        SetWord(base, scenery + record::kLastKind, kinds::kBufferObject);
-        SetWord(base, scenery + record::kLastIndex, index);
-        SetWord(base, scenery + record::kKind0Object, object);
+    if (Word(base, scenery + record::kHasKind0) != 0) {
+        const bool kind0 = StartObject(base, calls, own, scenery, kinds::kBufferObject, index, object);
+        answered(kind0, object);
+        if (kind0) {
+            SetWord(base, scenery + record::kLastKind, kinds::kBufferObject);
+            SetWord(base, scenery + record::kLastIndex, index);
+            SetWord(base, scenery + record::kKind0Object, object);
+        }
     }
     SetWord(base, scenery + record::kLoading, 1);
     guest::LogRunning(once::kStartLoad);
-    return 1;
 }
 
 uint32_t AdvanceTextureAnimations(uint8_t* base, uint32_t model) {

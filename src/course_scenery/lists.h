@@ -42,9 +42,19 @@ namespace course_scenery {
 // The distance StartLoad gives every catalogue entry it puts into the lists.
 inline constexpr uint32_t kCatalogueDistanceWord = 0x82000A34u;
 
-// Scenery::StartLoad(scenery), r1 its caller's stack pointer -> the title's
-// r3. Acquires and loads the course area model and the kind-0 object, and in
-// the resident mode adds every catalogue entry to its list.
-uint32_t StartLoad(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t scenery);
+// What the title's StartLoad leaves in r3 and f1: r3 comes in holding the
+// scenery (all 64 bits) and leaves holding what its last call answered (the
+// last object, -1 from a used-up pool, or the scenery again after the
+// catalogues' adds); f1 holds the catalogue distance after the resident
+// mode's adds and is left alone otherwise.
+struct StartLoadRegisters {
+    uint64_t r3;
+    double f1;
+};
+
+// Scenery::StartLoad(scenery), r1 its caller's stack pointer. Acquires and
+// loads the course area model and the kind-0 object, and in the resident mode
+// adds every catalogue entry to its list.
+void StartLoad(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t scenery, StartLoadRegisters& registers);
 
 }  // namespace course_scenery

@@ -9,7 +9,9 @@
 
 #include "course_scenery/lists.h"
 #include "native_fixture.h"
+#include "course_scenery/flags.h"
 #include "qel_pch.h"
+#include "support/scoped_switch.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -50,11 +52,13 @@ struct StartWorld {
             s.Put(c + cs::catalogue::kResource, 900 + e);
         }
     }
-    uint32_t Start() {
+    uint64_t Start() {
         PPCContext ctx = test_support::MakeContext();
         r1 = static_cast<uint32_t>(ctx.r1);
         const guest::GuestEnv env{&ctx, s.image.base()};
-        return cs::StartLoad(s.image.base(), cs::MakeCalls(&env), r1, kScenery);
+        cs::StartLoadRegisters registers{kScenery, 0.0};
+        cs::StartLoad(s.image.base(), cs::MakeCalls(&env), r1, kScenery, registers);
+        return registers.r3;
     }
     CourseSceneryImage s;
     uint32_t r1 = 0;
@@ -64,7 +68,7 @@ class StartLoadNative : public ::testing::TestWithParam<ConstantSet> {};
 
 TEST_P(StartLoadNative, ResidentModeLoadsBothObjectsAndListsEveryCatalogueKey) {
     StartWorld w(GetParam(), 0, 1);
-    EXPECT_EQ(w.Start(), 1u);
+    EXPECT_EQ(w.Start(), ObjectAt(w.s.image, kPools, 0, 0));  // the last object looked up
     const uint32_t model = ObjectAt(w.s.image, kPools, 2, 0), kind0 = ObjectAt(w.s.image, kPools, 0, 0);
     EXPECT_EQ(w.s.Word(kScenery + rec::kAreaModel), model);
     EXPECT_EQ(w.s.Word(kScenery + rec::kKind0Object), kind0);
@@ -114,7 +118,7 @@ TEST_P(StartLoadNative, ASecondStartWithoutNewDataLoadsNothing) {
     w.s.Put(kScenery + rec::kLastIndex, 3);
     w.s.Put(kScenery + rec::kLoading, 0);
     const uint32_t model = w.s.Word(kScenery + rec::kAreaModel), kind0 = w.s.Word(kScenery + rec::kKind0Object);
-    w.Start();
+    EXPECT_EQ(w.Start(), ~uint64_t{0});
     EXPECT_EQ(w.s.log.CallsTo(kTestLoad).size(), loads);
     EXPECT_EQ(w.s.Word(kScenery + rec::kAreaModel), model);
     EXPECT_EQ(w.s.Word(kScenery + rec::kKind0Object), kind0);
@@ -122,6 +126,35 @@ TEST_P(StartLoadNative, ASecondStartWithoutNewDataLoadsNothing) {
     EXPECT_EQ(w.s.Word(kScenery + rec::kLastIndex), 3u);
     EXPECT_EQ(w.s.Word(kScenery + rec::kLoading), 1u);
     EXPECT_EQ(w.s.Word(kScenery + rec::kObjectList + l::kCount), 5u);
+}
+
+// Both forms from the same image: every byte, r3, the flush bits; below r1
+// StartLoad's back chain and those of Acquire and Load entered from it.
+TEST_P(StartLoadNative, BothFormsLeaveTheSameWords) {
+    struct Case {
+        uint32_t mode, has_kind0;
+        bool second;
+    };
+    for (const Case c : {Case{0, 1, false}, Case{0, 0, false}, Case{1, 1, false}, Case{1, 0, false},
+                         Case{0, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << c.mode << c.has_kind0 << c.second);
+        StartWorld w(GetParam(), c.mode, c.has_kind0);
+        if (c.second) {
+            test_support::ScopedSwitch off(FLAGS_native_course_scenery_storage_(), false);
+            PPCContext first = test_support::MakeContext();
+            first.r3 = kScenery;
+            sub_820F1E00(first, w.s.image.base());
+        }
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = 0xFFFF000000000000ull | kScenery;
+        ctx.fp_control = 0x9FC0u;
+        const uint32_t r1 = static_cast<uint32_t>(ctx.r1);
+        const auto outcome = test_support::RunBothForms(
+            w.s.image, ctx, &sub_820F1E00, FLAGS_native_course_scenery_storage_(),
+            StackExcept(r1, {cs::frames::kStartLoad, cs::frames::kStartLoad + cs::frames::kAcquire,
+                             cs::frames::kStartLoad + cs::stack_words::kLoadObject.stack}));
+        for (const auto& d : outcome.differences) ADD_FAILURE() << d;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, StartLoadNative, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
