@@ -23,11 +23,10 @@ constexpr uint32_t kAreaModelAnimations = 1060;
 float ItemDistance(const uint8_t* base, uint32_t item) { return std::bit_cast<float>(Word(base, item)); }
 uint32_t Half(const uint8_t* base, uint32_t address) { return guest::load_be<uint16_t>(base, address); }
 
-void LogListFull() {
+void LogListFull(uint32_t list, uint32_t count, uint32_t key) {
     static constinit std::atomic<uint8_t> once{0};
     if (once.exchange(1, std::memory_order_acq_rel) != 0) return;
-    base::WriteLogLine(base::LogLevel::kError, "qel",
-                       "SceneryList::Add: the list is full; the item is dropped (more than the course's model assets)");
+    base::Log(base::LogLevel::kError, lists::kFullListLine, list, count, key);
 }
 
 void AdvanceAnimation(uint8_t* base, uint32_t a) {
@@ -76,7 +75,7 @@ uint32_t ListAdd(uint8_t* base, uint32_t list, double distance, uint32_t high, u
     // list (the object list's capacity is the course's model assets, its
     // items come from the areas' object counts); a full list takes nothing.
     if (count >= Word(base, list + list::kCapacity)) {
-        LogListFull();
+        LogListFull(list, count, key);
         guest::LogRunning(once::kListAdd);
         return scenery;
     }
@@ -182,15 +181,6 @@ uint32_t ReleaseUnused(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t 
     return 0;
 }
 
-void AdvanceAnimationSet(uint8_t* base, uint32_t set) {
-    for (int32_t i = 0; i < static_cast<int32_t>(Word(base, set)); ++i) {
-        const uint32_t n = Word(base, set);
-        const uint32_t table_end = set + 4 + 4 * n;
-        AdvanceAnimation(base, table_end + Word(base, set + 4 + 4 * static_cast<uint32_t>(i)));
-    }
-    guest::LogRunning(once::kAnimationSet);
-}
-
 namespace {
 
 // One object of `kind` acquired with key address 0 and its load started, as
@@ -260,11 +250,23 @@ void StartLoad(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t scenery,
     guest::LogRunning(once::kStartLoad);
 }
 
+uint32_t AdvanceAnimationSet(uint8_t* base, uint32_t set) {
+    uint32_t last = set;
+    for (int32_t i = 0; i < static_cast<int32_t>(Word(base, set)); ++i) {
+        const uint32_t n = Word(base, set);
+        const uint32_t table_end = set + 4 + 4 * n;
+        last = table_end + Word(base, set + 4 + 4 * static_cast<uint32_t>(i));
+        AdvanceAnimation(base, last);
+    }
+    guest::LogRunning(once::kAnimationSet);
+    return last;
+}
+
 uint32_t AdvanceTextureAnimations(uint8_t* base, uint32_t model) {
     const uint32_t set = Word(base, model + kAreaModelAnimations);
-    if (set != 0) AdvanceAnimationSet(base, set);
+    const uint32_t result = set != 0 ? AdvanceAnimationSet(base, set) : set;
     guest::LogRunning(once::kTextureAnimations);
-    return set;
+    return result;
 }
 
 }  // namespace course_scenery

@@ -30,10 +30,12 @@ void LimitLargeModels(uint8_t* base, uint32_t scenery, uint32_t r1);
 // SceneryList::ReleaseUnused(scenery, list) -> what the title leaves in r3.
 uint32_t ReleaseUnused(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t scenery, uint32_t list);
 
-// TextureAnimations::Advance(course area model) -> the title's r3.
+// TextureAnimations::Advance(course area model) -> the title's r3: the last
+// animation advanced, else the model's set word (0 without a set).
 uint32_t AdvanceTextureAnimations(uint8_t* base, uint32_t model);
-// AnimationSet::Advance(set), with Animation::Advance inside it.
-void AdvanceAnimationSet(uint8_t* base, uint32_t set);
+// AnimationSet::Advance(set), with Animation::Advance inside it -> the last
+// animation advanced, or the set when it has none.
+uint32_t AdvanceAnimationSet(uint8_t* base, uint32_t set);
 
 }  // namespace course_scenery
 

@@ -429,7 +429,9 @@ TEST_P(AnimationTicks, AdvanceThroughTheModel) {
     GuestImage image;
     WriteSet(image, kSet, {c.animation}, {0});
     image.Write<uint32_t>(kModel + 1060, kSet);
-    for (uint32_t k = 0; k < c.advances; ++k) EXPECT_EQ(cs::AdvanceTextureAnimations(image.base(), kModel), kSet);
+    for (uint32_t k = 0; k < c.advances; ++k) {
+        EXPECT_EQ(cs::AdvanceTextureAnimations(image.base(), kModel), kSet + 8);  // the last animation
+    }
     EXPECT_EQ(CurrentAndCounter(image, kSet + 8), std::make_pair(c.current, c.counter));
 }
 
