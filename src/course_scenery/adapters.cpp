@@ -5,6 +5,7 @@
 // through the shared float adapter.
 #include "course_scenery/adapters.h"
 #include "course_scenery/flags.h"
+#include "course_scenery/lists.h"
 #include "course_scenery/pools.h"
 #include "course_scenery/scenery_record.h"
 #include "guest/byte_order.h"
@@ -16,6 +17,10 @@ namespace course_scenery {
 namespace {
 
 using guest::Low;
+
+// The return address of LimitLargeModels's call of the register-save
+// routine: just after it, in its prologue.
+constexpr uint32_t kLimitLargeModelsSaved = 0x820F2B88u;
 
 // The rows whose result -1 the title's code leaves as the 64-bit -1; any
 // other result is zero-extended, those above 2^31 too.
@@ -119,6 +124,48 @@ void AdaptModelAsset(PPCContext& ctx, uint8_t* base) {
     WriteSigned(ctx, ModelAsset(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5)));
 }
 
+void AdaptListClear(PPCContext& ctx, uint8_t* base) { ListClear(base, Low(ctx.r4)); }
+
+void AdaptListAdd(PPCContext& ctx, uint8_t* base) {
+    // The title's function leaves r3, the scenery, as it came.
+    ListAdd(base, Low(ctx.r4), ctx.f1, Low(ctx.r6), Low(ctx.r7), Low(ctx.r8), Low(ctx.r3));
+}
+
+void AdaptListSort(PPCContext& ctx, uint8_t* base) { ListSort(base, Low(ctx.r4), Low(ctx.r5), Low(ctx.r6)); }
+
+// The translated function has no frame of its own: its prologue keeps the
+// link register in r12 and saves r27 to r31 and it below the caller's r1
+// through the title's register-save routine, which the adapter runs the
+// same way; it leaves r3 = the scenery + 100.
+void AdaptLimitLargeModels(PPCContext& ctx, uint8_t* base) {
+    const uint32_t scenery = Low(ctx.r3);
+    const uint64_t lr = ctx.lr;
+    ctx.r12 = lr;
+    ctx.lr = kLimitLargeModelsSaved;
+    __imp____savegprlr_27(ctx, base);
+    ctx.lr = lr;
+    LimitLargeModels(base, scenery, Low(ctx.r1));
+    ctx.r3 = scenery + record::kModels;
+}
+
+void AdaptReleaseUnused(PPCContext& ctx, uint8_t* base) {
+    const uint32_t scenery = Low(ctx.r3), list = Low(ctx.r4);
+    ctx.r3 = WithCalls(ctx, base, [&](const Calls& calls, uint32_t r1) {
+        return ReleaseUnused(base, calls, r1, scenery, list);
+    });
+}
+
+void AdaptStartLoad(PPCContext& ctx, uint8_t* base) {
+    const uint32_t scenery = Low(ctx.r3);
+    StartLoadRegisters registers{ctx.r3, ctx.f1};
+    WithCalls(ctx, base, [&](const Calls& calls, uint32_t r1) {
+        StartLoad(base, calls, r1, scenery, registers);
+        return 0u;
+    });
+    ctx.r3 = registers.r3;
+    ctx.f1 = registers.f1;
+}
+
 void AdaptModelListInit(PPCContext& ctx, uint8_t* base) { ModelListInit(base, Low(ctx.r3)); }
 void AdaptClearGlobal(PPCContext&, uint8_t* base) { ClearGlobal(base); }
 void AdaptSceneryInit(PPCContext& ctx, uint8_t* base) { ctx.r3 = InitScenery(base, Low(ctx.r3)); }
@@ -147,7 +194,13 @@ void AdaptSceneryInit(PPCContext& ctx, uint8_t* base) { ctx.r3 = InitScenery(bas
     X(820F1530, "SceneryConfig::ModelAsset", AdaptModelAsset)         \
     X(820F1A20, "ModelList::Init", AdaptModelListInit)                \
     X(820F1480, "Scenery::ClearGlobal", AdaptClearGlobal)             \
-    X(820F1360, "Scenery::Init", AdaptSceneryInit)
+    X(820F1360, "Scenery::Init", AdaptSceneryInit)                    \
+    X(820F1588, "SceneryList::Clear", AdaptListClear)                 \
+    X(820F1888, "SceneryList::Add", AdaptListAdd)                     \
+    X(820F1930, "SceneryList::Sort", AdaptListSort)                   \
+    X(820F2B80, "Scenery::LimitLargeModels", AdaptLimitLargeModels)   \
+    X(820F17C0, "SceneryList::ReleaseUnused", AdaptReleaseUnused)     \
+    X(820F1E00, "Scenery::StartLoad", AdaptStartLoad)
 
 #define QEL_COURSE_SCENERY_OVERRIDE(address, name, adapter) \
     QEL_OVERRIDE(sub_##address, native_course_scenery, (&::course_scenery::adapter))

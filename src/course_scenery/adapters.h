@@ -9,7 +9,7 @@
 
 namespace course_scenery {
 
-inline constexpr size_t kOverrideCount = 22;
+inline constexpr size_t kOverrideCount = 28;
 extern const std::array<guest::OverrideRow, kOverrideCount> kOverrides;
 
 void AdaptAllocData(PPCContext& ctx, uint8_t* base);
@@ -34,5 +34,11 @@ void AdaptModelAsset(PPCContext& ctx, uint8_t* base);
 void AdaptModelListInit(PPCContext& ctx, uint8_t* base);
 void AdaptClearGlobal(PPCContext& ctx, uint8_t* base);
 void AdaptSceneryInit(PPCContext& ctx, uint8_t* base);
+void AdaptListClear(PPCContext& ctx, uint8_t* base);
+void AdaptListAdd(PPCContext& ctx, uint8_t* base);
+void AdaptListSort(PPCContext& ctx, uint8_t* base);
+void AdaptLimitLargeModels(PPCContext& ctx, uint8_t* base);
+void AdaptReleaseUnused(PPCContext& ctx, uint8_t* base);
+void AdaptStartLoad(PPCContext& ctx, uint8_t* base);
 
 }  // namespace course_scenery

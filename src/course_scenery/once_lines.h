@@ -37,4 +37,14 @@ QEL_ONCE_LABEL(kModelListInit, "sub_820F1A20 ModelList::Init")
 QEL_ONCE_LABEL(kClearGlobal, "sub_820F1480 Scenery::ClearGlobal")
 QEL_ONCE_LABEL(kSceneryInit, "sub_820F1360 Scenery::Init")
 
+QEL_ONCE_LABEL(kListClear, "sub_820F1588 SceneryList::Clear")
+QEL_ONCE_LABEL(kListAdd, "sub_820F1888 SceneryList::Add")
+QEL_ONCE_LABEL(kListSort, "sub_820F1930 SceneryList::Sort")
+QEL_ONCE_LABEL(kLimitLargeModels, "sub_820F2B80 Scenery::LimitLargeModels")
+QEL_ONCE_LABEL(kReleaseUnused, "sub_820F17C0 SceneryList::ReleaseUnused")
+QEL_ONCE_LABEL(kStartLoad, "sub_820F1E00 Scenery::StartLoad")
+QEL_ONCE_LABEL(kTextureAnimations, "sub_820F11A8 TextureAnimations::Advance")
+QEL_ONCE_LABEL(kAnimationSet, "sub_82146B20 AnimationSet::Advance")
+QEL_ONCE_LABEL(kAnimation, "sub_82146AC0 Animation::Advance")
+
 }  // namespace course_scenery::once

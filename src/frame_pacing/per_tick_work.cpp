@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "course_scenery/flags.h"
+#include "course_scenery/lists.h"
 #include "frame_pacing/flags.h"
 #include "frame_pacing/pass_facts.h"
 #include "guest/indirect_call.h"
@@ -75,11 +77,15 @@ extern "C" void sub_820DC958(PPCContext& ctx, uint8_t* base) {
     __imp__sub_820DC958(ctx, base);
 }
 
-// TextureAnimations::Advance: not at all on render-only passes.
+// TextureAnimations::Advance: not at all on render-only passes; otherwise
+// the course scenery's native form while its switch is on, else the
+// translated body (both write the same words).
 extern "C" void sub_820F11A8(PPCContext& ctx, uint8_t* base) {
     if (fp::RenderOnlyWith(FLAGS_per_tick_texture_animations_storage_().get())) return;
-    // The course scenery's native form is not built yet; the translated body
-    // writes the same words, so it serves under both settings of the switch.
+    if (FLAGS_native_course_scenery_storage_().get()) {
+        ctx.r3 = course_scenery::AdvanceTextureAnimations(base, static_cast<uint32_t>(ctx.r3));
+        return;
+    }
     __imp__sub_820F11A8(ctx, base);
 }
 

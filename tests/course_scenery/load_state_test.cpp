@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "course_scenery/flags.h"
 #include "data_load_scene.h"
 #include "load_state_scene.h"
 #include "qel_pch.h"
 #include "records/course_scenery.h"
+#include "support/scoped_switch.h"
 #include "support/title_constants.h"
 
 namespace {
@@ -56,7 +58,12 @@ public:
         });
     }
 
-    PPCContext StartLoad() { return scene.s.Run(cs::load_fn::kStartLoad, kScenery); }
+    // The translated form, whose calls of SceneryList::Add are recorded; the
+    // native form is compared with it word for word elsewhere.
+    PPCContext StartLoad() {
+        test_support::ScopedSwitch translated(FLAGS_native_course_scenery_storage_(), false);
+        return scene.s.Run(cs::load_fn::kStartLoad, kScenery);
+    }
     uint32_t IsLoaded() { return static_cast<uint32_t>(scene.s.Run(cs::load_fn::kIsLoaded, kScenery).r3); }
     uint32_t Field(uint32_t offset) const { return scene.Field(offset); }
     void SetField(uint32_t offset, uint32_t value) { scene.s.Put(kScenery + offset, value); }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "course_scenery/flags.h"
 #include "interpolation/draw_state.h"
 #include "pacing_world.h"
 
@@ -67,6 +68,8 @@ TEST_F(PerTickWorkTest, SkippedStepsRunOnlyOnLogicPassesOrWithTheirFlagOff) {
         SCOPED_TRACE(c.name);
         test_support::FakeCallees fakes(image_);
         fakes.BindBody(c.address, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x5A5A; });
+        // The translated body, which the course scenery's switch chooses.
+        test_support::ScopedSwitch translated(FLAGS_native_course_scenery_storage_(), false);
         struct Row {
             bool render_only, flag;
             uint64_t runs;
@@ -338,6 +341,43 @@ TEST_F(RivalLogoTest, LeavingTheRaceClearsTheNotedMovie) {
     RunCameras(true);
     EXPECT_EQ(fakes_.CallCount(kStopNamed), 1u) << "the previous race's movie was called again";
     EXPECT_EQ(PerTickWork_NotedMovieArgument(), 0u);
+}
+
+
+// The course scenery's switch chooses the native form of the texture
+// animations' step: on, one animation of the model's set advances by one tick
+// and the translated body is not reached; off, only the body runs. Render-only
+// passes skip both while the per-tick flag is on.
+TEST_F(PerTickWorkTest, TextureAnimationsRunTheNativeFormOnlyWithItsSwitchOn) {
+    constexpr uint32_t kModel = 0x40002000u, kSet = 0x40003000u, kAnimation = kSet + 8;
+    test_support::FakeCallees fakes(image_);
+    fakes.BindBody(kTextureAnimations, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x5A5A; });
+    struct Row {
+        bool render_only, per_tick, native;
+        uint64_t body_runs;
+        int32_t counter;  // the animation's tick counter after the call, from 7
+    };
+    const Row rows[] = {
+        {false, true, true, 0, 8}, {true, false, true, 0, 8}, {true, true, true, 0, 7},
+        {false, true, false, 1, 7}, {true, true, false, 0, 7},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.render_only << row.per_tick << row.native);
+        image_.Write<uint32_t>(kModel + 1060, kSet);
+        image_.Write<int32_t>(kSet, 1);
+        image_.Write<int32_t>(kSet + 4, 0);
+        const int32_t words[] = {2, 0, 7, 100, 0, 50};
+        for (uint32_t k = 0; k < 6; ++k) image_.Write<int32_t>(kAnimation + 4 * k, words[k]);
+        test_support::ScopedSwitch per_tick(FLAGS_per_tick_texture_animations_storage_(), row.per_tick);
+        test_support::ScopedSwitch native(FLAGS_native_course_scenery_storage_(), row.native);
+        Pass(row.render_only);
+        const uint64_t before = fakes.CallCount(kTextureAnimations);
+        PPCContext ctx = Context();
+        ctx.r3 = kModel;
+        sub_820F11A8(ctx, image_.base());
+        EXPECT_EQ(fakes.CallCount(kTextureAnimations) - before, row.body_runs);
+        EXPECT_EQ(image_.Read<int32_t>(kAnimation + 8), row.counter);
+    }
 }
 
 }  // namespace QEL_TEST_UNIT
