@@ -21,7 +21,13 @@ void PlainHeader(PPCContext& ctx, uint8_t* base) {
 
 DataLoadScene::DataLoadScene(ConstantSet set) : s(set) {
     s.Fake(cs::fn::kCourseAreaModelConstruct, PlainHeader);
-    s.Fake(cs::fn::kAreaModelConstruct, PlainHeader);
+    // The area model's constructor is built: its class table (title data)
+    // is written here with the base class's key and load, so that the
+    // scripts' area models stay keyless, and the area model's reset.
+    s.Put(cs::classes::kAreaModelTable + 4 * cs::pool_object::kKeySlot, cs::fn::kKey);
+    s.Put(cs::classes::kAreaModelTable + 4 * cs::pool_object::kLoadSlot, cs::fn::kLoad);
+    s.Put(cs::classes::kAreaModelTable + 4 * cs::pool_object::kResetSlot, cs::class_fn::kAreaModelReset);
+    s.PlaceBuilt(cs::class_fn::kAreaModelReset);
     // ObjectPools::Shutdown withdraws the block's reads from an archive
     // that has none.
     s.QuietArchive();
