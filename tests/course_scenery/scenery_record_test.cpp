@@ -35,7 +35,6 @@ protected:
         s.QuietArchive();
         s.Fake(fn::kPtrVector);
         s.Fake(fn::kResourcePackage);
-        s.Fake(fn::kCourseAreaModelConstruct);
         s.Fake(cs::class_fn::kModelConstruct);
     }
     uint32_t Total() const { return s.Word(glob::kPhysical); }
@@ -198,7 +197,9 @@ TEST_P(SceneryRecord, NewPoolObjectConstructsTheKindAndAnswersTheAddress) {
     const std::vector<Case> cases = {
         {0, kAt, cs::kinds::kBufferVtableWord, 0, false},
         {1, kAt, cs::kinds::kPlainVtableWord, 0, false},
-        {2, kAt, 0, fn::kCourseAreaModelConstruct, false},
+        // The course area model's constructor is built: its own table, its
+        // package at +64, +56 not written.
+        {2, kAt, cs::classes::kCourseAreaModelTable, 0, true, cs::classes::kCoursePackage},
         {3, kAt, cs::kinds::kAreaLightsVtableWord, 0, true},
         // The area model's constructor is built: its own table, its package at +528.
         {4, kAt, cs::classes::kAreaModelTable, 0, false, cs::classes::kPackage},

@@ -600,6 +600,7 @@ namespace class_frames {
 inline constexpr uint32_t kSmall = 96;    // one saved register
 inline constexpr uint32_t kLoad = 112;    // two saved registers
 inline constexpr uint32_t kBuild = 128;   // four saved registers
+inline constexpr uint32_t kLoadModels = 144;  // six saved registers and a local at +80
 inline constexpr uint32_t kModelSize = 448;  // the bytes of one list model
 inline constexpr uint32_t kListModels = 64;  // a model list's most models
 }  // namespace class_frames
@@ -636,20 +637,62 @@ inline constexpr uint32_t kModelConstructBase = 0x820F1C8Cu;
 inline constexpr uint32_t kModelConstructModel = 0x820F1CA0u;
 inline constexpr uint32_t kModelConstructPackage = 0x820F1CB8u;
 inline constexpr uint32_t kModelSize = 0x820F2410u;
-// CourseAreaModel::CourseAreaModel, InitParts
-inline constexpr uint32_t kCourseConstructBase = 0x820F249Cu;
-inline constexpr uint32_t kCourseConstructParts = 0x820F24B0u;
-inline constexpr uint32_t kCourseConstructLists = 0x820F24C0u;  // + 4 n for list n
-inline constexpr uint32_t kInitPackage = 0x820F224Cu;
-inline constexpr uint32_t kInitModel = 0x820F2258u;
-inline constexpr uint32_t kInitLists = 0x820F2260u;            // + 4 n for list n
 static_assert(kBufferRequest < class_fn::kPlainLoad && kPlainMark < class_fn::kCourseReset);
 static_assert(class_fn::kLightsBuild < kLightsEntry && kLightsEntry < class_fn::kSceneryModelDelete);
 static_assert(kModelLoadPackage < class_fn::kAreaModelReset && kModelResetBase < fn::kSceneryInit);
 static_assert(kLightsOnLoadedMark < fn::kAreaModelConstruct && kModelConstructPackage < fn::kAreaModelKey);
 static_assert(kModelOnLoadedMark < kModelPageFree && kModelPageFree < fn::kUnloadData);
 static_assert(kLightsLoadRequest < class_fn::kAreaModelLoad && kModelLoadRequest < fn::kCourseAreaModelConstruct);
-static_assert(kCourseConstructLists + 4 * 6 < class_fn::kCourseLoad && kInitLists + 4 * 6 < class_fn::kCourseOnLoaded);
 }  // namespace class_sites
+
+// Return addresses of the course area model's and the model lists' calls.
+namespace course_sites {
+inline constexpr uint32_t kStep = 12;  // consecutive calls of one step
+// CourseAreaModel::Reset
+inline constexpr uint32_t kResetPackage = 0x820F1148u;
+inline constexpr uint32_t kResetModel = 0x820F1150u;
+inline constexpr uint32_t kResetLists = 0x820F1158u;  // + 12 n for list n
+inline constexpr uint32_t kResetBase = 0x820F11A0u;
+// CourseAreaModel::Build
+inline constexpr uint32_t kBuildFirstSize = 0x820F1A90u;
+inline constexpr uint32_t kBuildEntry = 0x820F1AA0u;  // + 12 n for entry n of the first part
+inline constexpr uint32_t kBuildPackageConstruct = 0x820F1B10u;
+inline constexpr uint32_t kBuildPackageLoad = 0x820F1B1Cu;
+inline constexpr uint32_t kBuildModelConstruct = 0x820F1B28u;
+inline constexpr uint32_t kBuildModelEntry = 0x820F1B34u;
+inline constexpr uint32_t kBuildModelLoad = 0x820F1B40u;
+inline constexpr uint32_t kBuildLists = 0x820F1B50u;  // + 12 n for list n
+inline constexpr uint32_t kBuildSecond = 0x820F1BA0u; // + 12 n for entry n of the second part
+// CourseAreaModel::InitParts, OnLoaded, CourseAreaModel, Load
+inline constexpr uint32_t kInitPackage = 0x820F2248u;
+inline constexpr uint32_t kInitModel = 0x820F2254u;
+inline constexpr uint32_t kInitLists = 0x820F2260u;  // + 12 n
+inline constexpr uint32_t kOnLoadedBuild = 0x820F22CCu;
+inline constexpr uint32_t kOnLoadedFree = 0x820F22D8u;
+inline constexpr uint32_t kOnLoadedMark = 0x820F22E4u;
+inline constexpr uint32_t kConstructBase = 0x820F2494u;
+inline constexpr uint32_t kConstructParts = 0x820F24A8u;
+inline constexpr uint32_t kConstructLists = 0x820F24C4u;  // + 12 n
+inline constexpr uint32_t kLoadClear = 0x820F2538u;
+inline constexpr uint32_t kLoadSize = 0x820F2570u;  // + 12 p for part p
+inline constexpr uint32_t kLoadFirstAlloc = 0x820F25A0u;
+inline constexpr uint32_t kLoadSecondAlloc = 0x820F25B0u;
+inline constexpr uint32_t kLoadRequest = 0x820F25F0u;  // + 12 p
+// ModelList::UnloadModels, LoadModels, SceneryObjects::SetUpPlacements
+inline constexpr uint32_t kUnloadModel = 0x82147FF0u;
+inline constexpr uint32_t kUnloadDelete = 0x82148010u;
+inline constexpr uint32_t kLoadModelsNew = 0x821484A0u;
+inline constexpr uint32_t kLoadModelsConstruct = 0x821484B0u;
+inline constexpr uint32_t kLoadModelsEntry = 0x821484C4u;
+inline constexpr uint32_t kLoadModelsLoad = 0x821484D4u;
+inline constexpr uint32_t kLoadModelsInsert = 0x821484ECu;
+inline constexpr uint32_t kLoadModelsLocal = 80;  // the model's address, r1 + 80
+inline constexpr uint32_t kPlacementsLoad = 0x82148540u;
+static_assert(kResetBase < 0x820F11A8u && kResetLists + 5 * kStep < kResetBase);
+static_assert(kBuildEntry + 7 * kStep < kBuildLists + 0x100 && kBuildSecond + 2 * kStep < fn::kAreaLightsKey);
+static_assert(kInitLists + 5 * kStep < class_fn::kCourseOnLoaded && kOnLoadedMark < class_fn::kLightsLoad);
+static_assert(kConstructLists + 5 * kStep < class_fn::kCourseLoad && kLoadRequest + kStep < fn::kNewPoolObject);
+static_assert(kUnloadDelete < 0x82148058u && kLoadModelsInsert < class_fn::kSetUpPlacements);
+}  // namespace course_sites
 
 }  // namespace course_scenery
