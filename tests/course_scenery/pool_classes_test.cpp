@@ -315,6 +315,27 @@ TEST_P(PoolClasses, AnAreasLightsAreKeptOnlyInsideTheirRead) {
     }
 }
 
+// A shared buffer whose table's last word ends at 2^32: both entries are
+// built; an offset that would wrap past the window's end is absent.
+TEST_P(PoolClasses, ATableEndingAtTheTopOfTheWindowBuildsAndDoesNotWrap) {
+    PackedTable table;
+    table.AddWords({0x11111111u});
+    table.AddWords({0x33333333u, 0x44444444u});
+    const uint32_t at = static_cast<uint32_t>((uint64_t{1} << 32) - table.Size());
+    s.Put(kScenery + rec::kSharedBuffer, at);
+    s.image.WriteBytes(at, table.Bytes());
+    s.Run(cfn::kAreaModelOnLoaded, 0x55, at, table.Size(), kObject);
+    ASSERT_EQ(Count(cfn::kPackageLoad), 1u);
+    EXPECT_EQ(s.log.CallsTo(cfn::kPackageLoad)[0].r[1], at + table.OffsetOf(1));
+    EXPECT_EQ(s.Word(kObject + cls::kLoadedModel), kObject + cls::kModel);
+
+    s.log.Clear();
+    s.image.Write<uint32_t>(at + 8, __builtin_bswap32(table.Size() + 0x10));  // entry 1 past the end
+    s.Run(cfn::kAreaModelOnLoaded, 0x55, at, table.Size(), kObject);
+    EXPECT_EQ(Count(cfn::kPackageLoad), 0u);
+    EXPECT_EQ(s.Word(kObject + cls::kLoadedPackage), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSets, PoolClasses, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled));
 
 }  // namespace QEL_TEST_UNIT
