@@ -13,6 +13,8 @@
 #include <cstdint>
 
 #include "guest/byte_order.h"
+#include "ppc_address_ops.h"
+#include "qel_pch.h"
 
 namespace packed_table_bounds {
 
@@ -41,6 +43,19 @@ inline bool EntryInside(const uint8_t* base, uint32_t table, uint32_t size, uint
 inline uint32_t BytesFrom(uint32_t table, uint32_t size, uint32_t entry) {
     const uint32_t offset = entry - table;
     return offset < size ? size - offset : 0;
+}
+
+// r3 := PackedTable::Entry(r3 table, index, flag) when the entry lies inside
+// the table's `size` bytes (EntryInside), else 0 without the call.
+inline void Entry(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t index, uint32_t flag,
+                  uint32_t return_address) {
+    if (!EntryInside(base, static_cast<uint32_t>(ctx.r3), size, index)) {
+        ctx.r3 = 0;
+        return;
+    }
+    ctx.r5 = flag;                                                    // li r5,flag
+    ctx.r4 = index;                                                   // li r4,index
+    ppc_ops::Call(ctx, base, &sub_82294730, return_address);          // bl PackedTable::Entry
 }
 
 }  // namespace packed_table_bounds

@@ -73,19 +73,6 @@ void LookUp(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t key) {
     FindResource(ctx, base);
 }
 
-// r3 := PackedTable::Entry(r3 table, r4 index, 1) when the entry lies inside
-// the table's `size` bytes, else 0.
-void CheckedEntry(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t index, uint32_t site) {
-    // qel-fix: an entry outside its read is absent (packed_table_bounds.h).
-    if (!bounds::EntryInside(base, U32(ctx.r3), size, index)) {
-        ctx.r3 = 0;
-        return;
-    }
-    ctx.r5 = 1;                                                           // li r5,1
-    ctx.r4 = index;                                                       // li r4,index
-    Call(ctx, base, &sub_82294730, site);                                 // bl PackedTable::Entry
-}
-
 // The light table at `lights` of `bytes` bytes: a group count at +0, the
 // first group at +16, each group 60 bytes and 48 per light (+44 the light
 // count), the next group after its last light.
@@ -149,7 +136,8 @@ PPC_FUNC_IMPL(__imp__sub_820F11C0) {
     ctx.r30 = ctx.r4;                                                     // mr r30,r4
     ctx.r3 = PPC_LOAD_U32(ctx.r31 + po::kDataArea);                       // lwz r3,4(r31)
     const uint32_t table = U32(ctx.r3);
-    CheckedEntry(ctx, base, U32(ctx.r30), 0, sites::kLightsEntry);
+    // qel-fix: the entry is taken inside the read (packed_table_bounds.h).
+    bounds::Entry(ctx, base, U32(ctx.r30), 0, 1, sites::kLightsEntry);
     // qel-fix: the light table's groups and lights lie inside the read, or
     // the area has no lights.
     if (U32(ctx.r3) != 0 &&
@@ -186,10 +174,11 @@ PPC_FUNC_IMPL(__imp__sub_820F1258) {
     ctx.r28 = ctx.r4;                                                     // mr r28,r4
     ctx.r27 = ctx.r5;                                                     // mr r27,r5
     ctx.r3 = ctx.r28;                                                     // mr r3,r28
-    CheckedEntry(ctx, base, U32(ctx.r27), 0, sites::kModelEntry0);
+    // qel-fix: both entries are taken inside the read (packed_table_bounds.h).
+    bounds::Entry(ctx, base, U32(ctx.r27), 0, 1, sites::kModelEntry0);
     ctx.r30 = ctx.r3;                                                     // mr r30,r3
     ctx.r3 = ctx.r28;                                                     // mr r3,r28
-    CheckedEntry(ctx, base, U32(ctx.r27), 1, sites::kModelEntry1);
+    bounds::Entry(ctx, base, U32(ctx.r27), 1, 1, sites::kModelEntry1);
     ctx.r29 = ctx.r3;                                                     // mr r29,r3
     if (U32(ctx.r30) != 0) {                                              // cmplwi r30,0; beq
         ctx.r5 = 0;                                                       // li r5,0

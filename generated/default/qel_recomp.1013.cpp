@@ -44,19 +44,6 @@ void ClearPlacementWords(PPCContext& ctx, uint8_t* base, uint32_t at) {
     for (uint32_t n = 0; n < 4; ++n) PPC_STORE_U32(ctx.r31 + at + 4 * n, U32(ctx.r11));  // stw r11,at+4n(r31)
 }
 
-// r3 := entry `index` of the table at r3 (PackedTable::Entry with r5 =
-// flag) when it lies inside the table's `size` bytes, else 0.
-void CheckedEntry(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t index, uint32_t flag, uint32_t site) {
-    // qel-fix: an entry outside its read is absent (packed_table_bounds.h).
-    if (!bounds::EntryInside(base, U32(ctx.r3), size, index)) {
-        ctx.r3 = 0;
-        return;
-    }
-    ctx.r5 = flag;                                                      // li r5,flag
-    ctx.r4 = index;                                                     // li r4,index
-    Call(ctx, base, &sub_82294730, site);                               // bl PackedTable::Entry
-}
-
 uint32_t Be(const uint8_t* base, uint64_t at) { return guest::load_be<uint32_t>(base, static_cast<uint32_t>(at)); }
 
 // The area table at `table` with `bytes` bytes to the end of its part:
@@ -138,7 +125,7 @@ PPC_FUNC_IMPL(__imp__sub_820F1A70) {
     const uint32_t second_size = U32(ctx.r29) != 0 && into < used ? used - into : 0;
     if (U32(ctx.r30) != 0) {                                            // cmplwi r30,0; beq the second part
         ctx.r3 = ctx.r30;                                               // mr r3,r30
-        CheckedEntry(ctx, base, first_size, 0, 1, sites::kBuildEntry);
+        bounds::Entry(ctx, base, first_size, 0, 1, sites::kBuildEntry);
         ctx.r28 = ctx.r3;                                               // mr r28,r3
         if (U32(ctx.r28) != 0) {                                        // cmplwi r28,0; beq
             ctx.r3 = U32(ctx.r31 + cls::kCoursePackage);                // addi r3,r31,64
@@ -148,14 +135,14 @@ PPC_FUNC_IMPL(__imp__sub_820F1A70) {
             Call(ctx, base, &sub_82596F68, sites::kBuildPackageLoad);   // bl ResourcePackage::Load
         }
         ctx.r3 = ctx.r30;                                               // mr r3,r30
-        CheckedEntry(ctx, base, first_size, 1, 1, sites::kBuildEntry + sites::kStep);
+        bounds::Entry(ctx, base, first_size, 1, 1, sites::kBuildEntry + sites::kStep);
         ctx.r28 = ctx.r3;                                               // mr r28,r3
         if (U32(ctx.r28) != 0) {                                        // cmplwi r28,0; beq
             ctx.r3 = U32(ctx.r31 + cls::kCourseModel);                  // addi r3,r31,96
             Call(ctx, base, &sub_825948C0, sites::kBuildModelConstruct);  // bl Model::Model
             ctx.r3 = ctx.r28;                                           // mr r3,r28
             // qel-fix: the model's own table lies inside the part too.
-            CheckedEntry(ctx, base, bounds::BytesFrom(U32(ctx.r30), first_size, U32(ctx.r28)), 0, 0,
+            bounds::Entry(ctx, base, bounds::BytesFrom(U32(ctx.r30), first_size, U32(ctx.r28)), 0, 0,
                          sites::kBuildModelEntry);
             ctx.r4 = ctx.r3;                                            // mr r4,r3
             if (U32(ctx.r4) != 0) {
@@ -166,7 +153,7 @@ PPC_FUNC_IMPL(__imp__sub_820F1A70) {
         }
         for (uint32_t n = 0; n < 6; ++n) {
             ctx.r3 = ctx.r30;                                           // mr r3,r30
-            CheckedEntry(ctx, base, first_size, 2 + n, 1, sites::kBuildEntry + sites::kStep * (2 + n));
+            bounds::Entry(ctx, base, first_size, 2 + n, 1, sites::kBuildEntry + sites::kStep * (2 + n));
             ctx.r28 = ctx.r3;                                           // mr r28,r3
             if (U32(ctx.r28) == 0) continue;                            // cmplwi r28,0; beq
             // qel-fix: a list's table is checked against the part as well,
@@ -184,7 +171,7 @@ PPC_FUNC_IMPL(__imp__sub_820F1A70) {
         static constexpr uint32_t kWords[3] = {cls::kAreaTable, cls::kAnimationSet, cls::kSecondEntry2};
         for (uint32_t n = 0; n < 3; ++n) {
             ctx.r3 = ctx.r29;                                           // mr r3,r29
-            CheckedEntry(ctx, base, second_size, n, 1, sites::kBuildSecond + sites::kStep * n);
+            bounds::Entry(ctx, base, second_size, n, 1, sites::kBuildSecond + sites::kStep * n);
             if (U32(ctx.r3) == 0) continue;                             // cmplwi r3,0; beq
             const uint32_t left = bounds::BytesFrom(U32(ctx.r29), second_size, U32(ctx.r3));
             // qel-fix: the area table's areas and the animation set's
@@ -383,7 +370,7 @@ PPC_FUNC_IMPL(__imp__sub_82148428) {
             Call(ctx, base, &sub_825948C0, sites::kLoadModelsConstruct);  // bl Model::Model
             PPC_STORE_U32(ctx.r1 + sites::kLoadModelsLocal, U32(ctx.r3));   // stw r3,80(r1)
             ctx.r3 = ctx.r30;                                           // mr r3,r30
-            CheckedEntry(ctx, base, U32(ctx.r27), U32(ctx.r28), 0, sites::kLoadModelsEntry);
+            bounds::Entry(ctx, base, U32(ctx.r27), U32(ctx.r28), 0, sites::kLoadModelsEntry);
             ctx.r4 = ctx.r3;                                            // mr r4,r3
             ctx.r5 = 0;                                                 // li r5,0
             ctx.r3 = PPC_LOAD_U32(ctx.r1 + sites::kLoadModelsLocal);    // lwz r3,80(r1)
