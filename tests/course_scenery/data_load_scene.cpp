@@ -7,21 +7,19 @@ namespace course_scenery_test {
 
 namespace cs = ::course_scenery;
 
-namespace {
-
-// A constructor of a class built later: the plain pool-object header
-// (PoolObject::PoolObject with the same four arguments); r3 = the address.
-void PlainHeader(PPCContext& ctx, uint8_t* base) {
-    const uint64_t object = ctx.r3;
-    sub_820FBB20(ctx, base);
-    ctx.r3 = object;
-}
-
-}  // namespace
-
 DataLoadScene::DataLoadScene(ConstantSet set) : s(set) {
-    s.Fake(cs::fn::kCourseAreaModelConstruct, PlainHeader);
-    s.Fake(cs::fn::kAreaModelConstruct, PlainHeader);
+    // The area model's and the course area model's constructors are built:
+    // their class tables (title data) are written here with the base
+    // class's key and load, so that the scripts' objects stay keyless, and
+    // each class's own reset.
+    s.Put(cs::classes::kAreaModelTable + 4 * cs::pool_object::kKeySlot, cs::fn::kKey);
+    s.Put(cs::classes::kAreaModelTable + 4 * cs::pool_object::kLoadSlot, cs::fn::kLoad);
+    s.Put(cs::classes::kAreaModelTable + 4 * cs::pool_object::kResetSlot, cs::class_fn::kAreaModelReset);
+    s.PlaceBuilt(cs::class_fn::kAreaModelReset);
+    s.Put(cs::classes::kCourseAreaModelTable + 4 * cs::pool_object::kKeySlot, cs::fn::kKey);
+    s.Put(cs::classes::kCourseAreaModelTable + 4 * cs::pool_object::kLoadSlot, cs::fn::kLoad);
+    s.Put(cs::classes::kCourseAreaModelTable + 4 * cs::pool_object::kResetSlot, cs::class_fn::kCourseReset);
+    s.PlaceBuilt(cs::class_fn::kCourseReset);
     // ObjectPools::Shutdown withdraws the block's reads from an archive
     // that has none.
     s.QuietArchive();

@@ -35,8 +35,7 @@ protected:
         s.QuietArchive();
         s.Fake(fn::kPtrVector);
         s.Fake(fn::kResourcePackage);
-        s.Fake(fn::kCourseAreaModelConstruct);
-        s.Fake(fn::kAreaModelConstruct);
+        s.Fake(cs::class_fn::kModelConstruct);
     }
     uint32_t Total() const { return s.Word(glob::kPhysical); }
     uint32_t Alloc(uint32_t size) { return static_cast<uint32_t>(s.Run(fn::kAllocPhysical, size).r3); }
@@ -192,14 +191,18 @@ TEST_P(SceneryRecord, NewPoolObjectConstructsTheKindAndAnswersTheAddress) {
         uint32_t table;        // 0: no plain header
         uint32_t constructor;  // the class's own constructor called, or 0
         bool package;
+        uint32_t package_at = cs::kinds::kPackage;  // where the package is constructed
     };
     constexpr uint32_t kAt = kRecords + 0x800;
     const std::vector<Case> cases = {
         {0, kAt, cs::kinds::kBufferVtableWord, 0, false},
         {1, kAt, cs::kinds::kPlainVtableWord, 0, false},
-        {2, kAt, 0, fn::kCourseAreaModelConstruct, false},
+        // The course area model's constructor is built: its own table, its
+        // package at +64, +56 not written.
+        {2, kAt, cs::classes::kCourseAreaModelTable, 0, true, cs::classes::kCoursePackage},
         {3, kAt, cs::kinds::kAreaLightsVtableWord, 0, true},
-        {4, kAt, 0, fn::kAreaModelConstruct, false},
+        // The area model's constructor is built: its own table, its package at +528.
+        {4, kAt, cs::classes::kAreaModelTable, 0, false, cs::classes::kPackage},
         {5, kAt, 0, 0, false},
         {0xFFFFFFFFull, kAt, 0, 0, false},
         {0x100000000ull, kAt, cs::kinds::kBufferVtableWord, 0, false},  // only the low word is the kind
@@ -231,9 +234,10 @@ TEST_P(SceneryRecord, NewPoolObjectConstructsTheKindAndAnswersTheAddress) {
             }
         }
         const auto packages = s.log.CallsTo(fn::kResourcePackage);
-        ASSERT_EQ(packages.size(), c.package ? 1u : 0u);
-        if (c.package) {
-            EXPECT_EQ(packages[0].r[0], kAt + cs::kinds::kPackage);
+        const bool package = c.package || c.package_at != cs::kinds::kPackage;
+        ASSERT_EQ(packages.size(), package ? 1u : 0u);
+        if (package) {
+            EXPECT_EQ(packages[0].r[0], kAt + c.package_at);
         }
     }
 }

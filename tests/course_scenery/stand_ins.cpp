@@ -22,3 +22,11 @@ QEL_TEST_STAND_IN(825926E8)
 // The title's allocation-size query (an override only: tests that fake
 // physical memory answer it from their own blocks).
 QEL_TEST_STAND_IN(822965C0)
+// The engine model's and resource package's loads and releases the pool
+// object classes build with.
+QEL_TEST_STAND_IN(825948C0)
+QEL_TEST_STAND_IN(82596920)
+QEL_TEST_STAND_IN(82594970)
+QEL_TEST_STAND_IN(82596F68)
+QEL_TEST_STAND_IN(825970A8)
+QEL_TEST_STAND_IN(82594F58)

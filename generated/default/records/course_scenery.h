@@ -672,5 +672,197 @@ static_assert(kSetAdvanceAnimation < 0x82146C00u);
 static_assert(load_fn::kStartLoad < kStartAcquireModel && kStartObjectKind0 < load_fn::kIsLoaded);
 static_assert(load_fn::kIsLoaded < kIsLoadedBindAreas && kIsLoadedLoaded < load_fn::kIsLoadedEnd);
 }  // namespace load_sites
+// ---------------------------------------------------------------------------
+// The scenery's pool object classes: their layouts, class tables, functions,
+// frames and the return addresses of their calls.
+namespace classes {
+// Class tables (title data): slot 0 Key, slot 1 Load, slot 2 Reset.
+inline constexpr uint32_t kBufferTable = 0x8200674Cu;
+inline constexpr uint32_t kPlainTable = 0x82006758u;
+inline constexpr uint32_t kSceneryModelTable = 0x82006764u;
+inline constexpr uint32_t kAreaLightsTable = 0x8200676Cu;
+inline constexpr uint32_t kAreaModelTable = 0x82006778u;
+inline constexpr uint32_t kCourseAreaModelTable = 0x82006784u;
+// The kind-0 buffer object and the plain object.
+inline constexpr uint32_t kBuffer = 56;  // u32
+// AreaLights.
+inline constexpr uint32_t kLightsPackage = 56;  // 24 bytes, neither loaded nor released here
+inline constexpr uint32_t kLights = 80;         // u32 entry 0 of the loaded table
+inline constexpr uint32_t kLightsKeyHigh = 84;  // u16 area index
+inline constexpr uint32_t kLightsKeyLow = 86;   // u16 0
+// AreaModel.
+inline constexpr uint32_t kLoadedModel = 56;    // u32 object + 80 when loaded
+inline constexpr uint32_t kLoadedPackage = 60;  // u32 object + 528 when loaded
+inline constexpr uint32_t kModelKeyHigh = 64;   // u16 area index
+inline constexpr uint32_t kModelKeyLow = 66;    // u16 object id
+inline constexpr uint32_t kModel = 80;          // engine Model
+inline constexpr uint32_t kPackage = 528;       // engine ResourcePackage
+// CourseAreaModel.
+inline constexpr uint32_t kCoursePackage = 64;
+inline constexpr uint32_t kCourseModel = 96;
+inline constexpr uint32_t kList0 = 528;
+inline constexpr uint32_t kAreaTable = 1056;      // u32 entry 0 of the second part
+inline constexpr uint32_t kAnimationSet = 1060;   // u32 entry 1
+inline constexpr uint32_t kList1 = 1064;
+inline constexpr uint32_t kSecondEntry2 = 1592;   // u32 entry 2
+inline constexpr uint32_t kList2 = 1596;
+inline constexpr uint32_t kList3 = 2124;
+inline constexpr uint32_t kList4 = 2652;
+inline constexpr uint32_t kPlacements = 3180;     // a model list and 24 more words
+inline constexpr uint32_t kPlacementWords = 3788; // four u32: +608 .. +620 of the placement list
+inline constexpr uint32_t kFirstPartBuffer = 3808;
+inline constexpr uint32_t kSecondPartBuffer = 3812;
+inline constexpr uint32_t kModelLists[5] = {kList0, kList1, kList2, kList3, kList4};
+inline constexpr uint32_t kEveryList[6] = {kList0, kList1, kList2, kList3, kList4, kPlacements};
+static_assert(kList0 + model_list::kSize == kAreaTable && kList1 + model_list::kSize == kSecondEntry2);
+static_assert(kList4 + model_list::kSize == kPlacements && kPlacements + 608 == kPlacementWords);
+static_assert(kSecondPartBuffer + 4 + 8 == kinds::kCourseAreaModelSize);
+static_assert(kPackage + 24 + 8 == kinds::kAreaModelSize && kLightsKeyLow + 2 == kinds::kAreaLightsSize);
+}  // namespace classes
+
+// The placement list's words after its model list.
+namespace placements {
+inline constexpr uint32_t kBlocks = 528;        // 20 u32 block addresses
+inline constexpr uint32_t kBlockCount = 20;
+inline constexpr uint32_t kAnimationSet = 608;  // u32
+inline constexpr uint32_t kPointerVector = 612; // u32
+inline constexpr uint32_t kFirstGroup = 616;    // u32
+inline constexpr uint32_t kItems = 620;         // u32
+inline constexpr uint32_t kBlockData = 0x82617750u;  // title data, 256 bytes per block
+inline constexpr uint32_t kBlockSize = 256;
+static_assert(kBlocks + 4 * kBlockCount == kAnimationSet);
+}  // namespace placements
+
+namespace class_fn {
+inline constexpr uint32_t kBufferLoad = 0x820F1098u;
+inline constexpr uint32_t kPlainLoad = 0x820F1100u;
+inline constexpr uint32_t kCourseReset = 0x820F1138u;
+inline constexpr uint32_t kNothing = 0x820F11B8u;
+inline constexpr uint32_t kLightsBuild = 0x820F11C0u;
+inline constexpr uint32_t kSceneryModelDelete = 0x820F1208u;
+inline constexpr uint32_t kAreaModelBuild = 0x820F1258u;
+inline constexpr uint32_t kAreaModelReset = 0x820F12F8u;
+inline constexpr uint32_t kCourseBuild = 0x820F1A70u;
+inline constexpr uint32_t kLightsOnLoaded = 0x820F1C30u;
+inline constexpr uint32_t kAreaModelOnLoaded = 0x820F1CE8u;
+inline constexpr uint32_t kCourseInitParts = 0x820F2230u;
+inline constexpr uint32_t kCourseOnLoaded = 0x820F22B8u;
+inline constexpr uint32_t kLightsLoad = 0x820F22F8u;
+inline constexpr uint32_t kAreaModelLoad = 0x820F23C0u;
+inline constexpr uint32_t kCourseLoad = 0x820F2520u;
+inline constexpr uint32_t kUnloadModels = 0x82147FB8u;
+inline constexpr uint32_t kLoadModels = 0x82148428u;
+inline constexpr uint32_t kSetUpPlacements = 0x82148528u;
+// Other areas'.
+inline constexpr uint32_t kPackedEntry = 0x82294730u;
+inline constexpr uint32_t kModelConstruct = 0x825948C0u;
+inline constexpr uint32_t kModelDestruct = 0x82594F58u;
+inline constexpr uint32_t kModelUnload = 0x82594970u;
+inline constexpr uint32_t kModelLoad = 0x82596920u;
+inline constexpr uint32_t kPackageLoad = 0x82596F68u;
+inline constexpr uint32_t kPackageRelease = 0x825970A8u;
+inline constexpr uint32_t kOperatorNew = 0x825A6880u;
+inline constexpr uint32_t kOperatorDelete = 0x825A9B58u;  // the heap's free
+inline constexpr uint32_t kListInsert = 0x820FE330u;
+}  // namespace class_fn
+
+namespace class_frames {
+inline constexpr uint32_t kSmall = 96;    // one saved register
+inline constexpr uint32_t kLoad = 112;    // two saved registers
+inline constexpr uint32_t kBuild = 128;   // four saved registers
+inline constexpr uint32_t kLoadModels = 144;  // six saved registers and a local at +80
+inline constexpr uint32_t kModelSize = 448;  // the bytes of one list model
+inline constexpr uint32_t kListModels = 64;  // a model list's most models
+}  // namespace class_frames
+
+namespace class_sites {
+// SceneryBufferObject::Load, SceneryPlainObject::Load
+inline constexpr uint32_t kBufferClear = 0x820F10ACu;
+inline constexpr uint32_t kBufferRequest = 0x820F10E8u;
+inline constexpr uint32_t kPlainClear = 0x820F1114u;
+inline constexpr uint32_t kPlainMark = 0x820F1120u;
+// AreaLights::Build, OnLoaded, Load
+inline constexpr uint32_t kLightsEntry = 0x820F11E0u;
+inline constexpr uint32_t kLightsOnLoadedBuild = 0x820F1C48u;
+inline constexpr uint32_t kLightsOnLoadedMark = 0x820F1C50u;
+inline constexpr uint32_t kLightsLoadClear = 0x820F2310u;
+inline constexpr uint32_t kLightsLoadSize = 0x820F2360u;
+inline constexpr uint32_t kLightsLoadAlloc = 0x820F2370u;
+inline constexpr uint32_t kLightsLoadRequest = 0x820F23A0u;
+// AreaModel::Build, Reset, OnLoaded, Load, AreaModel::AreaModel
+inline constexpr uint32_t kModelEntry0 = 0x820F1280u;
+inline constexpr uint32_t kModelEntry1 = 0x820F1290u;
+inline constexpr uint32_t kModelLoadModel = 0x820F12A8u;
+inline constexpr uint32_t kModelLoadPackage = 0x820F12CCu;
+inline constexpr uint32_t kModelResetModel = 0x820F1318u;
+inline constexpr uint32_t kModelResetPackage = 0x820F1334u;
+inline constexpr uint32_t kModelResetBase = 0x820F1344u;
+inline constexpr uint32_t kModelOnLoadedBuild = 0x820F1D00u;
+inline constexpr uint32_t kModelOnLoadedMark = 0x820F1D08u;
+inline constexpr uint32_t kModelLoadClear = 0x820F23D8u;
+inline constexpr uint32_t kModelLoadRequest = 0x820F2458u;
+inline constexpr uint32_t kModelPageAlloc = 0x820F2430u;
+inline constexpr uint32_t kModelPageFree = 0x820F1D10u;
+inline constexpr uint32_t kModelConstructBase = 0x820F1C8Cu;
+inline constexpr uint32_t kModelConstructModel = 0x820F1CA0u;
+inline constexpr uint32_t kModelConstructPackage = 0x820F1CB8u;
+inline constexpr uint32_t kModelSize = 0x820F2410u;
+static_assert(kBufferRequest < class_fn::kPlainLoad && kPlainMark < class_fn::kCourseReset);
+static_assert(class_fn::kLightsBuild < kLightsEntry && kLightsEntry < class_fn::kSceneryModelDelete);
+static_assert(kModelLoadPackage < class_fn::kAreaModelReset && kModelResetBase < fn::kSceneryInit);
+static_assert(kLightsOnLoadedMark < fn::kAreaModelConstruct && kModelConstructPackage < fn::kAreaModelKey);
+static_assert(kModelOnLoadedMark < kModelPageFree && kModelPageFree < fn::kUnloadData);
+static_assert(kLightsLoadRequest < class_fn::kAreaModelLoad && kModelLoadRequest < fn::kCourseAreaModelConstruct);
+}  // namespace class_sites
+
+// Return addresses of the course area model's and the model lists' calls.
+namespace course_sites {
+inline constexpr uint32_t kStep = 12;  // consecutive calls of one step
+// CourseAreaModel::Reset
+inline constexpr uint32_t kResetPackage = 0x820F1148u;
+inline constexpr uint32_t kResetModel = 0x820F1150u;
+inline constexpr uint32_t kResetLists = 0x820F1158u;  // + 12 n for list n
+inline constexpr uint32_t kResetBase = 0x820F11A0u;
+// CourseAreaModel::Build
+inline constexpr uint32_t kBuildFirstSize = 0x820F1A90u;
+inline constexpr uint32_t kBuildEntry = 0x820F1AA0u;  // + 12 n for entry n of the first part
+inline constexpr uint32_t kBuildPackageConstruct = 0x820F1B10u;
+inline constexpr uint32_t kBuildPackageLoad = 0x820F1B1Cu;
+inline constexpr uint32_t kBuildModelConstruct = 0x820F1B28u;
+inline constexpr uint32_t kBuildModelEntry = 0x820F1B34u;
+inline constexpr uint32_t kBuildModelLoad = 0x820F1B40u;
+inline constexpr uint32_t kBuildLists = 0x820F1B50u;  // + 12 n for list n
+inline constexpr uint32_t kBuildSecond = 0x820F1BA0u; // + 12 n for entry n of the second part
+// CourseAreaModel::InitParts, OnLoaded, CourseAreaModel, Load
+inline constexpr uint32_t kInitPackage = 0x820F2248u;
+inline constexpr uint32_t kInitModel = 0x820F2254u;
+inline constexpr uint32_t kInitLists = 0x820F2260u;  // + 12 n
+inline constexpr uint32_t kOnLoadedBuild = 0x820F22CCu;
+inline constexpr uint32_t kOnLoadedFree = 0x820F22D8u;
+inline constexpr uint32_t kOnLoadedMark = 0x820F22E4u;
+inline constexpr uint32_t kConstructBase = 0x820F2494u;
+inline constexpr uint32_t kConstructParts = 0x820F24A8u;
+inline constexpr uint32_t kConstructLists = 0x820F24C4u;  // + 12 n
+inline constexpr uint32_t kLoadClear = 0x820F2538u;
+inline constexpr uint32_t kLoadSize = 0x820F2570u;  // + 12 p for part p
+inline constexpr uint32_t kLoadFirstAlloc = 0x820F25A0u;
+inline constexpr uint32_t kLoadSecondAlloc = 0x820F25B0u;
+inline constexpr uint32_t kLoadRequest = 0x820F25F0u;  // + 12 p
+// ModelList::UnloadModels, LoadModels, SceneryObjects::SetUpPlacements
+inline constexpr uint32_t kUnloadModel = 0x82147FF0u;
+inline constexpr uint32_t kUnloadDelete = 0x82148010u;
+inline constexpr uint32_t kLoadModelsNew = 0x821484A0u;
+inline constexpr uint32_t kLoadModelsConstruct = 0x821484B0u;
+inline constexpr uint32_t kLoadModelsEntry = 0x821484C4u;
+inline constexpr uint32_t kLoadModelsLoad = 0x821484D4u;
+inline constexpr uint32_t kLoadModelsInsert = 0x821484ECu;
+inline constexpr uint32_t kLoadModelsLocal = 80;  // the model's address, r1 + 80
+inline constexpr uint32_t kPlacementsLoad = 0x82148540u;
+static_assert(kResetBase < 0x820F11A8u && kResetLists + 5 * kStep < kResetBase);
+static_assert(kBuildEntry + 7 * kStep < kBuildLists + 0x100 && kBuildSecond + 2 * kStep < fn::kAreaLightsKey);
+static_assert(kInitLists + 5 * kStep < class_fn::kCourseOnLoaded && kOnLoadedMark < class_fn::kLightsLoad);
+static_assert(kConstructLists + 5 * kStep < class_fn::kCourseLoad && kLoadRequest + kStep < fn::kNewPoolObject);
+static_assert(kUnloadDelete < 0x82148058u && kLoadModelsInsert < class_fn::kSetUpPlacements);
+}  // namespace course_sites
 
 }  // namespace course_scenery
