@@ -1,8 +1,8 @@
 // The class tables the load start's objects name, for tests that run
-// Scenery::StartLoad on a loaded scenery record: the base class's (the
-// course area model is a plain header until its class is built) and the
-// kind-0 object's, each with the built Key and Reset and a recording fake as
-// Load that requests nothing (the test marks the objects loaded).
+// Scenery::StartLoad on a loaded scenery record: the base class's, the course
+// area model's and the kind-0 object's, each with the built Key and Reset and
+// a recording fake as Load that requests nothing (the test marks the objects
+// loaded).
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,8 @@ inline constexpr uint32_t kClassLoad = 0x82F10100u;  // an address no function l
 inline void WriteLoadClassTables(test_support::course_scenery::CourseSceneryImage& s,
                                  test_support::FakeCallees::Behaviour then = {}) {
     namespace cs = ::course_scenery;
-    for (uint32_t table : {cs::pool_object::kBaseVtableWord, cs::kinds::kBufferVtableWord}) {
+    for (uint32_t table : {cs::pool_object::kBaseVtableWord, cs::kinds::kBufferVtableWord,
+                           cs::classes::kCourseAreaModelTable}) {
         s.Put(table + 4 * cs::pool_object::kKeySlot, cs::fn::kKey);
         s.Put(table + 4 * cs::pool_object::kLoadSlot, kClassLoad);
         s.Put(table + 4 * cs::pool_object::kResetSlot, cs::fn::kReset);

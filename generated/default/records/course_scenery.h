@@ -677,10 +677,10 @@ static_assert(load_fn::kIsLoaded < kIsLoadedBindAreas && kIsLoadedLoaded < load_
 // frames and the return addresses of their calls.
 namespace classes {
 // Class tables (title data): slot 0 Key, slot 1 Load, slot 2 Reset.
-inline constexpr uint32_t kBufferTable = 0x8200674Cu;
-inline constexpr uint32_t kPlainTable = 0x82006758u;
+inline constexpr uint32_t kBufferTable = kinds::kBufferVtableWord;          // 0x8200674C
+inline constexpr uint32_t kPlainTable = kinds::kPlainVtableWord;            // 0x82006758
 inline constexpr uint32_t kSceneryModelTable = 0x82006764u;
-inline constexpr uint32_t kAreaLightsTable = 0x8200676Cu;
+inline constexpr uint32_t kAreaLightsTable = kinds::kAreaLightsVtableWord;  // 0x8200676C
 inline constexpr uint32_t kAreaModelTable = 0x82006778u;
 inline constexpr uint32_t kCourseAreaModelTable = 0x82006784u;
 // The kind-0 buffer object and the plain object.
