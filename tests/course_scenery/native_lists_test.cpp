@@ -6,6 +6,8 @@
 // animations' ticks.
 #include <gtest/gtest.h>
 
+#include "course_scenery/host_quicksort.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +24,7 @@
 namespace {
 namespace QEL_TEST_UNIT {
 
+using course_scenery_test::HostSort;
 using test_support::GuestImage;
 using test_support::kScratch;
 using namespace test_support::course_scenery;
@@ -163,24 +166,6 @@ TEST(SceneryListNatives, AListEndingAtTheTopOfTheWindowFillsAndSorts) {
     cs::ListSort(w.image.base(), w.list, 0, 3);
     for (uint32_t p = 0; p < 4; ++p) EXPECT_EQ(w.Slot(p), 3 - p);
     EXPECT_EQ(w.Distance(w.Pointer(0)), 7.0f);
-}
-
-// The quicksort as the lists' rule gives it, over storage indexes.
-void HostSort(std::vector<uint32_t>& order, const std::vector<float>& d, int32_t first, int32_t last) {
-    while (first < last) {
-        const float pivot = d[order[(first + last) / 2]];
-        int32_t i = first, j = last;
-        for (;;) {
-            while (d[order[i]] < pivot) ++i;
-            while (pivot < d[order[j]]) --j;
-            if (i >= j) break;
-            std::swap(order[i], order[j]);
-            ++i;
-            --j;
-        }
-        if (first < i - 1) HostSort(order, d, first, i - 1);
-        first = j + 1;
-    }
 }
 
 std::vector<uint32_t> SortedSlots(const std::vector<float>& d, uint32_t first, uint32_t last) {

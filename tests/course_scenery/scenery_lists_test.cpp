@@ -6,6 +6,8 @@
 // lists bind objects of real pools.
 #include <gtest/gtest.h>
 
+#include "course_scenery/host_quicksort.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -26,6 +28,7 @@ namespace {
 namespace QEL_TEST_UNIT {
 
 using namespace course_scenery_tests;
+using course_scenery_test::HostSort;
 namespace po = cs::pool_object;
 namespace list = cs::list;
 namespace item = cs::lists::item;
@@ -44,24 +47,6 @@ constexpr uint32_t kObjectKind = 4;
 constexpr uint32_t kPoolObjects = 6;
 
 uint32_t Key(uint32_t high, uint32_t low) { return high << 16 | (low & 0xFFFF); }
-
-// The quicksort as the lists' rules give it, over host distances.
-void HostSort(std::vector<uint32_t>& p, const std::vector<float>& d, int first, int last) {
-    while (first < last) {
-        const float pivot = d[p[(first + last) / 2]];
-        int i = first, j = last;
-        for (;;) {
-            while (d[p[i]] < pivot) ++i;
-            while (pivot < d[p[j]]) --j;
-            if (i >= j) break;
-            std::swap(p[i], p[j]);
-            ++i;
-            --j;
-        }
-        if (first < i - 1) HostSort(p, d, first, i - 1);
-        first = j + 1;
-    }
-}
 
 class SceneryLists : public ::testing::TestWithParam<ConstantSet> {
 public:
