@@ -21,7 +21,7 @@
 namespace po = course_scenery::pool_object;
 namespace pools = course_scenery::pools;
 namespace desc = course_scenery::descriptor;
-namespace spec = course_scenery::spec;
+namespace plan = course_scenery::plan;
 namespace frames = course_scenery::frames;
 namespace sites = course_scenery::sites;
 namespace flags = guest_atomic_flags;
@@ -59,19 +59,19 @@ void ObjectOf(PPCContext& ctx, uint8_t* base, uint64_t j) {
     ctx.r3 = U32(ctx.r7 + ctx.r9);                         // add r3,r7,r9
 }
 
-// The bytes of the pool block the specifications at `specs` need: the
+// The bytes of the pool block the plans at `plans` need: the
 // descriptors rounded to 64, then each pool's objects' headers and data.
 // The title reserved object count x header size + data-area count x data
 // size, added in 32 bits.
-uint64_t BlockBytes(uint8_t* base, int32_t n, uint32_t specs) {
+uint64_t BlockBytes(uint8_t* base, int32_t n, uint32_t plans) {
     if (n <= 0) return 0;
     uint64_t total = Round64(uint64_t{desc::kSize} * static_cast<uint32_t>(n));
     for (int32_t i = 0; i < n && total < pools::kMostBlockBytes; ++i) {
-        const uint32_t at = U32(specs + spec::kSize * static_cast<uint32_t>(i));
-        const uint64_t header = Round64(PPC_LOAD_U32(at + spec::kHeaderSize));
-        const uint64_t data = Round64(PPC_LOAD_U32(at + spec::kDataSize));
-        const uint64_t objects = PPC_LOAD_U32(at + spec::kObjects);
-        const uint64_t areas = PPC_LOAD_U32(at + spec::kDataAreas);
+        const uint32_t at = U32(plans + plan::kSize * static_cast<uint32_t>(i));
+        const uint64_t header = Round64(PPC_LOAD_U32(at + plan::kHeaderSize));
+        const uint64_t data = Round64(PPC_LOAD_U32(at + plan::kDataSize));
+        const uint64_t objects = PPC_LOAD_U32(at + plan::kObjects);
+        const uint64_t areas = PPC_LOAD_U32(at + plan::kDataAreas);
         // qel-fix: objects are laid out at a stride of header size plus data
         // size, but the title reserved data for only the data-area count:
         // with fewer data areas than objects (the area lights in the
@@ -105,9 +105,9 @@ PPC_FUNC_IMPL(__imp__sub_820FC0E8) {
     ObjectOf(ctx, base, ctx.r5);
 }
 
-// sub_820FBBE8 ObjectPools::Init(r3 pools, r4 n, r5 specifications): one
+// sub_820FBBE8 ObjectPools::Init(r3 pools, r4 n, r5 plans): one
 // physical block for n pools; descriptor i at block + 24 i; the objects of
-// each pool constructed in index order (by the specification's constructor,
+// each pool constructed in index order (by the plan's constructor,
 // else as plain headers), linked into the free list in memory order.
 PPC_FUNC_IMPL(__imp__sub_820FBBE8) {
     guest_frames::Open(ctx, base, frames::kInit, kInitSaved);
@@ -145,12 +145,12 @@ PPC_FUNC_IMPL(__imp__sub_820FBBE8) {
     ctx.r28 = U32(ctx.r3 + ctx.r27);                                 // add r28,r3,r27: the cursor
     ctx.r26 = 0;                                                     // li r26,0: i
     while (S32(ctx.r26) < S32(ctx.r30)) {                            // cmpw r26,r30; bge the end
-        ctx.r25 = U32(ctx.r29 + Mulli(ctx.r26, spec::kSize));        // mulli; add r25,r29,r11: the spec
+        ctx.r25 = U32(ctx.r29 + Mulli(ctx.r26, plan::kSize));        // mulli; add r25,r29,r11: the plan
         ctx.r11 = PPC_LOAD_U32(ctx.r31 + pools::kBlock);             // lwz r11,4(r31)
         ctx.r24 = U32(ctx.r11 + Mulli(ctx.r26, desc::kSize));        // mulli; add r24,r11,r10: the descriptor
-        ctx.r10 = PPC_LOAD_U32(ctx.r25 + spec::kHeaderSize);         // lwz r10,4(r25)
-        ctx.r9 = PPC_LOAD_U32(ctx.r25 + spec::kDataSize);            // lwz r9,8(r25)
-        ctx.r23 = PPC_LOAD_U32(ctx.r25 + spec::kObjects);            // lwz r23,12(r25)
+        ctx.r10 = PPC_LOAD_U32(ctx.r25 + plan::kHeaderSize);         // lwz r10,4(r25)
+        ctx.r9 = PPC_LOAD_U32(ctx.r25 + plan::kDataSize);            // lwz r9,8(r25)
+        ctx.r23 = PPC_LOAD_U32(ctx.r25 + plan::kObjects);            // lwz r23,12(r25)
         ctx.r22 = Rlwinm(U32(ctx.r10 + 63), 0, 0, 25);               // addi; rlwinm r22: header rounded
         ctx.r21 = Rlwinm(U32(ctx.r9 + 63), 0, 0, 25);                // addi; rlwinm r21: data rounded
         PPC_STORE_U32(ctx.r24 + desc::kObjects, U32(ctx.r23));       // stw r23,0(r24)
@@ -164,7 +164,7 @@ PPC_FUNC_IMPL(__imp__sub_820FBBE8) {
             PPC_STORE_U32(ctx.r1 + 80, U32(ctx.r11));                // stw r11,80(r1)
             while (S32(PPC_LOAD_U32(ctx.r1 + 80)) < S32(ctx.r23)) {  // lwz r11,80(r1); cmpw r11,r23; bge
                 ctx.r7 = PPC_LOAD_U32(ctx.r1 + 80);                  // lwz r7,80(r1)
-                ctx.r11 = PPC_LOAD_U32(ctx.r25 + spec::kConstructor);  // lwz r11,20(r25)
+                ctx.r11 = PPC_LOAD_U32(ctx.r25 + plan::kConstructor);  // lwz r11,20(r25)
                 if (U32(ctx.r11) != 0) {                             // cmplwi r11,0; beq the plain header
                     ctx.r6 = ctx.r21;                                // mr r6,r21
                     ctx.r5 = ctx.r22;                                // mr r5,r22
@@ -200,7 +200,7 @@ PPC_FUNC_IMPL(__imp__sub_820FBBE8) {
         // The cursor: object count x header size + data areas x data size.
         // qel-fix: the data of every object is reserved (BlockBytes), so the
         // next pool starts past the larger of the two counts' data.
-        ctx.r10 = PPC_LOAD_U32(ctx.r25 + spec::kDataAreas);          // lwz r10,16(r25)
+        ctx.r10 = PPC_LOAD_U32(ctx.r25 + plan::kDataAreas);          // lwz r10,16(r25)
         if (U32(ctx.r10) < U32(ctx.r23)) ctx.r10 = ctx.r23;
         ctx.r11 = U32(Mullw(ctx.r23, ctx.r22));                      // mullw r11,r23,r22
         ctx.r10 = U32(Mullw(ctx.r10, ctx.r21));                      // mullw r10,r10,r21

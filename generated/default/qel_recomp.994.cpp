@@ -2,7 +2,7 @@
 // load copies the scenery configuration into the scenery record, sizes the
 // course's resources, allocates the two lists' arrays and fills their
 // catalogues (one area-lights entry per area, one area-model entry per model
-// asset), builds the five pool specifications and creates the object pools;
+// asset), builds the five pool plans and creates the object pools;
 // the entries are one 272-byte record per area.
 //
 // Return addresses the title's layout does not fix are chosen inside each
@@ -23,7 +23,7 @@ namespace cfg = course_scenery::config;
 namespace rt = course_scenery::resource_table;
 namespace lst = course_scenery::list;
 namespace cat = course_scenery::catalogue;
-namespace spec = course_scenery::spec;
+namespace plan = course_scenery::plan;
 namespace kinds = course_scenery::kinds;
 namespace ent = course_scenery::entry;
 namespace glob = course_scenery::global;
@@ -85,19 +85,19 @@ void AppendEntry(PPCContext& ctx, uint8_t* base, uint32_t list, uint64_t index) 
     PPC_STORE_U32(U32(ctx.r11 + cat::kObject), U32(ctx.r9));          // stw r9,8(r11)
 }
 
-// Pool specification r11 = r1 + 80 + 24 kind: (kind, header, data, objects,
+// Pool plan r11 = r1 + 80 + 24 kind: (kind, header, data, objects,
 // data areas, the scenery's object constructor) from r4 .. r7.
-void StoreSpec(PPCContext& ctx, uint8_t* base, uint32_t kind) {
-    ctx.r11 = U32(ctx.r1 + dl::kSpecs + spec::kSize * kind);          // addi r11,r1,80+24kind
+void StorePlan(PPCContext& ctx, uint8_t* base, uint32_t kind) {
+    ctx.r11 = U32(ctx.r1 + dl::kPlans + plan::kSize * kind);          // addi r11,r1,80+24kind
     ctx.r10 = kind;                                                   // li r10,kind
     ctx.r9 = Lis(fn::kNewPoolObject);                                 // lis r9,-32241
     ctx.r9 = Join(ctx.r9, Low(fn::kNewPoolObject));                   // addi r9,r9,9784
-    PPC_STORE_U32(U32(ctx.r11 + spec::kNumber), U32(ctx.r10));        // stw r10,0(r11)
-    PPC_STORE_U32(U32(ctx.r11 + spec::kHeaderSize), U32(ctx.r4));     // stw r4,4(r11)
-    PPC_STORE_U32(U32(ctx.r11 + spec::kDataSize), U32(ctx.r5));       // stw r5,8(r11)
-    PPC_STORE_U32(U32(ctx.r11 + spec::kObjects), U32(ctx.r6));        // stw r6,12(r11)
-    PPC_STORE_U32(U32(ctx.r11 + spec::kDataAreas), U32(ctx.r7));      // stw r7,16(r11)
-    PPC_STORE_U32(U32(ctx.r11 + spec::kConstructor), U32(ctx.r9));    // stw r9,20(r11)
+    PPC_STORE_U32(U32(ctx.r11 + plan::kNumber), U32(ctx.r10));        // stw r10,0(r11)
+    PPC_STORE_U32(U32(ctx.r11 + plan::kHeaderSize), U32(ctx.r4));     // stw r4,4(r11)
+    PPC_STORE_U32(U32(ctx.r11 + plan::kDataSize), U32(ctx.r5));       // stw r5,8(r11)
+    PPC_STORE_U32(U32(ctx.r11 + plan::kObjects), U32(ctx.r6));        // stw r6,12(r11)
+    PPC_STORE_U32(U32(ctx.r11 + plan::kDataAreas), U32(ctx.r7));      // stw r7,16(r11)
+    PPC_STORE_U32(U32(ctx.r11 + plan::kConstructor), U32(ctx.r9));    // stw r9,20(r11)
 }
 static_assert(Built(fn::kNewPoolObject) == fn::kNewPoolObject);
 
@@ -105,13 +105,13 @@ uint32_t SizeAt(PPCContext& ctx, uint8_t* base, uint32_t kind) {
     return PPC_LOAD_U32(U32(ctx.r1 + dl::kSizesAt + 4 * kind));       // lwz rN,208+4kind(r1)
 }
 
-// The pool block the five specifications ask for, from the words stored.
+// The pool block the five plans ask for, from the words stored.
 uint64_t PoolBlock(PPCContext& ctx, uint8_t* base) {
     scenery_data_limit::PoolSize pools[rec::kPoolCount];
     for (uint32_t kind = 0; kind < rec::kPoolCount; ++kind) {
-        const uint32_t at = U32(ctx.r1 + dl::kSpecs + spec::kSize * kind);
-        pools[kind] = {PPC_LOAD_U32(at + spec::kHeaderSize), PPC_LOAD_U32(at + spec::kDataSize),
-                       PPC_LOAD_U32(at + spec::kObjects), PPC_LOAD_U32(at + spec::kDataAreas)};
+        const uint32_t at = U32(ctx.r1 + dl::kPlans + plan::kSize * kind);
+        pools[kind] = {PPC_LOAD_U32(at + plan::kHeaderSize), PPC_LOAD_U32(at + plan::kDataSize),
+                       PPC_LOAD_U32(at + plan::kObjects), PPC_LOAD_U32(at + plan::kDataAreas)};
     }
     return scenery_data_limit::PoolBlockBytes(pools, rec::kPoolCount);
 }
@@ -120,7 +120,7 @@ uint64_t PoolBlock(PPCContext& ctx, uint8_t* base) {
 
 // sub_820F2720 Scenery::LoadData(r3 scenery, r4 config): the configuration
 // copied to +8, the sizes, both lists' arrays and catalogues, the five pool
-// specifications and ObjectPools::Init; +192 = 0.
+// plans and ObjectPools::Init; +192 = 0.
 PPC_FUNC_IMPL(__imp__sub_820F2720) {
     guest_frames::Open(ctx, base, dl::kLoadFrame, dl::kLoadSaved);
     ctx.r31 = ctx.r3;                                                 // mr r31,r3
@@ -203,7 +203,7 @@ PPC_FUNC_IMPL(__imp__sub_820F2720) {
         }
         ctx.r26 = U32(ctx.r26 + 1);                                   // addi r26,r26,1
     }
-    // Step 7: the five pool specifications.
+    // Step 7: the five pool plans.
     ctx.r24 = PPC_LOAD_U32(U32(ctx.r31 + rec::kMode));                // lwz r24,8(r31)
     // Kind 0: one object with its data in a buffer of its own, or none.
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + rec::kHasKind0));            // lwz r11,44(r31)
@@ -222,20 +222,20 @@ PPC_FUNC_IMPL(__imp__sub_820F2720) {
         ctx.r6 = 0;                                                   // li r6,0
         ctx.r7 = 0;                                                   // li r7,0
     }
-    StoreSpec(ctx, base, kinds::kBufferObject);
+    StorePlan(ctx, base, kinds::kBufferObject);
     // Kind 1: plain objects' headers only when the course has them; none.
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31 + rec::kHasKind1));            // lwz r11,48(r31)
     ctx.r4 = U32(ctx.r11) != 0 ? kinds::kSmallObjectSize : 0;         // cmplwi; li r4,60 / li r4,0
     ctx.r5 = 0;                                                       // li r5,0
     ctx.r6 = 0;                                                       // li r6,0
     ctx.r7 = 0;                                                       // li r7,0
-    StoreSpec(ctx, base, kinds::kPlainObject);
+    StorePlan(ctx, base, kinds::kPlainObject);
     // Kind 2: the course area model, one object and its data area.
     ctx.r4 = kinds::kCourseAreaModelSize;                             // li r4,3824
     ctx.r5 = SizeAt(ctx, base, kinds::kCourseAreaModel);              // lwz r5,216(r1)
     ctx.r6 = 1;                                                       // li r6,1
     ctx.r7 = 1;                                                       // li r7,1
-    StoreSpec(ctx, base, kinds::kCourseAreaModel);
+    StorePlan(ctx, base, kinds::kCourseAreaModel);
     // Kind 3: one area-lights object per area; one data area of the summed
     // size in the resident mode, one per object otherwise.
     ctx.r4 = kinds::kAreaLightsSize;                                  // li r4,88
@@ -246,7 +246,7 @@ PPC_FUNC_IMPL(__imp__sub_820F2720) {
     } else {
         ctx.r7 = PPC_LOAD_U32(U32(ctx.r31 + rec::kAreasKept));        // lwz r7,96(r31)
     }
-    StoreSpec(ctx, base, kinds::kAreaLights);
+    StorePlan(ctx, base, kinds::kAreaLights);
     // Kind 4: the area models load into the shared buffer when it is large
     // enough; every model asset resident, or at most 16 objects streaming.
     ctx.r11 = Lis(glob::kSharedBufferSize);                           // lis r11,-32150
@@ -267,12 +267,12 @@ PPC_FUNC_IMPL(__imp__sub_820F2720) {
         ctx.r6 = PPC_LOAD_U32(U32(ctx.r31 + rec::kModelsKept));       // lwz r6,104(r31)
         ctx.r7 = ctx.r6;                                              // mr r7,r6
     }
-    StoreSpec(ctx, base, kinds::kAreaModel);
+    StorePlan(ctx, base, kinds::kAreaModel);
     static_assert(Built(glob::kSharedBuffer) == glob::kSharedBuffer && High(glob::kSharedBuffer) ==
                   High(glob::kSharedBufferSize));
     // Step 8: the pools, carved from one physical block.
     scenery_data_limit::Check(base, U32(ctx.r31 + rec::kConfig), PoolBlock(ctx, base), "the object pools");
-    ctx.r5 = U32(ctx.r1 + dl::kSpecs);                                // addi r5,r1,80
+    ctx.r5 = U32(ctx.r1 + dl::kPlans);                                // addi r5,r1,80
     ctx.r4 = rec::kPoolCount;                                         // li r4,5
     ctx.r3 = ctx.r31;                                                 // mr r3,r31
     Call(ctx, base, &sub_820FBBE8, sites::kLoadPools);                // bl ObjectPools::Init

@@ -43,7 +43,7 @@ inline void Check(const uint8_t* base, uint32_t config, uint64_t bytes, std::str
 
 constexpr uint64_t RoundUp64(uint64_t bytes) { return (bytes + 63) & ~uint64_t{63}; }
 
-// The pool block ObjectPools::Init allocates for `pools` specifications: the
+// The pool block ObjectPools::Init allocates for `pools` plans: the
 // descriptors rounded to 64, then per pool its objects' headers and the data
 // areas it reserves, every object's data area counted (qel-fix: the larger
 // of the object count and the data-area count, as the pools reserve it).

@@ -91,11 +91,11 @@ void AdaptLoadObject(PPCContext& ctx, uint8_t* base) {
 }
 
 void AdaptInit(PPCContext& ctx, uint8_t* base) {
-    const uint32_t pools = Low(ctx.r3), n = Low(ctx.r4), specs = Low(ctx.r5);
+    const uint32_t pools = Low(ctx.r3), n = Low(ctx.r4), plans = Low(ctx.r5);
     uint32_t result = 0;
     bool handled = false;
     WithCalls(ctx, base, [&](const Calls& calls, uint32_t r1) {
-        handled = Init(base, calls, r1, pools, n, specs, &result);
+        handled = Init(base, calls, r1, pools, n, plans, &result);
         return 0u;
     });
     if (handled) {

@@ -29,8 +29,8 @@ using detail::Word;
 
 constexpr uint64_t RoundUp64(uint64_t size) { return (size + (po::kAlign - 1)) & ~uint64_t{po::kAlign - 1}; }
 
-// One pool's specification with its sizes rounded.
-struct PoolSpec {
+// One pool's plan with its sizes rounded.
+struct PoolPlan {
     uint64_t header;  // header size, rounded to 64 (a size near 2^32 rounds past it)
     uint64_t data;    // data size, rounded to 64
     int32_t objects;
@@ -38,11 +38,11 @@ struct PoolSpec {
     uint32_t constructor;
 };
 
-PoolSpec SpecAt(const uint8_t* base, uint32_t specs, uint32_t i) {
-    const uint32_t at = specs + spec::kSize * i;
-    return PoolSpec{RoundUp64(Word(base, at + spec::kHeaderSize)), RoundUp64(Word(base, at + spec::kDataSize)),
-                    static_cast<int32_t>(Word(base, at + spec::kObjects)),
-                    static_cast<int32_t>(Word(base, at + spec::kDataAreas)), Word(base, at + spec::kConstructor)};
+PoolPlan PlanAt(const uint8_t* base, uint32_t plans, uint32_t i) {
+    const uint32_t at = plans + plan::kSize * i;
+    return PoolPlan{RoundUp64(Word(base, at + plan::kHeaderSize)), RoundUp64(Word(base, at + plan::kDataSize)),
+                    static_cast<int32_t>(Word(base, at + plan::kObjects)),
+                    static_cast<int32_t>(Word(base, at + plan::kDataAreas)), Word(base, at + plan::kConstructor)};
 }
 
 // The bytes a pool takes in the block.
@@ -52,8 +52,8 @@ PoolSpec SpecAt(const uint8_t* base, uint32_t specs, uint32_t i) {
 // every object after the first lies past its pool's share, and its load runs
 // into the next pool or past the block. Each pool reserves the data of
 // max(objects, data areas); the objects' layout is the title's. Counted in
-// 64 bits, so that no specification wraps the block's size.
-uint64_t PoolBytes(const PoolSpec& p) {
+// 64 bits, so that no plan wraps the block's size.
+uint64_t PoolBytes(const PoolPlan& p) {
     const uint64_t objects = static_cast<uint64_t>(std::max(p.objects, 0));
     const uint64_t areas = static_cast<uint64_t>(std::max(p.areas, 0));
     return objects * p.header + std::max(objects, areas) * p.data;
@@ -70,7 +70,7 @@ uint32_t BlockSize(uint32_t block) {
 
 }  // namespace
 
-bool Init(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t pools, uint32_t n, uint32_t specs, uint32_t* r3) {
+bool Init(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t pools, uint32_t n, uint32_t plans, uint32_t* r3) {
     if (!memory::NativeHeapActive()) return false;
     const StackCall& site = stack_words::kConstructor;
     SetWord(base, r1 - site.stack, r1 - site.back_chain);
@@ -78,7 +78,7 @@ bool Init(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t pools, uint32
     const uint64_t descriptors = RoundUp64(uint64_t{desc::kSize} * static_cast<uint64_t>(std::max(count, 0)));
     uint64_t size = descriptors;
     for (int32_t i = 0; i < count && size < pools::kMostBlockBytes; ++i)
-        size += PoolBytes(SpecAt(base, specs, static_cast<uint32_t>(i)));
+        size += PoolBytes(PlanAt(base, plans, static_cast<uint32_t>(i)));
     // qel-fix: the title adds the pools' sizes in 32 bits, so a hostile
     // archive index wraps the block to a small one that the constructors
     // then write past. Summed in 64 bits; a block of 256 MiB or more ends
@@ -99,7 +99,7 @@ bool Init(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t pools, uint32
     uint32_t last = block;
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t pool = static_cast<uint32_t>(i);
-        const PoolSpec p = SpecAt(base, specs, pool);
+        const PoolPlan p = PlanAt(base, plans, pool);
         // Below 256 MiB in all, so each fits a word.
         const uint32_t header = static_cast<uint32_t>(p.header), data = static_cast<uint32_t>(p.data);
         const uint32_t d = block + desc::kSize * pool;

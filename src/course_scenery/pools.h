@@ -62,11 +62,11 @@ uint32_t Find(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t pools, ui
 uint32_t LoadObject(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t pools, uint32_t i, uint32_t j);
 // ObjectPools::Release(pools, i, j) -> the next object of the in-use list.
 uint32_t Release(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t pools, uint32_t i, uint32_t j);
-// ObjectPools::Init(pools, n, specs) and ObjectPools::Shutdown(pools): run
+// ObjectPools::Init(pools, n, plans) and ObjectPools::Shutdown(pools): run
 // only while the native heap serves the thread (their blocks come from it);
 // false otherwise, with nothing touched. *r3 gets what the title's function
 // leaves in r3.
-bool Init(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t pools, uint32_t n, uint32_t specs, uint32_t* r3);
+bool Init(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t pools, uint32_t n, uint32_t plans, uint32_t* r3);
 bool Shutdown(uint8_t* base, const Calls& calls, uint32_t r1, uint32_t pools, uint32_t* r3);
 
 }  // namespace course_scenery

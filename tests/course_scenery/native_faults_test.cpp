@@ -30,7 +30,7 @@ namespace orphans = game_data::orphan_reads;
 
 constexpr uint32_t kCancel = 0x8209DB20u;
 
-uint32_t RunInit(CourseSceneryImage& s, uint32_t n) { return static_cast<uint32_t>(s.Run(cs::fn::kInit, kPools, n, kSpecs).r3); }
+uint32_t RunInit(CourseSceneryImage& s, uint32_t n) { return static_cast<uint32_t>(s.Run(cs::fn::kInit, kPools, n, kPlans).r3); }
 
 class NativeFaults : public ::testing::TestWithParam<bool> {
 protected:
@@ -48,7 +48,7 @@ protected:
 // and the next pool starts after it.
 TEST_P(NativeFaults, FewerDataAreasThanObjectsStayInsideTheBlock) {
     test_support::FreshHeap heap(s.image);
-    WriteSpecs(s, {{88, 300 + 700 + 40, 3, 1}, {560, 64, 2, 2}});
+    WritePlans(s, {{88, 300 + 700 + 40, 3, 1}, {560, 64, 2, 2}});
     RunInit(s, 2);
     const uint32_t block = s.Word(kPools + cs::pools::kBlock);
     const uint64_t stride0 = 128 + 1088;
@@ -59,18 +59,18 @@ TEST_P(NativeFaults, FewerDataAreasThanObjectsStayInsideTheBlock) {
 }
 
 TEST_P(NativeFaults, ABlockOf256MiBOrMoreEndsTheTitleWithOneLine) {
-    const std::vector<std::vector<Spec>> cases = {
+    const std::vector<std::vector<Plan>> cases = {
         {{64, 0x10000, 0x10000, 0x10000}},                  // wraps to 0 in 32 bits
         {{64, 0x100000, 255, 1}, {64, 0x100000, 1, 1}},     // 256 MiB and a little
         {{0xFFFFFFF0u, 0, 1, 1}},                          // a header rounded past 32 bits
     };
     test_support::FreshHeap heap(s.image);
-    for (const auto& specs : cases) {
+    for (const auto& plans : cases) {
         test_support::LogFileCapture log;
         test_support::TitleEndCatcher catcher;
-        WriteSpecs(s, specs);
+        WritePlans(s, plans);
         s.Put(kPools + cs::pools::kBlock, 0x0BADu);
-        EXPECT_THROW(RunInit(s, static_cast<uint32_t>(specs.size())), test_support::TitleEnded);
+        EXPECT_THROW(RunInit(s, static_cast<uint32_t>(plans.size())), test_support::TitleEnded);
         EXPECT_NE(log.Text().find("object pools: "), std::string::npos) << log.Text();
         EXPECT_NE(log.Text().find("256 MiB or more"), std::string::npos);
         EXPECT_EQ(s.Word(kPools + cs::pools::kBlock), 0x0BADu) << "nothing allocated, nothing written";
@@ -83,7 +83,7 @@ TEST_P(NativeFaults, ABlockOf256MiBOrMoreEndsTheTitleWithOneLine) {
 TEST_P(NativeFaults, ShutdownWithdrawsAndOrphansTheBlocksReads) {
     orphans::Clear();
     test_support::FreshHeap heap(s.image);
-    WriteSpecs(s, {{128, 256, 3, 3}});
+    WritePlans(s, {{128, 256, 3, 3}});
     RunInit(s, 1);
     const uint32_t block = s.Word(kPools + cs::pools::kBlock);
     const uint32_t queued_context = ObjectAt(s.image, kPools, 0, 1);

@@ -77,15 +77,15 @@ void LayOutPools(const GuestImage& image, uint32_t pools, uint32_t block, const 
     }
 }
 
-void WriteSpecs(const CourseSceneryImage& s, const std::vector<Spec>& specs) {
-    for (uint32_t i = 0; i < specs.size(); ++i) {
-        const uint32_t at = kSpecs + cs::spec::kSize * i;
-        s.Put(at + cs::spec::kNumber, 0x700 + i);
-        s.Put(at + cs::spec::kHeaderSize, specs[i].header);
-        s.Put(at + cs::spec::kDataSize, specs[i].data);
-        s.Put(at + cs::spec::kObjects, specs[i].objects);
-        s.Put(at + cs::spec::kDataAreas, specs[i].areas);
-        s.Put(at + cs::spec::kConstructor, specs[i].constructor);
+void WritePlans(const CourseSceneryImage& s, const std::vector<Plan>& plans) {
+    for (uint32_t i = 0; i < plans.size(); ++i) {
+        const uint32_t at = kPlans + cs::plan::kSize * i;
+        s.Put(at + cs::plan::kNumber, 0x700 + i);
+        s.Put(at + cs::plan::kHeaderSize, plans[i].header);
+        s.Put(at + cs::plan::kDataSize, plans[i].data);
+        s.Put(at + cs::plan::kObjects, plans[i].objects);
+        s.Put(at + cs::plan::kDataAreas, plans[i].areas);
+        s.Put(at + cs::plan::kConstructor, plans[i].constructor);
     }
 }
 

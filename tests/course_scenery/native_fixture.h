@@ -75,13 +75,13 @@ uint32_t ObjectAt(const GuestImage& image, uint32_t pools, uint32_t i, uint32_t 
 // words at r1 - offset for the given offsets.
 ScratchMask StackExcept(uint32_t r1, std::vector<uint32_t> offsets);
 
-// Pool specifications for ObjectPools::Init, written at kSpecs.
-inline constexpr uint32_t kSpecs = kRecords + 0x2000u;
-struct Spec {
+// Pool plans for ObjectPools::Init, written at kPlans.
+inline constexpr uint32_t kPlans = kRecords + 0x2000u;
+struct Plan {
     uint32_t header, data, objects, areas;
     uint32_t constructor = 0;
 };
-void WriteSpecs(const CourseSceneryImage& s, const std::vector<Spec>& specs);
+void WritePlans(const CourseSceneryImage& s, const std::vector<Plan>& plans);
 
 // Names a (case, constant set) parameter "<case name>_Plausible" or
 // "<case name>_Scrambled".

@@ -55,7 +55,7 @@ struct HeapWorld {
 
 struct InitCase {
     const char* name;
-    std::vector<Spec> specs;
+    std::vector<Plan> plans;
     bool flush;
 };
 
@@ -72,7 +72,7 @@ PPCContext InitContext(uint32_t n, bool flush) {
     PPCContext ctx = test_support::MakeContext();
     ctx.r3 = 0xFEED000000000000ull | kPools;
     ctx.r4 = n;
-    ctx.r5 = kSpecs;
+    ctx.r5 = kPlans;
     if (flush) ctx.fp_control = 0x9FC0u;
     return ctx;
 }
@@ -100,9 +100,9 @@ void InitAcquireShutdown(PPCContext& ctx, uint8_t* base) {
 
 class HeapForms : public ::testing::TestWithParam<std::tuple<InitCase, ConstantSet>> {
 protected:
-    HeapForms() : w(std::get<1>(GetParam())) { WriteSpecs(w.s, Case().specs); }
+    HeapForms() : w(std::get<1>(GetParam())) { WritePlans(w.s, Case().plans); }
     const InitCase& Case() const { return std::get<0>(GetParam()); }
-    uint32_t Count() const { return static_cast<uint32_t>(Case().specs.size()); }
+    uint32_t Count() const { return static_cast<uint32_t>(Case().plans.size()); }
     HeapWorld w;
     test_support::FreshHeap heap;
 };
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeapForms,
 TEST(NativeShutdown, CallsTheClassResetOnItsFrame) {
     HeapWorld w(ConstantSet::kScrambled);
     test_support::FreshHeap heap(w.s.image);
-    WriteSpecs(w.s, {{64, 64, 2, 2, kConstructor}, {64, 64, 1, 1, 0}});
+    WritePlans(w.s, {{64, 64, 2, 2, kConstructor}, {64, 64, 1, 1, 0}});
     ScopedSwitch on(FLAGS_native_course_scenery_storage_(), true);
     PPCContext ctx = InitContext(2, false);
     sub_820FBBE8(ctx, w.s.image.base());
@@ -169,7 +169,7 @@ TEST(NativeShutdown, CallsTheClassResetOnItsFrame) {
 // runs and takes its block from the title's XPhysicalAlloc.
 TEST(NativeInit, WithTheNativeHeapOffRunsTheTranslatedBody) {
     HeapWorld w(ConstantSet::kPlausible);
-    WriteSpecs(w.s, {{64, 64, 2, 2, 0}});
+    WritePlans(w.s, {{64, 64, 2, 2, 0}});
     constexpr uint32_t kTitleBlock = kRecords + 0x10000u;
     w.s.Fake(cs::fn::kXPhysicalAlloc, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kTitleBlock; });
     ScopedSwitch heap_off(FLAGS_native_heap_storage_(), false);

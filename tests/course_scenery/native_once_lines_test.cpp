@@ -53,11 +53,11 @@ void RunEverything(bool native) {
     test_support::FreshHeap heap(s.image);
     test_support::ScopedSwitch form(FLAGS_native_course_scenery_storage_(), native);
     uint8_t* base = s.image.base();
-    WriteSpecs(s, {{64, 64, 3, 3}});
+    WritePlans(s, {{64, 64, 3, 3}});
     const uint32_t table = s.WriteCourse(0, {.areas = {{800, 900, 902}}});
     s.Put(kRecord + cs::record::kConfig + cs::config::kResourceTable, table);
     for (int round = 0; round < 2; ++round) {
-        s.Run(cs::fn::kInit, kPools, 1, kSpecs);
+        s.Run(cs::fn::kInit, kPools, 1, kPlans);
         const uint32_t object = ObjectAt(s.image, kPools, 0, 0);
         for (uint32_t j = 0; j < 3; ++j) s.Put(ObjectAt(s.image, kPools, 0, j) + po::kVtable, ClassTable(kAreaModelClass));
         s.Run(cs::fn::kAcquire, kPools, 0, kKeys);

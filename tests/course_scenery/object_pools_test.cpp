@@ -82,9 +82,9 @@ TEST_P(ObjectPools, ConstructorsAreCalledInOrderOnTheInitFrame) {
         guest::store_be<uint32_t>(base, object + po::kIndex, static_cast<uint32_t>(ctx.r7));
         ctx.r3 = object;
     });
-    f.WriteSpecs({{10, 0, 1, 1, kConstructor}, {70, 65, 2, 2, kConstructor}});
+    f.WritePlans({{10, 0, 1, 1, kConstructor}, {70, 65, 2, 2, kConstructor}});
     const uint32_t r1 = static_cast<uint32_t>(test_support::MakeContext().r1);
-    s.Run(fn::kInit, kPools, 2, kSpecs);
+    s.Run(fn::kInit, kPools, 2, kPlans);
     const uint32_t block = f.Block();
     ASSERT_EQ(seen.size(), 3u);
     const uint32_t want[3][5] = {{0, block + 64, 64, 0, 0},
@@ -129,7 +129,7 @@ TEST_P(ObjectPools, EveryObjectOfAPoolWithOneDataAreaLiesInsideTheBlock) {
 TEST_P(ObjectPools, ABlockOf256MiBOrMoreEndsTheTitleWithOneLine) {
     struct Case {
         const char* name;
-        std::vector<PoolSpec> specs;
+        std::vector<PoolPlan> plans;
     };
     const std::vector<Case> cases = {
         // 0x10000 x 0x10000 wraps to 0 in 32 bits.
@@ -142,8 +142,8 @@ TEST_P(ObjectPools, ABlockOf256MiBOrMoreEndsTheTitleWithOneLine) {
         test_support::LogFileCapture log;
         test_support::TitleEndCatcher catcher;
         s.log.Clear();
-        f.WriteSpecs(c.specs);
-        EXPECT_THROW(s.Run(fn::kInit, kPools, c.specs.size(), kSpecs), test_support::TitleEnded);
+        f.WritePlans(c.plans);
+        EXPECT_THROW(s.Run(fn::kInit, kPools, c.plans.size(), kPlans), test_support::TitleEnded);
         EXPECT_NE(log.Text().find("object pools: "), std::string::npos);
         EXPECT_NE(log.Text().find("256 MiB or more"), std::string::npos);
         EXPECT_TRUE(s.log.CallsTo(fn::kXPhysicalAlloc).empty());

@@ -1,4 +1,4 @@
-// The object pools' fixture: pool specifications written into guest memory,
+// The object pools' fixture: pool plans written into guest memory,
 // the pools' header, the physical-memory fake, and readers of the two lists
 // that check every back link on the way.
 #pragma once
@@ -19,11 +19,11 @@ using namespace test_support::course_scenery;
 namespace cs = ::course_scenery;
 
 inline constexpr uint32_t kPools = kRecords + 0x1000;   // the 8-byte header
-inline constexpr uint32_t kSpecs = kRecords + 0x1100;   // the specifications
+inline constexpr uint32_t kPlans = kRecords + 0x1100;   // the plans
 inline constexpr uint32_t kKeys = kRecords + 0x1800;    // keys a test passes, 4 bytes apart
 inline constexpr uint32_t kUnlisted = 0x820F1D10u;      // a class method of the test's (unlisted)
 
-struct PoolSpec {
+struct PoolPlan {
     uint32_t header, data, objects, areas;
     uint32_t constructor = 0;
 };
@@ -44,24 +44,24 @@ public:
         s.Put(ClassTable(n) + 4, load);
         s.Put(ClassTable(n) + 8, reset);
     }
-    void WriteSpecs(const std::vector<PoolSpec>& specs) const {
-        for (uint32_t i = 0; i < specs.size(); ++i) {
-            const uint32_t at = kSpecs + cs::spec::kSize * i;
-            s.Put(at + cs::spec::kNumber, i);
-            s.Put(at + cs::spec::kHeaderSize, specs[i].header);
-            s.Put(at + cs::spec::kDataSize, specs[i].data);
-            s.Put(at + cs::spec::kObjects, specs[i].objects);
-            s.Put(at + cs::spec::kDataAreas, specs[i].areas);
-            s.Put(at + cs::spec::kConstructor, specs[i].constructor);
+    void WritePlans(const std::vector<PoolPlan>& plans) const {
+        for (uint32_t i = 0; i < plans.size(); ++i) {
+            const uint32_t at = kPlans + cs::plan::kSize * i;
+            s.Put(at + cs::plan::kNumber, i);
+            s.Put(at + cs::plan::kHeaderSize, plans[i].header);
+            s.Put(at + cs::plan::kDataSize, plans[i].data);
+            s.Put(at + cs::plan::kObjects, plans[i].objects);
+            s.Put(at + cs::plan::kDataAreas, plans[i].areas);
+            s.Put(at + cs::plan::kConstructor, plans[i].constructor);
         }
     }
-    // Init over the specifications, then every object given class table
+    // Init over the plans, then every object given class table
     // `table` (plain headers carry the base class's).
-    void Init(const std::vector<PoolSpec>& specs, uint32_t table = 0) {
-        WriteSpecs(specs);
-        s.Run(cs::fn::kInit, kPools, specs.size(), kSpecs);
-        for (uint32_t i = 0; i < specs.size(); ++i)
-            for (uint32_t j = 0; j < specs[i].objects; ++j) s.Put(Object(i, j) + cs::pool_object::kVtable, ClassTable(table));
+    void Init(const std::vector<PoolPlan>& plans, uint32_t table = 0) {
+        WritePlans(plans);
+        s.Run(cs::fn::kInit, kPools, plans.size(), kPlans);
+        for (uint32_t i = 0; i < plans.size(); ++i)
+            for (uint32_t j = 0; j < plans[i].objects; ++j) s.Put(Object(i, j) + cs::pool_object::kVtable, ClassTable(table));
     }
 
     uint32_t Block() const { return s.Word(kPools + cs::pools::kBlock); }

@@ -74,8 +74,8 @@ protected:
         f.UseClass(4, fn::kAreaLightsKey, kUnlisted, fn::kReset);
         s.FakeUnlisted(kUnlisted,
                        [this](PPCContext& ctx, uint8_t*) { loads.push_back(static_cast<uint32_t>(ctx.r3)); });
-        f.WriteSpecs({{600, 0, 6, 6}, {88, 256, 4, 4}, {64, 64, 3, 3}});
-        s.Run(fn::kInit, kPools, 3, kSpecs);
+        f.WritePlans({{600, 0, 6, 6}, {88, 256, 4, 4}, {64, 64, 3, 3}});
+        s.Run(fn::kInit, kPools, 3, kPlans);
         const uint32_t tables[3] = {ClassTable(0), ClassTable(4), ClassTable(1)};
         for (uint32_t i = 0; i < 3; ++i)
             for (uint32_t j = 0; j < model[i].flags.size(); ++j) s.Put(f.Object(i, j) + po::kVtable, tables[i]);

@@ -74,7 +74,7 @@ public:
         Put(kEngine1, kEngineBefore1);
     }
 
-    // The instances' draws as the Part gives them; `offset_copies` false for
+    // The instances' draws as the group's description gives them; `offset_copies` false for
     // DrawB.
     std::vector<Want> Expected(const Case& c, bool offset_copies) const {
         return ExpectedGroupA(

@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(LightsUpdate, GoldenOfSetUpThenUpdateOnThePlausibleWords) {
-    // The plausible set's words the lights read, as the Part's names give them.
+    // The plausible set's words the lights read, as the lights' records name them.
     ASSERT_EQ(test_support::physics::TitleK(k::kNear, ConstantSet::kPlausible), 2.0f);
     ASSERT_EQ(test_support::physics::TitleK(k::kFar, ConstantSet::kPlausible), 60.0f);
     ASSERT_EQ(test_support::physics::TitleK(k::kDirectionalTint, ConstantSet::kPlausible), 0.75f);

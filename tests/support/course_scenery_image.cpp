@@ -15,7 +15,7 @@ namespace rt = cs::resource_table;
 
 CourseSceneryImage::CourseSceneryImage(ConstantSet constants) {
     physics::WriteTitleConstants(image, constants);
-    // The methods class tables and specifications name, reached through the
+    // The methods class tables and plans name, reached through the
     // lookup table as the title reaches them.
     for (uint32_t address : {cs::fn::kKey, cs::fn::kAreaLightsKey, cs::fn::kAreaModelKey, cs::fn::kReset,
                              cs::fn::kLoad, cs::fn::kOnLoaded, cs::fn::kNewPoolObject, cs::fn::kMarkLoaded})

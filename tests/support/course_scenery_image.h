@@ -98,7 +98,7 @@ public:
     // The same with up to eight arguments, r3 onward.
     PPCContext RunArgs(uint32_t address, std::initializer_list<uint64_t> args, uint32_t lr = 0x82100004u);
     // A built function placed in the lookup table, so that a class-table
-    // slot or a specification naming it reaches it (the pool objects' keys,
+    // slot or a plan naming it reaches it (the pool objects' keys,
     // reset, load and completion, and the scenery's constructor are placed
     // from the start).
     void PlaceBuilt(uint32_t address) const;

@@ -1,5 +1,5 @@
 // The course scenery: the 40-byte pool object header and its flag word, the
-// object pools' header, descriptors and specifications, the 248-byte scenery
+// object pools' header, descriptors and plans, the 248-byte scenery
 // record with its copy of the 44-byte scenery configuration, the scenery
 // resource table of the title's data, the catalogues, the 272-byte scenery
 // entry, the three globals, the functions' guest addresses, and the frames,
@@ -103,8 +103,8 @@ inline constexpr uint32_t kInUseHead = 20;   // u32
 inline constexpr uint32_t kSize = 24;
 }  // namespace descriptor
 
-// A pool specification (24 bytes each, ObjectPools::Init's input).
-namespace spec {
+// A pool plan (24 bytes each, ObjectPools::Init's input).
+namespace plan {
 inline constexpr uint32_t kNumber = 0;      // u32 not read by Init
 inline constexpr uint32_t kHeaderSize = 4;  // u32 bytes
 inline constexpr uint32_t kDataSize = 8;    // u32 bytes
@@ -112,7 +112,7 @@ inline constexpr uint32_t kObjects = 12;    // u32
 inline constexpr uint32_t kDataAreas = 16;  // u32 the data areas the block reserves
 inline constexpr uint32_t kConstructor = 20;  // u32 guest function, 0 for plain headers
 inline constexpr uint32_t kSize = 24;
-}  // namespace spec
+}  // namespace plan
 
 // ---------------------------------------------------------------------------
 // SceneryConfig (44 bytes; copied to the scenery record's +8).
@@ -452,14 +452,14 @@ namespace data_load {
 // Scenery::SizeData saves r21 .. r31.
 inline constexpr uint32_t kSizeFrame = 192;
 inline constexpr uint32_t kSizeSaved = 11;
-// Scenery::LoadData saves r24 .. r31; its five pool specifications and the
+// Scenery::LoadData saves r24 .. r31; its five pool plans and the
 // five data sizes (one per pool kind) are locals at these r1 offsets.
 inline constexpr uint32_t kLoadFrame = 320;
 inline constexpr uint32_t kLoadSaved = 8;
-inline constexpr uint32_t kSpecs = 80;
+inline constexpr uint32_t kPlans = 80;
 inline constexpr uint32_t kSizesAt = 208;
 inline constexpr uint32_t kSizeCount = 5;
-static_assert(kSpecs + record::kPoolCount * spec::kSize <= kSizesAt);
+static_assert(kPlans + record::kPoolCount * plan::kSize <= kSizesAt);
 static_assert(kSizesAt + 4 * kSizeCount <= kLoadFrame - 8 - 8 * kLoadSaved);
 // Scenery::CreateEntries saves r31.
 inline constexpr uint32_t kEntriesFrame = 96;

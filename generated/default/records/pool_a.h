@@ -779,7 +779,7 @@ inline constexpr uint32_t kPackageStride = 24, kVectorStride = 20;
 inline constexpr uint32_t kVectorDefaultCapacity = 0xFFFFFFFFu;  // the vectors' argument: -1 gives 64 entries
 inline constexpr uint32_t kMatrixSize = 64;
 inline constexpr uint32_t kNamedEntryFloor = 18;  // model numbers from here on bind no package entry
-// The model words the finishing step writes (Part words of the engine model).
+// The model words the finishing step writes (part words of the engine model).
 inline constexpr uint32_t kModelTextureSource = 48;                            // the texture vector
 inline constexpr uint32_t kModelEntryTexture = scene_core::game_model::kSource3Texture;  // 452
 // The kind-0 object's two dynamic texture headers, bound to every model.
