@@ -5,7 +5,8 @@
 // qel-fix: PackedTable::Entry checks an index against the count but not the
 // entry's offset, so a damaged or hostile file could hand the model, package
 // and list loaders an entry anywhere in the guest window. The loaders of the
-// scenery's pool objects take every entry through EntryInside first: a table
+// scenery's pool objects, pool A's kind 6 and the course resources check
+// their tables through TableInside and EntryInside first: a table
 // whose offsets do not fit its read (4 + 4 x count > size), or an entry whose
 // offset is not below the size, is treated as absent.
 #pragma once

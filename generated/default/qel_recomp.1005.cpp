@@ -25,6 +25,7 @@
 #include "guest_frames.h"
 #include "guest_publish.h"
 #include "matrix_product_steps.h"
+#include "packed_table_bounds.h"
 #include "pool_a_kind_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
@@ -112,8 +113,6 @@ bool PrintName(PPCContext& ctx, uint8_t* base, uint32_t at, uint32_t format, uin
     return true;
 }
 
-uint32_t LittleWord(uint8_t* base, uint32_t at) { return __builtin_bswap32(PPC_LOAD_U32(at)); }
-
 // The packed table in the block's buffer (r30), read through one rule.
 // qel-fix: the title took the entries' offsets as the file set them and
 // handed the loaders whatever they pointed at, inside the read or not. The
@@ -136,8 +135,8 @@ PackedTable ReadTable(PPCContext& ctx, uint8_t* base) {
                   U32(ctx.r31), t.size);
         return t;
     }
-    t.count = LittleWord(base, t.table);
-    t.fits = 4ull + 4ull * t.count <= t.size;
+    t.count = packed_table_bounds::LittleWord(base, t.table);
+    t.fits = packed_table_bounds::TableInside(base, t.table, t.size);
     if (!t.fits)
         base::Log(base::LogLevel::kWarning,
                   "pool-A object {:08X} (kind 6): the packed table's {} entries do not fit the resource's {} bytes; "
@@ -150,15 +149,12 @@ PackedTable ReadTable(PPCContext& ctx, uint8_t* base) {
 // the read, else 0.
 uint32_t Entry(PPCContext& ctx, uint8_t* base, const PackedTable& t, uint32_t i, uint32_t site) {
     if (!t.fits) return 0;
-    if (i < t.count) {
-        const uint32_t offset = LittleWord(base, U32(t.table + 4 + 4 * i));
-        if (uint64_t{offset} + 4 > t.size) {
-            base::Log(base::LogLevel::kWarning,
-                      "pool-A object {:08X} (kind 6): packed entry {} at offset {} lies outside the resource's {} "
-                      "bytes; it is absent",
-                      U32(ctx.r31), i, offset, t.size);
-            return 0;
-        }
+    if (!packed_table_bounds::EntryInside(base, t.table, t.size, i)) {
+        base::Log(base::LogLevel::kWarning,
+                  "pool-A object {:08X} (kind 6): packed entry {} at offset {} lies outside the resource's {} "
+                  "bytes; it is absent",
+                  U32(ctx.r31), i, packed_table_bounds::LittleWord(base, U32(t.table + 4 + 4 * i)), t.size);
+        return 0;
     }
     ctx.r5 = 1;                                                  // li r5,1
     ctx.r4 = i;                                                  // li r4,i

@@ -18,6 +18,7 @@
 #include "base/log.h"
 #include "game_data/orphan_reads.h"
 #include "guest_frames.h"
+#include "packed_table_bounds.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
@@ -116,11 +117,7 @@ PPC_FUNC_IMPL(__imp__sub_820F0820) {
     ctx.r28 = U32(ctx.r5);                                               // the read's size
     ctx.r30 = PPC_LOAD_U32(U32(ctx.r31 + crb::kRequest + lr::kBuffer));  // lwz r30,20(r31)
     const uint32_t size = U32(ctx.r28), table = U32(ctx.r30);
-    bool fits = table != 0 && size >= 4;
-    if (fits) {
-        const uint32_t count = __builtin_bswap32(PPC_LOAD_U32(table));  // the count, little-endian
-        fits = 4 + 4 * uint64_t{count} <= size;
-    }
+    bool fits = table != 0 && packed_table_bounds::TableInside(base, table, size);
     uint32_t pieces[crb::kPieces] = {};
     for (uint32_t i = 0; fits && i < crb::kPieces; ++i) {
         ctx.r3 = ctx.r30;                                          // mr r3,r30
