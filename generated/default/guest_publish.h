@@ -11,20 +11,16 @@
 #include <atomic>
 #include <cstdint>
 
-#include "guest/byte_order.h"
+#include "guest/shared_words.h"
 
 namespace guest_publish {
 
 inline void PublishWord(uint8_t* base, uint32_t address, uint32_t value) {
-    if (address % 4 != 0) return guest::store_be<uint32_t>(base, address, value);
-    std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(base + address))
-        .store(guest::byteswap(value), std::memory_order_release);
+    guest::StoreSharedWord(base, address, value, std::memory_order_release);
 }
 
 inline uint32_t ReadPublished(uint8_t* base, uint32_t address) {
-    if (address % 4 != 0) return guest::load_be<uint32_t>(base, address);
-    return guest::byteswap(std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(base + address))
-                               .load(std::memory_order_acquire));
+    return guest::LoadSharedWord(base, address, std::memory_order_acquire);
 }
 
 }  // namespace guest_publish
