@@ -12,16 +12,15 @@
 #include "course_scenery/flags.h"
 #include "qel_pch.h"
 #include "records/course_scenery.h"
+#include "support/course_parts.h"
 #include "support/course_scenery_image.h"
 #include "support/fresh_heap.h"
-#include "support/packed_table.h"
 #include "support/scoped_switch.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
 
 using namespace test_support::course_scenery;
-using test_support::PackedTable;
 namespace cs = ::course_scenery;
 namespace po = cs::pool_object;
 namespace ml = cs::model_list;
@@ -37,13 +36,6 @@ constexpr uint32_t kDataBytes = 0x2000;
 constexpr uint32_t kFirst = kRecords + 0x9000;   // the first part's buffer in tests that place it
 constexpr uint32_t kModelClass = ClassTable(3);
 constexpr uint32_t kDelete = 0x82147FA0u;        // the test's delete method (unlisted)
-
-std::vector<uint8_t> BigEndian(const std::vector<uint32_t>& words) {
-    std::vector<uint8_t> bytes;
-    for (uint32_t w : words)
-        for (int b = 3; b >= 0; --b) bytes.push_back(static_cast<uint8_t>(w >> (8 * b)));
-    return bytes;
-}
 
 class CourseAreaModel : public ::testing::TestWithParam<ConstantSet> {
 protected:
@@ -127,33 +119,17 @@ TEST_P(CourseAreaModel, OnlyTheLastPartWithAnIdCarriesTheCompletion) {
     }
 }
 
-// A course area model built from two small parts: what each entry builds.
-class CourseParts {
-public:
-    CourseParts() {
-        first.AddWords({0x0000BEEFu});                       // 0 the package
-        model_table.AddWords({0x11110000u});
-        first.Add(model_table.Bytes());                      // 1 the model (a table of its own)
-        for (uint32_t n = 0; n < 5; ++n) first.Add(ListTable(n + 1).Bytes());  // 2 .. 6 the lists
-        first.Add(ListTable(2).Bytes());                     // 7 the placement list
-        // The second part: an area table of two areas (1 and 0 objects), an
-        // animation set of one animation with two frames, entry 2.
-        PackedTable areas;
-        std::vector<uint32_t> area0(24 + 24, 0);
-        area0[0] = 1;
-        areas.Add(BigEndian(area0));
-        areas.Add(BigEndian(std::vector<uint32_t>(24, 0)));
-        second.Add(areas.Bytes());
-        const std::vector<uint32_t> set = {1, 0, 2, 0, 0, 0, 5, 9, 1, 0xA0, 2, 0xB0};
-        second.Add(BigEndian(set));
-        second.AddWords({0x22220000u});
+// A course area model built from the course builder's two small parts:
+// what each entry builds.
+struct CourseParts {
+    Part first = FirstPart(), second = SecondPart();
+    // The model's own table's entry 0, from the first part's start.
+    uint32_t ModelEntry() const { return first.OffsetOf(1) + first.Read(first.Named("model: offset 0")); }
+    static Part ListTable(uint32_t models) {
+        std::vector<Part> list;
+        for (uint32_t m = 0; m < models; ++m) list.push_back(Part::Words({ListModelWord(0, m)}));
+        return Part::Packed("list", list);
     }
-    static PackedTable ListTable(uint32_t models) {
-        PackedTable t;
-        for (uint32_t m = 0; m < models; ++m) t.AddWords({0x30000000u + m});
-        return t;
-    }
-    PackedTable first, second, model_table;
 };
 
 TEST_P(CourseAreaModel, TheBuildLoadsEveryPartOfTheCourse) {
@@ -161,9 +137,9 @@ TEST_P(CourseAreaModel, TheBuildLoadsEveryPartOfTheCourse) {
     s.PlaceNextBlock(kFirst);
     const uint32_t block = static_cast<uint32_t>(s.Run(fn::kAllocPhysical, parts.first.Size()).r3);
     ASSERT_EQ(block, kFirst);
-    s.image.WriteBytes(kFirst, parts.first.Bytes());
+    s.image.WriteBytes(kFirst, parts.first.bytes);
     const uint32_t second = static_cast<uint32_t>(s.Run(fn::kAllocData, kObject + po::kData, parts.second.Size()).r3);
-    s.image.WriteBytes(second, parts.second.Bytes());
+    s.image.WriteBytes(second, parts.second.bytes);
     s.Run(fn::kCourseAreaModelConstruct, kObject, 64, kDataBytes, 0);
     s.Put(kObject + po::kData, kData);
     s.Put(kObject + po::kUsed, (parts.second.Size() + 63) / 64 * 64);
@@ -179,7 +155,7 @@ TEST_P(CourseAreaModel, TheBuildLoadsEveryPartOfTheCourse) {
     const auto loads = s.log.CallsTo(cfn::kModelLoad);
     ASSERT_EQ(loads.size(), 1u + 1 + 2 + 3 + 4 + 5 + 2);
     EXPECT_EQ(loads[0].r[0], kObject + cls::kCourseModel);
-    EXPECT_EQ(loads[0].r[1], kFirst + parts.first.OffsetOf(1) + parts.model_table.OffsetOf(0));
+    EXPECT_EQ(loads[0].r[1], kFirst + parts.ModelEntry());
     for (uint32_t n = 0; n < 6; ++n) {
         SCOPED_TRACE(n);
         const uint32_t list = kObject + cls::kEveryList[n];
@@ -215,7 +191,7 @@ TEST_P(CourseAreaModel, TheBuildLoadsEveryPartOfTheCourse) {
 TEST_P(CourseAreaModel, TheCompletionWithoutAFirstPartFreesNothing) {
     CourseParts parts;
     const uint32_t second = static_cast<uint32_t>(s.Run(fn::kAllocData, kObject + po::kData, parts.second.Size()).r3);
-    s.image.WriteBytes(second, parts.second.Bytes());
+    s.image.WriteBytes(second, parts.second.bytes);
     s.Run(fn::kCourseAreaModelConstruct, kObject, 64, kDataBytes, 0);
     s.Put(kObject + po::kData, kData);
     s.Put(kObject + po::kUsed, (parts.second.Size() + 63) / 64 * 64);
@@ -229,28 +205,23 @@ TEST_P(CourseAreaModel, TheCompletionWithoutAFirstPartFreesNothing) {
     EXPECT_EQ(Flags(), po::kLoadedInUse);
 }
 
-// Every count and offset of either part set in turn to a hostile value:
-// each entry is built from inside its part or not at all.
+// Every count and offset of either part (the tables inside included) set in
+// turn to a hostile value: each entry is built from inside its part or not
+// at all.
 TEST_P(CourseAreaModel, HostilePartsBuildNothingFromOutside) {
     CourseParts parts;
-    const std::vector<uint8_t> first = parts.first.Bytes(), second_bytes = parts.second.Bytes();
-    struct Target {
-        const char* name;
-        bool first;
-        uint32_t offsets;
-    };
-    for (const Target t : {Target{"first part", true, 8}, Target{"second part", false, 3}}) {
-        const uint32_t size = t.first ? parts.first.Size() : parts.second.Size();
-        for (const auto& mutation : test_support::HostileMutations(size, t.offsets)) {
-            SCOPED_TRACE(std::string(t.name) + ": " + mutation.name);
+    const std::vector<uint8_t> first = parts.first.bytes, second_bytes = parts.second.bytes;
+    for (const bool in_first : {true, false}) {
+        for (const PartMutation& mutation : HostileForms(in_first ? parts.first : parts.second)) {
+            SCOPED_TRACE(mutation.name);
             heap.Over(s.image);
             s.PlaceNextBlock(kFirst);
             s.Run(fn::kAllocPhysical, parts.first.Size());
-            s.image.WriteBytes(kFirst, t.first ? test_support::Mutated(first, mutation) : first);
+            s.image.WriteBytes(kFirst, in_first ? mutation.bytes : first);
             s.Run(fn::kCourseAreaModelConstruct, kObject, 64, kDataBytes, 0);
             s.Put(kObject + po::kData, kData);
             s.Put(kObject + po::kUsed, (parts.second.Size() + 63) / 64 * 64);
-            s.image.WriteBytes(kData, t.first ? second_bytes : test_support::Mutated(second_bytes, mutation));
+            s.image.WriteBytes(kData, in_first ? second_bytes : mutation.bytes);
             s.Put(kObject + cls::kFirstPartBuffer, kFirst);
             s.Put(kObject + cls::kSecondPartBuffer, kData);
             s.log.Clear();
@@ -302,12 +273,9 @@ TEST_P(CourseAreaModel, AreaTablesAndAnimationSetsAreCheckedInsideTheirPart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PackedTable areas;
-        areas.Add(BigEndian(c.area));
-        PackedTable second;
-        second.Add(areas.Bytes());
-        second.Add(BigEndian(c.set));
-        const std::vector<uint8_t> bytes = second.Bytes();
+        const Part second =
+            Part::Packed("second part", {Part::Packed("areas", {Part::Words(c.area)}), Part::Words(c.set)});
+        const std::vector<uint8_t> bytes = second.bytes;
         s.Run(fn::kCourseAreaModelConstruct, kObject, 64, kDataBytes, 0);
         s.Put(kObject + po::kData, kData);
         s.Put(kObject + po::kUsed, second.Size());
@@ -334,8 +302,8 @@ TEST_P(CourseAreaModel, AListLoadsAtMostSixtyFourModels) {
         SCOPED_TRACE(c.count);
         heap.Over(s.image);
         s.log.Clear();
-        const PackedTable table = CourseParts::ListTable(64);
-        std::vector<uint8_t> bytes = table.Bytes();
+        const Part table = CourseParts::ListTable(64);
+        std::vector<uint8_t> bytes = table.bytes;
         s.image.WriteBytes(kTable, bytes);
         s.image.Write<uint32_t>(kTable, __builtin_bswap32(c.count));
         s.Put(kList + ml::kModels + 4 * 64, 0xC0FFEE00u);  // the word after the list

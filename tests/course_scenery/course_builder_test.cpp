@@ -3,7 +3,11 @@
 // sizes through the stand-in.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "records/course_scenery.h"
+#include "support/course_parts.h"
 #include "support/course_scenery_image.h"
 #include "support/title_constants.h"
 
@@ -44,6 +48,39 @@ TEST_P(CourseBuilder, AnswersResourceSizesThroughTheArchiveStandIn) {
     EXPECT_EQ(s.Run(cs::fn::kResourceSize, 23011).r3, 77u);
     EXPECT_EQ(s.Run(cs::fn::kResourceSize, 801).r3, 0u);
     EXPECT_EQ(s.log.CallsTo(cs::fn::kResourceSize).size(), 3u);
+}
+
+// Each hostile form of a part changes the one word it names and nothing else,
+// and the names are distinct, so that a test over the forms reaches every
+// count and offset once.
+TEST(CourseParts, EveryHostileFormSetsOnlyItsNamedWord) {
+    const Part parts[] = {FirstPart(), SecondPart(), AreaLightsPart(), AreaModelPart(0x4D00000Au)};
+    for (const Part& part : parts) {
+        std::set<std::string> names;
+        for (const PartWord& word : part.words) {
+            EXPECT_TRUE(names.insert(word.name).second) << word.name;
+            EXPECT_LE(word.at + 4, part.Size()) << word.name;
+        }
+        size_t n = 0;
+        for (const PartMutation& mutation : HostileForms(part)) {
+            SCOPED_TRACE(mutation.name);
+            const PartWord& word = part.words[n++ / 6];
+            ASSERT_EQ(mutation.bytes.size(), part.Size());
+            for (uint32_t at = 0; at < part.Size(); ++at)
+                if (at < word.at || at >= word.at + 4) {
+                    EXPECT_EQ(mutation.bytes[at], part.bytes[at]) << at;
+                }
+        }
+        EXPECT_EQ(n, 6 * part.words.size());
+    }
+    // The named words hold what the builder put there.
+    const Part second = SecondPart();
+    EXPECT_EQ(second.Read(second.Named("areas: area 0 objects")), 1u);
+    EXPECT_EQ(second.Read(second.Named("animation 1: frames")), 1u);
+    EXPECT_EQ(second.Read(second.Named("second part: count")), 3u);
+    const Part first = FirstPart();
+    EXPECT_EQ(first.Read(first.Named("list 4: count")), 5u);
+    EXPECT_EQ(first.Read(first.Named("placements: count")), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, CourseBuilder, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled));

@@ -12,15 +12,14 @@
 #include "course_scenery/flags.h"
 #include "qel_pch.h"
 #include "records/course_scenery.h"
+#include "support/course_parts.h"
 #include "support/course_scenery_image.h"
-#include "support/packed_table.h"
 #include "support/scoped_switch.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
 
 using namespace test_support::course_scenery;
-using test_support::PackedTable;
 namespace cs = ::course_scenery;
 namespace po = cs::pool_object;
 namespace cls = cs::classes;
@@ -148,9 +147,8 @@ TEST_P(PoolClasses, TheCatalogueLookupMatchesBothKeyHalves) {
 // only entry 0: the model loaded, no package; its reset unloads the model
 // and leaves the package alone.
 TEST_P(PoolClasses, AnAreaModelResetsOnlyWhatItBuilt) {
-    PackedTable table;
-    table.AddWords({0x11111111u, 0x22222222u});
-    const std::vector<uint8_t> bytes = table.Bytes();
+    const Part table = AreaModelPart(0x11111111u, true, false);
+    const std::vector<uint8_t> bytes = table.bytes;
     s.image.WriteBytes(kSharedBuffer, bytes);
     s.Put(kScenery + rec::kSharedBuffer, kSharedBuffer);
     s.Put(kObject + cls::kLoadedModel, 0xDEAD0001u);
@@ -177,10 +175,8 @@ TEST_P(PoolClasses, AnAreaModelResetsOnlyWhatItBuilt) {
 }
 
 TEST_P(PoolClasses, AnAreaModelWithBothEntriesLoadsAndReleasesBoth) {
-    PackedTable table;
-    table.AddWords({0x11111111u});
-    table.AddWords({0x33333333u, 4});
-    const std::vector<uint8_t> bytes = table.Bytes();
+    const Part table = AreaModelPart(0x11111111u);
+    const std::vector<uint8_t> bytes = table.bytes;
     s.image.WriteBytes(kSharedBuffer, bytes);
     s.Put(kScenery + rec::kSharedBuffer, kSharedBuffer);
     s.Run(cfn::kAreaModelOnLoaded, 0x55, kSharedBuffer, bytes.size(), kObject);
@@ -199,15 +195,12 @@ TEST_P(PoolClasses, AnAreaModelWithBothEntriesLoadsAndReleasesBoth) {
 // Every hostile count and offset of the shared buffer's table: each entry is
 // either inside the read or absent, and the loaders see no other address.
 TEST_P(PoolClasses, AnAreaModelTableOutsideItsReadBuildsNothingFromOutside) {
-    PackedTable table;
-    table.AddWords({0x11111111u, 2});
-    table.AddWords({0x33333333u});
-    const std::vector<uint8_t> clean = table.Bytes();
+    const Part table = AreaModelPart(0x11111111u);
     s.Put(kScenery + rec::kSharedBuffer, kSharedBuffer);
-    for (const auto& mutation : test_support::HostileMutations(table.Size(), 2)) {
+    for (const PartMutation& mutation : HostileForms(table)) {
         SCOPED_TRACE(mutation.name);
         s.log.Clear();
-        s.image.WriteBytes(kSharedBuffer, test_support::Mutated(clean, mutation));
+        s.image.WriteBytes(kSharedBuffer, mutation.bytes);
         s.Run(cfn::kAreaModelOnLoaded, 0x55, kSharedBuffer, table.Size(), kObject);
         for (uint32_t callee : {cfn::kModelLoad, cfn::kPackageLoad}) {
             for (const auto& call : s.log.CallsTo(callee)) {
@@ -237,9 +230,8 @@ TEST_P(PoolClasses, AnAreaModelWithoutASharedBufferReadsIntoPagesOfItsOwn) {
     ASSERT_EQ(s.LiveBlocks().count(pages), 1u);
     EXPECT_GE(s.AllocationSize(pages), 300u);
 
-    PackedTable table;
-    table.AddWords({0x11111111u});
-    s.image.WriteBytes(pages, table.Bytes());
+    const Part table = AreaModelPart(0x11111111u, true, false);
+    s.image.WriteBytes(pages, table.bytes);
     s.Run(cfn::kAreaModelOnLoaded, 0x55, pages, table.Size(), kObject);
     ASSERT_EQ(Count(cfn::kModelLoad), 1u);
     EXPECT_EQ(s.log.CallsTo(cfn::kModelLoad)[0].r[1], pages + table.OffsetOf(0));
@@ -267,17 +259,6 @@ TEST_P(PoolClasses, TheAreaModelConstructorGivesTheModelTheSceneryModelsTable) {
 // An area's light table: entry 0 of the read, kept only when its groups and
 // their lights lie inside the read.
 TEST_P(PoolClasses, AnAreasLightsAreKeptOnlyInsideTheirRead) {
-    // A group: 60 bytes (+44 the light count), then 48 bytes per light.
-    auto group = [](uint32_t count) {
-        std::vector<uint32_t> g(15, 0);
-        g[11] = count;
-        g.insert(g.end(), 12 * count, 0x3F800000u);
-        return g;
-    };
-    std::vector<uint32_t> groups = group(2);
-    const std::vector<uint32_t> second = group(1);
-    groups.insert(groups.end(), second.begin(), second.end());
-    constexpr uint32_t kFirstCount = 4 + 11;  // the first group's light count, in words
     struct Case {
         const char* name;
         uint32_t group_count;
@@ -298,15 +279,11 @@ TEST_P(PoolClasses, AnAreasLightsAreKeptOnlyInsideTheirRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<uint32_t> words = {c.group_count, 0, 0, 0};
-        words.insert(words.end(), groups.begin(), groups.end());
-        words[kFirstCount] = c.first_lights;
-        std::vector<uint8_t> entry;
-        for (uint32_t w : words)
-            for (int b = 3; b >= 0; --b) entry.push_back(static_cast<uint8_t>(w >> (8 * b)));
-        PackedTable table;
-        table.Add(entry);
-        s.image.WriteBytes(kData, table.Bytes());
+        // Two groups of 2 and 1 lights, their counts set as the case says.
+        Part table = AreaLightsPart({2, 1});
+        table.Set("lights: groups", c.group_count);
+        table.Set("lights: group 0 lights", c.first_lights);
+        s.image.WriteBytes(kData, table.bytes);
         s.Put(kObject + cls::kLights, 0);
         s.Put(kObject + po::kFlags, po::kInUse | po::kPending);
         s.Run(cfn::kLightsOnLoaded, 0x55, kData, table.Size() - c.cut, kObject);
@@ -318,12 +295,10 @@ TEST_P(PoolClasses, AnAreasLightsAreKeptOnlyInsideTheirRead) {
 // A shared buffer whose table's last word ends at 2^32: both entries are
 // built; an offset that would wrap past the window's end is absent.
 TEST_P(PoolClasses, ATableEndingAtTheTopOfTheWindowBuildsAndDoesNotWrap) {
-    PackedTable table;
-    table.AddWords({0x11111111u});
-    table.AddWords({0x33333333u, 0x44444444u});
+    const Part table = AreaModelPart(0x11111111u);
     const uint32_t at = static_cast<uint32_t>((uint64_t{1} << 32) - table.Size());
     s.Put(kScenery + rec::kSharedBuffer, at);
-    s.image.WriteBytes(at, table.Bytes());
+    s.image.WriteBytes(at, table.bytes);
     s.Run(cfn::kAreaModelOnLoaded, 0x55, at, table.Size(), kObject);
     ASSERT_EQ(Count(cfn::kPackageLoad), 1u);
     EXPECT_EQ(s.log.CallsTo(cfn::kPackageLoad)[0].r[1], at + table.OffsetOf(1));
