@@ -26,6 +26,32 @@ void CourseSceneryImage::PlaceBuilt(uint32_t address) const {
     if (PPCFunc* built = car_scene::FunctionTableEntry(address)) image.PlaceInLookupTable(address, built);
 }
 
+void CourseSceneryImage::UseBuiltClasses() const {
+    namespace cls = cs::classes;
+    namespace cfn = cs::class_fn;
+    struct Table {
+        uint32_t at, key, load, reset;
+    };
+    const Table tables[] = {
+        {cls::kBufferTable, cs::fn::kKey, cfn::kBufferLoad, cs::fn::kReset},
+        {cls::kPlainTable, cs::fn::kKey, cfn::kPlainLoad, cs::fn::kReset},
+        {cls::kCourseAreaModelTable, cs::fn::kKey, cfn::kCourseLoad, cfn::kCourseReset},
+        {cls::kAreaLightsTable, cs::fn::kAreaLightsKey, cfn::kLightsLoad, cs::fn::kReset},
+        {cls::kAreaModelTable, cs::fn::kAreaModelKey, cfn::kAreaModelLoad, cfn::kAreaModelReset},
+    };
+    for (const Table& t : tables) {
+        const uint32_t slots[3] = {t.key, t.load, t.reset};
+        for (uint32_t n = 0; n < 3; ++n) {
+            Put(t.at + 4 * n, slots[n]);
+            PlaceBuilt(slots[n]);
+        }
+    }
+    Put(cls::kSceneryModelTable, cfn::kSceneryModelDelete);
+    PlaceBuilt(cfn::kSceneryModelDelete);
+    for (uint32_t completion : {cs::fn::kOnLoaded, cfn::kCourseOnLoaded, cfn::kLightsOnLoaded, cfn::kAreaModelOnLoaded})
+        PlaceBuilt(completion);
+}
+
 uint32_t CourseSceneryImage::WriteCourse(uint32_t c, const Course& course) const {
     const uint32_t table = TableOf(c);
     Put(table + rt::kSecondPart, static_cast<uint32_t>(course.second_part));

@@ -91,6 +91,11 @@ public:
     static constexpr uint32_t kSemaphoreAcquire = 0x82592670u;
     static constexpr uint32_t kSemaphoreRelease = 0x825926E8u;
 
+    // The six class tables (title data) with the built classes' methods in
+    // slots 0 Key, 1 Load and 2 Reset (the scenery model's slot 0 its
+    // deleting destructor), each placed in the lookup table.
+    void UseBuiltClasses() const;
+
     // Runs the function at `address` (its table entry, or a fake bound at an
     // unlisted address) with the arguments and a return address of the test.
     PPCContext Run(uint32_t address, uint64_t r3 = 0, uint64_t r4 = 0, uint64_t r5 = 0, uint64_t r6 = 0,
