@@ -1,0 +1,15 @@
+// Translated steps of Scene::Draw: the other cars' light slots.
+#include <cstdint>
+
+#include "qel_pch.h"
+#include "scene_draw_parts.h"
+
+namespace scene_draw_guest {
+
+void FillCarLightSlots(PPCContext& __restrict ctx, uint8_t* base) {
+    (void)base;
+    // Not translated yet: stop as an unbuilt callee does.
+    guest::FailUnresolvedCall(static_cast<uint32_t>(ctx.lr), 0x820C5DE8u);
+}
+
+}  // namespace scene_draw_guest
