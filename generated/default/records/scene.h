@@ -395,6 +395,153 @@ static_assert(kListFlagAfterAt < fn::kSceneConstruct && LoadAfterRow(13) < kLoad
 static_assert(SetUpAfterConstruct(7) < kSetUpAfterPoolA);
 }  // namespace scene_sites
 
+// ---------------------------------------------------------------------------
+// The scene's draw step (Scene::Draw, 0x820C5DE8 .. 0x820C847F): the view
+// records it copies into the scene, the engine globals it sets, the title
+// words it reads and the return addresses of its calls (0x820C5E00 ..
+// 0x820C6FFF; its two steps without an address of their own return from
+// 0x820C7000 on).
+namespace scene_draw {
+inline constexpr uint32_t kDraw = 0x820C5DE8u;     // (r3 scene, r4 matrix or 0)
+inline constexpr uint32_t kDrawEnd = 0x820C8480u;  // the first address past the function
+
+// A view record (64 bytes), the scene's +5072 .. +5135 while it is drawn.
+namespace view {
+inline constexpr uint32_t kSize = 64;
+inline constexpr uint32_t kPass = 0;    // u32 the camera pass that draws the view
+inline constexpr uint32_t kKeyA = 20;   // u32 the group key of 0x8296B90C while the view's cars draw
+inline constexpr uint32_t kKeyB = 24;   // u32 ... of 0x8296B900
+inline constexpr uint32_t kKeyC = 28;   // u32 ... of 0x8296B908
+inline constexpr uint32_t kFlags = 60;  // u32 the draw-flag word
+inline constexpr uint32_t kOwnCarBit = 0x4u;     // cleared for the player's car in views of kinds 0 to 2
+inline constexpr uint32_t kLightingBits = 0xE8u;  // cleared in views of kind 0 when others light the scene
+}  // namespace view
+// The scene's +5072 .. +5135 read two ways: the draw copies a view record
+// there, and the car models' draws read the same words as pass indices and
+// state values (records/race_scene.h, scene_record: +5072 the current pass,
+// +5076 .. +5088 the special, main, blink and second-view passes, +5104 ..
+// +5128 their state values, +5132 the pass switches). The view's words by
+// the second reading:
+inline constexpr uint32_t kViewPassWord = record::kView + view::kPass;    // the current pass
+inline constexpr uint32_t kViewFlagsWord = record::kView + view::kFlags;  // the pass switches
+static_assert(kViewPassWord == 5072 && kViewFlagsWord == 5132 && record::kView + view::kSize == 5136);
+
+// The view tables (title data).
+inline constexpr uint32_t kRaceViews = 0x82002DF8u;  // four records, 64 bytes apart
+inline constexpr uint32_t kRaceViewCount = 4;
+inline constexpr uint32_t kFrontView = 0x82002EF8u;
+inline constexpr uint32_t kFrontViewAlt = 0x82002F38u;  // while the word below is 8
+inline constexpr uint32_t kFrontViewWord = 0x826032DCu;
+inline constexpr uint32_t kFrontViewAltValue = 8;
+static_assert(kRaceViews + view::kSize * kRaceViewCount == kFrontView && kFrontViewAlt + view::kSize == 0x82002F78u);
+
+// The scene's words the step reads besides the named ones.
+inline constexpr uint32_t kLoadSlotState = 84;  // 3 once the load slot at +64 is loaded
+inline constexpr uint32_t kLoaded = 3;
+inline constexpr uint32_t kPackage = 88;        // the slot's resource package holder
+inline constexpr uint32_t kCarList = record::PoolBList(record::kCarModelKind);  // +5028
+inline constexpr uint32_t kCarCount = kCarList + list::kCount;                   // +5036
+inline constexpr uint32_t kLightVector = 5280;  // copied to 0x8265ED00 when the scene lights itself
+static_assert(kCarCount == 5036);
+
+// The engine globals it writes.
+namespace global {
+inline constexpr uint32_t kSceneTexture = 0x8296B8F0u;    // u32
+inline constexpr uint32_t kKeyB = 0x8296B900u;            // u32 the group keys
+inline constexpr uint32_t kKeyC = 0x8296B908u;
+inline constexpr uint32_t kKeyA = 0x8296B90Cu;
+inline constexpr uint32_t kLightDirection = 0x8296B950u;  // vec4
+inline constexpr uint32_t kFirstColours = 0x8296B980u;    // three vec4
+inline constexpr uint32_t kSecondColours = 0x8296B9B0u;   // three vec4
+inline constexpr uint32_t kColourCount = 3;
+inline constexpr uint32_t kSlotFirstColours = 0x8296BAE0u;   // the light slots' eight first colours
+inline constexpr uint32_t kSlotSecondColours = 0x8296BB60u;  // ... and eight second colours
+inline constexpr uint32_t kSlotCount = 8;
+inline constexpr uint32_t kViewMatrix = 0x8265ECA0u;   // 64 bytes: the view pass's +16
+inline constexpr uint32_t kViewVector = 0x8265ECE0u;   // vec4: the view pass's +400
+inline constexpr uint32_t kSceneVector = 0x8265ED00u;  // vec4: the scene's +5280
+inline constexpr uint32_t kCameraPass0View = 0x826BAC90u;  // pass 0's camera matrix (+144)
+static_assert(kFirstColours + 16 * kColourCount == kSecondColours && kViewMatrix + 64 == kViewVector);
+static_assert(kSlotFirstColours + 16 * kSlotCount == kSlotSecondColours);
+}  // namespace global
+
+// The title's floats it reads.
+namespace k {
+inline constexpr uint32_t kOne = 0x82000A30u;   // e: the w of the colours and the matrix rows
+inline constexpr uint32_t kZero = 0x82000A34u;  // z
+inline constexpr uint32_t kLightX = 0x82001BE8u;   // a: the default light direction (a, e, z, z)
+inline constexpr uint32_t kFirstLevel = 0x82001BE4u;   // g1: the first default colour's level
+inline constexpr uint32_t kSecondLevel = 0x8200296Cu;  // g2: the second's
+}  // namespace k
+
+// The race data's words (its address the word at 0x826C5B2C, 0 while none
+// exists), the viewports' and the car models'.
+namespace race {
+inline constexpr uint32_t kPointer = 0x826C5B2Cu;
+inline constexpr uint32_t kPlayerCount = 366100;   // u32 local players
+inline constexpr uint32_t kStages = 366112;        // the stage list
+inline constexpr uint32_t kVisibilityGate = 368356;  // s32: negative leaves the player's car as it is
+inline constexpr uint32_t kMode = 670448;          // u32: 6 an online race
+inline constexpr uint32_t kOnlineMode = 6;
+inline constexpr uint32_t kTwoPlayers = 2;
+inline constexpr uint32_t kOnlineWord = 0x826C7824u;  // u32: 0 makes car 1 the player's in a two-player online race
+inline constexpr uint32_t kStageRecord = 80;       // the stage copy's size
+inline constexpr uint32_t kSprintStage = 1;        // the stage type whose online views set the visibility
+inline constexpr uint32_t kViewports = 0x826C2CE8u;  // the viewport table: viewports 1 and 2 its first two words
+inline constexpr uint32_t kCameraMode = 1860;      // u32 a viewport's camera mode
+inline constexpr uint32_t kInsideMode = 2;
+}  // namespace race
+namespace car {
+inline constexpr uint32_t kState = 16;        // 3 claimed
+inline constexpr uint32_t kVisible = 4296;    // u32 0 or 1
+inline constexpr uint32_t kKind0 = 5048;      // the pool-B kind-0 record it claimed, 0 for none
+}  // namespace car
+
+// The frame: 9 saved registers (r23 .. r31), pass 0's camera matrix saved at
+// +80, the product of the caller's matrix at +144, the light direction D at
+// +208 (16-byte aligned: the frame is a multiple of 16 and r1 is aligned) and
+// the stage copy at +224.
+namespace frame {
+inline constexpr uint32_t kSize = 384;
+inline constexpr unsigned kSaved = 9;
+inline constexpr uint32_t kSavedView = 80;
+inline constexpr uint32_t kProduct = 144;
+inline constexpr uint32_t kDirection = 208;
+inline constexpr uint32_t kStage = 224;
+static_assert(kSize % 16 == 0 && kDirection % 16 == 0 && kSavedView + 64 == kProduct && kProduct + 64 == kDirection);
+static_assert(kStage + race::kStageRecord <= kSize - 8 - 8 * kSaved);
+}  // namespace frame
+
+// The return addresses of the step's calls.
+namespace sites {
+inline constexpr uint32_t kMultiply = 0x820C5E4Cu;         // Matrix::Multiply (the caller's matrix)
+inline constexpr uint32_t kCopyIn = 0x820C5E58u;           // Matrix::Copy into pass 0
+inline constexpr uint32_t kFrontPackage = 0x820C5E8Cu;     // ResourcePackage::ResourceAt
+inline constexpr uint32_t kDisable = 0x820C5EB4u;          // CameraPass::Disable, each pass
+inline constexpr uint32_t kEnable = 0x820C5EC4u;           // CameraPasses::EnableForView
+inline constexpr uint32_t kBegins = 0x820C5ECCu;           // CameraPasses::RecordBegins
+inline constexpr uint32_t kEnds = 0x820C5ED4u;             // CameraPasses::RecordEnds
+inline constexpr uint32_t kRenderTarget = 0x820C5F5Cu;     // CameraPasses::RenderTarget(1)
+inline constexpr uint32_t kRacePackage = 0x820C5F6Cu;      // ResourcePackage::ResourceAt
+inline constexpr uint32_t kViewMatrix = 0x820C6220u;       // Matrix::Copy into 0x8265ECA0
+inline constexpr uint32_t kStagesCopy = 0x820C6280u;       // Stages::Copy
+// List::At of the visibility words: view kind 0; kind 1 (car 1, then the
+// player's); kind 2 (the player's, then car 1); kind 3.
+inline constexpr uint32_t kVisibleKind0 = 0x820C62B0u;
+inline constexpr uint32_t kVisibleKind1First = 0x820C62F8u;
+inline constexpr uint32_t kVisibleKind1Second = 0x820C6330u;
+inline constexpr uint32_t kVisibleKind2First = 0x820C6370u;
+inline constexpr uint32_t kVisibleKind2Second = 0x820C63A8u;
+inline constexpr uint32_t kVisibleKind3 = 0x820C63DCu;
+inline constexpr uint32_t kCarAt = 0x820C6440u;            // List::At of car i
+inline constexpr uint32_t kCarDraw = 0x820C6520u;          // CarModel::Draw
+inline constexpr uint32_t kCopyBack = 0x820C6600u;         // Matrix::Copy of the saved pass-0 matrix
+static_assert(kDraw < kMultiply && kMultiply < kCopyIn && kCopyIn < kFrontPackage && kEnds < kRenderTarget);
+static_assert(kRacePackage < kViewMatrix && kStagesCopy < kVisibleKind0 && kVisibleKind3 < kCarAt);
+static_assert(kCarDraw < kCopyBack && kCopyBack < 0x820C7000u);
+}  // namespace sites
+}  // namespace scene_draw
+
 // VirtualAlloc's and VirtualFree's arguments as the scene core passes them.
 inline constexpr uint32_t kMemCommit = 0x1000u;
 inline constexpr uint32_t kPageReadWrite = 4u;
