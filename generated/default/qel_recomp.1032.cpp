@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "qel_pch.h"
+#include "records/scene.h"
 #include "scene_draw_parts.h"
 
 namespace scene_draw_guest {
