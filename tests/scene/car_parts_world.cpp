@@ -129,6 +129,11 @@ PartsWorld::PartsWorld(ConstantSet set, uint32_t scene) : rec(set), set_(set), s
     for (const uint32_t camera : {fn::kOrthoLookAt, fn::kPerspectiveLookAt, fn::kPrepare}) {
         f.BindBody(camera, [this, camera](PPCContext& ctx, uint8_t* base) {
             const auto n = static_cast<uint32_t>(fakes().CallCount(camera) - 1);
+            const auto r = [&](uint64_t reg) { return static_cast<uint32_t>(reg); };
+            const auto single = [](double x) { return std::bit_cast<uint32_t>(static_cast<float>(x)); };
+            camera_calls.push_back({camera, r(ctx.r3), r(ctx.r4), r(ctx.r5), r(ctx.r6), r(ctx.lr),
+                                    VectorWords(r(ctx.r4)), VectorWords(r(ctx.r5)), VectorWords(r(ctx.r6)),
+                                    {single(ctx.f1), single(ctx.f2), single(ctx.f3), single(ctx.f4), single(ctx.f5)}});
             StoreWords(base, static_cast<uint32_t>(ctx.r3), CameraMatrixWords(camera, n));
         });
     }

@@ -51,6 +51,14 @@ std::array<float, 16> CarMatrix(uint32_t index);
 using PassEntry = std::array<uint32_t, 15>;
 PassEntry Entry(uint32_t view, uint32_t first_pass, uint32_t car, uint32_t first_key);
 
+// A scene camera call as its fake saw it: the registers, the three vectors
+// at r4, r5 and r6 then, and f1 to f5.
+struct CameraCall {
+    uint32_t callee, r3, r4, r5, r6, lr;
+    std::array<uint32_t, 4> v4, v5, v6;
+    std::array<uint32_t, 5> f;  // as singles
+};
+
 class PartsWorld {
 public:
     explicit PartsWorld(ConstantSet set, uint32_t scene = kScene);
@@ -88,6 +96,7 @@ public:
     std::vector<test_support::RecordedCall> CallsTo(uint32_t address) { return rec.fakes().CallsTo(address); }
 
     test_support::camera::RecordingWorld rec;
+    std::vector<CameraCall> camera_calls;
 
 private:
     ConstantSet set_;

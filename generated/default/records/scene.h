@@ -390,11 +390,14 @@ inline constexpr uint32_t kOpen = 0, kHeader = 1, kMatrixCommand = 2, kMatrixRow
                           kSamplerItems = 5, kTextureCommand = 6, kTextureItem = 7, kVectorCommand = 8,
                           kVectorRow = 9, kEnd = 10, kClose = 11, kAdd = 12, kCount = 13;
 inline constexpr uint32_t kStride = 0x20;
-// The three calls of operation `op`: the graphics component's slot 8, the
-// context's slot (1 or 2), then the operation itself.
+// The calls of operation `op`: a lookup before it (the texture's render
+// target or entry), the graphics component's slot 8, the context's slot (1
+// or 2), the operation itself, then the matrix copy into a matrix's rows.
+constexpr uint32_t LookupReturn(uint32_t first, uint32_t op) { return first + kStride * op + 0x04; }
 constexpr uint32_t ComponentReturn(uint32_t first, uint32_t op) { return first + kStride * op + 0x08; }
 constexpr uint32_t ContextReturn(uint32_t first, uint32_t op) { return first + kStride * op + 0x10; }
-constexpr uint32_t OpReturn(uint32_t first, uint32_t op) { return first + kStride * op + 0x1C; }
+constexpr uint32_t OpReturn(uint32_t first, uint32_t op) { return first + kStride * op + 0x18; }
+constexpr uint32_t FollowReturn(uint32_t first, uint32_t op) { return first + kStride * op + 0x1C; }
 constexpr uint32_t End(uint32_t first) { return first + kStride * kCount; }
 }  // namespace group_ops
 
