@@ -132,12 +132,12 @@ void Race(PPCContext& ctx, uint8_t* base) {
         StoreVector(base, d, ctx.f0, ctx.f13, ctx.f12, ctx.f12);  // stfs f0,208(r1) ... stfs f12,220(r1)
         NormalizeVectorAt(ctx, base, d, d);                       // lvx; ...; stvx
         ctx.f0 = LoadK(ctx, base, sd::k::kZero);                  // lfs f0,0xA34(r11)
-        ctx.r10 = Lis(sd::global::kSlotFirstColours);             // lis r10,-32106
-        for (uint32_t s = 0; s < sd::global::kSlotCount; ++s)     // the slots' first colours
-            StoreVector(base, Join(ctx.r10, Low(sd::global::kSlotFirstColours + 16 * s)), ctx.f0, ctx.f0, ctx.f0,
+        ctx.r10 = Lis(sc::light_slots::kFirstColours);             // lis r10,-32106
+        for (uint32_t s = 0; s < sc::light_slots::kSlots; ++s)     // the slots' first colours
+            StoreVector(base, Join(ctx.r10, Low(sc::light_slots::kFirstColours + 16 * s)), ctx.f0, ctx.f0, ctx.f0,
                         ctx.f0);
-        for (uint32_t s = 0; s < sd::global::kSlotCount; ++s)     // ... and their second
-            StoreVector(base, Join(ctx.r10, Low(sd::global::kSlotSecondColours + 16 * s)), ctx.f0, ctx.f0, ctx.f0,
+        for (uint32_t s = 0; s < sc::light_slots::kSlots; ++s)     // ... and their second
+            StoreVector(base, Join(ctx.r10, Low(sc::light_slots::kSecondColours + 16 * s)), ctx.f0, ctx.f0, ctx.f0,
                         ctx.f0);
         for (uint32_t c = 0; c < sd::global::kColourCount; ++c) {
             StoreVector(base, Join(ctx.r10, Low(sd::global::kFirstColours + 16 * c)), ctx.f0, ctx.f0, ctx.f0, ctx.f0);
@@ -167,7 +167,7 @@ void Race(PPCContext& ctx, uint8_t* base) {
 }
 
 static_assert(Lis(sd::global::kSceneTexture) == Lis(sd::global::kLightDirection));
-static_assert(Lis(sd::global::kSlotFirstColours) == Lis(sd::global::kSecondColours + 32));
+static_assert(Lis(sc::light_slots::kFirstColours) == Lis(sd::global::kSecondColours + 32));
 static_assert(Lis(sd::global::kFirstColours) == Lis(sd::global::kLightDirection));
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 namespace scene_draw_test {
 
+namespace sc = scene_core;
 namespace sd = scene_core::scene_draw;
 namespace tr = test_support::race;
 
@@ -86,7 +87,7 @@ DrawWorld::DrawWorld(const DrawSetup& s)
     : setup(s),
       image(tr::MakeRaceImage({.constants = s.set})),
       translated_cameras(FLAGS_native_cameras_storage_(), false) {
-    namespace sc = scene_core;
+
     const uint32_t scene = s.scene;
     image.Write<uint32_t>(sc::global::kScene, scene);
     for (uint32_t off = 0; off < sc::record::kSize; off += 4) image.Write<uint32_t>(scene + off, 0x5C000000u | off);
@@ -143,7 +144,7 @@ DrawWorld::DrawWorld(const DrawSetup& s)
     image.Write<uint32_t>(sd::global::kKeyC, kKeyC);
     for (uint32_t a = sd::global::kFirstColours; a < sd::global::kFirstColours + 96; a += 4)
         image.Write<uint32_t>(a, 0x6C000000u | (a & 0xFFFFu));
-    for (uint32_t a = sd::global::kSlotFirstColours; a < sd::global::kSlotFirstColours + 256; a += 4)
+    for (uint32_t a = sc::light_slots::kFirstColours; a < sc::light_slots::kFirstColours + 256; a += 4)
         image.Write<uint32_t>(a, 0x6D000000u | (a & 0xFFFFu));
     for (uint32_t a = sd::global::kViewMatrix; a < sd::global::kSceneVector + 16; a += 4)
         image.Write<uint32_t>(a, 0x6E000000u | (a & 0xFFFFu));
@@ -288,7 +289,7 @@ Expected Model(const DrawWorld& w) {
         }
         if (s.lighting == 0) {
             x.direction = Normalise({word(sd::k::kLightX), e, z, z});
-            for (uint32_t a = sd::global::kSlotFirstColours; a < sd::global::kSlotFirstColours + 256; a += 4) put(a, z);
+            for (uint32_t a = sc::light_slots::kFirstColours; a < sc::light_slots::kFirstColours + 256; a += 4) put(a, z);
             const uint32_t g1 = word(sd::k::kFirstLevel), g2 = word(sd::k::kSecondLevel);
             put_vector(sd::global::kFirstColours, {g1, g1, g1, e});
             put_vector(sd::global::kFirstColours + 16, {z, z, z, e});
@@ -303,7 +304,7 @@ Expected Model(const DrawWorld& w) {
         } else {
             x.direction = Normalise(light);
             for (uint32_t a = sd::global::kFirstColours; a < sd::global::kFirstColours + 96; a += 4) put(a, word(a));
-            for (uint32_t a = sd::global::kSlotFirstColours; a < sd::global::kSlotFirstColours + 256; a += 4)
+            for (uint32_t a = sc::light_slots::kFirstColours; a < sc::light_slots::kFirstColours + 256; a += 4)
                 put(a, word(a));
             put_vector(sd::global::kLightDirection, light);
             for (uint32_t a = sd::global::kSceneVector; a < sd::global::kSceneVector + 16; a += 4) put(a, word(a));

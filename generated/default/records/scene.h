@@ -716,15 +716,11 @@ inline constexpr uint32_t kLightDirection = 0x8296B950u;  // vec4
 inline constexpr uint32_t kFirstColours = 0x8296B980u;    // three vec4
 inline constexpr uint32_t kSecondColours = 0x8296B9B0u;   // three vec4
 inline constexpr uint32_t kColourCount = 3;
-inline constexpr uint32_t kSlotFirstColours = 0x8296BAE0u;   // the light slots' eight first colours
-inline constexpr uint32_t kSlotSecondColours = 0x8296BB60u;  // ... and eight second colours
-inline constexpr uint32_t kSlotCount = 8;
 inline constexpr uint32_t kViewMatrix = 0x8265ECA0u;   // 64 bytes: the view pass's +16
 inline constexpr uint32_t kViewVector = 0x8265ECE0u;   // vec4: the view pass's +400
 inline constexpr uint32_t kSceneVector = 0x8265ED00u;  // vec4: the scene's +5280
 inline constexpr uint32_t kCameraPass0View = 0x826BAC90u;  // pass 0's camera matrix (+144)
 static_assert(kFirstColours + 16 * kColourCount == kSecondColours && kViewMatrix + 64 == kViewVector);
-static_assert(kSlotFirstColours + 16 * kSlotCount == kSlotSecondColours);
 }  // namespace global
 
 // The title's floats it reads.
@@ -754,9 +750,9 @@ inline constexpr uint32_t kCameraMode = 1860;      // u32 a viewport's camera mo
 inline constexpr uint32_t kInsideMode = 2;
 }  // namespace race
 namespace car {
-inline constexpr uint32_t kState = 16;        // 3 claimed
-inline constexpr uint32_t kVisible = 4296;    // u32 0 or 1
-inline constexpr uint32_t kKind0 = 5048;      // the pool-B kind-0 record it claimed, 0 for none
+inline constexpr uint32_t kState = car_passes_car::kState;  // 3 claimed
+inline constexpr uint32_t kKind0 = car_passes_car::kBody;   // the kind-0 record it claimed, 0 for none
+inline constexpr uint32_t kVisible = 4296;                  // u32 0 or 1
 }  // namespace car
 
 // The frame: 9 saved registers (r23 .. r31), pass 0's camera matrix saved at
