@@ -22,6 +22,8 @@ QEL_TEST_STAND_IN(8209FA38)
 QEL_TEST_STAND_IN(820DB240)
 // Scene::Release, built by the scene core.
 QEL_TEST_STAND_IN(820C9608)
+// Scene::Draw, built by the scene core, which the frame's tests record.
+QEL_TEST_STAND_IN(820C5DE8)
 // Scenery::Create, Scenery::FreeEntries and Scenery::Destroy, built by the
 // course scenery.
 QEL_TEST_STAND_IN(820F2F88)

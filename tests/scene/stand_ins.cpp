@@ -76,3 +76,5 @@ QEL_TEST_STAND_IN(820D63A0)
 // Kind 1's constructor (built), which pool A's set-up calls.
 QEL_TEST_STAND_IN(820D7428)
 QEL_TEST_STAND_IN(820D8908)
+// The scene's draw step (built), which the race frame's test records.
+QEL_TEST_STAND_IN(820C5DE8)
