@@ -555,6 +555,11 @@ std::vector<TitleWord> BuildTitleWords() {
         k64(w::kLampAngle, 0.7853981633974483, std::bit_cast<double>(0x3FE9A00000052D39ull));  // 0.80078125 and low bits
     }
     {
+        namespace w = course_object_words;
+        k(w::kColourG, 1.0f, 0.7310943603515625f);
+        k(w::kLowestY, -1000.0f, -873.4140625f);
+    }
+    {
         namespace w = model_recording_words;
         for (uint32_t i = 0; i < w::kBlendWords; ++i) {
             word(w::kBlendTable + 4 * i, 0x00010001u + 0x00100000u * i, 0x3A6C1D05u + 0x01010100u * i);
