@@ -562,6 +562,11 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kVerticalLastB, 0.05f, 0.0551605224609375f);
     }
     {
+        namespace w = course_object_words;
+        k(w::kColourG, 1.0f, 0.7310943603515625f);
+        k(w::kLowestY, -1000.0f, -873.4140625f);
+    }
+    {
         namespace w = model_recording_words;
         for (uint32_t i = 0; i < w::kBlendWords; ++i) {
             word(w::kBlendTable + 4 * i, 0x00010001u + 0x00100000u * i, 0x3A6C1D05u + 0x01010100u * i);

@@ -697,6 +697,16 @@ namespace car_model_draw_words {
 inline constexpr uint32_t kNearW = 0x82002A24u;         // 0.1: a view w below this culls the car
 inline constexpr uint32_t kHeightWindow = 0x82002DF4u;  // 25: the car's greatest height off the followed racer
 }  // namespace car_model_draw_words
+// The course's fixed objects: the object colour's second float and the
+// placements' lowest y (plausible values in the comments). The objects also
+// read K(0x82002814) (the colour's first float), K(0x82000A34) (its third
+// and fourth), K(0x82000A30) (a placement point's w), K(0x82002948) (a
+// placement's turn to radians) and K(0x82002A50) (every placement's base
+// turn), which earlier groups hold.
+namespace course_object_words {
+inline constexpr uint32_t kColourG = 0x82006804u;  // 1: the object colour's second float
+inline constexpr uint32_t kLowestY = 0x82006808u;  // -1000: a placement below it is not drawn
+}  // namespace course_object_words
 // The scene's colour table and light block: the words no earlier group
 // holds (plausible values in the comments: hue, saturation and value of the
 // colour sets; the cones' angles in radians). The colour table also reads
