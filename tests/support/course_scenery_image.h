@@ -80,6 +80,7 @@ public:
     // where no block starts; a free of an unknown block fails the test.
     void FakePhysicalMemory(uint32_t arena = kPhysicalArena);
     void PlaceNextBlock(uint32_t address) { next_block_ = address; }
+    uint64_t NextBlock() const { return next_block_; }  // where the next block would start (before alignment)
     const std::map<uint32_t, uint32_t>& LiveBlocks() const { return blocks_; }
     uint32_t AllocationSize(uint32_t block) const;
 
