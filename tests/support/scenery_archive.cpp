@@ -22,6 +22,7 @@ constexpr uint32_t kThreadStack = kStackTop - 0x9000u;
 SceneryArchive::SceneryArchive(FakeCallees& fakes, std::map<uint32_t, std::vector<uint8_t>> files, Delivery delivery)
     : delivery_(delivery), files_(std::move(files)) {
     fakes.BindBody(kResourceById, [this](PPCContext& ctx, uint8_t* base) {
+        if (on_request) on_request();
         Request request{0, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
                         static_cast<uint32_t>(ctx.r5), static_cast<uint32_t>(ctx.r6)};
         {
@@ -41,6 +42,13 @@ SceneryArchive::SceneryArchive(FakeCallees& fakes, std::map<uint32_t, std::vecto
 }
 
 SceneryArchive::~SceneryArchive() { StopThread(); }
+
+void SceneryArchive::Reset() {
+    std::lock_guard lock(mutex_);
+    requests_.clear();
+    held_.clear();
+    landed_.clear();
+}
 
 void SceneryArchive::Serve(uint32_t id, std::vector<uint8_t> bytes) {
     std::lock_guard lock(mutex_);

@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -38,6 +39,10 @@ public:
 
     // The file served for `id` from now on.
     void Serve(uint32_t id, std::vector<uint8_t> bytes);
+    // Forgets every read (the tickets start again at kFirstTicket).
+    void Reset();
+    // Run on the requesting thread at every read, before it is queued.
+    std::function<void()> on_request;
 
     struct Request {
         uint32_t ticket, id, buffer, callback, argument;
