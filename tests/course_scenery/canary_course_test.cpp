@@ -215,16 +215,15 @@ TEST_P(HostileCourse, EveryHostileWordIsRefusedOrBuiltWithoutAStrayWrite) {
                               << ", now 0x" << int(copy.Read<uint8_t>(address));
             }
             // Refused or built: the course area model's table words are 0
-            // or lie in its second part's read, as the data area holds it
-            // (the bytes used, rounded up to the data area's alignment); a
-            // list holds at most 64 models.
+            // or lie in its second part's read (not in the data area's
+            // bytes past it, which hold the canary); a list holds at most
+            // 64 models.
             const uint32_t model = copy.Read<uint32_t>(kScenery + rec::kAreaModel);
             EXPECT_EQ(copy.Read<uint32_t>(model + po::kFlags) & po::kLoaded, po::kLoaded);
             const uint32_t second = copy.Read<uint32_t>(model + cls::kSecondPartBuffer);
-            const uint64_t used_end = uint64_t{copy.Read<uint32_t>(model + po::kData)} + copy.Read<uint32_t>(model + po::kUsed);
             for (uint32_t word : {cls::kAreaTable, cls::kAnimationSet, cls::kSecondEntry2}) {
                 const uint32_t v = copy.Read<uint32_t>(model + word);
-                EXPECT_TRUE(v == 0 || (v >= second && v < used_end)) << word;
+                EXPECT_TRUE(v == 0 || (v >= second && v < second + c.files.files.at(700).size())) << word;
             }
             for (uint32_t list : cls::kEveryList) EXPECT_LE(copy.Read<uint32_t>(model + list + ml::kCount), 64u);
         }
