@@ -279,8 +279,7 @@ TEST_P(HostileCourse, AnAreaWithMoreObjectsThanModelAssetsStaysInsideTheList) {
 INSTANTIATE_TEST_SUITE_P(BothForms, HostileCourse,
                          testing::Combine(testing::Bool(), testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param) ? "Native" : "Translated") +
-                                    (std::get<1>(info.param) == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
+                             return std::string(FormName(std::get<0>(info.param))) + SetName(std::get<1>(info.param));
                          });
 
 }  // namespace QEL_TEST_UNIT

@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(std::get<0>(info.param) == 0 ? "Resident" : "Streamed") +
                (std::get<1>(info.param) ? "LandingNextFrame" : "LandingAtOnce") +
-               (std::get<2>(info.param) == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
+               tcs::SetName(std::get<2>(info.param));
     });
 
 }  // namespace QEL_TEST_UNIT

@@ -34,6 +34,11 @@ inline constexpr uint32_t kPhysicalPage = 0x1000u;      // the fake's allocation
 
 constexpr uint32_t ClassTable(uint32_t n) { return kClassTables + 16 * n; }
 
+// Parts of a parameterised test's name: the form (the native switch) and
+// the title-word set.
+constexpr const char* FormName(bool native) { return native ? "Native" : "Translated"; }
+constexpr const char* SetName(ConstantSet set) { return set == ConstantSet::kPlausible ? "Plausible" : "Scrambled"; }
+
 // One area record of a scenery resource table.
 struct Area {
     int32_t lights;  // negative ends the areas
