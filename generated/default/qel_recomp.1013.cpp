@@ -2,6 +2,7 @@
 // object: the course's package, model, five model lists, placement list,
 // area table, texture animations and light table, built from two parts),
 // and the model lists it loads and unloads.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -102,10 +103,12 @@ PPC_FUNC_IMPL(__imp__sub_820F1138) {
     guest_frames::Close(ctx, base, frames::kSmall, 1);
 }
 
-// sub_820F1A70 CourseAreaModel::Build(r3 object): from the first part (a
-// packed table) the package, the model, the five lists and the placement
-// list; from the second the area table, the animation set and entry 2.
+// sub_820F1A70 CourseAreaModel::Build(r3 object, r4 the read its
+// completion hands on, r5 that read's bytes): from the first part (a packed
+// table) the package, the model, the five lists and the placement list;
+// from the second the area table, the animation set and entry 2.
 PPC_FUNC_IMPL(__imp__sub_820F1A70) {
+    const uint32_t read = U32(ctx.r4), read_size = U32(ctx.r5);
     guest_frames::Open(ctx, base, frames::kBuild, 4);
     ctx.r31 = ctx.r3;                                                   // mr r31,r3
     ctx.r30 = PPC_LOAD_U32(ctx.r31 + cls::kFirstPartBuffer);            // lwz r30,3808(r31)
@@ -122,7 +125,14 @@ PPC_FUNC_IMPL(__imp__sub_820F1A70) {
     const uint32_t area = PPC_LOAD_U32(ctx.r31 + po::kDataArea);
     const uint32_t used = PPC_LOAD_U32(ctx.r31 + po::kUsed);
     const uint32_t into = U32(ctx.r29) - area;
-    const uint32_t second_size = U32(ctx.r29) != 0 && into < used ? used - into : 0;
+    uint32_t second_size = U32(ctx.r29) != 0 && into < used ? used - into : 0;
+    // qel-fix: the completion hands on its read (r4 the buffer, r5 the
+    // bytes read), which is the last part requested: that part ends where
+    // the read ends, not at the end of its allocation (the data area's
+    // alignment, the block's page), whose bytes past the read are not the
+    // file's.
+    if (read != 0 && read == U32(ctx.r29)) second_size = std::min(second_size, read_size);
+    if (read != 0 && read == U32(ctx.r30)) first_size = std::min(first_size, read_size);
     if (U32(ctx.r30) != 0) {                                            // cmplwi r30,0; beq the second part
         ctx.r3 = ctx.r30;                                               // mr r3,r30
         bounds::Entry(ctx, base, first_size, 0, 1, sites::kBuildEntry);
@@ -198,7 +208,8 @@ PPC_FUNC_IMPL(__imp__sub_820F2230) {
 }
 
 // sub_820F22B8 CourseAreaModel::OnLoaded(r3 handle, r4 data, r5 size, r6
-// object): the build, the first part's buffer freed, the object loaded.
+// object): the build (r4 and r5 handed on as the completion has them), the
+// first part's buffer freed, the object loaded.
 PPC_FUNC_IMPL(__imp__sub_820F22B8) {
     guest_frames::Open(ctx, base, frames::kSmall, 1);
     ctx.r31 = ctx.r6;                                                   // mr r31,r6

@@ -243,6 +243,53 @@ TEST_P(CourseAreaModel, HostilePartsBuildNothingFromOutside) {
     }
 }
 
+// qel-fix: a part ends where its read ends. The bytes after it in the part's
+// allocation (the data area's alignment, the first part's page) are not the
+// file's: an entry there is absent even when they hold a non-zero word.
+TEST_P(CourseAreaModel, AnEntryPastTheReadIsAbsentThoughItsAllocationGoesOn) {
+    struct Case {
+        const char* name;
+        bool first;        // the part read last (the completion's), else the second
+        const char* word;  // the offset set to the read's size
+        uint32_t built;    // the object word that stays 0, or 0 for the package load
+    };
+    const std::vector<Case> cases = {
+        {"the second part's animation set", false, "second part: offset 1", cls::kAnimationSet},
+        {"the second part's course lights", false, "second part: offset 2", cls::kSecondEntry2},
+        {"the first part's package", true, "first part: offset 0", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        heap.Over(s.image);
+        s.log.Clear();
+        Part part = c.first ? FirstPart() : SecondPart();
+        part.Set(c.word, part.Size());
+        s.Run(fn::kCourseAreaModelConstruct, kObject, 64, kDataBytes, 0);
+        s.Put(kObject + po::kData, kData);
+        uint32_t buffer = kData;
+        if (c.first) {
+            s.PlaceNextBlock(kFirst);
+            buffer = static_cast<uint32_t>(s.Run(fn::kAllocPhysical, part.Size()).r3);
+            ASSERT_EQ(buffer, kFirst);
+            s.Put(kObject + cls::kFirstPartBuffer, buffer);
+        } else {
+            s.Put(kObject + po::kUsed, (part.Size() + 63) / 64 * 64);
+            s.Put(kObject + cls::kSecondPartBuffer, buffer);
+        }
+        // The allocation's bytes past the read: non-zero words.
+        for (uint32_t at = part.Size(); at < part.Size() + 64; at += 4) s.Put(buffer + at, 0x0BADF00Du);
+        s.image.WriteBytes(buffer, part.bytes);
+        s.Run(cfn::kCourseOnLoaded, 0x55, buffer, part.Size(), kObject);
+        if (c.built != 0) {
+            EXPECT_EQ(s.Word(kObject + c.built), 0u);
+        } else {
+            EXPECT_EQ(Count(cfn::kPackageLoad), 0u);
+            EXPECT_EQ(Count(cfn::kModelLoad), 1u + 1 + 2 + 3 + 4 + 5 + 2) << "the other entries are built";
+        }
+        EXPECT_EQ(Flags() & po::kLoaded, po::kLoaded);
+    }
+}
+
 // The area table's areas and the animation set's animations must lie in the
 // second part, or their word stays 0.
 TEST_P(CourseAreaModel, AreaTablesAndAnimationSetsAreCheckedInsideTheirPart) {

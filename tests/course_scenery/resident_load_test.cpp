@@ -252,9 +252,8 @@ INSTANTIATE_TEST_SUITE_P(Landings, ResidentLoad,
                                           testing::Bool(),
                                           testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
                          [](const auto& info) {
-                             return LandingName(std::get<0>(info.param)) +
-                                    (std::get<1>(info.param) ? "Native" : "Translated") +
-                                    (std::get<2>(info.param) == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
+                             return LandingName(std::get<0>(info.param)) + FormName(std::get<1>(info.param)) +
+                                    SetName(std::get<2>(info.param));
                          });
 
 class StreamedLoad : public testing::TestWithParam<std::tuple<bool, ConstantSet>> {
@@ -297,8 +296,7 @@ TEST_P(StreamedLoad, TheLastRequestStandsForAllSoTheQueueOrderMatters) {
 INSTANTIATE_TEST_SUITE_P(BothForms, StreamedLoad,
                          testing::Combine(testing::Bool(), testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param) ? "Native" : "Translated") +
-                                    (std::get<1>(info.param) == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
+                             return std::string(FormName(std::get<0>(info.param))) + SetName(std::get<1>(info.param));
                          });
 
 }  // namespace QEL_TEST_UNIT

@@ -34,6 +34,11 @@ inline constexpr uint32_t kPhysicalPage = 0x1000u;      // the fake's allocation
 
 constexpr uint32_t ClassTable(uint32_t n) { return kClassTables + 16 * n; }
 
+// Parts of a parameterised test's name: the form (the native switch) and
+// the title-word set.
+constexpr const char* FormName(bool native) { return native ? "Native" : "Translated"; }
+constexpr const char* SetName(ConstantSet set) { return set == ConstantSet::kPlausible ? "Plausible" : "Scrambled"; }
+
 // One area record of a scenery resource table.
 struct Area {
     int32_t lights;  // negative ends the areas
@@ -80,6 +85,7 @@ public:
     // where no block starts; a free of an unknown block fails the test.
     void FakePhysicalMemory(uint32_t arena = kPhysicalArena);
     void PlaceNextBlock(uint32_t address) { next_block_ = address; }
+    uint64_t NextBlock() const { return next_block_; }  // where the next block would start (before alignment)
     const std::map<uint32_t, uint32_t>& LiveBlocks() const { return blocks_; }
     uint32_t AllocationSize(uint32_t block) const;
 

@@ -22,6 +22,7 @@ constexpr uint32_t kThreadStack = kStackTop - 0x9000u;
 SceneryArchive::SceneryArchive(FakeCallees& fakes, std::map<uint32_t, std::vector<uint8_t>> files, Delivery delivery)
     : delivery_(delivery), files_(std::move(files)) {
     fakes.BindBody(kResourceById, [this](PPCContext& ctx, uint8_t* base) {
+        if (on_request) on_request();
         Request request{0, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
                         static_cast<uint32_t>(ctx.r5), static_cast<uint32_t>(ctx.r6)};
         {
@@ -41,6 +42,18 @@ SceneryArchive::SceneryArchive(FakeCallees& fakes, std::map<uint32_t, std::vecto
 }
 
 SceneryArchive::~SceneryArchive() { StopThread(); }
+
+void SceneryArchive::Reset() {
+    std::lock_guard lock(mutex_);
+    requests_.clear();
+    held_.clear();
+    landed_.clear();
+}
+
+void SceneryArchive::Serve(uint32_t id, std::vector<uint8_t> bytes) {
+    std::lock_guard lock(mutex_);
+    files_[id] = std::move(bytes);
+}
 
 std::vector<SceneryArchive::Request> SceneryArchive::Requests() const {
     std::lock_guard lock(mutex_);
@@ -102,14 +115,19 @@ void SceneryArchive::StopThread() {
 }
 
 void SceneryArchive::Land(const Request& request, uint8_t* base, uint32_t stack) {
-    const auto file = files_.find(request.id);
-    const uint32_t size = file == files_.end() ? 0u : static_cast<uint32_t>(file->second.size());
+    std::vector<uint8_t> bytes;
+    {
+        std::lock_guard lock(mutex_);
+        const auto file = files_.find(request.id);
+        if (file != files_.end()) bytes = file->second;
+    }
+    const uint32_t size = static_cast<uint32_t>(bytes.size());
     if (size != 0) {
         // The bytes up to the top of the guest space, the rest from guest 0 on.
         const uint64_t room = (uint64_t{1} << 32) - request.buffer;
         const size_t first = static_cast<size_t>(std::min<uint64_t>(room, size));
-        std::memcpy(base + request.buffer, file->second.data(), first);
-        if (size > first) std::memcpy(base, file->second.data() + first, size - first);
+        std::memcpy(base + request.buffer, bytes.data(), first);
+        if (size > first) std::memcpy(base, bytes.data() + first, size - first);
     }
     if (request.callback != 0) {
         PPCContext ctx = MakeContext(stack);

@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -36,6 +37,13 @@ public:
     SceneryArchive(const SceneryArchive&) = delete;
     SceneryArchive& operator=(const SceneryArchive&) = delete;
 
+    // The file served for `id` from now on.
+    void Serve(uint32_t id, std::vector<uint8_t> bytes);
+    // Forgets every read (the tickets start again at kFirstTicket).
+    void Reset();
+    // Run on the requesting thread at every read, before it is queued.
+    std::function<void()> on_request;
+
     struct Request {
         uint32_t ticket, id, buffer, callback, argument;
     };
@@ -56,7 +64,7 @@ private:
     void Land(const Request& request, uint8_t* base, uint32_t stack);
 
     const Delivery delivery_;
-    const std::map<uint32_t, std::vector<uint8_t>> files_;
+    std::map<uint32_t, std::vector<uint8_t>> files_;
     mutable std::mutex mutex_;
     std::condition_variable queued_;
     std::vector<Request> requests_;
