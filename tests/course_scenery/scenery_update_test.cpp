@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "guest/fp_mode.h"
 #include "records/camera_pass.h"
+#include "support/car_scene.h"
 #include "update_host_model.h"
 #include "update_scene.h"
 
@@ -260,6 +262,24 @@ TEST_P(Update, TheGroundDistanceAddsDzSquaredInOneFusedStep) {
         EXPECT_NE(Bits(item.distance), Bits(unfused[item.high])) << "area " << item.high;
     }
     ExpectHostModel(scene, GetParam());
+}
+
+// Entered with flush-to-zero set: the squares of a corner 1e-20 away are
+// denormal, and the distance is still theirs.
+TEST_P(Update, TheDistancesAreMeasuredWithTheFlushModeCleared) {
+    const Layout layout{.areas = {{Dot(1e-20f, 2e-20f), {}}}, .views = {{100, 0, 0}}};
+    UpdateScene scene(GetParam(), layout);
+    PPCContext ctx = test_support::MakeContext();
+    ctx.r3 = scene.Scenery();
+    ctx.lr = 0x82100004u;
+    guest::SetFlushMode(ctx);
+    test_support::car_scene::FunctionTableEntry(cs::update_fn::kUpdate)(ctx, scene.data.s.image.base());
+    guest::ClearFlushMode(ctx);
+    const auto items = scene.AreaItems();
+    ASSERT_EQ(items.size(), 1u);
+    const float want = HostGround(0, 0, 1e-20f, 2e-20f);
+    ASSERT_NE(want, 0.0f);
+    EXPECT_EQ(Bits(items[0].distance), Bits(want));
 }
 
 // Area 0's seven large models (ids 24 .. 30, the area's threshold 24) are
