@@ -23,9 +23,9 @@ using namespace course_scenery_test;
 constexpr double kTickNs = 1e9 / 30.0;
 constexpr int kRounds = 7;
 constexpr uint32_t kFramesPerRound = 50;
-constexpr uint32_t kSide = 8;            // areas in each direction
+constexpr uint32_t kSide = 8;  // areas in each direction
 constexpr float kAreaSize = 100.0f;
-constexpr uint32_t kObjectsPerArea = 32; // a 4 x 8 grid in each area
+constexpr uint32_t kObjectsPerArea = 32;  // a 4 x 8 grid in each area
 
 Layout Course(uint32_t views) {
     Layout layout;

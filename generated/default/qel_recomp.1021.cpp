@@ -73,7 +73,7 @@ void ViewFlags(PPCContext& ctx, uint8_t* base) {
     }
 }
 
-// r26 := the course area model's area table, or 0 when there is none.
+// `table` := the course area model's area table; false when there is none.
 bool AreaTable(PPCContext& ctx, uint8_t* base, uint64_t& table) {
     ctx.r11 = PPC_LOAD_U32(ctx.r31 + rec::kAreaModel);              // lwz r11,112(r31)
     // qel-fix: the title read the area table of the course area model
@@ -82,7 +82,7 @@ bool AreaTable(PPCContext& ctx, uint8_t* base, uint64_t& table) {
     // load, the word is 0 and the count came from guest address 0. No table
     // is no areas.
     if (U32(ctx.r11) == 0) return false;
-    table = PPC_LOAD_U32(ctx.r11 + cls::kAreaTable);                // lwz r26,1056(r11)
+    table = PPC_LOAD_U32(ctx.r11 + cls::kAreaTable);                // lwz rT,1056(r11)
     return U32(table) != 0;
 }
 
@@ -161,9 +161,7 @@ PPC_FUNC_IMPL(__imp__sub_820F32D0) {
     ctx.f29 = Fadds(ctx.f0, ctx.f13);                               // fadds f29,f0,f13: R
     ctx.f31 = Lfs(base, ctx.r29 + up::kCameraX);                    // lfs f31,1600(r29)
     ctx.f30 = Lfs(base, ctx.r29 + up::kCameraZ);                    // lfs f30,1608(r29)
-    ctx.r26 = 0;
-    if (AreaTable(ctx, base, ctx.r26)) {
-        ctx.r23 = ctx.r26;                                          // mr r23,r26: the table
+    if (AreaTable(ctx, base, ctx.r23)) {
         for (ctx.r28 = 0; S32(ctx.r28) < S32(PPC_LOAD_U32(ctx.r31 + rec::kAreaList + lst::kCount));
              ctx.r28 = U32(ctx.r28 + 1)) {                          // lwz r11,124(r31); cmpw r28,r11; bge
             ctx.r11 = PPC_LOAD_U32(ctx.r31 + rec::kAreaList + lst::kPointers);  // lwz r11,132(r31)

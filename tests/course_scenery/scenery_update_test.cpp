@@ -5,15 +5,17 @@
 // ground distance's fused step; the entries' walk stopping at the first far
 // item; the camera passes taken from their viewports; a course without an
 // area table; an area table ending at 2^32; a seeded run of moving views.
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cmath>
 #include <functional>
 #include <random>
 #include <string>
 
-#include <gtest/gtest.h>
-
+#include "guest/fp_mode.h"
 #include "records/camera_pass.h"
+#include "support/car_scene.h"
 #include "update_host_model.h"
 #include "update_scene.h"
 
@@ -31,14 +33,15 @@ uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 // The update's lists and entries against the host model's.
 void ExpectHostModel(const UpdateScene& scene, ConstantSet set, const std::set<uint32_t>& held = {}) {
-    const HostUpdate want = HostRun(scene.layout, set, scene.Field(rec::kAreasKept), scene.Field(rec::kModelsKept),
-                                    [&](uint16_t high, uint16_t low) { return !held.count(uint32_t{high} << 16 | low); });
+    const HostUpdate want =
+        HostRun(scene.layout, set, scene.Field(rec::kAreasKept), scene.Field(rec::kModelsKept),
+                [&](uint16_t high, uint16_t low) { return !held.count(uint32_t{high} << 16 | low); });
     auto compare = [](const std::vector<Item>& got, const HostList& list, const char* name) {
         ASSERT_EQ(got.size(), list.size()) << name;
         for (size_t i = 0; i < got.size(); ++i) {
             const HostItem& w = list.At(i);
-            EXPECT_EQ(Bits(got[i].distance), Bits(w.distance)) << name << " item " << i << ": " << got[i].distance
-                                                               << " against " << w.distance;
+            EXPECT_EQ(Bits(got[i].distance), Bits(w.distance))
+                << name << " item " << i << ": " << got[i].distance << " against " << w.distance;
             EXPECT_EQ(got[i].flags, w.flags) << name << " item " << i;
             EXPECT_EQ(got[i].high, w.high) << name << " item " << i;
             EXPECT_EQ(got[i].low, w.low) << name << " item " << i;
@@ -87,7 +90,9 @@ const EdgeCase kEdgeCases[] = {
     // Probe corner 2 (x - m, z + m) falls inside; corner 1 of the area,
     // measured before it, is nearer than m, and still the distance is m.
     {"WithinTheProbeOutsideTheFirstProbeInsideWins",
-     [](ConstantSet) { return Layout{.areas = {{Box(-5.5f, 1, -1, 5.5f), {}}}, .views = {{10, 0, 0}}}; },
+     [](ConstantSet) {
+         return Layout{.areas = {{Box(-5.5f, 1, -1, 5.5f), {}}}, .views = {{10, 0, 0}}};
+     },
      {},
      [](const UpdateScene& s, ConstantSet set) {
          const auto areas = s.AreaItems();
@@ -148,9 +153,9 @@ const EdgeCase kEdgeCases[] = {
      }},
     {"AnObjectFarAtEveryCornerIsSkippedWithTheCameraInside",
      [](ConstantSet) {
-         return Layout{.areas = {{Box(-1000, -1000, 1000, 1000),
-                                  {{0, Box(-1000, -1000, 1000, 1000)}, {1, Box(-2, -2, 2, 2)}}}},
-                       .views = {{10, 0, 0}}};
+         return Layout{
+             .areas = {{Box(-1000, -1000, 1000, 1000), {{0, Box(-1000, -1000, 1000, 1000)}, {1, Box(-2, -2, 2, 2)}}}},
+             .views = {{10, 0, 0}}};
      },
      {},
      [](const UpdateScene& s, ConstantSet set) {
@@ -178,9 +183,10 @@ const EdgeCase kEdgeCases[] = {
     // only view 0's objects are added.
     {"OneViewOfTwoWithoutPasses",
      [](ConstantSet) {
-         return Layout{.areas = {{Box(0, 0, 10, 10), {{0, Box(1, 1, 2, 2)}}}, {Box(200, 0, 210, 10), {{0, Dot(201, 1)}}}},
-                       .views = {{50, 5, 5}, {50, 205, 5}},
-                       .enabled_passes = {0, 1}};
+         return Layout{
+             .areas = {{Box(0, 0, 10, 10), {{0, Box(1, 1, 2, 2)}}}, {Box(200, 0, 210, 10), {{0, Dot(201, 1)}}}},
+             .views = {{50, 5, 5}, {50, 205, 5}},
+             .enabled_passes = {0, 1}};
      },
      {},
      [](const UpdateScene& s, ConstantSet) {
@@ -192,7 +198,8 @@ const EdgeCase kEdgeCases[] = {
     {"TheResidentModeBindsAndReleasesNothing",
      [](ConstantSet) {
          return Layout{.mode = 0,
-                       .areas = {{Box(0, 0, 10, 10), {{0, Box(1, 1, 2, 2)}, {2, Dot(8, 8)}}}, {Box(12, 0, 20, 10), {{1, Dot(13, 1)}}}},
+                       .areas = {{Box(0, 0, 10, 10), {{0, Box(1, 1, 2, 2)}, {2, Dot(8, 8)}}},
+                                 {Box(12, 0, 20, 10), {{1, Dot(13, 1)}}}},
                        .views = {{100, 5, 5}}};
      },
      {},
@@ -201,7 +208,9 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_EQ(s.Field(rec::kAreaList + cs::list::kBound), 2u) << "BindResident counts its bound items";
      }},
     {"NoViewsLeaveBothListsEmpty",
-     [](ConstantSet) { return Layout{.areas = {{Box(0, 0, 10, 10), {{0, Box(1, 1, 2, 2)}}}}, .views = {}}; },
+     [](ConstantSet) {
+         return Layout{.areas = {{Box(0, 0, 10, 10), {{0, Box(1, 1, 2, 2)}}}}, .views = {}};
+     },
      {},
      [](const UpdateScene& s, ConstantSet) {
          EXPECT_TRUE(s.AreaItems().empty());
@@ -227,10 +236,10 @@ TEST_P(Edge, MatchesTheRulesAndTheHostModel) {
     ExpectHostModel(scene, set, held);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Edge,
-    testing::Combine(testing::ValuesIn(kEdgeCases), testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
-    [](const auto& info) { return CaseOnSet(info.param); });
+INSTANTIATE_TEST_SUITE_P(Cases, Edge,
+                         testing::Combine(testing::ValuesIn(kEdgeCases),
+                                          testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
+                         [](const auto& info) { return CaseOnSet(info.param); });
 
 class Update : public testing::TestWithParam<ConstantSet> {};
 
@@ -260,6 +269,24 @@ TEST_P(Update, TheGroundDistanceAddsDzSquaredInOneFusedStep) {
         EXPECT_NE(Bits(item.distance), Bits(unfused[item.high])) << "area " << item.high;
     }
     ExpectHostModel(scene, GetParam());
+}
+
+// Entered with flush-to-zero set: the squares of a corner 1e-20 away are
+// denormal, and the distance is still theirs.
+TEST_P(Update, TheDistancesAreMeasuredWithTheFlushModeCleared) {
+    const Layout layout{.areas = {{Dot(1e-20f, 2e-20f), {}}}, .views = {{100, 0, 0}}};
+    UpdateScene scene(GetParam(), layout);
+    PPCContext ctx = test_support::MakeContext();
+    ctx.r3 = scene.Scenery();
+    ctx.lr = 0x82100004u;
+    guest::SetFlushMode(ctx);
+    test_support::car_scene::FunctionTableEntry(cs::update_fn::kUpdate)(ctx, scene.data.s.image.base());
+    guest::ClearFlushMode(ctx);
+    const auto items = scene.AreaItems();
+    ASSERT_EQ(items.size(), 1u);
+    const float want = HostGround(0, 0, 1e-20f, 2e-20f);
+    ASSERT_NE(want, 0.0f);
+    EXPECT_EQ(Bits(items[0].distance), Bits(want));
 }
 
 // Area 0's seven large models (ids 24 .. 30, the area's threshold 24) are
@@ -296,8 +323,10 @@ TEST_P(Update, TheEnabledLinksPassesAreTakenFromTheirViewports) {
     scene.Frame();
     const auto calls = scene.data.s.log.CallsTo(cs::update_fn::kFromViewport);
     // Links 0 (pass 0), 2 (pass 2), 5 (pass 20), 9 (pass 13); pass 9 has no link.
-    const std::vector<std::array<uint32_t, 3>> want = {{camera_pass::Pass(0), 0, 0}, {camera_pass::Pass(2), 1, 0},
-                                                       {camera_pass::Pass(20), 1, 7}, {camera_pass::Pass(13), 1, 9}};
+    const std::vector<std::array<uint32_t, 3>> want = {{camera_pass::Pass(0), 0, 0},
+                                                       {camera_pass::Pass(2), 1, 0},
+                                                       {camera_pass::Pass(20), 1, 7},
+                                                       {camera_pass::Pass(13), 1, 9}};
     ASSERT_EQ(calls.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(calls[i].r[0], want[i][0]) << "call " << i;
@@ -366,7 +395,8 @@ TEST_P(Update, SeededCoursesFollowTheHostModelFrameByFrame) {
             layout.areas.push_back(area);
         }
         const uint32_t views = count(1, 2);
-        for (uint32_t v = 0; v < views; ++v) layout.views.push_back({uniform(20, 200), uniform(-300, 300), uniform(-300, 300)});
+        for (uint32_t v = 0; v < views; ++v)
+            layout.views.push_back({uniform(20, 200), uniform(-300, 300), uniform(-300, 300)});
         if (round % 4 == 1) layout.enabled_passes = {0, 3, 8};
         if (round % 5 == 2) layout.areas_kept = count(1, areas);
         UpdateScene scene(GetParam(), layout);

@@ -1,8 +1,8 @@
 #include "update_scene.h"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "guest/byte_order.h"
 #include "records/camera_pass.h"
@@ -52,14 +52,17 @@ UpdateScene::UpdateScene(ConstantSet set, const Layout& l) : data(set), layout(l
 
     // The area lights' and area models' classes: their keys, the fakes'
     // loads and the base reset.
-    for (const auto& [table, key, load] : {std::tuple{cs::classes::kAreaLightsTable, cs::fn::kAreaLightsKey, kLightsLoad},
-                                           std::tuple{cs::classes::kAreaModelTable, cs::fn::kAreaModelKey, kModelLoad}}) {
+    for (const auto& [table, key, load] :
+         {std::tuple{cs::classes::kAreaLightsTable, cs::fn::kAreaLightsKey, kLightsLoad},
+          std::tuple{cs::classes::kAreaModelTable, cs::fn::kAreaModelKey, kModelLoad}}) {
         data.s.Put(table + 4 * po::kKeySlot, key);
         data.s.Put(table + 4 * po::kLoadSlot, load);
         data.s.Put(table + 4 * po::kResetSlot, cs::fn::kReset);
     }
-    data.s.FakeUnlisted(kLightsLoad, [this](PPCContext& ctx, uint8_t* base) { Load(ctx, base, cs::keys::kAreaLightsKey); });
-    data.s.FakeUnlisted(kModelLoad, [this](PPCContext& ctx, uint8_t* base) { Load(ctx, base, cs::keys::kAreaModelKey); });
+    data.s.FakeUnlisted(kLightsLoad,
+                        [this](PPCContext& ctx, uint8_t* base) { Load(ctx, base, cs::keys::kAreaLightsKey); });
+    data.s.FakeUnlisted(kModelLoad,
+                        [this](PPCContext& ctx, uint8_t* base) { Load(ctx, base, cs::keys::kAreaModelKey); });
     if (layout.fake_passes) data.s.Fake(cs::update_fn::kFromViewport);
 
     data.s.Put(Scenery() + rec::kAreaModel, kCourseModel);
@@ -90,8 +93,7 @@ void UpdateScene::WriteAreaTable() {
     const uint32_t n = static_cast<uint32_t>(areas.size());
     uint64_t bytes = 4 + 4 * n;
     for (const CourseArea& area : areas) bytes += up::kAreaObjects + up::kObjectSize * area.objects.size();
-    const uint32_t placed =
-        layout.area_table_at_top ? static_cast<uint32_t>((uint64_t{1} << 32) - bytes) : kAreaTable;
+    const uint32_t placed = layout.area_table_at_top ? static_cast<uint32_t>((uint64_t{1} << 32) - bytes) : kAreaTable;
     data.s.Put(kCourseModel + cs::classes::kAreaTable, placed);
     auto little = [&](uint32_t at, uint32_t value) { data.s.Put(at, __builtin_bswap32(value)); };
     auto corners = [&](uint32_t at, const Quad& q) {
@@ -159,7 +161,9 @@ std::vector<Entry> UpdateScene::Entries() const {
     const uint32_t filled = Field(rec::kFilled), first = Field(rec::kEntries);
     for (uint32_t e = 0; e < filled; ++e) {
         const uint32_t at = first + cs::entry::kSize * e;
-        Entry entry{data.Word(at + up::kEntryFlags), data.Half(data.Word(at + up::kEntryLights) + cs::classes::kLightsKeyHigh), {}};
+        Entry entry{data.Word(at + up::kEntryFlags),
+                    data.Half(data.Word(at + up::kEntryLights) + cs::classes::kLightsKeyHigh),
+                    {}};
         const uint32_t n = data.Word(at + up::kEntryModelCount);
         for (uint32_t i = 0; i < n && i < up::kEntryModelSlots; ++i) {
             const uint32_t object = data.Word(at + up::kEntryModels + 4 * i);

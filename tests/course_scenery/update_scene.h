@@ -84,7 +84,7 @@ public:
     static constexpr uint32_t kCourseModel = test_support::course_scenery::kRecords + 0x2000;
     static constexpr uint32_t kAreaTable = 0x4B100000u;
     static constexpr uint32_t kViewportTable = 0x4B200000u;
-    static constexpr uint32_t kViewports = 0x4B201000u;  // viewport v at + 0x800 v
+    static constexpr uint32_t kViewports = 0x4B201000u;   // viewport v at + 0x800 v
     static constexpr uint32_t kLightsLoad = 0x82F10200u;  // unlisted: the class tables' Load
     static constexpr uint32_t kModelLoad = 0x82F10210u;
 
