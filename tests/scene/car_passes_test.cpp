@@ -504,6 +504,13 @@ TEST(CarPasses, AFullListDropsTheRestOfAGroupAndGoesOnWithTheNext) {
     }
 }
 
+// The graphics component's, the context's and the collector's fakes.
+bool IsListOrCollectorCall(uint32_t callee) {
+    namespace cam = test_support::camera;
+    return callee == cam::kOwnerContextFake || callee == cam::kContextListFake || callee == cam::kContextQueueFake ||
+           callee == cam::kQueueSubmitFake;
+}
+
 // Every chunk operation asks for the current list anew (the graphics
 // component's slot 8, then the context's slot 1), and the collector is
 // asked for the same way (slot 2) before the group goes to it: the calls of
@@ -516,9 +523,7 @@ TEST(CarPasses, TheListIsAskedForAnewBeforeEveryChunkOperation) {
     Prepare(w, 0);
     std::vector<std::pair<uint32_t, uint32_t>> got;  // (callee, return address)
     for (const test_support::RecordedCall& call : w.fakes().Calls()) {
-        if (call.address == cam::kOwnerContextFake || call.address == cam::kContextListFake ||
-            call.address == cam::kContextQueueFake || call.address == cam::kQueueSubmitFake)
-            got.emplace_back(call.address, static_cast<uint32_t>(call.at_entry.lr));
+        if (IsListOrCollectorCall(call.address)) got.emplace_back(call.address, static_cast<uint32_t>(call.at_entry.lr));
     }
     const uint32_t first = sc::car_passes_sites::kFrontGroup;
     std::vector<std::pair<uint32_t, uint32_t>> want;
@@ -546,11 +551,7 @@ TEST(CarPasses, TheRaceEntrysCalleesInOrder) {
     Prepare(w, 1);
     std::vector<std::pair<uint32_t, uint32_t>> got;
     for (const test_support::RecordedCall& call : w.fakes().Calls()) {
-        if (call.address == test_support::camera::kOwnerContextFake ||
-            call.address == test_support::camera::kContextListFake ||
-            call.address == test_support::camera::kContextQueueFake ||
-            call.address == test_support::camera::kQueueSubmitFake)
-            continue;
+        if (IsListOrCollectorCall(call.address)) continue;
         got.emplace_back(call.address, static_cast<uint32_t>(call.at_entry.lr));
     }
     std::vector<std::pair<uint32_t, uint32_t>> want{
