@@ -11,9 +11,12 @@
 
 #include "car_parts_world.h"
 #include "command_list/list_record.h"
+#include "debug/draw_steps.h"
+#include "debug/flags.h"
 #include "records/camera_pass.h"
 #include "records/scene.h"
 #include "scene_draw_parts.h"
+#include "support/scoped_switch.h"
 
 namespace scene_parts_test {
 namespace {
@@ -430,6 +433,24 @@ TEST(CarPasses, TheSplitScreenIndexOfRaceModeSix) {
     }
 }
 
+// The split-screen test runs as a draw step of its own: hidden, it leaves
+// r3 as the entry's index, so car 0 is looked at.
+TEST(CarPasses, AHiddenSplitScreenTestKeepsTheEntrysIndex) {
+    constexpr uint32_t kRaceData = 0x4A000000u;
+    const test_support::ScopedText hide(FLAGS_debug_hide_storage_(), "820C4FB8");
+    debug::ResetDrawStepsForTesting();
+    World world(ConstantSet::kPlausible);
+    PartsWorld& w = world.w;
+    w.SetWord(0x826C5B2Cu, kRaceData);
+    w.SetWord(kRaceData + 670448, 6);
+    w.SetWord(kRaceData + 366100, 2);
+    w.SetWord(0x826C7824u, 0);
+    Prepare(w, 0);
+    ASSERT_EQ(w.camera_calls.size(), 1u);
+    EXPECT_EQ(w.camera_calls[0].v5, Position(w, 0));
+    debug::ResetDrawStepsForTesting();
+}
+
 // A list whose room runs out at every slot boundary: only complete groups go
 // to the collector, nothing lands at guest page 0, every chunk is closed,
 // and the next group starts afresh with what room is left.
@@ -480,6 +501,84 @@ TEST(CarPasses, AFullListDropsTheRestOfAGroupAndGoesOnWithTheNext) {
             EXPECT_EQ(w.Word(cl::kOpenChunkCount), 0u);
             EXPECT_TRUE(w.rec.ZeroPageUntouched(w.image()));
         }
+    }
+}
+
+// The graphics component's, the context's and the collector's fakes.
+bool IsListOrCollectorCall(uint32_t callee) {
+    namespace cam = test_support::camera;
+    return callee == cam::kOwnerContextFake || callee == cam::kContextListFake || callee == cam::kContextQueueFake ||
+           callee == cam::kQueueSubmitFake;
+}
+
+// Every chunk operation asks for the current list anew (the graphics
+// component's slot 8, then the context's slot 1), and the collector is
+// asked for the same way (slot 2) before the group goes to it: the calls of
+// the front end's light group in order, with their return addresses.
+TEST(CarPasses, TheListIsAskedForAnewBeforeEveryChunkOperation) {
+    namespace cam = test_support::camera;
+    namespace ops = sc::group_ops;
+    World world(ConstantSet::kScrambled);
+    PartsWorld& w = world.w;
+    Prepare(w, 0);
+    std::vector<std::pair<uint32_t, uint32_t>> got;  // (callee, return address)
+    for (const test_support::RecordedCall& call : w.fakes().Calls()) {
+        if (IsListOrCollectorCall(call.address)) got.emplace_back(call.address, static_cast<uint32_t>(call.at_entry.lr));
+    }
+    const uint32_t first = sc::car_passes_sites::kFrontGroup;
+    std::vector<std::pair<uint32_t, uint32_t>> want;
+    for (const uint32_t op : {ops::kOpen, ops::kHeader, ops::kMatrixCommand, ops::kMatrixRows, ops::kSamplerCommand,
+                              ops::kSamplerItems, ops::kTextureCommand, ops::kTextureItem, ops::kVectorCommand,
+                              ops::kVectorRow, ops::kEnd, ops::kClose}) {
+        want.emplace_back(cam::kOwnerContextFake, ops::ComponentReturn(first, op));
+        want.emplace_back(cam::kContextListFake, ops::ContextReturn(first, op));
+    }
+    want.emplace_back(cam::kOwnerContextFake, ops::ComponentReturn(first, ops::kAdd));
+    want.emplace_back(cam::kContextQueueFake, ops::ContextReturn(first, ops::kAdd));
+    want.emplace_back(cam::kQueueSubmitFake, ops::OpReturn(first, ops::kAdd));
+    EXPECT_EQ(got, want);
+}
+
+// The race entry's callees among the world's fakes, in order, each
+// returning at its own site: the projector's look-at and render target, the
+// texture lookups for five samplers, then per fitted pass Prepare and its
+// render target, the light basis before the light's Prepare.
+TEST(CarPasses, TheRaceEntrysCalleesInOrder) {
+    namespace cps = sc::car_passes_sites;
+    namespace ops = sc::group_ops;
+    World world(ConstantSet::kPlausible);
+    PartsWorld& w = world.w;
+    Prepare(w, 1);
+    std::vector<std::pair<uint32_t, uint32_t>> got;
+    for (const test_support::RecordedCall& call : w.fakes().Calls()) {
+        if (IsListOrCollectorCall(call.address)) continue;
+        got.emplace_back(call.address, static_cast<uint32_t>(call.at_entry.lr));
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> want{
+        {fn::kPerspectiveLookAt, cps::kProjectorAfterLookAt},
+        {fn::kRenderTarget, ops::LookupReturn(cps::kProjectorGroup, ops::kTextureCommand)}};
+    for (int s = 0; s < 5; ++s) {
+        want.insert(want.end(), {{kTextureSlotFake, cps::kTextureAfterAsk},
+                                 {kTextureSlotFake, cps::kTextureAfterSecondAsk},
+                                 {fn::kResourceAt, cps::kTextureAfterEntry},
+                                 {kTextureSlotFake, cps::kTextureAfterThirdAsk},
+                                 {fn::kResourceAt, cps::kTextureAfterSecondEntry}});
+    }
+    for (const sc::car_passes_sites::Vertical* v : {&cps::kVerticalA, &cps::kVerticalB, &cps::kLight}) {
+        if (v == &cps::kLight) want.emplace_back(fn::kBasis, cps::kLightAfterBasis);
+        want.emplace_back(fn::kPrepare, v->prepare);
+        want.emplace_back(fn::kRenderTarget, ops::LookupReturn(v->group, ops::kTextureCommand));
+    }
+    EXPECT_EQ(got, want);
+    // The render targets by the entry's words +20, +24, +28, +32.
+    const auto targets = w.CallsTo(fn::kRenderTarget);
+    ASSERT_EQ(targets.size(), 4u);
+    const PassEntry entry = Entries({0, 1, 2})[0];
+    for (uint32_t n = 0; n < 4; ++n) EXPECT_EQ(targets[n].at_entry.r3, entry[5 + n]);
+    // ResourceAt asks entry 0 of what the source's slot 3 answered.
+    for (const test_support::RecordedCall& call : w.CallsTo(fn::kResourceAt)) {
+        EXPECT_EQ(call.at_entry.r3, kPackage);
+        EXPECT_EQ(call.at_entry.r4, 0u);
     }
 }
 
