@@ -96,7 +96,7 @@ private:
     uint32_t max_;
     float merge_square_;
     uint32_t count_ = 0;
-    std::array<Candidate, kMostLights + 1> slots_{};
+    std::array<Candidate, kMostLights + 1> slots_;  // each written before it is read
 };
 
 // The point, the cone and the two bounds, in every lane.
