@@ -125,6 +125,8 @@ void TestFour(const uint8_t* base, const Tests& t, uint32_t first, unsigned lane
     const __m128 square =
         _mm_add_ps(_mm_mul_ps(dz, dz), _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
     const __m128 near = _mm_cmpngt_ps(square, t.largest_square);
+    const unsigned lanes_mask = (1u << lanes) - 1u;
+    if ((static_cast<unsigned>(_mm_movemask_ps(near)) & lanes_mask) == 0) return;  // all four too far
     // 1 / sqrt(d^2) refined once: y0 - y0 ((y0 y0)(0.5 d^2) - 0.5); the
     // direction is zero where d^2 is.
     const __m128 half = _mm_set1_ps(0.5f);
@@ -138,7 +140,7 @@ void TestFour(const uint8_t* base, const Tests& t, uint32_t first, unsigned lane
     const __m128 cosine =
         _mm_add_ps(_mm_mul_ps(uz, t.nz), _mm_add_ps(_mm_mul_ps(ux, t.nx), _mm_mul_ps(uy, t.ny)));
     const __m128 inside = _mm_cmpnlt_ps(cosine, t.smallest_cosine);
-    unsigned passed = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(near, inside))) & ((1u << lanes) - 1u);
+    unsigned passed = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(near, inside))) & lanes_mask;
     if (passed == 0) return;
     alignas(16) float squares[4];
     _mm_store_ps(squares, square);

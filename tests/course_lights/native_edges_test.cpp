@@ -15,6 +15,7 @@
 #include "qel_pch.h"
 #include "records/course_lights.h"
 #include "support/fake_callees.h"
+#include "support/log_file_capture.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -197,6 +198,15 @@ TEST(NativeNearest, SingleValuesAreToldByTheirBits) {
                            std::nextafter(1.0, 2.0), denormal + std::ldexp(1.0, -160),
                            std::numeric_limits<double>::denorm_min(), std::bit_cast<double>(0x7FF8000000000001ull)})
         EXPECT_FALSE(nl::IsSingleValue(v)) << v;
+}
+
+// The native search writes no log line of its own, the first call included.
+TEST(NativeNearest, TheNativeWritesNoLogLine) {
+    test_support::LogFileCapture log;
+    LightWorld w(ConstantSet::kScrambled);
+    w.Build({OneGroup({kX, kY})});
+    for (int call = 0; call < 2; ++call) EXPECT_EQ(RunForm(w, EntryOf(w, With(8)), true).r3, 2u);
+    EXPECT_EQ(log.Text(), "");
 }
 
 // The light set, the output records and the point, each in turn ending at
