@@ -50,6 +50,11 @@ struct LightSet {
     bool absent = false;
 };
 
+// A set of one table of one group (its pass count as given, else 1).
+inline LightSet OneGroup(std::vector<Light> lights, std::optional<uint32_t> passes = std::nullopt) {
+    return LightSet{{GroupTable{{std::move(lights)}, passes}}};
+}
+
 // The bytes of a light set: a little-endian count and offsets, then each
 // light group table (big-endian): +0 the group count, groups from +16 (60
 // bytes, +44 the light count), each followed by its 48-byte lights.

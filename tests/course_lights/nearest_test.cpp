@@ -28,9 +28,6 @@ using test_support::physics::TitleWordValue;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-LightSet OneGroup(std::vector<Light> lights, std::optional<uint32_t> passes = std::nullopt) {
-    return LightSet{{GroupTable{{std::move(lights)}, passes}}};
-}
 
 class Nearest : public ::testing::TestWithParam<ConstantSet> {
 protected:
