@@ -18,6 +18,7 @@
 #include "guest/byte_order.h"
 #include "hooks/flags.h"
 #include "qel_pch.h"
+#include "records/object_lights.h"
 #include "support/guest_memory.h"
 #include "support/paired.h"
 
@@ -189,5 +190,61 @@ BENCHMARK(BM_Nearest)
     ->ArgsProduct({{16, 256, 2048}, {2, 10, 32}, {1, 3}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMicrosecond);
+
+// ---- SceneLights::ForObject ----
+namespace ol = ::object_lights;
+constexpr uint32_t kScene = 0x41000000u, kObjectLights = 0x41010000u, kWorlds = 0x41020000u;
+constexpr int kObjectsPerFrame = 7;
+
+// The title's words the lighting reads (plausible values), the scene's light
+// block, the globals naming the scene and the scenery, and seven objects'
+// world matrices below the course's lights.
+void WriteLitObjects() {
+    PutF(ol::words::kOne, 1.0f), PutF(ol::words::kZero, 0.0f), PutF(ol::words::kSearchAngle, 1.0f);
+    PutF(ol::words::kMergeRadius, 0.75f), PutF(ol::words::kSquaredReach, 400.0f);
+    PutF(ol::words::kColourScale, 1.0f / 255.0f);
+    Put(ol::scene_words::kSceneGlobal, kScene), Put(ol::scene_words::kSceneryGlobal, kScenery);
+    Put(kScene + ol::scene_words::kLighting, 0);
+    for (uint32_t i = 0; i < 4; ++i) {
+        PutF(kScene + ol::scene_words::kColourF1 + 4 * i, 0.5f + 0.25f * static_cast<float>(i));
+        PutF(kScene + ol::scene_words::kColourF2 + 4 * i, 1.5f - 0.25f * static_cast<float>(i));
+        PutF(kScene + ol::scene_words::kConeS1 + 4 * i, 0.125f * static_cast<float>(i + 1));
+        PutF(kScene + ol::scene_words::kVectorS2 + 4 * i, 0.25f * static_cast<float>(i + 1));
+    }
+    PutF(kScene + ol::scene_words::kSpotAngle, 1.2f);
+    PutF(kScene + ol::scene_words::kWeightScale, 0.8f);
+    for (int k = 0; k < kObjectsPerFrame; ++k) {
+        const uint32_t world = kWorlds + 64 * static_cast<uint32_t>(k);
+        for (uint32_t w = 0; w < 16; ++w) PutF(world + 4 * w, w % 5 == 0 ? 1.0f : 0.0f);
+        PutF(world + 48, -20.0f + 6.0f * static_cast<float>(k)), PutF(world + 52, -5.0f), PutF(world + 56, 2.0f);
+    }
+}
+
+struct ForObjectCalls {
+    bool native;
+    int64_t operator()() {
+        FLAGS_native_nearest_lights_storage_().set(native);
+        PPCContext ctx{};
+        ctx.fp_control = 0x1F80;
+        for (int k = 0; k < kObjectsPerFrame; ++k) {
+            ctx.r1 = kStack, ctx.r3 = kObjectLights, ctx.r4 = kWorlds + 64 * static_cast<uint32_t>(k), ctx.r5 = 1;
+            sub_820C9170(ctx, Base());
+        }
+        FLAGS_native_nearest_lights_storage_().set(true);
+        return kObjectsPerFrame;
+    }
+};
+
+void BM_ForObject(benchmark::State& state) {
+    BuildCourse(static_cast<uint32_t>(state.range(0)), 1, false);
+    WriteLitObjects();
+    ForObjectCalls native{true}, translated{false};
+    bench_support::PairedTimes t;
+    for (auto _ : state) t = bench_support::RunPaired(kRounds, native, translated);
+    state.counters["native_ns"] = t.native.median_ns;
+    state.counters["translated_ns"] = t.host.median_ns;
+    state.counters["ratio_translated"] = t.RatioOfMedians();
+}
+BENCHMARK(BM_ForObject)->ArgNames({"lights"})->Arg(16)->Arg(256)->Arg(2048)->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
