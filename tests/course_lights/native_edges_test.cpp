@@ -25,11 +25,7 @@ namespace nl = hooks::nearest_lights;
 namespace cl = course_lights;
 using test_support::physics::TitleWordValue;
 
-Light At(float x, float y, float z, uint32_t tag) { return Light{x, y, z, 123.5f, {tag, tag + 1, tag + 2, tag + 3}}; }
 Light AtBits(uint32_t x, uint32_t tag) { return At(std::bit_cast<float>(x), 0.0f, 0.0f, tag); }
-LightSet OneGroup(std::vector<Light> lights, std::optional<uint32_t> passes = std::nullopt) {
-    return LightSet{{GroupTable{{std::move(lights)}, passes}}};
-}
 
 const uint32_t kNaN = 0x7FC01234u, kDenormal = 0x00000345u;
 

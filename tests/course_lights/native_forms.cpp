@@ -28,10 +28,10 @@ PPCContext RunForm(const LightWorld& w, const PPCContext& entry, bool native) {
     return ctx;
 }
 
-void ExpectSameForms(const LightWorld& w, const PPCContext& entry) {
+void ExpectSameForms(const LightWorld& w, const PPCContext& entry, PPCFunc* function) {
     const uint32_t bottom = test_support::kStackTop - test_support::kStackSize;
     const test_support::ScratchMask below_r1{{{bottom, static_cast<uint32_t>(entry.r1) - bottom}}};
-    const auto outcome = test_support::RunBothForms(w.image, entry, &sub_820F4128,
+    const auto outcome = test_support::RunBothForms(w.image, entry, function ? function : &sub_820F4128,
                                                     FLAGS_native_nearest_lights_storage_(), below_r1);
     for (const auto& d : outcome.differences) ADD_FAILURE() << d;
 }

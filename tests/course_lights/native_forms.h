@@ -15,7 +15,8 @@ namespace course_lights_test {
 PPCContext EntryOf(LightWorld& w, const Query& q, bool flush = false);
 // The search run by its override with the switch as given.
 PPCContext RunForm(const LightWorld& w, const PPCContext& entry, bool native);
-// Both forms on copies of the world's image; a difference fails the test.
-void ExpectSameForms(const LightWorld& w, const PPCContext& entry);
+// Both forms of `function` (the search, or a caller of it) on copies of the
+// world's image; a difference fails the test.
+void ExpectSameForms(const LightWorld& w, const PPCContext& entry, PPCFunc* function = nullptr);
 
 }  // namespace course_lights_test
