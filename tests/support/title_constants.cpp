@@ -573,6 +573,11 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kFloat204, 2.0f, 2.2193603515625f);
         k(w::kFloat200, 400.0f, 437.16015625f);
     }
+    {
+        namespace w = scenery_update_words;
+        k(w::kAreaReach, 150.0f, 143.375f);
+        k(w::kFar, 100000.0f, 98304.5f);
+    }
     return words;
 }
 

@@ -746,6 +746,15 @@ inline constexpr uint32_t kFloat204 = 0x820067B4u;  // 2: the record's +204
 inline constexpr uint32_t kFloat200 = 0x820067B8u;  // 400: the record's +200
 }  // namespace scenery_words
 
+// The scenery's per-frame update: its start distance and the areas' extra
+// reach. It also reads K(0x82000A34) (the distance inside a rectangle),
+// K(0x82001BE4) (0.5, the probe factor) and K(0x8200257C) (10, the objects'
+// extra reach), which earlier groups hold.
+namespace scenery_update_words {
+inline constexpr uint32_t kFar = 0x82002A90u;        // 100000: the distance before any corner
+inline constexpr uint32_t kAreaReach = 0x82002A20u;  // 150: added to the view distance for areas
+}  // namespace scenery_update_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

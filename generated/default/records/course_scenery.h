@@ -866,3 +866,121 @@ static_assert(kUnloadDelete < 0x82148058u && kLoadModelsInsert < class_fn::kSetU
 }  // namespace course_sites
 
 }  // namespace course_scenery
+
+// ---------------------------------------------------------------------------
+// The per-frame update (Scenery::Update, AddAreas, AddAreaModels): the pass
+// links of the title's data, the area table's areas and objects, the
+// scenery entry as the update fills it, the title's distance words, frames
+// and the return addresses of the calls.
+namespace course_scenery {
+
+namespace update {
+// The pass links (title data): 14 records of 16 bytes.
+inline constexpr uint32_t kPassLinks = 0x82602F80u;
+inline constexpr uint32_t kPassLinkCount = 14;
+inline constexpr uint32_t kPassLinkSize = 16;
+inline constexpr uint32_t kLinkView = 0;   // u32 index into the viewport table
+inline constexpr uint32_t kLinkEntry = 4;  // u32 the viewport entry the pass is taken from
+inline constexpr uint32_t kLinkPass = 8;   // u32 the camera pass (0x826BAC00 + 592 n)
+inline constexpr uint32_t kLinkBit = 12;   // u32 the pass's flag bit
+constexpr uint32_t PassLink(uint32_t n) { return kPassLinks + kPassLinkSize * n; }
+static_assert(PassLink(kPassLinkCount) == 0x82603060u);  // the scenery view table follows
+
+// The camera passes and the viewport words the update reads.
+inline constexpr uint32_t kPasses = 0x826BAC00u;
+inline constexpr uint32_t kPassSize = 592;
+inline constexpr uint32_t kPassEnabled = 588;      // u32 non-zero while enabled
+inline constexpr uint32_t kViewportTable = 0x826C2CE8u;  // u32 the table of viewport addresses
+inline constexpr uint32_t kViewDistance = 72;      // f32 entry 0's view distance
+inline constexpr uint32_t kCameraX = 1600;         // f32
+inline constexpr uint32_t kCameraZ = 1608;         // f32
+
+// An area of the course area model's area table (+1056, a packed table).
+inline constexpr uint32_t kAreaObjectCount = 0;  // u32
+inline constexpr uint32_t kCorners = 32;         // four points of four f32
+inline constexpr uint32_t kCornerSize = 16;
+inline constexpr uint32_t kCornersSize = 64;
+inline constexpr uint32_t kCornerX = 0, kCornerZ = 8;
+inline constexpr uint32_t kLowCorner = 0, kHighCorner = 2;  // lowest x and z, highest x and z
+inline constexpr uint32_t kAreaObjects = 96;     // the objects, 96 bytes each
+inline constexpr uint32_t kObjectSize = 96;
+inline constexpr uint32_t kObjectId = 0;         // u32 the object id (the key's low half)
+static_assert(kCorners + kCornersSize == kAreaObjects && kObjectId + kCorners + kCornersSize <= kObjectSize);
+
+// The title's words the distances are measured with.
+inline constexpr uint32_t kFarWord = 0x82002A90u;        // before any corner is measured
+inline constexpr uint32_t kInsideWord = 0x82000A34u;     // the camera inside the rectangle
+inline constexpr uint32_t kProbeWord = 0x82001BE4u;      // times the view distance: the probe half-size
+inline constexpr uint32_t kAreaReachWord = 0x82002A20u;  // added to the view distance for areas
+inline constexpr uint32_t kModelReachWord = 0x8200257Cu; // added to the view distance for objects
+
+// The scenery entry as the update writes it (other words keep what
+// Scenery::CreateEntries stored).
+inline constexpr uint32_t kEntryFlags = 0;       // u32 the area item's flags
+inline constexpr uint32_t kEntryModelCount = 4;  // u32 model objects that follow
+inline constexpr uint32_t kEntryLights = 12;     // u32 the area's AreaLights object
+inline constexpr uint32_t kEntryModels = 16;     // 64 u32 AreaModel objects, nearest first
+inline constexpr uint32_t kEntryModelSlots = 64;
+static_assert(kEntryModels + 4 * kEntryModelSlots == entry::kSize);
+
+// Frames: saved general registers from r31 down, saved floating-point
+// registers from f31 down below them, and the frame size. AddAreas copies
+// an area's corners to its frame at +80.
+inline constexpr uint32_t kUpdateFrame = 160;
+inline constexpr unsigned kUpdateSaved = 8;    // r24 .. r31
+inline constexpr unsigned kUpdateSavedF = 1;   // f31 the cut-off distance
+inline constexpr uint32_t kAreasFrame = 240;
+inline constexpr unsigned kAreasSaved = 7;     // r25 .. r31
+inline constexpr unsigned kAreasSavedF = 4;    // f28 .. f31
+inline constexpr uint32_t kCornerCopy = 80;    // the area's 64 corner bytes
+inline constexpr uint32_t kModelsFrame = 192;
+inline constexpr unsigned kModelsSaved = 9;    // r23 .. r31
+inline constexpr unsigned kModelsSavedF = 3;   // f29 .. f31
+static_assert(kCornerCopy + kCornersSize + 8 * (kAreasSaved + kAreasSavedF) + 8 <= kAreasFrame);
+static_assert(80 + 8 * (kUpdateSaved + kUpdateSavedF) + 8 <= kUpdateFrame);
+static_assert(80 + 8 * (kModelsSaved + kModelsSavedF) + 8 <= kModelsFrame);
+}  // namespace update
+
+namespace update_fn {
+inline constexpr uint32_t kAddAreas = 0x820F3098u;
+inline constexpr uint32_t kAddAreaModels = 0x820F32D0u;
+inline constexpr uint32_t kDrawView = 0x820F34C8u;  // the function after AddAreaModels
+inline constexpr uint32_t kUpdate = 0x820F4558u;
+inline constexpr uint32_t kUpdateEnd = 0x820F4888u;  // the function after it
+inline constexpr uint32_t kFromViewport = 0x820AA4A8u;
+}  // namespace update_fn
+
+// Return addresses of the update's calls (inside each caller's range).
+namespace update_sites {
+// Scenery::AddAreas
+inline constexpr uint32_t kAreasEntry = 0x820F3110u;
+inline constexpr uint32_t kAreasCorners = 0x820F3124u;
+inline constexpr uint32_t kAreasAdd = 0x820F32A4u;
+// Scenery::AddAreaModels
+inline constexpr uint32_t kModelsEntry = 0x820F3344u;
+inline constexpr uint32_t kModelsAdd = 0x820F349Cu;
+// Scenery::Update
+inline constexpr uint32_t kFromViewport = 0x820F45A4u;
+inline constexpr uint32_t kClearAreas = 0x820F45C4u;
+inline constexpr uint32_t kClearObjects = 0x820F45D0u;
+inline constexpr uint32_t kAddAreas = 0x820F4608u;
+inline constexpr uint32_t kSortAreas = 0x820F4638u;
+inline constexpr uint32_t kAddAreaModels = 0x820F4678u;
+inline constexpr uint32_t kSortObjects = 0x820F46A8u;
+inline constexpr uint32_t kLimitLargeModels = 0x820F46B0u;
+inline constexpr uint32_t kBindResidentAreas = 0x820F46E4u;
+inline constexpr uint32_t kBindResidentObjects = 0x820F46F0u;
+inline constexpr uint32_t kBindStreamedAreas = 0x820F4704u;
+inline constexpr uint32_t kBindStreamedObjects = 0x820F4710u;
+inline constexpr uint32_t kAreaLoaded = 0x820F4748u;
+inline constexpr uint32_t kObjectLoaded = 0x820F47C0u;
+inline constexpr uint32_t kObjectVisible = 0x820F47D4u;
+inline constexpr uint32_t kLightsVisible = 0x820F4818u;
+inline constexpr uint32_t kReleaseAreas = 0x820F4860u;
+inline constexpr uint32_t kReleaseObjects = 0x820F486Cu;
+static_assert(update_fn::kAddAreas < kAreasEntry && kAreasAdd < update_fn::kAddAreaModels);
+static_assert(update_fn::kAddAreaModels < kModelsEntry && kModelsAdd < update_fn::kDrawView);
+static_assert(update_fn::kUpdate < kFromViewport && kReleaseObjects < update_fn::kUpdateEnd);
+}  // namespace update_sites
+
+}  // namespace course_scenery
