@@ -11,9 +11,12 @@
 
 #include "car_parts_world.h"
 #include "command_list/list_record.h"
+#include "debug/draw_steps.h"
+#include "debug/flags.h"
 #include "records/camera_pass.h"
 #include "records/scene.h"
 #include "scene_draw_parts.h"
+#include "support/scoped_switch.h"
 
 namespace scene_parts_test {
 namespace {
@@ -428,6 +431,24 @@ TEST(CarPasses, TheSplitScreenIndexOfRaceModeSix) {
         ASSERT_EQ(w.camera_calls.size(), 1u);
         EXPECT_EQ(w.camera_calls[0].v5, Position(w, car)) << "the online word " << online;
     }
+}
+
+// The split-screen test runs as a draw step of its own: hidden, it leaves
+// r3 as the entry's index, so car 0 is looked at.
+TEST(CarPasses, AHiddenSplitScreenTestKeepsTheEntrysIndex) {
+    constexpr uint32_t kRaceData = 0x4A000000u;
+    const test_support::ScopedText hide(FLAGS_debug_hide_storage_(), "820C4FB8");
+    debug::ResetDrawStepsForTesting();
+    World world(ConstantSet::kPlausible);
+    PartsWorld& w = world.w;
+    w.SetWord(0x826C5B2Cu, kRaceData);
+    w.SetWord(kRaceData + 670448, 6);
+    w.SetWord(kRaceData + 366100, 2);
+    w.SetWord(0x826C7824u, 0);
+    Prepare(w, 0);
+    ASSERT_EQ(w.camera_calls.size(), 1u);
+    EXPECT_EQ(w.camera_calls[0].v5, Position(w, 0));
+    debug::ResetDrawStepsForTesting();
 }
 
 // A list whose room runs out at every slot boundary: only complete groups go
