@@ -12,9 +12,8 @@
 #include <cstdint>
 
 #include "car_parts_world.h"
+#include "race_scene_views.h"
 #include "qel_pch.h"
-#include "records/camera_pass.h"
-#include "records/scene.h"
 #include "support/stand_in.h"
 
 // The fakes the world binds, and the car model's draw (CMakeLists.txt:
@@ -29,29 +28,13 @@ QEL_TEST_STAND_IN(820DAC68)
 
 namespace {
 
-namespace sc = scene_core;
-namespace sd = scene_core::scene_draw;
 namespace pt = scene_parts_test;
 
 constexpr double kTickSeconds = 33.3e-3;
 
 struct World {
     World() : w(pt::ConstantSet::kPlausible) {
-        const pt::Car cars[7]{};
-        w.AddCars(cars);
-        const pt::PassEntry entries[3] = {pt::Entry(1, 6, 0, 0x100), pt::Entry(2, 10, 1, 0x200),
-                                          pt::Entry(3, 14, 2, 0x300)};
-        w.SetEntries(entries);
-        w.SetWord(w.scene() + sc::record::kState, sc::record::kSetUp);
-        w.SetWord(w.scene() + sc::record::kMode, 1);
-        w.SetWord(w.scene() + sc::record::kSetUpWord, 0);
-        w.SetWord(w.scene() + sc::record::kLighting, 0);
-        for (uint32_t n = 0; n < camera_pass::kCount; ++n) w.Enable(n, n <= 4);
-        for (uint32_t k = 0; k < sd::kRaceViewCount; ++k) {
-            const uint32_t view = sd::kRaceViews + sd::view::kSize * k;
-            w.SetWord(view + sd::view::kPass, 1 + k);
-            w.SetWord(camera_pass::Pass(1 + k) + camera_pass::kNumber, k);
-        }
+        pt::SetUpRaceViews(w, 7);
         w.fakes().BindBody(0x820DAC68u, [](PPCContext&, uint8_t*) {});
     }
     void Draw() {

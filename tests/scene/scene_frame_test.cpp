@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "car_parts_world.h"
+#include "race_scene_views.h"
 #include "qel_pch.h"
 #include "records/camera_pass.h"
 #include "records/race_scene.h"
@@ -36,22 +37,7 @@ struct Seen {
 
 struct FrameWorld {
     explicit FrameWorld(ConstantSet set) : w(set) {
-        const Car cars[3]{};
-        w.AddCars(cars);
-        const PassEntry entries[3] = {Entry(1, 6, 0, 0x100), Entry(2, 10, 1, 0x200), Entry(3, 14, 2, 0x300)};
-        w.SetEntries(entries);
-        w.SetWord(w.scene() + sc::record::kState, sc::record::kSetUp);
-        w.SetWord(w.scene() + sc::record::kMode, 1);
-        w.SetWord(w.scene() + sc::record::kSetUpWord, 0);
-        w.SetWord(w.scene() + sc::record::kLighting, 0);
-        for (uint32_t n = 0; n < camera_pass::kCount; ++n) w.Enable(n, n <= 4);
-        for (uint32_t k = 0; k < 4; ++k) {
-            const uint32_t view = sd::kRaceViews + sd::view::kSize * k;
-            for (uint32_t word = 0; word < 16; ++word) w.SetWord(view + 4 * word, 0x57000000u | k << 8 | word);
-            w.SetWord(view + sd::view::kPass, 1 + k);
-            w.SetWord(camera_pass::Pass(1 + k) + camera_pass::kNumber, k);
-            w.SetWord(view + sd::view::kFlags, 0xFFu);
-        }
+        SetUpRaceViews(w, 3);
         for (uint32_t word = 0; word < race_scene::data::kSize; word += 4) w.SetWord(kRaceSceneData + word, 0);
         auto& f = w.fakes();
         for (uint32_t callee : kFrameCallees) f.BindBody(callee);
@@ -89,9 +75,9 @@ TEST(RaceFrameSceneDraw, TheFrameDrawsEveryCarPerViewAfterTheCarPasses) {
             for (uint32_t i = 0; i < 3; ++i) {
                 const Seen& s = f.seen[3 * k + i];
                 EXPECT_EQ(s.car, f.w.CarAt(i));
-                EXPECT_EQ(s.keys[0], 0x57000000u | k << 8 | 5);
-                EXPECT_EQ(s.keys[1], 0x57000000u | k << 8 | 6);
-                EXPECT_EQ(s.keys[2], 0x57000000u | k << 8 | 7);
+                EXPECT_EQ(s.keys[0], RaceViewWord(k, 5));
+                EXPECT_EQ(s.keys[1], RaceViewWord(k, 6));
+                EXPECT_EQ(s.keys[2], RaceViewWord(k, 7));
             }
         // The player's car (0) without bit 0x4 in the views of kinds 0 and 1,
         // car 1 in the view of kind 2, none in kind 3.
