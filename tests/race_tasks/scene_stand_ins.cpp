@@ -31,3 +31,5 @@ QEL_TEST_STAND_IN(820F2AF8)
 QEL_TEST_STAND_IN(820F3020)
 // Scenery::StartLoad, built by the scenery's load start.
 QEL_TEST_STAND_IN(820F1E00)
+// PostEffects::Get, built by the scenery views.
+QEL_TEST_STAND_IN(82133AE8)
