@@ -5,6 +5,7 @@
 
 #include <bit>
 
+#include "command_list/list_record.h"
 #include "records/camera_pass.h"
 #include "scenery_views/view_world.h"
 #include "support/title_constants.h"
@@ -45,6 +46,12 @@ std::vector<ViewCase> Cases() {
     ViewCase shorter{"TheCountBoundsTheWalk", LitCars(5)};
     shorter.count = 3;
     cases.push_back(shorter);
+    ViewCase top_view{"AViewRecordEndingAtTheTopOfTheWindow", LitCars(2), 2};
+    top_view.view_at = 0x100000000ull - sv::view::kSize;
+    cases.push_back(top_view);
+    ViewCase top_scene{"ASceneRecordEndingAtTheTopOfTheWindow", LitCars(3)};
+    top_scene.scene_at = 0x100000000ull - 5536;  // the scene record's size
+    cases.push_back(top_scene);
     return cases;
 }
 
@@ -104,6 +111,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, ViewSetUp,
                          [](const ::testing::TestParamInfo<Param>& info) {
                              return std::get<0>(info.param).name +
                                     (std::get<1>(info.param) == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
+                         });
+
+// A list that cannot hold a whole group (seven slots: header, upload, four
+// of matrix, end; the list keeps its last slot back) drops the group: nothing is handed to the collector, the
+// chunk is closed, no word lands in page 0, and the light tables are filled
+// as ever. The groups before the refusal are handed over whole.
+struct Refusal {
+    uint32_t cars;
+    uint32_t free_slots;
+};
+
+class ProjectorRefusal : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(ProjectorRefusal, DropsTheGroupThatDoesNotFit) {
+    const Refusal& r = GetParam();
+    ViewWorld world(ConstantSet::kScrambled);
+    const ViewCase c{"refused", LitCars(r.cars)};
+    world.Build(c);
+    const HostViewResult host = HostView(world, c);
+    world.recording().SetFreeSlots(r.free_slots);
+    const uint32_t first_slot = world.recording().SlotAt(0);
+    const size_t calls_before = world.recording().CallsSoFar();
+    world.Run();
+
+    for (const auto& [address, value] : host.words)
+        EXPECT_EQ(world.image().Read<uint32_t>(address), value) << std::hex << "word 0x" << address;
+    // The list hands out at most free - 1 of its free slots (a reservation
+    // that would fill it is refused).
+    const uint32_t whole = r.free_slots == 0 ? 0 : (r.free_slots - 1) / 7;
+    const auto submits = world.recording().SubmitsSince(calls_before);
+    ASSERT_EQ(submits.size(), std::min<size_t>(whole, host.groups.size()));
+    for (size_t g = 0; g < submits.size(); ++g) EXPECT_EQ(submits[g].unit, first_slot + 112 * static_cast<uint32_t>(g));
+    const std::vector<HostGroup> had(host.groups.begin(), host.groups.begin() + static_cast<long>(submits.size()));
+    auto words = HostListWords(world, first_slot, had);
+    if (submits.size() == host.groups.size()) {
+        for (const auto& [address, value] : words)
+            EXPECT_EQ(world.image().Read<uint32_t>(address), value) << std::hex << "list word 0x" << address;
+    } else {
+        // The whole groups' words, then the refused group's header slot
+        // holding its header when it was had.
+        words.erase(std::prev(words.end(), 4), words.end());
+        for (const auto& [address, value] : words)
+            EXPECT_EQ(world.image().Read<uint32_t>(address), value) << std::hex << "list word 0x" << address;
+    }
+    EXPECT_EQ(world.image().Read<uint8_t>(tc::kRecordingList + command_list::kOpenFlag), 0) << "the chunk is closed";
+    EXPECT_EQ(world.image().Read<uint32_t>(command_list::kOpenChunkCount), 0u);
+    EXPECT_TRUE(world.recording().ZeroPageUntouched(world.image()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSlot, ProjectorRefusal,
+                         ::testing::Values(Refusal{1, 0}, Refusal{1, 1}, Refusal{1, 2}, Refusal{1, 3}, Refusal{1, 5},
+                                           Refusal{1, 6}, Refusal{1, 7}, Refusal{1, 8}, Refusal{2, 8}, Refusal{2, 9},
+                                           Refusal{2, 14}, Refusal{2, 15}, Refusal{6, 35}, Refusal{6, 36}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.cars) + "Cars" + std::to_string(info.param.free_slots) +
+                                    "FreeSlots";
                          });
 
 // The projector's camera on the plausible set, by meaning: the eye is the

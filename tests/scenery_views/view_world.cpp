@@ -76,18 +76,21 @@ ViewWorld::ViewWorld(ConstantSet set) : world_(set), set_(set) {
     for (uint32_t a : ComparedWords()) image().Write<uint32_t>(a, LightPattern(a));
 }
 
+
 void ViewWorld::Build(const ViewCase& c) {
     const auto& im = image();
+    view_at_ = c.view_at;
+    im.Write<uint32_t>(c.view_at + sv::view::kPass, LightPattern(c.view_at + sv::view::kPass));
     im.Write<uint32_t>(sv::global::kVehicleTable, c.vehicle_table ? kVehicleTable : 0);
-    im.Write<uint32_t>(sv::scene::kSceneWord, c.scene ? kScene : 0);
+    im.Write<uint32_t>(sv::scene::kSceneWord, c.scene ? c.scene_at : 0);
     // The scene's words, every one distinct.
     for (uint32_t offset : {sv::scene::kScaleA, sv::scene::kScaleB, sv::scene::kPublished, sv::scene::kLightOffset,
                             5392u, 5408u, sv::scene::kThird, 5456u, 5472u}) {
         const auto v = SceneVec(offset);
-        for (uint32_t k = 0; k < 4; ++k) im.Write<uint32_t>(kScene + offset + 4 * k, F(v[k]));
+        for (uint32_t k = 0; k < 4; ++k) im.Write<uint32_t>(c.scene_at + offset + 4 * k, F(v[k]));
     }
-    im.Write<uint32_t>(kScene + sv::scene::kProjectorFov, F(0.9162979f));
-    im.Write<uint32_t>(kScene + sv::scene::kCarCount, c.Count());
+    im.Write<uint32_t>(c.scene_at + sv::scene::kProjectorFov, F(0.9162979f));
+    im.Write<uint32_t>(c.scene_at + sv::scene::kCarCount, c.Count());
     cars_in_list_.clear();
     for (uint32_t i = 0; i < c.cars.size(); ++i) {
         const auto& car = c.cars[i];
@@ -100,19 +103,19 @@ void ViewWorld::Build(const ViewCase& c) {
         const auto m = World(i);
         for (uint32_t e = 0; e < 16; ++e) im.Write<uint32_t>(at + sv::car::kWorld + 4 * e, F(m[e]));
     }
-    im.Write<uint32_t>(kView + sv::view::kViewport, kViewport);
-    im.Write<uint32_t>(kView + sv::view::kEntry, kViewportEntry);
-    im.Write<uint32_t>(kView + sv::view::kPassIndex, c.pass_index);
-    im.Write<uint32_t>(kView + sv::view::kKeyA, kKeyA);
-    im.Write<uint32_t>(kView + sv::view::kKeyB, kKeyB);
+    im.Write<uint32_t>(c.view_at + sv::view::kViewport, kViewport);
+    im.Write<uint32_t>(c.view_at + sv::view::kEntry, kViewportEntry);
+    im.Write<uint32_t>(c.view_at + sv::view::kPassIndex, c.pass_index);
+    im.Write<uint32_t>(c.view_at + sv::view::kKeyA, kKeyA);
+    im.Write<uint32_t>(c.view_at + sv::view::kKeyB, kKeyB);
 }
 
 void ViewWorld::Run() {
-    PPCContext ctx = world_.Context(kScenery, kView);
+    PPCContext ctx = world_.Context(kScenery, view_at_);
     sub_820F34C8(ctx, base());
 }
 
-std::vector<uint32_t> ComparedWords() {
+std::vector<uint32_t> ComparedWords(uint32_t view_at) {
     std::vector<uint32_t> words;
     for (uint32_t table : lt::kTables)
         for (uint32_t w = 0; w < lt::kTableSize; w += 4) words.push_back(table + w);
@@ -120,7 +123,7 @@ std::vector<uint32_t> ComparedWords() {
         for (uint32_t w = 0; w < 16; w += 4) words.push_back(global + w);
     words.push_back(sv::global::kKeyA);
     words.push_back(sv::global::kKeyB);
-    words.push_back(kView + sv::view::kPass);
+    words.push_back(view_at + sv::view::kPass);
     return words;
 }
 
@@ -163,9 +166,9 @@ HostViewResult HostView(ViewWorld& world, const ViewCase& c) {
     using test_support::physics::TitleWordValue;
     const auto& im = world.image();
     HostViewResult r;
-    for (uint32_t a : ComparedWords()) r.words[a] = im.Read<uint32_t>(a);
+    for (uint32_t a : ComparedWords(c.view_at)) r.words[a] = im.Read<uint32_t>(a);
     const uint32_t pass = camera_pass::Pass(c.pass_index);
-    r.words[kView + sv::view::kPass] = pass;
+    r.words[c.view_at + sv::view::kPass] = pass;
     r.words[sv::global::kKeyA] = kKeyA;
     r.words[sv::global::kKeyB] = kKeyB;
     for (uint32_t w = 0; w < 16; w += 4) r.words[sv::global::kEye + w] = im.Read<uint32_t>(pass + camera_pass::kEye + w);
@@ -175,7 +178,7 @@ HostViewResult HostView(ViewWorld& world, const ViewCase& c) {
     const uint32_t one = TitleWordValue(sv::k::kOne, world.set());
     for (uint32_t table : {lt::kColourA, lt::kColourB})
         for (uint32_t w = 0; w < lt::kTableSize; w += 4) r.words[table + w] = zero;
-    for (uint32_t w = 0; w < 16; w += 4) r.words[sv::global::kSceneVector + w] = im.Read<uint32_t>(kScene + sv::scene::kPublished + w);
+    for (uint32_t w = 0; w < 16; w += 4) r.words[sv::global::kSceneVector + w] = im.Read<uint32_t>(c.scene_at + sv::scene::kPublished + w);
 
     // The count is compared signed: a negative count walks nothing.
     const int32_t count = static_cast<int32_t>(c.Count());
@@ -193,20 +196,20 @@ HostViewResult HostView(ViewWorld& world, const ViewCase& c) {
         std::array<uint32_t, 16> m;
         for (uint32_t e = 0; e < 16; ++e) m[e] = im.Read<uint32_t>(at + sv::car::kWorld + 4 * e);
         const uint32_t pick_a = car.light_bit ? 5408 : 5392, pick_b = car.light_bit ? 5472 : 5456;
-        const auto p = Transform(world, m, Words16(im, kScene + sv::scene::kLightOffset));
+        const auto p = Transform(world, m, Words16(im, c.scene_at + sv::scene::kLightOffset));
         for (uint32_t k = 12; k < 16; ++k) m[k] = zero;
-        const auto v = Transform(world, m, Words16(im, kScene + pick_a));
+        const auto v = Transform(world, m, Words16(im, c.scene_at + pick_a));
         const auto u = Transform(world, m, {zero, one, zero, zero});
         const auto n = NegatedUnit(v);
-        const auto b = Words16(im, kScene + pick_b);
+        const auto b = Words16(im, c.scene_at + pick_b);
         const auto k1 = ViewWorld::TableColour(table_call++), k2 = ViewWorld::TableColour(table_call++);
         for (uint32_t k = 0; k < 3; ++k) {
-            r.words[lt::Slot(lt::kColourA, s) + 4 * k] = F(k1[k] * AsFloat(im.Read<uint32_t>(kScene + sv::scene::kScaleA + 4 * k)));
-            r.words[lt::Slot(lt::kColourB, s) + 4 * k] = F(k2[k] * AsFloat(im.Read<uint32_t>(kScene + sv::scene::kScaleB + 4 * k)));
+            r.words[lt::Slot(lt::kColourA, s) + 4 * k] = F(k1[k] * AsFloat(im.Read<uint32_t>(c.scene_at + sv::scene::kScaleA + 4 * k)));
+            r.words[lt::Slot(lt::kColourB, s) + 4 * k] = F(k2[k] * AsFloat(im.Read<uint32_t>(c.scene_at + sv::scene::kScaleB + 4 * k)));
         }
         r.words[lt::Slot(lt::kColourA, s) + 12] = one;
         r.words[lt::Slot(lt::kColourB, s) + 12] = one;
-        const auto third = Words16(im, kScene + sv::scene::kThird);
+        const auto third = Words16(im, c.scene_at + sv::scene::kThird);
         for (uint32_t k = 0; k < 4; ++k) {
             r.words[lt::Slot(lt::kPosition, s) + 4 * k] = p[k];
             r.words[lt::Slot(lt::kSecond, s) + 4 * k] = b[k];
@@ -218,7 +221,7 @@ HostViewResult HostView(ViewWorld& world, const ViewCase& c) {
             call.eye = p;
             for (uint32_t k = 0; k < 4; ++k) call.target[k] = F(AsFloat(p[k]) - AsFloat(n[k]));
             call.up = u;
-            call.f = {std::bit_cast<uint64_t>(static_cast<double>(AsFloat(im.Read<uint32_t>(kScene + sv::scene::kProjectorFov)))),
+            call.f = {std::bit_cast<uint64_t>(static_cast<double>(AsFloat(im.Read<uint32_t>(c.scene_at + sv::scene::kProjectorFov)))),
                       std::bit_cast<uint64_t>(static_cast<double>(AsFloat(one))),
                       std::bit_cast<uint64_t>(static_cast<double>(AsFloat(TitleWordValue(sv::k::kNear, world.set())))),
                       std::bit_cast<uint64_t>(static_cast<double>(AsFloat(TitleWordValue(sv::k::kFar, world.set()))))};

@@ -59,6 +59,8 @@ struct ViewCase {
     bool vehicle_table = true;
     bool scene = true;
     std::optional<uint32_t> count;  // the list's count word; none: the number of cars
+    uint32_t view_at = kView;
+    uint32_t scene_at = kScene;
     uint32_t Count() const { return count ? *count : static_cast<uint32_t>(cars.size()); }
 };
 inline void PrintTo(const ViewCase& c, std::ostream* out) { *out << c.name; }
@@ -102,6 +104,7 @@ private:
     std::vector<LookAtCall> look_ats_;
     std::vector<std::array<uint32_t, 3>> from_viewports_;
     uint32_t table_calls_ = 0;
+    uint32_t view_at_ = kView;
 };
 
 // One projector group as the host expects it.
@@ -128,6 +131,6 @@ std::map<uint32_t, uint32_t> HostListWords(const ViewWorld& world, uint32_t firs
 
 // Every word of the six light tables, the published globals and the view
 // record's +8.
-std::vector<uint32_t> ComparedWords();
+std::vector<uint32_t> ComparedWords(uint32_t view_at = kView);
 
 }  // namespace scenery_views_test
