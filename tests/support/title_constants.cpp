@@ -555,6 +555,13 @@ std::vector<TitleWord> BuildTitleWords() {
         k64(w::kLampAngle, 0.7853981633974483, std::bit_cast<double>(0x3FE9A00000052D39ull));  // 0.80078125 and low bits
     }
     {
+        namespace w = car_passes_words;
+        k(w::kFrontFar, 100.0f, 97.4375f);
+        k(w::kProjectorFar, 50.0f, 53.8125f);
+        k(w::kRaceScale, 1.0f, 1.0478515625f);
+        k(w::kVerticalLastB, 0.05f, 0.0551605224609375f);
+    }
+    {
         namespace w = model_recording_words;
         for (uint32_t i = 0; i < w::kBlendWords; ++i) {
             word(w::kBlendTable + 4 * i, 0x00010001u + 0x00100000u * i, 0x3A6C1D05u + 0x01010100u * i);

@@ -721,6 +721,18 @@ inline constexpr uint32_t kOtherCarsFourth = 0x82002FC0u; // 0.7
 inline constexpr uint32_t kCourseAngle = 0x82002FB8u;     // double 0.75: the course lights' cone's second angle
 inline constexpr uint32_t kSpotAngle = 0x82002FB4u;       // 0.6: the course lights' spot angle A
 }  // namespace scene_light_words
+// The scene draw's car passes: the words no earlier group holds (plausible
+// values in the comments). The passes also read K(0x82000A30),
+// K(0x82000A34), K(0x82001FD8), K(0x820021E4), K(0x820021F4),
+// K(0x82002204), K(0x8200222C), K(0x82002674), K(0x82002A0C),
+// K(0x82002C38), K(0x82002CAC), K(0x82000D44) and K(0x82002FB0), which
+// earlier groups hold.
+namespace car_passes_words {
+inline constexpr uint32_t kFrontFar = 0x82000C34u;      // 100: the front end's look-at's fourth float
+inline constexpr uint32_t kProjectorFar = 0x82002FA8u;  // 50: the projector's fourth float
+inline constexpr uint32_t kRaceScale = 0x82002FACu;     // 1: k = this over the view pass's field of view
+inline constexpr uint32_t kVerticalLastB = 0x82002A1Cu;  // 0.05: vertical pass B's fifth float
+}  // namespace car_passes_words
 
 // The pool-A car body reads K(0x82000A30) and K(0x82000A34) (its C1 and C0),
 // K(0x82001FBC) (the named points' scale) and K(0x82002A50) (their turn about

@@ -226,6 +226,268 @@ static_assert(kInit + 0x258 < 0x820C8950u);  // inside Init, before the next fun
 }  // namespace lights
 
 // ---------------------------------------------------------------------------
+// The cars' auxiliary camera passes and the other cars' light slots: two
+// steps of Scene::Draw (records below; generated/default/scene_draw_parts.h
+// declares them).
+
+// A pass entry (60 bytes, fifteen u32): three of them at 0x82002D40, title
+// data. A pass index selects a camera pass (records/camera_pass.h), a
+// render-target index goes through CameraPasses::RenderTarget.
+namespace pass_entry {
+inline constexpr uint32_t kTable = 0x82002D40u;
+inline constexpr uint32_t kSize = 60;
+inline constexpr uint32_t kCount = 3;
+inline constexpr uint32_t kViewPass = 0;        // the entry is used only while this pass is enabled
+inline constexpr uint32_t kProjectorPass = 4;
+inline constexpr uint32_t kVerticalPassA = 8;
+inline constexpr uint32_t kVerticalPassB = 12;
+inline constexpr uint32_t kLightPass = 16;
+inline constexpr uint32_t kProjectorTarget = 20;  // render-target indices
+inline constexpr uint32_t kVerticalTargetA = 24;
+inline constexpr uint32_t kVerticalTargetB = 28;
+inline constexpr uint32_t kLightTarget = 32;
+inline constexpr uint32_t kCarIndex = 36;       // in the scene's car-model list
+inline constexpr uint32_t kProjectorKey = 40;   // group keys
+inline constexpr uint32_t kTextureKey = 44;
+inline constexpr uint32_t kVerticalKeyA = 48;
+inline constexpr uint32_t kVerticalKeyB = 52;
+inline constexpr uint32_t kLightKey = 56;
+constexpr uint32_t At(uint32_t n) { return kTable + kSize * n; }
+static_assert(kLightKey + 4 == kSize);
+}  // namespace pass_entry
+
+// The engine's light slots: six arrays of eight 16-byte vectors (slot s at
+// the array + 16 s). Slots 0 and 1 are the course lights' (SceneLights::
+// ForObject), slots 2 to 7 the other cars' (Scene::FillCarLightSlots, and
+// the scenery view's car lights).
+namespace light_slots {
+inline constexpr uint32_t kPositions = 0x8296B9E0u;      // a point in world space
+inline constexpr uint32_t kSecondVectors = 0x8296BA60u;  // the light's car's CarModel::SceneVectorB
+inline constexpr uint32_t kFirstColours = 0x8296BAE0u;
+inline constexpr uint32_t kSecondColours = 0x8296BB60u;
+inline constexpr uint32_t kDirections = 0x8296BBE0u;     // unit length, or zero
+inline constexpr uint32_t kCones = 0x8296BC60u;          // the cone record (the scene's +5440)
+inline constexpr uint32_t kSlots = 8;
+inline constexpr uint32_t kSlotSize = 16;
+inline constexpr uint32_t kArraySize = kSlots * kSlotSize;
+inline constexpr uint32_t kFirstCarSlot = 2;
+inline constexpr std::array<uint32_t, 6> kArrays{kPositions, kSecondVectors, kFirstColours,
+                                                 kSecondColours, kDirections, kCones};
+constexpr uint32_t Slot(uint32_t array, uint32_t s) { return array + kSlotSize * s; }
+// The car model's draw fills slots 2 to 5 of the five arrays after the
+// positions before its parts draw: four vectors from each of these.
+inline constexpr uint32_t kCarDrawFirstSlot = 2;
+inline constexpr uint32_t kCarDrawSlots = 4;
+inline constexpr uint32_t kCarDrawSecondVectors = 0x8296BA80u;
+inline constexpr uint32_t kCarDrawFirstColours = 0x8296BB00u;
+inline constexpr uint32_t kCarDrawSecondColours = 0x8296BB80u;
+inline constexpr uint32_t kCarDrawDirections = 0x8296BC00u;
+inline constexpr uint32_t kCarDrawCones = 0x8296BC80u;
+static_assert(kSecondVectors == kPositions + kArraySize && kFirstColours == kSecondVectors + kArraySize);
+static_assert(kSecondColours == kFirstColours + kArraySize && kDirections == kSecondColours + kArraySize);
+static_assert(kCones == kDirections + kArraySize);
+static_assert(kCarDrawSecondVectors == Slot(kSecondVectors, kCarDrawFirstSlot) &&
+              kCarDrawFirstColours == Slot(kFirstColours, kCarDrawFirstSlot) &&
+              kCarDrawSecondColours == Slot(kSecondColours, kCarDrawFirstSlot) &&
+              kCarDrawDirections == Slot(kDirections, kCarDrawFirstSlot) &&
+              kCarDrawCones == Slot(kCones, kCarDrawFirstSlot));
+}  // namespace light_slots
+
+// An inline group as the car passes record it, in one chunk: a header slot
+// (halfword +2 = 5, word +4 = 0, its other bytes left as they were), command
+// slots (word 0 the id, words 1 and 2 its arguments) with their payload or
+// item slots, and the end slot (36, 0, 0). After the chunk is closed the
+// header goes to the group collector under the group's key with f1 = K34.
+// Every chunk operation asks for the current list anew: the graphics
+// component's slot 8 gives the render context, whose slot 1 is the current
+// list and slot 2 the group collector; the collector's slot 4 takes the group.
+namespace inline_group {
+inline constexpr uint32_t kHeaderKind = 2;   // u16
+inline constexpr uint32_t kHeaderLink = 4;   // u32
+inline constexpr uint16_t kGroupKind = 5;
+inline constexpr uint32_t kShaderConstants = 7;  // (7, rows, f) and `rows` payload slots
+inline constexpr uint32_t kSamplerStates = 2;    // (2, 3, 0) and three items (sampler, setter, value)
+inline constexpr uint32_t kTextures = 4;         // (4, 1, 0) and one item (sampler, texture)
+inline constexpr uint32_t kEnd = 36;             // (36, 0, 0)
+inline constexpr uint32_t kMatrixRows = 4;
+inline constexpr uint32_t kSamplerItems = 3;
+inline constexpr uint32_t kSamplerSetters[kSamplerItems] = {20, 16, 24};
+// The shader-constant words (stage, 1, first register, count).
+inline constexpr uint32_t kLightMatrix = 0x00010E04u;
+inline constexpr uint32_t kProjectorMatrix = 0x00015704u;
+inline constexpr uint32_t kVerticalMatrixA = 0x00014604u;
+inline constexpr uint32_t kVerticalMatrixB = 0x00014A04u;
+inline constexpr uint32_t kTargetSize = 0x01014D01u;   // (W, H, K34, K34) of the light or projector pass
+inline constexpr uint32_t kVerticalPlaneA = 0x01014401u;
+inline constexpr uint32_t kVerticalPlaneB = 0x01014501u;
+// The samplers.
+inline constexpr uint32_t kLightSampler = 7;
+inline constexpr uint32_t kProjectorSampler = 8;
+inline constexpr uint32_t kVerticalSamplerA = 9;
+inline constexpr uint32_t kVerticalSamplerB = 10;
+inline constexpr uint32_t kFirstTextureSampler = 11;  // 11 .. 15: the scene's texture
+inline constexpr uint32_t kTextureSamplers = 5;
+// The graphics component and the virtual slots (slot s at table + 4 s).
+inline constexpr uint32_t kGraphicsComponent = 0x826BABA0u;
+inline constexpr uint32_t kComponentContextSlot = 8;
+inline constexpr uint32_t kContextListSlot = 1;
+inline constexpr uint32_t kContextCollectorSlot = 2;
+inline constexpr uint32_t kCollectorAddSlot = 4;
+}  // namespace inline_group
+
+// The scene's words the car passes and the light slots read.
+namespace car_passes_scene {
+inline constexpr uint32_t kCarModels = 5028;     // the kind-7 list
+inline constexpr uint32_t kBasisBlock = 5072;    // Scene::BuildOffsetMatrix's output (it writes from +5168)
+inline constexpr uint32_t kTextureSource = 432;  // the engine object whose slot 3 gives the texture package
+inline constexpr uint32_t kTextureSourceSlot = 3;
+inline constexpr uint32_t kFirstFactor = 5248;   // the light block's vectors
+inline constexpr uint32_t kSecondFactor = 5264;
+inline constexpr uint32_t kLampOffset = 5376;
+inline constexpr uint32_t kOtherCarsCone = 5440;
+inline constexpr uint32_t kLampParameter = 5436;  // f32 the lamp cone's fourth word
+static_assert(kFirstFactor == record::kLights && kOtherCarsCone == record::kLights + lights::kOtherCarsCone);
+static_assert(kLampParameter == record::kLights + lights::kLampCone + lights::kConeFourth);
+static_assert(kBasisBlock == record::kView);
+}  // namespace car_passes_scene
+
+// The car model's words they read (records/car_model.h names them too).
+namespace car_passes_car {
+inline constexpr uint32_t kState = 16;       // 3 claimed
+inline constexpr uint32_t kConfigState = 32;  // 3 takes no light slot
+inline constexpr uint32_t kUnlit = 3;
+inline constexpr uint32_t kWorld = 4304;     // the car's 4 x 4 world matrix
+inline constexpr uint32_t kBody = 5048;      // its kind-0 record, 0 for none
+}  // namespace car_passes_car
+
+// The title's floats (K(a) the f32 at a).
+namespace car_passes_k {
+inline constexpr uint32_t kOne = 0x82000A30u;          // e
+inline constexpr uint32_t kZero = 0x82000A34u;         // z; also every group's depth
+inline constexpr uint32_t kFrontBasis = 0x82002FB0u;   // the front end's BuildOffsetMatrix distance
+inline constexpr uint32_t kFrontEyeDistance = 0x820021E4u;  // d: the eye at pos + d D
+inline constexpr uint32_t kHalfHeight = 0x820021F4u;   // the look-at's width and height; the height bounds
+inline constexpr uint32_t kFrontFar = 0x82000C34u;     // the look-at's fourth float
+inline constexpr uint32_t kRaceScale = 0x82002FACu;    // k = this over the view pass's +368
+inline constexpr uint32_t kProjectorFar = 0x82002FA8u;
+inline constexpr uint32_t kVerticalTopA = 0x82001FD8u;
+inline constexpr uint32_t kVerticalSizeA = 0x82002C38u;
+inline constexpr uint32_t kVerticalLastA = 0x82002204u;  // also the race light's basis distance
+inline constexpr uint32_t kVerticalSizeB = 0x82002A0Cu;
+inline constexpr uint32_t kVerticalApexB = 0x82002CACu;
+inline constexpr uint32_t kVerticalLastB = 0x82002A1Cu;
+inline constexpr uint32_t kLightSize = 0x82000D44u;
+inline constexpr uint32_t kLightApex = 0x82002674u;
+inline constexpr uint32_t kLightLast = 0x8200222Cu;
+}  // namespace car_passes_k
+
+// The order of a group's chunk operations: each has its own return
+// addresses from the group's first (Op below), whether or not a group of
+// that kind makes it (the texture group makes no matrix or size command, the
+// race's light group no size command).
+namespace group_ops {
+inline constexpr uint32_t kOpen = 0, kHeader = 1, kMatrixCommand = 2, kMatrixRows = 3, kSamplerCommand = 4,
+                          kSamplerItems = 5, kTextureCommand = 6, kTextureItem = 7, kVectorCommand = 8,
+                          kVectorRow = 9, kEnd = 10, kClose = 11, kAdd = 12, kCount = 13;
+inline constexpr uint32_t kStride = 0x20;
+// The calls of operation `op`: a lookup before it (the texture's render
+// target or entry), the graphics component's slot 8, the context's slot (1
+// or 2), the operation itself, then the matrix copy into a matrix's rows.
+constexpr uint32_t LookupReturn(uint32_t first, uint32_t op) { return first + kStride * op + 0x04; }
+constexpr uint32_t ComponentReturn(uint32_t first, uint32_t op) { return first + kStride * op + 0x08; }
+constexpr uint32_t ContextReturn(uint32_t first, uint32_t op) { return first + kStride * op + 0x10; }
+constexpr uint32_t OpReturn(uint32_t first, uint32_t op) { return first + kStride * op + 0x18; }
+constexpr uint32_t FollowReturn(uint32_t first, uint32_t op) { return first + kStride * op + 0x1C; }
+constexpr uint32_t End(uint32_t first) { return first + kStride * kCount; }
+}  // namespace group_ops
+
+// The return addresses of the car passes' calls (Scene::Draw's range;
+// chosen, in the order of the calls).
+namespace car_passes_sites {
+inline constexpr uint32_t kDrawFirst = 0x820C5DE8u;  // Scene::Draw
+inline constexpr uint32_t kDrawLast = 0x820C847Fu;
+inline constexpr uint32_t kFirst = 0x820C7000u;
+inline constexpr uint32_t kAfterMode6 = 0x820C7010u;   // RaceData::IsMode6TwoPlayers
+inline constexpr uint32_t kAfterListAt = 0x820C7020u;  // List::At
+// A car position: the stack copy of the car's matrix, then Vec4::Transform.
+struct Position {
+    uint32_t copy, transform;
+};
+// The front end's light pass.
+inline constexpr uint32_t kFrontAfterBasis = 0x820C7040u;   // Scene::BuildOffsetMatrix
+inline constexpr Position kFrontPosition{0x820C7050u, 0x820C7060u};
+inline constexpr uint32_t kFrontAfterLookAt = 0x820C7070u;  // SceneCamera::SetOrthoLookAt
+inline constexpr uint32_t kFrontAfterCopy = 0x820C7080u;    // Matrix::Copy into the light pass
+inline constexpr uint32_t kFrontGroup = 0x820C7100u;
+// The race's projector pass.
+inline constexpr uint32_t kProjectorAfterPick = 0x820C7410u;      // CarModel::SceneVectorA
+inline constexpr uint32_t kProjectorAfterCopy = 0x820C7420u;      // memcpy of the car's matrix
+inline constexpr uint32_t kProjectorAfterEye = 0x820C7430u;       // Vec4::Transform: P
+inline constexpr uint32_t kProjectorAfterAim = 0x820C7440u;       // Vec4::Transform: G
+inline constexpr uint32_t kProjectorAfterUp = 0x820C7450u;        // Vec4::Transform: U
+inline constexpr uint32_t kProjectorAfterLookAt = 0x820C7460u;    // SceneCamera::SetPerspectiveLookAt
+inline constexpr uint32_t kProjectorAfterPassCopy = 0x820C7470u;  // Matrix::Copy into the projector pass
+inline constexpr uint32_t kProjectorGroup = 0x820C7500u;
+// The texture group and its lookups (the texture source's slot 3 and
+// ResourcePackage::ResourceAt).
+inline constexpr uint32_t kTextureGroup = 0x820C7700u;
+inline constexpr uint32_t kTextureAfterAsk = 0x820C78C0u;
+inline constexpr uint32_t kTextureAfterSecondAsk = 0x820C78D0u;
+inline constexpr uint32_t kTextureAfterEntry = 0x820C78E0u;
+inline constexpr uint32_t kTextureAfterThirdAsk = 0x820C78F0u;
+inline constexpr uint32_t kTextureAfterSecondEntry = 0x820C7900u;
+// A vertical pass: its position, SceneCamera::Prepare, Matrix::Copy.
+struct Vertical {
+    Position position;
+    uint32_t prepare, copy, group;
+};
+inline constexpr Vertical kVerticalA{{0x820C7910u, 0x820C7920u}, 0x820C7930u, 0x820C7940u, 0x820C7A00u};
+inline constexpr Vertical kVerticalB{{0x820C7C10u, 0x820C7C20u}, 0x820C7C30u, 0x820C7C40u, 0x820C7D00u};
+// The race's light pass.
+inline constexpr uint32_t kLightAfterBasis = 0x820C7F00u;  // Scene::BuildOffsetMatrix
+inline constexpr Vertical kLight{{0x820C7F10u, 0x820C7F20u}, 0x820C7F30u, 0x820C7F40u, 0x820C8000u};
+static_assert(group_ops::End(kFrontGroup) <= 0x820C7400u && group_ops::End(kProjectorGroup) <= kTextureGroup);
+static_assert(group_ops::End(kTextureGroup) <= kTextureAfterAsk && kTextureAfterSecondEntry < kVerticalA.position.copy);
+static_assert(group_ops::End(kVerticalA.group) <= kVerticalB.position.copy);
+static_assert(group_ops::End(kVerticalB.group) <= kLightAfterBasis);
+static_assert(kFirst > kDrawFirst && group_ops::End(kLight.group) <= 0x820C8300u);
+}  // namespace car_passes_sites
+
+// The return addresses of the light slots' calls (after the car passes').
+namespace light_slots_sites {
+inline constexpr uint32_t kAfterListAt = 0x820C8310u;       // List::At
+inline constexpr uint32_t kAfterPickA = 0x820C8320u;        // CarModel::SceneVectorA
+inline constexpr uint32_t kAfterCopy = 0x820C8330u;         // memcpy of the car's matrix
+inline constexpr uint32_t kAfterPosition = 0x820C8340u;     // Vec4::Transform: the position
+inline constexpr uint32_t kAfterDirection = 0x820C8350u;    // Vec4::Transform: G
+inline constexpr uint32_t kAfterPickB = 0x820C8360u;        // CarModel::SceneVectorB
+inline constexpr uint32_t kAfterFirstColour = 0x820C8370u;  // CarModel::DrawStepTable
+inline constexpr uint32_t kAfterSecondColour = 0x820C8380u;  // CarModel::DrawStepTable
+static_assert(kAfterSecondColour <= car_passes_sites::kDrawLast);
+}  // namespace light_slots_sites
+
+// The guest functions the two steps call.
+namespace car_passes_fn {
+inline constexpr uint32_t kMode6 = 0x820C4FB8u;         // RaceData::IsMode6TwoPlayers (r3 index) -> index
+inline constexpr uint32_t kBasis = 0x820C4EB8u;         // Scene::BuildOffsetMatrix (r3 out, r4 direction, f1)
+inline constexpr uint32_t kListAt = 0x82593FC0u;        // List::At (r3 list, r4 n) -> node
+inline constexpr uint32_t kTransform = 0x820AB560u;     // Vec4::Transform (r3 out, r4 matrix, r5 vector)
+inline constexpr uint32_t kMatrixCopy = 0x820A0AC0u;    // Matrix::Copy (r3 out, r4 source)
+inline constexpr uint32_t kMemcpy = 0x825A7410u;
+inline constexpr uint32_t kOrthoLookAt = 0x82597518u;   // SceneCamera::SetOrthoLookAt
+inline constexpr uint32_t kPerspectiveLookAt = 0x82597610u;
+inline constexpr uint32_t kPrepare = 0x82598768u;       // SceneCamera::Prepare
+inline constexpr uint32_t kResourceAt = 0x82597118u;    // ResourcePackage::ResourceAt (r3 package, r4 entry)
+inline constexpr uint32_t kSceneVectorA = 0x820DAAC8u;  // (r3 out, r4 car model)
+inline constexpr uint32_t kSceneVectorB = 0x820DAB10u;
+inline constexpr uint32_t kDrawStepTable = 0x820DAA38u;  // (r3 out, r4 car model)
+inline constexpr uint32_t kRenderTarget = 0x8209F7A8u;  // CameraPasses::RenderTarget (r3 index) -> texture
+inline constexpr uint32_t kOpenChunk = 0x8258C9D0u;
+inline constexpr uint32_t kAllocateSlots = 0x8258CAA0u;
+inline constexpr uint32_t kCloseChunk = 0x8258CA50u;
+}  // namespace car_passes_fn
+
+// ---------------------------------------------------------------------------
 // The functions of the scene core.
 namespace fn {
 // The scene record.
