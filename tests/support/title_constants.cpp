@@ -580,10 +580,6 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kFloat204, 2.0f, 2.2193603515625f);
         k(w::kFloat200, 400.0f, 437.16015625f);
     }
-    {
-        namespace w = scenery_view_words;
-        k(w::kProjectorFar, 500.0f, 517.3427734375f);
-    }
     return words;
 }
 

@@ -757,12 +757,9 @@ inline constexpr uint32_t kFloat212 = 0x820067B0u;  // 0.5: the record's +212
 inline constexpr uint32_t kFloat204 = 0x820067B4u;  // 2: the record's +204
 inline constexpr uint32_t kFloat200 = 0x820067B8u;  // 400: the record's +200
 }  // namespace scenery_words
-// The scenery views' words: the car lights' projector camera takes
-// K(0x82000A30) as its second parameter, K(0x82001FBC) (course_words'
-// kWallSkin, 0.25) as its third and this word as its fourth.
-namespace scenery_view_words {
-inline constexpr uint32_t kProjectorFar = 0x82002FA8u;  // 500: the projector camera's fourth parameter
-}  // namespace scenery_view_words
+// The scenery views' car lights need no word of their own: their projector
+// camera takes K(0x82000A30), K(0x82001FBC) and K(0x82002FA8) (the car
+// passes' projector's fourth float), which earlier groups hold.
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "records/camera_pass.h"
+#include "records/scene.h"
 
 namespace scenery_views {
 
@@ -30,39 +31,41 @@ inline constexpr uint32_t kSize = 36;
 }  // namespace view
 
 // ---------------------------------------------------------------------------
-// The engine's car light tables: eight slots of four f32 each.
+// The engine's light slots the car lights fill (records/scene.h names the
+// six arrays): the view set-up writes slots 0 to 7.
 namespace lights {
-inline constexpr uint32_t kPosition = 0x8296B9E0u;    // the light's position in the world
-inline constexpr uint32_t kSecond = 0x8296BA60u;      // the scene's second light vector of the car
-inline constexpr uint32_t kColourA = 0x8296BAE0u;     // first colour, cleared on every call
-inline constexpr uint32_t kColourB = 0x8296BB60u;     // second colour, cleared on every call
-inline constexpr uint32_t kDirection = 0x8296BBE0u;   // unit direction back towards the light
-inline constexpr uint32_t kThird = 0x8296BC60u;       // the scene's third light vector, one for every car
-inline constexpr uint32_t kSlots = 8;
-inline constexpr uint32_t kSlotSize = 16;
-inline constexpr uint32_t kTableSize = kSlots * kSlotSize;
-inline constexpr std::array<uint32_t, 6> kTables = {kPosition, kSecond, kColourA, kColourB, kDirection, kThird};
+namespace ls = ::scene_core::light_slots;
+inline constexpr uint32_t kPosition = ls::kPositions;        // the light's position in the world
+inline constexpr uint32_t kSecond = ls::kSecondVectors;      // the car's PickVectorB
+inline constexpr uint32_t kColourA = ls::kFirstColours;      // cleared on every call
+inline constexpr uint32_t kColourB = ls::kSecondColours;     // cleared on every call
+inline constexpr uint32_t kDirection = ls::kDirections;      // unit direction back towards the light
+inline constexpr uint32_t kThird = ls::kCones;               // the scene's +5424, one for every car
+inline constexpr uint32_t kSlots = ls::kSlots;
+inline constexpr uint32_t kSlotSize = ls::kSlotSize;
+inline constexpr uint32_t kTableSize = ls::kArraySize;
+inline constexpr std::array<uint32_t, 6> kTables = ls::kArrays;
 inline constexpr uint32_t kProjectors = 5;     // slots below this record a projector group
 inline constexpr uint32_t kExchangedPass = 2;  // the camera pass whose slots 0 and 1 are exchanged
 inline constexpr uint32_t kKeyExchanged = 371; // the projector groups' key word on that pass
 inline constexpr uint32_t kKey = 150;          // and on every other
 inline constexpr uint32_t kFirstRegister = 119;  // slot s uploads vertex registers 119 + 4 s on
-constexpr uint32_t Slot(uint32_t table, uint32_t s) { return table + kSlotSize * s; }
-static_assert(kSecond == kPosition + kTableSize && kThird == kDirection + kTableSize);
-static_assert(kColourA == kSecond + kTableSize && kDirection == kColourB + kTableSize);
+constexpr uint32_t Slot(uint32_t table, uint32_t s) { return ls::Slot(table, s); }
+static_assert(kPosition == 0x8296B9E0u && kThird == 0x8296BC60u);
 }  // namespace lights
 
-// The projector group: header {halfword +2 = 5, word +4 = 0}; the upload
-// {7, 4, 0x10004 + register x 256} and the 64-byte matrix; the end {36, 0, 0}.
+// The projector group, an inline group (records/scene.h): the header, the
+// upload {7, 4, 0x10004 + register x 256} and the 64-byte matrix, the end.
 namespace projector {
-inline constexpr uint16_t kHeaderKind = 5;
-inline constexpr uint32_t kHeaderKindOffset = 2;  // u16
-inline constexpr uint32_t kHeaderLink = 4;        // u32 0
-inline constexpr uint32_t kUploadCommand = 7;
-inline constexpr uint32_t kUploadRows = 4;
+namespace ig = ::scene_core::inline_group;
+inline constexpr uint16_t kHeaderKind = ig::kGroupKind;
+inline constexpr uint32_t kHeaderKindOffset = ig::kHeaderKind;  // u16
+inline constexpr uint32_t kHeaderLink = ig::kHeaderLink;        // u32 0
+inline constexpr uint32_t kUploadCommand = ig::kShaderConstants;
+inline constexpr uint32_t kUploadRows = ig::kMatrixRows;
 inline constexpr uint32_t kUploadBase = 0x10004u;
 inline constexpr uint32_t kMatrixBytes = 64;
-inline constexpr uint32_t kEndCommand = 36;
+inline constexpr uint32_t kEndCommand = ig::kEnd;
 constexpr uint32_t UploadWord(uint32_t slot) { return kUploadBase + (lights::kFirstRegister + 4 * slot) * 256; }
 static_assert(UploadWord(0) == 0x17704u);
 }  // namespace projector
@@ -71,15 +74,15 @@ static_assert(UploadWord(0) == 0x17704u);
 // The scene record's words the car lights read (the scene at guest word
 // 0x826C2E44).
 namespace scene {
-inline constexpr uint32_t kSceneWord = 0x826C2E44u;
-inline constexpr uint32_t kCars = 5028;          // List of the car models
+inline constexpr uint32_t kSceneWord = ::scene_core::global::kScene;
+inline constexpr uint32_t kCars = ::scene_core::car_passes_scene::kCarModels;  // List of the car models
 inline constexpr uint32_t kCarCount = 5036;      // its count
 inline constexpr uint32_t kScaleA = 5296;        // f32 x, y, z: the first colour's scale
 inline constexpr uint32_t kScaleB = 5312;        // f32 x, y, z: the second colour's scale
 inline constexpr uint32_t kPublished = 5328;     // 16 bytes published at 0x8265ED00
-inline constexpr uint32_t kLightOffset = 5376;   // vec4: the light's position in car space
+inline constexpr uint32_t kLightOffset = ::scene_core::car_passes_scene::kLampOffset;  // vec4: in car space
 inline constexpr uint32_t kThird = 5424;         // vec4: the third light vector
-inline constexpr uint32_t kProjectorFov = 5436;  // f32: the projector camera's first parameter
+inline constexpr uint32_t kProjectorFov = ::scene_core::car_passes_scene::kLampParameter;  // f32: the projector's first parameter
 inline constexpr uint32_t kCarsWalked = 8;       // at most this many list entries are looked at
 }  // namespace scene
 
@@ -97,11 +100,11 @@ inline constexpr uint32_t kLightsOnLow = 1, kLightsOnHigh = 2;
 // The globals.
 namespace global {
 inline constexpr uint32_t kVehicleTable = 0x826C2E34u;  // u32 0 when no vehicle table exists
-inline constexpr uint32_t kRenderOwner = 0x826BABA0u;   // u32 the GraphicsComponent
-inline constexpr uint32_t kOwnerContextSlot = 8;        // its slot 8: the RenderContext
-inline constexpr uint32_t kContextListSlot = 1;         // the context's slot 1: the CommandList
-inline constexpr uint32_t kContextCollectorSlot = 2;    // its slot 2: the GroupCollector
-inline constexpr uint32_t kCollectorAddSlot = 4;        // the collector's slot 4 (r4 group, r5 key, f1 depth)
+inline constexpr uint32_t kRenderOwner = ::scene_core::inline_group::kGraphicsComponent;  // u32
+inline constexpr uint32_t kOwnerContextSlot = ::scene_core::inline_group::kComponentContextSlot;  // the RenderContext
+inline constexpr uint32_t kContextListSlot = ::scene_core::inline_group::kContextListSlot;  // the CommandList
+inline constexpr uint32_t kContextCollectorSlot = ::scene_core::inline_group::kContextCollectorSlot;  // the collector
+inline constexpr uint32_t kCollectorAddSlot = ::scene_core::inline_group::kCollectorAddSlot;  // (r4 group, r5 key, f1 depth)
 inline constexpr uint32_t kEye = 0x8265ECE0u;           // 16 bytes: the view's camera position
 inline constexpr uint32_t kSceneVector = 0x8265ED00u;   // 16 bytes from the scene's +5328
 inline constexpr uint32_t kPassMatrix = 0x8265ECA0u;    // 64 bytes from the camera pass's +16
