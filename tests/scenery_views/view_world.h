@@ -91,6 +91,13 @@ public:
     const std::vector<uint32_t>& list_indices() const { return list_indices_; }
     const std::vector<LookAtCall>& look_ats() const { return look_ats_; }
     const std::vector<std::array<uint32_t, 3>>& from_viewports() const { return from_viewports_; }
+    // The stand-ins' records and counters emptied (a benchmark's rounds).
+    void ClearRecords() {
+        list_indices_.clear();
+        look_ats_.clear();
+        from_viewports_.clear();
+        table_calls_ = 0;
+    }
     // The colour the table stand-in writes on its n-th call.
     static std::array<float, 4> TableColour(uint32_t n);
     // The projector matrix the camera stand-in writes on its n-th call.
