@@ -6,8 +6,11 @@
 #include <bit>
 
 #include "command_list/list_record.h"
+#include "debug/draw_steps.h"
+#include "debug/flags.h"
 #include "records/camera_pass.h"
 #include "scenery_views/view_world.h"
+#include "support/scoped_switch.h"
 #include "support/title_constants.h"
 
 namespace scenery_views_test {
@@ -168,6 +171,30 @@ INSTANTIATE_TEST_SUITE_P(EachSlot, ProjectorRefusal,
                              return std::to_string(info.param.cars) + "Cars" + std::to_string(info.param.free_slots) +
                                     "FreeSlots";
                          });
+
+// Vec4::Transform is a draw step at each of its call sites: hidden, it does
+// not run, so the light's position and the up axis are what the set-up's
+// frame held, and the other steps still run.
+TEST(ViewSetUpHiddenStep, AHiddenTransformLeavesTheFramesWords) {
+    ViewWorld world(ConstantSet::kPlausible);
+    const ViewCase c{"one", {Lit(1)}};
+    world.Build(c);
+    const uint32_t frame = test_support::kStackTop - 0x100 - sv::view_frame::kSize;
+    for (uint32_t a = frame; a < frame + sv::view_frame::kSize - 8; a += 4)
+        world.image().Write<uint32_t>(a, 0x3F000000u | (a & 0xFFFCu));  // finite floats of their address
+    const test_support::ScopedText hide(FLAGS_debug_hide_storage_(), "820AB560");
+    debug::ResetDrawStepsForTesting();
+    world.Run();
+    debug::ResetDrawStepsForTesting();
+    for (uint32_t k = 0; k < 4; ++k) {
+        const uint32_t p = world.image().Read<uint32_t>(frame + sv::view_frame::kP + 4 * k);
+        EXPECT_EQ(p, 0x3F000000u | ((frame + sv::view_frame::kP + 4 * k) & 0xFFFCu)) << k;
+        EXPECT_EQ(world.image().Read<uint32_t>(lt::Slot(lt::kPosition, 0) + 4 * k), p) << k;
+    }
+    ASSERT_EQ(world.look_ats().size(), 1u);
+    for (uint32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(world.look_ats()[0].up[k], 0x3F000000u | ((frame + sv::view_frame::kU + 4 * k) & 0xFFFCu)) << k;
+}
 
 // The projector's camera on the plausible set, by meaning: the eye is the
 // light, the target lies one unit along the car's light direction from it
