@@ -42,20 +42,29 @@ void CallUnbuilt(PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t retur
 // r31 scenery, r30 view, r29 entry, r28 camera pass, r27 course area model,
 // r26 pass type, r25 object index, r24 model, r23 part index, r22 object.
 
-// Model::RecordSimple (r24, V, W, part r23, x, y, z) for every part of r24.
-void RecordSimpleParts(PPCContext& ctx, uint8_t* base, uint32_t x, uint32_t y, uint32_t z, uint32_t site) {
+// `draw` for every part r23 of the model r24, the part count read anew
+// before each part; r3 = the model, r4 = V, r5 = W and r6 = the part.
+template <class Draw>
+void ForEachPart(PPCContext& ctx, uint8_t* base, Draw&& draw) {
     for (ctx.r23 = 0;
          Signed(ctx.r23) < Signed(PPC_LOAD_U32(Low32(ctx.r24) + sv::model::kPartCount));  // lwz r11,412(r24); cmpw
          ctx.r23 = Low32(ctx.r23) + 1) {                                                 // addi r23,r23,1
-        ctx.r3 = Low32(ctx.r24);                  // mr r3,r24
-        ctx.r4 = Low32(ctx.r1) + ef::kV;          // addi r4,r1,160
-        ctx.r5 = Low32(ctx.r1) + ef::kW;          // addi r5,r1,96
-        ctx.r6 = Low32(ctx.r23);                  // mr r6,r23
-        ctx.r7 = x;                               // li r7,x
-        ctx.r8 = y;                               // li r8,y
-        ctx.r9 = z;                               // li r9,z
-        Call(ctx, base, &sub_82596D48, site);     // Model::RecordSimple
+        ctx.r3 = Low32(ctx.r24);          // mr r3,r24
+        ctx.r4 = Low32(ctx.r1) + ef::kV;  // addi r4,r1,160
+        ctx.r5 = Low32(ctx.r1) + ef::kW;  // addi r5,r1,96
+        ctx.r6 = Low32(ctx.r23);          // mr r6,r23
+        draw();
     }
+}
+
+// Model::RecordSimple (r24, V, W, part, x, y, z) for every part of r24.
+void RecordSimpleParts(PPCContext& ctx, uint8_t* base, uint32_t x, uint32_t y, uint32_t z, uint32_t site) {
+    ForEachPart(ctx, base, [&] {
+        ctx.r7 = x;                            // li r7,x
+        ctx.r8 = y;                            // li r8,y
+        ctx.r9 = z;                            // li r9,z
+        Call(ctx, base, &sub_82596D48, site);  // Model::RecordSimple
+    });
 }
 
 // Both reduced-draw keys.
@@ -103,19 +112,13 @@ void DrawObject(PPCContext& ctx, uint8_t* base) {
     const bool glow_pass = type <= sv::pass_type::kSecond;
     const uint32_t plain = main ? 1 : 0;                                           // li r7,1 / li r7,0
     const uint32_t offset = glow_pass ? 0 : sv::pass_type::kOtherOffset;           // li r10,0 / li r10,28
-    for (ctx.r23 = 0;
-         Signed(ctx.r23) < Signed(PPC_LOAD_U32(Low32(ctx.r24) + sv::model::kPartCount));  // lwz r11,412(r24); cmpw
-         ctx.r23 = Low32(ctx.r23) + 1) {                                                 // addi r23,r23,1
-        ctx.r3 = Low32(ctx.r24);              // mr r3,r24
-        ctx.r4 = Low32(ctx.r1) + ef::kV;      // addi r4,r1,160
-        ctx.r5 = Low32(ctx.r1) + ef::kW;      // addi r5,r1,96
-        ctx.r6 = Low32(ctx.r23);              // mr r6,r23
-        ctx.r7 = plain;                       // li r7,plain
-        ctx.r8 = 0;                           // li r8,0
-        ctx.r9 = 0;                           // li r9,0
-        ctx.r10 = offset;                     // li r10,b
+    ForEachPart(ctx, base, [&] {
+        ctx.r7 = plain;                                  // li r7,plain
+        ctx.r8 = 0;                                      // li r8,0
+        ctx.r9 = 0;                                      // li r9,0
+        ctx.r10 = offset;                                // li r10,b
         Call(ctx, base, &sub_82147D88, es::kDrawModel);  // Scenery::DrawModel
-    }
+    });
     if (!glow_pass) return;                   // cmplwi r26,2; bgt
 
     ctx.r3 = sv::glow::kEffect[type];         // li r3,3 / 7 / 11
