@@ -14,12 +14,14 @@
 #include "records/course_scenery.h"
 #include "support/course_parts.h"
 #include "support/course_scenery_image.h"
+#include "support/packed_table.h"
 #include "support/scoped_switch.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
 
 using namespace test_support::course_scenery;
+using test_support::PackedTable;
 namespace cs = ::course_scenery;
 namespace po = cs::pool_object;
 namespace cls = cs::classes;
