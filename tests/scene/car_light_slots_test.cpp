@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "car_parts_world.h"
+#include "debug/draw_steps.h"
+#include "debug/flags.h"
 #include "records/scene.h"
 #include "scene_draw_parts.h"
+#include "support/scoped_switch.h"
 
 namespace scene_parts_test {
 namespace {
@@ -163,6 +166,23 @@ TEST(CarLightSlots, TheFirstPickIsAskedForEveryCarTheDrawnOneIncludedUntilTheSlo
         // Both colours of each filled slot come from the named colour, asked twice.
         EXPECT_EQ(w.CallsTo(fn::kDrawStepTable).size(), 2u * 6u);
     }
+}
+
+// Vec4::Transform runs as a draw step at each of its calls: hidden, the
+// frame's fresh (zero) words stand for the position and for G, whose
+// normalised reverse is then the zero vector; the rest of the slot is
+// written as ever.
+TEST(CarLightSlots, AHiddenTransformLeavesTheFramesWords) {
+    const test_support::ScopedText hide(FLAGS_debug_hide_storage_(), "820AB560");
+    debug::ResetDrawStepsForTesting();
+    PartsWorld w(ConstantSet::kScrambled);
+    w.AddCars(Claimed(2));
+    PPCContext ctx = w.Context(w.scene(), 0, 2);
+    scene_draw_guest::FillCarLightSlots(ctx, w.base());
+    EXPECT_EQ(w.VectorWords(ls::Slot(ls::kPositions, 2)), (std::array<uint32_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(w.VectorWords(ls::Slot(ls::kDirections, 2)), (std::array<uint32_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(w.VectorWords(ls::Slot(ls::kCones, 2)), w.VectorWords(w.scene() + 5440));
+    debug::ResetDrawStepsForTesting();
 }
 
 TEST(CarLightSlots, TheCallsReturnInsideTheSceneDrawAndKeepTheCallersRegisters) {

@@ -504,6 +504,84 @@ TEST(CarPasses, AFullListDropsTheRestOfAGroupAndGoesOnWithTheNext) {
     }
 }
 
+// The graphics component's, the context's and the collector's fakes.
+bool IsListOrCollectorCall(uint32_t callee) {
+    namespace cam = test_support::camera;
+    return callee == cam::kOwnerContextFake || callee == cam::kContextListFake || callee == cam::kContextQueueFake ||
+           callee == cam::kQueueSubmitFake;
+}
+
+// Every chunk operation asks for the current list anew (the graphics
+// component's slot 8, then the context's slot 1), and the collector is
+// asked for the same way (slot 2) before the group goes to it: the calls of
+// the front end's light group in order, with their return addresses.
+TEST(CarPasses, TheListIsAskedForAnewBeforeEveryChunkOperation) {
+    namespace cam = test_support::camera;
+    namespace ops = sc::group_ops;
+    World world(ConstantSet::kScrambled);
+    PartsWorld& w = world.w;
+    Prepare(w, 0);
+    std::vector<std::pair<uint32_t, uint32_t>> got;  // (callee, return address)
+    for (const test_support::RecordedCall& call : w.fakes().Calls()) {
+        if (IsListOrCollectorCall(call.address)) got.emplace_back(call.address, static_cast<uint32_t>(call.at_entry.lr));
+    }
+    const uint32_t first = sc::car_passes_sites::kFrontGroup;
+    std::vector<std::pair<uint32_t, uint32_t>> want;
+    for (const uint32_t op : {ops::kOpen, ops::kHeader, ops::kMatrixCommand, ops::kMatrixRows, ops::kSamplerCommand,
+                              ops::kSamplerItems, ops::kTextureCommand, ops::kTextureItem, ops::kVectorCommand,
+                              ops::kVectorRow, ops::kEnd, ops::kClose}) {
+        want.emplace_back(cam::kOwnerContextFake, ops::ComponentReturn(first, op));
+        want.emplace_back(cam::kContextListFake, ops::ContextReturn(first, op));
+    }
+    want.emplace_back(cam::kOwnerContextFake, ops::ComponentReturn(first, ops::kAdd));
+    want.emplace_back(cam::kContextQueueFake, ops::ContextReturn(first, ops::kAdd));
+    want.emplace_back(cam::kQueueSubmitFake, ops::OpReturn(first, ops::kAdd));
+    EXPECT_EQ(got, want);
+}
+
+// The race entry's callees among the world's fakes, in order, each
+// returning at its own site: the projector's look-at and render target, the
+// texture lookups for five samplers, then per fitted pass Prepare and its
+// render target, the light basis before the light's Prepare.
+TEST(CarPasses, TheRaceEntrysCalleesInOrder) {
+    namespace cps = sc::car_passes_sites;
+    namespace ops = sc::group_ops;
+    World world(ConstantSet::kPlausible);
+    PartsWorld& w = world.w;
+    Prepare(w, 1);
+    std::vector<std::pair<uint32_t, uint32_t>> got;
+    for (const test_support::RecordedCall& call : w.fakes().Calls()) {
+        if (IsListOrCollectorCall(call.address)) continue;
+        got.emplace_back(call.address, static_cast<uint32_t>(call.at_entry.lr));
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> want{
+        {fn::kPerspectiveLookAt, cps::kProjectorAfterLookAt},
+        {fn::kRenderTarget, ops::LookupReturn(cps::kProjectorGroup, ops::kTextureCommand)}};
+    for (int s = 0; s < 5; ++s) {
+        want.insert(want.end(), {{kTextureSlotFake, cps::kTextureAfterAsk},
+                                 {kTextureSlotFake, cps::kTextureAfterSecondAsk},
+                                 {fn::kResourceAt, cps::kTextureAfterEntry},
+                                 {kTextureSlotFake, cps::kTextureAfterThirdAsk},
+                                 {fn::kResourceAt, cps::kTextureAfterSecondEntry}});
+    }
+    for (const sc::car_passes_sites::Vertical* v : {&cps::kVerticalA, &cps::kVerticalB, &cps::kLight}) {
+        if (v == &cps::kLight) want.emplace_back(fn::kBasis, cps::kLightAfterBasis);
+        want.emplace_back(fn::kPrepare, v->prepare);
+        want.emplace_back(fn::kRenderTarget, ops::LookupReturn(v->group, ops::kTextureCommand));
+    }
+    EXPECT_EQ(got, want);
+    // The render targets by the entry's words +20, +24, +28, +32.
+    const auto targets = w.CallsTo(fn::kRenderTarget);
+    ASSERT_EQ(targets.size(), 4u);
+    const PassEntry entry = Entries({0, 1, 2})[0];
+    for (uint32_t n = 0; n < 4; ++n) EXPECT_EQ(targets[n].at_entry.r3, entry[5 + n]);
+    // ResourceAt asks entry 0 of what the source's slot 3 answered.
+    for (const test_support::RecordedCall& call : w.CallsTo(fn::kResourceAt)) {
+        EXPECT_EQ(call.at_entry.r3, kPackage);
+        EXPECT_EQ(call.at_entry.r4, 0u);
+    }
+}
+
 TEST(CarPasses, TheCallsReturnInsideTheSceneDrawAndKeepTheCallersRegisters) {
     World world(ConstantSet::kPlausible);
     PartsWorld& w = world.w;
