@@ -65,7 +65,7 @@ void DrawShownModels(PPCContext& ctx, uint8_t* base, PPCFunc* shown, uint32_t sh
     for (ctx.r25 = 0; U32(ctx.r25) < U32(ctx.r26); ctx.r25 = U32(ctx.r25 + 1)) {  // addi r25,r25,1; cmpw r25,r26
         ctx.r4 = ctx.r25;                                               // mr r4,r25
         ctx.r3 = ctx.r27;                                               // mr r3,r27
-        Call(ctx, base, shown, shown_site);                             // bl ...SetShown
+        Call(ctx, base, shown, shown_site);                             // bl FlagSetShown / EventSetShown
         if (U32(ctx.r3) != 1) continue;                                 // cmpwi r3,1; bne the next
         if (!course_model_walk::ModelAt(ctx, base, U32(ctx.r27), U32(ctx.r25))) break;
         ctx.r24 = ctx.r3;                                               // mr r24,r3

@@ -58,7 +58,7 @@ PPC_FUNC_IMPL(__imp__sub_82147958) {
         guest_frames::Close(ctx, base, fr::kShown, fr::kShownSaved);
         return;
     }
-    ctx.r10 = PPC_LOAD_U32(ctx.r11 + race::kEventMode);                 // lwz r10,... (670448)
+    ctx.r10 = PPC_LOAD_U32(ctx.r11 + race::kEventMode);                 // addis r10,r11,10; lwz r10,15088(r10)
     bool race_model = false;
     if (U32(ctx.r10) == show::kHiddenMode) {                            // cmpwi r10,5; beq none
         ctx.r3 = 0;                                                     // li r3,0
@@ -69,7 +69,7 @@ PPC_FUNC_IMPL(__imp__sub_82147958) {
         race_model = true;
     } else if (U32(ctx.r10) == show::kRaceModeB) {                      // cmpwi r10,4; bne the kind
         ctx.r4 = race::kCurrentStage;                                   // li r4,-1
-        ctx.r3 = U32(ctx.r11 + race::kStages);                          // addis r3,r11,6; addi r3,r3,-19680
+        ctx.r3 = U32(ctx.r11 + race::kStages);                          // addis r3,r11,6; addi r3,r3,-27104
         Call(ctx, base, &sub_820FFBE8, sites::kEventStageType);         // bl Stages::Type
         race_model = U32(ctx.r3) == 0;                                  // cmpwi r3,0; bne the kind
     }
@@ -97,7 +97,7 @@ PPC_FUNC_IMPL(__imp__sub_82147A20) {
     };
     if (U32(ctx.r3) == ek::kNone) return answer(0);                     // cmpwi r3,-1; beq none
     ctx.r11 = LoadWord(ctx, base, race::kPointer);                      // lwz r11,23340(r11)
-    ctx.r10 = PPC_LOAD_U32(ctx.r11 + race::kObjectFlags);               // lwz r10,... (367332)
+    ctx.r10 = PPC_LOAD_U32(ctx.r11 + race::kObjectFlags);               // addis r10,r11,6; lwz r10,-25884(r10)
     if ((U32(ctx.r10) & race::kHideBit) != 0) return answer(0);         // rlwinm. r9,r10,0,24,24; bne none
     if (U32(ctx.r31) >= show::kEventKinds.size()) return answer(0);     // cmplwi r31,23; bgt none
     ctx.r9 = static_cast<uint32_t>(show::kEventKinds[U32(ctx.r31)]);    // the case of k: li r9,kind
@@ -114,11 +114,11 @@ PPC_FUNC_IMPL(__imp__sub_82147B18) {
     ctx.r11 = LoadWord(ctx, base, race::kPointer);                      // lwz r11,23340(r11)
     ctx.r3 = 0;                                                         // li r3,0
     if (U32(ctx.r11) == 0) return;                                      // cmplwi r11,0; beq none
-    ctx.r10 = PPC_LOAD_U32(ctx.r11 + race::kObjectFlags);               // lwz r10,... (367332)
+    ctx.r10 = PPC_LOAD_U32(ctx.r11 + race::kObjectFlags);               // addis r10,r11,6; lwz r10,-25884(r10)
     if ((U32(ctx.r10) & race::kHideBit) != 0) return;                   // rlwinm. r10,r10,0,24,24; bne none
-    ctx.r10 = PPC_LOAD_U32(ctx.r11 + race::kEventMode);                 // lwz r10,... (670448)
+    ctx.r10 = PPC_LOAD_U32(ctx.r11 + race::kEventMode);                 // addis r10,r11,10; lwz r10,15088(r10)
     if (U32(ctx.r10) == show::kHiddenMode) return;                      // cmpwi r10,5; beq none
-    ctx.r10 = PPC_LOAD_U32(ctx.r11 + race::kItemMode);                  // lwz r10,... (670452)
+    ctx.r10 = PPC_LOAD_U32(ctx.r11 + race::kItemMode);                  // addis r10,r11,10; lwz r10,15092(r10)
     ctx.r9 = PPC_LOAD_U32(ctx.r11 + race::kSetupKey);                   // lwz r9,4(r11)
     if (U32(ctx.r10) == show::kOwnKeyModeA || U32(ctx.r10) == show::kOwnKeyModeB) {  // cmpwi r10,4; cmpwi r10,7
         if (U32(ctx.r4) >= show::kKeyedItems) return;                   // cmplwi r4,7; bgt none
@@ -144,9 +144,9 @@ PPC_FUNC_IMPL(__imp__sub_8228F408) {
     if (U32(ctx.r11) == 0) return answer(ek::kNone);                    // cmplwi r11,0; beq none
     ctx.r31 = PPC_LOAD_U32(ctx.r11 + race::kSetupKey);                  // lwz r31,4(r11)
     ctx.r30 = PPC_LOAD_U32(ctx.r11 + race::kSetupFlags);                // lwz r30,20(r11)
-    ctx.r29 = PPC_LOAD_U32(ctx.r11 + race::kItemMode);                  // lwz r29,... (670452)
+    ctx.r29 = PPC_LOAD_U32(ctx.r11 + race::kItemMode);                  // addis r29,r11,10; lwz r29,15092(r29)
     ctx.r4 = race::kCurrentStage;                                       // li r4,-1
-    ctx.r3 = U32(ctx.r11 + race::kStages);                              // addis r3,r11,6; addi r3,r3,-19680
+    ctx.r3 = U32(ctx.r11 + race::kStages);                              // addis r3,r11,6; addi r3,r3,-27104
     Call(ctx, base, &sub_820FFBE8, sites::kEventKindStageType);         // bl Stages::Type
     const uint32_t key = U32(ctx.r31), flags = U32(ctx.r30), mode = U32(ctx.r29);
     if (mode == ek::kTimedMode) {                                       // cmpwi r29,8; bne

@@ -59,7 +59,11 @@ void SetUpModel(PPCContext& ctx, uint8_t* base) {
 // model at r28 unless its y is below the lowest y.
 void DrawGroup(PPCContext& ctx, uint8_t* base, const ModelSites& at) {
     for (ctx.r25 = 0; U32(ctx.r25) < pb::kPerGroup; ctx.r25 = U32(ctx.r25 + 1)) {  // addi r25,r25,1; cmpwi r25,4
-        ctx.r24 = U32(ctx.r27 + pb::Placement(U32(ctx.r26), U32(ctx.r25)));  // rlwinm; add r24,...: the placement
+        ctx.r11 = U32(ctx.r26) << 6;                                    // rlwinm r11,r26,6,0,25
+        ctx.r10 = U32(ctx.r25) << 4;                                    // rlwinm r10,r25,4,0,27
+        ctx.r11 = U32(ctx.r27 + ctx.r11);                               // add r11,r27,r11
+        ctx.r24 = U32(ctx.r11 + ctx.r10);                               // add r24,r11,r10: the placement
+        static_assert(pb::Placement(1, 0) == 1u << 6 && pb::Placement(0, 1) == 1u << 4);
         ctx.f0 = Lfs(base, ctx.r24 + pb::kY);                           // lfs f0,4(r24)
         ctx.f13 = LoadK(ctx, base, co::k::kLowestY);                    // lfs f13,26632(r11)
         if (ctx.f0 < ctx.f13) continue;                                 // fcmpu cr6,f0,f13; blt cr6 the next

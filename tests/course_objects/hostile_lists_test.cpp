@@ -2,11 +2,13 @@
 // 0xFFFFFFFF over node chains that end early, loop, leave the list's nodes or
 // name slots past its models. Every walk of the objects' draw ends, the
 // models drawn are the host model's, and the words past the course area
-// model lie on an unreadable page; and the lists, the placement list and a
-// light group table at the top of the window.
+// model, as far as a node index of 0xFFFE reaches, lie on unreadable pages;
+// and the lists, the placement list and a light group table at the top of
+// the window.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,10 +25,23 @@ namespace co = ::course_objects;
 namespace am = co::area_model;
 namespace ml = ::course_scenery::model_list;
 
-// The course area model placed so that its placement list ends where an
-// unreadable page begins.
+// The course area model placed so that its placement list ends where
+// unreadable pages begin, as many as a node index of 0xFFFE reaches from the
+// first list.
 constexpr uint32_t kGuarded = 0x48080000u;
 constexpr uint32_t kGuardedArea = kGuarded - am::kPlacementList - co::placement_list::kSize;
+constexpr uint32_t kGuardedBytes = am::kFixedList + ml::kNodes + 4 * 0x10000u;
+
+class Guard {
+public:
+    explicit Guard(uint8_t* base) {
+        for (size_t at = 0; at < kGuardedBytes; at += test_support::UnreadablePage::Size())
+            pages_.push_back(std::make_unique<test_support::UnreadablePage>(base, kGuarded + static_cast<uint32_t>(at)));
+    }
+
+private:
+    std::vector<std::unique_ptr<test_support::UnreadablePage>> pages_;
+};
 
 void PlaceArea(ObjectsWorld& w, uint32_t area) {
     w.Put(kScenery + co::scenery::kAreaModel, area);
@@ -74,7 +89,7 @@ TEST(HostileLists, EveryWalkEndsInsideTheListAndDrawsTheHostModelsModels) {
             w.WriteRace(race);
             const auto want = host::Draw(w.s.image, w.set, race, -1);
             {
-                test_support::UnreadablePage guard(w.s.image.base(), kGuarded);
+                Guard guard(w.s.image.base());
                 w.Run(co::fn::kDraw, {kScenery, kView});
             }
             ASSERT_EQ(w.draws.size(), want.size());

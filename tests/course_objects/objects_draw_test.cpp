@@ -103,6 +103,8 @@ const std::vector<Case> kCases = {
      [](ObjectsWorld& w) { AllLists(w); }, kFixedDraws},
     {"an item count of 0 draws no placement", {.key = 2, .item_mode = 4}, -1,
      [](ObjectsWorld& w) { AllLists(w, 0); }, kFixedDraws},
+    {"an item count past the 20 blocks ends at them", {.key = 2, .item_mode = 4}, -1,
+     [](ObjectsWorld& w) { AllLists(w, 0x7FFFFFFFu); }, Join(kFixedDraws, ItemDraws(0))},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
