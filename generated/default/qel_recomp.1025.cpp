@@ -40,6 +40,15 @@ void Cos(PPCContext& ctx, uint8_t* base, uint32_t return_address) {
     EnterScalar(ctx);
 }
 
+// The vector at r1 + `at` := the zero word in every lane but `one`, which
+// takes the one word (lfs f0 and f13, four stfs).
+void StoreAxis(PPCContext& ctx, uint8_t* base, uint32_t at, uint32_t one) {
+    ctx.f0 = LoadK(ctx, base, words::kZero);                             // lis r11,-32256; lfs f0,2612(r11)
+    ctx.f13 = LoadK(ctx, base, words::kOne);                             // lfs f13,2608(r11)
+    for (uint32_t lane = 0; lane < 4; ++lane)
+        Stfs(base, ctx.r1 + at + 4 * lane, lane == one ? ctx.f13 : ctx.f0);  // stfs f0 (f13),at+4lane(r1)
+}
+
 // The four words at `from` to light-slot array `array`'s slot r26.
 void ToSlot(PPCContext& ctx, uint8_t* base, uint32_t array, uint64_t from) {
     ctx.r10 = Lis(array);                                                // lis r10,array@ha
@@ -94,12 +103,7 @@ PPC_FUNC_IMPL(__imp__sub_820C9170) {
     }
 
     // P := (0, 0, 0, 1) transformed by the object's matrix.
-    ctx.f0 = LoadK(ctx, base, words::kZero);                             // lfs f0,2612(r11)
-    ctx.f13 = LoadK(ctx, base, words::kOne);                             // lfs f13,2608(r11)
-    Stfs(base, ctx.r1 + frame::kOrigin + 0, ctx.f0);                     // stfs f0,80(r1)
-    Stfs(base, ctx.r1 + frame::kOrigin + 4, ctx.f0);                     // stfs f0,84(r1)
-    Stfs(base, ctx.r1 + frame::kOrigin + 8, ctx.f0);                     // stfs f0,88(r1)
-    Stfs(base, ctx.r1 + frame::kOrigin + 12, ctx.f13);                   // stfs f13,92(r1)
+    StoreAxis(ctx, base, frame::kOrigin, 3);
     ctx.r5 = U32(ctx.r1 + frame::kOrigin);                               // addi r5,r1,80
     ctx.r4 = ctx.r30;                                                    // mr r4,r30
     ctx.r3 = U32(ctx.r1 + frame::kPoint);                                // addi r3,r1,96
@@ -107,12 +111,7 @@ PPC_FUNC_IMPL(__imp__sub_820C9170) {
                        [&] { Call(ctx, base, &sub_820AB560, sites::kTransform); });  // bl Vec4::Transform
     EnterScalar(ctx);
     // N := (0, 1, 0, 0).
-    ctx.f0 = LoadK(ctx, base, words::kZero);                             // lfs f0,2612(r11)
-    ctx.f13 = LoadK(ctx, base, words::kOne);                             // lfs f13,2608(r11)
-    Stfs(base, ctx.r1 + frame::kDirection + 0, ctx.f0);                  // stfs f0,112(r1)
-    Stfs(base, ctx.r1 + frame::kDirection + 4, ctx.f13);                 // stfs f13,116(r1)
-    Stfs(base, ctx.r1 + frame::kDirection + 8, ctx.f0);                  // stfs f0,120(r1)
-    Stfs(base, ctx.r1 + frame::kDirection + 12, ctx.f0);                 // stfs f0,124(r1)
+    StoreAxis(ctx, base, frame::kDirection, 1);
 
     // K := cos(A x the search angle's factor), the product and the cosine
     // rounded to single.

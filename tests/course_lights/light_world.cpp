@@ -129,6 +129,14 @@ float VSubF(float a, float b) { return Flushed(Flushed(a) - Flushed(b)); }
 float VMulF(float a, float b) { return Flushed(Flushed(a) * Flushed(b)); }
 float VAddF(float a, float b) { return Flushed(Flushed(a) + Flushed(b)); }
 
+std::array<float, 3> HostDirection(const float (&d)[3], float d2) {
+    if (d2 == 0.0f) return {0, 0, 0};
+    const float y0 = Flushed(1.0f / Flushed(std::sqrt(d2)));
+    const float e = VSubF(VMulF(VMulF(y0, y0), VMulF(0.5f, d2)), 0.5f);
+    const float y1 = VSubF(y0, VMulF(y0, e));
+    return {VMulF(d[0], y1), VMulF(d[1], y1), VMulF(d[2], y1)};
+}
+
 std::array<uint32_t, 8> ResultOf(const Light& l, uint32_t one) {
     return {Bits(l.x), Bits(l.y), Bits(l.z), one, l.colour[0], l.colour[1], l.colour[2], l.colour[3]};
 }
@@ -147,14 +155,8 @@ std::vector<std::array<uint32_t, 8>> HostNearest(const std::vector<LightSet>& se
         const float d[3] = {VSubF(l.x, q.point[0]), VSubF(l.y, q.point[1]), VSubF(l.z, q.point[2])};
         const float d2 = Dot3(d, d);
         if (static_cast<double>(d2) > q.squared) return;
-        float dir[3] = {0, 0, 0};
-        if (d2 != 0.0f) {
-            // y1 = y0 - y0 (0.5 d2 y0^2 - 0.5), the estimate y0 = 1 / sqrt(d2).
-            const float y0 = Flushed(1.0f / Flushed(std::sqrt(d2)));
-            const float e = VSubF(VMulF(VMulF(y0, y0), VMulF(0.5f, d2)), 0.5f);
-            const float y1 = VSubF(y0, VMulF(y0, e));
-            for (int i = 0; i < 3; ++i) dir[i] = VMulF(d[i], y1);
-        }
+        const std::array<float, 3> direction = HostDirection(d, d2);
+        const float dir[3] = {direction[0], direction[1], direction[2]};
         if (static_cast<double>(Dot3(dir, n)) < q.cosine) return;
         slots[count] = {l, d2};
         for (int k = static_cast<int>(count) - 1; k >= 0; --k) {

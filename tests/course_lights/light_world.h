@@ -119,6 +119,11 @@ float VSubF(float a, float b);
 float VMulF(float a, float b);
 float VAddF(float a, float b);
 
+// The direction of d (its squared length d2) as the search normalises it:
+// the estimate y0 = 1 / sqrt(d2) refined once, y0 - y0 ((y0 y0)(0.5 d2) -
+// 0.5); the zero vector for d2 = 0.
+std::array<float, 3> HostDirection(const float (&d)[3], float d2);
+
 // The host model of the search over the described world: the kept lights'
 // result words in list order (x, y, z, `one`, the colour words).
 std::vector<std::array<uint32_t, 8>> HostNearest(const std::vector<LightSet>& sets, const Query& q, uint32_t one);

@@ -6,6 +6,7 @@
 // and a world placed at the top of the guest window.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -59,6 +60,8 @@ TEST_P(Nearest, EdgeCasesKeepTheLightsTheirRulesSay) {
     const Light far = At(10, 0, 0, 0x5B0), near = At(0, 0.5f, 0, 0x6B0);
     // az (1) and bx (2) lie apart; cx (0.9) within R = 1.2 of bx only.
     const Light az = At(0, 0, 1, 0x8B0), bx = At(2, 0, 0, 0x9B0), cx = At(0.9f, 0, 0, 0xAB0);
+    // tenth: its d2 is the single nearest 0.1, which lies above the double 0.1.
+    const Light tenth = At(std::bit_cast<float>(0x3EA1E89Bu), 0, 0, 0xBB0);
     Light odd_w = At(1, 1, 0, 0x7B0);
     odd_w.w = 123.0f;
 
@@ -87,6 +90,8 @@ TEST_P(Nearest, EdgeCasesKeepTheLightsTheirRulesSay) {
         {"a table of no passes is skipped", {OneGroup({a}, 0u), OneGroup({b})}, base, {b}},
         {"a group of no lights is skipped", {OneGroup({}, 1u), OneGroup({b})}, base, {b}},
         {"beyond D2 is dropped, at D2 kept", {OneGroup({a, b, c})}, with([](Query& q) { q.squared = 4.0; }), {a, b}},
+        {"D2 = 0.1 as a double drops d2 = 0.1f", {OneGroup({tenth})}, with([](Query& q) { q.squared = 0.1; }), {}},
+        {"D2 = 0.1f keeps it", {OneGroup({tenth})}, with([](Query& q) { q.squared = 0.1f; }), {tenth}},
         {"the cone: below K dropped", {OneGroup({above, below})}, with([](Query& q) { q.cosine = 0.5; }), {above}},
         {"a light at the point, K = 0", {OneGroup({here, b})}, with([](Query& q) { q.cosine = 0; }), {here, b}},
         {"a light at the point, K < 0", {OneGroup({here})}, with([](Query& q) { q.cosine = -0.25; }), {here}},

@@ -159,12 +159,7 @@ protected:
             const auto& l = found[i];
             const float d[3] = {VSubF(F(l[0]), p[0]), VSubF(F(l[1]), p[1]), VSubF(F(l[2]), p[2])};
             const float d2 = VAddF(VMulF(d[2], d[2]), VAddF(VMulF(d[0], d[0]), VMulF(d[1], d[1])));
-            float dir_y = 0;
-            if (d2 != 0.0f) {
-                const float y0 = Flushed(1.0f / Flushed(std::sqrt(d2)));
-                const float t = VSubF(VMulF(VMulF(y0, y0), VMulF(0.5f, d2)), 0.5f);
-                dir_y = VMulF(d[1], VSubF(y0, VMulF(y0, t)));
-            }
+            const float dir_y = HostDirection(d, d2)[1];
             if (o.r5 != 0 && dir_y > c) {
                 e.flags[i] = 1;
                 const float s = std::sqrt(dir_y - c);
