@@ -43,8 +43,8 @@ struct Candidate {
 // bound is a number; the tests below run in vector mode, where it would
 // read as zero. d^2, the cosines and the distances come out of flushed steps
 // (never denormal), so a denormal bound is replaced by the normal value or
-// zero that splits them the same way.
-// By the bits, as the flush mode would read a denormal as zero.
+// zero that splits them the same way. (Told by the bits, as the flush mode
+// would read a denormal as zero.)
 bool IsDenormal(float value) {
     const uint32_t bits = std::bit_cast<uint32_t>(value);
     return (bits & 0x7F800000u) == 0 && (bits & 0x007FFFFFu) != 0;
@@ -75,7 +75,7 @@ class Kept {
 public:
     Kept(uint32_t max, float merge_square) : max_(max), merge_square_(merge_square) {}
 
-    // Steps c to e for one candidate.
+    // The merge, or else the insertion, of one candidate.
     void Offer(const Candidate& c) {
         // The merge: only the last kept light within R is looked at.
         for (uint32_t s = count_; s-- > 0;) {
@@ -108,7 +108,8 @@ struct Tests {
 };
 
 // Lights first .. first + lanes - 1 (lanes 1 to 4) of a group tested
-// together: steps a and b, lane by lane the translated steps' arithmetic.
+// together: the distance and cone tests, lane by lane the translated
+// steps' arithmetic.
 // The candidates of the lanes that pass go to `pass` in light order.
 template <class Pass>
 void TestFour(const uint8_t* base, const Tests& t, uint32_t first, unsigned lanes, Pass&& pass) {
@@ -126,7 +127,7 @@ void TestFour(const uint8_t* base, const Tests& t, uint32_t first, unsigned lane
         _mm_add_ps(_mm_mul_ps(dz, dz), _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
     const __m128 near = _mm_cmpngt_ps(square, t.largest_square);
     const unsigned lanes_mask = (1u << lanes) - 1u;
-    if ((static_cast<unsigned>(_mm_movemask_ps(near)) & lanes_mask) == 0) return;  // all four too far
+    if ((static_cast<unsigned>(_mm_movemask_ps(near)) & lanes_mask) == 0) return;  // every lane too far
     // 1 / sqrt(d^2) refined once: y0 - y0 ((y0 y0)(0.5 d^2) - 0.5); the
     // direction is zero where d^2 is.
     const __m128 half = _mm_set1_ps(0.5f);

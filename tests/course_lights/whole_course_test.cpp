@@ -4,7 +4,8 @@
 // and native_nearest_lights flipped on fixed schedules in one run, both off
 // in the other. After every frame both images hold the same words (all but
 // the stack below the callers' r1) and the objects' flags, matrices, light
-// slots and weights agree.
+// slots and weights agree. The camera passes' copy from their viewports is
+// the update suite's recording stand-in (their cameras are not set up).
 #include <gtest/gtest.h>
 
 #include <array>
