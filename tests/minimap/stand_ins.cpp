@@ -1,0 +1,11 @@
+// The suite's stand-ins (tests/minimap/CMakeLists.txt lists the same
+// addresses): the scenery's model recorder, the placement list's two
+// questions, the primitive batch recorder, the racers' vehicles and atexit.
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(82147D88)
+QEL_TEST_STAND_IN(82147B18)
+QEL_TEST_STAND_IN(82147D18)
+QEL_TEST_STAND_IN(8217DAA0)
+QEL_TEST_STAND_IN(82170578)
+QEL_TEST_STAND_IN(825A7068)
