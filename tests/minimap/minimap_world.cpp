@@ -30,7 +30,7 @@ constexpr uint32_t kCarTurn = sm::words::kCarTurn;
 
 uint32_t PassAddress() { return camera_pass::Pass(kPassIndex); }
 
-MinimapWorld::MinimapWorld(ConstantSet constants) : s(constants), set(constants) {
+MinimapWorld::MinimapWorld(ConstantSet constants, Index index) : s(constants), set(constants) {
     Put(kScenery + mm::area::kSceneryWord, kArea);
     Put(kView + mm::view::kPassIndex, kPassIndex);
     Put(kView + mm::view::kKey0, kKey0);
@@ -93,20 +93,13 @@ MinimapWorld::MinimapWorld(ConstantSet constants) : s(constants), set(constants)
         atexits.push_back(static_cast<uint32_t>(ctx.r3));
         ctx.r3 = 0;
     });
+    if (index == Index::kTranslated) return;
     s.Fake(sm::fn::kRacerIndex, [this](PPCContext& ctx, uint8_t*) {
         const uint32_t entry = static_cast<uint32_t>(ctx.r3);
         index_entries.push_back(entry);
         index_kinds.push_back(static_cast<uint32_t>(ctx.r4));
         const uint32_t i = (entry - Word(sm::racers::kObjectWord) - sm::racers::kEntries) / sm::entry::kSize;
         ctx.r3 = static_cast<uint32_t>(i < racers_.size() ? racers_[i].index : -1);
-    });
-    // Matrix::Scale as the title's rules give it, until its translation lands.
-    s.Fake(sm::fn::kScale, [this](PPCContext& ctx, uint8_t*) {
-        const uint32_t out = static_cast<uint32_t>(ctx.r3), by = static_cast<uint32_t>(ctx.r4);
-        for (uint32_t k = 0; k < 16; ++k) Put(out + 4 * k, k % 5 == 0 ? F(1.0f) : 0u);
-        Put(out + 0, Word(by + 0));
-        Put(out + 20, Word(by + 4));
-        Put(out + 40, Word(by + 8));
     });
 }
 

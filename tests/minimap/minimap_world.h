@@ -81,9 +81,13 @@ struct RouteSegment {
     std::vector<RoutePoint> points;
 };
 
+// Whether SceneryMarker::RacerIndex answers each racer's `index` (a
+// recording fake) or runs as translated.
+enum class Index { kFaked, kTranslated };
+
 class MinimapWorld {
 public:
-    explicit MinimapWorld(ConstantSet set);
+    explicit MinimapWorld(ConstantSet set, Index index = Index::kFaked);
 
     uint32_t Word(uint32_t at) const { return s.Word(at); }
     void Put(uint32_t at, uint32_t value) const { s.Put(at, value); }

@@ -235,6 +235,26 @@ TEST(MinimapRacers, TheRacerTableAndARouteSegmentAtTheTopOfTheWindow) {
     }
 }
 
+// With the translated marker index: a racer flagged 0x10 and one without
+// a profile take index 1 on a section of any kind; with no reference racer
+// only they remain.
+TEST(MinimapRacers, TheTranslatedMarkerIndexGivesIndexOneToFlaggedRacersAndRacersWithoutAProfile) {
+    for (const ConstantSet set : kSets) {
+        MinimapWorld w(set, Index::kTranslated);
+        const auto route = ThreeSegments();
+        w.WriteRoute(route);
+        w.WriteRacers({{0x01 | 0x10, 1, 2, 0, 0}, {0x01, 2, 1, 0, 0}});
+        for (uint32_t i = 0; i < 2; ++i) w.Put(Entry(i) + 24, i);  // car entries 0 and 1
+        w.Put(kRace + 48 + 3936 * 1 + 3912, 0xFFFFFFFFu);         // car entry 1: no profile
+        w.Step();
+        const std::vector<Marker> expected = {
+            {host::RouteMarker(w.s.image, set, route[1].points[2]), host::MarkerColour(1)},
+            {host::RouteMarker(w.s.image, set, route[2].points[1]), host::MarkerColour(1)},
+        };
+        EXPECT_EQ(Markers(w), expected);
+    }
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace minimap_test

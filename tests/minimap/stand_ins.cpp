@@ -1,6 +1,7 @@
 // The suite's stand-ins (tests/minimap/CMakeLists.txt lists the same
 // addresses): the scenery's model recorder, the placement list's two
-// questions, the primitive batch recorder, the racers' vehicles and atexit.
+// questions, the primitive batch recorder, the racers' vehicles, atexit and
+// the racer marker index.
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(82147D88)
@@ -9,3 +10,4 @@ QEL_TEST_STAND_IN(82147D18)
 QEL_TEST_STAND_IN(8217DAA0)
 QEL_TEST_STAND_IN(82170578)
 QEL_TEST_STAND_IN(825A7068)
+QEL_TEST_STAND_IN(820F2D28)

@@ -217,8 +217,8 @@ inline constexpr uint32_t kRecordKey = 104;  // PrimitiveBatch::Record's third a
 // ---------------------------------------------------------------------------
 // The marker index's frames and calls.
 namespace frames {
-inline constexpr uint32_t kChainIndex = 112;  // r31 the dependency index, r30 its record
-inline constexpr unsigned kChainSaved = 2;
+inline constexpr uint32_t kChainIndex = 112;  // r31 the dependency index
+inline constexpr unsigned kChainSaved = 1;
 inline constexpr uint32_t kRacerIndex = 128;  // r31 entry, r30 kind, r29 r, r28 v, r27 counters
 inline constexpr unsigned kRacerSaved = 5;
 inline constexpr uint32_t kScale = 176;       // the identity at +80 .. +143
