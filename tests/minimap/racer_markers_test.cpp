@@ -255,6 +255,85 @@ TEST(MinimapRacers, TheTranslatedMarkerIndexGivesIndexOneToFlaggedRacersAndRacer
     }
 }
 
+// Race mode 6: a car takes index 1 when the current stage is not of type 1
+// and the stage word is 0 (a player's car) or not 0 (another car), else 0.
+TEST(MinimapRacers, InRaceModeSixTheCurrentStageAndTheStageWordChooseTheCarsIndex) {
+    struct Row {
+        uint32_t flags, stage_type, stage_word;
+        int32_t m;
+    };
+    const Row rows[] = {
+        {0x04, 0, 0, 1}, {0x04, 0, 5, 0}, {0x04, 1, 0, 0}, {0x04, 2, 0, 1},
+        {0x08, 0, 5, 1}, {0x08, 0, 0, 0}, {0x08, 1, 5, 0}, {0x08, 3, 0xFFFFFFFFu, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.flags << " " << row.stage_type << " " << row.stage_word);
+        MinimapWorld w(ConstantSet::kScrambled);
+        w.WriteRoute(ThreeSegments());
+        w.WriteVehicle(0, 2);
+        w.WriteRace(6, 0);
+        w.Put(kRace + 366112 + 804, 2);               // the current stage
+        w.Put(kRace + 366112 + 80 * 2, row.stage_type);
+        w.Put(sm::words::kStageWord, row.stage_word);
+        w.WriteRacers({{row.flags, 0, 0, -1, Vehicle(0)}});
+        w.Step();
+        const auto markers = Markers(w);
+        ASSERT_EQ(markers.size(), 1u);
+        EXPECT_EQ(markers[0].colour, host::MarkerColour(row.m));
+        EXPECT_EQ(markers[0].matrix, host::CarMarker(w.s.image, ConstantSet::kScrambled, Vehicle(0)));
+    }
+}
+
+// Every turn, translation and product of a marker goes into a local of its
+// own, its rows' w set to the title's one first, from a call site of its own.
+TEST(MinimapRacers, EachMarkerMatrixStepWritesALocalOfItsOwnFromASiteOfItsOwn) {
+    for (const ConstantSet set : kSets) {
+        MinimapWorld w(set);
+        w.WriteRoute(ThreeSegments());
+        w.WriteVehicle(0, 4);
+        w.WritePlacements(1, {0});
+        w.WriteRacers({{0x04, 0, 0, -1, Vehicle(0)}, {0x01, 1, 1, 2, 0}});
+        struct Step {
+            uint32_t lr, out, in;
+            std::array<uint32_t, 4> w;
+        };
+        std::vector<Step> steps;
+        const auto recording = [&steps](PPCFunc* body) {
+            return [&steps, body](PPCContext& ctx, uint8_t* base) {
+                Step s{static_cast<uint32_t>(ctx.lr), static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4), {}};
+                for (uint32_t row = 0; row < 4; ++row) s.w[row] = guest::load_be<uint32_t>(base, s.out + 16 * row + 12);
+                // The step's own calls (the turn and translation multiply
+                // inside themselves).
+                if (s.lr > sm::fn::kStepObjects && s.lr < mm::fn::kStepObjectsEnd) steps.push_back(s);
+                body(ctx, base);
+            };
+        };
+        w.s.fakes.BindBody(mm::fn::kRotateY, recording(&__imp__sub_820A67F8));
+        w.s.fakes.BindBody(mm::fn::kMultiplyTranslation, recording(&__imp__sub_820B0D68));
+        w.s.fakes.BindBody(mm::fn::kMatrixMultiply, recording(&__imp__sub_8209BD50));
+        w.s.fakes.BindBody(sm::fn::kScale, recording(&__imp__sub_820F2EF8));
+        w.Step();
+        // Four placement markers, then the car, then the route racer.
+        std::vector<uint32_t> sites;
+        for (int k = 0; k < 4; ++k) sites.insert(sites.end(), {mm::sites::kPlacementScale, mm::sites::kPlacementMove});
+        sites.insert(sites.end(), {mm::sites::kCarScale, mm::sites::kCarTurn, mm::sites::kCarProduct,
+                                   mm::sites::kRouteScale, mm::sites::kRouteTurn, mm::sites::kRouteMove});
+        ASSERT_EQ(steps.size(), sites.size());
+        const uint32_t one = test_support::physics::TitleWordValue(sm::words::kOne, set);
+        for (size_t n = 0; n < steps.size(); ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(steps[n].lr, sites[n]);
+            const bool scale = sites[n] == mm::sites::kPlacementScale || sites[n] == mm::sites::kCarScale ||
+                               sites[n] == mm::sites::kRouteScale;
+            if (scale) continue;
+            EXPECT_EQ(steps[n].in, steps[n - 1].out) << "each step takes the one before";
+            EXPECT_NE(steps[n].out, steps[n - 1].out) << "into a local of its own";
+            for (uint32_t row = 0; row < 4; ++row) EXPECT_EQ(steps[n].w[row], one);
+        }
+        EXPECT_EQ(w.triangles.size(), 4u * 22 + 2u * 7);
+    }
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace minimap_test
