@@ -586,6 +586,19 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kFloat200, 400.0f, 437.16015625f);
     }
     {
+        namespace w = minimap_words;
+        static constexpr float a[w::kShapeACount][2] = {
+            {-2.0f, -2.1337890625f}, {0.9f, 0.9617919921875f},   {-0.6f, -0.6571044921875f}, {-0.9f, -0.8590087890625f},
+            {2.0f, 2.1964111328125f},  {0.7f, 0.7467041015625f},  {-1.2f, -1.2818603515625f}, {-0.7f, -0.7735595703125f}};
+        for (uint32_t i = 0; i < w::kShapeACount; ++i) k(w::kShapeA + 4 * i, a[i][0], a[i][1]);
+        static constexpr float c[w::kShapeCCount][2] = {
+            {3.0f, 3.2127685546875f},  {2.6f, 2.4512939453125f},  {-3.0f, -3.1456298828125f}, {-2.6f, -2.7391357421875f},
+            {1.5f, 1.6217041015625f},  {2.1f, 2.2369384765625f},  {-2.1f, -1.9542236328125f}, {-1.5f, -1.4068603515625f},
+            {1.05f, 1.1331787109375f}, {-1.05f, -1.1097412109375f}};
+        for (uint32_t i = 0; i < w::kShapeCCount; ++i) k(w::kShapeC + 4 * i, c[i][0], c[i][1]);
+        k(w::kShapeC10, 0.4f, 0.4356689453125f);
+    }
+    {
         namespace w = scenery_update_words;
         k(w::kAreaReach, 150.0f, 143.375f);
         k(w::kFar, 100000.0f, 98304.5f);

@@ -780,6 +780,21 @@ inline constexpr uint32_t kFar = 0x82002A90u;        // 100000: the distance bef
 inline constexpr uint32_t kAreaReach = 0x82002A20u;  // 150: added to the view distance for areas
 }  // namespace scenery_update_words
 
+// The minimap's marker shapes: the racer marker's floats a0 .. a7 and the
+// placement marker's c0 .. c10 (plausible values: a small arrow and a ring,
+// in metres). The minimap also reads K(0x82000A30), K(0x82000A34),
+// K(0x82002A0C) (the markers' horizontal scale), K(0x82001FB4) (the car
+// markers' turn), K(0x82002814) and K(0x82006804) (the object colour) and
+// K(0x82006808) (the placement markers' height limit), which earlier groups
+// hold.
+namespace minimap_words {
+inline constexpr uint32_t kShapeA = 0x820067BCu;  // a0 .. a7, one float every four bytes
+inline constexpr uint32_t kShapeACount = 8;
+inline constexpr uint32_t kShapeC = 0x820067DCu;  // c0 .. c9
+inline constexpr uint32_t kShapeCCount = 10;
+inline constexpr uint32_t kShapeC10 = 0x82002C1Cu;
+}  // namespace minimap_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
