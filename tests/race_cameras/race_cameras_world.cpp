@@ -105,7 +105,7 @@ RaceCamerasWorld::RaceCamerasWorld(ConstantSet constants, bool fake_director, bo
         Write<uint32_t>(kPostEffectTable + 4 * slot, PostEffectSlotFake(slot));
         fakes.Bind(PostEffectSlotFake(slot));
     }
-    fakes.Bind(rc::fn::kPostEffectsGet, [](PPCContext& ctx, uint8_t*) {
+    fakes.BindBody(rc::fn::kPostEffectsGet, [](PPCContext& ctx, uint8_t*) {
         ctx.r3 = static_cast<uint32_t>(ctx.r3) == rc::post_effect::kIndex ? kPostEffect : 0;
     });
     Write<uint32_t>(rc::global::kScenery, kScenery);

@@ -12,3 +12,5 @@ QEL_TEST_STAND_IN(821562F8)  // TracksideCameras::Update
 QEL_TEST_STAND_IN(820AC000)  // TracksideCameraSet::Fixup
 QEL_TEST_STAND_IN(820ABF80)  // TracksideCamera::Fixup
 QEL_TEST_STAND_IN(820C9718)  // Racers::Vehicle
+// PostEffects::Get, built by the scenery views.
+QEL_TEST_STAND_IN(82133AE8)

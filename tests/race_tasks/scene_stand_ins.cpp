@@ -35,3 +35,5 @@ QEL_TEST_STAND_IN(820F3020)
 QEL_TEST_STAND_IN(820F1E00)
 // Scenery::Update, built by the course scenery's per-frame update.
 QEL_TEST_STAND_IN(820F4558)
+// PostEffects::Get, built by the scenery views.
+QEL_TEST_STAND_IN(82133AE8)

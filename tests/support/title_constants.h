@@ -767,6 +767,9 @@ inline constexpr uint32_t kFloat212 = 0x820067B0u;  // 0.5: the record's +212
 inline constexpr uint32_t kFloat204 = 0x820067B4u;  // 2: the record's +204
 inline constexpr uint32_t kFloat200 = 0x820067B8u;  // 400: the record's +200
 }  // namespace scenery_words
+// The scenery views' car lights need no word of their own: their projector
+// camera takes K(0x82000A30), K(0x82001FBC) and K(0x82002FA8) (the car
+// passes' projector's fourth float), which earlier groups hold.
 
 // The scenery's per-frame update: its start distance and the areas' extra
 // reach. It also reads K(0x82000A34) (the distance inside a rectangle),
