@@ -1,0 +1,13 @@
+// The suite's stand-ins (CMakeLists.txt lists the same addresses): each runs
+// the body a test bound, or the real function when none is bound.
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(820F34C8)  // Scenery::DrawView
+QEL_TEST_STAND_IN(820F3B70)  // Scenery::DrawEntry
+QEL_TEST_STAND_IN(820F52A8)  // SceneryObjects::Draw
+QEL_TEST_STAND_IN(82148650)  // Scenery::BeginLights
+QEL_TEST_STAND_IN(82148658)  // Scenery::DrawLights
+QEL_TEST_STAND_IN(82147D88)  // Scenery::DrawModel
+QEL_TEST_STAND_IN(82596B18)  // Model::Record
+QEL_TEST_STAND_IN(82594B60)  // Model::Animate
+QEL_TEST_STAND_IN(8209FA38)  // RecordClear
