@@ -11,3 +11,8 @@ QEL_TEST_STAND_IN(82147D88)  // Scenery::DrawModel
 QEL_TEST_STAND_IN(82596B18)  // Model::Record
 QEL_TEST_STAND_IN(82594B60)  // Model::Animate
 QEL_TEST_STAND_IN(8209FA38)  // RecordClear
+QEL_TEST_STAND_IN(820AA1A8)  // CameraPasses::EnableForView
+QEL_TEST_STAND_IN(8209F8A0)  // CameraPasses::RecordBegins
+QEL_TEST_STAND_IN(8209F900)  // CameraPasses::RecordEnds
+QEL_TEST_STAND_IN(820C9608)  // Scene::Release
+QEL_TEST_STAND_IN(820C5DE8)  // Scene::Draw
