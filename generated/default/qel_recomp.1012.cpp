@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "guest_frames.h"
+#include "light_set_bounds.h"
 #include "packed_table_bounds.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
@@ -73,22 +74,6 @@ void LookUp(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t key) {
     FindResource(ctx, base);
 }
 
-// The light table at `lights` of `bytes` bytes: a group count at +0, the
-// first group at +16, each group 60 bytes and 48 per light (+44 the light
-// count), the next group after its last light.
-bool LightTableInside(const uint8_t* base, uint32_t lights, uint32_t bytes) {
-    if (bytes < 16) return false;
-    const uint32_t groups = guest::load_be<uint32_t>(base, lights);
-    uint64_t at = 16;
-    for (uint32_t g = 0; g < groups; ++g) {
-        if (at + 60 > bytes) return false;
-        const uint64_t count = guest::load_be<uint32_t>(base, static_cast<uint32_t>(lights + at + 44));
-        at += 60 + 48 * count;
-        if (at > bytes) return false;
-    }
-    return true;
-}
-
 // The course whose area model read had no shared buffer, logged once.
 std::atomic<uint32_t> g_no_buffer_course{0};
 
@@ -138,10 +123,10 @@ PPC_FUNC_IMPL(__imp__sub_820F11C0) {
     const uint32_t table = U32(ctx.r3);
     // qel-fix: the entry is taken inside the read (packed_table_bounds.h).
     bounds::Entry(ctx, base, U32(ctx.r30), 0, 1, sites::kLightsEntry);
-    // qel-fix: the light table's groups and lights lie inside the read, or
-    // the area has no lights.
+    // qel-fix: the light set's entries, their groups and lights lie inside
+    // the read, or the area has no lights (light_set_bounds.h).
     if (U32(ctx.r3) != 0 &&
-        !LightTableInside(base, U32(ctx.r3), bounds::BytesFrom(table, U32(ctx.r30), U32(ctx.r3)))) {
+        !light_set_bounds::SetInside(base, U32(ctx.r3), bounds::BytesFrom(table, U32(ctx.r30), U32(ctx.r3)))) {
         ctx.r3 = 0;
     }
     if (U32(ctx.r3) != 0) {                                               // cmplwi r3,0; beq

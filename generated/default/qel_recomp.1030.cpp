@@ -67,7 +67,7 @@ void StoreSceneTexture(PPCContext& ctx, uint8_t* base) {
 }
 
 // The cars' auxiliary passes along D (the frame's slot), r4 = the mode.
-void CarPasses(PPCContext& ctx, uint32_t mode, uint8_t* base) {
+void CarPasses(PPCContext& ctx, uint8_t* base, uint32_t mode) {
     ctx.r3 = Low32(ctx.r31);                             // mr r3,r31
     ctx.r4 = mode;                                       // li r4,mode
     ctx.r5 = Low32(Low32(ctx.r1) + sd::frame::kDirection);  // addi r5,r1,208
@@ -102,7 +102,7 @@ void FrontEnd(PPCContext& ctx, uint8_t* base) {
     ctx.r10 = Lis(sd::global::kLightDirection);  // lis r10,-32106
     guest_frames::CopyWords(ctx, base, d, Join(ctx.r10, Low(sd::global::kLightDirection)));  // lwz/stw x4
     NormalizeVectorAt(ctx, base, d, d);                                    // lvx; ...; stvx
-    CarPasses(ctx, 0, base);
+    CarPasses(ctx, base, 0);
 
     ctx.r11 = LoadWord(ctx, base, sd::kFrontViewWord);  // lwz r11,0x32DC(r11)
     const uint32_t view = Low32(ctx.r11) == sd::kFrontViewAltValue ? sd::kFrontViewAlt : sd::kFrontView;  // cmpwi
@@ -162,7 +162,7 @@ void Race(PPCContext& ctx, uint8_t* base) {
         guest_frames::CopyWords(ctx, base, d, Join(ctx.r10, Low(sd::global::kLightDirection)));  // lwz/stw x4
         NormalizeVectorAt(ctx, base, d, d);                                                      // lvx; ...; stvx
     }
-    CarPasses(ctx, 1, base);
+    CarPasses(ctx, base, 1);
     scene_draw_views::DrawViews(ctx, base, sd::kRaceViews, sd::kRaceViewCount, true);
 }
 

@@ -11,25 +11,21 @@
 
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
+#include "guest/override.h"
+#include "hooks/flags.h"
 #include "ppc_float_ops.h"
+#include "qel_pch.h"
+#include "records/course_lights.h"
+#include "records/course_scenery.h"
 
 namespace hooks::nearest_lights {
 namespace {
 
-// The scenery record: the entries filled this frame and their array.
-constexpr uint32_t kFilledEntries = 216;
-constexpr uint32_t kEntryArray = 224;
-// A scenery entry: its area's lights object, whose +80 is the light set.
-constexpr uint32_t kEntrySize = 272;
-constexpr uint32_t kEntryLights = 12;
-constexpr uint32_t kLightSet = 80;
-// A group of a light set (a packed table: little-endian count and offsets).
-constexpr uint32_t kGroupPasses = 0;
-constexpr uint32_t kGroupCount = 60;
-constexpr uint32_t kGroupLights = 76;
-constexpr uint32_t kLightSize = 48;
-constexpr uint32_t kLightWords = 8;  // the 32 bytes a candidate keeps
-constexpr uint32_t kOneWordIndex = 3;
+namespace cl = ::course_lights;
+namespace rec = ::course_scenery::record;
+constexpr uint32_t kLightWords = cl::light::kCopied / 4;  // the words a candidate keeps
+constexpr uint32_t kOneWordIndex = cl::result::kW / 4;
+static_assert(cl::result::kSize == kResultSize && cl::result::kOneWord == kOneWord && cl::kMostLights == kMostLights);
 
 uint32_t Word(const uint8_t* base, uint32_t at) { return guest::load_be<uint32_t>(base, at); }
 uint32_t LittleWord(const uint8_t* base, uint32_t at) { return __builtin_bswap32(Word(base, at)); }
@@ -100,7 +96,7 @@ private:
     uint32_t max_;
     float merge_square_;
     uint32_t count_ = 0;
-    std::array<Candidate, kMostLights + 1> slots_{};
+    std::array<Candidate, kMostLights + 1> slots_;  // each written before it is read
 };
 
 // The point, the cone and the two bounds, in every lane.
@@ -118,7 +114,7 @@ template <class Pass>
 void TestFour(const uint8_t* base, const Tests& t, uint32_t first, unsigned lanes, Pass&& pass) {
     alignas(16) float x[4] = {}, y[4] = {}, z[4] = {};
     for (unsigned k = 0; k < lanes; ++k) {
-        const uint32_t light = first + kLightSize * k;
+        const uint32_t light = first + cl::light::kSize * k;
         x[k] = Single(base, light);
         y[k] = Single(base, light + 4);
         z[k] = Single(base, light + 8);
@@ -129,6 +125,8 @@ void TestFour(const uint8_t* base, const Tests& t, uint32_t first, unsigned lane
     const __m128 square =
         _mm_add_ps(_mm_mul_ps(dz, dz), _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
     const __m128 near = _mm_cmpngt_ps(square, t.largest_square);
+    const unsigned lanes_mask = (1u << lanes) - 1u;
+    if ((static_cast<unsigned>(_mm_movemask_ps(near)) & lanes_mask) == 0) return;  // all four too far
     // 1 / sqrt(d^2) refined once: y0 - y0 ((y0 y0)(0.5 d^2) - 0.5); the
     // direction is zero where d^2 is.
     const __m128 half = _mm_set1_ps(0.5f);
@@ -142,31 +140,31 @@ void TestFour(const uint8_t* base, const Tests& t, uint32_t first, unsigned lane
     const __m128 cosine =
         _mm_add_ps(_mm_mul_ps(uz, t.nz), _mm_add_ps(_mm_mul_ps(ux, t.nx), _mm_mul_ps(uy, t.ny)));
     const __m128 inside = _mm_cmpnlt_ps(cosine, t.smallest_cosine);
-    unsigned passed = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(near, inside))) & ((1u << lanes) - 1u);
+    unsigned passed = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(near, inside))) & lanes_mask;
     if (passed == 0) return;
     alignas(16) float squares[4];
     _mm_store_ps(squares, square);
     for (; passed != 0; passed &= passed - 1) {
         const unsigned k = static_cast<unsigned>(std::countr_zero(passed));
-        pass(Candidate{x[k], y[k], z[k], squares[k], first + kLightSize * k});
+        pass(Candidate{x[k], y[k], z[k], squares[k], first + cl::light::kSize * k});
     }
 }
 
 template <class Pass>
 void TestGroup(const uint8_t* base, const Tests& t, uint32_t first, uint32_t count, Pass&& pass) {
     uint32_t j = 0;
-    for (; count - j >= 4; j += 4) TestFour(base, t, first + kLightSize * j, 4, pass);
-    if (j < count) TestFour(base, t, first + kLightSize * j, count - j, pass);
+    for (; count - j >= 4; j += 4) TestFour(base, t, first + cl::light::kSize * j, 4, pass);
+    if (j < count) TestFour(base, t, first + cl::light::kSize * j, count - j, pass);
 }
 
 // One group: its lights tested `passes` times over; after the first pass
 // the lights it passed (when no more than kMostRecorded) are offered again
 // without their tests.
 void SearchGroup(const uint8_t* base, const Tests& t, uint32_t group, Kept& kept) {
-    const uint32_t passes = Word(base, group + kGroupPasses);
-    const uint32_t count = Word(base, group + kGroupCount);
+    const uint32_t passes = Word(base, group + cl::group_table::kPasses);
+    const uint32_t count = Word(base, group + cl::group_table::kCount);
     if (passes == 0 || count == 0) return;
-    const uint32_t first = group + kGroupLights;
+    const uint32_t first = group + cl::group_table::kLights;
     auto offer = [&kept](const Candidate& c) { kept.Offer(c); };
     if (passes == 1) {
         TestGroup(base, t, first, count, offer);
@@ -207,7 +205,7 @@ uint32_t Nearest(uint8_t* base, const Query& q, uint32_t fp_control) {
     // qel-fix: the scene of a front-end screen without scenery asks with no
     // scenery record (0): no lights, nothing read.
     if (q.scenery == 0) return 0;
-    if (Word(base, q.scenery + kFilledEntries) == 0 || q.max > kMostLights) return 0;
+    if (Word(base, q.scenery + rec::kFilled) == 0 || q.max > kMostLights) return 0;
     const float merge_square = static_cast<float>(ppc_ops::Fmuls(q.radius, q.radius));
 
     const float largest_square = BoundForGreater(q.largest_square);
@@ -224,12 +222,12 @@ uint32_t Nearest(uint8_t* base, const Query& q, uint32_t fp_control) {
                       _mm_set1_ps(Single(base, cone + 8)),
                       _mm_set1_ps(largest_square),
                       _mm_set1_ps(smallest_cosine)};
-    for (uint32_t e = 0; e < Word(base, q.scenery + kFilledEntries); ++e) {
-        const uint32_t entry = Word(base, q.scenery + kEntryArray) + kEntrySize * e;
-        const uint32_t set = Word(base, Word(base, entry + kEntryLights) + kLightSet);
+    for (uint32_t e = 0; e < Word(base, q.scenery + rec::kFilled); ++e) {
+        const uint32_t entry = Word(base, q.scenery + rec::kEntries) + ::course_scenery::entry::kSize * e;
+        const uint32_t set = Word(base, Word(base, entry + cl::entry::kLightsObject) + cl::kObjectLights);
         if (set == 0) continue;
-        const uint32_t groups = LittleWord(base, set);
-        for (uint32_t g = 0; g < groups; ++g) SearchGroup(base, tests, set + LittleWord(base, set + 4 + 4 * g), kept);
+        const uint32_t groups = LittleWord(base, set + cl::light_set::kCount);
+        for (uint32_t g = 0; g < groups; ++g) SearchGroup(base, tests, set + LittleWord(base, set + cl::light_set::kOffsets + 4 * g), kept);
     }
     _mm_setcsr(fp_control);
 
@@ -256,4 +254,10 @@ bool RunNative(PPCContext& ctx, uint8_t* base) {
     return true;
 }
 
+void Adapt(PPCContext& ctx, uint8_t* base) {
+    if (!RunNative(ctx, base)) __imp__sub_820F4128(ctx, base);
+}
+
 }  // namespace hooks::nearest_lights
+
+QEL_OVERRIDE(sub_820F4128, native_nearest_lights, (&::hooks::nearest_lights::Adapt))

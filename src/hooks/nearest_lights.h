@@ -50,5 +50,7 @@ uint32_t Nearest(uint8_t* base, const Query& query, uint32_t fp_control);
 // other register, and no guest word but the result records, changes);
 // otherwise changes nothing and answers false, and the translated code runs.
 bool RunNative(PPCContext& ctx, uint8_t* base);
+// The override's native side: RunNative, else the translated code.
+void Adapt(PPCContext& ctx, uint8_t* base);
 
 }  // namespace hooks::nearest_lights

@@ -30,3 +30,6 @@ QEL_TEST_STAND_IN(820D8ED0)
 // draw's tests record.
 QEL_TEST_STAND_IN(820D9B68)
 QEL_TEST_STAND_IN(820D9C50)
+// SceneLights::ForObject (built with the course lights), which the scene
+// does without.
+QEL_TEST_STAND_IN(820C9170)

@@ -29,6 +29,11 @@ struct Light {
     std::array<uint32_t, 4> colour{0x11111111u, 0x22222222u, 0x33333333u, 0x44444444u};
 };
 
+// A light at (x, y, z) whose colour words count up from `tag`.
+inline Light At(float x, float y, float z, uint32_t tag = 0x100) {
+    return Light{x, y, z, 7.5f, {tag, tag + 1, tag + 2, tag + 3}};
+}
+
 // A light group table: its groups' lights. The table's group count word
 // (the search's pass count) is the number of groups unless `passes` says
 // otherwise; the search reads only the first group's lights.
@@ -44,6 +49,11 @@ struct LightSet {
     std::vector<GroupTable> tables;
     bool absent = false;
 };
+
+// A set of one table of one group (its pass count as given, else 1).
+inline LightSet OneGroup(std::vector<Light> lights, std::optional<uint32_t> passes = std::nullopt) {
+    return LightSet{{GroupTable{{std::move(lights)}, passes}}};
+}
 
 // The bytes of a light set: a little-endian count and offsets, then each
 // light group table (big-endian): +0 the group count, groups from +16 (60

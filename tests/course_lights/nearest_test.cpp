@@ -28,13 +28,6 @@ using test_support::physics::TitleWordValue;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-Light At(float x, float y, float z, uint32_t tag) {
-    Light l{x, y, z, 7.5f, {tag, tag + 1, tag + 2, tag + 3}};
-    return l;
-}
-LightSet OneGroup(std::vector<Light> lights, std::optional<uint32_t> passes = std::nullopt) {
-    return LightSet{{GroupTable{{std::move(lights)}, passes}}};
-}
 
 class Nearest : public ::testing::TestWithParam<ConstantSet> {
 protected:

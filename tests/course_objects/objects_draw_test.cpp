@@ -174,7 +174,9 @@ TEST(ObjectsDrawSites, EveryCallOfTheDrawHasAReturnAddressOfItsOwnInsideTheFunct
     for (size_t n = 0; n < std::size(sites); ++n) {
         EXPECT_GT(sites[n], co::fn::kDraw);
         EXPECT_LT(sites[n], co::fn::kDrawEnd);
-        if (n > 0) EXPECT_GT(sites[n], sites[n - 1]);
+        if (n > 0) {
+            EXPECT_GT(sites[n], sites[n - 1]);
+        }
     }
 }
 

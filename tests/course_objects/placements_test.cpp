@@ -5,13 +5,16 @@
 // for a model; and SceneryObjects::PlacementPoint.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "guest/byte_order.h"
 #include "objects_world.h"
+#include "qel_pch.h"
 #include "records/course_objects.h"
 
 namespace {
@@ -142,6 +145,58 @@ TEST(Placements, APointIsThePlacementsPositionWithTheTitlesOne) {
             for (uint32_t k = 0; k < 4; ++k) w.Put(kOut + 4 * k, 0xA5A5A5A5u);
             w.Run(co::fn::kPlacementPoint, {kList, kOut, item, group, index});
             for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(w.Word(kOut + 4 * k), 0xA5A5A5A5u);
+        }
+    }
+}
+
+TEST(Placements, EachTurnAndTranslationWritesALocalOfItsOwnWithItsRowsWSetFirst) {
+    // The title's turn and translation recorded at their call sites (then
+    // run as translated): each product goes into its own local, whose four
+    // w words already hold the title's one, and each call site returns to
+    // an address of its own inside DrawPlacements, the first model's apart
+    // from the second's.
+    struct Product {
+        uint32_t lr, out, in;
+        std::array<uint32_t, 4> w;
+    };
+    for (const ConstantSet set : kSets) {
+        ObjectsWorld w(set);
+        w.WriteList(kList, 2, Straight(2), 60);
+        w.WritePlacementWords(kList, 20);
+        w.Put(kList + pl::kFirstGroup, 2);
+        std::vector<Product> products;
+        const auto recording = [&](PPCFunc* body) {
+            return [&products, body](PPCContext& ctx, uint8_t* base) {
+                Product p{static_cast<uint32_t>(ctx.lr), static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4), {}};
+                for (uint32_t row = 0; row < 4; ++row)
+                    p.w[row] = guest::load_be<uint32_t>(base, p.out + 16 * row + 12);
+                products.push_back(p);
+                body(ctx, base);
+            };
+        };
+        w.s.fakes.BindBody(co::fn::kRotateY, recording(&__imp__sub_820A67F8));
+        w.s.fakes.BindBody(co::fn::kMultiplyTranslation, recording(&__imp__sub_820B0D68));
+        w.Run(co::fn::kDrawPlacements, {kList, kItem, PassAddress()});
+        // Group 2 and group 3: three placements each, three products each.
+        ASSERT_EQ(products.size(), 2u * 3u * 3u);
+        const uint32_t one = test_support::physics::TitleWordValue(co::k::kOne, set);
+        const uint32_t sites[2][3] = {{co::sites::kFirstTurn, co::sites::kFirstBaseTurn, co::sites::kFirstTranslate},
+                                      {co::sites::kSecondTurn, co::sites::kSecondBaseTurn,
+                                       co::sites::kSecondTranslate}};
+        for (size_t n = 0; n < products.size(); ++n) {
+            SCOPED_TRACE("product " + std::to_string(n));
+            const Product& p = products[n];
+            EXPECT_EQ(p.lr, sites[n / 9][n % 3]);
+            EXPECT_NE(p.out, p.in);
+            for (uint32_t row = 0; row < 4; ++row) EXPECT_EQ(p.w[row], one);
+            if (n % 3 > 0) {
+                EXPECT_EQ(p.in, products[n - 1].out);
+            }
+        }
+        for (uint32_t site : {co::sites::kPlacementsCopy, sites[0][0], sites[0][1], sites[0][2], co::sites::kFirstDraw,
+                              sites[1][0], sites[1][1], sites[1][2], co::sites::kSecondDraw}) {
+            EXPECT_GT(site, co::fn::kDrawPlacements);
+            EXPECT_LT(site, ::course_scenery::class_fn::kLoadModels);
         }
     }
 }

@@ -1,7 +1,7 @@
 // The scenery's small pool object classes as translated: the kind-0 buffer
 // object's and the plain object's loads, the catalogue lookup of an area's
 // lights and of an area's model by both key halves, the builds from packed
-// tables (entries outside their read are absent, light tables checked), the
+// tables (entries outside their read are absent, light sets checked), the
 // area model's reset of only what it built, and the requests that are not
 // made (a key with no catalogue entry) or go elsewhere (no shared buffer).
 #include <gtest/gtest.h>
@@ -256,34 +256,68 @@ TEST_P(PoolClasses, TheAreaModelConstructorGivesTheModelTheSceneryModelsTable) {
     EXPECT_EQ(s.log.CallsTo(fn::kResourcePackage)[0].r[0], kObject + cls::kPackage);
 }
 
-// An area's light table: entry 0 of the read, kept only when its groups and
-// their lights lie inside the read.
+// An area's light set: entry 0 of the read, a packed table of light group
+// tables, kept only when its entries, their groups and lights lie inside
+// the read.
 TEST_P(PoolClasses, AnAreasLightsAreKeptOnlyInsideTheirRead) {
+    // A group: 60 bytes (+44 the light count), then 48 bytes per light.
+    auto group = [](uint32_t count) {
+        std::vector<uint32_t> g(15, 0);
+        g[11] = count;
+        g.insert(g.end(), 12 * count, 0x3F800000u);
+        return g;
+    };
+    std::vector<uint32_t> groups = group(2);
+    const std::vector<uint32_t> second = group(1);
+    groups.insert(groups.end(), second.begin(), second.end());
+    constexpr uint32_t kFirstCount = 4 + 11;  // the first group's light count, in words
+    constexpr uint32_t kNone = 0xFFFFFFFEu;   // the set's word as built
     struct Case {
         const char* name;
         uint32_t group_count;
         uint32_t first_lights;  // the first group's light count word
         uint32_t cut;           // bytes taken off the read's size
         bool kept;
+        uint32_t set_count = kNone;    // the set's count word (little-endian)
+        uint32_t set_offset = kNone;   // its second entry's offset
     };
     const std::vector<Case> cases = {
         {"two groups of 2 and 1 lights", 2, 2, 0, true},
         {"the first group alone", 1, 2, 0, true},
-        {"no groups: entry 0 starts with 0", 0, 2, 0, false},
+        {"a group table of no groups", 0, 2, 0, true},
         {"a group count past the read", 3, 2, 0, false},
         {"a group count of 0xFFFFFFFF", 0xFFFFFFFFu, 2, 0, false},
         {"the last light cut short", 2, 2, 4, false},
         {"a light count past the read", 2, 4, 0, false},
         {"a light count of 0x7FFFFFFF", 1, 0x7FFFFFFFu, 0, false},
         {"a light count of 0xFFFFFFFF", 1, 0xFFFFFFFFu, 0, false},
+        {"no entries: entry 0 starts with 0", 2, 2, 0, false, 0},
+        {"a set count past the read", 2, 2, 0, false, 0x01000000u},
+        {"a set count of 0xFFFFFFFF", 2, 2, 0, false, 0xFFFFFFFFu},
+        {"an entry offset past the read", 2, 2, 0, false, kNone, 0x00100000u},
+        {"an entry offset of 0xFFFFFFFF", 2, 2, 0, false, kNone, 0xFFFFFFFFu},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Two groups of 2 and 1 lights, their counts set as the case says.
-        Part table = AreaLightsPart({2, 1});
-        table.Set("lights: groups", c.group_count);
-        table.Set("lights: group 0 lights", c.first_lights);
-        s.image.WriteBytes(kData, table.bytes);
+        std::vector<uint32_t> words = {c.group_count, 0, 0, 0};
+        words.insert(words.end(), groups.begin(), groups.end());
+        words[kFirstCount] = c.first_lights;
+        std::vector<uint8_t> entry;
+        for (uint32_t w : words)
+            for (int b = 3; b >= 0; --b) entry.push_back(static_cast<uint8_t>(w >> (8 * b)));
+        // The set: this group table twice over.
+        PackedTable set;
+        set.Add(entry);
+        set.Add(entry);
+        std::vector<uint8_t> set_bytes = set.Bytes();
+        auto put_le = [&](uint32_t at, uint32_t value) {
+            for (int b = 0; b < 4; ++b) set_bytes[at + b] = static_cast<uint8_t>(value >> (8 * b));
+        };
+        if (c.set_count != kNone) put_le(0, c.set_count);
+        if (c.set_offset != kNone) put_le(8, c.set_offset);
+        PackedTable table;
+        table.Add(set_bytes);
+        s.image.WriteBytes(kData, table.Bytes());
         s.Put(kObject + cls::kLights, 0);
         s.Put(kObject + po::kFlags, po::kInUse | po::kPending);
         s.Run(cfn::kLightsOnLoaded, 0x55, kData, table.Size() - c.cut, kObject);

@@ -28,3 +28,6 @@ QEL_TEST_STAND_IN(820D06F0)
 // which the update and the model draw call.
 QEL_TEST_STAND_IN(820D6108)
 QEL_TEST_STAND_IN(820D6328)
+// SceneLights::ForObject (built with the course lights), which the update
+// and draw's tests answer.
+QEL_TEST_STAND_IN(820C9170)

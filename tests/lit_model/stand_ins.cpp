@@ -62,3 +62,6 @@ QEL_TEST_STAND_IN(820D04E8)
 // record's tests answer.
 QEL_TEST_STAND_IN(820D7D38)
 QEL_TEST_STAND_IN(820D7E18)
+// SceneLights::ForObject (built with the course lights), which the lit
+// passes' tests answer.
+QEL_TEST_STAND_IN(820C9170)

@@ -115,3 +115,6 @@ QEL_TEST_STAND_IN(820D7258)
 QEL_TEST_STAND_IN(820D6E10)
 QEL_TEST_STAND_IN(820D6EB8)
 QEL_TEST_STAND_IN(820D7388)
+// SceneLights::ForObject (built with the course lights), which the
+// lifecycle scene records.
+QEL_TEST_STAND_IN(820C9170)

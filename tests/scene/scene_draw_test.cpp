@@ -15,6 +15,7 @@
 #include "debug/flags.h"
 #include "records/scene.h"
 #include "scene/scene_draw_world.h"
+#include "support/matrix_hook_calls.h"
 #include "support/race_image.h"
 #include "support/scoped_switch.h"
 
@@ -260,6 +261,60 @@ TEST(SceneDraw, TheOnlinePlayerIsCarOneForKindsOneAndTwo) {
         world.Run();
         EXPECT_EQ(world.Word(DrawWorld::Car(0) + sd::car::kVisible), kUnwritten) << "kind " << kind;
         EXPECT_EQ(world.Word(DrawWorld::Car(1) + sd::car::kVisible), 0u) << "kind " << kind;
+    }
+}
+
+// Pass 0's camera matrix is saved and put back even without a caller's
+// matrix: what the step's callees leave there does not outlast it.
+TEST(SceneDraw, PassZeroIsPutBackEvenWithoutACallersMatrix) {
+    for (uint32_t mode : {0u, 1u}) {
+        DrawSetup s = DefaultSetup();
+        s.mode = mode;
+        s.scribble_pass0 = true;
+        DrawWorld world(s);
+        const Expected want = Model(world);
+        test_support::MatrixHookCalls hooks;
+        world.Run();
+        ASSERT_FALSE(world.draws.empty());
+        EXPECT_EQ(world.draws[0].pass0[0], 0x5CB1B000u);  // the cars saw what the passes left
+        for (uint32_t k = 0; k < 16; ++k)
+            EXPECT_EQ(world.Word(sd::global::kCameraPass0View + 4 * k), want.pass0_during[k]) << "mode " << mode;
+        EXPECT_TRUE(hooks.Multiplies().empty());
+        const auto copies = hooks.Copies();
+        ASSERT_FALSE(copies.empty());
+        EXPECT_EQ(copies.back().out, sd::global::kCameraPass0View);
+        EXPECT_EQ(copies.back().caller, sd::sites::kCopyBack);
+    }
+}
+
+// With a caller's matrix: one product into a local of the frame whose rows'
+// w are the title's one, copied into pass 0 at a site of its own; each
+// enabled view's matrix copy and the copy back at theirs.
+TEST(SceneDraw, TheMatrixCallsEachHaveASiteOfTheirOwn) {
+    for (ConstantSet set : kSets) {
+        DrawSetup s = DefaultSetup(set);
+        s.matrix = true;
+        DrawWorld world(s);
+        test_support::MatrixHookCalls hooks;
+        world.Run();
+        const auto multiplies = hooks.Multiplies();
+        ASSERT_EQ(multiplies.size(), 1u);
+        const auto& m = multiplies[0];
+        EXPECT_EQ(m.caller, sd::sites::kMultiply);
+        EXPECT_EQ(m.out, world.EntryR1() - sd::frame::kSize + sd::frame::kProduct);
+        EXPECT_EQ(m.a, kCallerMatrix);
+        EXPECT_EQ(m.b, sd::global::kCameraPass0View);
+        const auto copies = hooks.Copies();
+        ASSERT_EQ(copies.size(), 1u + 4u + 1u);
+        EXPECT_EQ(copies[0].caller, sd::sites::kCopyIn);
+        EXPECT_EQ(copies[0].b, m.out);
+        for (uint32_t k = 1; k <= 4; ++k) {
+            EXPECT_EQ(copies[k].caller, sd::sites::kViewMatrix);
+            EXPECT_EQ(copies[k].out, sd::global::kViewMatrix);
+            EXPECT_EQ(copies[k].b, 0x826BAC00u + 592u * k + 16u);
+        }
+        EXPECT_EQ(copies[5].caller, sd::sites::kCopyBack);
+        EXPECT_EQ(copies[5].b, world.EntryR1() - sd::frame::kSize + sd::frame::kSavedView);
     }
 }
 

@@ -196,16 +196,16 @@ DrawWorld::DrawWorld(const DrawSetup& s)
         image.Write<uint32_t>(static_cast<uint32_t>(ctx.r3), setup.stage_type);
         clobber(ctx, nullptr);
     });
-    if (s.fake_parts) {
-        fakes.BindBody(kCarPassesMark, [this, clobber](PPCContext& ctx, uint8_t*) {
-            std::array<uint32_t, 4> d{};
-            for (uint32_t k = 0; k < 4; ++k) d[k] = Word(static_cast<uint32_t>(ctx.r5) + 4 * k);
-            directions.push_back(d);
-            passes_pass0.push_back(Matrix(image, sd::global::kCameraPass0View));
-            clobber(ctx, nullptr);
-        });
-        fakes.BindBody(kLightSlotsMark, clobber);
-    }
+    fakes.BindBody(kCarPassesMark, [this, clobber](PPCContext& ctx, uint8_t*) {
+        std::array<uint32_t, 4> d{};
+        for (uint32_t k = 0; k < 4; ++k) d[k] = Word(static_cast<uint32_t>(ctx.r5) + 4 * k);
+        directions.push_back(d);
+        passes_pass0.push_back(Matrix(image, sd::global::kCameraPass0View));
+        if (setup.scribble_pass0)
+            for (uint32_t k = 0; k < 16; ++k) image.Write<uint32_t>(sd::global::kCameraPass0View + 4 * k, 0x5CB1B000u + k);
+        clobber(ctx, nullptr);
+    });
+    fakes.BindBody(kLightSlotsMark, clobber);
 }
 
 void DrawWorld::Run() {

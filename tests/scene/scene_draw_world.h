@@ -88,7 +88,7 @@ struct DrawSetup {
     bool viewports = true;
     uint32_t viewport1_mode = 0, viewport2_mode = 0;
     bool matrix = false;  // r4: the caller's matrix, else 0
-    bool fake_parts = true;  // the two host steps recorded (else they run as built)
+    bool scribble_pass0 = false;  // the car passes' fake overwrites pass 0's camera matrix
 };
 
 // A setup with four race views on passes 1 to 4 of kinds 0 to 3, all

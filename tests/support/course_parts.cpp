@@ -149,7 +149,7 @@ Part LightTable(const std::vector<uint32_t>& group_lights) {
 }
 
 Part AreaLightsPart(const std::vector<uint32_t>& group_lights) {
-    return Part::Packed("area lights", {LightTable(group_lights)});
+    return Part::Packed("area lights", {Part::Packed("light set", {LightTable(group_lights)})});
 }
 
 Part AreaModelPart(uint32_t model, bool with_model, bool with_package) {
