@@ -16,3 +16,10 @@ QEL_TEST_STAND_IN(8209F8A0)  // CameraPasses::RecordBegins
 QEL_TEST_STAND_IN(8209F900)  // CameraPasses::RecordEnds
 QEL_TEST_STAND_IN(820C9608)  // Scene::Release
 QEL_TEST_STAND_IN(820C5DE8)  // Scene::Draw
+QEL_TEST_STAND_IN(82596D48)  // Model::RecordSimple
+QEL_TEST_STAND_IN(8209CDB0)  // LightBillboards::DrawIfAny
+QEL_TEST_STAND_IN(82597118)  // ResourcePackage::EntryAddress
+QEL_TEST_STAND_IN(820AA4A8)  // CameraPass::FromViewport
+QEL_TEST_STAND_IN(8217DAA0)  // PrimitiveBatch::Record
+QEL_TEST_STAND_IN(825A7068)  // atexit
+QEL_TEST_STAND_IN(820C0468)  // Vehicle::Get
