@@ -24,6 +24,8 @@ QEL_TEST_STAND_IN(820DB240)
 QEL_TEST_STAND_IN(820C9608)
 // Scene::Draw, built by the scene core, which the frame's tests record.
 QEL_TEST_STAND_IN(820C5DE8)
+// Scenery::Draw, built by the scenery's draw step.
+QEL_TEST_STAND_IN(820F6068)
 // Scenery::Create, Scenery::FreeEntries and Scenery::Destroy, built by the
 // course scenery.
 QEL_TEST_STAND_IN(820F2F88)

@@ -770,6 +770,9 @@ inline constexpr uint32_t kFloat200 = 0x820067B8u;  // 400: the record's +200
 // The scenery views' car lights need no word of their own: their projector
 // camera takes K(0x82000A30), K(0x82001FBC) and K(0x82002FA8) (the car
 // passes' projector's fourth float), which earlier groups hold.
+// Nor does the scenery's draw step: its backdrop's four parameters are
+// K(0x82001FCC), K(0x82006804) and K(0x82000A34) twice, and its local
+// matrices' w K(0x82000A30), which earlier groups hold.
 
 // The scenery's per-frame update: its start distance and the areas' extra
 // reach. It also reads K(0x82000A34) (the distance inside a rectangle),
