@@ -4,12 +4,14 @@
 #include "support/stand_in.h"
 
 // The camera passes' disable, enable and recording, the scene's release
-// pass, the post effects' recording and the car model's draw.
+// pass, the scenery's draw, the post effects' recording and the car model's
+// draw.
 QEL_TEST_STAND_IN(820A0958)
 QEL_TEST_STAND_IN(820AA1A8)
 QEL_TEST_STAND_IN(8209F8A0)
 QEL_TEST_STAND_IN(8209F900)
 QEL_TEST_STAND_IN(820C9608)
+QEL_TEST_STAND_IN(820F6068)
 QEL_TEST_STAND_IN(82133960)
 QEL_TEST_STAND_IN(820DAC68)
 // The car's named colour, the scene camera's three, the render targets and
