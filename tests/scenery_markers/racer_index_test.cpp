@@ -148,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, RacerIndexEdges, ::testing::ValuesIn(EdgeCases()
                          [](const auto& info) { return info.param.name; });
 
 // Every reference kind k and section kind u from 0 to 15, for a racer of
-// index 3 (kept only where u goes with k) and one of index 1 (always kept).
+// index 3 (kept only where u goes with k) and two of index 1, one without a
+// profile and one flagged 0x10 on a profile of index 3 (both always kept).
 TEST(RacerIndexKinds, TheKindTableAgreesWithTheSecondTranscription) {
     MarkerWorld w;
     std::vector<uint8_t> kinds;
@@ -163,6 +164,8 @@ TEST(RacerIndexKinds, TheKindTableAgreesWithTheSecondTranscription) {
             const uint32_t plain = w.WriteRacer(1, {.segment = static_cast<int16_t>(u), .car_entry = 1});
             EXPECT_EQ(w.RacerIndex(profiled, k), second::kAccepts[k][u] ? 3 : -1) << "k " << k << " u " << u;
             EXPECT_EQ(w.RacerIndex(plain, k), 1) << "k " << k << " u " << u;
+            const uint32_t flagged = w.WriteRacer(2, {.flags = 0x10, .segment = static_cast<int16_t>(u)});
+            EXPECT_EQ(w.RacerIndex(flagged, k), 1) << "k " << k << " u " << u;
         }
     }
 }
