@@ -270,6 +270,10 @@ PPC_FUNC_IMPL(__imp__sub_820F5740) {
     ctx.r10 = Join(ctx.r10, Low(camera_pass::kPasses));                 // addi r10,r10,-21504
     ctx.r18 = U32(ctx.r10 + ctx.r11);                                   // add r18,r10,r11
     matrix_product_steps::StoreIdentity(base, U32(ctx.r1 + fr::kStepW), ctx.r10, ctx.r11);
+    ctx.r5 = camera_pass::kMatrixSize;                                  // li r5,64
+    ctx.r4 = U32(ctx.r18 + camera_pass::kViewProjection);               // addi r4,r18,144
+    ctx.r3 = U32(ctx.r1 + fr::kStepV);                                  // addi r3,r1,144
+    Call(ctx, base, &sub_825A7410, sites::kViewCopy);                   // bl memcpy
     ctx.r11 = PPC_LOAD_U32(ctx.r20 + mm::view::kKey0);                  // lwz r11,24(r20)
     ctx.r10 = Lis(mm::globals::kKeyList0);                              // lis r10,-32106
     PPC_STORE_U32(Join(ctx.r10, Low(mm::globals::kKeyList0)), U32(ctx.r11));  // stw r11,-18164(r10)
@@ -277,10 +281,6 @@ PPC_FUNC_IMPL(__imp__sub_820F5740) {
     PPC_STORE_U32(Join(ctx.r10, Low(mm::globals::kKeyList1)), U32(ctx.r11));  // stw r11,-18176(r10)
     matrix_product_steps::CopyMatrix(ctx, base, mm::globals::kViewMatrix, U32(ctx.r18 + camera_pass::kView),
                                      sites::kPassMatrix);               // Matrix::Copy(0x8265ECA0, pass + 16)
-    ctx.r5 = camera_pass::kMatrixSize;                                  // li r5,64
-    ctx.r4 = U32(ctx.r18 + camera_pass::kViewProjection);               // addi r4,r18,144
-    ctx.r3 = U32(ctx.r1 + fr::kStepV);                                  // addi r3,r1,144
-    Call(ctx, base, &sub_825A7410, sites::kViewCopy);                   // bl memcpy
     // 3. The models of list 1, every part.
     const uint32_t colour = U32(ctx.r1 + fr::kStepColour);
     ctx.f0 = LoadK(ctx, base, sm::words::kObjectColourX);               // lfs f0,10260(r11)

@@ -4,11 +4,14 @@
 
 #include <bit>
 
+#include "frame_pacing/flags.h"
+#include "frame_pacing/pass_facts.h"
 #include "minimap_world.h"
 #include "qel_pch.h"
 #include "records/minimap.h"
 #include "records/scenery_markers.h"
 #include "support/minimap_shapes_second.h"
+#include "support/scoped_switch.h"
 
 namespace minimap_test {
 namespace {
@@ -227,6 +230,26 @@ TEST(MinimapStep, TheBlinkClockCyclesOverThirtyCallsAndHandlesWordsOutsideItsRan
         w.Step();
         EXPECT_EQ(w.Counter(), row.next_counter) << row.counter << " " << row.phase;
         EXPECT_EQ(w.Phase(), row.next_phase) << row.counter << " " << row.phase;
+    }
+}
+
+// Through frame pacing's override: a render-only pass with the switch on
+// records what a logic pass records and leaves the clock where it was.
+TEST(MinimapStep, ARenderOnlyPassRecordsEverythingAndLeavesTheClockStill) {
+    for (const bool render_only : {false, true}) {
+        MinimapWorld w(ConstantSet::kScrambled);
+        w.WritePlacements(1, {0});
+        w.WriteRacers({{0x01, 0, 0, 2, 0}});
+        w.WriteRoute({{2, {{1.5f, -2.5f, 0.25f, 0.75f}}}});
+        w.SetClock(4, 1);
+        test_support::ScopedSwitch flag(FLAGS_per_tick_minimap_blink_storage_(), true);
+        frame_pacing::GameMessages_SetRenderOnlyPass(render_only);
+        w.Step();
+        frame_pacing::GameMessages_SetRenderOnlyPass(false);
+        EXPECT_EQ(w.triangles.size(), 4u * 22 + 7) << render_only;
+        EXPECT_EQ(w.draws.size(), 1u);
+        EXPECT_EQ(w.Counter(), render_only ? 4u : 0u);
+        EXPECT_EQ(w.Phase(), render_only ? 1u : 2u);
     }
 }
 

@@ -192,8 +192,8 @@ inline constexpr uint32_t kShapeBInit = 0x820F5080u;
 inline constexpr uint32_t kShapeBCopy = 0x820F5120u;
 inline constexpr uint32_t kShapeBRecord = 0x820F5138u;
 // Scenery::StepObjects.
-inline constexpr uint32_t kPassMatrix = 0x820F57E0u;     // Matrix::Copy(0x8265ECA0, pass + 16)
-inline constexpr uint32_t kViewCopy = 0x820F5800u;       // memcpy(V, pass + 144, 64)
+inline constexpr uint32_t kViewCopy = 0x820F57E0u;       // memcpy(V, pass + 144, 64)
+inline constexpr uint32_t kPassMatrix = 0x820F5800u;     // Matrix::Copy(0x8265ECA0, pass + 16)
 inline constexpr uint32_t kDrawModel = 0x820F58C0u;      // Scenery::DrawModel
 inline constexpr uint32_t kPlacementShown = 0x820F5920u;
 inline constexpr uint32_t kPlacementPoint = 0x820F5950u;
@@ -228,7 +228,7 @@ static_assert(scenery_markers::fn::kShapeA < kShapeAAtexit && kShapeAAtexit < kS
 static_assert(scenery_markers::fn::kShapeB < kShapeBAtexit && kShapeBAtexit < kShapeBInit &&
               kShapeBInit < kShapeBCopy && kShapeBCopy < kShapeBRecord && kShapeBRecord < fn::kShapeBEnd);
 inline constexpr std::array<uint32_t, 28> kStepInOrder = {
-    kPassMatrix,     kViewCopy,      kDrawModel,    kPlacementShown, kPlacementPoint, kPlacementScale, kPlacementMove,
+    kViewCopy,       kPassMatrix,    kDrawModel,    kPlacementShown, kPlacementPoint, kPlacementScale, kPlacementMove,
     kPlacementShape, kColoursAtexit, kBatchConstruct, kFindReference, kPlayerVehicle, kPlayerStage,    kOtherVehicle,
     kOtherStage,     kRacerIndex,    kCarScale,     kCarTurn,        kCarCopy,        kCarProduct,     kRouteScale,
     kRouteAtan2,     kRouteTurn,     kRouteMove,    kBatchAdd,       kMatrixAt,       kRecordShape,    kBatchDestroy,
