@@ -31,6 +31,7 @@ public:
     static constexpr uint32_t kJournal = 0x5D000000u;  // +0 the words written; from +16 the calls
     static constexpr uint32_t kCounts = 0x5D3F0000u;   // each callee's calls (CountOf)
     static constexpr uint32_t CountOf(uint32_t callee) { return kCounts + 4 * ((callee >> 2) & 0xFFFu); }
+    static constexpr uint32_t kAnimationSet = 0x5C003000u;  // two animations of 64 bytes from + 12
     static constexpr uint32_t kRacers = 7;
     static constexpr uint32_t kEntries = 10;
 
