@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "support/course_scenery_image.h"
 #include "support/title_constants.h"
@@ -42,6 +43,9 @@ public:
     static void SetFrame(uint8_t* base, uint32_t f);
     // Scenery::Draw (kScenery) through sub_820F6068 on `base`.
     static void Draw(PPCContext& ctx, uint8_t* base);
+    // "" when the two images' journals hold the same words, else the first
+    // word where they part (or their lengths).
+    static std::string JournalDifference(const uint8_t* a, const uint8_t* b);
     // The journal's words written so far.
     uint32_t JournalWords() const { return s.Word(kJournal); }
 

@@ -129,14 +129,10 @@ TEST_P(RaceFrameCourse, TheWholeCourseThroughTheRaceFrameIsTheStepAlone) {
     PPCContext direct = test_support::MakeContext(test_support::kStackTop - 0x100 - kRaceDrawFrame);
     CourseWorld::Draw(direct, alone.base());
 
-    const uint32_t words = course.JournalWords();
-    EXPECT_GT(words, 3000u);
+    EXPECT_GT(course.JournalWords(), 3000u);
     for (uint32_t callee : {0x82596D48u, 0x8209CDB0u, 0x8217DAA0u})  // the reduced draw, the lights, the markers
         EXPECT_GT(course.s.Word(CourseWorld::CountOf(callee)), 0u) << std::hex << callee;
-    ASSERT_EQ(words, alone.Read<uint32_t>(CourseWorld::kJournal));
-    for (uint32_t k = 0; k < words; ++k)
-        ASSERT_EQ(course.s.Word(CourseWorld::kJournal + 16 + 4 * k), alone.Read<uint32_t>(CourseWorld::kJournal + 16 + 4 * k))
-            << "journal word " << k;
+    EXPECT_EQ(CourseWorld::JournalDifference(course.s.image.base(), alone.base()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, RaceFrame, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),

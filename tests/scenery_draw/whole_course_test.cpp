@@ -82,12 +82,8 @@ TEST_P(WholeCourse, ARenderOnlyPassRecordsTheLogicPassesCallsAndKeepsTheClockAnd
         frame_pacing::GameMessages_SetRenderOnlyPass(false);
     }
     // The journals are the same word for word.
-    const uint32_t words = logic.Read<uint32_t>(CourseWorld::kJournal);
-    ASSERT_EQ(render.Read<uint32_t>(CourseWorld::kJournal), words);
-    EXPECT_GT(words, 1000u);
-    for (uint32_t k = 0; k < words; ++k)
-        ASSERT_EQ(render.Read<uint32_t>(CourseWorld::kJournal + 16 + 4 * k),
-                  logic.Read<uint32_t>(CourseWorld::kJournal + 16 + 4 * k)) << "journal word " << k;
+    EXPECT_GT(logic.Read<uint32_t>(CourseWorld::kJournal), 1000u);
+    EXPECT_EQ(CourseWorld::JournalDifference(logic.base(), render.base()), "");
     // The clock and the animations: kept on the render-only pass, moved on
     // the logic pass.
     for (uint32_t at : {scenery_markers::blink::kCounter, CourseWorld::kAnimationSet + 12 + 8,
