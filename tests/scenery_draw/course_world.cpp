@@ -23,7 +23,7 @@ namespace ml = ::course_scenery::model_list;
 constexpr uint32_t kScenery = CourseWorld::kScenery;
 constexpr uint32_t kArea = 0x5C001000u;
 constexpr uint32_t kVectorTable = 0x5C002000u;
-constexpr uint32_t kAnimationSet = 0x5C003000u;
+constexpr uint32_t kAnimationSet = CourseWorld::kAnimationSet;
 constexpr uint32_t kCourseLights = 0x5C004000u;  // light group table k at + 0x100 + 0x100 k
 constexpr uint32_t kEntryArray = 0x5C010000u;
 constexpr uint32_t kObjects = 0x5C020000u;     // object i at + 0x100 i
@@ -263,9 +263,9 @@ CourseWorld::CourseWorld(test_support::physics::ConstantSet set) : s(set) {
     for (uint32_t w = 0; w < 4; ++w) Put(base, kScene + 5328 + 4 * w, F(0.125f * (w + 1)));
     SetFrame(base, 0);
 
-    // The lookup table's slots of the course objects' reset and lights, for
-    // callers that reach them by address (the entry draw's lights and reset
-    // on a tree where it calls them as functions not yet built).
+    // The lookup table's slots of the course objects' reset and lights, so
+    // that a caller reaching them by address (as the entry draw did before
+    // they were built) finds them.
     for (uint32_t built : {sd::fn::kResetDrawState, sd::fn::kBeginLights, sd::fn::kDrawLights}) s.PlaceBuilt(built);
     // The fakes.
     s.fakes.Bind(kEmptyMethod, [](PPCContext& ctx, uint8_t* base) { Journal(ctx, base, kEmptyMethod, 1); });
@@ -322,6 +322,19 @@ void CourseWorld::SetFrame(uint8_t* base, uint32_t f) {
             Put(base, camera_pass::Pass(n) + camera_pass::kEye + 4 * c, F(10.0f * c + 0.75f * f + n));
     const uint32_t mask = ::course_scenery::record::kPassMaskValue | (f >= 20 && f < 30 ? sd::mask::kStill : 0u);
     Put(base, kScenery + sd::scenery::kPassMask, mask);
+}
+
+std::string CourseWorld::JournalDifference(const uint8_t* a, const uint8_t* b) {
+    const uint32_t words = Get(a, kJournal);
+    if (Get(b, kJournal) != words)
+        return "journal lengths " + std::to_string(words) + " and " + std::to_string(Get(b, kJournal));
+    for (uint32_t k = 0; k < words; ++k) {
+        const uint32_t at = kJournal + 16 + 4 * k;
+        if (Get(a, at) != Get(b, at))
+            return "journal word " + std::to_string(k) + ": " + std::to_string(Get(a, at)) + " and " +
+                   std::to_string(Get(b, at));
+    }
+    return "";
 }
 
 void CourseWorld::Draw(PPCContext& ctx, uint8_t* base) {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "support/course_scenery_image.h"
 #include "support/title_constants.h"
@@ -31,6 +32,7 @@ public:
     static constexpr uint32_t kJournal = 0x5D000000u;  // +0 the words written; from +16 the calls
     static constexpr uint32_t kCounts = 0x5D3F0000u;   // each callee's calls (CountOf)
     static constexpr uint32_t CountOf(uint32_t callee) { return kCounts + 4 * ((callee >> 2) & 0xFFFu); }
+    static constexpr uint32_t kAnimationSet = 0x5C003000u;  // two animations of 64 bytes from + 12
     static constexpr uint32_t kRacers = 7;
     static constexpr uint32_t kEntries = 10;
 
@@ -41,6 +43,9 @@ public:
     static void SetFrame(uint8_t* base, uint32_t f);
     // Scenery::Draw (kScenery) through sub_820F6068 on `base`.
     static void Draw(PPCContext& ctx, uint8_t* base);
+    // "" when the two images' journals hold the same words, else the first
+    // word where they part (or their lengths).
+    static std::string JournalDifference(const uint8_t* a, const uint8_t* b);
     // The journal's words written so far.
     uint32_t JournalWords() const { return s.Word(kJournal); }
 

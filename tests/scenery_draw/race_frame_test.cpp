@@ -12,7 +12,9 @@
 
 #include "debug/draw_steps.h"
 #include "debug/flags.h"
+#include "course_world.h"
 #include "draw_world.h"
+#include "guest/byte_order.h"
 #include "qel_pch.h"
 #include "records/camera_pass.h"
 #include "records/race_data.h"
@@ -99,7 +101,43 @@ TEST_P(RaceFrame, AHiddenSceneryStepLeavesTheRestOfTheFrame) {
     EXPECT_EQ(frame_calls.back(), kRecordAll);
 }
 
+// The whole course through the race frame: the step with its real
+// neighbours, reached from Race::Draw, hands every recorder what the step
+// run alone on the same stack depth hands it. (No draw world here: its fakes
+// would stand in for the neighbours.)
+class RaceFrameCourse : public ::testing::TestWithParam<ConstantSet> {};
+
+TEST_P(RaceFrameCourse, TheWholeCourseThroughTheRaceFrameIsTheStepAlone) {
+    constexpr uint32_t kCourseRaceScene = 0x5C800000u;
+    constexpr uint32_t kRaceDrawFrame = 112;  // Race::Draw's frame: the step's stack lies below it
+    CourseWorld course(GetParam());
+    for (uint32_t callee : {kRecordBegins, kRecordEnds, kSceneRelease, kSceneDraw, kRecordAll}) course.s.Fake(callee);
+    course.s.Fake(kEnableForView, [](PPCContext&, uint8_t* base) {
+        for (uint32_t n = 0; n < camera_pass::kCount; ++n)
+            guest::store_be<uint32_t>(base, camera_pass::Pass(n) + camera_pass::kEnabled, 1);
+    });
+    course.s.Put(kCourseRaceScene + race_scene::data::kScenery, CourseWorld::kScenery);
+    const uint32_t viewports = course.s.Word(viewport::kTableWord);
+    course.s.Put(course.s.Word(viewports) + viewport::kViewKind, 3);  // no screen objects
+    CourseWorld::SetFrame(course.s.image.base(), 4);
+
+    test_support::GuestImage alone = course.s.image.Clone();
+    PPCContext ctx = test_support::MakeContext();
+    ctx.r3 = kCourseRaceScene;
+    ctx.lr = kTestReturn;
+    __imp__sub_8215B4F8(ctx, course.s.image.base());  // Race::Draw
+    PPCContext direct = test_support::MakeContext(test_support::kStackTop - 0x100 - kRaceDrawFrame);
+    CourseWorld::Draw(direct, alone.base());
+
+    EXPECT_GT(course.JournalWords(), 3000u);
+    for (uint32_t callee : {0x82596D48u, 0x8209CDB0u, 0x8217DAA0u})  // the reduced draw, the lights, the markers
+        EXPECT_GT(course.s.Word(CourseWorld::CountOf(callee)), 0u) << std::hex << callee;
+    EXPECT_EQ(CourseWorld::JournalDifference(course.s.image.base(), alone.base()), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, RaceFrame, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
+                         [](const auto& info) { return test_support::course_scenery::SetName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Sets, RaceFrameCourse, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                          [](const auto& info) { return test_support::course_scenery::SetName(info.param); });
 
 }  // namespace QEL_TEST_UNIT

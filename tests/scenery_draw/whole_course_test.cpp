@@ -8,7 +8,9 @@
 
 #include "course_scenery/flags.h"
 #include "hooks/flags.h"
+#include "records/scenery_markers.h"
 #include "course_world.h"
+#include "frame_pacing/flags.h"
 #include "frame_pacing/pass_facts.h"
 #include "guest/byte_order.h"
 #include "support/differential.h"
@@ -60,6 +62,35 @@ TEST_P(WholeCourse, SixtyFramesWithTheSwitchesFlippedLeaveTheWordsOfAnAllTransla
     EXPECT_GT(translated_words, 10000u) << "the course recorded its frames";
     // Every part of the course took part in every frame.
     for (uint32_t callee : kWatched) EXPECT_GE(calls[callee], kFrames) << std::hex << callee;
+}
+
+// A render-only pass with both per-tick flags on records every call as the
+// logic pass before it would, yet leaves the minimap's blink clock and the
+// course's texture animations as they were; the logic pass moves both.
+TEST_P(WholeCourse, ARenderOnlyPassRecordsTheLogicPassesCallsAndKeepsTheClockAndAnimations) {
+    ScopedSwitch blink(FLAGS_per_tick_minimap_blink_storage_(), true);
+    ScopedSwitch animations(FLAGS_per_tick_texture_animations_storage_(), true);
+    CourseWorld w(GetParam());
+    CourseWorld::SetFrame(w.s.image.base(), 2);
+    test_support::GuestImage logic = w.s.image.Clone();
+    test_support::GuestImage render = w.s.image.Clone();
+    for (bool render_only : {false, true}) {
+        uint8_t* base = render_only ? render.base() : logic.base();
+        frame_pacing::GameMessages_SetRenderOnlyPass(render_only);
+        PPCContext ctx = test_support::MakeContext();
+        CourseWorld::Draw(ctx, base);
+        frame_pacing::GameMessages_SetRenderOnlyPass(false);
+    }
+    // The journals are the same word for word.
+    EXPECT_GT(logic.Read<uint32_t>(CourseWorld::kJournal), 1000u);
+    EXPECT_EQ(CourseWorld::JournalDifference(logic.base(), render.base()), "");
+    // The clock and the animations: kept on the render-only pass, moved on
+    // the logic pass.
+    for (uint32_t at : {scenery_markers::blink::kCounter, CourseWorld::kAnimationSet + 12 + 8,
+                        CourseWorld::kAnimationSet + 12 + 64 + 8}) {
+        EXPECT_EQ(render.Read<uint32_t>(at), w.s.Word(at)) << std::hex << at;
+        EXPECT_NE(logic.Read<uint32_t>(at), w.s.Word(at)) << std::hex << at;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, WholeCourse, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),

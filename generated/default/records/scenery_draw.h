@@ -12,6 +12,7 @@
 
 #include "records/camera_pass.h"
 #include "records/course_scenery.h"
+#include "records/scenery_views.h"
 
 namespace scenery_draw {
 
@@ -44,21 +45,25 @@ static_assert(Entry(kMain.first) == 0x826031E0u && Entry(kMinimap.first) == 0x82
 static_assert(kMinimap.first + kMinimap.count == kEntries && kWords * 4 == kEntrySize);
 }  // namespace view_table
 
-// The view record (SceneryViewRecord, 36 bytes, on the step's stack): the
-// table entry's six words from +12 in order.
+// The view record (SceneryViewRecord, 36 bytes, on the step's stack;
+// records/scenery_views.h declares it): the table entry's six words from +12
+// in order.
 namespace view {
-inline constexpr uint32_t kLightWordA = 0;  // u32 written by Scenery::BeginLights
-inline constexpr uint32_t kLightWordB = 4;  // u32 written by Scenery::BeginLights
-inline constexpr uint32_t kPass = 8;        // u32 the camera pass's address (Scenery::DrawView writes it)
-inline constexpr uint32_t kTableWords = 12; // +12 .. +32: the table entry's words
-inline constexpr uint32_t kViewIndex = kTableWords + view_table::kViewIndex;
-inline constexpr uint32_t kViewportEntry = kTableWords + view_table::kViewportEntry;
-inline constexpr uint32_t kPassIndex = kTableWords + view_table::kPassIndex;
-inline constexpr uint32_t kKeyA = kTableWords + view_table::kKeyA;
-inline constexpr uint32_t kKeyB = kTableWords + view_table::kKeyB;
-inline constexpr uint32_t kPassMask = kTableWords + view_table::kPassMask;
-inline constexpr uint32_t kSize = 36;
-static_assert(kPassIndex == 20 && kKeyA == 24 && kKeyB == 28 && kPassMask + 4 == kSize);
+namespace rec = ::scenery_views::view;
+inline constexpr uint32_t kLightWordA = rec::kLightWordA;  // u32 written by Scenery::BeginLights
+inline constexpr uint32_t kLightWordB = rec::kLightWordB;  // u32 written by Scenery::BeginLights
+inline constexpr uint32_t kPass = rec::kPass;              // u32 the camera pass's address (Scenery::DrawView)
+inline constexpr uint32_t kTableWords = rec::kViewport;    // +12 .. +32: the table entry's words
+inline constexpr uint32_t kViewIndex = rec::kViewport;
+inline constexpr uint32_t kViewportEntry = rec::kEntry;
+inline constexpr uint32_t kPassIndex = rec::kPassIndex;
+inline constexpr uint32_t kKeyA = rec::kKeyA;
+inline constexpr uint32_t kKeyB = rec::kKeyB;
+inline constexpr uint32_t kPassMask = rec::kPassMask;
+inline constexpr uint32_t kSize = rec::kSize;
+static_assert(kViewIndex == kTableWords + view_table::kViewIndex && kViewportEntry == kTableWords + view_table::kViewportEntry);
+static_assert(kPassIndex == kTableWords + view_table::kPassIndex && kKeyA == kTableWords + view_table::kKeyA);
+static_assert(kKeyB == kTableWords + view_table::kKeyB && kPassMask == kTableWords + view_table::kPassMask);
 }  // namespace view
 
 // ---------------------------------------------------------------------------
@@ -85,11 +90,11 @@ inline constexpr uint32_t kLights = 0x400;
 inline constexpr uint32_t kStill = 0x4000;  // no animation advances
 }  // namespace mask
 
-// A scenery entry as the update fills it.
+// A scenery entry as the update fills it (records/scenery_views.h).
 namespace entry {
 inline constexpr uint32_t kSize = course_scenery::entry::kSize;
-inline constexpr uint32_t kCount = 4;     // u32 the model objects that follow
-inline constexpr uint32_t kObjects = 16;  // u32 per model object
+inline constexpr uint32_t kCount = ::scenery_views::entry::kCount;      // u32 the model objects that follow
+inline constexpr uint32_t kObjects = ::scenery_views::entry::kObjects;  // u32 per model object
 }  // namespace entry
 
 // An area model object's engine model (0 when none).
@@ -111,8 +116,8 @@ static_assert(kPackage == 64 && kModel == 96 && kList0 == 528 && kAnimationSet =
 // An engine model's words.
 namespace model {
 inline constexpr uint32_t kParts = 40;          // u32 the part records
-inline constexpr uint32_t kTextureSource = 48;  // u32 the scenery's pointer vector
-inline constexpr uint32_t kPartCount = 412;     // u32
+inline constexpr uint32_t kTextureSource = ::scenery_views::model::kTextureSource;  // u32 the pointer vector
+inline constexpr uint32_t kPartCount = ::scenery_views::model::kPartCount;          // u32
 inline constexpr uint32_t kPartDistance = 236;  // f32 of the first part record: the model's reach
 }  // namespace model
 
@@ -129,9 +134,9 @@ inline constexpr uint32_t kDistance = 72;  // f32
 namespace pass {
 inline constexpr uint32_t kType = camera_pass::kNumber;  // u32
 inline constexpr uint32_t kEnabled = camera_pass::kEnabled;
-// The types in which no course light is drawn.
-inline constexpr std::array<uint32_t, 3> kNoLights = {10, 13, 16};
-constexpr bool NoLights(uint32_t type) { return type == kNoLights[0] || type == kNoLights[1] || type == kNoLights[2]; }
+// The types in which no course light is drawn (the entry draw's plain
+// passes).
+constexpr bool NoLights(uint32_t type) { return ::scenery_views::pass_type::Plain(type); }
 // The minimap's clear: RecordClear (19, 103, 49, pass 19's +564, +572).
 inline constexpr uint32_t kMinimapPass = 19;
 inline constexpr uint32_t kClearA = 103, kClearB = 49;
