@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "guest_frames.h"
+#include "light_set_bounds.h"
 #include "packed_table_bounds.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
@@ -188,6 +189,10 @@ PPC_FUNC_IMPL(__imp__sub_820F1A70) {
             // animations lie inside the part, or the word stays 0.
             if (n == 0 && !AreaTableInside(base, U32(ctx.r3), left)) continue;
             if (n == 1 && !AnimationSetInside(base, U32(ctx.r3), left)) continue;
+            // qel-fix: the course light table is walked by its count and its
+            // groups' light counts when the lights are drawn, so it is kept
+            // only when all of it lies inside the part, as an area's set is.
+            if (n == 2 && !light_set_bounds::SetInside(base, U32(ctx.r3), left)) continue;
             PPC_STORE_U32(ctx.r31 + kWords[n], U32(ctx.r3));            // stw r3,word(r31)
         }
     }

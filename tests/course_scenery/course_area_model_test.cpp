@@ -334,6 +334,44 @@ TEST_P(CourseAreaModel, AreaTablesAndAnimationSetsAreCheckedInsideTheirPart) {
     }
 }
 
+// The course light table (the second part's entry 2) is a packed table of
+// light group tables that the light draws walk by their counts: it is kept
+// only when every table, group and light lies inside the part.
+TEST_P(CourseAreaModel, TheCourseLightTableIsKeptOnlyInsideItsPart) {
+    struct Case {
+        const char* name;
+        const char* word;  // the word set, or nullptr for the table as built
+        uint32_t value;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"two tables of one and two lights", nullptr, 0, true},
+        {"no groups in a table", "course lights 0: groups", 0, true},
+        {"a group count past the part", "course lights 1: groups", 2, false},
+        {"a group count of 0xFFFFFFFF", "course lights 0: groups", 0xFFFFFFFFu, false},
+        {"a light count past the part", "course lights 1: group 0 lights", 3, false},
+        {"a light count of 0x7FFFFFFF", "course lights 0: group 0 lights", 0x7FFFFFFFu, false},
+        {"a table count past the part", "course lights: count", 0x01000000u, false},
+        {"a table offset past the part", "course lights: offset 1", 0x00100000u, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The course light table is the part's last entry, so the walk's bound
+        // is the end of the part itself.
+        Part second = SecondPart();
+        if (c.word != nullptr) second.Set(c.word, c.value);
+        s.Run(fn::kCourseAreaModelConstruct, kObject, 64, kDataBytes, 0);
+        s.Put(kObject + po::kData, kData);
+        s.Put(kObject + po::kUsed, (second.Size() + 63) / 64 * 64);
+        s.image.WriteBytes(kData, second.bytes);
+        s.Put(kObject + cls::kSecondPartBuffer, kData);
+        s.Put(kObject + po::kFlags, po::kInUse | po::kPending);
+        s.Run(cfn::kCourseOnLoaded, 0x55, kData, second.Size(), kObject);
+        EXPECT_EQ(s.Word(kObject + cls::kSecondEntry2), c.kept ? kData + second.OffsetOf(2) : 0u);
+        EXPECT_EQ(s.Word(kObject + cls::kAnimationSet), kData + second.OffsetOf(1)) << "the other entries are built";
+    }
+}
+
 TEST_P(CourseAreaModel, AListLoadsAtMostSixtyFourModels) {
     constexpr uint32_t kList = kRecords + 0x8000;
     constexpr uint32_t kTable = kRecords + 0xA000;

@@ -130,18 +130,19 @@ Part SecondPart(const SecondPartPlan& plan) {
     for (const auto& [index, name] : body_named) named.push_back({index + 1 + n, name});
     set.insert(set.end(), body.begin(), body.end());
     std::vector<Part> groups;
-    for (uint32_t g = 0; g < plan.light_groups; ++g) groups.push_back(Part::Words({0x4C000000u + g, 0}));
+    for (uint32_t g = 0; g < plan.light_groups; ++g)
+        groups.push_back(LightTable({g + 1}, fmt::format("course lights {}", g)));
     return Part::Packed("second part",
                         {Part::Packed("areas", areas), Part::Words(set, named), Part::Packed("course lights", groups)});
 }
 
-Part LightTable(const std::vector<uint32_t>& group_lights) {
+Part LightTable(const std::vector<uint32_t>& group_lights, const std::string& name) {
     std::vector<uint32_t> words = {static_cast<uint32_t>(group_lights.size()), 0, 0, 0};
-    std::vector<std::pair<uint32_t, std::string>> named = {{0, "lights: groups"}};
+    std::vector<std::pair<uint32_t, std::string>> named = {{0, name + ": groups"}};
     for (uint32_t g = 0; g < group_lights.size(); ++g) {
         std::vector<uint32_t> group(15, 0);
         group[11] = group_lights[g];
-        named.push_back({static_cast<uint32_t>(words.size()) + 11, fmt::format("lights: group {} lights", g)});
+        named.push_back({static_cast<uint32_t>(words.size()) + 11, fmt::format("{}: group {} lights", name, g)});
         words.insert(words.end(), group.begin(), group.end());
         words.insert(words.end(), 12 * group_lights[g], 0x3F800000u);
     }

@@ -106,7 +106,7 @@ Part SecondPart(const SecondPartPlan& plan = {});
 
 // A light table of groups with these light counts: +0 the group count,
 // groups from +16, each 60 bytes (+44 its light count) and 48 per light.
-Part LightTable(const std::vector<uint32_t>& group_lights);
+Part LightTable(const std::vector<uint32_t>& group_lights, const std::string& name = "lights");
 // An area's lights: a packed table whose entry 0 is the light set, a packed
 // table of one light group table.
 Part AreaLightsPart(const std::vector<uint32_t>& group_lights = {2, 1});
