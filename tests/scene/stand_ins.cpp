@@ -78,3 +78,5 @@ QEL_TEST_STAND_IN(820D7428)
 QEL_TEST_STAND_IN(820D8908)
 // The scene's draw step (built), which the race frame's test records.
 QEL_TEST_STAND_IN(820C5DE8)
+// The post effects' race teardown (built), which the race frame's test records.
+QEL_TEST_STAND_IN(82133A70)

@@ -586,6 +586,10 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kFloat200, 400.0f, 437.16015625f);
     }
     {
+        namespace w = post_effects_words;
+        k(w::kOne, 1.0f, 0.9443359375f);
+    }
+    {
         namespace w = scenery_update_words;
         k(w::kAreaReach, 150.0f, 143.375f);
         k(w::kFar, 100000.0f, 98304.5f);
