@@ -32,13 +32,6 @@ namespace {
 uint32_t Low32(uint64_t reg) { return static_cast<uint32_t>(reg); }
 int32_t Signed(uint64_t reg) { return static_cast<int32_t>(static_cast<uint32_t>(reg)); }
 
-// A call of a function no list has built yet: the bound or table entry, or
-// the unresolved-call line and the abort.
-void CallUnbuilt(PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t return_address) {
-    ctx.lr = return_address;
-    PPC_CALL_UNBUILT(return_address - 4, target);
-}
-
 // r31 scenery, r30 view, r29 entry, r28 camera pass, r27 course area model,
 // r26 pass type, r25 object index, r24 model, r23 part index, r22 object.
 
@@ -94,7 +87,7 @@ void DrawObject(PPCContext& ctx, uint8_t* base) {
         return;
     }
     ctx.r3 = Low32(ctx.r24);                                       // mr r3,r24
-    CallUnbuilt(ctx, base, sv::fn::kResetDrawState, es::kReset);   // Scenery::ResetModelDrawState
+    Call(ctx, base, &sub_82146AA8, es::kReset);                    // Scenery::ResetModelDrawState
     ctx.r21 = 1;                                                   // li r21,1 (the next index)
     ctx.r20 = PPC_LOAD_U32(Low32(ctx.r27) + sv::course_model::kAnimationSet);  // lwz r20,1060(r27)
     if (Low32(ctx.r20) != 0) {                                     // cmpwi r20,0; beq
@@ -148,7 +141,7 @@ void DrawAreaLights(PPCContext& ctx, uint8_t* base) {
     ctx.r4 = PPC_LOAD_U32(Low32(ctx.r30) + sv::view::kPass);               // lwz r4,8(r30)
     ctx.r5 = PPC_LOAD_U32(Low32(ctx.r30) + sv::view::kKeyA);               // lwz r5,24(r30)
     ctx.r6 = PPC_LOAD_U32(Low32(ctx.r30) + sv::view::kKeyB);               // lwz r6,28(r30)
-    CallUnbuilt(ctx, base, sv::fn::kBeginLights, es::kBeginLights);        // Scenery::BeginLights
+    Call(ctx, base, &sub_82148650, es::kBeginLights);                       // Scenery::BeginLights
     for (ctx.r23 = 0;; ctx.r23 = Low32(ctx.r23) + 1) {                     // addi r23,r23,1
         ctx.r11 = __builtin_bswap32(PPC_LOAD_U32(Low32(ctx.r22)));         // lwbrx r11,0,r22
         if (Low32(ctx.r23) >= Low32(ctx.r11)) break;                       // cmplw r23,r11; bge
@@ -160,7 +153,7 @@ void DrawAreaLights(PPCContext& ctx, uint8_t* base) {
         ctx.r3 = Low32(ctx.r30);                                           // mr r3,r30
         ctx.r5 = Low32(Low32(ctx.r27) + sv::course_model::kPackage);       // addi r5,r27,64
         ctx.r6 = PPC_LOAD_U32(Low32(ctx.r27) + sv::course_model::kAnimationSet);  // lwz r6,1060(r27)
-        CallUnbuilt(ctx, base, sv::fn::kDrawLights, es::kDrawLights);      // Scenery::DrawLights
+        Call(ctx, base, &sub_82148658, es::kDrawLights);                     // Scenery::DrawLights
     }
 }
 

@@ -87,18 +87,18 @@ public:
             log_.push_back("simple " + Hex(U(ctx.r3)) + " part " + Hex(U(ctx.r6)) + " " + Hex(U(ctx.r7)) + " " +
                            Hex(U(ctx.r8)) + " " + Hex(U(ctx.r9)) + keys(base));
         });
-        fakes.Bind(sv::fn::kResetDrawState, [this](PPCContext& ctx, uint8_t*) { log_.push_back("reset " + Hex(U(ctx.r3))); });
+        fakes.BindBody(sv::fn::kResetDrawState, [this](PPCContext& ctx, uint8_t*) { log_.push_back("reset " + Hex(U(ctx.r3))); });
         fakes.Bind(kBindFake, [this](PPCContext& ctx, uint8_t*) {
             log_.push_back("bind " + Hex(U(ctx.r3)) + " " + Hex(U(ctx.r4)) + " " + Hex(U(ctx.r5)));
         });
-        fakes.Bind(sv::fn::kBeginLights, [this](PPCContext& ctx, uint8_t*) {
+        fakes.BindBody(sv::fn::kBeginLights, [this](PPCContext& ctx, uint8_t*) {
             log_.push_back("begin " + Hex(U(ctx.r3)) + " " + Hex(U(ctx.r4)) + " " + Hex(U(ctx.r5)) + " " + Hex(U(ctx.r6)));
         });
         fakes.BindBody(sv::fn::kPackedEntry, [this](PPCContext& ctx, uint8_t*) {
             log_.push_back("entry " + Hex(U(ctx.r3)) + " " + Hex(U(ctx.r4)) + " " + Hex(U(ctx.r5)));
             ctx.r3 = PackedEntry(U(ctx.r4));
         });
-        fakes.Bind(sv::fn::kDrawLights, [this](PPCContext& ctx, uint8_t*) {
+        fakes.BindBody(sv::fn::kDrawLights, [this](PPCContext& ctx, uint8_t*) {
             log_.push_back("lights " + Hex(U(ctx.r3)) + " " + Hex(U(ctx.r4)) + " " + Hex(U(ctx.r5)) + " " + Hex(U(ctx.r6)));
         });
         Build();

@@ -257,4 +257,85 @@ inline constexpr uint32_t kScreenCopyFree = 0x82133BF8u;
 inline constexpr uint32_t kPostEffectFree = 0x82133C44u;
 }  // namespace sites
 
+// ---------------------------------------------------------------------------
+// The render textures' and the surface release's calls, frames and return
+// addresses.
+//
+// Empty words: a release given a word that holds 0 (a private request that
+// failed, a surface creation that answered 0, a destructor releasing every
+// word it has) leaves it alone and calls nothing, in both forms:
+// RenderTextures::Release of a word holding 0, RenderTexture::Release of
+// record 0 and PostEffect::ReleaseSurface of a word holding 0 return at once,
+// without the device lock. A texture header that operator new could not give
+// makes RenderTexture::Create return 0 with +24 and +28 0 and call nothing
+// more; RenderTextures::Get still returns and counts the record.
+namespace render_texture_calls {
+inline constexpr uint32_t kSetTextureHeader = 0x8235A920u;  // (width, height, 1, 0, format, 0, 0, 0; stack) -> size
+inline constexpr uint32_t kLinkData = 0x8235A9F8u;          // (header, memory): the header pointed at it
+inline constexpr uint32_t kPhysicalAlloc = 0x822964C8u;     // (size, 0xFFFFFFFF, 0, 0x404) -> memory
+inline constexpr uint32_t kPhysicalFree = 0x822965C8u;      // (memory): MmFreePhysicalMemory(0, memory)
+inline constexpr uint32_t kResourceRelease = 0x822A67B0u;   // (surface)
+inline constexpr uint32_t kLevels = 1;
+}  // namespace render_texture_calls
+
+// RenderTexture::Create's stack argument words for the header routine (its
+// pitch, header and the two size outputs) and the registers it keeps (r28
+// format, r29 height, r30 width, r31 record); RenderTextures::Get keeps r25
+// (the result) to r31; the releases keep r31.
+namespace render_texture_frames {
+inline constexpr uint32_t kRecordRelease = 96;
+inline constexpr unsigned kRecordReleaseSaved = 1;
+inline constexpr uint32_t kCreate = 160;
+inline constexpr unsigned kCreateSaved = 4;
+inline constexpr uint32_t kCreatePitch = 84, kCreateHeaderArg = 92;
+inline constexpr uint32_t kCreateBaseSizeOut = 100, kCreateMipSizeOut = 108;
+static_assert(kCreateMipSizeOut + 4 <= kCreate - 8 - 8 * kCreateSaved);
+inline constexpr uint32_t kGet = 176;
+inline constexpr unsigned kGetSaved = 7;
+static_assert(112 <= kGet - 8 - 8 * kGetSaved);
+inline constexpr uint32_t kRelease = 96;
+inline constexpr unsigned kReleaseSaved = 1;
+}  // namespace render_texture_frames
+
+namespace render_texture_sites {
+// RenderTexture::Release (0x82133070..0x821330D0).
+inline constexpr uint32_t kRecordFreeMemory = 0x821330A8u;  // XPhysicalFree(+28)
+inline constexpr uint32_t kRecordFreeHeader = 0x821330B0u;  // free(+24)
+static_assert(kRecordFreeHeader < fn::kRenderTextureCreate);
+// RenderTexture::Create (0x821330D0..0x82133190).
+inline constexpr uint32_t kCreateHeader = 0x8213311Cu;     // operator new(52)
+inline constexpr uint32_t kCreateSetHeader = 0x82133154u;  // XGSetTextureHeader
+inline constexpr uint32_t kCreateMemory = 0x82133164u;     // XPhysicalAlloc
+inline constexpr uint32_t kCreateLink = 0x8213317Cu;       // the header pointed at the memory
+static_assert(kCreateLink < fn::kRenderTexturesGet);
+// RenderTextures::Get (0x82133190..0x821332F0).
+inline constexpr uint32_t kGetCreateShared = 0x82133238u;   // RenderTexture::Create of the entry
+inline constexpr uint32_t kGetNew = 0x82133244u;            // operator new(36)
+inline constexpr uint32_t kGetCreatePrivate = 0x82133280u;  // RenderTexture::Create of the private record
+static_assert(kGetCreatePrivate < fn::kRenderTexturesRelease);
+// RenderTextures::Release (0x821332F0..0x82133340).
+inline constexpr uint32_t kReleaseRecord = 0x8213330Cu;  // RenderTexture::Release
+inline constexpr uint32_t kReleaseFree = 0x82133320u;    // free of a private record
+static_assert(kReleaseFree < 0x82133340u);
+}  // namespace render_texture_sites
+
+// PostEffect::ReleaseSurface (0x82133C60..0x82133D00): it keeps r31 (the
+// word's address) above the device word; the video output's two fetches
+// (application slot 7, then slot 3) before the lock and again before the
+// unlock, the lock, the release and the unlock.
+namespace frames {
+inline constexpr unsigned kReleaseSurfaceSaved = 1;
+static_assert(kReleaseSurfaceDevice + 4 <= kReleaseSurface - 8 - 8 * kReleaseSurfaceSaved);
+}  // namespace frames
+namespace surface_sites {
+inline constexpr uint32_t kLockServices = 0x82133C8Cu;
+inline constexpr uint32_t kLockVideoOutput = 0x82133C9Cu;
+inline constexpr uint32_t kLock = 0x82133CA0u;
+inline constexpr uint32_t kRelease = 0x82133CACu;
+inline constexpr uint32_t kUnlockServices = 0x82133CCCu;
+inline constexpr uint32_t kUnlockVideoOutput = 0x82133CDCu;
+inline constexpr uint32_t kUnlock = 0x82133CE4u;
+static_assert(kUnlock < 0x82133D00u);
+}  // namespace surface_sites
+
 }  // namespace post_effects
