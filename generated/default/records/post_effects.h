@@ -338,4 +338,17 @@ inline constexpr uint32_t kUnlock = 0x82133CE4u;
 static_assert(kUnlock < 0x82133D00u);
 }  // namespace surface_sites
 
+// ---------------------------------------------------------------------------
+// What Race::ToggleEffects switches besides the effects: the race record's
+// three screen objects, the scenery's effects bit and the scene's word.
+namespace race_record {
+inline constexpr uint32_t kScreenObjects[3] = {31152, 31156, 31160};  // u32 each, 0 = none
+inline constexpr uint32_t kSceneryWord = 0x826C551Cu;                   // u32, the scenery record
+inline constexpr uint32_t kSceneryFlags = 196;                          // u32 in the scenery
+inline constexpr uint32_t kSceneryEffectsBit = 0x4000u;
+inline constexpr uint32_t kSceneWord = 0x826C2E44u;                     // u32, the scene record
+inline constexpr uint32_t kSceneEffectsWord = 5048;                     // u32 in the scene, 0 or 1
+}  // namespace race_record
+
+
 }  // namespace post_effects
