@@ -204,7 +204,8 @@ PPC_FUNC_IMPL(__imp__sub_820962B8) {
     }
     PPC_STORE_U32(device_word, R3(ctx));
     ctx.lr = 0x82096300;
-    PPC_CALL_UNBUILT(0x820962FC, kSetUpPostEffectChain);
+    sub_82138C38(ctx, base);  // PostEffects::CreateShared (r3 = the device)
+    static_assert(kSetUpPostEffectChain == 0x82138C38u);
     if (native) {
         graphics::video_output::UnlockDevice(base, video_output, device_word);
     } else {

@@ -1,23 +1,71 @@
-// The post effects' override: sub_82133AE8 reads --native_post_effects on
-// every call; with it off the translated function runs.
-#include "guest/override.h"
+// The post effects' overrides. Each sub_<X> reads native_post_effects on
+// every call: off, the translated function runs; on, its adapter below.
+// None of these natives does float work, so no adapter touches the flush
+// bits.
+#include "post_effects/overrides.h"
+
+#include <type_traits>
+
+#include "guest/register_words.h"
+#include "guest/trampoline.h"
 #include "post_effects/flags.h"
 #include "post_effects/get.h"
-#include "post_effects/overrides.h"
+#include "post_effects/race_effects.h"
 #include "qel_pch.h"
+#include "records/post_effects.h"
+
+namespace post_effects {
+namespace {
+
+using guest::Low;
+
+void AdaptMarkUpdated(PPCContext&, uint8_t* base) { MarkUpdated(base); }
+
+void AdaptToggleEffects(PPCContext& ctx, uint8_t* base) { ctx.r3 = ToggleRaceEffects(base, Low(ctx.r3)); }
+
+// Each destructor runs as the translated loop calls it: r1 lowered by 112
+// and the return address inside the loop, both put back afterwards; r3 as
+// the loop leaves it.
+void AdaptDestroyRace(PPCContext& ctx, uint8_t* base) {
+    const uint64_t r1 = ctx.r1, lr = ctx.lr;
+    ctx.r1 = Low(r1) - frames::kDestroyRace;
+    const guest::GuestEnv env{&ctx, base};
+    const auto destroy = [env](uint32_t function, uint32_t object) {
+        return guest::CallGuestArgs(env, function, Low(env.ctx->r1), frames::kDestroyReturn,
+                                    {object, effect::kDeleteFree});
+    };
+    // The context and the base only: std::function keeps it without allocating.
+    static_assert(sizeof(destroy) <= 2 * sizeof(void*) && std::is_trivially_copyable_v<decltype(destroy)>);
+    const uint32_t last = DestroyRace(base, destroy);
+    ctx.r1 = r1;
+    ctx.lr = lr;
+    ctx.r3 = last;
+}
+
+}  // namespace
+}  // namespace post_effects
 
 QEL_OVERRIDE(sub_82133AE8, native_post_effects, (guest::Adapt<&post_effects::Get>))
+QEL_OVERRIDE(sub_82133A08, native_post_effects, (&post_effects::AdaptMarkUpdated))
+QEL_OVERRIDE(sub_82133A70, native_post_effects, (&post_effects::AdaptDestroyRace))
+QEL_OVERRIDE(sub_8215B690, native_post_effects, (&post_effects::AdaptToggleEffects))
 
 namespace post_effects {
 
 namespace {
-constexpr std::array<guest::OverrideRow, 1> kRows = {{
+constexpr std::array<guest::OverrideRow, kOverrideCount> kRows = {{
     {0x82133AE8, "sub_82133AE8 PostEffects::Get", &__imp__sub_82133AE8, &guest::Adapt<&Get>,
+     &FLAGS_native_post_effects_storage_},
+    {0x82133A08, "sub_82133A08 PostEffects::MarkUpdated", &__imp__sub_82133A08, &AdaptMarkUpdated,
+     &FLAGS_native_post_effects_storage_},
+    {0x82133A70, "sub_82133A70 PostEffects::DestroyRace", &__imp__sub_82133A70, &AdaptDestroyRace,
+     &FLAGS_native_post_effects_storage_},
+    {0x8215B690, "sub_8215B690 Race::ToggleEffects", &__imp__sub_8215B690, &AdaptToggleEffects,
      &FLAGS_native_post_effects_storage_},
 }};
 static_assert(guest::AddressesUnique(kRows));
 }  // namespace
 
-const std::array<guest::OverrideRow, 1> kOverrides = kRows;
+const std::array<guest::OverrideRow, kOverrideCount> kOverrides = kRows;
 
 }  // namespace post_effects

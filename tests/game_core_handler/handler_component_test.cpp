@@ -183,7 +183,7 @@ TEST_P(PostEffects, AreSetUpWithTheDeviceUnderTheVideoOutputsLock) {
     const uint32_t component = Scratch(48);
     Write<uint32_t>(component + 4, owner);
     std::vector<uint32_t> owners;
-    BindAt(0x82138C38u, "", [&](PPCContext& ctx, uint8_t*) {
+    fakes_.BindBody(0x82138C38u, [&](PPCContext& ctx, uint8_t*) {  // PostEffects::CreateShared
         log_.push_back("chain " + Hex(ctx.r3));
         owners.push_back(Read<uint32_t>(kOwnerWord));
     });

@@ -39,3 +39,9 @@ QEL_TEST_STAND_IN(820F1E00)
 QEL_TEST_STAND_IN(820F4558)
 // PostEffects::Get, built by the scenery views.
 QEL_TEST_STAND_IN(82133AE8)
+// PostEffects::Create, ToggleNoHistory and DestroyRace and the screen
+// object's hidden toggle, built by the post effects.
+QEL_TEST_STAND_IN(82138A18)
+QEL_TEST_STAND_IN(82133A38)
+QEL_TEST_STAND_IN(82133A70)
+QEL_TEST_STAND_IN(8212EDE0)

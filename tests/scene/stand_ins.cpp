@@ -80,3 +80,5 @@ QEL_TEST_STAND_IN(820D8908)
 QEL_TEST_STAND_IN(820C5DE8)
 // The scenery's draw step (built), which the race frame's test records.
 QEL_TEST_STAND_IN(820F6068)
+// The post effects' race teardown (built), which the race frame's test records.
+QEL_TEST_STAND_IN(82133A70)

@@ -599,6 +599,10 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kShapeC10, 0.4f, 0.4356689453125f);
     }
     {
+        namespace w = post_effects_words;
+        k(w::kOne, 1.0f, 0.9443359375f);
+    }
+    {
         namespace w = scenery_update_words;
         k(w::kAreaReach, 150.0f, 143.375f);
         k(w::kFar, 100000.0f, 98304.5f);

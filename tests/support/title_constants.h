@@ -415,6 +415,13 @@ inline constexpr uint32_t kCourseVariants = 0x82602EA0u; // eight-byte rows: the
 inline constexpr uint32_t kCourseVariantCount = 4;
 }  // namespace scene_words
 
+// The post effects' words. Their ONE is the word below, not K(0x82000A30)
+// (their ONE_A) nor K(0x82000A34) (their ZERO, copied as a word); its
+// scrambled value is unlike both, so that a swap of the two ones shows.
+namespace post_effects_words {
+inline constexpr uint32_t kOne = 0x8200882Cu;  // 1: the quads' z, w, alpha and far texture coordinate
+}  // namespace post_effects_words
+
 // The skeleton's solver nodes' words (plausible values in the comments).
 // The solvers also read K(0x82000A30) (c1), K(0x82000A34) (c0),
 // K(0x82001BE0) (the cosines' lower clamp, 1 in the plausible set, the

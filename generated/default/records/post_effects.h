@@ -1,0 +1,354 @@
+// The post effects' guest records: the table of 16 words that holds every
+// live effect and the shared vertex declaration, the effect descriptors in
+// the title image, the base record every effect begins with, the classes
+// built by kind with their sizes, constructors and tables, the render
+// textures (the shared table of 20 and the private records), and the frame
+// words the translated functions and their natives both keep.
+#pragma once
+
+#include <cstdint>
+
+namespace post_effects {
+
+// ---------------------------------------------------------------------------
+// The table: words 0 to 14 the effect of each slot (0 = empty), word 15 the
+// vertex declaration every effect draws its quads with.
+namespace table {
+inline constexpr uint32_t kAddress = 0x826C5D80u;
+inline constexpr uint32_t kEffectSlots = 15;                 // slots 0 to 14
+inline constexpr uint32_t kWords = 16;
+inline constexpr uint32_t kDeclarationWord = 15;
+inline constexpr uint32_t kDeclaration = kAddress + 4u * kDeclarationWord;  // 0x826C5DBC
+static_assert(kDeclaration == 0x826C5DBCu);
+constexpr uint32_t Slot(uint32_t slot) { return kAddress + 4u * slot; }
+}  // namespace table
+
+// ---------------------------------------------------------------------------
+// Effect descriptors: 15 records of 36 bytes in the title image, read only.
+namespace descriptor {
+inline constexpr uint32_t kTable = 0x826174A8u;
+inline constexpr uint32_t kSize = 36;
+inline constexpr uint32_t kCount = 15;
+inline constexpr uint32_t kKind = 0;        // u32, kind below
+inline constexpr uint32_t kKeyA = 4;        // u32, first ordering key
+inline constexpr uint32_t kKeyB = 8;        // u32, second ordering key
+inline constexpr uint32_t kWidth = 12;      // u32, pixels
+inline constexpr uint32_t kHeight = 16;     // u32
+inline constexpr uint32_t kX = 20;          // u32, the area's origin
+inline constexpr uint32_t kY = 24;          // u32
+inline constexpr uint32_t kFlags = 28;      // u32, kKeepFlag
+inline constexpr uint32_t kCameraPass = 32; // u32, index of the camera pass
+// The flag bit that keeps an effect alive through DestroyRace: the bit of
+// value 4 of the big-endian word, not 0x04000000.
+inline constexpr uint32_t kKeepFlag = 4;
+constexpr uint32_t At(uint32_t slot) { return kTable + kSize * slot; }
+}  // namespace descriptor
+
+// The descriptors' kinds, the class PostEffects::Create builds for each.
+enum class DescriptorKind : uint32_t {
+    kGlow = 0,
+    kDepthBlur = 1,
+    kColorFilter = 2,
+    kMotionBlur = 3,
+    kScreenCopy = 4,
+    kTargetFilter = 5,
+};
+inline constexpr uint32_t kDescriptorKinds = 6;  // 6 and above build nothing
+
+// The kinds the native deleting destructor (post_effects::DeleteEffect)
+// tells apart; not the descriptors' numbering.
+enum class DeleteKind : uint32_t {
+    kGlow = 0,
+    kColorFilter = 1,
+    kMotionBlur = 2,
+};
+
+// ---------------------------------------------------------------------------
+// The base record every effect begins with.
+namespace effect {
+inline constexpr uint32_t kTable = 0;            // u32, virtual table
+inline constexpr uint32_t kDescriptor = 4;       // 36 bytes, the descriptor's copy
+inline constexpr uint32_t kKind = 4;             // descriptor +0
+inline constexpr uint32_t kKeyA = 8;
+inline constexpr uint32_t kKeyB = 12;
+inline constexpr uint32_t kWidth = 16;
+inline constexpr uint32_t kHeight = 20;
+inline constexpr uint32_t kX = 24;
+inline constexpr uint32_t kY = 28;
+inline constexpr uint32_t kFlags = 32;           // descriptor +28
+inline constexpr uint32_t kCameraPass = 36;      // descriptor +32
+inline constexpr uint32_t kFirstRecord = 40;     // u32, 1 from every constructor
+inline constexpr uint32_t kNoHistory = 44;       // u32, flipped by ToggleNoHistory
+inline constexpr uint32_t kUpdated = 48;         // u32, 1 from MarkUpdated
+inline constexpr uint32_t kOff = 52;             // u32, not 0: not recorded
+inline constexpr uint32_t kVertices = 56;        // 2 banks x 100 x 40 bytes
+inline constexpr uint32_t kVertexSize = 40;
+inline constexpr uint32_t kBankVertices = 100;
+inline constexpr uint32_t kVerticesUsed = 8056;  // u32
+inline constexpr uint32_t kBank = 8060;          // u32, 0 or 1
+inline constexpr uint32_t kBaseSize = 8064;      // derived classes' fields from here
+static_assert(kDescriptor + 36 == kFirstRecord);
+static_assert(kVertices + 2 * kBankVertices * kVertexSize == kVerticesUsed);
+
+inline constexpr uint32_t kBaseClassTable = 0x82008838u;
+inline constexpr uint32_t kSlotRecord = 0;       // (effect, ...) records the frame
+inline constexpr uint32_t kSlotDelete = 1;       // (effect, flags) deleting destructor
+inline constexpr uint32_t kDeleteFree = 1;       // flags bit 0: free the object
+inline constexpr uint32_t kFirstRecordValue = 1;
+}  // namespace effect
+
+// The screen copy (kind 4): the base and the frame copy's render texture.
+namespace screen_copy {
+inline constexpr uint32_t kFrameCopy = 8064;     // u32, a RenderTexture
+inline constexpr uint32_t kSize = 8068;
+inline constexpr uint32_t kRenderTexture = 1;    // the shared entry it asks for
+inline constexpr uint32_t kFormat = 0x1A20015Au;
+static_assert(kFrameCopy == effect::kBaseSize);
+}  // namespace screen_copy
+
+// ---------------------------------------------------------------------------
+// The classes built by kind: size, constructor, own table, deleting destructor.
+struct EffectClass {
+    uint32_t size;
+    uint32_t constructor;
+    uint32_t table;
+    uint32_t deleting_destructor;
+};
+inline constexpr EffectClass kClasses[kDescriptorKinds] = {
+    {8480, 0x82138610u, 0x820088B0u, 0x821389C8u},  // glow
+    {8112, 0x82134410u, 0x82008850u, 0x82138520u},  // depth blur
+    {8128, 0x82135008u, 0x82008860u, 0x82138570u},  // colour filter
+    {8224, 0x82136130u, 0x820088A4u, 0x821385C0u},  // motion blur
+    {8068, 0x82133B10u, 0x82008848u, 0x82133BB0u},  // screen copy
+    {8068, 0x82135AA8u, 0x8200889Cu, 0x82136DC8u},  // target filter
+};
+static_assert(kClasses[static_cast<uint32_t>(DescriptorKind::kScreenCopy)].size == screen_copy::kSize);
+
+// The base's own deleting destructor.
+inline constexpr uint32_t kBaseDeletingDestructor = 0x82133C18u;
+
+// ---------------------------------------------------------------------------
+// Render textures: 36-byte records, 20 in the shared table, 20 = private.
+namespace render_texture {
+inline constexpr uint32_t kFormat = 0;      // u32
+inline constexpr uint32_t kWidth = 4;       // u32
+inline constexpr uint32_t kHeight = 8;      // u32
+inline constexpr uint32_t kKeyA = 12;       // u32, compared only
+inline constexpr uint32_t kKeyB = 16;       // u32, compared only
+inline constexpr uint32_t kCount = 20;      // u32, references
+inline constexpr uint32_t kHeader = 24;     // u32, the 52-byte texture header
+inline constexpr uint32_t kMemory = 28;     // u32, the physical memory
+inline constexpr uint32_t kIndex = 32;      // u32, 0..19 shared, 20 private
+inline constexpr uint32_t kSize = 36;
+inline constexpr uint32_t kHeaderSize = 52;
+inline constexpr uint32_t kPrivate = 20;
+
+inline constexpr uint32_t kSharedTable = 0x826C5DC8u;
+inline constexpr uint32_t kSharedCount = 20;
+constexpr uint32_t Shared(uint32_t index) { return kSharedTable + kSize * index; }
+
+inline constexpr uint32_t kProtection = 0x404u;      // XPhysicalAlloc's
+inline constexpr uint32_t kHighestAddress = 0xFFFFFFFFu;
+}  // namespace render_texture
+
+// The EDRAM base word the effects' surfaces are placed from.
+inline constexpr uint32_t kEdramBase = 0x826C5DC0u;
+
+// The vertex element list of the shared declaration: 12-byte elements ended
+// by stream 0xFF.
+namespace elements {
+inline constexpr uint32_t kList = 0x826176C4u;
+inline constexpr uint32_t kSize = 12;
+inline constexpr uint32_t kEndStream = 0xFF;
+}  // namespace elements
+
+// ---------------------------------------------------------------------------
+// The functions.
+namespace fn {
+inline constexpr uint32_t kGet = 0x82133AE8u;               // (slot) -> effect
+inline constexpr uint32_t kCreate = 0x82138A18u;            // (device or 0, slot)
+inline constexpr uint32_t kCreateShared = 0x82138C38u;      // (device or 0)
+inline constexpr uint32_t kMarkUpdated = 0x82133A08u;
+inline constexpr uint32_t kToggleNoHistory = 0x82133A38u;
+inline constexpr uint32_t kDestroyRace = 0x82133A70u;
+inline constexpr uint32_t kRecordAll = 0x82133960u;
+inline constexpr uint32_t kToggleEffects = 0x8215B690u;     // Race::ToggleEffects (race record)
+inline constexpr uint32_t kRenderTexturesGet = 0x82133190u;
+inline constexpr uint32_t kRenderTextureCreate = 0x821330D0u;
+inline constexpr uint32_t kRenderTextureRelease = 0x82133070u;
+inline constexpr uint32_t kRenderTexturesRelease = 0x821332F0u;
+inline constexpr uint32_t kReleaseSurface = 0x82133C60u;
+inline constexpr uint32_t kScreenCopyConstruct = 0x82133B10u;
+inline constexpr uint32_t kScreenCopyDelete = 0x82133BB0u;
+inline constexpr uint32_t kPostEffectDelete = kBaseDeletingDestructor;
+inline constexpr uint32_t kToggleHidden = 0x8212EDE0u;      // ScreenObject::ToggleHidden
+inline constexpr uint32_t kCreateDeclaration = 0x822A8980u; // VertexDeclaration::Create (elements)
+inline constexpr uint32_t kOperatorNew = 0x825A6880u;
+inline constexpr uint32_t kFree = 0x825A9B58u;
+inline constexpr uint32_t kMemcpy = 0x825A7410u;
+inline constexpr uint32_t kLockDevice = 0x8258D8C8u;        // VideoOutput::LockDevice
+inline constexpr uint32_t kUnlockDevice = 0x8258D908u;      // VideoOutput::UnlockDevice
+}  // namespace fn
+
+// The application object's chain to the video output: slot 7, then slot 3.
+namespace application {
+inline constexpr uint32_t kWord = 0x8266D088u;
+inline constexpr uint32_t kSlotServices = 7;
+inline constexpr uint32_t kSlotVideoOutput = 3;
+}  // namespace application
+
+// The screen object's hidden byte (ScreenObject::ToggleHidden).
+namespace screen_object {
+inline constexpr uint32_t kHidden = 25;  // u8, 0 or 1
+}  // namespace screen_object
+
+// ---------------------------------------------------------------------------
+// Frames and return addresses. The words both forms keep below r1 are the
+// ones named here; a differential test masks the rest of the callee frames.
+namespace frames {
+// PostEffects::DestroyRace lowers r1 by 112 and calls each destructor with
+// this return address.
+inline constexpr uint32_t kDestroyRace = 112;
+inline constexpr uint32_t kDestroyReturn = 0x82133ABCu;
+// PostEffect::ReleaseSurface: 112 bytes, the device word at frame + 80.
+inline constexpr uint32_t kReleaseSurface = 112;
+inline constexpr uint32_t kReleaseSurfaceDevice = 80;
+// The deleting destructors' adapter: 112 bytes, a zero return address.
+inline constexpr uint32_t kDelete = 112;
+// PostEffects::Create / CreateShared: 128 bytes, the device word at +80.
+inline constexpr uint32_t kCreate = 128;
+inline constexpr uint32_t kCreateDevice = 80;
+inline constexpr uint32_t kCreateShared = 112;
+inline constexpr uint32_t kCreateSharedDevice = 80;
+// ScreenCopy's constructor and deleting destructor, the base's destructor.
+inline constexpr uint32_t kScreenCopy = 112;
+inline constexpr uint32_t kScreenCopyDelete = 96;
+inline constexpr uint32_t kPostEffectDelete = 96;
+}  // namespace frames
+
+// The return addresses of the calls (each inside its caller's range).
+namespace sites {
+// PostEffects::Create (0x82138A18..0x82138C38).
+inline constexpr uint32_t kCreateLockServices = 0x82138A4Cu;
+inline constexpr uint32_t kCreateLockVideoOutput = 0x82138A5Cu;
+inline constexpr uint32_t kCreateLock = 0x82138A64u;
+inline constexpr uint32_t kCreateNew = 0x82138AC4u;           // + 0x30 x kind
+inline constexpr uint32_t kCreateConstruct = 0x82138AD8u;     // + 0x30 x kind
+inline constexpr uint32_t kCreateKindStep = 0x30u;
+inline constexpr uint32_t kCreateUnlockServices = 0x82138BF0u;
+inline constexpr uint32_t kCreateUnlockVideoOutput = 0x82138C00u;
+inline constexpr uint32_t kCreateUnlock = 0x82138C10u;
+// PostEffects::CreateShared (0x82138C38..0x82138D00).
+inline constexpr uint32_t kSharedLockServices = 0x82138C6Cu;
+inline constexpr uint32_t kSharedLockVideoOutput = 0x82138C7Cu;
+inline constexpr uint32_t kSharedLock = 0x82138C84u;
+inline constexpr uint32_t kSharedDeclaration = 0x82138C98u;
+inline constexpr uint32_t kSharedCreate = 0x82138CA8u;
+inline constexpr uint32_t kSharedUnlockServices = 0x82138CC0u;
+inline constexpr uint32_t kSharedUnlockVideoOutput = 0x82138CD0u;
+inline constexpr uint32_t kSharedUnlock = 0x82138CDCu;
+// ScreenCopy::ScreenCopy (0x82133B10..0x82133BB0).
+inline constexpr uint32_t kScreenCopyMemcpy = 0x82133B44u;
+inline constexpr uint32_t kScreenCopyTexture = 0x82133B88u;
+// ScreenCopy::~ScreenCopy (0x82133BB0..0x82133C18).
+inline constexpr uint32_t kScreenCopyRelease = 0x82133BE0u;
+inline constexpr uint32_t kScreenCopyFree = 0x82133BF8u;
+// PostEffect::~PostEffect (0x82133C18..0x82133C60).
+inline constexpr uint32_t kPostEffectFree = 0x82133C44u;
+}  // namespace sites
+
+// ---------------------------------------------------------------------------
+// The render textures' and the surface release's calls, frames and return
+// addresses.
+//
+// Empty words: a release given a word that holds 0 (a private request that
+// failed, a surface creation that answered 0, a destructor releasing every
+// word it has) leaves it alone and calls nothing, in both forms:
+// RenderTextures::Release of a word holding 0, RenderTexture::Release of
+// record 0 and PostEffect::ReleaseSurface of a word holding 0 return at once,
+// without the device lock. A texture header that operator new could not give
+// makes RenderTexture::Create return 0 with +24 and +28 0 and call nothing
+// more; RenderTextures::Get still returns and counts the record.
+namespace render_texture_calls {
+inline constexpr uint32_t kSetTextureHeader = 0x8235A920u;  // (width, height, 1, 0, format, 0, 0, 0; stack) -> size
+inline constexpr uint32_t kLinkData = 0x8235A9F8u;          // (header, memory): the header pointed at it
+inline constexpr uint32_t kPhysicalAlloc = 0x822964C8u;     // (size, 0xFFFFFFFF, 0, 0x404) -> memory
+inline constexpr uint32_t kPhysicalFree = 0x822965C8u;      // (memory): MmFreePhysicalMemory(0, memory)
+inline constexpr uint32_t kResourceRelease = 0x822A67B0u;   // (surface)
+inline constexpr uint32_t kLevels = 1;
+}  // namespace render_texture_calls
+
+// RenderTexture::Create's stack argument words for the header routine (its
+// pitch, header and the two size outputs) and the registers it keeps (r28
+// format, r29 height, r30 width, r31 record); RenderTextures::Get keeps r25
+// (the result) to r31; the releases keep r31.
+namespace render_texture_frames {
+inline constexpr uint32_t kRecordRelease = 96;
+inline constexpr unsigned kRecordReleaseSaved = 1;
+inline constexpr uint32_t kCreate = 160;
+inline constexpr unsigned kCreateSaved = 4;
+inline constexpr uint32_t kCreatePitch = 84, kCreateHeaderArg = 92;
+inline constexpr uint32_t kCreateBaseSizeOut = 100, kCreateMipSizeOut = 108;
+static_assert(kCreateMipSizeOut + 4 <= kCreate - 8 - 8 * kCreateSaved);
+inline constexpr uint32_t kGet = 176;
+inline constexpr unsigned kGetSaved = 7;
+static_assert(112 <= kGet - 8 - 8 * kGetSaved);
+inline constexpr uint32_t kRelease = 96;
+inline constexpr unsigned kReleaseSaved = 1;
+}  // namespace render_texture_frames
+
+namespace render_texture_sites {
+// RenderTexture::Release (0x82133070..0x821330D0).
+inline constexpr uint32_t kRecordFreeMemory = 0x821330A8u;  // XPhysicalFree(+28)
+inline constexpr uint32_t kRecordFreeHeader = 0x821330B0u;  // free(+24)
+static_assert(kRecordFreeHeader < fn::kRenderTextureCreate);
+// RenderTexture::Create (0x821330D0..0x82133190).
+inline constexpr uint32_t kCreateHeader = 0x8213311Cu;     // operator new(52)
+inline constexpr uint32_t kCreateSetHeader = 0x82133154u;  // XGSetTextureHeader
+inline constexpr uint32_t kCreateMemory = 0x82133164u;     // XPhysicalAlloc
+inline constexpr uint32_t kCreateLink = 0x8213317Cu;       // the header pointed at the memory
+static_assert(kCreateLink < fn::kRenderTexturesGet);
+// RenderTextures::Get (0x82133190..0x821332F0).
+inline constexpr uint32_t kGetCreateShared = 0x82133238u;   // RenderTexture::Create of the entry
+inline constexpr uint32_t kGetNew = 0x82133244u;            // operator new(36)
+inline constexpr uint32_t kGetCreatePrivate = 0x82133280u;  // RenderTexture::Create of the private record
+static_assert(kGetCreatePrivate < fn::kRenderTexturesRelease);
+// RenderTextures::Release (0x821332F0..0x82133340).
+inline constexpr uint32_t kReleaseRecord = 0x8213330Cu;  // RenderTexture::Release
+inline constexpr uint32_t kReleaseFree = 0x82133320u;    // free of a private record
+static_assert(kReleaseFree < 0x82133340u);
+}  // namespace render_texture_sites
+
+// PostEffect::ReleaseSurface (0x82133C60..0x82133D00): it keeps r31 (the
+// word's address) above the device word; the video output's two fetches
+// (application slot 7, then slot 3) before the lock and again before the
+// unlock, the lock, the release and the unlock.
+namespace frames {
+inline constexpr unsigned kReleaseSurfaceSaved = 1;
+static_assert(kReleaseSurfaceDevice + 4 <= kReleaseSurface - 8 - 8 * kReleaseSurfaceSaved);
+}  // namespace frames
+namespace surface_sites {
+inline constexpr uint32_t kLockServices = 0x82133C8Cu;
+inline constexpr uint32_t kLockVideoOutput = 0x82133C9Cu;
+inline constexpr uint32_t kLock = 0x82133CA0u;
+inline constexpr uint32_t kRelease = 0x82133CACu;
+inline constexpr uint32_t kUnlockServices = 0x82133CCCu;
+inline constexpr uint32_t kUnlockVideoOutput = 0x82133CDCu;
+inline constexpr uint32_t kUnlock = 0x82133CE4u;
+static_assert(kUnlock < 0x82133D00u);
+}  // namespace surface_sites
+
+// ---------------------------------------------------------------------------
+// What Race::ToggleEffects switches besides the effects: the race record's
+// three screen objects, the scenery's effects bit and the scene's word.
+namespace race_record {
+inline constexpr uint32_t kScreenObjects[3] = {31152, 31156, 31160};  // u32 each, 0 = none
+inline constexpr uint32_t kSceneryWord = 0x826C551Cu;                   // u32, the scenery record
+inline constexpr uint32_t kSceneryFlags = 196;                          // u32 in the scenery
+inline constexpr uint32_t kSceneryEffectsBit = 0x4000u;
+inline constexpr uint32_t kSceneWord = 0x826C2E44u;                     // u32, the scene record
+inline constexpr uint32_t kSceneEffectsWord = 5048;                     // u32 in the scene, 0 or 1
+}  // namespace race_record
+
+
+}  // namespace post_effects

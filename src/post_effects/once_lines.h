@@ -1,0 +1,20 @@
+// The first-call lines of the post effects' natives, one flag each. A
+// native that carries out another title function's work inline logs that
+// function's line through its flag too.
+#pragma once
+
+#include "guest/once_log.h"
+
+namespace post_effects::once {
+
+QEL_ONCE_LABEL(kGet, "sub_82133AE8 PostEffects::Get")
+QEL_ONCE_LABEL(kMarkUpdated, "sub_82133A08 PostEffects::MarkUpdated")
+QEL_ONCE_LABEL(kToggleEffects, "sub_8215B690 Race::ToggleEffects")
+QEL_ONCE_LABEL(kToggleNoHistory, "sub_82133A38 PostEffects::ToggleNoHistory")
+QEL_ONCE_LABEL(kToggleHidden, "sub_8212EDE0 ScreenObject::ToggleHidden")
+QEL_ONCE_LABEL(kDestroyRace, "sub_82133A70 PostEffects::DestroyRace")
+QEL_ONCE_LABEL(kRenderTexturesRelease, "sub_821332F0 RenderTextures::Release")
+QEL_ONCE_LABEL(kRenderTextureRelease, "sub_82133070 RenderTexture::Release")
+QEL_ONCE_LABEL(kReleaseSurface, "sub_82133C60 PostEffect::ReleaseSurface")
+
+}  // namespace post_effects::once

@@ -1,0 +1,61 @@
+// The post effects' test fixture: the effects image on one of the two
+// title-word sets, recording fakes, effect records of a class of the test's
+// own (slot 1 a recording fake that does nothing), and the words a run
+// changed outside the guest stack, for comparison with a host model.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kivo/ppc_context.h"
+#include "records/post_effects.h"
+#include "support/fake_callees.h"
+#include "support/guest_image.h"
+#include "support/post_effects_image.h"
+#include "support/scoped_switch.h"
+
+namespace post_effects_test {
+
+using test_support::physics::ConstantSet;
+
+// Every word that differs between two images, by guest address, outside the
+// test stack (the callee frames below r1 are the functions' own).
+using WordChanges = std::map<uint32_t, uint32_t>;
+WordChanges ChangedWords(const test_support::GuestImage& before, const test_support::GuestImage& after);
+
+// Success when exactly the words of `want` changed from `before` to
+// `after`, each to its value. The words are read at their own addresses:
+// ChangedWords names a word by the lowest view that maps it, which for the
+// window's top is not always the address the code used.
+testing::AssertionResult ChangedExactly(const test_support::GuestImage& before, const test_support::GuestImage& after,
+                                        const WordChanges& want);
+
+std::string SetName(const testing::TestParamInfo<ConstantSet>& info);
+
+class EffectsTest : public testing::TestWithParam<ConstantSet> {
+protected:
+    // The test class's table, its slot 1 (the deleting destructor) fake.
+    static constexpr uint32_t kTestClassTable = 0x45200000u;
+    static constexpr uint32_t kDeleteFake = 0x82F82000u;
+    static constexpr uint32_t kEffects = 0x45300000u;  // effect n at kEffects + 0x4000 n
+
+    EffectsTest();
+
+    // A live effect of the test's class in `slot` with flags word +32 and
+    // no-history word +44; the rest of its first 64 bytes a pattern.
+    uint32_t PlaceEffect(uint32_t slot, uint32_t flags, uint32_t no_history);
+    PPCContext Run(PPCFunc* function, uint64_t r3 = 0, uint64_t r4 = 0, uint64_t r5 = 0);
+
+    // The title's own heap functions answer (as arena fakes where a test
+    // binds them), not the native heap.
+    test_support::ScopedSwitch heap_off_, c_runtime_heap_off_;
+    ConstantSet set_;
+    test_support::GuestImage image_;
+    test_support::FakeCallees fakes_{image_};
+};
+
+}  // namespace post_effects_test

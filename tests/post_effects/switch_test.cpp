@@ -1,0 +1,133 @@
+// The switch: off, every override runs its translated body and no native
+// logs; on, each native's first call logs "native running (game): <label>"
+// once, the natives reached only from other natives included.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "base/log.h"
+#include "forms_fixture.h"
+#include "post_effects/calls.h"
+#include "post_effects/flags.h"
+#include "post_effects/overrides.h"
+#include "post_effects/releases.h"
+#include "qel_pch.h"
+#include "records/post_effects.h"
+#include "support/scoped_switch.h"
+
+namespace {
+namespace QEL_TEST_UNIT {
+
+using namespace post_effects_forms;
+namespace pe = post_effects;
+
+const char* const kLabels[] = {
+    "sub_82133AE8 PostEffects::Get",
+    "sub_82133A08 PostEffects::MarkUpdated",
+    "sub_8215B690 Race::ToggleEffects",
+    "sub_82133A38 PostEffects::ToggleNoHistory",
+    "sub_8212EDE0 ScreenObject::ToggleHidden",
+    "sub_82133A70 PostEffects::DestroyRace",
+    "sub_821332F0 RenderTextures::Release",
+    "sub_82133070 RenderTexture::Release",
+    "sub_82133C60 PostEffect::ReleaseSurface",
+};
+
+size_t Count(const std::string& text, const std::string& needle) {
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+// Each override by its guest address.
+PPCFunc* OverrideOf(uint32_t address) {
+    switch (address) {
+        case pe::fn::kGet: return &sub_82133AE8;
+        case pe::fn::kMarkUpdated: return &sub_82133A08;
+        case pe::fn::kDestroyRace: return &sub_82133A70;
+        case pe::fn::kToggleEffects: return &sub_8215B690;
+    }
+    ADD_FAILURE() << "no override at " << address;
+    return nullptr;
+}
+
+// A shared render texture with two references: its release drops one and
+// touches no heap.
+constexpr uint32_t kTextureWord = 0x45700000u;
+
+// Runs every override twice and the natives without one twice, in a child
+// process (the once-flags are the process's), and answers the log.
+std::string LogOfCalls(bool on) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("qel-post-effects-once-" + std::to_string(getpid()) + (on ? "-on" : "-off") + ".log");
+    const auto calls = [&] {
+        base::StartLogFile(path.string(), "info");
+        test_support::ScopedSwitch flag(FLAGS_native_post_effects_storage_(), on);
+        FormsImage s(ConstantSet::kScrambled);
+        s.PlaceEffect(1, {});
+        s.image.Write<uint32_t>(kRace + pe::race_record::kScreenObjects[0], kScreenObjects);
+        const uint32_t texture = pe::render_texture::Shared(3);
+        s.image.Write<uint32_t>(texture + pe::render_texture::kCount, 2 * 2);
+        s.image.Write<uint32_t>(texture + pe::render_texture::kIndex, 3);
+        s.image.Write<uint32_t>(kTextureWord, texture);
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& row : pe::kOverrides) {
+                PPCContext ctx = CallContext(row.address == pe::fn::kToggleEffects ? kRace : 1);
+                OverrideOf(row.address)(ctx, s.image.base());
+                s.PlaceEffect(1, {});
+            }
+            if (on) {
+                PPCContext ctx = CallContext(0);
+                pe::RenderTexturesRelease(s.image.base(), kTextureWord);
+                pe::ReleaseSurface(s.image.base(), kEntryR1 - 112, kTextureWord + 4,
+                                   hooks::PostEffectsReleaseSurface(ctx, s.image.base()));
+            }
+        }
+    };
+    EXPECT_EXIT(
+        {
+            calls();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::filesystem::remove(path);
+    return text.str();
+}
+
+TEST(Switch, EachNativeLogsItsLabelOnceOnItsFirstCall) {
+    const std::string log = LogOfCalls(true);
+    for (const char* label : kLabels)
+        EXPECT_EQ(Count(log, std::string("native running (game): ") + label + "\n"), 1u) << label;
+}
+
+TEST(Switch, OffNoNativeLogs) {
+    const std::string log = LogOfCalls(false);
+    for (const char* label : kLabels) EXPECT_EQ(Count(log, label), 0u) << label;
+}
+
+// Off, each override runs its translated body (bound here as a recording
+// fake); on, never.
+TEST(Switch, OffEveryOverrideRunsTheTranslatedBody) {
+    for (bool on : {false, true}) {
+        test_support::ScopedSwitch flag(FLAGS_native_post_effects_storage_(), on);
+        FormsImage s(ConstantSet::kPlausible);
+        for (const auto& row : pe::kOverrides) s.fakes.BindBody(row.address);
+        for (const auto& row : pe::kOverrides) {
+            PPCContext ctx = CallContext(row.address == pe::fn::kToggleEffects ? kRace : 1);
+            OverrideOf(row.address)(ctx, s.image.base());
+            EXPECT_EQ(s.fakes.CallCount(row.address), on ? 0u : 1u) << row.name << (on ? " on" : " off");
+        }
+    }
+}
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace

@@ -1,0 +1,55 @@
+// The post effects as their suites meet them: a guest image with the shared
+// title constants, the 15 effect descriptors at 0x826174A8, the vertex
+// element list at 0x826176C4, every effect class's table (slot 0 a recording
+// fake's address, slot 1 the class's deleting destructor, each placed in the
+// lookup table where the function is built), the shared render-texture
+// table (free), the EDRAM base word 0x826C5DC0, the camera image's words
+// (support/camera_image.h: the application chain to the video output, the
+// passes' pattern) with passes 0 to 3 enabled, and the scene and scenery
+// words with records of their own. The effects' table starts empty.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "records/post_effects.h"
+#include "support/guest_image.h"
+#include "support/title_constants.h"
+
+namespace test_support::post_effects_image {
+
+using physics::ConstantSet;
+
+struct Descriptor {
+    uint32_t kind, key_a, key_b, width, height, x, y, flags, camera_pass;
+};
+
+// The descriptors the image holds, slot by slot: every kind of 0 to 5 and a
+// kind that builds nothing (slot 13), keys and areas unlike one another, and
+// the keep bit on slot 14 only (slot 2's flags hold 0x04000000, slot 1's 3).
+const std::array<Descriptor, post_effects::descriptor::kCount>& Descriptors();
+
+// The element list: three elements and the end element (stream 0xFF).
+inline constexpr uint32_t kElementWords = 12;  // 4 elements x 3 words
+
+// The records the scene and scenery words point at.
+inline constexpr uint32_t kSceneWord = 0x826C2E44u;
+inline constexpr uint32_t kSceneryWord = 0x826C551Cu;
+inline constexpr uint32_t kScene = 0x45100000u;
+inline constexpr uint32_t kScenery = 0x45110000u;
+inline constexpr uint32_t kEdramBaseValue = 0x000002C0u;
+
+// The recording fake's address of each class's slot 0 (kind 0 to 5).
+constexpr uint32_t RecordFake(uint32_t kind) { return 0x82F81000u + 16u * kind; }
+
+struct EffectsImageOptions {
+    ConstantSet constants = ConstantSet::kScrambled;
+};
+
+GuestImage MakeEffectsImage(const EffectsImageOptions& options = {});
+// The same words (all but the title constants) into an image another
+// fixture built.
+void WriteEffectsWords(const GuestImage& image);
+void WriteDescriptor(const GuestImage& image, uint32_t slot, const Descriptor& d);
+
+}  // namespace test_support::post_effects_image
