@@ -49,7 +49,10 @@ bool CanaryKept(const uint8_t* base) {
     return true;
 }
 
-enum class Place { kHeap, kForeign, kNone };
+enum class Place { kHeap, kForeign, kTop, kNone };
+
+// A private record whose 36 bytes end at 2^32.
+constexpr uint32_t kTopRecord = static_cast<uint32_t>(0x100000000ull - rt::kSize);
 
 struct TextureCase {
     const char* name;
@@ -80,7 +83,9 @@ TextureRun Lay(uint8_t* base, const TextureCase& c) {
                                                : 0u;
     run.memory = c.memory ? memory::AllocPhysical(kPhysicalSize, 0, 0xFFFFFFFFu, 0, rt::kProtection) : 0u;
     if (c.is_private) {
-        run.record = c.record == Place::kHeap ? memory::crt::OperatorNew(base, rt::kSize).value_or(0) : kForeign;
+        run.record = c.record == Place::kHeap  ? memory::crt::OperatorNew(base, rt::kSize).value_or(0)
+                     : c.record == Place::kTop ? kTopRecord
+                                               : kForeign;
     } else {
         run.record = rt::Shared(1);
     }
@@ -175,6 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                         .header = Place::kForeign, .native_declines = true, .freed = true},
             TextureCase{.name = "AForeignPrivateRecord", .is_private = true, .count = 2, .record = Place::kForeign,
                         .native_declines = true, .word_cleared = true},
+            TextureCase{.name = "APrivateRecordEndingAtTheTop", .is_private = true, .count = 1,
+                        .record = Place::kTop, .native_declines = true, .word_cleared = true, .freed = true},
             TextureCase{.name = "AnEmptyWord", .is_private = false, .count = 1, .empty_word = true}),
         testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + SetName(std::get<1>(info.param)); });
