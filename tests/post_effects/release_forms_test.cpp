@@ -151,16 +151,25 @@ TEST_P(TextureForms, BothFormsReleaseTheSame) {
         }
         EXPECT_EQ(run.word, c.word_cleared ? 0u : run.record);
         EXPECT_EQ(run.header_live, c.header == Place::kHeap && !c.freed);
-        if (c.memory) EXPECT_EQ(run.memory_reused, c.freed);
-        if (c.is_private && c.record == Place::kHeap) EXPECT_FALSE(run.record_live);
+        if (c.memory) {
+            EXPECT_EQ(run.memory_reused, c.freed);
+        }
+        if (c.is_private && c.record == Place::kHeap) {
+            EXPECT_FALSE(run.record_live);
+        }
     }
     // The translated free saw a foreign block only where the native declined
     // and the translated form freed it, once in each form.
     const size_t foreign_frees = s.fakes.CallsTo(kFree).size();
     EXPECT_EQ(foreign_frees % 2, 0u);
-    if (!c.native_declines) EXPECT_EQ(foreign_frees, 0u);
-    if (c.native_declines) EXPECT_GT(foreign_frees, 0u);
-    if (!c.native_declines && !c.empty_word) EXPECT_EQ(runs[1].result, runs[1].record);
+    if (c.native_declines) {
+        EXPECT_GT(foreign_frees, 0u);
+    } else {
+        EXPECT_EQ(foreign_frees, 0u);
+    }
+    if (!c.native_declines && !c.empty_word) {
+        EXPECT_EQ(runs[1].result, runs[1].record);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
