@@ -49,7 +49,10 @@ bool CanaryKept(const uint8_t* base) {
     return true;
 }
 
-enum class Place { kHeap, kForeign, kNone };
+enum class Place { kHeap, kForeign, kTop, kNone };
+
+// A private record whose 36 bytes end at 2^32.
+constexpr uint32_t kTopRecord = static_cast<uint32_t>(0x100000000ull - rt::kSize);
 
 struct TextureCase {
     const char* name;
@@ -80,7 +83,9 @@ TextureRun Lay(uint8_t* base, const TextureCase& c) {
                                                : 0u;
     run.memory = c.memory ? memory::AllocPhysical(kPhysicalSize, 0, 0xFFFFFFFFu, 0, rt::kProtection) : 0u;
     if (c.is_private) {
-        run.record = c.record == Place::kHeap ? memory::crt::OperatorNew(base, rt::kSize).value_or(0) : kForeign;
+        run.record = c.record == Place::kHeap  ? memory::crt::OperatorNew(base, rt::kSize).value_or(0)
+                     : c.record == Place::kTop ? kTopRecord
+                                               : kForeign;
     } else {
         run.record = rt::Shared(1);
     }
@@ -146,16 +151,25 @@ TEST_P(TextureForms, BothFormsReleaseTheSame) {
         }
         EXPECT_EQ(run.word, c.word_cleared ? 0u : run.record);
         EXPECT_EQ(run.header_live, c.header == Place::kHeap && !c.freed);
-        if (c.memory) EXPECT_EQ(run.memory_reused, c.freed);
-        if (c.is_private && c.record == Place::kHeap) EXPECT_FALSE(run.record_live);
+        if (c.memory) {
+            EXPECT_EQ(run.memory_reused, c.freed);
+        }
+        if (c.is_private && c.record == Place::kHeap) {
+            EXPECT_FALSE(run.record_live);
+        }
     }
     // The translated free saw a foreign block only where the native declined
     // and the translated form freed it, once in each form.
     const size_t foreign_frees = s.fakes.CallsTo(kFree).size();
     EXPECT_EQ(foreign_frees % 2, 0u);
-    if (!c.native_declines) EXPECT_EQ(foreign_frees, 0u);
-    if (c.native_declines) EXPECT_GT(foreign_frees, 0u);
-    if (!c.native_declines && !c.empty_word) EXPECT_EQ(runs[1].result, runs[1].record);
+    if (c.native_declines) {
+        EXPECT_GT(foreign_frees, 0u);
+    } else {
+        EXPECT_EQ(foreign_frees, 0u);
+    }
+    if (!c.native_declines && !c.empty_word) {
+        EXPECT_EQ(runs[1].result, runs[1].record);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -175,6 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                         .header = Place::kForeign, .native_declines = true, .freed = true},
             TextureCase{.name = "AForeignPrivateRecord", .is_private = true, .count = 2, .record = Place::kForeign,
                         .native_declines = true, .word_cleared = true},
+            TextureCase{.name = "APrivateRecordEndingAtTheTop", .is_private = true, .count = 1,
+                        .record = Place::kTop, .native_declines = true, .word_cleared = true, .freed = true},
             TextureCase{.name = "AnEmptyWord", .is_private = false, .count = 1, .empty_word = true}),
         testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + SetName(std::get<1>(info.param)); });

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "guest/byte_order.h"
+#include "post_effects/flags.h"
 #include "qel_pch.h"
 #include "records/message_tables.h"
 #include "records/race_data.h"
@@ -25,6 +26,7 @@
 #include "support/module_rows.h"
 #include "support/race_image.h"
 #include "support/race_world.h"
+#include "support/scoped_switch.h"
 #include "support/title_constants.h"
 
 namespace scene_test {
@@ -93,6 +95,10 @@ public:
     // Answer the module's handlers in the hook (their code does not run).
     bool answer_handlers = false;
 
+    // The effects toggle runs translated, so that its callees' fakes
+    // (ScreenObject::ToggleHidden, PostEffects::ToggleNoHistory) see its
+    // calls; its native does their work inline.
+    test_support::ScopedSwitch translated_effects{FLAGS_native_post_effects_storage_(), false};
     test_support::race_world::RaceWorld race;
     const GuestImage& image;
     FakeCallees& fakes;
