@@ -21,7 +21,17 @@ namespace QEL_TEST_UNIT {
 namespace pe = ::post_effects;
 namespace fx = ::post_effects::effect;
 
-enum class Op { kMarkUpdated, kToggleNoHistoryTwice, kDestroyRace, kCreateIntoFilledSlot };
+enum class Op { kMarkUpdated, kToggleNoHistoryTwice, kToggleEffectsTwice, kDestroyRace, kCreateIntoFilledSlot };
+
+// Race::ToggleEffects' race record: screen objects at +31152 (hidden 0) and
+// +31160 (hidden 1), none at +31156.
+constexpr uint32_t kRace = 0x45400000u;
+constexpr uint32_t kScreenObjects[3] = {0x45410000u, 0u, 0x45410100u};
+constexpr uint32_t kScreenSlots[3] = {31152, 31156, 31160};
+constexpr uint8_t kHidden[3] = {0, 0, 1};
+constexpr uint32_t kSceneryFlags = 196, kSceneryBit = 0x4000u, kSceneWord = 5048;
+constexpr uint32_t kSceneryPattern = 0x12349678u;
+static_assert((kSceneryPattern & kSceneryBit) == 0);
 
 struct Live {
     uint32_t slot, flags, no_history;
@@ -49,7 +59,8 @@ Expected Model(const EdgeCase& c, const std::vector<uint32_t>& effects) {
         const uint32_t effect = effects[i];
         switch (c.op) {
             case Op::kMarkUpdated: e.words[effect + fx::kUpdated] = 1; break;
-            case Op::kToggleNoHistoryTwice: {
+            case Op::kToggleNoHistoryTwice:
+            case Op::kToggleEffectsTwice: {
                 const uint32_t once = l.no_history == 0 ? 1 : 0;
                 const uint32_t twice = once == 0 ? 1 : 0;
                 if (twice != l.no_history) e.words[effect + fx::kNoHistory] = twice;
@@ -75,6 +86,7 @@ TEST_P(RaceWide, EdgeCases) {
              {"MarkUpdatedEveryLiveSlot", Op::kMarkUpdated, {{0, 0, 0}, {7, 4, 1}, {14, 0, 7}}},
              {"ToggleNoHistoryTwice", Op::kToggleNoHistoryTwice, {{1, 0, 0}, {5, 0, 1}, {9, 0, 7}, {14, 4, 0}}},
              {"CreateIntoFilledSlot", Op::kCreateIntoFilledSlot, {{4, 0, 0}}},
+             {"RaceToggleEffectsTwice", Op::kToggleEffectsTwice, {{3, 0, 0}, {7, 0, 1}, {11, 0, 7}}},
          }) {
         SCOPED_TRACE(c.name);
         for (uint32_t w = 0; w < pe::table::kWords; ++w) image_.Write<uint32_t>(pe::table::Slot(w), 0);
@@ -83,6 +95,13 @@ TEST_P(RaceWide, EdgeCases) {
         // Word 15: a record of the test's class that no operation may visit.
         const uint32_t declaration = kEffects + 0x4000u * pe::table::kDeclarationWord;
         PlaceEffect(pe::table::kDeclarationWord, 0, 0);
+        namespace pi = test_support::post_effects_image;
+        for (uint32_t i = 0; i < 3; ++i) {
+            image_.Write<uint32_t>(kRace + kScreenSlots[i], kScreenObjects[i]);
+            if (kScreenObjects[i] != 0) image_.Write<uint8_t>(kScreenObjects[i] + pe::screen_object::kHidden, kHidden[i]);
+        }
+        image_.Write<uint32_t>(pi::kScenery + kSceneryFlags, kSceneryPattern);
+        image_.Write<uint32_t>(pi::kScene + kSceneWord, 0);
         const test_support::GuestImage before = image_.Clone();
         const size_t calls_before = fakes_.CallsTo(kDeleteFake).size();
 
@@ -95,6 +114,21 @@ TEST_P(RaceWide, EdgeCases) {
                     EXPECT_EQ(image_.Read<uint32_t>(effects[i] + fx::kNoHistory), c.live[i].no_history == 0 ? 1u : 0u)
                         << "after one toggle, slot " << c.live[i].slot;
                 Run(&__imp__sub_82133A38);
+                break;
+            }
+            case Op::kToggleEffectsTwice: {
+                Run(&__imp__sub_8215B690, kRace);
+                for (uint32_t i = 0; i < 3; ++i) {
+                    if (kScreenObjects[i] == 0) continue;
+                    EXPECT_EQ(image_.Read<uint8_t>(kScreenObjects[i] + pe::screen_object::kHidden), kHidden[i] ^ 1)
+                        << "after one toggle, screen object " << i;
+                }
+                EXPECT_EQ(image_.Read<uint32_t>(pi::kScenery + kSceneryFlags), kSceneryPattern | kSceneryBit);
+                EXPECT_EQ(image_.Read<uint32_t>(pi::kScene + kSceneWord), 1u);
+                for (size_t i = 0; i < c.live.size(); ++i)
+                    EXPECT_EQ(image_.Read<uint32_t>(effects[i] + fx::kNoHistory), c.live[i].no_history == 0 ? 1u : 0u)
+                        << "after one toggle, slot " << c.live[i].slot;
+                Run(&__imp__sub_8215B690, kRace);
                 break;
             }
             case Op::kDestroyRace: Run(&__imp__sub_82133A70); break;
