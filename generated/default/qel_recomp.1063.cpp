@@ -24,7 +24,24 @@ namespace frames = post_effects::render_texture_frames;
 
 using namespace ppc_ops;
 
+namespace {
+
 static_assert(Built(rt::kSharedTable) == rt::kSharedTable);
+
+// RenderTexture::Create of the record r25 with Get's request (r30 format,
+// r29 width, r28 height, r27 and r26 the keys) and `index`.
+void CreateRecord(PPCContext& ctx, uint8_t* base, uint32_t index, uint32_t site) {
+    ctx.r9 = U32(ctx.r26);                 // mr r9,r26
+    ctx.r8 = U32(ctx.r27);                 // mr r8,r27
+    ctx.r7 = index;                        // mr r7,r31 / li r7,20
+    ctx.r6 = U32(ctx.r28);                 // mr r6,r28
+    ctx.r5 = U32(ctx.r29);                 // mr r5,r29
+    ctx.r4 = U32(ctx.r30);                 // mr r4,r30
+    ctx.r3 = U32(ctx.r25);                 // mr r3,r25
+    Call(ctx, base, &sub_821330D0, site);  // bl RenderTexture::Create
+}
+
+}  // namespace
 
 // sub_82133070 RenderTexture::Release(r3 record): one reference dropped;
 // the last frees the physical memory (+28) and the header (+24) and clears
@@ -135,14 +152,7 @@ PPC_FUNC_IMPL(__imp__sub_82133190) {
         ctx.r25 = U32(ctx.r10 + ctx.r11);                                   // add r25,r10,r11
         ctx.r11 = PPC_LOAD_U32(U32(ctx.r25) + rt::kCount);                  // lwz r11,20(r25)
         if (U32(ctx.r11) == 0) {                                            // cmpwi r11,0; beq
-            ctx.r9 = U32(ctx.r26);                                          // mr r9,r26
-            ctx.r8 = U32(ctx.r27);                                          // mr r8,r27
-            ctx.r7 = U32(ctx.r31);                                          // mr r7,r31
-            ctx.r6 = U32(ctx.r28);                                          // mr r6,r28
-            ctx.r5 = U32(ctx.r29);                                          // mr r5,r29
-            ctx.r4 = U32(ctx.r30);                                          // mr r4,r30
-            ctx.r3 = U32(ctx.r25);                                          // mr r3,r25
-            Call(ctx, base, &sub_821330D0, sites::kGetCreateShared);        // bl RenderTexture::Create
+            CreateRecord(ctx, base, U32(ctx.r31), sites::kGetCreateShared);  // mr r7,r31
             shared = true;
         } else {
             // The five words in the order the title compares them; the
@@ -168,14 +178,7 @@ PPC_FUNC_IMPL(__imp__sub_82133190) {
         PPC_STORE_U32(U32(ctx.r25) + rt::kCount, U32(ctx.r11));             // stw r11,20(r25)
         PPC_STORE_U32(U32(ctx.r25) + rt::kHeader, U32(ctx.r11));            // stw r11,24(r25)
         PPC_STORE_U32(U32(ctx.r25) + rt::kMemory, U32(ctx.r11));            // stw r11,28(r25)
-        ctx.r9 = U32(ctx.r26);                                              // mr r9,r26
-        ctx.r8 = U32(ctx.r27);                                              // mr r8,r27
-        ctx.r7 = rt::kPrivate;                                              // li r7,20
-        ctx.r6 = U32(ctx.r28);                                              // mr r6,r28
-        ctx.r5 = U32(ctx.r29);                                              // mr r5,r29
-        ctx.r4 = U32(ctx.r30);                                              // mr r4,r30
-        ctx.r3 = U32(ctx.r25);                                              // mr r3,r25
-        Call(ctx, base, &sub_821330D0, sites::kGetCreatePrivate);           // bl RenderTexture::Create
+        CreateRecord(ctx, base, rt::kPrivate, sites::kGetCreatePrivate);   // li r7,20
     }
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r25) + rt::kCount);                      // lwz r11,20(r25)
     ctx.r11 = U32(ctx.r11 + 1);                                             // addi r11,r11,1

@@ -39,7 +39,7 @@ inline constexpr uint32_t kScene = 0x45100000u;
 inline constexpr uint32_t kScenery = 0x45110000u;
 inline constexpr uint32_t kEdramBaseValue = 0x000002C0u;
 
-// The recording fake's address of each class's slot 0 (kind 0 to 5).
+// The recording fake's address of each class's slot 0 (kind 0 to 5; 6 the base's).
 constexpr uint32_t RecordFake(uint32_t kind) { return 0x82F81000u + 16u * kind; }
 
 struct EffectsImageOptions {
