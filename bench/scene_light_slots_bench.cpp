@@ -23,6 +23,7 @@
 #include "scene_draw_parts.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/host_vectors.h"
 #include "support/paired.h"
 #include "support/stand_in.h"
 #include "support/title_constants.h"
@@ -44,29 +45,16 @@ constexpr uint32_t kCarCount = 7;
 constexpr uint32_t kViews = 4;
 constexpr double kTickNs = 33.3e6;
 
-using Vec = std::array<float, 4>;
-
-Vec Load(uint8_t* base, uint32_t at) {
-    Vec v;
-    for (uint32_t k = 0; k < 4; ++k) v[k] = std::bit_cast<float>(PPC_LOAD_U32(at + 4 * k));
-    return v;
-}
-void Store(uint8_t* base, uint32_t at, const Vec& v) {
-    for (uint32_t k = 0; k < 4; ++k) PPC_STORE_U32(at + 4 * k, std::bit_cast<uint32_t>(v[k]));
-}
+using bench_support::Load;
+using bench_support::Store;
+using bench_support::Transform;
+using bench_support::Vec;
 
 Vec Colour(uint32_t car) {
     const float i = static_cast<float>((car - kCars) / kCarSize);
     return {0.25f + 0.0625f * i, 0.5f - 0.03125f * i, 0.75f + 0.015625f * i, 0.875f};
 }
 
-// v times m as the title's transform sums it: ((a3 b3 + a2 b2) + (a1 b1 + a0 b0)).
-Vec Transform(const std::array<float, 16>& m, const Vec& v) {
-    Vec out;
-    for (int j = 0; j < 4; ++j)
-        out[j] = (v[3] * m[12 + j] + v[2] * m[8 + j]) + (v[1] * m[4 + j] + v[0] * m[j]);
-    return out;
-}
 
 Vec Normalised(const Vec& v) {
     const float s = 0.0f + v[2] * v[2] + (v[1] * v[1] + v[0] * v[0]);

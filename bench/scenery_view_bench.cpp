@@ -27,6 +27,7 @@
 #include "records/camera_pass.h"
 #include "records/scenery_views.h"
 #include "scenery_views/view_world.h"
+#include "support/host_vectors.h"
 #include "support/paired.h"
 #include "support/title_constants.h"
 
@@ -44,23 +45,11 @@ constexpr double kTickNs = 33.3e6;
 constexpr uint32_t kCars = 8;
 constexpr uint32_t kPassIndex = 4;
 
-using Vec = std::array<float, 4>;
+using bench_support::Load;
+using bench_support::Store;
+using bench_support::Transform;
+using bench_support::Vec;
 
-Vec Load(uint8_t* base, uint32_t at) {
-    Vec v;
-    for (uint32_t k = 0; k < 4; ++k) v[k] = std::bit_cast<float>(PPC_LOAD_U32(at + 4 * k));
-    return v;
-}
-void Store(uint8_t* base, uint32_t at, const Vec& v) {
-    for (uint32_t k = 0; k < 4; ++k) PPC_STORE_U32(at + 4 * k, std::bit_cast<uint32_t>(v[k]));
-}
-
-// v times m as the title's transform sums it.
-Vec Transform(const std::array<float, 16>& m, const Vec& v) {
-    Vec out;
-    for (int j = 0; j < 4; ++j) out[j] = (v[3] * m[12 + j] + v[2] * m[8 + j]) + (v[1] * m[4 + j] + v[0] * m[j]);
-    return out;
-}
 
 Vec NegatedUnit(Vec v) {
     for (float& x : v) x = -x;
