@@ -252,6 +252,64 @@ TEST_P(RecordingHelpers, ShortOfRoomWritesTheSlotsThatFitAndNoRefusedOne) {
     }
 }
 
+// The resolve: {25, 1, 0}, then the 80-byte block in five slots at once.
+struct ResolveCase {
+    uint32_t flags;
+    int32_t exponent;
+    bool area;
+};
+
+void HostResolve(HostList& list, const GuestImage& image, const ResolveCase& c) {
+    list.Words(list.Take(), {25, 1, 0});
+    const uint32_t block = list.Take(5);
+    if (block == 0) return;
+    const uint32_t exponent = static_cast<uint32_t>(c.exponent);
+    list.Words(block, {c.area ? 3u : 2u, c.flags | (exponent << 26)});
+    if (c.area) {
+        const uint32_t x = image.Read<uint32_t>(kEffect + fx::kX), y = image.Read<uint32_t>(kEffect + fx::kY);
+        list.Words(block + 8, {x, y, x + image.Read<uint32_t>(kEffect + fx::kWidth),
+                               y + image.Read<uint32_t>(kEffect + fx::kHeight)});
+    }
+    list.Words(block + 24, {kTexture});
+    list.Words(block + 36, {0, 0, 0x000000FFu, image.Read<uint32_t>(rec::kZero), 0, 0x18280186u, exponent,
+                            0x1A220197u});
+}
+
+PPCContext ResolveStart(const RecordingWorld& world, const ResolveCase& c) {
+    PPCContext ctx = world.Context(kEffect, world.list(), kTexture, c.flags, static_cast<uint32_t>(c.exponent));
+    ctx.r8 = c.area ? 0xFFFFFF01u : 0xFFFFFF00u;  // a bool: only the low byte counts
+    return ctx;
+}
+
+TEST_P(RecordingHelpers, ResolveWritesItsBlockForEachExponentFlagsAndArea) {
+    for (int32_t exponent : {0, -3}) {
+        for (uint32_t flags : {0u, 16u, 20u, 256u}) {
+            for (bool area : {false, true}) {
+                const ResolveCase c{flags, exponent, area};
+                HelperWorld w(GetParam());
+                const std::string name = fmt::format("resolve {} {} {}", flags, exponent, area);
+                const PPCContext end = w.RunWithRoom(name.c_str(), 200, &__imp__sub_82133F58,
+                                                     ResolveStart(w.world, c),
+                                                     [&](HostList& l, const GuestImage& i) { HostResolve(l, i, c); });
+                const uint32_t block = w.world.SlotAt(1);
+                EXPECT_EQ(static_cast<uint32_t>(end.r3), block) << name;
+                if (exponent == -3 && flags == 0) EXPECT_EQ(w.world.image().Read<uint32_t>(block + 4), 0xF4000000u);
+            }
+        }
+    }
+}
+
+TEST_P(RecordingHelpers, ResolveShortOfRoomWritesNoRefusedSlot) {
+    const ResolveCase c{20, -3, true};
+    for (uint32_t room = 0; room < rec::kResolveSlots; ++room) {
+        HelperWorld w(GetParam());
+        const PPCContext end =
+            w.RunWithRoom("resolve", room, &__imp__sub_82133F58, ResolveStart(w.world, c),
+                          [&](HostList& l, const GuestImage& i) { HostResolve(l, i, c); });
+        EXPECT_EQ(static_cast<uint32_t>(end.r3), 0u) << "room " << room;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothConstantSets, RecordingHelpers,
                          ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled));
 
