@@ -16,6 +16,7 @@
 #include "qel_pch.h"
 #include "records/post_effects.h"
 #include "support/camera_recording.h"
+#include "support/render_recording.h"
 #include "support/title_constants.h"
 
 namespace {
@@ -191,7 +192,10 @@ std::string FirstDifference(const GuestImage& got, const GuestImage& want, uint3
 // A world with the helpers' effect and constant data written and a chunk
 // open on its list.
 struct HelperWorld {
-    explicit HelperWorld(ConstantSet constants) : world(constants) {
+    // With `top_slots`, the list writes its current buffer's last
+    // `top_slots` slots, the buffer ending at 2^32.
+    explicit HelperWorld(ConstantSet constants, uint32_t top_slots = 0) : world(constants) {
+        if (top_slots != 0) MoveListToTop(top_slots);
         world.OpenChunkHere();
         const GuestImage& image = world.image();
         for (uint32_t k = 0; k < 4; ++k) image.Write<uint32_t>(kData + 4 * k, 0xD47A0000u + 0x1111u * k);
@@ -200,6 +204,19 @@ struct HelperWorld {
         image.Write<uint32_t>(kEffect + fx::kX, 16);
         image.Write<uint32_t>(kEffect + fx::kY, 24);
     }
+    void MoveListToTop(uint32_t slots) {
+        constexpr uint32_t kCapacity = 64;
+        const GuestImage& image = world.image();
+        test_support::WriteCommandList(image, world.list(),
+                                       {.storage = 0u - 2 * kCapacity * cl::kSlotSize, .capacity = kCapacity,
+                                        .buffer_index = 1});
+        compare_from = 0u - kCapacity * cl::kSlotSize;
+        compare_bytes = kCapacity * cl::kSlotSize;
+        for (uint32_t a = 0; a < compare_bytes; a += 4)
+            image.Write<uint32_t>(compare_from + a, test_support::camera::ListWordPattern(compare_from + a));
+        image.Write<uint32_t>(world.list() + cl::kWriteBase, 0u - slots * cl::kSlotSize);
+    }
+
     uint32_t Used() const { return world.image().Read<uint32_t>(world.list() + cl::kUsed); }
 
     // Runs `function` from `start` with room for `room` slots; checks the
@@ -207,14 +224,14 @@ struct HelperWorld {
     // used count and the zero page; the context the function left.
     PPCContext RunWithRoom(const char* name, uint32_t room, PPCFunc* function, const PPCContext& start,
                            const std::function<void(HostList&, const GuestImage&)>& host) {
-        world.SetFreeSlots(room + 1);  // a request must leave the used count below the capacity
+        // A request must leave the used count below the capacity.
+        world.SetUsed(world.image().Read<uint32_t>(world.list() + cl::kCapacity) - room - 1);
         const uint32_t used = Used();
         GuestImage want = world.image().Clone();
         HostList list(want, world.SlotAt(0), room);
         host(list, want);
         const PPCContext end = world.Run(function, start);
-        const uint32_t storage = test_support::camera::kRecordingStorage;
-        EXPECT_EQ(FirstDifference(world.image(), want, storage, test_support::camera::kPatternedSlots * 16), "")
+        EXPECT_EQ(FirstDifference(world.image(), want, compare_from, compare_bytes), "")
             << name << " with room " << room;
         EXPECT_EQ(Used(), used + list.taken()) << name << " with room " << room;
         EXPECT_TRUE(world.ZeroPageUntouched(world.image())) << name << " with room " << room;
@@ -228,6 +245,8 @@ struct HelperWorld {
     }
 
     RecordingWorld world;
+    uint32_t compare_from = test_support::camera::kRecordingStorage;
+    uint32_t compare_bytes = test_support::camera::kPatternedSlots * cl::kSlotSize;
 };
 
 class RecordingHelpers : public ::testing::TestWithParam<ConstantSet> {};
@@ -279,6 +298,21 @@ PPCContext ResolveStart(const RecordingWorld& world, const ResolveCase& c) {
     PPCContext ctx = world.Context(kEffect, world.list(), kTexture, c.flags, static_cast<uint32_t>(c.exponent));
     ctx.r8 = c.area ? 0xFFFFFF01u : 0xFFFFFF00u;  // a bool: only the low byte counts
     return ctx;
+}
+
+// A list whose buffer ends at 2^32, each helper's slots its last ones:
+// every word where the 32-bit addresses put it.
+TEST_P(RecordingHelpers, EachWritesTheLastSlotsOfABufferEndingAtTheTop) {
+    for (const Helper& helper : Helpers()) {
+        HelperWorld w(GetParam(), helper.slots);
+        const PPCContext end = w.RunWithRoom(helper, 40);
+        EXPECT_EQ(static_cast<uint32_t>(end.r3), 0u - cl::kSlotSize) << helper.name;
+    }
+    HelperWorld w(GetParam(), rec::kResolveSlots);
+    const ResolveCase c{16, -3, true};
+    const PPCContext end = w.RunWithRoom("resolve", 40, &__imp__sub_82133F58, ResolveStart(w.world, c),
+                                         [&](HostList& l, const GuestImage& i) { HostResolve(l, i, c); });
+    EXPECT_EQ(static_cast<uint32_t>(end.r3), 0u - 5 * cl::kSlotSize);
 }
 
 TEST_P(RecordingHelpers, ResolveWritesItsBlockForEachExponentFlagsAndArea) {
