@@ -72,11 +72,16 @@ void StoreWord(uint8_t* base, uint32_t address, uint32_t word) {
 
 // The list's slots for a whole helper, taken at once: the first slot's
 // address, or nothing when used + slots does not stay below the capacity
-// (no wrap) or a slot diagnostic has to see the requests one by one.
+// (no wrap) or a slot diagnostic has to see the requests one by one. Nothing
+// either when a slot would lie at guest 0 (a list without storage, or one
+// whose slots run past 2^32): the allocator answers such a slot as refused,
+// and the translated helper then leaves it unwritten.
 std::optional<uint32_t> Take(uint8_t* base, uint32_t list, uint32_t slots) {
     if (cl::SlotDiagnosticsOn()) return std::nullopt;
     const uint64_t used = LoadWord(base, list + cl::kUsed);
     if (used + slots >= LoadWord(base, list + cl::kCapacity)) return std::nullopt;
+    const uint64_t at = LoadWord(base, list + cl::kWritePointer);
+    if (at == 0 || at + uint64_t{slots} * cl::kSlotSize > (uint64_t{1} << 32)) return std::nullopt;
     return cl::TakeSlots(base, list, slots);
 }
 

@@ -179,16 +179,22 @@ TEST_P(Sets, NoRoomOrDiagnosticsOnDeclinesBeforeWritingAnything) {
             const char* name;
             uint32_t capacity, used;
             bool fits;
+            uint32_t buffer = kBuffer;
         };
         const Room rooms[] = {
             {"one slot short", 40, 40 - h.slots, false},
             {"empty list, capacity = slots", h.slots, 0, false},
             {"used wraps past 2^32", 0xFFFFFFF0u, 0xFFFFFFFFu, false},
             {"exactly enough", 41, 40 - h.slots, true},
+            // Room, but a slot would lie at guest 0, which the allocator
+            // answers as refused: no storage, or slots running past 2^32.
+            {"write pointer 0", 64, 0, false, 0},
+            {"slots past 2^32", 64, 0, false, 0u - 16 * (h.slots - 1)},
+            {"last slot ending at 2^32", 64, 0, true, 0u - 16 * h.slots},
         };
         for (const Room& r : rooms) {
             SCOPED_TRACE(r.name);
-            ListImage l = MakeList(GetParam(), r.capacity, r.used);
+            ListImage l = MakeList(GetParam(), r.capacity, r.used, r.buffer);
             WriteData(l.image);
             const GuestImage before = l.image.Clone();
             const std::optional<uint32_t> at = h.run(l.image.base(), l.list);
