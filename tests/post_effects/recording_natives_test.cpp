@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "command_list/list_record.h"
+#include "pattern_list.h"
 #include "interpolation/flags.h"
 #include "post_effects/recording.h"
 #include "records/post_effects.h"
@@ -31,38 +32,27 @@ using test_support::physics::TitleWordValue;
 
 constexpr uint32_t kOneWord = test_support::physics::post_effects_words::kOne;
 constexpr uint32_t kZeroWord = test_support::physics::kZeroWord;
-constexpr uint32_t kList = 0x46000000u;
-constexpr uint32_t kBuffer = 0x46100000u;
 constexpr uint32_t kEffect = 0x46400000u;
 constexpr uint32_t kData = 0x46300010u;
 
-uint32_t Pattern(uint32_t address) { return 0xA5000000u ^ (address * 0x9E3779B1u >> 8); }
+using post_effects_recording::kBuffer;
+using post_effects_recording::kList;
+using post_effects_recording::Pattern;
 
-// A list of `capacity` slots with `used` taken, its write pointer at
-// `buffer` (the slot the next request gets), the words of the buffer from
-// there on holding the pattern.
 struct ListImage {
     GuestImage image;
     uint32_t list;
     uint32_t buffer;
-    uint32_t slots;  // the pattern's length in slots
+    uint32_t slots;
 };
 
+// The pattern list in an image of its own with the title words of `set`.
 ListImage MakeList(ConstantSet set, uint32_t capacity, uint32_t used, uint32_t buffer = kBuffer,
                    uint32_t list = kList) {
-    // The slots the helper may write; a full list gets 32 of them to show
-    // that it wrote none.
-    const uint32_t free_slots = used < capacity ? capacity - used : 0;
-    ListImage l{GuestImage(), list, buffer, free_slots < 32 ? 32 : (free_slots > 64 ? 64 : free_slots)};
-    test_support::physics::WriteTitleConstants(l.image, set);
-    l.image.Write<uint32_t>(list + cl::kCapacity, capacity);
-    l.image.Write<uint32_t>(list + cl::kUsed, used);
-    l.image.Write<uint32_t>(list + cl::kWritePointer, buffer);
-    for (uint32_t i = 0; i < 4 * l.slots; ++i) {
-        const uint32_t at = buffer + 4 * i;
-        l.image.Write<uint32_t>(at, Pattern(at));
-    }
-    return l;
+    GuestImage image;
+    test_support::physics::WriteTitleConstants(image, set);
+    const auto l = post_effects_recording::WritePatternList(image, capacity, used, buffer, list);
+    return {std::move(image), l.list, l.buffer, l.slots};
 }
 
 // One slot of a golden image: a word the helper writes, or nothing (the
