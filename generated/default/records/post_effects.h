@@ -351,4 +351,128 @@ inline constexpr uint32_t kSceneEffectsWord = 5048;                     // u32 i
 }  // namespace race_record
 
 
+// ---------------------------------------------------------------------------
+// The recording helpers every effect records its passes with: the commands
+// and items they write, their slot counts, frames and the return addresses
+// of their slot requests (each inside its helper's range).
+namespace recording {
+inline constexpr uint32_t kSlot = 16;  // bytes, four words w0..w3
+inline constexpr uint32_t kW0 = 0, kW1 = 4, kW2 = 8;
+
+inline constexpr uint32_t kRenderStates = 1;
+inline constexpr uint32_t kSamplerStates = 2;
+inline constexpr uint32_t kBlendControl = 3;
+inline constexpr uint32_t kShaderConstants = 7;
+inline constexpr uint32_t kRenderTargets = 23;
+inline constexpr uint32_t kDepthSurface = 24;
+inline constexpr uint32_t kResolve = 25;
+inline constexpr uint32_t kSaveTargets = 34;
+inline constexpr uint32_t kRestoreTargets = 35;
+
+struct StatePair {
+    uint32_t setter, value;
+};
+inline constexpr StatePair kBeginStates[8] = {{96, 0},  {40, 0},  {304, 0}, {324, 1},
+                                              {308, 0}, {312, 0}, {316, 0}, {320, 0}};
+inline constexpr StatePair kEndStates[8] = {{60, 0},  {40, 1},  {304, 1}, {324, 0},
+                                            {308, 1}, {312, 1}, {316, 1}, {320, 1}};
+inline constexpr uint32_t kSamplers = 5;          // samplers 0..4, setters 0 and 4 each
+inline constexpr uint32_t kSamplerSetterStep = 4;
+inline constexpr uint32_t kSamplerValue = 2;
+inline constexpr uint32_t kBlendValue = 0x00010001u;
+inline constexpr uint32_t kTargets = 4;           // render targets 0..3, one surface
+
+inline constexpr uint32_t kFloatConstants = 0x01010000u;  // pixel shader, float constants
+inline constexpr uint32_t kBoolConstants = 0x01020001u;   // pixel shader, booleans, count 1
+inline constexpr uint32_t kRegisterShift = 8;
+inline constexpr uint32_t kTexelRegister = 32;
+inline constexpr uint32_t kOne = 0x8200882Cu;     // F, the texel size's and quad's one
+inline constexpr uint32_t kZero = 0x82000A34u;    // word, copied as it is
+
+inline constexpr uint32_t kBeginSlots = 24;
+inline constexpr uint32_t kEndSlots = 13;
+inline constexpr uint32_t kTargetSlots = 7;
+inline constexpr uint32_t kConstantSlots = 2;
+inline constexpr uint32_t kResolveSlots = 6;
+
+// The quad vertex: ten floats.
+namespace vertex {
+inline constexpr uint32_t kX = 0, kY = 4, kZ = 8, kW = 12;
+inline constexpr uint32_t kRed = 16, kGreen = 20, kBlue = 24, kAlpha = 28;
+inline constexpr uint32_t kU = 32, kV = 36;
+}  // namespace vertex
+inline constexpr uint32_t kQuadVertices = 3;
+inline constexpr uint32_t kLastQuadStart = effect::kBankVertices - kQuadVertices;  // 97
+static_assert(vertex::kV + 4 == effect::kVertexSize);
+// AddQuad converts its four unsigned words through this doubleword below r1.
+inline constexpr int32_t kQuadConversion = -16;
+
+// What AddQuad says when a quad would run past its bank (once per run).
+inline constexpr const char* kQuadPastBankLine =
+    "PostEffect::AddQuad: the effect at {:#010x} has used {} vertices of its bank; the quad is written at {}";
+
+// The resolve's 80-byte parameter block.
+namespace resolve {
+inline constexpr uint32_t kSize = 80;
+inline constexpr uint32_t kSource = 0;            // 2, or 3 with the effect's area
+inline constexpr uint32_t kWholeSource = 2;
+inline constexpr uint32_t kAreaSource = 3;
+inline constexpr uint32_t kFlags = 4;             // flags | exponent << 26
+inline constexpr uint32_t kExponentShift = 26;
+inline constexpr uint32_t kLeft = 8, kTop = 12, kRight = 16, kBottom = 20;
+inline constexpr uint32_t kTexture = 24;
+inline constexpr uint32_t kWord36 = 36, kWord40 = 40;
+inline constexpr uint32_t kColour = 44;           // bytes 0, 0, 0, 255
+inline constexpr uint32_t kColourValue = 0x000000FFu;
+inline constexpr uint32_t kDepth = 48;            // the ZERO word
+inline constexpr uint32_t kWord52 = 52;
+inline constexpr uint32_t kWord56 = 56;
+inline constexpr uint32_t kWord56Value = 0x18280186u;
+inline constexpr uint32_t kExponent = 60;
+inline constexpr uint32_t kWord64 = 64;
+inline constexpr uint32_t kWord64Value = 0x1A220197u;
+}  // namespace resolve
+
+// The helpers' frames and the registers each saves from r31 down (LR at
+// caller r1 - 8, the registers below it); the texel size's four floats at
+// frame + 80.
+inline constexpr uint32_t kStatesFrame = 96, kStatesGprs = 1;        // begin and end blocks
+inline constexpr uint32_t kTargetsFrame = 96, kTargetsGprs = 3;
+inline constexpr uint32_t kConstantsFrame = 112, kConstantsGprs = 4;
+inline constexpr uint32_t kBoolFrame = 96, kBoolGprs = 3;
+inline constexpr uint32_t kTexelFrame = 112, kTexelGprs = 0;
+inline constexpr uint32_t kTexelData = 80;
+inline constexpr uint32_t kResolveFrame = 112, kResolveGprs = 6;
+
+namespace fn {
+inline constexpr uint32_t kBeginStates = 0x82133340u;
+inline constexpr uint32_t kEndStates = 0x82133608u;
+inline constexpr uint32_t kTargets = 0x82133790u;
+inline constexpr uint32_t kPixelConstants = 0x82133D00u;
+inline constexpr uint32_t kPixelBool = 0x82133D70u;
+inline constexpr uint32_t kTexelSize = 0x82133DD8u;
+inline constexpr uint32_t kAddQuad = 0x82133E30u;
+inline constexpr uint32_t kResolve = 0x82133F58u;
+}  // namespace fn
+
+// The return address of slot request i of each helper: first + step x i.
+namespace sites {
+inline constexpr uint32_t kStep = 0x1Cu;
+inline constexpr uint32_t kBeginFirst = 0x82133360u;
+inline constexpr uint32_t kEndFirst = 0x82133628u;
+inline constexpr uint32_t kTargetsFirst = 0x821337B0u;
+inline constexpr uint32_t kPixelConstantsFirst = 0x82133D2Cu;
+inline constexpr uint32_t kPixelBoolFirst = 0x82133D9Cu;
+inline constexpr uint32_t kTexelSizeCall = 0x82133E1Cu;  // PostEffect::RecordPixelConstants
+inline constexpr uint32_t kResolveFirst = 0x82133F8Cu;
+constexpr uint32_t At(uint32_t first, uint32_t i) { return first + kStep * i; }
+static_assert(At(kBeginFirst, kBeginSlots - 1) < fn::kEndStates);
+static_assert(At(kEndFirst, kEndSlots - 1) < fn::kTargets);
+static_assert(At(kTargetsFirst, kTargetSlots - 1) < ::post_effects::fn::kRecordAll);
+static_assert(At(kPixelConstantsFirst, 1) < fn::kPixelBool);
+static_assert(At(kPixelBoolFirst, 1) < fn::kTexelSize);
+static_assert(kTexelSizeCall < fn::kAddQuad);
+}  // namespace sites
+}  // namespace recording
+
 }  // namespace post_effects
