@@ -124,9 +124,9 @@ std::atomic<uint32_t> g_quads_past_bank{0};
 }  // namespace
 
 std::optional<uint32_t> RecordBeginStates(uint8_t* base, uint32_t list) {
+    guest::LogRunning(once::kRecordBeginStates);
     const std::optional<uint32_t> first = Take(base, list, kBeginSlots);
     if (!first) return std::nullopt;
-    guest::LogRunning(once::kRecordBeginStates);
     uint32_t slot = *first;
     Put(base, slot, kSaveTargets, 1, 0);
     slot += 2 * cl::kSlotSize;  // the save command's item is reserved, not written
@@ -138,18 +138,18 @@ std::optional<uint32_t> RecordBeginStates(uint8_t* base, uint32_t list) {
 }
 
 std::optional<uint32_t> RecordEndStates(uint8_t* base, uint32_t list) {
+    guest::LogRunning(once::kRecordEndStates);
     const std::optional<uint32_t> first = Take(base, list, kEndSlots);
     if (!first) return std::nullopt;
-    guest::LogRunning(once::kRecordEndStates);
     Put(base, *first, kRestoreTargets, 1, 0);
     RenderStates(base, *first + 2 * cl::kSlotSize, kEndStates);
     return BlendControl(base, *first + 11 * cl::kSlotSize);
 }
 
 std::optional<uint32_t> RecordTargets(uint8_t* base, uint32_t list, uint32_t surface, uint32_t depth) {
+    guest::LogRunning(once::kRecordTargets);
     const std::optional<uint32_t> first = Take(base, list, kTargetSlots);
     if (!first) return std::nullopt;
-    guest::LogRunning(once::kRecordTargets);
     Put(base, *first, kRenderTargets, 4, 0);
     for (uint32_t target = 0; target < 4; ++target) Put(base, *first + cl::kSlotSize * (1 + target), target, surface);
     Put(base, *first + 5 * cl::kSlotSize, kDepthSurface, 1, 0);
@@ -160,16 +160,16 @@ std::optional<uint32_t> RecordTargets(uint8_t* base, uint32_t list, uint32_t sur
 
 std::optional<uint32_t> RecordPixelConstants(uint8_t* base, uint32_t list, uint32_t data, uint32_t first,
                                              uint32_t count) {
+    guest::LogRunning(once::kRecordPixelConstants);
     const std::optional<uint32_t> slot = Take(base, list, kConstantSlots);
     if (!slot) return std::nullopt;
-    guest::LogRunning(once::kRecordPixelConstants);
     return FloatConstants(base, *slot, data, first, count);
 }
 
 std::optional<uint32_t> RecordPixelBool(uint8_t* base, uint32_t list, uint32_t value, uint32_t reg) {
+    guest::LogRunning(once::kRecordPixelBool);
     const std::optional<uint32_t> slot = Take(base, list, kConstantSlots);
     if (!slot) return std::nullopt;
-    guest::LogRunning(once::kRecordPixelBool);
     Put(base, *slot, kShaderConstants, 1, kPixelBools | (reg << 8) | 1u);
     const uint32_t at = *slot + cl::kSlotSize;
     StoreWord(base, at, value);
@@ -177,9 +177,9 @@ std::optional<uint32_t> RecordPixelBool(uint8_t* base, uint32_t list, uint32_t v
 }
 
 std::optional<uint32_t> RecordTexelSize(uint8_t* base, uint32_t list, double width, double height) {
+    guest::LogRunning(once::kRecordTexelSize);
     const std::optional<uint32_t> slot = Take(base, list, kConstantSlots);
     if (!slot) return std::nullopt;
-    guest::LogRunning(once::kRecordTexelSize);
     const double one = ppc_ops::SingleBitsToDouble(LoadWord(base, kOneWord));
     const uint32_t zero = LoadWord(base, kZeroWord);
     Put(base, *slot, kShaderConstants, 1, kPixelFloats | (kTexelRegister << 8) | 1u);
@@ -193,9 +193,9 @@ std::optional<uint32_t> RecordTexelSize(uint8_t* base, uint32_t list, double wid
 
 std::optional<uint32_t> RecordResolve(uint8_t* base, uint32_t effect, uint32_t list, uint32_t destination,
                                       uint32_t flags, uint32_t exponent, bool use_area) {
+    guest::LogRunning(once::kRecordResolve);
     const std::optional<uint32_t> slot = Take(base, list, kResolveSlots);
     if (!slot) return std::nullopt;
-    guest::LogRunning(once::kRecordResolve);
     Put(base, *slot, kResolve, 1, 0);
     const uint32_t block = *slot + cl::kSlotSize;
     StoreWord(base, block + 0, use_area ? kResolveCopyArea : kResolveCopy);
