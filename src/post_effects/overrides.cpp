@@ -1,7 +1,8 @@
 // The post effects' overrides. Each sub_<X> reads native_post_effects on
 // every call: off, the translated function runs; on, its adapter below.
 // None of these natives does float work, so no adapter touches the flush
-// bits.
+// bits; the recording helpers' adapters (recording_overrides.cpp) are the
+// exception: the texel size and the quad clear them.
 #include "post_effects/overrides.h"
 
 #include <type_traits>
@@ -11,6 +12,7 @@
 #include "post_effects/flags.h"
 #include "post_effects/get.h"
 #include "post_effects/race_effects.h"
+#include "post_effects/recording_overrides.h"
 #include "qel_pch.h"
 #include "records/post_effects.h"
 
@@ -61,6 +63,22 @@ constexpr std::array<guest::OverrideRow, kOverrideCount> kRows = {{
     {0x82133A70, "sub_82133A70 PostEffects::DestroyRace", &__imp__sub_82133A70, &AdaptDestroyRace,
      &FLAGS_native_post_effects_storage_},
     {0x8215B690, "sub_8215B690 Race::ToggleEffects", &__imp__sub_8215B690, &AdaptToggleEffects,
+     &FLAGS_native_post_effects_storage_},
+    {0x82133340, "sub_82133340 PostEffect::RecordBeginStates", &__imp__sub_82133340, &AdaptRecordBeginStates,
+     &FLAGS_native_post_effects_storage_},
+    {0x82133608, "sub_82133608 PostEffect::RecordEndStates", &__imp__sub_82133608, &AdaptRecordEndStates,
+     &FLAGS_native_post_effects_storage_},
+    {0x82133790, "sub_82133790 PostEffect::RecordTargets", &__imp__sub_82133790, &AdaptRecordTargets,
+     &FLAGS_native_post_effects_storage_},
+    {0x82133D00, "sub_82133D00 PostEffect::RecordPixelConstants", &__imp__sub_82133D00, &AdaptRecordPixelConstants,
+     &FLAGS_native_post_effects_storage_},
+    {0x82133D70, "sub_82133D70 PostEffect::RecordPixelBool", &__imp__sub_82133D70, &AdaptRecordPixelBool,
+     &FLAGS_native_post_effects_storage_},
+    {0x82133DD8, "sub_82133DD8 PostEffect::RecordTexelSize", &__imp__sub_82133DD8, &AdaptRecordTexelSize,
+     &FLAGS_native_post_effects_storage_},
+    {0x82133E30, "sub_82133E30 PostEffect::AddQuad", &__imp__sub_82133E30, &AdaptAddQuad,
+     &FLAGS_native_post_effects_storage_},
+    {0x82133F58, "sub_82133F58 PostEffect::RecordResolve", &__imp__sub_82133F58, &AdaptRecordResolve,
      &FLAGS_native_post_effects_storage_},
 }};
 static_assert(guest::AddressesUnique(kRows));

@@ -37,6 +37,14 @@ const char* const kLabels[] = {
     "sub_821332F0 RenderTextures::Release",
     "sub_82133070 RenderTexture::Release",
     "sub_82133C60 PostEffect::ReleaseSurface",
+    "sub_82133340 PostEffect::RecordBeginStates",
+    "sub_82133608 PostEffect::RecordEndStates",
+    "sub_82133790 PostEffect::RecordTargets",
+    "sub_82133D00 PostEffect::RecordPixelConstants",
+    "sub_82133D70 PostEffect::RecordPixelBool",
+    "sub_82133DD8 PostEffect::RecordTexelSize",
+    "sub_82133E30 PostEffect::AddQuad",
+    "sub_82133F58 PostEffect::RecordResolve",
 };
 
 size_t Count(const std::string& text, const std::string& needle) {
@@ -52,6 +60,14 @@ PPCFunc* OverrideOf(uint32_t address) {
         case pe::fn::kMarkUpdated: return &sub_82133A08;
         case pe::fn::kDestroyRace: return &sub_82133A70;
         case pe::fn::kToggleEffects: return &sub_8215B690;
+        case 0x82133340u: return &sub_82133340;
+        case 0x82133608u: return &sub_82133608;
+        case 0x82133790u: return &sub_82133790;
+        case 0x82133D00u: return &sub_82133D00;
+        case 0x82133D70u: return &sub_82133D70;
+        case 0x82133DD8u: return &sub_82133DD8;
+        case 0x82133E30u: return &sub_82133E30;
+        case 0x82133F58u: return &sub_82133F58;
     }
     ADD_FAILURE() << "no override at " << address;
     return nullptr;
@@ -115,13 +131,23 @@ TEST(Switch, OffNoNativeLogs) {
 }
 
 // Off, each override runs its translated body (bound here as a recording
-// fake); on, never.
+// fake); on, never. The recording helpers' bodies stay the translations in
+// this suite (their tests run them); their switch is checked against the
+// translations in recording_forms_test.cpp.
+bool BodyBound(uint32_t address) {
+    return address == pe::fn::kGet || address == pe::fn::kMarkUpdated || address == pe::fn::kDestroyRace ||
+           address == pe::fn::kToggleEffects;
+}
+
 TEST(Switch, OffEveryOverrideRunsTheTranslatedBody) {
     for (bool on : {false, true}) {
         test_support::ScopedSwitch flag(FLAGS_native_post_effects_storage_(), on);
         FormsImage s(ConstantSet::kPlausible);
-        for (const auto& row : pe::kOverrides) s.fakes.BindBody(row.address);
         for (const auto& row : pe::kOverrides) {
+            if (BodyBound(row.address)) s.fakes.BindBody(row.address);
+        }
+        for (const auto& row : pe::kOverrides) {
+            if (!BodyBound(row.address)) continue;
             PPCContext ctx = CallContext(row.address == pe::fn::kToggleEffects ? kRace : 1);
             OverrideOf(row.address)(ctx, s.image.base());
             EXPECT_EQ(s.fakes.CallCount(row.address), on ? 0u : 1u) << row.name << (on ? " on" : " off");
