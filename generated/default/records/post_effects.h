@@ -351,4 +351,14 @@ inline constexpr uint32_t kSceneEffectsWord = 5048;                     // u32 i
 }  // namespace race_record
 
 
+// ---------------------------------------------------------------------------
+// PostEffects::RecordAll (0x82133960..0x82133A08): 128 bytes keeping r28 (the
+// effect across its record call) to r31; each record call returns here.
+namespace frames {
+inline constexpr uint32_t kRecordAll = 128;
+inline constexpr unsigned kRecordAllSaved = 4;
+inline constexpr uint32_t kRecordAllReturn = 0x821339C4u;
+static_assert(80 <= kRecordAll - 8 - 8 * kRecordAllSaved);
+}  // namespace frames
+
 }  // namespace post_effects
