@@ -16,6 +16,7 @@ QEL_TEST_STAND_IN(8209F8A0)  // CameraPasses::RecordBegins
 QEL_TEST_STAND_IN(8209F900)  // CameraPasses::RecordEnds
 QEL_TEST_STAND_IN(820C9608)  // Scene::Release
 QEL_TEST_STAND_IN(820C5DE8)  // Scene::Draw
+QEL_TEST_STAND_IN(82133960)  // PostEffects::RecordAll
 QEL_TEST_STAND_IN(82596D48)  // Model::RecordSimple
 QEL_TEST_STAND_IN(8209CDB0)  // LightBillboards::DrawIfAny
 QEL_TEST_STAND_IN(82597118)  // ResourcePackage::EntryAddress

@@ -474,5 +474,66 @@ static_assert(At(kPixelBoolFirst, 1) < fn::kTexelSize);
 static_assert(kTexelSizeCall < fn::kAddQuad);
 }  // namespace sites
 }  // namespace recording
+// PostEffects::RecordAll (0x82133960..0x82133A08): 128 bytes keeping r28 (the
+// effect across its record call) to r31; each record call returns here.
+namespace frames {
+inline constexpr uint32_t kRecordAll = 128;
+inline constexpr unsigned kRecordAllSaved = 4;
+inline constexpr uint32_t kRecordAllReturn = 0x821339C4u;
+static_assert(80 <= kRecordAll - 8 - 8 * kRecordAllSaved);
+}  // namespace frames
+
+// ---------------------------------------------------------------------------
+// ScreenCopy::Record (0x821356B0; slot 0 of the screen copy's table): one
+// sequence resolving the frame into +8064's texture and drawing it back over
+// the whole video output with shader pair 7, submitted under the first key.
+namespace screen_copy_record {
+inline constexpr uint32_t kFunction = 0x821356B0u;
+inline constexpr uint32_t kRenderContextWord = 0x826BABA0u;
+inline constexpr uint32_t kContextFrameSlot = 8;    // RenderContext -> frame object
+inline constexpr uint32_t kFrameListSlot = 1;       // frame object -> CommandList
+inline constexpr uint32_t kFrameQueueSlot = 2;      // frame object -> DrawQueue
+inline constexpr uint32_t kQueueSubmitSlot = 4;     // DrawQueue::Submit(head, key, depth)
+inline constexpr uint32_t kVideoWidth = 296, kVideoHeight = 300;  // u32 in the video output
+inline constexpr uint32_t kHeadKind = 2;            // u16 at +2 of the head slot: 5
+inline constexpr uint32_t kHeadKindValue = 5;
+inline constexpr uint32_t kHeadLink = 4;            // u32, 0
+inline constexpr uint32_t kTargetSet = 143;         // the target set word
+inline constexpr uint32_t kShaderPair = 7;
+inline constexpr uint32_t kPrimitive = 8;
+inline constexpr uint32_t kDrawCountStride = (3u << 16) | 40u;
+inline constexpr uint32_t kBlendControl = 0x00010001u;
+inline constexpr uint32_t kColour = 0x8200882Cu;    // F: the quad's colour value
+inline constexpr uint32_t kDepth = 0x82000A34u;     // F: the submission's depth
+// Commands (w0 of a first slot).
+inline constexpr uint32_t kRenderStates = 1, kSamplerStates = 2, kBlend = 3, kTextures = 4, kVertexShader = 8,
+                          kPixelShader = 9, kDeviceWord = 10, kInlineDraw = 19, kTargetSetCommand = 29, kEnd = 36;
+// The sampler items (sampler 0, setter offset, value) and the render state.
+inline constexpr uint32_t kSamplerItems[3][2] = {{20, 1}, {16, 1}, {24, 2}};
+inline constexpr uint32_t kRenderState[2] = {60, 0};
+// The helpers it calls (the effect in r3, the list in r4).
+inline constexpr uint32_t kRecordBeginStates = 0x82133340u;
+inline constexpr uint32_t kRecordEndStates = 0x82133608u;
+inline constexpr uint32_t kAddQuad = 0x82133E30u;
+inline constexpr uint32_t kRecordResolve = 0x82133F58u;
+inline constexpr uint32_t kShaderFirst = 0x825896D8u, kShaderSecond = 0x82589700u;
+inline constexpr uint32_t kOpenChunk = 0x8258C9D0u, kCloseChunk = 0x8258CA50u;
+
+// Frame: 128 bytes keeping r28 to r31 (r31 effect, r30 list, r29 head, r28
+// the width).
+inline constexpr uint32_t kFrame = 128;
+inline constexpr unsigned kSaved = 4;
+inline constexpr uint32_t kDrawItemWord = 80;  // u32, the draw's item slot across the quad's calls
+static_assert(kDrawItemWord + 4 <= kFrame - 8 - 8 * kSaved);
+
+// Return addresses, one per call in the order of the record: each step's
+// calls from kStep + 0x20 x step, the chain's two calls at +0 and +4, the
+// call itself at +8 (OpenChunk, a helper, a reservation or Submit).
+inline constexpr uint32_t kFirstSite = 0x821356D0u;
+inline constexpr uint32_t kSiteStep = 0x20u;
+constexpr uint32_t Site(uint32_t step, uint32_t call) { return kFirstSite + kSiteStep * step + 4u * call; }
+inline constexpr uint32_t kSteps = 30;
+static_assert(Site(kSteps - 1, 7) < 0x82135AA8u);  // below TargetFilter::TargetFilter
+}  // namespace screen_copy_record
 
 }  // namespace post_effects
