@@ -14,6 +14,7 @@
 
 #include "effects_fixture.h"
 #include "qel_pch.h"
+#include "support/arena_allocators.h"
 #include "support/title_constants.h"
 
 namespace post_effects_test {
@@ -216,6 +217,48 @@ TEST_P(EffectClasses, TargetFilterDeletingDestructorFreesOnlyWithBitZero) {
         EXPECT_EQ(log_, want);
         EXPECT_EQ(ChangedWords(before, image_), (WordChanges{{object, fx::kBaseClassTable}}));
     }
+}
+
+// ---------------------------------------------------------------------------
+// Through the table: Create builds both classes by their descriptors' kinds,
+// and DestroyRace reaches the target filter's deleting destructor through
+// its class table.
+
+TEST_P(EffectClasses, CreateBuildsThemAndDestroyRaceDeletesTheTargetFilter) {
+    constexpr uint32_t kArena = 0x46000000u;
+    test_support::ArenaAllocators arena(image_, fakes_, {kArena, 0x100000u, 0xA5A5A5A5u}, {pe::fn::kOperatorNew},
+                                        {pe::fn::kFree});
+    const uint32_t depth_blur = kArena + 0x10000u, target_filter = kArena + 0x20000u;
+    const auto& descriptors = test_support::post_effects_image::Descriptors();
+    object_ = depth_blur;
+    arena.PlaceNext(depth_blur);
+    Run(&__imp__sub_82138A18, 0x40A02000u, 3);
+    EXPECT_EQ(image_.Read<uint32_t>(pe::table::Slot(3)), depth_blur);
+    EXPECT_EQ(image_.Read<uint32_t>(depth_blur), db::kTable);
+    EXPECT_EQ(image_.Read<uint32_t>(depth_blur + fx::kKeyA), descriptors[3].key_a);
+    EXPECT_EQ(image_.Read<uint32_t>(depth_blur + 8072), kTexture + 0x400u) << "the half-size texture of slot 4";
+    EXPECT_EQ(image_.Read<uint32_t>(depth_blur + 8084), kSurface) << "the half-size surface";
+    object_ = target_filter;
+    arena.PlaceNext(target_filter);
+    log_.clear();
+    Run(&__imp__sub_82138A18, 0x40A02000u, 12);
+    EXPECT_EQ(image_.Read<uint32_t>(pe::table::Slot(12)), target_filter);
+    EXPECT_EQ(log_, std::vector<std::string>{fmt::format(
+                        "surface {} {} 18280186 0 params 00000000 00000000 00000000 lr {:08X}", descriptors[12].width,
+                        descriptors[12].height, sites::kTargetFilterSurface)});
+    EXPECT_EQ(image_.Read<uint32_t>(target_filter + tf::kSurface), kSurface + 0x300u);
+
+    // Slot 3's depth blur has no deleting destructor built: only slot 12 is
+    // destroyed here, so slot 3 is emptied by hand first.
+    image_.Write<uint32_t>(pe::table::Slot(3), 0);
+    log_.clear();
+    Run(&__imp__sub_82133A70);
+    EXPECT_EQ(image_.Read<uint32_t>(pe::table::Slot(12)), 0u);
+    EXPECT_EQ(image_.Read<uint32_t>(target_filter), fx::kBaseClassTable);
+    EXPECT_EQ(arena.Releases(), std::vector<uint32_t>{target_filter});
+    ASSERT_FALSE(log_.empty());
+    EXPECT_EQ(log_.front(), fmt::format("release surface +8064 lr {:08X} table {:08X}", sites::kTargetFilterRelease,
+                                        tf::kTable));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, EffectClasses, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
