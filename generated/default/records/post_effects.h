@@ -442,4 +442,65 @@ inline constexpr uint32_t kTargetFilterRelease = 0x82136DF0u;
 inline constexpr uint32_t kTargetFilterFree = 0x82136E10u;
 }  // namespace effect_sites
 
+// ---------------------------------------------------------------------------
+// What the effects' record functions write: the recording helpers, the
+// render context's chain to the frame's command list and draw queue, the
+// commands of their own slots and the target filter's choice of target.
+namespace recording {
+inline constexpr uint32_t kRecordBeginStates = 0x82133340u;    // (effect, list) -> last slot
+inline constexpr uint32_t kRecordEndStates = 0x82133608u;      // (effect, list) -> last slot
+inline constexpr uint32_t kRecordTargets = 0x82133790u;        // (effect, list, surface, depth) -> last slot
+inline constexpr uint32_t kRecordPixelConstants = 0x82133D00u; // (effect, list, data, first, count)
+inline constexpr uint32_t kRecordTexelSize = 0x82133DD8u;      // (effect, list, f1 width, f2 height)
+inline constexpr uint32_t kAddQuad = 0x82133E30u;              // (effect, width, height, -, use-origin, f1 value)
+inline constexpr uint32_t kRecordResolve = 0x82133F58u;        // (effect, list, texture, flags, exponent, use-area)
+inline constexpr uint32_t kShaderFirst = 0x825896D8u;          // ShaderTables::First (pair) -> vertex shader
+inline constexpr uint32_t kShaderSecond = 0x82589700u;         // ShaderTables::Second (pair) -> pixel shader
+inline constexpr uint32_t kOpenChunk = 0x8258C9D0u;
+inline constexpr uint32_t kCloseChunk = 0x8258CA50u;
+inline constexpr uint32_t kRenderTarget = 0x8209F7A8u;         // CameraPasses::RenderTarget (index)
+// The render owner's slot 8 the render context; its slot 1 the frame's
+// command list, slot 2 the draw queue, whose slot 4 is Submit (r4 head, r5
+// key, f1 depth).
+inline constexpr uint32_t kRenderOwner = 0x826BABA0u;
+inline constexpr uint32_t kOwnerContextSlot = 8;
+inline constexpr uint32_t kContextListSlot = 1;
+inline constexpr uint32_t kContextQueueSlot = 2;
+inline constexpr uint32_t kQueueSubmitSlot = 4;
+inline constexpr uint32_t kSubmitDepthWord = 0x82000A34u;
+inline constexpr uint32_t kOneWord = 0x8200882Cu;              // K: the quads' colour value
+// Commands: {id, w1, w2} in a 16-byte slot.
+inline constexpr uint32_t kHeadKind = 5;                       // u16 at byte 2 of a head slot
+inline constexpr uint32_t kEnd = 36;
+inline constexpr uint32_t kSamplerStates = 2, kTextures = 4, kVertexShader = 8, kPixelShader = 9;
+inline constexpr uint32_t kDeviceWord = 10, kInlineDraw = 19;
+inline constexpr uint32_t kRectList = 8, kQuadVertices = 3, kVertexStride = 40;
+// The sampler items every target-filter sequence sets: {sampler, setter, value}.
+inline constexpr uint32_t kFilterSamplerItems[3][3] = {{0, 20, 0}, {0, 16, 0}, {0, 24, 2}};
+}  // namespace recording
+
+namespace target_filter {
+// Flags +32: bit 1 target 4 of pass 12, else bit 2 target 3 of pass 11;
+// bit 2 also picks shader pairs 28 and 29 over 24 and 25.
+inline constexpr uint32_t kTargetFourBit = 1, kTargetThreeBit = 2;
+inline constexpr uint32_t kPassFour = 12, kPassThree = 11;
+inline constexpr uint32_t kIndexFour = 4, kIndexThree = 3;
+inline constexpr uint32_t kPairs[2][2] = {{24, 25}, {28, 29}};
+}  // namespace target_filter
+
+namespace frames {
+// TargetFilter::Record keeps r26..r31.
+inline constexpr uint32_t kTargetFilterRecord = 144;
+inline constexpr unsigned kTargetFilterRecordSaved = 6;
+}  // namespace frames
+
+namespace effect_sites {
+// TargetFilter::Record (0x82135B50..0x82136130): its calls return to
+// kTargetFilterRecord + 8 n, n the call's place in the function.
+inline constexpr uint32_t kTargetFilterRecord = 0x82135B80u;
+inline constexpr uint32_t kTargetFilterRecordCalls = 64;
+constexpr uint32_t TargetFilterRecordSite(uint32_t n) { return kTargetFilterRecord + 8u * n; }
+static_assert(TargetFilterRecordSite(kTargetFilterRecordCalls) < 0x82136130u);
+}  // namespace effect_sites
+
 }  // namespace post_effects
