@@ -535,5 +535,155 @@ constexpr uint32_t Site(uint32_t step, uint32_t call) { return kFirstSite + kSit
 inline constexpr uint32_t kSteps = 30;
 static_assert(Site(kSteps - 1, 7) < 0x82135AA8u);  // below TargetFilter::TargetFilter
 }  // namespace screen_copy_record
+// The depth blur (kind 1) and the target filter (kind 5): their own fields,
+// the words their constructors copy, the surfaces' formats, frames and the
+// return addresses of their constructors' and destructors' calls.
+namespace depth_blur {
+inline constexpr uint32_t kFrameCopy = 8064;       // u32, render texture of shared slot 1
+inline constexpr uint32_t kDepthTexture = 8068;    // u32, slot 2
+inline constexpr uint32_t kHalfTexture = 8072;     // u32, slot 4
+inline constexpr uint32_t kQuarterTexture = 8076;  // u32, slot 5, not drawn
+inline constexpr uint32_t kEighthTexture = 8080;   // u32, slot 6, not drawn
+inline constexpr uint32_t kHalfSurface = 8084;     // u32, EDRAM colour surface
+inline constexpr uint32_t kQuarterSurface = 8088;  // u32, not drawn
+inline constexpr uint32_t kEighthSurface = 8092;   // u32, not drawn
+inline constexpr uint32_t kDepthParams = 8096;     // 3 floats, c35.xyz
+inline constexpr uint32_t kSpare = 8108;           // float, not read by the record
+inline constexpr uint32_t kSize = 8112;
+static_assert(kFrameCopy == effect::kBaseSize && kSpare + 4 == kSize);
+inline constexpr uint32_t kTable = 0x82008850u;
+// The words copied into depthParams x, y, z and +8108.
+inline constexpr uint32_t kParamWords[3] = {0x82001FB0u, 0x82008034u, 0x82002FA8u};
+inline constexpr uint32_t kSpareWord = 0x82000A34u;
+inline constexpr uint32_t kColourFormat = 0x1A20015Au;
+inline constexpr uint32_t kDepthFormat = 0x1A220197u;
+inline constexpr uint32_t kSurfaceFormat = 0x1A2201BFu;
+// The render textures in field order: (shared slot, format, size shift).
+struct TextureRequest {
+    uint32_t field, slot, format, shift;
+};
+inline constexpr TextureRequest kTextures[5] = {
+    {kFrameCopy, 1, kColourFormat, 0},   {kDepthTexture, 2, kDepthFormat, 0}, {kHalfTexture, 4, kColourFormat, 1},
+    {kQuarterTexture, 5, kColourFormat, 2}, {kEighthTexture, 6, kColourFormat, 3},
+};
+// The surfaces in field order; surface i has the size shifted by i + 1.
+inline constexpr uint32_t kSurfaces[3] = {kHalfSurface, kQuarterSurface, kEighthSurface};
+}  // namespace depth_blur
+
+namespace target_filter {
+inline constexpr uint32_t kSurface = 8064;         // u32, filterSurface
+inline constexpr uint32_t kSize = 8068;
+static_assert(kSurface == effect::kBaseSize && kSurface + 4 == kSize);
+inline constexpr uint32_t kTable = 0x8200889Cu;
+inline constexpr uint32_t kSurfaceFormat = 0x18280186u;
+}  // namespace target_filter
+
+namespace fn {
+inline constexpr uint32_t kCreateSurface = 0x822A5E28u;      // Device::CreateSurface (w, h, format, 0, parameters)
+inline constexpr uint32_t kDepthBlurConstruct = 0x82134410u;
+inline constexpr uint32_t kDepthBlurDestruct = 0x82134618u;
+inline constexpr uint32_t kTargetFilterConstruct = 0x82135AA8u;
+inline constexpr uint32_t kTargetFilterDelete = 0x82136DC8u;
+}  // namespace fn
+
+// The surfaces' 12-byte parameter block {EDRAM base, 0, 0} at frame + 80.
+namespace frames {
+inline constexpr uint32_t kDepthBlur = 144;
+inline constexpr unsigned kDepthBlurSaved = 4;     // r28..r31
+inline constexpr uint32_t kTargetFilter = 112;
+inline constexpr unsigned kTargetFilterSaved = 1;  // r31
+inline constexpr uint32_t kSurfaceParams = 80;
+inline constexpr uint32_t kSurfaceParamsSize = 12;
+static_assert(kSurfaceParams + kSurfaceParamsSize <= kDepthBlur - 8 - 8 * kDepthBlurSaved);
+static_assert(kSurfaceParams + kSurfaceParamsSize <= kTargetFilter - 8 - 8 * kTargetFilterSaved);
+inline constexpr uint32_t kDepthBlurDestruct = 96;
+inline constexpr unsigned kDepthBlurDestructSaved = 1;
+inline constexpr uint32_t kTargetFilterDelete = 96;
+inline constexpr unsigned kTargetFilterDeleteSaved = 2;
+}  // namespace frames
+
+namespace effect_sites {
+// DepthBlur::DepthBlur (0x82134410..0x82134618).
+inline constexpr uint32_t kDepthBlurMemcpy = 0x82134444u;
+inline constexpr uint32_t kDepthBlurTextures[5] = {0x821344D8u, 0x82134504u, 0x82134534u,
+                                                   0x82134564u, 0x82134594u};
+inline constexpr uint32_t kDepthBlurSurfaces[3] = {0x821345C8u, 0x821345E4u, 0x82134600u};
+static_assert(kDepthBlurSurfaces[2] < fn::kDepthBlurDestruct);
+// DepthBlur::~DepthBlur (0x82134618..0x82134698): surfaces from the last,
+// then the textures from the last.
+inline constexpr uint32_t kDepthBlurReleaseSurfaces[3] = {0x82134638u, 0x82134640u, 0x82134648u};
+inline constexpr uint32_t kDepthBlurReleaseTextures[5] = {0x82134650u, 0x82134658u, 0x82134660u,
+                                                          0x82134668u, 0x82134670u};
+static_assert(kDepthBlurReleaseTextures[4] < 0x82134698u);
+// TargetFilter::TargetFilter (0x82135AA8..0x82135B50); the memcpy's return
+// is the address the native's override sets as LR.
+inline constexpr uint32_t kTargetFilterMemcpy = 0x82135AD4u;
+inline constexpr uint32_t kTargetFilterSurface = 0x82135B30u;
+static_assert(kTargetFilterSurface < 0x82135B50u);
+// TargetFilter::~TargetFilter (deleting) (0x82136DC8..).
+inline constexpr uint32_t kTargetFilterRelease = 0x82136DF0u;
+inline constexpr uint32_t kTargetFilterFree = 0x82136E10u;
+}  // namespace effect_sites
+
+// ---------------------------------------------------------------------------
+// What the effects' record functions write: the recording helpers, the
+// render context's chain to the frame's command list and draw queue, the
+// commands of their own slots and the target filter's choice of target.
+namespace recording {
+inline constexpr uint32_t kRecordBeginStates = 0x82133340u;    // (effect, list) -> last slot
+inline constexpr uint32_t kRecordEndStates = 0x82133608u;      // (effect, list) -> last slot
+inline constexpr uint32_t kRecordTargets = 0x82133790u;        // (effect, list, surface, depth) -> last slot
+inline constexpr uint32_t kRecordPixelConstants = 0x82133D00u; // (effect, list, data, first, count)
+inline constexpr uint32_t kRecordTexelSize = 0x82133DD8u;      // (effect, list, f1 width, f2 height)
+inline constexpr uint32_t kAddQuad = 0x82133E30u;              // (effect, width, height, -, use-origin, f1 value)
+inline constexpr uint32_t kRecordResolve = 0x82133F58u;        // (effect, list, texture, flags, exponent, use-area)
+inline constexpr uint32_t kShaderFirst = 0x825896D8u;          // ShaderTables::First (pair) -> vertex shader
+inline constexpr uint32_t kShaderSecond = 0x82589700u;         // ShaderTables::Second (pair) -> pixel shader
+inline constexpr uint32_t kOpenChunk = 0x8258C9D0u;
+inline constexpr uint32_t kCloseChunk = 0x8258CA50u;
+inline constexpr uint32_t kRenderTarget = 0x8209F7A8u;         // CameraPasses::RenderTarget (index)
+// The render owner's slot 8 the render context; its slot 1 the frame's
+// command list, slot 2 the draw queue, whose slot 4 is Submit (r4 head, r5
+// key, f1 depth).
+inline constexpr uint32_t kRenderOwner = 0x826BABA0u;
+inline constexpr uint32_t kOwnerContextSlot = 8;
+inline constexpr uint32_t kContextListSlot = 1;
+inline constexpr uint32_t kContextQueueSlot = 2;
+inline constexpr uint32_t kQueueSubmitSlot = 4;
+inline constexpr uint32_t kSubmitDepthWord = 0x82000A34u;
+inline constexpr uint32_t kOneWord = 0x8200882Cu;              // K: the quads' colour value
+// Commands: {id, w1, w2} in a 16-byte slot.
+inline constexpr uint32_t kHeadKind = 5;                       // u16 at byte 2 of a head slot
+inline constexpr uint32_t kEnd = 36;
+inline constexpr uint32_t kSamplerStates = 2, kTextures = 4, kVertexShader = 8, kPixelShader = 9;
+inline constexpr uint32_t kDeviceWord = 10, kInlineDraw = 19;
+inline constexpr uint32_t kRectList = 8, kQuadVertices = 3, kVertexStride = 40;
+// The sampler items every target-filter sequence sets: {sampler, setter, value}.
+inline constexpr uint32_t kFilterSamplerItems[3][3] = {{0, 20, 0}, {0, 16, 0}, {0, 24, 2}};
+}  // namespace recording
+
+namespace target_filter {
+// Flags +32: bit 1 target 4 of pass 12, else bit 2 target 3 of pass 11;
+// bit 2 also picks shader pairs 28 and 29 over 24 and 25.
+inline constexpr uint32_t kTargetFourBit = 1, kTargetThreeBit = 2;
+inline constexpr uint32_t kPassFour = 12, kPassThree = 11;
+inline constexpr uint32_t kIndexFour = 4, kIndexThree = 3;
+inline constexpr uint32_t kPairs[2][2] = {{24, 25}, {28, 29}};
+}  // namespace target_filter
+
+namespace frames {
+// TargetFilter::Record keeps r26..r31.
+inline constexpr uint32_t kTargetFilterRecord = 144;
+inline constexpr unsigned kTargetFilterRecordSaved = 6;
+}  // namespace frames
+
+namespace effect_sites {
+// TargetFilter::Record (0x82135B50..0x82136130): its calls return to
+// kTargetFilterRecord + 8 n, n the call's place in the function.
+inline constexpr uint32_t kTargetFilterRecord = 0x82135B80u;
+inline constexpr uint32_t kTargetFilterRecordCalls = 64;
+constexpr uint32_t TargetFilterRecordSite(uint32_t n) { return kTargetFilterRecord + 8u * n; }
+static_assert(TargetFilterRecordSite(kTargetFilterRecordCalls) < 0x82136130u);
+}  // namespace effect_sites
 
 }  // namespace post_effects

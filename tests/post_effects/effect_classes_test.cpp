@@ -1,0 +1,269 @@
+// The depth blur's and the target filter's construction and destruction:
+// the base part, each class's table and fields, the render textures and
+// surfaces asked for in order with their sizes (odd sizes halved unsigned)
+// and the parameter block the surfaces see, the releases in reverse order,
+// and the deleting destructor's free. Calls are compared as logs of
+// (callee, arguments, return address); the words a run changed are
+// compared with a host model written from the classes' rules.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "effects_fixture.h"
+#include "qel_pch.h"
+#include "support/arena_allocators.h"
+#include "support/title_constants.h"
+
+namespace post_effects_test {
+namespace {
+namespace QEL_TEST_UNIT {
+
+namespace pe = ::post_effects;
+namespace fx = ::post_effects::effect;
+namespace db = ::post_effects::depth_blur;
+namespace tf = ::post_effects::target_filter;
+namespace sites = ::post_effects::effect_sites;
+
+constexpr uint32_t kDescriptor = 0x45400000u;  // a descriptor of the test's own
+constexpr uint32_t kTexture = 0x47100000u;     // RenderTextures::Get answers kTexture + 0x100 slot
+constexpr uint32_t kSurface = 0x47300000u;     // CreateSurface answers kSurface + 0x100 n
+constexpr uint32_t kEdram = 0x00000A40u;       // the EDRAM base word
+constexpr uint32_t kFill = 0xC0DE0000u;
+
+uint32_t U(uint64_t r) { return static_cast<uint32_t>(r); }
+
+struct Size {
+    uint32_t width, height;
+};
+
+class EffectClasses : public EffectsTest {
+protected:
+    EffectClasses() {
+        image_.Write<uint32_t>(pe::kEdramBase, kEdram);
+        fakes_.BindBody(pe::fn::kRenderTexturesGet, [this](PPCContext& ctx, uint8_t*) {
+            log_.push_back(fmt::format("texture {} {:08X} {} {} {} {} lr {:08X}", U(ctx.r3), U(ctx.r4), U(ctx.r5),
+                                       U(ctx.r6), U(ctx.r7), U(ctx.r8), U(ctx.lr)));
+            ctx.r3 = kTexture + 0x100u * U(ctx.r3);
+        });
+        fakes_.BindBody(pe::fn::kCreateSurface, [this](PPCContext& ctx, uint8_t*) {
+            const uint32_t p = U(ctx.r7);
+            log_.push_back(fmt::format("surface {} {} {:08X} {} params {:08X} {:08X} {:08X} lr {:08X}", U(ctx.r3),
+                                       U(ctx.r4), U(ctx.r5), U(ctx.r6), image_.Read<uint32_t>(p),
+                                       image_.Read<uint32_t>(p + 4), image_.Read<uint32_t>(p + 8), U(ctx.lr)));
+            params_.push_back(p);
+            ctx.r3 = kSurface + 0x100u * surfaces_++;
+        });
+        fakes_.BindBody(pe::fn::kReleaseSurface, [this](PPCContext& ctx, uint8_t*) {
+            log_.push_back(fmt::format("release surface +{} lr {:08X} table {:08X}", U(ctx.r3) - object_, U(ctx.lr),
+                                       image_.Read<uint32_t>(object_)));
+        });
+        fakes_.BindBody(pe::fn::kRenderTexturesRelease, [this](PPCContext& ctx, uint8_t*) {
+            log_.push_back(fmt::format("release texture +{} lr {:08X} table {:08X}", U(ctx.r3) - object_, U(ctx.lr),
+                                       image_.Read<uint32_t>(object_)));
+        });
+        fakes_.BindBody(pe::fn::kFree, [this](PPCContext& ctx, uint8_t*) {
+            log_.push_back(fmt::format("free {:08X} lr {:08X}", U(ctx.r3), U(ctx.lr)));
+        });
+    }
+
+    // A descriptor of `size`, with words the constructors copy and do not read.
+    void WriteDescriptor(Size size) {
+        const uint32_t words[9] = {1, 0x11110001u, 0x22220002u, size.width, size.height, 0x33, 0x44, 3, 12};
+        for (uint32_t i = 0; i < 9; ++i) image_.Write<uint32_t>(kDescriptor + 4 * i, words[i]);
+    }
+    void Fill(uint32_t object, uint32_t size) {
+        object_ = object;
+        for (uint32_t i = 0; i < size; i += 4) image_.Write<uint32_t>(object + i, kFill + i);
+    }
+    // The base part's words into `want`, a word that keeps its fill left out.
+    void WantBase(WordChanges& want, uint32_t object, uint32_t table) const {
+        Put(want, object, fx::kTable, table);
+        for (uint32_t i = 0; i < pe::descriptor::kSize; i += 4)
+            Put(want, object, fx::kDescriptor + i, image_.Read<uint32_t>(kDescriptor + i));
+        Put(want, object, fx::kFirstRecord, 1);
+        for (uint32_t offset : {fx::kNoHistory, fx::kUpdated, fx::kOff, fx::kVerticesUsed, fx::kBank})
+            Put(want, object, offset, 0);
+    }
+    static void Put(WordChanges& want, uint32_t object, uint32_t offset, uint32_t value) {
+        if (value != kFill + offset) want[object + offset] = value;
+    }
+    uint32_t K(uint32_t address) const { return test_support::physics::TitleWordValue(address, set_); }
+
+    std::vector<std::string> log_;
+    std::vector<uint32_t> params_;
+    uint32_t surfaces_ = 0;
+    uint32_t object_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The depth blur.
+
+TEST_P(EffectClasses, DepthBlurAsksForItsTexturesThenItsSurfacesHalvingUnsigned) {
+    constexpr uint32_t kTop = 0u - db::kSize;  // the record's last byte the window's last
+    const struct {
+        uint32_t object;
+        Size size;
+    } cases[] = {
+        {0x4C000000u, {1280, 720}},
+        {0x4C000000u, {1279, 719}},           // odd: 639 x 359, 319 x 179, 159 x 89
+        {0x4C000000u, {0x80000001u, 0xFFFFFFFFu}},  // the shifts are logical
+        {kTop, {1280, 720}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("object {:08X} size {} x {}", c.object, c.size.width, c.size.height));
+        WriteDescriptor(c.size);
+        Fill(c.object, db::kSize);
+        log_.clear();
+        params_.clear();
+        surfaces_ = 0;
+        const test_support::GuestImage before = image_.Clone();
+        const PPCContext after = Run(&__imp__sub_82134410, 0xFFFFFFFF00000000ull | c.object,
+                                     0xABCD000000000000ull | kDescriptor, 0x40A02000u);
+        EXPECT_EQ(U(after.r3), c.object);
+
+        const uint32_t w = c.size.width, h = c.size.height;
+        std::vector<std::string> want_log;
+        const uint32_t slots[5] = {1, 2, 4, 5, 6};
+        const uint32_t formats[5] = {0x1A20015Au, 0x1A220197u, 0x1A20015Au, 0x1A20015Au, 0x1A20015Au};
+        const uint32_t shifts[5] = {0, 0, 1, 2, 3};
+        for (int i = 0; i < 5; ++i)
+            want_log.push_back(fmt::format("texture {} {:08X} {} {} 0 0 lr {:08X}", slots[i], formats[i],
+                                           w >> shifts[i], h >> shifts[i], sites::kDepthBlurTextures[i]));
+        for (uint32_t i = 0; i < 3; ++i)
+            want_log.push_back(fmt::format("surface {} {} 1A2201BF 0 params {:08X} 00000000 00000000 lr {:08X}",
+                                           w >> (i + 1), h >> (i + 1), kEdram, sites::kDepthBlurSurfaces[i]));
+        EXPECT_EQ(log_, want_log);
+        ASSERT_EQ(params_.size(), 3u);
+        EXPECT_EQ(params_[0], params_[2]) << "one parameter block for the three surfaces";
+
+        WordChanges want;
+        WantBase(want, c.object, 0x82008850u);
+        const uint32_t fields[5] = {8064, 8068, 8072, 8076, 8080};
+        for (int i = 0; i < 5; ++i) Put(want, c.object, fields[i], kTexture + 0x100u * slots[i]);
+        for (uint32_t i = 0; i < 3; ++i) Put(want, c.object, 8084 + 4 * i, kSurface + 0x100u * i);
+        Put(want, c.object, 8096, K(0x82001FB0u));
+        Put(want, c.object, 8100, K(0x82008034u));
+        Put(want, c.object, 8104, K(0x82002FA8u));
+        Put(want, c.object, 8108, K(0x82000A34u));
+        EXPECT_TRUE(ChangedExactly(before, image_, want));
+        if (c.object == kTop) {
+            EXPECT_EQ(image_.Read<uint32_t>(0xFFFFFFFCu), K(0x82000A34u)) << "+8108, the last word";
+        }
+    }
+}
+
+TEST_P(EffectClasses, DepthBlurReleasesSurfacesThenTexturesFromTheLast) {
+    const uint32_t object = 0x4C100000u;
+    Fill(object, db::kSize);
+    const test_support::GuestImage before = image_.Clone();
+    Run(&__imp__sub_82134618, object);
+    std::vector<std::string> want;
+    for (uint32_t i = 0; i < 3; ++i)
+        want.push_back(fmt::format("release surface +{} lr {:08X} table 82008850", 8092 - 4 * i,
+                                   sites::kDepthBlurReleaseSurfaces[i]));
+    for (uint32_t i = 0; i < 5; ++i)
+        want.push_back(fmt::format("release texture +{} lr {:08X} table 82008850", 8080 - 4 * i,
+                                   sites::kDepthBlurReleaseTextures[i]));
+    EXPECT_EQ(log_, want);
+    EXPECT_EQ(ChangedWords(before, image_), (WordChanges{{object, fx::kBaseClassTable}}));
+}
+
+// ---------------------------------------------------------------------------
+// The target filter.
+
+TEST_P(EffectClasses, TargetFilterMakesOneSurfaceOfTheDescriptorsSize) {
+    constexpr uint32_t kTop = 0u - tf::kSize;
+    for (const uint32_t object : {0x4C200000u, 0x9FFFFFFCu, kTop}) {
+        for (const Size size : {Size{1280, 720}, Size{1, 0xFFFFFFFFu}}) {
+            SCOPED_TRACE(fmt::format("object {:08X} size {} x {}", object, size.width, size.height));
+            WriteDescriptor(size);
+            Fill(object, tf::kSize);
+            log_.clear();
+            params_.clear();
+            surfaces_ = 0;
+            const test_support::GuestImage before = image_.Clone();
+            const PPCContext ctx = test_support::MakeContext();
+            const PPCContext after = Run(&__imp__sub_82135AA8, object, kDescriptor);
+            EXPECT_EQ(U(after.r3), object);
+            EXPECT_EQ(log_, std::vector<std::string>{fmt::format(
+                                "surface {} {} 18280186 0 params 00000000 00000000 00000000 lr {:08X}", size.width,
+                                size.height, sites::kTargetFilterSurface)});
+            ASSERT_FALSE(params_.empty());
+            EXPECT_EQ(params_.back(), U(ctx.r1) - pe::frames::kTargetFilter + pe::frames::kSurfaceParams)
+                << "the block at frame + 80";
+            WordChanges want;
+            WantBase(want, object, tf::kTable);
+            Put(want, object, tf::kSurface, kSurface);
+            EXPECT_TRUE(ChangedExactly(before, image_, want));
+        }
+    }
+}
+
+TEST_P(EffectClasses, TargetFilterDeletingDestructorFreesOnlyWithBitZero) {
+    const uint32_t object = 0x4C300000u;
+    for (const uint32_t flags : {0u, 1u, 2u, 3u, 0xFFFFFFFEu}) {
+        SCOPED_TRACE(fmt::format("flags {:08X}", flags));
+        Fill(object, tf::kSize);
+        log_.clear();
+        const test_support::GuestImage before = image_.Clone();
+        const PPCContext after = Run(&__imp__sub_82136DC8, object, flags);
+        EXPECT_EQ(U(after.r3), object);
+        std::vector<std::string> want{
+            fmt::format("release surface +8064 lr {:08X} table {:08X}", sites::kTargetFilterRelease, tf::kTable)};
+        if (flags & 1) want.push_back(fmt::format("free {:08X} lr {:08X}", object, sites::kTargetFilterFree));
+        EXPECT_EQ(log_, want);
+        EXPECT_EQ(ChangedWords(before, image_), (WordChanges{{object, fx::kBaseClassTable}}));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Through the table: Create builds both classes by their descriptors' kinds,
+// and DestroyRace reaches the target filter's deleting destructor through
+// its class table.
+
+TEST_P(EffectClasses, CreateBuildsThemAndDestroyRaceDeletesTheTargetFilter) {
+    constexpr uint32_t kArena = 0x46000000u;
+    test_support::ArenaAllocators arena(image_, fakes_, {kArena, 0x100000u, 0xA5A5A5A5u}, {pe::fn::kOperatorNew},
+                                        {pe::fn::kFree});
+    const uint32_t depth_blur = kArena + 0x10000u, target_filter = kArena + 0x20000u;
+    const auto& descriptors = test_support::post_effects_image::Descriptors();
+    object_ = depth_blur;
+    arena.PlaceNext(depth_blur);
+    Run(&__imp__sub_82138A18, 0x40A02000u, 3);
+    EXPECT_EQ(image_.Read<uint32_t>(pe::table::Slot(3)), depth_blur);
+    EXPECT_EQ(image_.Read<uint32_t>(depth_blur), db::kTable);
+    EXPECT_EQ(image_.Read<uint32_t>(depth_blur + fx::kKeyA), descriptors[3].key_a);
+    EXPECT_EQ(image_.Read<uint32_t>(depth_blur + 8072), kTexture + 0x400u) << "the half-size texture of slot 4";
+    EXPECT_EQ(image_.Read<uint32_t>(depth_blur + 8084), kSurface) << "the half-size surface";
+    object_ = target_filter;
+    arena.PlaceNext(target_filter);
+    log_.clear();
+    Run(&__imp__sub_82138A18, 0x40A02000u, 12);
+    EXPECT_EQ(image_.Read<uint32_t>(pe::table::Slot(12)), target_filter);
+    EXPECT_EQ(log_, std::vector<std::string>{fmt::format(
+                        "surface {} {} 18280186 0 params 00000000 00000000 00000000 lr {:08X}", descriptors[12].width,
+                        descriptors[12].height, sites::kTargetFilterSurface)});
+    EXPECT_EQ(image_.Read<uint32_t>(target_filter + tf::kSurface), kSurface + 0x300u);
+
+    // Slot 3's depth blur has no deleting destructor built: only slot 12 is
+    // destroyed here, so slot 3 is emptied by hand first.
+    image_.Write<uint32_t>(pe::table::Slot(3), 0);
+    log_.clear();
+    Run(&__imp__sub_82133A70);
+    EXPECT_EQ(image_.Read<uint32_t>(pe::table::Slot(12)), 0u);
+    EXPECT_EQ(image_.Read<uint32_t>(target_filter), fx::kBaseClassTable);
+    EXPECT_EQ(arena.Releases(), std::vector<uint32_t>{target_filter});
+    ASSERT_FALSE(log_.empty());
+    EXPECT_EQ(log_.front(), fmt::format("release surface +8064 lr {:08X} table {:08X}", sites::kTargetFilterRelease,
+                                        tf::kTable));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, EffectClasses, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
+                         SetName);
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
+}  // namespace post_effects_test
