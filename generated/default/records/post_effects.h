@@ -655,9 +655,10 @@ inline constexpr uint32_t kOneWord = 0x8200882Cu;              // K: the quads' 
 // Commands: {id, w1, w2} in a 16-byte slot.
 inline constexpr uint32_t kHeadKind = 5;                       // u16 at byte 2 of a head slot
 inline constexpr uint32_t kEnd = 36;
-inline constexpr uint32_t kSamplerStates = 2, kTextures = 4, kVertexShader = 8, kPixelShader = 9;
+// (kSamplerStates 2 and kQuadVertices 3 are the helpers' above.)
+inline constexpr uint32_t kTextures = 4, kVertexShader = 8, kPixelShader = 9;
 inline constexpr uint32_t kDeviceWord = 10, kInlineDraw = 19;
-inline constexpr uint32_t kRectList = 8, kQuadVertices = 3, kVertexStride = 40;
+inline constexpr uint32_t kRectList = 8, kVertexStride = 40;
 // The sampler items every target-filter sequence sets: {sampler, setter, value}.
 inline constexpr uint32_t kFilterSamplerItems[3][3] = {{0, 20, 0}, {0, 16, 0}, {0, 24, 2}};
 }  // namespace recording
