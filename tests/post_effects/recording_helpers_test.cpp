@@ -16,6 +16,7 @@
 #include "qel_pch.h"
 #include "records/post_effects.h"
 #include "support/camera_recording.h"
+#include "support/render_recording.h"
 #include "support/title_constants.h"
 
 namespace {
@@ -182,8 +183,8 @@ std::vector<Helper> Helpers() {
 }
 
 std::string FirstDifference(const GuestImage& got, const GuestImage& want, uint32_t from, uint32_t bytes) {
-    for (uint32_t a = from; a < from + bytes; a += 4)
-        if (got.Read<uint32_t>(a) != want.Read<uint32_t>(a))
+    for (uint32_t offset = 0; offset < bytes; offset += 4)
+        if (const uint32_t a = from + offset; got.Read<uint32_t>(a) != want.Read<uint32_t>(a))
             return fmt::format("{:#010x}: {:#010x}, want {:#010x}", a, got.Read<uint32_t>(a), want.Read<uint32_t>(a));
     return {};
 }
@@ -191,7 +192,10 @@ std::string FirstDifference(const GuestImage& got, const GuestImage& want, uint3
 // A world with the helpers' effect and constant data written and a chunk
 // open on its list.
 struct HelperWorld {
-    explicit HelperWorld(ConstantSet constants) : world(constants) {
+    // With `top_slots`, the list writes its current buffer's last
+    // `top_slots` slots, the buffer ending at 2^32.
+    explicit HelperWorld(ConstantSet constants, uint32_t top_slots = 0) : world(constants) {
+        if (top_slots != 0) MoveListToTop(top_slots);
         world.OpenChunkHere();
         const GuestImage& image = world.image();
         for (uint32_t k = 0; k < 4; ++k) image.Write<uint32_t>(kData + 4 * k, 0xD47A0000u + 0x1111u * k);
@@ -200,6 +204,19 @@ struct HelperWorld {
         image.Write<uint32_t>(kEffect + fx::kX, 16);
         image.Write<uint32_t>(kEffect + fx::kY, 24);
     }
+    void MoveListToTop(uint32_t slots) {
+        constexpr uint32_t kCapacity = 64;
+        const GuestImage& image = world.image();
+        test_support::WriteCommandList(image, world.list(),
+                                       {.storage = 0u - 2 * kCapacity * cl::kSlotSize, .capacity = kCapacity,
+                                        .buffer_index = 1});
+        compare_from = 0u - kCapacity * cl::kSlotSize;
+        compare_bytes = kCapacity * cl::kSlotSize;
+        for (uint32_t a = 0; a < compare_bytes; a += 4)
+            image.Write<uint32_t>(compare_from + a, test_support::camera::ListWordPattern(compare_from + a));
+        image.Write<uint32_t>(world.list() + cl::kWriteBase, 0u - slots * cl::kSlotSize);
+    }
+
     uint32_t Used() const { return world.image().Read<uint32_t>(world.list() + cl::kUsed); }
 
     // Runs `function` from `start` with room for `room` slots; checks the
@@ -207,14 +224,14 @@ struct HelperWorld {
     // used count and the zero page; the context the function left.
     PPCContext RunWithRoom(const char* name, uint32_t room, PPCFunc* function, const PPCContext& start,
                            const std::function<void(HostList&, const GuestImage&)>& host) {
-        world.SetFreeSlots(room + 1);  // a request must leave the used count below the capacity
+        // A request must leave the used count below the capacity.
+        world.SetUsed(world.image().Read<uint32_t>(world.list() + cl::kCapacity) - room - 1);
         const uint32_t used = Used();
         GuestImage want = world.image().Clone();
         HostList list(want, world.SlotAt(0), room);
         host(list, want);
         const PPCContext end = world.Run(function, start);
-        const uint32_t storage = test_support::camera::kRecordingStorage;
-        EXPECT_EQ(FirstDifference(world.image(), want, storage, test_support::camera::kPatternedSlots * 16), "")
+        EXPECT_EQ(FirstDifference(world.image(), want, compare_from, compare_bytes), "")
             << name << " with room " << room;
         EXPECT_EQ(Used(), used + list.taken()) << name << " with room " << room;
         EXPECT_TRUE(world.ZeroPageUntouched(world.image())) << name << " with room " << room;
@@ -228,6 +245,8 @@ struct HelperWorld {
     }
 
     RecordingWorld world;
+    uint32_t compare_from = test_support::camera::kRecordingStorage;
+    uint32_t compare_bytes = test_support::camera::kPatternedSlots * cl::kSlotSize;
 };
 
 class RecordingHelpers : public ::testing::TestWithParam<ConstantSet> {};
@@ -281,6 +300,21 @@ PPCContext ResolveStart(const RecordingWorld& world, const ResolveCase& c) {
     return ctx;
 }
 
+// A list whose buffer ends at 2^32, each helper's slots its last ones:
+// every word where the 32-bit addresses put it.
+TEST_P(RecordingHelpers, EachWritesTheLastSlotsOfABufferEndingAtTheTop) {
+    for (const Helper& helper : Helpers()) {
+        HelperWorld w(GetParam(), helper.slots);
+        const PPCContext end = w.RunWithRoom(helper, 40);
+        EXPECT_EQ(static_cast<uint32_t>(end.r3), 0u - cl::kSlotSize) << helper.name;
+    }
+    HelperWorld w(GetParam(), rec::kResolveSlots);
+    const ResolveCase c{16, -3, true};
+    const PPCContext end = w.RunWithRoom("resolve", 40, &__imp__sub_82133F58, ResolveStart(w.world, c),
+                                         [&](HostList& l, const GuestImage& i) { HostResolve(l, i, c); });
+    EXPECT_EQ(static_cast<uint32_t>(end.r3), 0u - 5 * cl::kSlotSize);
+}
+
 TEST_P(RecordingHelpers, ResolveWritesItsBlockForEachExponentFlagsAndArea) {
     for (int32_t exponent : {0, -3}) {
         for (uint32_t flags : {0u, 16u, 20u, 256u}) {
@@ -308,6 +342,95 @@ TEST_P(RecordingHelpers, ResolveShortOfRoomWritesNoRefusedSlot) {
                           [&](HostList& l, const GuestImage& i) { HostResolve(l, i, c); });
         EXPECT_EQ(static_cast<uint32_t>(end.r3), 0u) << "room " << room;
     }
+}
+
+// AddQuad: three vertices at +8056 of bank +8060, from the Part's steps.
+struct QuadCase {
+    const char* name;
+    uint32_t used, bank;
+    uint32_t x, y, width, height;
+    bool origin;
+    double value;
+    uint32_t written_at;  // the vertex index the quad lands on
+};
+
+void HostQuad(const GuestImage& image, uint32_t effect, const QuadCase& c) {
+    const uint32_t first = effect + fx::kVertices + (c.bank * 100 + c.written_at) * fx::kVertexSize;
+    image.Write<uint32_t>(effect + fx::kVerticesUsed, c.written_at + 3);
+    const float x0 = c.origin ? static_cast<float>(c.x) : 0.0f, y0 = c.origin ? static_cast<float>(c.y) : 0.0f;
+    const float x1 = x0 + static_cast<float>(c.width), y1 = y0 + static_cast<float>(c.height);
+    const uint32_t one = image.Read<uint32_t>(rec::kOne), zero = image.Read<uint32_t>(rec::kZero);
+    const uint32_t value = Bits(static_cast<float>(c.value));
+    const uint32_t corners[3][4] = {{Bits(x0), Bits(y0), zero, zero},
+                                    {Bits(x1), Bits(y0), one, zero},
+                                    {Bits(x0), Bits(y1), zero, one}};
+    for (uint32_t k = 0; k < 3; ++k) {
+        const uint32_t words[10] = {corners[k][0], corners[k][1], one, one, value, value, value, one,
+                                    corners[k][2], corners[k][3]};
+        for (uint32_t j = 0; j < 10; ++j) image.Write<uint32_t>(first + 40 * k + 4 * j, words[j]);
+    }
+}
+
+void PatternEffect(const GuestImage& image, uint32_t effect) {
+    for (uint32_t a = 0; a < fx::kBaseSize + 16; a += 4) image.Write<uint32_t>(effect + a, 0xE1000000u ^ (a * 0x9E37u));
+}
+
+// The quad for case `c` on an effect at `effect`: the effect's words
+// against the host writer's, and the answer.
+void CheckQuad(ConstantSet constants, uint32_t effect, const QuadCase& c) {
+    RecordingWorld world(constants);
+    const GuestImage& image = world.image();
+    PatternEffect(image, effect);
+    image.Write<uint32_t>(effect + fx::kVerticesUsed, c.used);
+    image.Write<uint32_t>(effect + fx::kBank, c.bank);
+    image.Write<uint32_t>(effect + fx::kX, c.x);
+    image.Write<uint32_t>(effect + fx::kY, c.y);
+    GuestImage want = image.Clone();
+    HostQuad(want, effect, c);
+    PPCContext start = world.Context(effect, c.width, c.height, 0x5EED5EEDu, c.origin ? 0x101u : 0x100u);
+    start.f1 = c.value;
+    const PPCContext end = world.Run(&__imp__sub_82133E30, start);
+    EXPECT_EQ(FirstDifference(image, want, effect, fx::kBaseSize + 16), "") << c.name;
+    EXPECT_EQ(static_cast<uint32_t>(end.r3),
+              static_cast<uint32_t>(effect + fx::kVertices + (c.bank * 100 + c.written_at) * fx::kVertexSize))
+        << c.name;
+}
+
+constexpr QuadCase kQuadCases[] = {
+    {"no origin: (0, 0) whatever x and y", 0, 0, 16, 24, 1280, 720, false, 0.75, 0},
+    {"origin at x and y", 0, 0, 16, 24, 640, 360, true, 0.5, 0},
+    {"origin words 0x80000000 and 0xFFFFFFFF, unsigned", 0, 0, 0x80000000u, 0xFFFFFFFFu, 3, 0x80000001u, true,
+     0.1, 0},
+    {"width and height as unsigned words", 6, 1, 7, 9, 0xFFFFFFFFu, 0x80000000u, false, -2.0, 6},
+    {"second bank, last quad that fits", 97, 1, 1, 2, 3, 4, true, 1.0, 97},
+    // The bank's end: a quad past it lands on the bank's last three vertices.
+    {"one vertex past the bank", 98, 0, 1, 2, 3, 4, true, 1.0, 97},
+    {"far past the bank", 0xFFFFFFFDu, 1, 1, 2, 3, 4, false, 1.0, 97},
+};
+
+TEST_P(RecordingHelpers, AddQuadWritesThreeVerticesOfItsBank) {
+    for (const QuadCase& c : kQuadCases) CheckQuad(GetParam(), kEffect, c);
+}
+
+TEST_P(RecordingHelpers, AddQuadNearTheTopOfTheWindowWrapsLikeTheGuest) {
+    // The store runs past 2^32: bank 1's vertex 96 starts 40 bytes below it
+    // and the effect's +8056 lies in guest page 0.
+    constexpr uint32_t kHigh = 0xFFFFE100u;
+    static_assert(kHigh + fx::kVertices + 196 * fx::kVertexSize == 0xFFFFFFD8u);
+    CheckQuad(GetParam(), kHigh, {"across 2^32", 96, 1, 5, 6, 7, 8, true, 0.25, 96});
+}
+
+TEST_P(RecordingHelpers, SecondQuadOfAFrameStartsAtVertexThree) {
+    RecordingWorld world(GetParam());
+    PatternEffect(world.image(), kEffect);
+    world.image().Write<uint32_t>(kEffect + fx::kVerticesUsed, 0);
+    world.image().Write<uint32_t>(kEffect + fx::kBank, 0);
+    const PPCContext start = world.Context(kEffect, 64, 32, 0, 0);
+    const uint32_t first = static_cast<uint32_t>(world.Run(&__imp__sub_82133E30, start).r3);
+    const uint32_t second = static_cast<uint32_t>(world.Run(&__imp__sub_82133E30, start).r3);
+    EXPECT_EQ(first, kEffect + fx::kVertices);
+    EXPECT_EQ(second, kEffect + fx::kVertices + 3 * fx::kVertexSize);
+    EXPECT_EQ(world.image().Read<uint32_t>(kEffect + fx::kVerticesUsed), 6u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothConstantSets, RecordingHelpers,
