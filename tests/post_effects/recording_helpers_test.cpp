@@ -344,7 +344,7 @@ TEST_P(RecordingHelpers, ResolveShortOfRoomWritesNoRefusedSlot) {
     }
 }
 
-// AddQuad: three vertices at +8056 of bank +8060, from the Part's steps.
+// AddQuad: three vertices at +8056 of bank +8060, from the title's steps.
 struct QuadCase {
     const char* name;
     uint32_t used, bank;

@@ -466,7 +466,7 @@ TEST(OffsetEyeAndTarget, MatchTheModelAndMoveOnlyTheirPointOnBothSets) {
 }
 
 TEST(OffsetEyeAndTarget, ClampTheirAmountToZeroAndOne) {
-    // The Part's edge: above K30 as K30, negative as K34 (the plausible
+    // The rule's edge: above K30 as K30, negative as K34 (the plausible
     // set's one and zero).
     for (const bool target : {false, true}) {
         const auto moved = [&](float amount) {
