@@ -9,7 +9,6 @@
 #include "base/log.h"
 #include "command_list/checked_slots.h"
 #include "command_list/reports.h"
-#include "guest/unresolved_call.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
@@ -67,11 +66,9 @@ void VideoOutput(PPCContext& ctx, uint8_t* base, Step step) {
     guest_frames::CallSlot(ctx, base, pe::application::kSlotVideoOutput, sc::Site(step, 1));
 }
 
-// A direct call of a recording helper by address: its translation once it
-// is built, the unresolved-call line and abort until then.
-void CallAt(PPCContext& ctx, uint8_t* base, uint32_t callee, Step step) {
-    ctx.lr = sc::Site(step, 2);
-    guest::CallUnbuilt(ctx, base, sc::Site(step, 2) - 4, callee);
+// A call of a recording helper, returning to the step's third site.
+void CallAt(PPCContext& ctx, uint8_t* base, PPCFunc* callee, Step step) {
+    Call(ctx, base, callee, sc::Site(step, 2));
 }
 
 // One slot of the list (r30) into r11; false (and the sequence lost) when
@@ -120,7 +117,7 @@ void ShaderCommand(PPCContext& ctx, uint8_t* base, Sequence& s, Step step, uint3
 
 // A helper of the effect (r3 effect, r4 list, the rest as the caller set
 // them); its 0 answer is a slot it could not take.
-void Helper(PPCContext& ctx, uint8_t* base, Sequence& s, Step step, uint32_t callee) {
+void Helper(PPCContext& ctx, uint8_t* base, Sequence& s, Step step, PPCFunc* callee) {
     if (!s.live) return;
     ctx.r3 = U32(ctx.r31);                                                // mr r3,r31
     ctx.r4 = U32(ctx.r30);                                                // mr r4,r30
@@ -166,14 +163,14 @@ PPC_FUNC_IMPL(__imp__sub_821356B0) {
         ctx.r7 = 0;                                                       // li r7,0
         ctx.r8 = 0;                                                       // li r8,0
     }
-    Helper(ctx, base, s, kResolve, sc::kRecordResolve);
+    Helper(ctx, base, s, kResolve, &sub_82133F58);                    // PostEffect::RecordResolve
 
     // The target set and the effects' vertex declaration (table word 15).
     OneWordCommand(ctx, base, s, kTargetSet, sc::kTargetSetCommand, sc::kTargetSet);
     if (s.live) ctx.r9 = PPC_LOAD_U32(pe::table::kDeclaration);          // lwz r9,23996(r11)
     OneWordCommand(ctx, base, s, kDeclaration, sc::kDeviceWord, U32(ctx.r9));
 
-    Helper(ctx, base, s, kBegin, sc::kRecordBeginStates);
+    Helper(ctx, base, s, kBegin, &sub_82133340);                      // PostEffect::RecordBeginStates
 
     // The texture on sampler 0.
     Command(ctx, base, s, kTexture, sc::kTextures, 1);
@@ -220,7 +217,7 @@ PPC_FUNC_IMPL(__imp__sub_821356B0) {
         ctx.r3 = U32(ctx.r31);                                            // mr r3,r31
         ctx.r7 = 0;                                                       // li r7,0
         ctx.f1 = LoadK(ctx, base, sc::kColour);                           // lfs f1,-30676(r11)
-        CallAt(ctx, base, sc::kAddQuad, kHeight);                         // bl PostEffect::AddQuad
+        CallAt(ctx, base, &sub_82133E30, kHeight);                         // bl PostEffect::AddQuad
         ctx.r11 = PPC_LOAD_U32(U32(ctx.r1) + sc::kDrawItemWord);          // lwz r11,80(r1)
         Put(ctx, base, 0, sc::kPrimitive);
         Put(ctx, base, 4, sc::kDrawCountStride);
@@ -228,7 +225,7 @@ PPC_FUNC_IMPL(__imp__sub_821356B0) {
     }
 
     // The end block, the end, the chunk closed (the list asked anew).
-    Helper(ctx, base, s, kEndStates, sc::kRecordEndStates);
+    Helper(ctx, base, s, kEndStates, &sub_82133608);                  // PostEffect::RecordEndStates
     Command(ctx, base, s, kEnd, sc::kEnd, 0);
     FromFrame(ctx, base, sc::kFrameListSlot, kClose);
     ctx.lr = sc::Site(kClose, 2);

@@ -124,18 +124,18 @@ protected:
         fakes.Bind(kVideoOutputFake, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kVideoOutput; });
         fakes.BindBody(sc::kShaderFirst, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x5F000000u + ctx.r3; });
         fakes.BindBody(sc::kShaderSecond, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x5E000000u + ctx.r3; });
-        fakes.Bind(sc::kRecordResolve, [](PPCContext& ctx, uint8_t* base) {
+        fakes.BindBody(sc::kRecordResolve, [](PPCContext& ctx, uint8_t* base) {
             const uint32_t list = static_cast<uint32_t>(ctx.r4);
             TakeMarked(ctx, base, list, 1, kResolveMark);
             if (ctx.r3 != 0) TakeMarked(ctx, base, list, 5, kResolveMark + 1, 5);
         });
-        fakes.Bind(sc::kRecordBeginStates, [](PPCContext& ctx, uint8_t* base) {
+        fakes.BindBody(sc::kRecordBeginStates, [](PPCContext& ctx, uint8_t* base) {
             TakeMarked(ctx, base, static_cast<uint32_t>(ctx.r4), kBeginSlots, kBeginMark);
         });
-        fakes.Bind(sc::kRecordEndStates, [](PPCContext& ctx, uint8_t* base) {
+        fakes.BindBody(sc::kRecordEndStates, [](PPCContext& ctx, uint8_t* base) {
             TakeMarked(ctx, base, static_cast<uint32_t>(ctx.r4), kEndSlots, kEndMark);
         });
-        fakes.Bind(sc::kAddQuad, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kVertex; });
+        fakes.BindBody(sc::kAddQuad, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kVertex; });
         return w;
     }
 
