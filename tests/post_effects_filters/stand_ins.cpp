@@ -1,0 +1,6 @@
+// The suite's stand-ins (tests/post_effects_filters/CMakeLists.txt lists the
+// same addresses): unbound, each runs the real function.
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(82133190)
+QEL_TEST_STAND_IN(821332F0)
