@@ -11,3 +11,6 @@ QEL_TEST_STAND_IN(82133790)
 QEL_TEST_STAND_IN(82133DD8)
 QEL_TEST_STAND_IN(82133F58)
 QEL_TEST_STAND_IN(82133E30)
+// RenderTargets::RecordSetMain (built), answered with marked slots by the
+// depth blur's test.
+QEL_TEST_STAND_IN(8209B058)

@@ -854,5 +854,63 @@ constexpr uint32_t ApplyGet(uint32_t k) { return 0x8228F648u + 0x20u * k; }
 constexpr uint32_t ApplyCall(uint32_t k) { return ApplyGet(k) + 0x14u; }
 }  // namespace sites
 }  // namespace stage_effects
+// DepthBlur::Record (0x82134698; slot 0 of the depth blur's table) and the
+// depth blur's deleting destructor (slot 1): two sequences, the depth
+// resolve (H1, under the second key) and the half-size downsample, blur and
+// depth-weighted composite (H2, under the first key, submitted first).
+namespace depth_blur_record {
+inline constexpr uint32_t kFunction = 0x82134698u;
+inline constexpr uint32_t kDeletingDestructor = 0x82138520u;
+inline constexpr uint32_t kRecordSetMain = 0x8209B058u;      // RenderTargets::RecordSetMain (list, 143) -> 0 refused
+inline constexpr uint32_t kRecordPixelConstants = 0x82133D00u;
+inline constexpr uint32_t kMainTargetSet = 143;
+// F words: M the downsample's and blur's colour and the composite's texel
+// height, K the composite's colour, z0 the submissions' depth.
+inline constexpr uint32_t kMWord = 0x82008828u;
+inline constexpr uint32_t kKWord = 0x8200882Cu;
+inline constexpr uint32_t kDepthWord = 0x82000A34u;
+// Camera pass 0's near and far (its +384 and +388), whatever the effect's pass.
+inline constexpr uint32_t kNearWord = 0x826BAD80u, kFarWord = 0x826BAD84u;
+// The shader pairs: downsample, blur, composite.
+inline constexpr uint32_t kDownsamplePair = 27, kBlurPair = 26, kCompositePair = 30;
+// The resolves: {flags, exponent} of the depth, the frame copy, the
+// downsample and the blur.
+inline constexpr uint32_t kDepthResolveFlags = 20, kBlurResolveFlags = 16;
+inline constexpr int32_t kHalfExponent = -3;
+// Sampler items {sampler, setter offset, value}.
+inline constexpr uint32_t kHalfSamplers[3][3] = {{0, 20, 1}, {0, 16, 1}, {0, 24, 2}};
+inline constexpr uint32_t kCompositeSamplers[9][3] = {{0, 20, 0}, {0, 16, 0}, {0, 24, 2}, {1, 20, 0}, {1, 16, 1},
+                                                      {1, 24, 2}, {2, 20, 0}, {2, 16, 1}, {2, 24, 2}};
+inline constexpr uint32_t kCompositeState[2] = {60, 1};
+inline constexpr uint32_t kCompositeBlend = 0x00010706u;
+inline constexpr uint32_t kCompositeStates[4][2] = {{308, 1}, {312, 1}, {316, 1}, {320, 1}};
+inline constexpr uint32_t kDepthParamsRegister = 35, kDepthRangeRegister = 36;
+// Commands (w0 of a first slot) beside those in `recording`.
+inline constexpr uint32_t kRenderStates = 1, kSamplerStates = 2, kBlend = 3, kSaveTargets = 34;
+
+// Frame: 176 bytes keeping r26 to r31 (r31 effect, r30 list, r29 H1, r28 H2,
+// r27 1 while every slot was given, r26 a slot across a call); c35's and
+// c36's data at frame + 80 and + 96.
+inline constexpr uint32_t kFrame = 176;
+inline constexpr unsigned kSaved = 6;
+inline constexpr uint32_t kParamsData = 80, kRangeData = 96;
+static_assert(kRangeData + 16 <= kFrame - 8 - 8 * kSaved);
+// The slots of each sequence with every call given.
+inline constexpr uint32_t kFirstSequenceSlots = 8, kSecondSequenceSlots = 131;
+
+// Its calls return to kFirstSite + 8 n, n the call's place in the function.
+inline constexpr uint32_t kFirstSite = 0x821346C8u;
+inline constexpr uint32_t kCalls = 112;
+constexpr uint32_t Site(uint32_t n) { return kFirstSite + 8u * n; }
+static_assert(Site(kCalls) < 0x82135008u);  // below ColorFilter::ColorFilter
+
+// The deleting destructor (0x82138520..0x82138570): 96 bytes keeping r30
+// (flags) and r31 (object).
+inline constexpr uint32_t kDeleteFrame = 96;
+inline constexpr unsigned kDeleteSaved = 2;
+inline constexpr uint32_t kDeleteDestruct = 0x82138540u;
+inline constexpr uint32_t kDeleteFree = 0x82138558u;
+static_assert(kDeleteFree < 0x82138570u);
+}  // namespace depth_blur_record
 
 }  // namespace post_effects

@@ -1,0 +1,34 @@
+// Translated function: the depth blur's deleting destructor, slot 1 of its
+// table: DepthBlur::~DepthBlur, then the free when bit 0 of the flags is set.
+#include <cstdint>
+
+#include "guest_frames.h"
+#include "ppc_address_ops.h"
+#include "ppc_int_ops.h"
+#include "qel_pch.h"
+#include "records/post_effects.h"
+
+namespace dr = post_effects::depth_blur_record;
+
+using namespace ppc_ops;
+
+namespace {
+static_assert(post_effects::kClasses[1].deleting_destructor == dr::kDeletingDestructor);
+static_assert(post_effects::fn::kDepthBlurDestruct == 0x82134618u && post_effects::fn::kFree == 0x825A9B58u);
+}  // namespace
+
+// sub_82138520 DepthBlur::~DepthBlur (deleting)(r3 object, r4 flags) -> r3
+// the object. r31 object, r30 flags.
+PPC_FUNC_IMPL(__imp__sub_82138520) {
+    guest_frames::Open(ctx, base, dr::kDeleteFrame, dr::kDeleteSaved);
+    ctx.r31 = U32(ctx.r3);                                              // mr r31,r3
+    ctx.r30 = U32(ctx.r4);                                              // mr r30,r4
+    Call(ctx, base, &sub_82134618, dr::kDeleteDestruct);                // bl DepthBlur::~DepthBlur
+    ctx.r11 = U32(Rlwinm(ctx.r30, 0, 31, 31));                          // clrlwi. r11,r30,31
+    if (U32(ctx.r11) != 0) {                                            // beq
+        ctx.r3 = U32(ctx.r31);                                          // mr r3,r31
+        Call(ctx, base, &sub_825A9B58, dr::kDeleteFree);                // bl free
+    }
+    ctx.r3 = U32(ctx.r31);                                              // mr r3,r31
+    guest_frames::Close(ctx, base, dr::kDeleteFrame, dr::kDeleteSaved);
+}
