@@ -913,4 +913,86 @@ inline constexpr uint32_t kDeleteFree = 0x82138558u;
 static_assert(kDeleteFree < 0x82138570u);
 }  // namespace depth_blur_record
 
+// ---------------------------------------------------------------------------
+// The motion blur (kind 3): the velocity pass's textures and surfaces, the
+// view-projection of the last two updates and the blur's constants.
+namespace motion_blur {
+inline constexpr uint32_t kVelocityTexture = 8064;       // u32, private render texture (request 20)
+inline constexpr uint32_t kFrameCopy = 8068;             // u32, render texture of shared slot 1
+inline constexpr uint32_t kVelocitySurface = 8072;       // u32, EDRAM colour surface
+inline constexpr uint32_t kVelocityDepthSurface = 8076;  // u32, EDRAM depth-stencil surface
+inline constexpr uint32_t kViewProjection = 8080;        // 16 floats: noted at the last update
+inline constexpr uint32_t kPreviousViewProjection = 8144;  // 16 floats: noted at the update before
+inline constexpr uint32_t kBlurParams = 8208;            // 3 floats, c40.xyz
+inline constexpr uint32_t kBlurScale = 8220;             // float, feeds c41.x
+inline constexpr uint32_t kSize = 8224;
+inline constexpr uint32_t kMatrixSize = 64;
+static_assert(kVelocityTexture == effect::kBaseSize && kBlurScale + 4 == kSize);
+static_assert(kViewProjection + kMatrixSize == kPreviousViewProjection);
+static_assert(kPreviousViewProjection + kMatrixSize == kBlurParams);
+inline constexpr uint32_t kTable = 0x820088A4u;
+inline constexpr uint32_t kIdentityOne = 0x3F800000u;    // 1.0f, stored as a word
+
+// blurParams and blurScale: (x, y, z, scale) from these words; a descriptor
+// naming a camera pass other than 0 takes x, y and scale from the split words.
+inline constexpr uint32_t kParamWords[3] = {0x82002A10u, 0x82008810u, 0x82008834u};
+inline constexpr uint32_t kScaleWord = 0x82008828u;
+inline constexpr uint32_t kSplitXWord = 0x82008834u;
+inline constexpr uint32_t kSplitYWord = 0x82002CBCu;
+inline constexpr uint32_t kSplitScaleWord = 0x820021F8u;
+
+// The render textures: the private velocity texture at half size (x offset
+// 0, no y offset), the shared frame copy at the effect's size and origin.
+inline constexpr uint32_t kVelocityRequest = 20;
+inline constexpr uint32_t kVelocityFormat = 0x2D200199u;
+inline constexpr uint32_t kFrameCopyRequest = 1;
+inline constexpr uint32_t kFrameCopyFormat = 0x1A20015Au;
+// The surfaces, both at half size: colour from EDRAM 0, depth-stencil from
+// the EDRAM base word.
+inline constexpr uint32_t kVelocitySurfaceFormat = 0x2D20AB8Du;
+inline constexpr uint32_t kVelocityDepthFormat = 0x1A220197u;
+}  // namespace motion_blur
+
+namespace fn {
+inline constexpr uint32_t kMotionBlurConstruct = 0x82136130u;
+inline constexpr uint32_t kMotionBlurDestruct = 0x82136390u;
+inline constexpr uint32_t kMotionBlurRecord = 0x821363F0u;
+inline constexpr uint32_t kMotionBlurDelete = 0x821385C0u;
+}  // namespace fn
+static_assert(kClasses[static_cast<uint32_t>(DescriptorKind::kMotionBlur)].size == motion_blur::kSize);
+static_assert(kClasses[static_cast<uint32_t>(DescriptorKind::kMotionBlur)].table == motion_blur::kTable);
+static_assert(kClasses[static_cast<uint32_t>(DescriptorKind::kMotionBlur)].constructor == fn::kMotionBlurConstruct);
+static_assert(kClasses[static_cast<uint32_t>(DescriptorKind::kMotionBlur)].deleting_destructor ==
+              fn::kMotionBlurDelete);
+
+namespace frames {
+// MotionBlur::MotionBlur keeps r29 (height), r30 (width), r31 (object); the
+// surfaces' parameter block at frame + 80 (kSurfaceParams).
+inline constexpr uint32_t kMotionBlur = 128;
+inline constexpr unsigned kMotionBlurSaved = 3;
+static_assert(kSurfaceParams + kSurfaceParamsSize <= kMotionBlur - 8 - 8 * kMotionBlurSaved);
+// MotionBlur::~MotionBlur keeps r31; the deleting destructor r30 (flags)
+// and r31.
+inline constexpr uint32_t kMotionBlurDestruct = 96;
+inline constexpr unsigned kMotionBlurDestructSaved = 1;
+inline constexpr uint32_t kMotionBlurDelete = 96;
+inline constexpr unsigned kMotionBlurDeleteSaved = 2;
+}  // namespace frames
+
+namespace effect_sites {
+// MotionBlur::MotionBlur (0x82136130..0x82136390).
+inline constexpr uint32_t kMotionBlurMemcpy = 0x82136164u;
+inline constexpr uint32_t kMotionBlurTextures[2] = {0x82136304u, 0x82136334u};  // velocity, frame copy
+inline constexpr uint32_t kMotionBlurSurfaces[2] = {0x82136360u, 0x82136384u};  // colour, depth
+static_assert(kMotionBlurSurfaces[1] < fn::kMotionBlurDestruct);
+// MotionBlur::~MotionBlur (0x82136390..0x821363F0): the depth surface, the
+// colour surface, the frame copy, the velocity texture.
+inline constexpr uint32_t kMotionBlurReleases[4] = {0x821363B8u, 0x821363C0u, 0x821363C8u, 0x821363D0u};
+static_assert(kMotionBlurReleases[3] < fn::kMotionBlurRecord);
+// The deleting destructor (0x821385C0..0x82138610).
+inline constexpr uint32_t kMotionBlurDestructCall = 0x821385E4u;
+inline constexpr uint32_t kMotionBlurFree = 0x821385F8u;
+static_assert(kMotionBlurFree < 0x82138610u);
+}  // namespace effect_sites
+
 }  // namespace post_effects
