@@ -24,5 +24,6 @@ QEL_ONCE_LABEL(kRecordPixelBool, "sub_82133D70 PostEffect::RecordPixelBool")
 QEL_ONCE_LABEL(kRecordTexelSize, "sub_82133DD8 PostEffect::RecordTexelSize")
 QEL_ONCE_LABEL(kAddQuad, "sub_82133E30 PostEffect::AddQuad")
 QEL_ONCE_LABEL(kRecordResolve, "sub_82133F58 PostEffect::RecordResolve")
+QEL_ONCE_LABEL(kTargetFilterConstruct, "sub_82135AA8 TargetFilter::TargetFilter")
 
 }  // namespace post_effects::once

@@ -2,17 +2,23 @@
 // every call: off, the translated function runs; on, its adapter below.
 // None of these natives does float work, so no adapter touches the flush
 // bits; the recording helpers' adapters (recording_overrides.cpp) are the
-// exception: the texel size and the quad clear them.
+// exception: the texel size and the quad clear them. The target filter's
+// constructor also needs the graphics resources and the heap native.
 #include "post_effects/overrides.h"
 
+#include <optional>
 #include <type_traits>
 
+#include "graphics/resources/resources_switch.h"
 #include "guest/register_words.h"
 #include "guest/trampoline.h"
+#include "guest/window_access.h"
+#include "memory/override_support.h"
 #include "post_effects/flags.h"
 #include "post_effects/get.h"
 #include "post_effects/race_effects.h"
 #include "post_effects/recording_overrides.h"
+#include "post_effects/target_filter.h"
 #include "qel_pch.h"
 #include "records/post_effects.h"
 
@@ -44,6 +50,31 @@ void AdaptDestroyRace(PPCContext& ctx, uint8_t* base) {
     ctx.r3 = last;
 }
 
+// r3 = record, r4 = descriptor (r5 not read). The native runs where the
+// translated constructor's Device::CreateSurface would run natively too:
+// the graphics resources native for the run and the native heap active for
+// the thread. It gets the translated constructor's 112-byte frame below r1,
+// its back chain stored, with r1 lowered to it and the return address of
+// the constructor's memcpy for the duration; both are put back before the
+// translated constructor runs on a decline, from the same registers.
+void AdaptTargetFilterConstruct(PPCContext& ctx, uint8_t* base) {
+    if (graphics::ResourcesNative() && memory::NativeHeapActive()) {
+        const uint64_t r1 = ctx.r1, lr = ctx.lr;
+        const uint32_t frame = Low(r1) - frames::kTargetFilter;
+        guest::StoreWrapped<uint32_t>(base, frame, Low(r1));
+        ctx.r1 = frame;
+        ctx.lr = effect_sites::kTargetFilterMemcpy;
+        const std::optional<uint32_t> record = TargetFilterConstruct(base, frame, Low(ctx.r3), Low(ctx.r4));
+        ctx.r1 = r1;
+        ctx.lr = lr;
+        if (record) {
+            ctx.r3 = *record;
+            return;
+        }
+    }
+    __imp__sub_82135AA8(ctx, base);
+}
+
 }  // namespace
 }  // namespace post_effects
 
@@ -51,6 +82,7 @@ QEL_OVERRIDE(sub_82133AE8, native_post_effects, (guest::Adapt<&post_effects::Get
 QEL_OVERRIDE(sub_82133A08, native_post_effects, (&post_effects::AdaptMarkUpdated))
 QEL_OVERRIDE(sub_82133A70, native_post_effects, (&post_effects::AdaptDestroyRace))
 QEL_OVERRIDE(sub_8215B690, native_post_effects, (&post_effects::AdaptToggleEffects))
+QEL_OVERRIDE(sub_82135AA8, native_post_effects, (&post_effects::AdaptTargetFilterConstruct))
 
 namespace post_effects {
 
@@ -79,6 +111,8 @@ constexpr std::array<guest::OverrideRow, kOverrideCount> kRows = {{
     {0x82133E30, "sub_82133E30 PostEffect::AddQuad", &__imp__sub_82133E30, &AdaptAddQuad,
      &FLAGS_native_post_effects_storage_},
     {0x82133F58, "sub_82133F58 PostEffect::RecordResolve", &__imp__sub_82133F58, &AdaptRecordResolve,
+     &FLAGS_native_post_effects_storage_},
+    {0x82135AA8, "sub_82135AA8 TargetFilter::TargetFilter", &__imp__sub_82135AA8, &AdaptTargetFilterConstruct,
      &FLAGS_native_post_effects_storage_},
 }};
 static_assert(guest::AddressesUnique(kRows));

@@ -8,6 +8,6 @@
 #include "guest/override.h"
 
 namespace post_effects {
-inline constexpr size_t kOverrideCount = 12;
+inline constexpr size_t kOverrideCount = 13;
 extern const std::array<guest::OverrideRow, kOverrideCount> kOverrides;
 }  // namespace post_effects

@@ -19,7 +19,10 @@
 #include "post_effects/releases.h"
 #include "qel_pch.h"
 #include "records/post_effects.h"
+#include "support/fresh_heap.h"
 #include "support/scoped_switch.h"
+
+extern "C" void __real_sub_82135AA8(PPCContext& ctx, uint8_t* base);
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -45,6 +48,7 @@ const char* const kLabels[] = {
     "sub_82133DD8 PostEffect::RecordTexelSize",
     "sub_82133E30 PostEffect::AddQuad",
     "sub_82133F58 PostEffect::RecordResolve",
+    "sub_82135AA8 TargetFilter::TargetFilter",
 };
 
 size_t Count(const std::string& text, const std::string& needle) {
@@ -68,6 +72,9 @@ PPCFunc* OverrideOf(uint32_t address) {
         case 0x82133DD8u: return &sub_82133DD8;
         case 0x82133E30u: return &sub_82133E30;
         case 0x82133F58u: return &sub_82133F58;
+        // The override behind the suite's stand-in of the constructor, which
+        // would otherwise take a body bound at its address first.
+        case pe::fn::kTargetFilterConstruct: return &__real_sub_82135AA8;
     }
     ADD_FAILURE() << "no override at " << address;
     return nullptr;
@@ -76,6 +83,18 @@ PPCFunc* OverrideOf(uint32_t address) {
 // A shared render texture with two references: its release drops one and
 // touches no heap.
 constexpr uint32_t kTextureWord = 0x45700000u;
+
+// The target filter's constructor builds a record at kFilter from slot 12's
+// descriptor, its surface taken from the native heap.
+constexpr uint32_t kFilter = 0x45780000u;
+
+PPCContext ContextFor(uint32_t address) {
+    if (address == pe::fn::kToggleEffects) return CallContext(kRace);
+    if (address != pe::fn::kTargetFilterConstruct) return CallContext(1);
+    PPCContext ctx = CallContext(kFilter);
+    ctx.r4 = pe::descriptor::At(12);
+    return ctx;
+}
 
 // Runs every override twice and the natives without one twice, in a child
 // process (the once-flags are the process's), and answers the log.
@@ -86,6 +105,7 @@ std::string LogOfCalls(bool on) {
         base::StartLogFile(path.string(), "info");
         test_support::ScopedSwitch flag(FLAGS_native_post_effects_storage_(), on);
         FormsImage s(ConstantSet::kScrambled);
+        test_support::FreshHeap heap(s.image);
         s.PlaceEffect(1, {});
         s.image.Write<uint32_t>(kRace + pe::race_record::kScreenObjects[0], kScreenObjects);
         const uint32_t texture = pe::render_texture::Shared(3);
@@ -94,7 +114,7 @@ std::string LogOfCalls(bool on) {
         s.image.Write<uint32_t>(kTextureWord, texture);
         for (int round = 0; round < 2; ++round) {
             for (const auto& row : pe::kOverrides) {
-                PPCContext ctx = CallContext(row.address == pe::fn::kToggleEffects ? kRace : 1);
+                PPCContext ctx = ContextFor(row.address);
                 OverrideOf(row.address)(ctx, s.image.base());
                 s.PlaceEffect(1, {});
             }
@@ -136,19 +156,20 @@ TEST(Switch, OffNoNativeLogs) {
 // translations in recording_forms_test.cpp.
 bool BodyBound(uint32_t address) {
     return address == pe::fn::kGet || address == pe::fn::kMarkUpdated || address == pe::fn::kDestroyRace ||
-           address == pe::fn::kToggleEffects;
+           address == pe::fn::kToggleEffects || address == pe::fn::kTargetFilterConstruct;
 }
 
 TEST(Switch, OffEveryOverrideRunsTheTranslatedBody) {
     for (bool on : {false, true}) {
         test_support::ScopedSwitch flag(FLAGS_native_post_effects_storage_(), on);
         FormsImage s(ConstantSet::kPlausible);
+        test_support::FreshHeap heap(s.image);  // the target filter's native needs it
         for (const auto& row : pe::kOverrides) {
             if (BodyBound(row.address)) s.fakes.BindBody(row.address);
         }
         for (const auto& row : pe::kOverrides) {
             if (!BodyBound(row.address)) continue;
-            PPCContext ctx = CallContext(row.address == pe::fn::kToggleEffects ? kRace : 1);
+            PPCContext ctx = ContextFor(row.address);
             OverrideOf(row.address)(ctx, s.image.base());
             EXPECT_EQ(s.fakes.CallCount(row.address), on ? 0u : 1u) << row.name << (on ? " on" : " off");
         }
