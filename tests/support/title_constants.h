@@ -420,8 +420,9 @@ inline constexpr uint32_t kCourseVariantCount = 4;
 // scrambled value is unlike both, so that a swap of the two ones shows.
 namespace post_effects_words {
 inline constexpr uint32_t kOne = 0x8200882Cu;  // 1: the quads' z, w, alpha and far texture coordinate
-// The depth blur's M: its half-size quads' colour and the composite's
-// texel height.
+// One word with several readers: the depth blur's M (its half-size quads'
+// colour and the composite's texel height), the motion blur's scale (c40.w),
+// the glow's quads' value.
 inline constexpr uint32_t kDepthBlurM = 0x82008828u;  // 0.5
 }  // namespace post_effects_words
 
@@ -431,7 +432,7 @@ inline constexpr uint32_t kDepthBlurM = 0x82008828u;  // 0.5
 namespace motion_blur_words {
 inline constexpr uint32_t kParamY = 0x82008810u;  // 0.5: c40.y
 inline constexpr uint32_t kParamZ = 0x82008834u;  // 0.02: c40.z; a split view's c40.x
-inline constexpr uint32_t kScale = 0x82008828u;   // 1.5: the blur's scale, c40.w
+inline constexpr uint32_t kScale = post_effects_words::kDepthBlurM;  // the blur's scale, c40.w
 }  // namespace motion_blur_words
 
 // The skeleton's solver nodes' words (plausible values in the comments).
