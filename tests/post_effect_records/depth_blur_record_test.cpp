@@ -338,6 +338,38 @@ TEST_P(DepthBlurRecord, EveryShortfallOfRoomSubmitsNothing) {
     }
 }
 
+// Through the caller: the per-frame loop reaches the record through slot 0
+// of the depth blur's table (title data), and then clears +8056 and +48 and
+// flips the bank.
+TEST_P(DepthBlurRecord, RecordAllReachesItThroughItsTable) {
+    const auto& image = world_.image();
+    constexpr uint32_t kSlot = 3;
+    image.Write<uint32_t>(db::kTable + 4 * fx::kSlotRecord, dr::kFunction);
+    image.PlaceInLookupTable(dr::kFunction, &sub_82134698);
+    for (uint32_t slot = 0; slot < pe::table::kEffectSlots; ++slot) image.Write<uint32_t>(pe::table::Slot(slot), 0);
+    image.Write<uint32_t>(pe::table::Slot(kSlot), kEffect);
+    image.Write<uint32_t>(pe::descriptor::At(kSlot) + pe::descriptor::kCameraPass, 0);
+    world_.SetPassWord(0, camera_pass::kEnabled, 1);
+    image.Write<uint32_t>(kEffect + fx::kOff, 0);
+    image.Write<uint32_t>(kEffect + fx::kVerticesUsed, 9);
+    image.Write<uint32_t>(kEffect + fx::kUpdated, 1);
+    image.Write<uint32_t>(kEffect + fx::kBank, 1);
+    const uint32_t head = world_.SlotAt(0);
+    const size_t from = world_.CallsSoFar();
+    world_.Run(&__imp__sub_82133960, world_.Context());
+    const auto submits = world_.SubmitsSince(from);
+    ASSERT_EQ(submits.size(), 2u);
+    EXPECT_EQ(submits[0].unit, head + 16 * dr::kFirstSequenceSlots);
+    EXPECT_EQ(submits[0].layer, kKeyA);
+    EXPECT_EQ(submits[1].unit, head);
+    EXPECT_EQ(submits[1].layer, kKeyB);
+    ExpectSequences(head);
+    EXPECT_EQ(image.Read<uint32_t>(kEffect + fx::kFirstRecord), 0u);
+    EXPECT_EQ(image.Read<uint32_t>(kEffect + fx::kVerticesUsed), 0u);
+    EXPECT_EQ(image.Read<uint32_t>(kEffect + fx::kUpdated), 0u);
+    EXPECT_EQ(image.Read<uint32_t>(kEffect + fx::kBank), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, DepthBlurRecord, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                          [](const testing::TestParamInfo<ConstantSet>& info) {
                              return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";

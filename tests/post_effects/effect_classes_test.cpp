@@ -14,7 +14,10 @@
 
 #include "effects_fixture.h"
 #include "qel_pch.h"
+#include "memory/crt_allocators.h"
+#include "memory/native_heap.h"
 #include "support/arena_allocators.h"
+#include "support/fresh_heap.h"
 #include "support/title_constants.h"
 
 namespace post_effects_test {
@@ -171,6 +174,41 @@ TEST_P(EffectClasses, DepthBlurReleasesSurfacesThenTexturesFromTheLast) {
     EXPECT_EQ(ChangedWords(before, image_), (WordChanges{{object, fx::kBaseClassTable}}));
 }
 
+// The deleting destructor on a fresh native heap: the destructor's releases
+// (surfaces, then textures, from the last) whatever the flags; the block
+// freed by the heap with bit 0 only; a block the heap does not own handed to
+// the title's own free.
+TEST_P(EffectClasses, DepthBlurDeletingDestructorFreesWithBitZeroOnly) {
+    namespace dr = ::post_effects::depth_blur_record;
+    std::vector<std::string> releases;
+    for (uint32_t i = 0; i < 3; ++i)
+        releases.push_back(fmt::format("release surface +{} lr {:08X} table 82008850", 8092 - 4 * i,
+                                       sites::kDepthBlurReleaseSurfaces[i]));
+    for (uint32_t i = 0; i < 5; ++i)
+        releases.push_back(fmt::format("release texture +{} lr {:08X} table 82008850", 8080 - 4 * i,
+                                       sites::kDepthBlurReleaseTextures[i]));
+    constexpr uint32_t kForeign = 0x4C400000u;
+    for (const bool heap_block : {true, false}) {
+        for (const uint32_t flags : {0u, 1u, 2u, 0xFFFFFFFFu}) {
+            SCOPED_TRACE(fmt::format("{} block, flags {:08X}", heap_block ? "heap" : "foreign", flags));
+            test_support::FreshHeap heap(image_);
+            const uint32_t object =
+                heap_block ? memory::crt::OperatorNew(image_.base(), db::kSize).value_or(0) : kForeign;
+            ASSERT_NE(object, 0u);
+            Fill(object, db::kSize);
+            log_.clear();
+            const PPCContext after = Run(&__imp__sub_82138520, object, flags);
+            EXPECT_EQ(U(after.r3), object);
+            std::vector<std::string> want = releases;
+            if ((flags & 1) != 0 && !heap_block) want.push_back(fmt::format("free {:08X} lr {:08X}", object, dr::kDeleteFree));
+            EXPECT_EQ(log_, want);
+            if (heap_block) EXPECT_EQ(memory::IsHeapBlock(object), (flags & 1) == 0) << "freed by the heap with bit 0";
+            if ((flags & 1) == 0 || !heap_block)
+                EXPECT_EQ(image_.Read<uint32_t>(object), fx::kBaseClassTable) << "the base's table last";
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The target filter.
 
@@ -221,10 +259,10 @@ TEST_P(EffectClasses, TargetFilterDeletingDestructorFreesOnlyWithBitZero) {
 
 // ---------------------------------------------------------------------------
 // Through the table: Create builds both classes by their descriptors' kinds,
-// and DestroyRace reaches the target filter's deleting destructor through
-// its class table.
+// and DestroyRace reaches their deleting destructors through their class
+// tables.
 
-TEST_P(EffectClasses, CreateBuildsThemAndDestroyRaceDeletesTheTargetFilter) {
+TEST_P(EffectClasses, CreateBuildsThemAndDestroyRaceDeletesThem) {
     constexpr uint32_t kArena = 0x46000000u;
     test_support::ArenaAllocators arena(image_, fakes_, {kArena, 0x100000u, 0xA5A5A5A5u}, {pe::fn::kOperatorNew},
                                         {pe::fn::kFree});
@@ -248,17 +286,23 @@ TEST_P(EffectClasses, CreateBuildsThemAndDestroyRaceDeletesTheTargetFilter) {
                         descriptors[12].height, sites::kTargetFilterSurface)});
     EXPECT_EQ(image_.Read<uint32_t>(target_filter + tf::kSurface), kSurface + 0x300u);
 
-    // Slot 3's depth blur has no deleting destructor built: only slot 12 is
-    // destroyed here, so slot 3 is emptied by hand first.
-    image_.Write<uint32_t>(pe::table::Slot(3), 0);
+    // Both destroyed through their tables' slot 1, slot 3 first: the depth
+    // blur's releases from its last surface, then the target filter's.
     log_.clear();
+    object_ = depth_blur;
     Run(&__imp__sub_82133A70);
+    EXPECT_EQ(image_.Read<uint32_t>(pe::table::Slot(3)), 0u);
     EXPECT_EQ(image_.Read<uint32_t>(pe::table::Slot(12)), 0u);
+    EXPECT_EQ(image_.Read<uint32_t>(depth_blur), fx::kBaseClassTable);
     EXPECT_EQ(image_.Read<uint32_t>(target_filter), fx::kBaseClassTable);
-    EXPECT_EQ(arena.Releases(), std::vector<uint32_t>{target_filter});
-    ASSERT_FALSE(log_.empty());
-    EXPECT_EQ(log_.front(), fmt::format("release surface +8064 lr {:08X} table {:08X}", sites::kTargetFilterRelease,
-                                        tf::kTable));
+    EXPECT_EQ(arena.Releases(), (std::vector<uint32_t>{depth_blur, target_filter}));
+    ASSERT_EQ(log_.size(), 9u);
+    EXPECT_EQ(log_.front(), fmt::format("release surface +8092 lr {:08X} table {:08X}",
+                                        sites::kDepthBlurReleaseSurfaces[0], db::kTable));
+    EXPECT_NE(log_.back().find(fmt::format("+{} lr {:08X}", target_filter + tf::kSurface - depth_blur,
+                                           sites::kTargetFilterRelease)),
+              std::string::npos)
+        << log_.back();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, EffectClasses, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),

@@ -68,6 +68,7 @@ void WriteEffectsWords(const GuestImage& image) {
     image.PlaceInLookupTable(pe::fn::kPostEffectDelete, &sub_82133C18);
     image.PlaceInLookupTable(pe::fn::kTargetFilterDelete, &sub_82136DC8);
     image.PlaceInLookupTable(pe::fn::kMotionBlurDelete, &sub_821385C0);
+    image.PlaceInLookupTable(pe::kClasses[1].deleting_destructor, &sub_82138520);
 
     for (uint32_t w = 0; w < pe::table::kWords; ++w) image.Write<uint32_t>(pe::table::Slot(w), 0);
     for (uint32_t i = 0; i < pe::render_texture::kSharedCount * pe::render_texture::kSize; i += 4)
