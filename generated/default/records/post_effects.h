@@ -995,4 +995,62 @@ inline constexpr uint32_t kMotionBlurFree = 0x821385F8u;
 static_assert(kMotionBlurFree < 0x82138610u);
 }  // namespace effect_sites
 
+
+// MotionBlur::Record (0x821363F0; slot 0 of the motion blur's table): four
+// sequences. Slot A is reserved before the first chunk opens; OpenChunk puts
+// the write pointer back to the write base, so sequence 1's head lands on A
+// and the list's used count ends one higher than the slots written. A is
+// submitted under the second key - 2, then H2 under the same key, H3 under
+// the second key and H4 under the first.
+namespace motion_blur_record {
+inline constexpr uint32_t kFunction = 0x821363F0u;
+// Sequence 1: the uploaded view-projection, vertex constants c100 to c103.
+inline constexpr uint32_t kVertexConstants = 0x00016404u;  // float constants, first register 100, four
+inline constexpr uint32_t kMatrixSlots = 4;
+inline constexpr uint32_t kCopy = 0x820A0AC0u;             // Matrix::Copy (destination, source)
+inline constexpr uint32_t kCopySite = 0x8213653Cu;         // frame pacing knows the copy by this return
+// Sequence 2: the velocity target cleared.
+inline constexpr uint32_t kTargetStates[3][2] = {{40, 1}, {48, 1}, {44, 6}};
+inline constexpr uint32_t kClear = 26;
+inline constexpr uint32_t kClearBytes = 280;
+inline constexpr uint32_t kClearFlags = 8, kClearFlagsValue = 49;
+inline constexpr uint32_t kClearColour = 268, kClearColourValue = 0x80808000u;
+inline constexpr uint32_t kClearDepth = 272;               // F(0x82000A34)
+inline constexpr uint32_t kClearStencil = 276;
+inline constexpr uint32_t kVelocityPair = 32;
+// Sequence 4: the frame resolved (exponent -3, the effect's area) and blurred.
+inline constexpr uint32_t kFrameExponent = 0xFFFFFFFDu;    // -3
+inline constexpr uint32_t kBlurStates[5][2] = {{60, 1}, {308, 1}, {312, 1}, {316, 1}, {320, 1}};
+inline constexpr uint32_t kBlurSamplers[8][3] = {{0, 0, 2},  {0, 4, 2},  {0, 20, 1}, {0, 16, 1},
+                                                 {0, 24, 2}, {1, 20, 1}, {1, 16, 1}, {1, 24, 2}};
+inline constexpr uint32_t kParamsRegister = 40, kScaleRegister = 41;
+inline constexpr uint32_t kBlendControl = 0x00010706u;
+inline constexpr uint32_t kBlurPair = 33;
+inline constexpr uint32_t kBlendCommand = 3;
+// The keys: the second ordering key less this for A and H2.
+inline constexpr uint32_t kKeyStep = 2;
+
+// Frame: 192 bytes keeping r24 to r31 (r31 the list, r30 1 while every slot
+// was given, r29 the effect (the copy's override reads the effect there),
+// r28 A, r27 H2, r26 H3, r25 H4, r24 a slot or word across a call); c40's
+// data at frame + 80, c41's at + 96.
+inline constexpr uint32_t kFrame = 192;
+inline constexpr unsigned kSaved = 8;
+inline constexpr uint32_t kParamsData = 80, kScaleData = 96;
+static_assert(kScaleData + 16 <= kFrame - 8 - 8 * kSaved);
+
+// Return addresses: the calls before the copy at kFirstSite + 0x18 n (n 0
+// to 8), the copy at kCopySite, the calls after it at kAfterCopy + 8 m in
+// their order.
+inline constexpr uint32_t kFirstSite = 0x82136418u;
+inline constexpr uint32_t kCallsBeforeCopy = 9;
+inline constexpr uint32_t kAfterCopy = 0x82136548u;
+inline constexpr uint32_t kCallsAfterCopy = 120;
+constexpr uint32_t Site(uint32_t n) {
+    return n < kCallsBeforeCopy ? kFirstSite + 0x18u * n : kAfterCopy + 8u * (n - kCallsBeforeCopy);
+}
+static_assert(Site(kCallsBeforeCopy - 1) < kCopySite && kCopySite < kAfterCopy);
+static_assert(Site(kCallsBeforeCopy + kCallsAfterCopy) < 0x82136DC8u);  // below the target filter's destructor
+}  // namespace motion_blur_record
+
 }  // namespace post_effects
