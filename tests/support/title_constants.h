@@ -434,6 +434,7 @@ inline constexpr uint32_t kParamY = 0x82008810u;  // 0.5: c40.y
 inline constexpr uint32_t kParamZ = 0x82008834u;  // 0.02: c40.z; a split view's c40.x
 inline constexpr uint32_t kScale = post_effects_words::kDepthBlurM;  // the blur's scale, c40.w
 }  // namespace motion_blur_words
+
 // The colour filter's words: the bounds its record clamps the factor +8112
 // to, and the angle (a double) whose tangent scales it. It also reads
 // post_effects_words::kOne and K(0x82000A34); the stage settings read
