@@ -444,6 +444,24 @@ inline constexpr uint32_t kUpperBound = 0x82002A30u;  // 1: above it the factor 
 inline constexpr uint32_t kLowerBound = 0x82008898u;  // -1: below it the factor records it
 inline constexpr uint32_t kAngle = 0x82002CD8u;       // double 0.5: t = tan of it, rounded to single
 }  // namespace color_filter_words
+// The glow's words (plausible values in the comments). The glow also reads
+// K(0x8200882C) (post_effects_words::kOne), K(0x82002D14), K(0x82002C40),
+// K(0x82002A3C), K(0x82002208), K(0x82002C38) (its speed floor, 60),
+// K(0x82002574), K(0x82001BE4), K(0x82001070), K(0x8200296C), K(0x82002A14),
+// K(0x82002948) (pi / 180), K(0x82001FBC), K(0x82008914), K(0x820029D4),
+// K(0x82002A2C) and K(0x82001FA8), which earlier groups hold.
+namespace glow_words {
+inline constexpr uint32_t kQuadColour = 0x82008828u;     // 1: the quads' colour; each star pass's step factor
+inline constexpr uint32_t kStrength = 0x82008830u;       // 0.6: the strength's default and base
+inline constexpr uint32_t kHalf = 0x82008834u;           // 0.5: +8440's and the history weight's default; the ratio
+inline constexpr uint32_t kHistoryScale = 0x82008840u;   // 0.3: the history weight's speed gain
+inline constexpr uint32_t kSpeedScale = 0x82008844u;     // 0.005: per km/h above the floor
+inline constexpr uint32_t kWhite = 0x82008918u;          // 0.9: the streak colours' white value
+inline constexpr uint32_t kFalloffAngle = 0x82008920u;   // double 1: atan of it scales the falloff
+inline constexpr uint32_t kParam8448 = 0x82008928u;      // 0.7: +8448's default
+inline constexpr uint32_t kFadeScale = 0x82002A64u;      // 0.5: +8436 = 1 - t x this
+inline constexpr uint32_t kStarTurn = 0x82002244u;       // 360: a star's whole turn, in degrees
+}  // namespace glow_words
 
 // The skeleton's solver nodes' words (plausible values in the comments).
 // The solvers also read K(0x82000A30) (c1), K(0x82000A34) (c0),
