@@ -49,6 +49,10 @@ protected:
     }
 
     const test_support::GuestImage& image() const { return glow_.image(); }
+    static void ExpectNone(const std::vector<std::string>& differences) {
+        EXPECT_TRUE(differences.empty()) << differences.size() << " differences, the first: " << differences.front()
+                                         << (differences.size() > 1 ? "\n " + differences[1] : "");
+    }
     uint32_t Word(uint32_t a) const { return image().Read<uint32_t>(a); }
     uint32_t K(uint32_t a) const { return image().Read<uint32_t>(a); }
 
@@ -60,7 +64,7 @@ protected:
         const size_t calls = glow_.HelperCallsSoFar(), from = glow_.world().CallsSoFar();
         const uint32_t used = Word(glow + fx::kVerticesUsed), first = Word(glow + fx::kFirstRecord);
         glow_.Record(glow);
-        EXPECT_EQ(glow_.Check(want, head, calls), 0);
+        ExpectNone(glow_.Check(want, head, calls));
         const auto submits = glow_.world().SubmitsSince(from);
         EXPECT_EQ(submits.size(), 1u);
         if (!submits.empty()) {
@@ -266,7 +270,7 @@ TEST_P(GlowRecord, TheLoopReachesTheRecordThroughSlotZero) {
         glow_.world().Run(&__imp__sub_82133960, glow_.world().Context());
         const auto submits = glow_.world().SubmitsSince(from);
         if (c.records) {
-            EXPECT_EQ(glow_.Check(want, head, calls), 0);
+            ExpectNone(glow_.Check(want, head, calls));
             ASSERT_EQ(submits.size(), 1u);
             EXPECT_EQ(submits[0].unit, head);
             EXPECT_EQ(Word(kGlow + fx::kVerticesUsed), 0u);
@@ -312,7 +316,7 @@ TEST_P(GlowRecord, EveryShortfallOfRoomSubmitsNothing) {
             EXPECT_EQ(Word(kGlow + fx::kFirstRecord), 1u);
         } else {
             ASSERT_EQ(submits.size(), 1u);
-            EXPECT_EQ(glow_.Check(want, head, calls), 0);
+            ExpectNone(glow_.Check(want, head, calls));
             EXPECT_EQ(Word(kGlow + fx::kFirstRecord), 0u);
         }
         if (testing::Test::HasFailure()) break;

@@ -1,7 +1,5 @@
 #include "glow_record_world.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -328,8 +326,9 @@ std::string Describe(const HelperCall& c) {
                        c.data[3]);
 }
 
-GlowWorld::GlowWorld(ConstantSet constants) : world_(constants), constants_(constants) {
+GlowWorld::GlowWorld(ConstantSet constants, bool fake_helpers) : world_(constants), constants_(constants) {
     for (const HelperFake& h : kHelperFakes) {
+        if (!fake_helpers && h.kind != Kind::kMainTargets) continue;
         world_.fakes().BindBody(h.address, [this, h](PPCContext& ctx, uint8_t* base) {
             HelperCall call{.helper = h.address};
             switch (h.kind) {
@@ -436,8 +435,8 @@ Expected GlowWorld::Model(uint32_t glow, uint32_t head) const {
     return e;
 }
 
-int GlowWorld::Check(const Expected& want, uint32_t head, size_t calls_from) const {
-    int mismatches = 0;
+std::vector<std::string> GlowWorld::Check(const Expected& want, uint32_t head, size_t calls_from) const {
+    std::vector<std::string> differences;
     const auto& image = world_.image();
     for (uint32_t i = 0; i < want.slots.size(); ++i) {
         for (uint32_t w = 0; w < 4; ++w) {
@@ -445,24 +444,18 @@ int GlowWorld::Check(const Expected& want, uint32_t head, size_t calls_from) con
             const uint32_t expected =
                 want.slots[i].w[w] == kLeft ? cam::ListWordPattern(at) : U(want.slots[i].w[w]);
             const uint32_t got = image.Read<uint32_t>(at);
-            if (got != expected && ++mismatches <= 12)
-                ADD_FAILURE() << fmt::format("slot {} word {}: {:08X}, want {:08X}", i, w, got, expected);
+            if (got != expected) differences.push_back(fmt::format("slot {} word {}: {:08X}, want {:08X}", i, w, got, expected));
         }
     }
     const uint32_t after = head + 16 * static_cast<uint32_t>(want.slots.size());
-    if (image.Read<uint32_t>(after) != cam::ListWordPattern(after)) {
-        ++mismatches;
-        ADD_FAILURE() << "a word past the end slot";
-    }
+    if (image.Read<uint32_t>(after) != cam::ListWordPattern(after)) differences.push_back("a word past the end slot");
     const std::vector<HelperCall> calls = HelperCallsSince(calls_from);
-    if (calls.size() != want.helpers.size()) {
-        ++mismatches;
-        ADD_FAILURE() << calls.size() << " helper calls, want " << want.helpers.size();
-    }
+    if (calls.size() != want.helpers.size())
+        differences.push_back(fmt::format("{} helper calls, want {}", calls.size(), want.helpers.size()));
     for (size_t i = 0; i < std::min(calls.size(), want.helpers.size()); ++i)
-        if (!(calls[i] == want.helpers[i]) && ++mismatches <= 24)
-            ADD_FAILURE() << "helper call " << i << ": " << Describe(calls[i]) << "\n want " << Describe(want.helpers[i]);
-    return mismatches;
+        if (!(calls[i] == want.helpers[i]))
+            differences.push_back(fmt::format("helper call {}: {}\n want {}", i, Describe(calls[i]), Describe(want.helpers[i])));
+    return differences;
 }
 
 std::vector<HelperCall> GlowWorld::HelperCallsSince(size_t from) const {

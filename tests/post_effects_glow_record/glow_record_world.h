@@ -97,7 +97,9 @@ struct Expected {
 
 class GlowWorld {
 public:
-    explicit GlowWorld(ConstantSet constants);
+    // With `fake_helpers` false the recording helpers run as the program
+    // has them (natively behind native_post_effects) and log nothing.
+    explicit GlowWorld(ConstantSet constants, bool fake_helpers = true);
 
     test_support::camera::RecordingWorld& world() { return world_; }
     const test_support::GuestImage& image() const { return world_.image(); }
@@ -113,8 +115,8 @@ public:
 
     // Every slot of the sequence from `head` against the writer, words left
     // alone holding the buffer's pattern, the slot after it untouched; then
-    // the helper calls since `calls_from`. Returns the number of mismatches.
-    int Check(const Expected& want, uint32_t head, size_t calls_from) const;
+    // the helper calls since `calls_from`. One line per difference.
+    std::vector<std::string> Check(const Expected& want, uint32_t head, size_t calls_from) const;
 
     std::vector<HelperCall> HelperCallsSince(size_t from) const;
     size_t HelperCallsSoFar() const { return helper_calls_.size(); }
