@@ -17,6 +17,8 @@
 
 #include "command_list/checked_slots.h"
 #include "command_list/list_record.h"
+#include "debug/draw_steps.h"
+#include "debug/flags.h"
 #include "glow_record_world.h"
 #include "post_effects/dropped_sequences.h"
 #include "post_effects/star_bound.h"
@@ -25,6 +27,8 @@
 #include "records/glow.h"
 #include "records/post_effects.h"
 #include "support/log_file_capture.h"
+#include "support/post_effects_image.h"
+#include "support/scoped_switch.h"
 #include "support/text_count.h"
 
 namespace glow_record_test {
@@ -244,7 +248,7 @@ TEST_P(GlowRecord, EachRecordingReadsTheParametersAfresh) {
 TEST_P(GlowRecord, TheLoopReachesTheRecordThroughSlotZero) {
     constexpr uint32_t kSlot = 1;
     const uint32_t descriptor_pass = pe::descriptor::At(kSlot) + pe::descriptor::kCameraPass;
-    image().Write<uint32_t>(gl::kClassTable + 4 * gl::kSlotRecord, gl::fn::kRecord);
+    test_support::post_effects_image::WriteGlowClassTable(image());
     image().PlaceInLookupTable(gl::fn::kRecord, &sub_821379D8);
     for (uint32_t s = 0; s < pe::table::kEffectSlots; ++s) image().Write<uint32_t>(pe::table::Slot(s), 0);
     image().Write<uint32_t>(pe::table::Slot(kSlot), kGlow);
@@ -287,6 +291,35 @@ TEST_P(GlowRecord, TheLoopReachesTheRecordThroughSlotZero) {
             EXPECT_EQ(Word(kGlow + fx::kFirstRecord), 1u);
         }
     }
+}
+
+// The transform is a draw step of the debugging aids: hidden, it does not
+// run and the frame's vector keeps what the stack held there, from which
+// the rotation is then taken (its y still set to ZERO).
+TEST_P(GlowRecord, AHiddenTransformLeavesTheFramesVectorAsItWas) {
+    GlowSetup setup;
+    glow_.Write(setup);
+    const uint32_t x = std::bit_cast<uint32_t>(0.6f), z = std::bit_cast<uint32_t>(-0.8f);
+    const uint32_t kept[4] = {x, 0x41200000u, z, 0x40000000u};
+    for (uint32_t k = 0; k < 4; ++k) image().Write<uint32_t>(kDirectionInFrame + 4 * k, kept[k]);
+    glow_.ResetList();
+    const uint32_t head = glow_.world().SlotAt(0);
+    const Expected hidden = glow_.Model(kGlow, head, std::pair{x, z});
+    const Expected shown = glow_.Model(kGlow, head);
+    const size_t calls = glow_.HelperCallsSoFar();
+    {
+        const test_support::ScopedText hide(FLAGS_debug_hide_storage_(), "820AB560");
+        debug::ResetDrawStepsForTesting();
+        glow_.Record();
+        ExpectNone(glow_.Check(hidden, head, calls));
+    }
+    debug::ResetDrawStepsForTesting();
+    EXPECT_EQ(Word(kDirectionInFrame), x);
+    EXPECT_EQ(Word(kDirectionInFrame + 8), z);
+    EXPECT_EQ(Word(kDirectionInFrame + 12), kept[3]) << "w as the stack held it";
+    const std::vector<std::string> against_shown = glow_.Check(shown, head, calls);
+    EXPECT_FALSE(against_shown.empty()) << "the kept vector turns the star otherwise";
+    for (const std::string& d : against_shown) EXPECT_EQ(d.find("helper"), std::string::npos) << d;
 }
 
 // qel-fix: with room for k slots, k below the sequence's length, nothing

@@ -60,8 +60,9 @@ float Fma(float a, float b, float c) {
 // The writer of one recording, step by step as the glow's rules give it.
 class Writer {
 public:
-    Writer(const test_support::GuestImage& image, uint32_t glow, Expected& out)
-        : image_(image), glow_(glow), e_(out) {
+    Writer(const test_support::GuestImage& image, uint32_t glow, Expected& out,
+           std::optional<std::pair<uint32_t, uint32_t>> kept_direction)
+        : image_(image), glow_(glow), e_(out), kept_direction_(kept_direction) {
         used_ = W(glow + fx::kVerticesUsed);
         bank_ = W(glow + fx::kBank);
         width_ = W(glow + fx::kWidth);
@@ -218,7 +219,12 @@ private:
             const uint32_t axis[4] = {W(kZeroWord), W(kZeroWord), W(kOneWord), W(kZeroWord)};
             for (uint32_t k = 0; k < 4; ++k) scratch.Write<uint32_t>(kAt + 64 + 4 * k, axis[k]);
             matrix_math::Vec4Transform(scratch.base(), kAt + 80, kAt, kAt + 64);
-            const float x = scratch.Read<float>(kAt + 80), y = zero, z = scratch.Read<float>(kAt + 88);
+            float x = scratch.Read<float>(kAt + 80), z = scratch.Read<float>(kAt + 88);
+            if (kept_direction_) {
+                x = std::bit_cast<float>(kept_direction_->first);
+                z = std::bit_cast<float>(kept_direction_->second);
+            }
+            const float y = zero;
             const float q = Fma(z, z, Fma(y, y, x * x));
             float nx = 0, ny = 0, nz = 0;
             if (q != 0.0f) {
@@ -314,6 +320,7 @@ private:
     const test_support::GuestImage& image_;
     uint32_t glow_;
     Expected& e_;
+    std::optional<std::pair<uint32_t, uint32_t>> kept_direction_;
     uint32_t used_, bank_, width_, height_;
 };
 
@@ -429,9 +436,10 @@ void GlowWorld::Write(const GlowSetup& s, uint32_t glow) {
 
 PPCContext GlowWorld::Record(uint32_t glow) { return world_.Run(&__imp__sub_821379D8, world_.Context(glow)); }
 
-Expected GlowWorld::Model(uint32_t glow, uint32_t head) const {
+Expected GlowWorld::Model(uint32_t glow, uint32_t head,
+                          std::optional<std::pair<uint32_t, uint32_t>> kept_direction) const {
     Expected e;
-    Writer(world_.image(), glow, e).Record(head);
+    Writer(world_.image(), glow, e, kept_direction).Record(head);
     return e;
 }
 

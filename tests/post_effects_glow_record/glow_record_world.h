@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kivo/ppc_context.h"
@@ -38,6 +39,10 @@ inline constexpr uint32_t kQuarterSurface = 0x47400000u;
 inline constexpr uint32_t kDeclaration = 0x47600000u;
 inline constexpr uint32_t kMainTargetsSlots = 7;  // the fake's
 inline constexpr uint32_t kBufferSlots = 1024;    // the list's buffer, patterned whole
+// Where Glow::RecordPasses keeps the view direction when the record is
+// called on the world's context: r1 - 176 (the record's frame) - 576 (the
+// passes' frame) + 416.
+inline constexpr uint32_t kDirectionInFrame = test_support::kStackTop - 0x100 - 176 - 576 + 416;
 
 // The texture word (+24) of render-texture record i (the glow's +8352 + 4 i).
 constexpr uint32_t TextureWord(uint32_t i) { return 0x4A000000u + 0x100u * i; }
@@ -110,8 +115,11 @@ public:
     // The real Glow::Record on the glow; the context it left.
     PPCContext Record(uint32_t glow = kGlow);
     // The host writer's sequence for the glow as the image holds it now
-    // (call before recording), the head at `head`.
-    Expected Model(uint32_t glow, uint32_t head) const;
+    // (call before recording), the head at `head`. With `kept_direction`
+    // the view direction's x and z are those words (a hidden transform
+    // leaves the frame's vector as it was) instead of the transform's.
+    Expected Model(uint32_t glow, uint32_t head,
+                   std::optional<std::pair<uint32_t, uint32_t>> kept_direction = std::nullopt) const;
 
     // Every slot of the sequence from `head` against the writer, words left
     // alone holding the buffer's pattern, the slot after it untouched; then
