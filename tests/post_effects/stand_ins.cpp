@@ -14,6 +14,7 @@ QEL_TEST_STAND_IN(822A5E28)
 QEL_TEST_STAND_IN(82133C60)
 QEL_TEST_STAND_IN(82134410)
 QEL_TEST_STAND_IN(82135AA8)
+QEL_TEST_STAND_IN(82138610)
 // The recording helpers (built): the screen copy's recording test answers
 // them; unbound, every other test reaches the real ones.
 QEL_TEST_STAND_IN(82133340)

@@ -262,6 +262,57 @@ inline constexpr uint32_t kFrame = 112;
 // ---------------------------------------------------------------------------
 // Engineers' blocks.
 
+// ---- The glare and star definitions, the glow's construction and
+// destruction: frames and return addresses (each inside its function's
+// range, increasing with the call's place).
+namespace glow_frames {
+// GlareDef::GlareDef and StarDef::Init are leaves; StarDef::Init converts
+// its integers through the doubleword below r1.
+inline constexpr uint32_t kStarConversion = 16;   // r1 - 16
+// GlareDef::Init keeps r31 (the glare).
+inline constexpr uint32_t kGlareInit = 96;
+inline constexpr unsigned kGlareInitSaved = 1;
+// Glow::Glow keeps r28 (the EDRAM base) to r31 (the object); the surfaces'
+// parameter block {EDRAM base, 0, 0} at frame + 80.
+inline constexpr uint32_t kConstruct = 144;
+inline constexpr unsigned kConstructSaved = 4;
+inline constexpr uint32_t kSurfaceParams = 80;
+inline constexpr uint32_t kSurfaceParamsSize = 12;
+static_assert(kSurfaceParams + kSurfaceParamsSize <= kConstruct - 8 - 8 * kConstructSaved);
+// Glow::~Glow keeps r29 (the last word), r30 (the word) and r31 (the object).
+inline constexpr uint32_t kDestruct = 112;
+inline constexpr unsigned kDestructSaved = 3;
+// The deleting destructor keeps r30 (the flags) and r31 (the object).
+inline constexpr uint32_t kDelete = 96;
+inline constexpr unsigned kDeleteSaved = 2;
+}  // namespace glow_frames
+
+namespace glow_sites {
+// GlareDef::Init (0x8212EC90..0x8212ED78).
+inline constexpr uint32_t kGlareInitStar = 0x8212ED58u;
+static_assert(kGlareInitStar > glow::fn::kGlareInit && kGlareInitStar < glow::fn::kGlareConstruct);
+// Glow::Glow (0x82138610..0x821389C8).
+inline constexpr uint32_t kConstructMemcpy = 0x82138644u;
+inline constexpr uint32_t kConstructGlare = 0x82138684u;
+inline constexpr uint32_t kConstructGlareInit = 0x82138704u;
+inline constexpr uint32_t kConstructTexture = 0x82138738u;   // + kConstructTextureStep x request
+inline constexpr uint32_t kConstructTextureStep = 0x18u;
+inline constexpr uint32_t kConstructSurface = 0x821388A8u;   // + kConstructSurfaceStep x surface
+inline constexpr uint32_t kConstructSurfaceStep = 0x1Cu;
+constexpr uint32_t ConstructTexture(uint32_t i) { return kConstructTexture + kConstructTextureStep * i; }
+constexpr uint32_t ConstructSurface(uint32_t i) { return kConstructSurface + kConstructSurfaceStep * i; }
+static_assert(ConstructTexture(glow::kTextureWords - 1) < kConstructSurface);
+static_assert(ConstructSurface(glow::kSurfaceWords - 1) < glow::fn::kDelete);
+// Glow::~Glow (0x82136E30..0x82136EF8): one call in each of its two loops.
+inline constexpr uint32_t kDestructSurface = 0x82136E6Cu;
+inline constexpr uint32_t kDestructTexture = 0x82136E9Cu;
+static_assert(kDestructTexture < glow::fn::kFirstSetter);
+// The deleting destructor (0x821389C8..0x82138A18).
+inline constexpr uint32_t kDeleteDestruct = 0x821389E8u;
+inline constexpr uint32_t kDeleteFree = 0x821389F8u;
+static_assert(kDeleteFree < fn::kCreate);
+}  // namespace glow_sites
+
 // The parameters' setters and getters, the speed mapping's frame and the
 // words it keeps, and the deleting destructors behind native_post_effects.
 namespace glow::speed {

@@ -1,0 +1,77 @@
+// Translated functions: the glow's destructor and its deleting destructor.
+// The destructor puts the glow's table back, releases the six surfaces from
+// the last (+8432) to the first (+8412), then the fifteen texture words
+// from +8408 down to +8352, and leaves the base's table; the deleting
+// destructor frees the object after it when bit 0 of its flags is set.
+#include <cstdint>
+
+#include "guest_frames.h"
+#include "ppc_address_ops.h"
+#include "ppc_int_ops.h"
+#include "qel_pch.h"
+#include "records/glow.h"
+
+namespace pe = post_effects;
+namespace fx = post_effects::effect;
+namespace gl = post_effects::glow;
+namespace gf = post_effects::glow_frames;
+namespace gs = post_effects::glow_sites;
+
+using namespace ppc_ops;
+
+namespace {
+static_assert(pe::kClasses[0].deleting_destructor == gl::fn::kDelete);
+static_assert(pe::fn::kReleaseSurface == 0x82133C60u && pe::fn::kRenderTexturesRelease == 0x821332F0u);
+static_assert(pe::fn::kFree == 0x825A9B58u);
+constexpr uint32_t kLastSurface = gl::kSurface1, kFirstSurface = gl::kQuarterSurface;
+constexpr uint32_t kLastTexture = gl::kHistoryTexture, kFirstTexture = gl::kFullTexture;
+static_assert(kLastSurface - kFirstSurface == 4 * (gl::kSurfaceWords - 1));
+static_assert(kLastTexture - kFirstTexture == 4 * (gl::kTextureWords - 1));
+
+// lis r11,hi; addi r11,r11,lo; stw r11,0(r31).
+void StoreTable(PPCContext& ctx, uint8_t* base, uint32_t table) {
+    ctx.r11 = Lis(table);
+    ctx.r11 = Join(ctx.r11, Low(table));
+    PPC_STORE_U32(U32(ctx.r31) + fx::kTable, U32(ctx.r11));
+}
+}  // namespace
+
+// sub_82136E30 Glow::~Glow(r3 object). r31 the object, r30 the word's
+// address, r29 the loop's last word.
+PPC_FUNC_IMPL(__imp__sub_82136E30) {
+    guest_frames::Open(ctx, base, gf::kDestruct, gf::kDestructSaved);
+    ctx.r31 = U32(ctx.r3);                                              // mr r31,r3
+    StoreTable(ctx, base, gl::kClassTable);                             // lis r11,-32255; addi r11,r11,-30544; stw
+    ctx.r30 = U32(ctx.r31) + kLastSurface;                              // addi r30,r31,8432
+    ctx.r29 = U32(ctx.r31) + kFirstSurface;                             // addi r29,r31,8412
+    do {
+        ctx.r3 = U32(ctx.r30);                                          // mr r3,r30
+        Call(ctx, base, &sub_82133C60, gs::kDestructSurface);           // bl PostEffect::ReleaseSurface
+        ctx.r30 = U32(ctx.r30) - 4;                                     // addi r30,r30,-4
+    } while (U32(ctx.r30) - U32(ctx.r29) < 0x80000000u);                // subf r11,r29,r30; cmpwi r11,0; bge
+    ctx.r30 = U32(ctx.r31) + kLastTexture;                              // addi r30,r31,8408
+    ctx.r29 = U32(ctx.r31) + kFirstTexture;                             // addi r29,r31,8352
+    do {
+        ctx.r3 = U32(ctx.r30);                                          // mr r3,r30
+        Call(ctx, base, &sub_821332F0, gs::kDestructTexture);           // bl RenderTextures::Release
+        ctx.r30 = U32(ctx.r30) - 4;                                     // addi r30,r30,-4
+    } while (U32(ctx.r30) - U32(ctx.r29) < 0x80000000u);                // subf r11,r29,r30; cmpwi r11,0; bge
+    StoreTable(ctx, base, fx::kBaseClassTable);                         // lis r11,-32255; addi r11,r11,-30664; stw
+    guest_frames::Close(ctx, base, gf::kDestruct, gf::kDestructSaved);
+}
+
+// sub_821389C8 Glow::~Glow (deleting)(r3 object, r4 flags) -> r3 the
+// object. r31 the object, r30 the flags.
+PPC_FUNC_IMPL(__imp__sub_821389C8) {
+    guest_frames::Open(ctx, base, gf::kDelete, gf::kDeleteSaved);
+    ctx.r31 = U32(ctx.r3);                                              // mr r31,r3
+    ctx.r30 = U32(ctx.r4);                                              // mr r30,r4
+    Call(ctx, base, &sub_82136E30, gs::kDeleteDestruct);                // bl Glow::~Glow
+    ctx.r11 = U32(Rlwinm(ctx.r30, 0, 31, 31));                          // clrlwi. r11,r30,31
+    if (U32(ctx.r11) != 0) {                                            // beq
+        ctx.r3 = U32(ctx.r31);                                          // mr r3,r31
+        Call(ctx, base, &sub_825A9B58, gs::kDeleteFree);                // bl free
+    }
+    ctx.r3 = U32(ctx.r31);                                              // mr r3,r31
+    guest_frames::Close(ctx, base, gf::kDelete, gf::kDeleteSaved);
+}
