@@ -313,4 +313,59 @@ inline constexpr uint32_t kDeleteFree = 0x821389F8u;
 static_assert(kDeleteFree < fn::kCreate);
 }  // namespace glow_sites
 
+// The parameters' setters and getters, the speed mapping's frame and the
+// words it keeps, and the deleting destructors behind native_post_effects.
+namespace glow::speed {
+inline constexpr uint32_t kOne = 0x8200882Cu;       // ONE, the clamp's top and +8436's base
+inline constexpr uint32_t kZero = 0x82000A34u;      // ZERO, the clamp's floor
+// The frame keeps r31 (the glow) and f31 (t) across the three calls: the
+// link word at -8, r31 at -16 and f31 at -24 below the caller's r1; the
+// override writes only the back chain, so those three are the words the two
+// forms may leave differently.
+inline constexpr unsigned kSavedGprs = 1, kSavedFprs = 1;
+inline constexpr uint32_t kSavedBytes = 8 + 8 * (kSavedGprs + kSavedFprs);
+static_assert(kSavedBytes + 8 <= kFrame);
+static_assert(kReturnPoints[0] > fn::kSetFromSpeed && kReturnPoints[2] < 0x82133960u);  // below RecordAll
+}  // namespace glow::speed
+
+// The labels of GlowSet's once-lines, by parameter k.
+namespace glow {
+inline constexpr const char* kSetterLabels[kParameterCount] = {
+    "sub_82136EF8 Glow::Set8436",  "sub_82136F00 Glow::Set8440",        "sub_82136F08 Glow::Set8444",
+    "sub_82136F10 Glow::Set8448",  "sub_82136F18 Glow::SetStrength",    "sub_82136F20 Glow::Set8456",
+    "sub_82136F28 Glow::SetHistoryWeight", "sub_82136F30 Glow::Set8464", "sub_82136F38 Glow::Set8468",
+    "sub_82136F40 Glow::Set8472",  "sub_82136F48 Glow::Set8476",
+};
+}  // namespace glow
+
+// The deleting destructors post_effects::DeleteEffect stands in for, by
+// DeleteKind, with the table each destructor stores and the words it
+// releases (surfaces first, then render textures, each in this order).
+namespace deletion {
+struct KindWords {
+    uint32_t deleting_destructor;
+    uint32_t table;
+    uint32_t surfaces[6];
+    uint32_t surface_count;
+    uint32_t textures[15];
+    uint32_t texture_count;
+};
+inline constexpr KindWords kKinds[3] = {
+    {0x821389C8u, glow::kClassTable,
+     {glow::kSurface1, glow::kSurface4, glow::kSurface16, glow::kSurface64, glow::kEighthSurface,
+      glow::kQuarterSurface},
+     6,
+     {8408, 8404, 8400, 8396, 8392, 8388, 8384, 8380, 8376, 8372, 8368, 8364, 8360, 8356, 8352},
+     15},
+    {0x82138570u, 0x82008860u, {}, 0, {8064}, 1},
+    {0x821385C0u, 0x820088A4u, {8076, 8072}, 2, {8068, 8064}, 2},
+};
+static_assert(kKinds[0].textures[0] == glow::kHistoryTexture && kKinds[0].textures[14] == glow::kFullTexture);
+static_assert(kKinds[0].deleting_destructor == kClasses[0].deleting_destructor);
+static_assert(kKinds[1].deleting_destructor == kClasses[2].deleting_destructor &&
+              kKinds[1].table == kClasses[2].table);
+static_assert(kKinds[2].deleting_destructor == kClasses[3].deleting_destructor &&
+              kKinds[2].table == kClasses[3].table);
+}  // namespace deletion
+
 }  // namespace post_effects
