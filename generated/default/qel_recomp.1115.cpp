@@ -48,11 +48,12 @@ double Dot(PPCContext& ctx, uint8_t* base, uint32_t a, uint32_t b) {
     return Fadds(ctx.f0, ctx.f7);                                             // fadds f0,f0,f7
 }
 
-// The lengths of both vectors multiplied: f0 := |a| |b|.
+// The lengths of both vectors multiplied: f4 := |a| |b| (f6 and f5 the
+// lengths; the dot products work in f0 and f7 to f13).
 double LengthProduct(PPCContext& ctx, uint8_t* base) {
-    ctx.f13 = Length(Dot(ctx, base, frames::kAngleA, frames::kAngleA));       // the squared length of a, its length
-    ctx.f12 = Length(Dot(ctx, base, frames::kAngleB, frames::kAngleB));       // and b's
-    return Fmuls(ctx.f13, ctx.f12);                                           // fmuls f0,f13,f12
+    ctx.f6 = Length(Dot(ctx, base, frames::kAngleA, frames::kAngleA));        // the squared length of a, its length
+    ctx.f5 = Length(Dot(ctx, base, frames::kAngleB, frames::kAngleB));        // and b's
+    return Fmuls(ctx.f6, ctx.f5);                                             // fmuls f4,f6,f5
 }
 }  // namespace
 
@@ -67,15 +68,15 @@ PPC_FUNC_IMPL(__imp__sub_821266C8) {
     PPC_STORE_U64(U32(ctx.r1) + frames::kAngleA + 8, ctx.r5);                 // std r5,88(r1)
     PPC_STORE_U64(U32(ctx.r1) + frames::kAngleB, ctx.r6);                     // std r6,96(r1)
     PPC_STORE_U64(U32(ctx.r1) + frames::kAngleB + 8, ctx.r7);                 // std r7,104(r1)
-    ctx.f0 = LengthProduct(ctx, base);
+    ctx.f4 = LengthProduct(ctx, base);
     ctx.f13 = LoadK(ctx, base, ov::kZeroWord);                                // lis r11,-32256; lfs f13,2612(r11)
-    Fcmpu(ctx.cr6, ctx.f0, ctx.f13);                                          // fcmpu cr6,f0,f13
+    Fcmpu(ctx.cr6, ctx.f4, ctx.f13);                                          // fcmpu cr6,f4,f13
     if (ctx.cr6.eq) {                                                         // bne
         ctx.f1 = ctx.f13;                                                     // fmr f1,f13
     } else {
-        ctx.f0 = LengthProduct(ctx, base);                                    // the lengths again
-        ctx.f13 = Dot(ctx, base, frames::kAngleA, frames::kAngleB);
-        ctx.f1 = Fdivs(ctx.f13, ctx.f0);                                      // fdivs f1,f13,f0
+        ctx.f4 = LengthProduct(ctx, base);                                    // the lengths again
+        ctx.f0 = Dot(ctx, base, frames::kAngleA, frames::kAngleB);
+        ctx.f1 = Fdivs(ctx.f0, ctx.f4);                                       // fdivs f1,f0,f4
         ctx.r4 = 1;                                                           // li r4,1
         Call(ctx, base, &sub_825A7FB0, sites::kAngleArcCosine);               // bl the arc sine/cosine kernel
         EnterScalar(ctx);

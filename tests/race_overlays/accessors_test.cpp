@@ -18,6 +18,7 @@
 
 namespace race_overlays_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ov = ::overlay_views;
 namespace veh = ::overlay_views::vehicle;
@@ -281,5 +282,6 @@ TEST_P(Accessors, BodyMatrixCopyKeepsTheTitlesOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Sets, Accessors, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace race_overlays_test
