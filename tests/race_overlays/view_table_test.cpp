@@ -15,6 +15,7 @@
 
 namespace race_overlays_test {
 namespace {
+namespace QEL_TEST_UNIT {
 
 namespace ov = ::overlay_views;
 namespace vt = ::overlay_views::view_table;
@@ -154,5 +155,6 @@ TEST_F(ViewTable, OverlayBaseStoresItsTableAndFreesOnlyOnTheFlag) {
     EXPECT_EQ(image_.Read<uint32_t>(kObject), ov::overlay::kBaseTable);
 }
 
+}  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace race_overlays_test

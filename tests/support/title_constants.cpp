@@ -632,6 +632,10 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kAreaReach, 150.0f, 143.375f);
         k(w::kFar, 100000.0f, 98304.5f);
     }
+    {
+        namespace w = overlay_words;
+        k(w::kAngleScale, 57.2957795f, 53.8671875f);
+    }
     return words;
 }
 

@@ -846,6 +846,13 @@ inline constexpr uint32_t kShapeCCount = 10;
 inline constexpr uint32_t kShapeC10 = 0x82002C1Cu;
 }  // namespace minimap_words
 
+// The car overlays' words (plausible values in the comments). The views
+// also read K(0x82000A30) (ONE), K(0x82000A34) (ZERO) and K(0x82001FBC) (the
+// factor of the axle value +3384, course_words::kWallSkin).
+namespace overlay_words {
+inline constexpr uint32_t kAngleScale = 0x82002BDCu;  // 180 / pi: AngleBetween's radians to degrees
+}  // namespace overlay_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

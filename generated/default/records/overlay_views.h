@@ -251,11 +251,11 @@ namespace frames {
 inline constexpr uint32_t kDestructor = 96, kDestructorSaved = 1;        // r31
 inline constexpr uint32_t kReleaseView = 112, kReleaseViewSaved = 3;     // r31 .. r29
 inline constexpr uint32_t kMakeView = 112, kMakeViewSaved = 2;           // r31, r30
-inline constexpr uint32_t kAngleBetween = 128, kAngleBetweenSaved = 0, kAngleBetweenFloats = 2;  // f31, f30
-inline constexpr uint32_t kAngleA = 144, kAngleB = 160;                  // the by-value vectors' home words
+inline constexpr uint32_t kAngleBetween = 128, kAngleBetweenSaved = 0;  // nothing kept
+inline constexpr uint32_t kAngleA = 80, kAngleB = 96;                    // the by-value vectors, homed in the frame
 inline constexpr uint32_t kCall = 96, kCallSaved = 1;                    // one call, r31 kept
 inline constexpr uint32_t kCallPlain = 96;                               // one call, nothing kept
-inline constexpr uint32_t kModelPoint = 112, kModelPointSaved = 2;       // r31, r30
+inline constexpr uint32_t kModelPoint = 112, kModelPointSaved = 1;       // r31
 inline constexpr uint32_t kStage = 112, kStageSaved = 2;                 // r31, r30
 inline constexpr uint32_t kSaveFlags = 96, kSaveFlagsSaved = 1;          // r31
 }  // namespace frames
@@ -270,8 +270,11 @@ inline constexpr uint32_t kReleaseAllFree = 0x82126608u;
 inline constexpr uint32_t kMakeAlloc = 0x82126690u;
 inline constexpr uint32_t kMakeConstruct = 0x821266ACu;
 inline constexpr uint32_t kAngleArcCosine = 0x821267DCu;
-inline constexpr uint32_t kBodyMatrix = 0x821268B8u;       // a tail branch: no site of its own
-inline constexpr uint32_t kWheelContact = 0x821268E0u;
+inline constexpr uint32_t kWheelContact = 0x821268DCu;
+inline constexpr uint32_t kSurfaceMarks = 0x821269C4u;
+inline constexpr uint32_t kSurface8 = 0x82126A14u;
+inline constexpr uint32_t kSurface1Or2 = 0x82126A4Cu;
+inline constexpr uint32_t kPointPosition = 0x82127158u;
 inline constexpr uint32_t kModelPointSlot = 0x82126F2Cu;
 inline constexpr uint32_t kBodyPosition = 0x82126FA4u;
 inline constexpr uint32_t kBodyMatrixCopy = 0x82127034u;
@@ -296,6 +299,10 @@ inline constexpr Range kReleaseViewRange{0x82126570u, 0x82126630u};
 inline constexpr Range kMakeViewRange{0x82126660u, 0x821266C8u};
 inline constexpr Range kAngleBetweenRange{0x821266C8u, 0x82126818u};
 inline constexpr Range kWheelContactRange{0x821268C8u, 0x821268F0u};
+inline constexpr Range kSurfaceMarksRange{0x821269B0u, 0x82126A00u};
+inline constexpr Range kSurface8Range{0x82126A00u, 0x82126A38u};
+inline constexpr Range kSurface1Or2Range{0x82126A38u, 0x82126A70u};
+inline constexpr Range kPointPositionRange{0x82127140u, 0x82127178u};
 inline constexpr Range kRacerInStageRange{0x82126B50u, 0x82126BB0u};
 inline constexpr Range kSave199FARange{0x82126BB0u, 0x82126C08u};
 inline constexpr Range kSave199F8Range{0x82126C08u, 0x82126C58u};
@@ -313,7 +320,9 @@ static_assert(sites::kReleaseDestroy < sites::kReleaseFree && sites::kReleaseFre
 static_assert(sites::kReleaseAllDestroy < sites::kReleaseAllFree);
 static_assert(Inside(sites::kMakeAlloc, kMakeViewRange) && Inside(sites::kMakeConstruct, kMakeViewRange));
 static_assert(Inside(sites::kAngleArcCosine, kAngleBetweenRange));
-static_assert(Inside(sites::kWheelContact, kWheelContactRange));
+static_assert(Inside(sites::kWheelContact, kWheelContactRange) && Inside(sites::kSurfaceMarks, kSurfaceMarksRange));
+static_assert(Inside(sites::kSurface8, kSurface8Range) && Inside(sites::kSurface1Or2, kSurface1Or2Range));
+static_assert(Inside(sites::kPointPosition, kPointPositionRange));
 static_assert(Inside(sites::kStageIndexOf, kRacerInStageRange) && Inside(sites::kStageHasRacer, kRacerInStageRange));
 static_assert(Inside(sites::kSave199FA, kSave199FARange) && Inside(sites::kSave199F8, kSave199F8Range));
 static_assert(Inside(sites::kSave199FC, kSave199FCRange));
