@@ -127,10 +127,10 @@ std::atomic<uint32_t> g_quads_past_bank{0};
 
 }  // namespace
 
-std::optional<uint32_t> RecordBeginStates(uint8_t* base, uint32_t list) {
+uint32_t word_answers::RecordBeginStates(uint8_t* base, uint32_t list) {
     guest::LogRunning(once::kRecordBeginStates);
     const uint32_t first = Take(base, list, kBeginSlots);
-    if (first == 0) return std::nullopt;
+    if (first == 0) return 0;
     uint32_t slot = first;
     Put(base, slot, kSaveTargets, 1, 0);
     slot += 2 * cl::kSlotSize;  // the save command's item is reserved, not written
@@ -141,19 +141,19 @@ std::optional<uint32_t> RecordBeginStates(uint8_t* base, uint32_t list) {
     return BlendControl(base, slot + 9 * cl::kSlotSize);
 }
 
-std::optional<uint32_t> RecordEndStates(uint8_t* base, uint32_t list) {
+uint32_t word_answers::RecordEndStates(uint8_t* base, uint32_t list) {
     guest::LogRunning(once::kRecordEndStates);
     const uint32_t first = Take(base, list, kEndSlots);
-    if (first == 0) return std::nullopt;
+    if (first == 0) return 0;
     Put(base, first, kRestoreTargets, 1, 0);
     RenderStates(base, first + 2 * cl::kSlotSize, kEndStates);
     return BlendControl(base, first + 11 * cl::kSlotSize);
 }
 
-std::optional<uint32_t> RecordTargets(uint8_t* base, uint32_t list, uint32_t surface, uint32_t depth) {
+uint32_t word_answers::RecordTargets(uint8_t* base, uint32_t list, uint32_t surface, uint32_t depth) {
     guest::LogRunning(once::kRecordTargets);
     const uint32_t first = Take(base, list, kTargetSlots);
-    if (first == 0) return std::nullopt;
+    if (first == 0) return 0;
     Put(base, first, kRenderTargets, 4, 0);
     for (uint32_t target = 0; target < 4; ++target) Put(base, first + cl::kSlotSize * (1 + target), target, surface);
     Put(base, first + 5 * cl::kSlotSize, kDepthSurface, 1, 0);
@@ -162,28 +162,28 @@ std::optional<uint32_t> RecordTargets(uint8_t* base, uint32_t list, uint32_t sur
     return last;
 }
 
-std::optional<uint32_t> RecordPixelConstants(uint8_t* base, uint32_t list, uint32_t data, uint32_t first,
-                                             uint32_t count) {
+uint32_t word_answers::RecordPixelConstants(uint8_t* base, uint32_t list, uint32_t data, uint32_t first,
+                                            uint32_t count) {
     guest::LogRunning(once::kRecordPixelConstants);
     const uint32_t slot = Take(base, list, kConstantSlots);
-    if (slot == 0) return std::nullopt;
+    if (slot == 0) return 0;
     return FloatConstants(base, slot, data, first, count);
 }
 
-std::optional<uint32_t> RecordPixelBool(uint8_t* base, uint32_t list, uint32_t value, uint32_t reg) {
+uint32_t word_answers::RecordPixelBool(uint8_t* base, uint32_t list, uint32_t value, uint32_t reg) {
     guest::LogRunning(once::kRecordPixelBool);
     const uint32_t slot = Take(base, list, kConstantSlots);
-    if (slot == 0) return std::nullopt;
+    if (slot == 0) return 0;
     Put(base, slot, kShaderConstants, 1, kPixelBools | (reg << 8) | 1u);
     const uint32_t at = slot + cl::kSlotSize;
     StoreWord(base, at, value);
     return at;
 }
 
-std::optional<uint32_t> RecordTexelSize(uint8_t* base, uint32_t list, double width, double height) {
+uint32_t word_answers::RecordTexelSize(uint8_t* base, uint32_t list, double width, double height) {
     guest::LogRunning(once::kRecordTexelSize);
     const uint32_t slot = Take(base, list, kConstantSlots);
-    if (slot == 0) return std::nullopt;
+    if (slot == 0) return 0;
     const double one = ppc_ops::SingleBitsToDouble(LoadWord(base, kOneWord));
     const uint32_t zero = LoadWord(base, kZeroWord);
     Put(base, slot, kShaderConstants, 1, kPixelFloats | (kTexelRegister << 8) | 1u);
@@ -195,11 +195,11 @@ std::optional<uint32_t> RecordTexelSize(uint8_t* base, uint32_t list, double wid
     return at;
 }
 
-std::optional<uint32_t> RecordResolve(uint8_t* base, uint32_t effect, uint32_t list, uint32_t destination,
-                                      uint32_t flags, uint32_t exponent, bool use_area) {
+uint32_t word_answers::RecordResolve(uint8_t* base, uint32_t effect, uint32_t list, uint32_t destination,
+                                     uint32_t flags, uint32_t exponent, bool use_area) {
     guest::LogRunning(once::kRecordResolve);
     const uint32_t slot = Take(base, list, kResolveSlots);
-    if (slot == 0) return std::nullopt;
+    if (slot == 0) return 0;
     Put(base, slot, kResolve, 1, 0);
     const uint32_t block = slot + cl::kSlotSize;
     StoreWord(base, block + 0, use_area ? kResolveCopyArea : kResolveCopy);
