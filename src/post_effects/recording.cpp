@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include "base/log.h"
-#include "command_list/allocation.h"
 #include "command_list/list_record.h"
 #include "command_list/reports.h"
 #include "command_list/slot_diagnostics.h"
@@ -71,18 +70,23 @@ void StoreWord(uint8_t* base, uint32_t address, uint32_t word) {
 }
 
 // The list's slots for a whole helper, taken at once: the first slot's
-// address, or nothing when used + slots does not stay below the capacity
-// (no wrap) or a slot diagnostic has to see the requests one by one. Nothing
-// either when a slot would lie at guest 0 (a list without storage, or one
-// whose slots run past 2^32): the allocator answers such a slot as refused,
-// and the translated helper then leaves it unwritten.
-std::optional<uint32_t> Take(uint8_t* base, uint32_t list, uint32_t slots) {
-    if (cl::SlotDiagnosticsOn()) return std::nullopt;
-    const uint64_t used = LoadWord(base, list + cl::kUsed);
-    if (used + slots >= LoadWord(base, list + cl::kCapacity)) return std::nullopt;
-    const uint64_t at = LoadWord(base, list + cl::kWritePointer);
-    if (at == 0 || at + uint64_t{slots} * cl::kSlotSize > (uint64_t{1} << 32)) return std::nullopt;
-    return cl::TakeSlots(base, list, slots);
+// address, or 0 when used + slots does not stay below the capacity (no wrap)
+// or a slot diagnostic has to see the requests one by one. 0 either when a
+// slot would lie at guest 0 (a list without storage, or one whose slots run
+// past 2^32): the allocator answers such a slot as refused, and the
+// translated helper then leaves it unwritten. The used count and the write
+// pointer advance here, from the words already read, as the allocator
+// advances them (a plain word, not an optional, and no second read: the
+// helpers are called a few dozen times a frame).
+[[gnu::always_inline]] inline uint32_t Take(uint8_t* base, uint32_t list, uint32_t slots) {
+    if (cl::SlotDiagnosticsOn()) return 0;
+    const uint32_t used = LoadWord(base, list + cl::kUsed);
+    if (uint64_t{used} + slots >= LoadWord(base, list + cl::kCapacity)) return 0;
+    const uint32_t at = LoadWord(base, list + cl::kWritePointer);
+    if (at == 0 || at + uint64_t{slots} * cl::kSlotSize > (uint64_t{1} << 32)) return 0;
+    StoreWord(base, list + cl::kUsed, used + slots);
+    StoreWord(base, list + cl::kWritePointer, at + slots * cl::kSlotSize);
+    return at;
 }
 
 // Words 0 and 1 of a slot; words 2 and 3 as they were.
@@ -123,11 +127,11 @@ std::atomic<uint32_t> g_quads_past_bank{0};
 
 }  // namespace
 
-std::optional<uint32_t> RecordBeginStates(uint8_t* base, uint32_t list) {
+uint32_t word_answers::RecordBeginStates(uint8_t* base, uint32_t list) {
     guest::LogRunning(once::kRecordBeginStates);
-    const std::optional<uint32_t> first = Take(base, list, kBeginSlots);
-    if (!first) return std::nullopt;
-    uint32_t slot = *first;
+    const uint32_t first = Take(base, list, kBeginSlots);
+    if (first == 0) return 0;
+    uint32_t slot = first;
     Put(base, slot, kSaveTargets, 1, 0);
     slot += 2 * cl::kSlotSize;  // the save command's item is reserved, not written
     Put(base, slot, kSamplerStates, 10, 0);
@@ -137,53 +141,53 @@ std::optional<uint32_t> RecordBeginStates(uint8_t* base, uint32_t list) {
     return BlendControl(base, slot + 9 * cl::kSlotSize);
 }
 
-std::optional<uint32_t> RecordEndStates(uint8_t* base, uint32_t list) {
+uint32_t word_answers::RecordEndStates(uint8_t* base, uint32_t list) {
     guest::LogRunning(once::kRecordEndStates);
-    const std::optional<uint32_t> first = Take(base, list, kEndSlots);
-    if (!first) return std::nullopt;
-    Put(base, *first, kRestoreTargets, 1, 0);
-    RenderStates(base, *first + 2 * cl::kSlotSize, kEndStates);
-    return BlendControl(base, *first + 11 * cl::kSlotSize);
+    const uint32_t first = Take(base, list, kEndSlots);
+    if (first == 0) return 0;
+    Put(base, first, kRestoreTargets, 1, 0);
+    RenderStates(base, first + 2 * cl::kSlotSize, kEndStates);
+    return BlendControl(base, first + 11 * cl::kSlotSize);
 }
 
-std::optional<uint32_t> RecordTargets(uint8_t* base, uint32_t list, uint32_t surface, uint32_t depth) {
+uint32_t word_answers::RecordTargets(uint8_t* base, uint32_t list, uint32_t surface, uint32_t depth) {
     guest::LogRunning(once::kRecordTargets);
-    const std::optional<uint32_t> first = Take(base, list, kTargetSlots);
-    if (!first) return std::nullopt;
-    Put(base, *first, kRenderTargets, 4, 0);
-    for (uint32_t target = 0; target < 4; ++target) Put(base, *first + cl::kSlotSize * (1 + target), target, surface);
-    Put(base, *first + 5 * cl::kSlotSize, kDepthSurface, 1, 0);
-    const uint32_t last = *first + 6 * cl::kSlotSize;
+    const uint32_t first = Take(base, list, kTargetSlots);
+    if (first == 0) return 0;
+    Put(base, first, kRenderTargets, 4, 0);
+    for (uint32_t target = 0; target < 4; ++target) Put(base, first + cl::kSlotSize * (1 + target), target, surface);
+    Put(base, first + 5 * cl::kSlotSize, kDepthSurface, 1, 0);
+    const uint32_t last = first + 6 * cl::kSlotSize;
     StoreWord(base, last, depth);
     return last;
 }
 
-std::optional<uint32_t> RecordPixelConstants(uint8_t* base, uint32_t list, uint32_t data, uint32_t first,
-                                             uint32_t count) {
+uint32_t word_answers::RecordPixelConstants(uint8_t* base, uint32_t list, uint32_t data, uint32_t first,
+                                            uint32_t count) {
     guest::LogRunning(once::kRecordPixelConstants);
-    const std::optional<uint32_t> slot = Take(base, list, kConstantSlots);
-    if (!slot) return std::nullopt;
-    return FloatConstants(base, *slot, data, first, count);
+    const uint32_t slot = Take(base, list, kConstantSlots);
+    if (slot == 0) return 0;
+    return FloatConstants(base, slot, data, first, count);
 }
 
-std::optional<uint32_t> RecordPixelBool(uint8_t* base, uint32_t list, uint32_t value, uint32_t reg) {
+uint32_t word_answers::RecordPixelBool(uint8_t* base, uint32_t list, uint32_t value, uint32_t reg) {
     guest::LogRunning(once::kRecordPixelBool);
-    const std::optional<uint32_t> slot = Take(base, list, kConstantSlots);
-    if (!slot) return std::nullopt;
-    Put(base, *slot, kShaderConstants, 1, kPixelBools | (reg << 8) | 1u);
-    const uint32_t at = *slot + cl::kSlotSize;
+    const uint32_t slot = Take(base, list, kConstantSlots);
+    if (slot == 0) return 0;
+    Put(base, slot, kShaderConstants, 1, kPixelBools | (reg << 8) | 1u);
+    const uint32_t at = slot + cl::kSlotSize;
     StoreWord(base, at, value);
     return at;
 }
 
-std::optional<uint32_t> RecordTexelSize(uint8_t* base, uint32_t list, double width, double height) {
+uint32_t word_answers::RecordTexelSize(uint8_t* base, uint32_t list, double width, double height) {
     guest::LogRunning(once::kRecordTexelSize);
-    const std::optional<uint32_t> slot = Take(base, list, kConstantSlots);
-    if (!slot) return std::nullopt;
+    const uint32_t slot = Take(base, list, kConstantSlots);
+    if (slot == 0) return 0;
     const double one = ppc_ops::SingleBitsToDouble(LoadWord(base, kOneWord));
     const uint32_t zero = LoadWord(base, kZeroWord);
-    Put(base, *slot, kShaderConstants, 1, kPixelFloats | (kTexelRegister << 8) | 1u);
-    const uint32_t at = *slot + cl::kSlotSize;
+    Put(base, slot, kShaderConstants, 1, kPixelFloats | (kTexelRegister << 8) | 1u);
+    const uint32_t at = slot + cl::kSlotSize;
     StoreWord(base, at, ppc_ops::DoubleToSingleBits(ppc_ops::Fdivs(one, width)));
     StoreWord(base, at + 4, ppc_ops::DoubleToSingleBits(ppc_ops::Fdivs(one, height)));
     StoreWord(base, at + 8, zero);
@@ -191,13 +195,13 @@ std::optional<uint32_t> RecordTexelSize(uint8_t* base, uint32_t list, double wid
     return at;
 }
 
-std::optional<uint32_t> RecordResolve(uint8_t* base, uint32_t effect, uint32_t list, uint32_t destination,
-                                      uint32_t flags, uint32_t exponent, bool use_area) {
+uint32_t word_answers::RecordResolve(uint8_t* base, uint32_t effect, uint32_t list, uint32_t destination,
+                                     uint32_t flags, uint32_t exponent, bool use_area) {
     guest::LogRunning(once::kRecordResolve);
-    const std::optional<uint32_t> slot = Take(base, list, kResolveSlots);
-    if (!slot) return std::nullopt;
-    Put(base, *slot, kResolve, 1, 0);
-    const uint32_t block = *slot + cl::kSlotSize;
+    const uint32_t slot = Take(base, list, kResolveSlots);
+    if (slot == 0) return 0;
+    Put(base, slot, kResolve, 1, 0);
+    const uint32_t block = slot + cl::kSlotSize;
     StoreWord(base, block + 0, use_area ? kResolveCopyArea : kResolveCopy);
     StoreWord(base, block + 4, flags | (exponent << kExponentShift));
     if (use_area) {

@@ -1,5 +1,6 @@
 #include "post_effects/target_filter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "c_runtime/guest_views.h"
@@ -21,6 +22,22 @@ namespace tf = target_filter;
 constexpr uint32_t kClearedWords[] = {fx::kNoHistory, fx::kUpdated, fx::kOff, fx::kVerticesUsed, fx::kBank,
                                       tf::kSurface};
 
+// True when the frame, or any byte of [address, address + length), may lie
+// in memory the other shares; the range may pass from one view into the
+// next below 2^32, so each of its pieces is tested on its own.
+bool FrameMeets(uint32_t frame, uint32_t address, uint32_t length) {
+    if (!c_runtime::InOneView(frame, frames::kTargetFilter)) return true;
+    const uint64_t end = uint64_t{address} + length;
+    for (uint64_t at = address; at < end;) {
+        const auto piece = static_cast<uint32_t>(at);
+        const uint64_t piece_end = std::min(end, c_runtime::ViewEnd(c_runtime::ViewOf(piece)));
+        if (c_runtime::MayShare(frame, frames::kTargetFilter, piece, static_cast<uint32_t>(piece_end - at)))
+            return true;
+        at = piece_end;
+    }
+    return false;
+}
+
 // True when the constructor may run here: the tests are all made before
 // anything is written.
 bool MayConstruct(uint32_t frame, uint32_t record, uint32_t descriptor) {
@@ -33,8 +50,9 @@ bool MayConstruct(uint32_t frame, uint32_t record, uint32_t descriptor) {
     // The translated constructor keeps its return address and r31 at the
     // frame's top before it copies; a record or descriptor over the frame
     // would see those words.
-    if (c_runtime::MayShare(frame, frames::kTargetFilter, record, tf::kSize)) return false;
-    if (c_runtime::MayShare(frame, frames::kTargetFilter, descriptor, descriptor::kSize)) return false;
+    // (The record ends below 2^32 here.)
+    if (FrameMeets(frame, record, tf::kSize)) return false;
+    if (FrameMeets(frame, descriptor, descriptor::kSize)) return false;
     return true;
 }
 
