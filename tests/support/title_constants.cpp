@@ -601,12 +601,12 @@ std::vector<TitleWord> BuildTitleWords() {
     {
         namespace w = post_effects_words;
         k(w::kOne, 1.0f, 0.9443359375f);
-        k(w::kDepthBlurM, 0.5f, 0.5712890625f);
+        k(w::kQuadValue, 1.0f, 1.0732421875f);
+        k(w::kHalf, 0.5f, 0.537353515625f);
     }
     {
         namespace w = motion_blur_words;
         k(w::kParamY, 0.5f, 0.5161285400390625f);
-        k(w::kParamZ, 0.02f, 0.0193328857421875f);
     }
     {
         namespace w = color_filter_words;
@@ -616,9 +616,7 @@ std::vector<TitleWord> BuildTitleWords() {
     }
     {
         namespace w = glow_words;
-        k(w::kQuadColour, 1.0f, 1.0732421875f);
         k(w::kStrength, 0.6f, 0.6478271484375f);
-        k(w::kHalf, 0.5f, 0.537353515625f);
         k(w::kHistoryScale, 0.3f, 0.3214111328125f);
         k(w::kSpeedScale, 0.005f, 0.0053253173828125f);
         k(w::kWhite, 0.9f, 0.8712158203125f);

@@ -420,10 +420,14 @@ inline constexpr uint32_t kCourseVariantCount = 4;
 // scrambled value is unlike both, so that a swap of the two ones shows.
 namespace post_effects_words {
 inline constexpr uint32_t kOne = 0x8200882Cu;  // 1: the quads' z, w, alpha and far texture coordinate
-// One word with several readers: the depth blur's M (its half-size quads'
-// colour and the composite's texel height), the motion blur's scale (c40.w),
-// the glow's quads' value.
-inline constexpr uint32_t kDepthBlurM = 0x82008828u;  // 0.5
+// Two words with several readers, written once: the quads' value (the
+// glow's quad colour and star step factor, the depth blur's M, its half-size
+// quads' colour and the composite's texel height, the motion blur's scale,
+// c40.w), and a half (the glow's +8440 and history weight default and its
+// ratio, the motion blur's c40.z and a split view's c40.x).
+inline constexpr uint32_t kQuadValue = 0x82008828u;  // 1
+inline constexpr uint32_t kHalf = 0x82008834u;       // 0.5
+inline constexpr uint32_t kDepthBlurM = kQuadValue;
 }  // namespace post_effects_words
 
 // The motion blur's words: its blur constants. It also reads K(0x82002A10)
@@ -431,7 +435,7 @@ inline constexpr uint32_t kDepthBlurM = 0x82008828u;  // 0.5
 // view's scale), words of other areas.
 namespace motion_blur_words {
 inline constexpr uint32_t kParamY = 0x82008810u;  // 0.5: c40.y
-inline constexpr uint32_t kParamZ = 0x82008834u;  // 0.02: c40.z; a split view's c40.x
+inline constexpr uint32_t kParamZ = post_effects_words::kHalf;  // c40.z; a split view's c40.x
 inline constexpr uint32_t kScale = post_effects_words::kDepthBlurM;  // the blur's scale, c40.w
 }  // namespace motion_blur_words
 
@@ -444,6 +448,7 @@ inline constexpr uint32_t kUpperBound = 0x82002A30u;  // 1: above it the factor 
 inline constexpr uint32_t kLowerBound = 0x82008898u;  // -1: below it the factor records it
 inline constexpr uint32_t kAngle = 0x82002CD8u;       // double 0.5: t = tan of it, rounded to single
 }  // namespace color_filter_words
+
 // The glow's words (plausible values in the comments). The glow also reads
 // K(0x8200882C) (post_effects_words::kOne), K(0x82002D14), K(0x82002C40),
 // K(0x82002A3C), K(0x82002208), K(0x82002C38) (its speed floor, 60),
@@ -451,9 +456,9 @@ inline constexpr uint32_t kAngle = 0x82002CD8u;       // double 0.5: t = tan of 
 // K(0x82002948) (pi / 180), K(0x82001FBC), K(0x82008914), K(0x820029D4),
 // K(0x82002A2C) and K(0x82001FA8), which earlier groups hold.
 namespace glow_words {
-inline constexpr uint32_t kQuadColour = 0x82008828u;     // 1: the quads' colour; each star pass's step factor
+inline constexpr uint32_t kQuadColour = post_effects_words::kQuadValue;  // the quads' colour; each star pass's step factor
 inline constexpr uint32_t kStrength = 0x82008830u;       // 0.6: the strength's default and base
-inline constexpr uint32_t kHalf = 0x82008834u;           // 0.5: +8440's and the history weight's default; the ratio
+inline constexpr uint32_t kHalf = post_effects_words::kHalf;  // +8440's and the history weight's default; the ratio
 inline constexpr uint32_t kHistoryScale = 0x82008840u;   // 0.3: the history weight's speed gain
 inline constexpr uint32_t kSpeedScale = 0x82008844u;     // 0.005: per km/h above the floor
 inline constexpr uint32_t kWhite = 0x82008918u;          // 0.9: the streak colours' white value
