@@ -15,6 +15,7 @@
 #include "forms_fixture.h"
 #include "post_effects/calls.h"
 #include "post_effects/flags.h"
+#include "post_effects/once_lines.h"
 #include "post_effects/overrides.h"
 #include "post_effects/releases.h"
 #include "qel_pch.h"
@@ -96,13 +97,33 @@ PPCContext ContextFor(uint32_t address) {
     return ctx;
 }
 
+constexpr const char* kCallsBegin = "switch test: the calls begin";
+
+// Every native's once-flag as at process start.
+void ForgetFirstCalls() {
+    namespace once = pe::once;
+    for (guest::OnceLabel* label :
+         {&once::kGet, &once::kMarkUpdated, &once::kToggleEffects, &once::kToggleNoHistory, &once::kToggleHidden,
+          &once::kDestroyRace, &once::kRenderTexturesRelease, &once::kRenderTextureRelease, &once::kReleaseSurface,
+          &once::kRecordBeginStates, &once::kRecordEndStates, &once::kRecordTargets, &once::kRecordPixelConstants,
+          &once::kRecordPixelBool, &once::kRecordTexelSize, &once::kAddQuad, &once::kRecordResolve,
+          &once::kTargetFilterConstruct})
+        label->flag.store(0);
+}
+
 // Runs every override twice and the natives without one twice, in a child
 // process (the once-flags are the process's), and answers the log.
 std::string LogOfCalls(bool on) {
     const auto path = std::filesystem::temp_directory_path() /
                       ("qel-post-effects-once-" + std::to_string(getpid()) + (on ? "-on" : "-off") + ".log");
     const auto calls = [&] {
+        // Other tests of this process may have run natives before the fork:
+        // their once-flags are cleared, and the lines the process kept
+        // pending before the file come before the mark, after which only
+        // this run's lines follow.
+        ForgetFirstCalls();
         base::StartLogFile(path.string(), "info");
+        base::WriteLogLine(base::LogLevel::kInfo, "qel", kCallsBegin);
         test_support::ScopedSwitch flag(FLAGS_native_post_effects_storage_(), on);
         FormsImage s(ConstantSet::kScrambled);
         test_support::FreshHeap heap(s.image);
@@ -136,7 +157,10 @@ std::string LogOfCalls(bool on) {
     std::stringstream text;
     text << in.rdbuf();
     std::filesystem::remove(path);
-    return text.str();
+    const std::string log = text.str();
+    const size_t mark = log.find(kCallsBegin);
+    EXPECT_NE(mark, std::string::npos) << "the run's mark";
+    return mark == std::string::npos ? std::string() : log.substr(mark);
 }
 
 TEST(Switch, EachNativeLogsItsLabelOnceOnItsFirstCall) {

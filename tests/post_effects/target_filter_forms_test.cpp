@@ -23,6 +23,7 @@
 #include "graphics/resources/resources_switch.h"
 #include "guest/thread_switch.h"
 #include "memory/flags.h"
+#include "memory/native_heap.h"
 #include "post_effects/flags.h"
 #include "qel_pch.h"
 #include "records/post_effects.h"
@@ -30,9 +31,11 @@
 #include "support/fresh_heap.h"
 #include "support/scoped_switch.h"
 
-// The override and the translated body behind the suite's stand-ins.
+// The override and the translated body behind the suite's stand-ins, and
+// Device::CreateSurface's override behind its.
 extern "C" void __real_sub_82135AA8(PPCContext& ctx, uint8_t* base);
 extern "C" void __real___imp__sub_82135AA8(PPCContext& ctx, uint8_t* base);
+extern "C" void __real_sub_822A5E28(PPCContext& ctx, uint8_t* base);
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -288,6 +291,52 @@ INSTANTIATE_TEST_SUITE_P(
                           .path = Path::kResourcesOff, .flush = true}),
         testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + SetName(std::get<1>(info.param)); });
+
+// Through the caller: PostEffects::Create for slot 12 (a target filter)
+// takes its record from the native operator new and builds it through the
+// constructor's override; both forms on fresh heaps leave the same memory,
+// the native building it without the translated constructor.
+class TargetFilterCreate : public testing::TestWithParam<ConstantSet> {};
+
+TEST_P(TargetFilterCreate, CreateBuildsTheSameTargetFilterEitherWay) {
+    constexpr uint32_t kSlot = 12;
+    constexpr uint32_t kDevice = 0x40A02000u;  // given, so no device lock is taken
+    FormsImage s(GetParam());
+    FreshHeap heap(s.image);
+    // The translated constructor makes its surface through the guest call,
+    // which the suite's stand-in sees; the native calls the graphics layer.
+    std::array<int, 2> guest_surfaces{};
+    s.fakes.BindBody(pe::fn::kCreateSurface, [&](PPCContext& ctx, uint8_t* base) {
+        ++guest_surfaces[FLAGS_native_post_effects_storage_().get() ? 1 : 0];
+        __real_sub_822A5E28(ctx, base);
+    });
+    std::array<uint32_t, 2> object{}, table{}, surface{};
+    std::array<bool, 2> heap_block{};
+    const auto form = [&](bool on) {
+        return [&, on](PPCContext& ctx, uint8_t* base) {
+            heap.Over(base);
+            const ScopedSwitch flag(FLAGS_native_post_effects_storage_(), on);
+            __imp__sub_82138A18(ctx, base);
+            object[on] = guest::load_be<uint32_t>(base, pe::table::Slot(kSlot));
+            table[on] = guest::load_be<uint32_t>(base, object[on] + fx::kTable);
+            surface[on] = guest::load_be<uint32_t>(base, object[on] + tf::kSurface);
+            heap_block[on] = memory::IsHeapBlock(object[on]);
+        };
+    };
+    PPCContext ctx = CallContext(kDevice);
+    ctx.r4 = kSlot;
+    const auto outcome = test_support::RunTwoForms(s.image, ctx, form(false), form(true), FramesBelow(kEntryR1));
+    for (const auto& d : Differences(outcome, ctx)) ADD_FAILURE() << d;
+    EXPECT_EQ(guest_surfaces, (std::array<int, 2>{1, 0}));
+    for (int on = 0; on < 2; ++on) {
+        EXPECT_TRUE(heap_block[on]) << "the record from the native operator new";
+        EXPECT_EQ(table[on], tf::kTable);
+        EXPECT_NE(surface[on], 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, TargetFilterCreate, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
+                         [](const auto& info) { return SetName(info.param); });
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace
