@@ -5,8 +5,9 @@
 // samples past the offset limit, the second bank, a star beyond the
 // glow's six lines of two passes), the vertex store's count, the
 // composite's origin, the parameters read afresh, the loop reaching the
-// record through slot 0, every shortfall of room and a glow ending at the
-// top of the window; on both title-word sets.
+// record through slot 0, a hidden vector transform, every shortfall of
+// room, a glow ending at the top of the window, and one recording with the
+// program's own recording helpers; on both title-word sets.
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -371,6 +372,76 @@ TEST_P(GlowRecord, AGlowEndingAtTheTopOfTheWindow) {
     EXPECT_EQ(image().Read<float>(last + rv::kX), float(setup.x));
     EXPECT_EQ(last + 3 * fx::kVertexSize, kTopGlow + fx::kVerticesUsed);
 }
+
+// With the recording helpers as the program has them (natively behind
+// native_post_effects): the whole sequence is submitted, every slot of the
+// record's own where the writer puts it, the helpers' slots in between, the
+// pixel constants holding c33 and c34 as the record built them in its
+// frame, each resolve naming its texture with its flags and exponent.
+class GlowRecordWithTheProgramsHelpers : public testing::TestWithParam<ConstantSet> {
+protected:
+    GlowRecordWithTheProgramsHelpers() : glow_(GetParam(), /*fake_helpers=*/false) {
+        cl::ResetRecorderReportsForTest();
+    }
+    GlowWorld glow_;
+};
+
+TEST_P(GlowRecordWithTheProgramsHelpers, TheWholeSequenceIsSubmitted) {
+    const auto& image = glow_.image();
+    GlowSetup setup;
+    setup.first_record = 0;
+    glow_.Write(setup);
+    glow_.ResetList();
+    const uint32_t head = glow_.world().SlotAt(0);
+    const Expected want = glow_.Model(kGlow, head);
+    const size_t from = glow_.world().CallsSoFar();
+    glow_.Record();
+    const auto submits = glow_.world().SubmitsSince(from);
+    ASSERT_EQ(submits.size(), 1u);
+    EXPECT_EQ(submits[0].unit, head);
+    EXPECT_EQ(glow_.Used(), want.slots.size()) << "the helpers take the slot counts the writer gives them";
+
+    std::vector<bool> helper_slot(want.slots.size(), false);
+    for (size_t h = 0; h < want.helpers.size(); ++h) {
+        const uint32_t first = want.helper_slots[h];
+        const HelperCall& call = want.helpers[h];
+        const uint32_t at = head + 16 * first;
+        uint32_t slots = 0;
+        if (call.helper == 0x82133D00u) {
+            slots = 2;
+            EXPECT_EQ(image.Read<uint32_t>(at + 0), 7u);
+            EXPECT_EQ(image.Read<uint32_t>(at + 8), 0x01010000u | call.r6 << 8 | 1u) << "c" << call.r6;
+            for (uint32_t k = 0; k < 4; ++k)
+                EXPECT_EQ(image.Read<uint32_t>(at + 16 + 4 * k), call.data[k]) << "c" << call.r6 << " word " << k;
+        } else if (call.helper == kResolve) {
+            slots = 6;
+            EXPECT_EQ(image.Read<uint32_t>(at + 0), 25u);
+            EXPECT_EQ(image.Read<uint32_t>(at + 16 + 24), call.r5) << "the resolve's texture";
+            EXPECT_EQ(image.Read<uint32_t>(at + 16 + 4), call.r6 | call.r7 << 26) << "flags and exponent";
+        } else {  // the writer's marked slots of the helper
+            while (first + slots < want.slots.size() && want.slots[first + slots].w[0] == Marker(call.helper, slots))
+                ++slots;
+        }
+        for (uint32_t i = first; i < first + slots; ++i) helper_slot[i] = true;
+    }
+    for (uint32_t i = 0; i < want.slots.size(); ++i) {
+        if (helper_slot[i]) continue;
+        for (uint32_t w = 0; w < 4; ++w) {
+            if (want.slots[i].w[w] == kLeft) continue;
+            EXPECT_EQ(image.Read<uint32_t>(head + 16 * i + 4 * w), static_cast<uint32_t>(want.slots[i].w[w]))
+                << "slot " << i << " word " << w;
+        }
+    }
+    EXPECT_EQ(image.Read<uint32_t>(head + 16 * (glow_.Used() - 1)), 36u) << "the end slot last";
+    for (uint32_t v = 0; v < 3; ++v)
+        EXPECT_EQ(image.Read<uint32_t>(want.history_quad + fx::kVertexSize * v + rv::kAlpha), want.history_alpha);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, GlowRecordWithTheProgramsHelpers,
+                         testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
+                         [](const testing::TestParamInfo<ConstantSet>& info) {
+                             return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Sets, GlowRecord, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                          [](const testing::TestParamInfo<ConstantSet>& info) {

@@ -132,6 +132,7 @@ private:
     void Command(uint32_t id, uint32_t n, uint32_t w2 = 0) { e_.slots.push_back({{id, n, w2, kLeft}}); }
     void Word(uint32_t w0) { e_.slots.push_back({{w0, kLeft, kLeft, kLeft}}); }
     void Helper(HelperCall call) {
+        e_.helper_slots.push_back(static_cast<uint32_t>(e_.slots.size()));
         for (uint32_t i = 0; i < SlotsOf(call.helper); ++i)
             e_.slots.push_back({{Marker(call.helper, i), kLeft, kLeft, kLeft}});
         e_.helpers.push_back(call);

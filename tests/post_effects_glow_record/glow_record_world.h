@@ -93,6 +93,7 @@ struct Slot {
 struct Expected {
     std::vector<Slot> slots;
     std::vector<HelperCall> helpers;
+    std::vector<uint32_t> helper_slots;  // the first slot of each helper call
     uint32_t quads = 0;                  // quads added to the vertex store
     uint32_t history_quad = 0;           // its first vertex
     uint32_t history_rgb = 0, history_alpha = 0;  // the words of its three vertices' colour
