@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "pool_record_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
@@ -21,18 +22,13 @@ namespace gf = post_effects::glow_frames;
 namespace gs = post_effects::glow_sites;
 
 using namespace ppc_ops;
+using pool_record_steps::StoreTable;
 
 namespace {
 static_assert(pe::kClasses[0].constructor == gl::fn::kConstruct && pe::kClasses[0].table == gl::kClassTable);
 static_assert(pe::kClasses[0].size == gl::kSize && pe::kEdramBase == 0x826C5DC0u);
 static_assert(gl::fn::kCreateSurface == 0x822A5E28u && pe::fn::kRenderTexturesGet == 0x82133190u);
 
-// lis r11,hi; addi r11,r11,lo; stw r11,0(r31).
-void StoreTable(PPCContext& ctx, uint8_t* base, uint32_t table) {
-    ctx.r11 = Lis(table);
-    ctx.r11 = Join(ctx.r11, Low(table));
-    PPC_STORE_U32(U32(ctx.r31) + fx::kTable, U32(ctx.r11));
-}
 
 // A size word: `fixed` (li), the register (mr) or the register shifted
 // right by `shift` (srwi).

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "pool_record_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
@@ -18,6 +19,7 @@ namespace gf = post_effects::glow_frames;
 namespace gs = post_effects::glow_sites;
 
 using namespace ppc_ops;
+using pool_record_steps::StoreTable;
 
 namespace {
 static_assert(pe::kClasses[0].deleting_destructor == gl::fn::kDelete);
@@ -28,12 +30,18 @@ constexpr uint32_t kLastTexture = gl::kHistoryTexture, kFirstTexture = gl::kFull
 static_assert(kLastSurface - kFirstSurface == 4 * (gl::kSurfaceWords - 1));
 static_assert(kLastTexture - kFirstTexture == 4 * (gl::kTextureWords - 1));
 
-// lis r11,hi; addi r11,r11,lo; stw r11,0(r31).
-void StoreTable(PPCContext& ctx, uint8_t* base, uint32_t table) {
-    ctx.r11 = Lis(table);
-    ctx.r11 = Join(ctx.r11, Low(table));
-    PPC_STORE_U32(U32(ctx.r31) + fx::kTable, U32(ctx.r11));
+// The words at r31 + last down to r31 + first, each handed to `release` in
+// r3: r30 the word's address, r29 the first.
+void ReleaseDown(PPCContext& ctx, uint8_t* base, uint32_t last, uint32_t first, PPCFunc* release, uint32_t site) {
+    ctx.r30 = U32(ctx.r31) + last;                                      // addi r30,r31,last
+    ctx.r29 = U32(ctx.r31) + first;                                     // addi r29,r31,first
+    do {
+        ctx.r3 = U32(ctx.r30);                                          // mr r3,r30
+        Call(ctx, base, release, site);                                 // bl release
+        ctx.r30 = U32(ctx.r30) - 4;                                     // addi r30,r30,-4
+    } while (U32(ctx.r30) - U32(ctx.r29) < 0x80000000u);                // subf r11,r29,r30; cmpwi r11,0; bge
 }
+
 }  // namespace
 
 // sub_82136E30 Glow::~Glow(r3 object). r31 the object, r30 the word's
@@ -42,20 +50,8 @@ PPC_FUNC_IMPL(__imp__sub_82136E30) {
     guest_frames::Open(ctx, base, gf::kDestruct, gf::kDestructSaved);
     ctx.r31 = U32(ctx.r3);                                              // mr r31,r3
     StoreTable(ctx, base, gl::kClassTable);                             // lis r11,-32255; addi r11,r11,-30544; stw
-    ctx.r30 = U32(ctx.r31) + kLastSurface;                              // addi r30,r31,8432
-    ctx.r29 = U32(ctx.r31) + kFirstSurface;                             // addi r29,r31,8412
-    do {
-        ctx.r3 = U32(ctx.r30);                                          // mr r3,r30
-        Call(ctx, base, &sub_82133C60, gs::kDestructSurface);           // bl PostEffect::ReleaseSurface
-        ctx.r30 = U32(ctx.r30) - 4;                                     // addi r30,r30,-4
-    } while (U32(ctx.r30) - U32(ctx.r29) < 0x80000000u);                // subf r11,r29,r30; cmpwi r11,0; bge
-    ctx.r30 = U32(ctx.r31) + kLastTexture;                              // addi r30,r31,8408
-    ctx.r29 = U32(ctx.r31) + kFirstTexture;                             // addi r29,r31,8352
-    do {
-        ctx.r3 = U32(ctx.r30);                                          // mr r3,r30
-        Call(ctx, base, &sub_821332F0, gs::kDestructTexture);           // bl RenderTextures::Release
-        ctx.r30 = U32(ctx.r30) - 4;                                     // addi r30,r30,-4
-    } while (U32(ctx.r30) - U32(ctx.r29) < 0x80000000u);                // subf r11,r29,r30; cmpwi r11,0; bge
+    ReleaseDown(ctx, base, kLastSurface, kFirstSurface, &sub_82133C60, gs::kDestructSurface);  // PostEffect::ReleaseSurface
+    ReleaseDown(ctx, base, kLastTexture, kFirstTexture, &sub_821332F0, gs::kDestructTexture);  // RenderTextures::Release
     StoreTable(ctx, base, fx::kBaseClassTable);                         // lis r11,-32255; addi r11,r11,-30664; stw
     guest_frames::Close(ctx, base, gf::kDestruct, gf::kDestructSaved);
 }
@@ -67,11 +63,6 @@ PPC_FUNC_IMPL(__imp__sub_821389C8) {
     ctx.r31 = U32(ctx.r3);                                              // mr r31,r3
     ctx.r30 = U32(ctx.r4);                                              // mr r30,r4
     Call(ctx, base, &sub_82136E30, gs::kDeleteDestruct);                // bl Glow::~Glow
-    ctx.r11 = U32(Rlwinm(ctx.r30, 0, 31, 31));                          // clrlwi. r11,r30,31
-    if (U32(ctx.r11) != 0) {                                            // beq
-        ctx.r3 = U32(ctx.r31);                                          // mr r3,r31
-        Call(ctx, base, &sub_825A9B58, gs::kDeleteFree);                // bl free
-    }
-    ctx.r3 = U32(ctx.r31);                                              // mr r3,r31
+    pool_record_steps::FreeIfFlagged(ctx, base, gs::kDeleteFree);    // clrlwi. r11,r30,31; beq; bl free; mr r3,r31
     guest_frames::Close(ctx, base, gf::kDelete, gf::kDeleteSaved);
 }

@@ -201,6 +201,28 @@ TEST_P(GlowLifetime, DeletingDestructorFreesOnBitZeroOfItsFlags) {
     }
 }
 
+// PostEffects::DestroyRace reaches a glow's deleting destructor through its
+// table (slot 1), translated and native: the releases in their order, then
+// the free of the object with the destructor's return address.
+TEST_P(GlowLifetime, DestroyRaceDeletesAGlowThroughItsTable) {
+    for (const bool native : {false, true}) {
+        SCOPED_TRACE(native ? "native" : "translated");
+        test_support::ScopedSwitch flag(FLAGS_native_post_effects_storage_(), native);
+        object_ = kGlow;
+        FillRecord(image_, kGlow, gl::kSize);
+        image_.Write<uint32_t>(kGlow, gl::kClassTable);
+        image_.Write<uint32_t>(pe::table::Slot(1), kGlow);
+        log_.clear();
+        Run(&sub_82133A70);
+        ASSERT_EQ(log_.size(), 22u);
+        EXPECT_EQ(log_[0], fmt::format("release surface +8432 lr {:08X} table 820088B0", gs::kDestructSurface));
+        EXPECT_EQ(log_[6], fmt::format("release texture +8408 lr {:08X} table 820088B0", gs::kDestructTexture));
+        EXPECT_EQ(log_[20], fmt::format("release texture +8352 lr {:08X} table 820088B0", gs::kDestructTexture));
+        EXPECT_EQ(log_[21], fmt::format("free {:08X} lr {:08X}", kGlow, gs::kDeleteFree));
+        EXPECT_EQ(image_.Read<uint32_t>(pe::table::Slot(1)), 0u);
+    }
+}
+
 // PostEffects::Create for the glow's slot builds it through the real
 // constructor, in a block of the title's operator new, under the lock.
 TEST_P(GlowLifetime, CreateBuildsAGlowThroughItsConstructor) {
