@@ -33,10 +33,17 @@ void ColorFilterSetColor0(uint8_t* base, uint32_t filter, double r, double g, do
 void ColorFilterSet(uint8_t* base, uint32_t filter, uint32_t offset, double value) {
     StoreSingle(base, filter + offset, value);
     switch (offset) {
-        case cf::kFactor: guest::LogRunning(kSet8112Line); break;
-        case cf::kFactorZ: guest::LogRunning(kSet8116Line); break;
-        case cf::kFactorX: guest::LogRunning(kSet8120Line); break;
-        default: break;
+        case cf::kFactor:
+            guest::LogRunning(kSet8112Line);
+            break;
+        case cf::kFactorZ:
+            guest::LogRunning(kSet8116Line);
+            break;
+        case cf::kFactorX:
+            guest::LogRunning(kSet8120Line);
+            break;
+        default:
+            break;
     }
 }
 

@@ -10,9 +10,10 @@ void ReportMissingStageEffect(const char* function, uint32_t slot, const char* w
 }
 
 void ReportStageEntryOutside(int32_t row, uint32_t column, uint32_t index) {
-    base::Log(base::LogLevel::kError,
-              "StageEffects::Apply: row {}, column {} names entry {}, outside the table's {}; the default entry is used",
-              row, column, index, stage_effects::kEntries);
+    base::Log(
+        base::LogLevel::kError,
+        "StageEffects::Apply: row {}, column {} names entry {}, outside the table's {}; the default entry is used", row,
+        column, index, stage_effects::kEntries);
 }
 
 }  // namespace post_effects

@@ -4,12 +4,12 @@
 // released under the filter's own table, the free only with bit 0 of the
 // flags; and through the table: PostEffects::Create building the filter for
 // a descriptor of kind 2, PostEffects::DestroyRace deleting it.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
-#include <gtest/gtest.h>
 
 #include "post_effects/effects_fixture.h"
 #include "qel_pch.h"
@@ -122,8 +122,8 @@ TEST_P(ColorFilterClass, DeletingDestructorReleasesTheFrameCopyThenFreesOnlyWith
             const test_support::GuestImage before = image_.Clone();
             const PPCContext after = Run(&__imp__sub_82138570, object, flags);
             EXPECT_EQ(U(after.r3), object);
-            std::vector<std::string> want{fmt::format("release texture +8064 lr {:08X} table {:08X}",
-                                                      cf::sites::kDestructRelease, cf::kTable)};
+            std::vector<std::string> want{
+                fmt::format("release texture +8064 lr {:08X} table {:08X}", cf::sites::kDestructRelease, cf::kTable)};
             if (flags & 1) want.push_back(fmt::format("free {:08X} lr {:08X}", object, cf::sites::kDeleteFree));
             EXPECT_EQ(log_, want);
             EXPECT_TRUE(ChangedExactly(before, image_, WordChanges{{object, fx::kBaseClassTable}}));
@@ -150,16 +150,16 @@ TEST_P(ColorFilterClass, CreateBuildsItForKindTwoAndDestroyRaceDeletesIt) {
     EXPECT_EQ(image_.Read<uint32_t>(filter), cf::kTable);
     EXPECT_EQ(image_.Read<uint32_t>(filter + fx::kKeyA), d.key_a);
     EXPECT_EQ(image_.Read<uint32_t>(filter + cf::kBool0), 1u);
-    EXPECT_EQ(log_, std::vector<std::string>{fmt::format("texture 1 1A20015A {} {} {} {} lr {:08X}", d.width,
-                                                         d.height, d.x, d.y, cf::sites::kConstructTexture)});
+    EXPECT_EQ(log_, std::vector<std::string>{fmt::format("texture 1 1A20015A {} {} {} {} lr {:08X}", d.width, d.height,
+                                                         d.x, d.y, cf::sites::kConstructTexture)});
     log_.clear();
     Run(&__imp__sub_82133A70);
     EXPECT_EQ(image_.Read<uint32_t>(pe::table::Slot(2)), 0u);
     EXPECT_EQ(image_.Read<uint32_t>(filter), fx::kBaseClassTable);
     EXPECT_EQ(arena.Releases(), std::vector<uint32_t>{filter});
     ASSERT_FALSE(log_.empty());
-    EXPECT_EQ(log_.front(), fmt::format("release texture +8064 lr {:08X} table {:08X}", cf::sites::kDestructRelease,
-                                        cf::kTable));
+    EXPECT_EQ(log_.front(),
+              fmt::format("release texture +8064 lr {:08X} table {:08X}", cf::sites::kDestructRelease, cf::kTable));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, ColorFilterClass, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),

@@ -8,15 +8,16 @@
 // at and between its bounds, NaN and both infinities, a zero component of
 // the first colour (an infinite c37 component) and 0 / 0 (a NaN); its
 // submission; and every shortfall of room submitting nothing.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
-#include <gtest/gtest.h>
 
 #include "c_runtime/trig_functions.h"
 #include "command_list/checked_slots.h"
@@ -41,7 +42,8 @@ using test_support::physics::ConstantSet;
 using test_support::physics::TitleK;
 using test_support::physics::TitleWordValue;
 
-constexpr uint32_t kEffect = 0x46000000u;
+constexpr uint32_t kMiddle = 0x46000000u;
+constexpr uint32_t kTop = 0u - cf::kSize;       // a filter whose last byte is the window's last
 constexpr uint32_t kFrameCopy = 0x47400000u;    // the frame copy's render texture record
 constexpr uint32_t kTexture = 0x47500000u;      // its +24
 constexpr uint32_t kDeclaration = 0x47600000u;  // the table's word 15
@@ -65,7 +67,8 @@ uint32_t Marker(uint32_t helper, uint32_t i) { return 0xF0000000u | (helper & 0x
 struct HelperSlots {
     uint32_t address, slots;
 };
-constexpr HelperSlots kHelpers[] = {{rec::kRecordBeginStates, 24}, {rec::kRecordEndStates, 13}, {rec::kRecordResolve, 6}};
+constexpr HelperSlots kHelpers[] = {
+    {rec::kRecordBeginStates, 24}, {rec::kRecordEndStates, 13}, {rec::kRecordResolve, 6}};
 
 // The filter's settings for one recording.
 struct Settings {
@@ -82,15 +85,7 @@ class ColorFilterRecord : public testing::TestWithParam<ConstantSet> {
 protected:
     ColorFilterRecord() : world_(GetParam()) {
         const auto& image = world_.image();
-        image.Write<uint32_t>(kEffect + fx::kTable, cf::kTable);
-        image.Write<uint32_t>(kEffect + fx::kKeyA, 0x1234u);
-        image.Write<uint32_t>(kEffect + fx::kKeyB, 0x5678u);
-        image.Write<uint32_t>(kEffect + fx::kWidth, kWidth);
-        image.Write<uint32_t>(kEffect + fx::kHeight, kHeight);
-        image.Write<uint32_t>(kEffect + fx::kX, 0);
-        image.Write<uint32_t>(kEffect + fx::kY, 368);
-        image.Write<uint32_t>(kEffect + fx::kFirstRecord, kFirstRecordWord);
-        image.Write<uint32_t>(kEffect + cf::kFrameCopy, kFrameCopy);
+        Place(kMiddle);
         image.Write<uint32_t>(kFrameCopy + pe::render_texture::kHeader, kTexture);
         image.Write<uint32_t>(pe::table::kDeclaration, kDeclaration);
         for (const HelperSlots& h : kHelpers) {
@@ -118,24 +113,38 @@ protected:
         pe::ResetDroppedSequenceReportsForTest();
     }
 
+    // The filter's base words at `effect`, which the record then reads.
+    void Place(uint32_t effect) {
+        effect_ = effect;
+        const auto& image = world_.image();
+        image.Write<uint32_t>(effect_ + fx::kTable, cf::kTable);
+        image.Write<uint32_t>(effect_ + fx::kKeyA, 0x1234u);
+        image.Write<uint32_t>(effect_ + fx::kKeyB, 0x5678u);
+        image.Write<uint32_t>(effect_ + fx::kWidth, kWidth);
+        image.Write<uint32_t>(effect_ + fx::kHeight, kHeight);
+        image.Write<uint32_t>(effect_ + fx::kX, 0);
+        image.Write<uint32_t>(effect_ + fx::kY, 368);
+        image.Write<uint32_t>(effect_ + fx::kFirstRecord, kFirstRecordWord);
+        image.Write<uint32_t>(effect_ + cf::kFrameCopy, kFrameCopy);
+    }
     uint32_t K(uint32_t address) const { return TitleWordValue(address, GetParam()); }
     float One() const { return one_ ? *one_ : TitleK(cf::kOneWord, GetParam()); }
 
     void Write(const Settings& s) {
         const auto& image = world_.image();
         for (uint32_t i = 0; i < 3; ++i) {
-            image.Write<float>(kEffect + cf::kColor0 + 4 * i, s.color0[i]);
-            image.Write<float>(kEffect + cf::kColor1 + 4 * i, s.color1[i]);
+            image.Write<float>(effect_ + cf::kColor0 + 4 * i, s.color0[i]);
+            image.Write<float>(effect_ + cf::kColor1 + 4 * i, s.color1[i]);
         }
-        image.Write<uint32_t>(kEffect + cf::kColor0W, 0x7F812345u);  // neither is recorded
-        image.Write<uint32_t>(kEffect + cf::kColor1W, 0x7F854321u);
-        image.Write<uint32_t>(kEffect + cf::kFactor, s.factor);
-        image.Write<float>(kEffect + cf::kFactorZ, s.factor_z);
-        image.Write<float>(kEffect + cf::kFactorX, s.factor_x);
-        image.Write<uint32_t>(kEffect + cf::kBool0, s.bool0);
-        image.Write<uint32_t>(kEffect + cf::kBool1, s.bool1);
+        image.Write<uint32_t>(effect_ + cf::kColor0W, 0x7F812345u);  // neither is recorded
+        image.Write<uint32_t>(effect_ + cf::kColor1W, 0x7F854321u);
+        image.Write<uint32_t>(effect_ + cf::kFactor, s.factor);
+        image.Write<float>(effect_ + cf::kFactorZ, s.factor_z);
+        image.Write<float>(effect_ + cf::kFactorX, s.factor_x);
+        image.Write<uint32_t>(effect_ + cf::kBool0, s.bool0);
+        image.Write<uint32_t>(effect_ + cf::kBool1, s.bool1);
         one_ = s.one;
-        if (s.one) test_support::physics::WriteK(image, cf::kOneWord, *s.one);
+        test_support::physics::WriteK(image, cf::kOneWord, One());  // the set's ONE back after a case of its own
     }
 
     // The host model of c38.y: the factor clamped to [lower, upper] (a NaN
@@ -186,7 +195,8 @@ protected:
         command(0, 20, 0);
         command(0, 16, 0);
         command(0, 24, 2);
-        constants(32, Quotient(one, static_cast<float>(kWidth)), Quotient(one, static_cast<float>(kHeight)), zero, zero);
+        constants(32, Quotient(one, static_cast<float>(kWidth)), Quotient(one, static_cast<float>(kHeight)), zero,
+                  zero);
         constants(37, Quotient(one, s.color0[0]), Quotient(one, s.color0[1]), Quotient(one, s.color0[2]), zero);
         constants(38, Bits(s.factor_x), Bits(FactorTerm(s.factor)), Bits(s.factor_z), zero);
         constants(39, Bits(s.color1[0]), Bits(s.color1[1]), Bits(s.color1[2]), zero);
@@ -228,12 +238,13 @@ protected:
         world_.SetUsed(0);
         world_.image().Write<uint32_t>(world_.list() + cl::kWriteBase, head);
         world_.image().Write<uint32_t>(world_.list() + cl::kWritePointer, head);
-        world_.image().Write<uint32_t>(kEffect + fx::kFirstRecord, kFirstRecordWord);
+        world_.image().Write<uint32_t>(effect_ + fx::kFirstRecord, kFirstRecordWord);
     }
-    PPCContext Record() { return world_.Run(&__imp__sub_821351F0, world_.Context(kEffect)); }
+    PPCContext Record() { return world_.Run(&__imp__sub_821351F0, world_.Context(effect_)); }
     uint32_t Used() const { return world_.image().Read<uint32_t>(world_.list() + cl::kUsed); }
 
     cam::RecordingWorld world_;
+    uint32_t effect_ = kMiddle;  // the filter recorded
     std::optional<float> one_;
     std::vector<std::string> helper_args_;
 };
@@ -245,7 +256,15 @@ std::vector<Settings> SettingsCases(ConstantSet set) {
     const float c1[3] = {0.25f, 0.5f, 0.75f};
     return {
         {"construction", {one, one, one}, Bits(zero), {zero, one, one}, zero, zero, 1, 0, {}},
-        {"above the upper bound", {0.5f, 2.0f, 4.0f}, Bits(upper + 0.5f), {c1[0], c1[1], c1[2]}, -3.5f, 7.25f, 0, 1, {}},
+        {"above the upper bound",
+         {0.5f, 2.0f, 4.0f},
+         Bits(upper + 0.5f),
+         {c1[0], c1[1], c1[2]},
+         -3.5f,
+         7.25f,
+         0,
+         1,
+         {}},
         {"at the upper bound", {0.5f, 2.0f, 4.0f}, Bits(upper), {c1[0], c1[1], c1[2]}, 1.5f, 2.5f, 1, 1, {}},
         {"below the lower bound", {3.0f, 0.1f, -2.0f}, Bits(lower - 3.0f), {c1[2], c1[1], c1[0]}, 0, 0, 0, 0, {}},
         {"at the lower bound", {3.0f, 0.1f, -2.0f}, Bits(lower), {c1[2], c1[1], c1[0]}, 0, 0, 2, 0xFFFFFFFFu, {}},
@@ -260,28 +279,31 @@ std::vector<Settings> SettingsCases(ConstantSet set) {
 
 TEST_P(ColorFilterRecord, OneSequenceAgainstTheHostWriterForEachSetting) {
     const uint32_t head = world_.SlotAt(0);
-    for (const Settings& s : SettingsCases(GetParam())) {
-        SCOPED_TRACE(s.name);
-        Rewind(head);
-        Write(s);
-        helper_args_.clear();
-        const size_t from = world_.CallsSoFar();
-        Record();
-        ExpectSequence(head, s);
-        EXPECT_EQ(Used(), Expected(head, s).size());
-        EXPECT_EQ(helper_args_,
-                  (std::vector<std::string>{
-                      fmt::format("resolve {:08X} {:08X} 0 0 1", kEffect, kTexture),
-                      fmt::format("quad {:08X} {} {} 1 {:016X}", kEffect, kWidth, kHeight,
-                                  std::bit_cast<uint64_t>(static_cast<double>(One())))}))
-            << "the resolve over the area into the frame copy; the quad from the origin, coloured ONE";
-        const auto submits = world_.SubmitsSince(from);
-        ASSERT_EQ(submits.size(), 1u);
-        EXPECT_EQ(submits[0].unit, head);
-        EXPECT_EQ(submits[0].layer, 0x1234u) << "the first ordering key";
-        EXPECT_EQ(submits[0].f1_bits, std::bit_cast<uint64_t>(static_cast<double>(TitleK(cf::kZeroWord, GetParam()))));
-        EXPECT_EQ(world_.image().Read<uint32_t>(kEffect + fx::kFirstRecord), 0u);
-        EXPECT_EQ(world_.image().Read<uint8_t>(world_.list() + cl::kOpenFlag), 0u) << "the chunk closed";
+    for (const uint32_t effect : {kMiddle, kTop}) {
+        Place(effect);
+        for (const Settings& s : SettingsCases(GetParam())) {
+            SCOPED_TRACE(fmt::format("{} filter {:08X}", s.name, effect));
+            Rewind(head);
+            Write(s);
+            helper_args_.clear();
+            const size_t from = world_.CallsSoFar();
+            Record();
+            ExpectSequence(head, s);
+            EXPECT_EQ(Used(), Expected(head, s).size());
+            EXPECT_EQ(helper_args_,
+                      (std::vector<std::string>{fmt::format("resolve {:08X} {:08X} 0 0 1", effect_, kTexture),
+                                                fmt::format("quad {:08X} {} {} 1 {:016X}", effect_, kWidth, kHeight,
+                                                            std::bit_cast<uint64_t>(static_cast<double>(One())))}))
+                << "the resolve over the area into the frame copy; the quad from the origin, coloured ONE";
+            const auto submits = world_.SubmitsSince(from);
+            ASSERT_EQ(submits.size(), 1u);
+            EXPECT_EQ(submits[0].unit, head);
+            EXPECT_EQ(submits[0].layer, 0x1234u) << "the first ordering key";
+            EXPECT_EQ(submits[0].f1_bits,
+                      std::bit_cast<uint64_t>(static_cast<double>(TitleK(cf::kZeroWord, GetParam()))));
+            EXPECT_EQ(world_.image().Read<uint32_t>(effect_ + fx::kFirstRecord), 0u);
+            EXPECT_EQ(world_.image().Read<uint8_t>(world_.list() + cl::kOpenFlag), 0u) << "the chunk closed";
+        }
     }
 }
 
@@ -336,12 +358,12 @@ TEST_P(ColorFilterRecord, EveryShortfallOfRoomSubmitsNothing) {
         EXPECT_EQ(world_.image().Read<uint8_t>(world_.list() + cl::kOpenFlag), 0u) << "the chunk closed";
         if (room < length) {
             EXPECT_TRUE(submits.empty());
-            EXPECT_EQ(world_.image().Read<uint32_t>(kEffect + fx::kFirstRecord), kFirstRecordWord);
+            EXPECT_EQ(world_.image().Read<uint32_t>(effect_ + fx::kFirstRecord), kFirstRecordWord);
         } else {
             ASSERT_EQ(submits.size(), 1u);
             EXPECT_EQ(submits[0].unit, head);
             ExpectSequence(head, s);
-            EXPECT_EQ(world_.image().Read<uint32_t>(kEffect + fx::kFirstRecord), 0u);
+            EXPECT_EQ(world_.image().Read<uint32_t>(effect_ + fx::kFirstRecord), 0u);
         }
     }
 }

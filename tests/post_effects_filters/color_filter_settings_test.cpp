@@ -5,6 +5,9 @@
 // kept registers), some entered with the flush bits set, on a filter in
 // the middle of the window and one ending at its top; and the natives'
 // first-call lines.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -12,9 +15,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
-#include <gtest/gtest.h>
 
 #include "guest/fp_mode.h"
 #include "guest_frames.h"
@@ -35,10 +35,10 @@ namespace pi = ::test_support::post_effects_image;
 namespace cf = ::post_effects::color_filter;
 
 constexpr uint32_t kFilter = 0x4C000000u;
-constexpr uint32_t kTop = 0u - cf::kSize;          // the filter's last byte the window's last
-constexpr uint32_t kOut = 0x4D000000u;             // the getters' three outputs, 16 bytes apart
+constexpr uint32_t kTop = 0u - cf::kSize;  // the filter's last byte the window's last
+constexpr uint32_t kOut = 0x4D000000u;     // the getters' three outputs, 16 bytes apart
 constexpr uint32_t kFill = 0xC0DE0000u;
-constexpr uint32_t kReturn = 0x82135FF0u;          // a caller's return address
+constexpr uint32_t kReturn = 0x82135FF0u;  // a caller's return address
 
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 // The word stfs stores for a double: a NaN or infinity by its bits, any other
@@ -131,8 +131,12 @@ TEST_P(ColorFilterSettings, EverySlotOfTheClassTableSetsOrReadsItsField) {
                 const auto field = [&](uint32_t offset, uint32_t value) { want[filter + offset] = value; };
                 uint32_t answer_field = 0;
                 switch (c.slot) {
-                    case cf::kSlotSetBool0: field(8068, 0xBEEFu); break;
-                    case cf::kSlotSetBool1: field(8072, 7); break;
+                    case cf::kSlotSetBool0:
+                        field(8068, 0xBEEFu);
+                        break;
+                    case cf::kSlotSetBool1:
+                        field(8072, 7);
+                        break;
                     case cf::kSlotSetColor0:
                         field(8080, Single(c.f1));
                         field(8084, Single(c.f2));
@@ -145,18 +149,30 @@ TEST_P(ColorFilterSettings, EverySlotOfTheClassTableSetsOrReadsItsField) {
                         field(8104, Single(c.f3));
                         field(8108, K(0x82000A34u));
                         break;
-                    case cf::kSlotSet8112: field(8112, Single(c.f1)); break;
-                    case cf::kSlotSet8116: field(8116, Single(c.f1)); break;
-                    case cf::kSlotSet8120: field(8120, Single(c.f1)); break;
+                    case cf::kSlotSet8112:
+                        field(8112, Single(c.f1));
+                        break;
+                    case cf::kSlotSet8116:
+                        field(8116, Single(c.f1));
+                        break;
+                    case cf::kSlotSet8120:
+                        field(8120, Single(c.f1));
+                        break;
                     case cf::kSlotGetColor0:
                     case cf::kSlotGetColor1: {
                         const uint32_t from = c.slot == cf::kSlotGetColor0 ? 8080 : 8096;
                         for (uint32_t i = 0; i < 3; ++i) want[kOut + 16 * i] = kFill + from + 4 * i;
                         break;
                     }
-                    case cf::kSlotGet8112: answer_field = 8112; break;
-                    case cf::kSlotGet8116: answer_field = 8116; break;
-                    case cf::kSlotGet8120: answer_field = 8120; break;
+                    case cf::kSlotGet8112:
+                        answer_field = 8112;
+                        break;
+                    case cf::kSlotGet8116:
+                        answer_field = 8116;
+                        break;
+                    case cf::kSlotGet8120:
+                        answer_field = 8120;
+                        break;
                 }
                 EXPECT_TRUE(ChangedExactly(before, image_, want));
                 if (answer_field != 0) {
@@ -203,11 +219,15 @@ TEST_P(ColorFilterSettings, NativeSettersWriteWhatTheTranslationsWrite) {
         PPCFunc* function;
     };
     const Setter setters[] = {
-        {"SetColor0", &sub_821350F8}, {"Set8112", &sub_82135138}, {"Set8116", &sub_82135140},
+        {"SetColor0", &sub_821350F8},
+        {"Set8112", &sub_82135138},
+        {"Set8116", &sub_82135140},
         {"Set8120", &sub_82135148},
     };
     const double values[][3] = {
-        {0.1, -2.5, 3.0},  {kDenormal, -kDenormal, -0.0}, {kNaN, kInf, -kInf},
+        {0.1, -2.5, 3.0},
+        {kDenormal, -kDenormal, -0.0},
+        {kNaN, kInf, -kInf},
         {1e39, -1e39, 0x1.FFFFFFp127},  // beyond single's range, and the largest that rounds to it
     };
     for (const Setter& s : setters) {

@@ -6,13 +6,13 @@
 // giving them to slot 5 and then slot 9, and to slot 6 and then 10; an empty
 // slot skipped with one line and no call through guest 0; and through the
 // race scene's set-up, which chooses the row and column.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
-#include <gtest/gtest.h>
 
 #include "post_effects/effects_fixture.h"
 #include "ppc_float_ops.h"
@@ -63,8 +63,7 @@ protected:
             image_.Write<uint32_t>(kClassTable + 4 * n, fake);
             fakes_.Bind(fake, [this, n](PPCContext& ctx, uint8_t*) {
                 const uint32_t effect = U(ctx.r3);
-                calls_.push_back({(effect - kEffectBase) / 0x1000u, n,
-                                  ppc_ops::DoubleToSingleBits(ctx.f1)});
+                calls_.push_back({(effect - kEffectBase) / 0x1000u, n, ppc_ops::DoubleToSingleBits(ctx.f1)});
                 lrs_.push_back(U(ctx.lr));
             });
         }
@@ -187,12 +186,24 @@ TEST_P(StageSettings, AnEmptySlotIsSkippedWithOneLine) {
         std::vector<uint32_t> settings, further;
         std::vector<std::string> lines;
     } cases[] = {
-        {"slot 5 empty with more views", {6, 9, 10}, true, {9}, {6, 10},
+        {"slot 5 empty with more views",
+         {6, 9, 10},
+         true,
+         {9},
+         {6, 10},
          {"StageEffects::Set: effect slot 5 holds no effect"}},
-        {"slot 10 empty with more views", {5, 6, 9}, true, {5, 9}, {6},
+        {"slot 10 empty with more views",
+         {5, 6, 9},
+         true,
+         {5, 9},
+         {6},
          {"StageEffects::Apply: effect slot 10 holds no effect"}},
         {"one view, slot 1 empty", {2, 3}, false, {}, {2}, {"StageEffects::Set: effect slot 1 holds no effect"}},
-        {"a single-view race seen through more views", {1, 2, 3}, true, {}, {},
+        {"a single-view race seen through more views",
+         {1, 2, 3},
+         true,
+         {},
+         {},
          {"StageEffects::Set: effect slot 5 holds no effect", "StageEffects::Set: effect slot 9 holds no effect",
           "StageEffects::Apply: effect slot 6 holds no effect", "StageEffects::Apply: effect slot 10 holds no effect"}},
     };
@@ -219,8 +230,8 @@ TEST_P(StageSettings, AnEmptySlotIsSkippedWithOneLine) {
 TEST_P(StageSettings, TheRaceScenesSetUpReachesApply) {
     constexpr uint32_t kRaceData = 0x48000000u, kSceneData = 0x48200000u;
     image_.Write<uint32_t>(race_data::kPointer, kRaceData);
-    test_support::ArenaAllocators arena(image_, fakes_, {0x46000000u, 0x100000u, 0xA5A5A5A5u},
-                                        {pe::fn::kOperatorNew}, {pe::fn::kFree});
+    test_support::ArenaAllocators arena(image_, fakes_, {0x46000000u, 0x100000u, 0xA5A5A5A5u}, {pe::fn::kOperatorNew},
+                                        {pe::fn::kFree});
     fakes_.BindBody(0x8215C248u);  // RaceScene::SetUpCars
     fakes_.BindBody(0x8215CF78u);  // RaceLights::SetUp
     fakes_.BindBody(0x82133000u);  // ScreenObject::Init
