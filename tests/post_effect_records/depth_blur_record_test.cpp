@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <fmt/format.h>
@@ -22,6 +23,7 @@
 #include "records/camera_pass.h"
 #include "records/post_effects.h"
 #include "support/camera_recording.h"
+#include "support/log_file_capture.h"
 #include "support/title_constants.h"
 
 namespace {
@@ -311,6 +313,7 @@ TEST_P(DepthBlurRecord, TwoSequencesAndTwoSubmissionsInOrder) {
 // both sequences unsubmitted, the chunk closed, nothing written at guest
 // page 0 and +40 as it was.
 TEST_P(DepthBlurRecord, EveryShortfallOfRoomSubmitsNothing) {
+    test_support::LogFileCapture log;
     const uint32_t write_base = world_.SlotAt(0);
     const uint32_t length = static_cast<uint32_t>(Expected(write_base).size());
     ASSERT_EQ(length, dr::kFirstSequenceSlots + dr::kSecondSequenceSlots);
@@ -333,6 +336,16 @@ TEST_P(DepthBlurRecord, EveryShortfallOfRoomSubmitsNothing) {
             EXPECT_EQ(submits.size(), 2u);
             ExpectSequences(write_base);
             EXPECT_EQ(world_.image().Read<uint32_t>(kEffect + fx::kFirstRecord), 0u);
+        }
+        if (room == 0) {
+            // One line for the dropped recording, naming the record and the list.
+            const std::string text = log.Text();
+            const std::string line = fmt::format("DepthBlur::Record: a refused slot in its sequence of command list "
+                                                 "0x{:08X}; the sequence is dropped, nothing submitted",
+                                                 cam::kRecordingList);
+            const size_t at = text.find(line);
+            EXPECT_NE(at, std::string::npos) << text;
+            EXPECT_EQ(text.find(line, at + 1), std::string::npos) << "once";
         }
         if (HasFailure()) break;
     }
