@@ -117,6 +117,8 @@ protected:
     }
     PPCContext Record() { return world_.Run(&__imp__sub_82134698, world_.Context(kEffect)); }
     float K(uint32_t word) const { return tc::TitleK(word, GetParam()); }
+    // M as the image holds it: the shared set names the word with the glow's.
+    float M() const { return std::bit_cast<float>(world_.image().Read<uint32_t>(dr::kMWord)); }
 
     // The host writer: both sequences' slots by the record's steps; nullopt
     // for a word left as the list held it.
@@ -157,7 +159,7 @@ protected:
             s.back()[2] = Quad(quad++);
         };
         const uint32_t half_w = size_.width >> 1, half_h = size_.height >> 1;
-        const float m = K(tc::post_effects_words::kDepthBlurM);
+        const float m = M();
 
         head_slot();
         helper(rec::kRecordResolve, 6);
@@ -262,7 +264,7 @@ TEST_P(DepthBlurRecord, TwoSequencesAndTwoSubmissionsInOrder) {
         const auto quads = world_.fakes().CallsTo(rec::kAddQuad);
         ASSERT_EQ(quads.size() % 3, 0u);
         const size_t q = quads.size() - 3;
-        const float colours[3] = {K(dr::kMWord), K(dr::kMWord), K(dr::kKWord)};
+        const float colours[3] = {M(), M(), K(dr::kKWord)};
         for (size_t i = 0; i < 3; ++i) {
             const auto& c = quads[q + i].at_entry;
             const uint32_t shift = i < 2 ? 1 : 0;

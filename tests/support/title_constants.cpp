@@ -601,7 +601,6 @@ std::vector<TitleWord> BuildTitleWords() {
     {
         namespace w = post_effects_words;
         k(w::kOne, 1.0f, 0.9443359375f);
-        k(w::kDepthBlurM, 0.5f, 0.5712890625f);
     }
     {
         namespace w = scenery_update_words;
