@@ -420,6 +420,9 @@ inline constexpr uint32_t kCourseVariantCount = 4;
 // scrambled value is unlike both, so that a swap of the two ones shows.
 namespace post_effects_words {
 inline constexpr uint32_t kOne = 0x8200882Cu;  // 1: the quads' z, w, alpha and far texture coordinate
+// The depth blur's M: its half-size quads' colour and the composite's
+// texel height.
+inline constexpr uint32_t kDepthBlurM = 0x82008828u;  // 0.5
 }  // namespace post_effects_words
 
 // The skeleton's solver nodes' words (plausible values in the comments).
