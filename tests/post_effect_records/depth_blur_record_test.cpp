@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <fmt/format.h>
@@ -22,6 +23,7 @@
 #include "records/camera_pass.h"
 #include "records/post_effects.h"
 #include "support/camera_recording.h"
+#include "support/log_file_capture.h"
 #include "support/title_constants.h"
 
 namespace {
@@ -115,6 +117,8 @@ protected:
     }
     PPCContext Record() { return world_.Run(&__imp__sub_82134698, world_.Context(kEffect)); }
     float K(uint32_t word) const { return tc::TitleK(word, GetParam()); }
+    // M as the image holds it: the shared set names the word with the glow's.
+    float M() const { return std::bit_cast<float>(world_.image().Read<uint32_t>(dr::kMWord)); }
 
     // The host writer: both sequences' slots by the record's steps; nullopt
     // for a word left as the list held it.
@@ -155,7 +159,7 @@ protected:
             s.back()[2] = Quad(quad++);
         };
         const uint32_t half_w = size_.width >> 1, half_h = size_.height >> 1;
-        const float m = K(tc::post_effects_words::kDepthBlurM);
+        const float m = M();
 
         head_slot();
         helper(rec::kRecordResolve, 6);
@@ -260,7 +264,7 @@ TEST_P(DepthBlurRecord, TwoSequencesAndTwoSubmissionsInOrder) {
         const auto quads = world_.fakes().CallsTo(rec::kAddQuad);
         ASSERT_EQ(quads.size() % 3, 0u);
         const size_t q = quads.size() - 3;
-        const float colours[3] = {K(dr::kMWord), K(dr::kMWord), K(dr::kKWord)};
+        const float colours[3] = {M(), M(), K(dr::kKWord)};
         for (size_t i = 0; i < 3; ++i) {
             const auto& c = quads[q + i].at_entry;
             const uint32_t shift = i < 2 ? 1 : 0;
@@ -311,6 +315,7 @@ TEST_P(DepthBlurRecord, TwoSequencesAndTwoSubmissionsInOrder) {
 // both sequences unsubmitted, the chunk closed, nothing written at guest
 // page 0 and +40 as it was.
 TEST_P(DepthBlurRecord, EveryShortfallOfRoomSubmitsNothing) {
+    test_support::LogFileCapture log;
     const uint32_t write_base = world_.SlotAt(0);
     const uint32_t length = static_cast<uint32_t>(Expected(write_base).size());
     ASSERT_EQ(length, dr::kFirstSequenceSlots + dr::kSecondSequenceSlots);
@@ -333,6 +338,16 @@ TEST_P(DepthBlurRecord, EveryShortfallOfRoomSubmitsNothing) {
             EXPECT_EQ(submits.size(), 2u);
             ExpectSequences(write_base);
             EXPECT_EQ(world_.image().Read<uint32_t>(kEffect + fx::kFirstRecord), 0u);
+        }
+        if (room == 0) {
+            // One line for the dropped recording, naming the record and the list.
+            const std::string text = log.Text();
+            const std::string line = fmt::format("DepthBlur::Record: a refused slot in its sequence of command list "
+                                                 "0x{:08X}; the sequence is dropped, nothing submitted",
+                                                 cam::kRecordingList);
+            const size_t at = text.find(line);
+            EXPECT_NE(at, std::string::npos) << text;
+            EXPECT_EQ(text.find(line, at + 1), std::string::npos) << "once";
         }
         if (HasFailure()) break;
     }
