@@ -29,8 +29,10 @@
 #include "records/post_effects.h"
 #include "support/camera_recording.h"
 #include "support/differential.h"
+#include "support/log_file_capture.h"
 #include "support/matrix_hook_calls.h"
 #include "support/scoped_switch.h"
+#include "support/text_count.h"
 #include "support/title_constants.h"
 
 namespace {
@@ -615,6 +617,22 @@ TEST_P(MotionBlurRecord, EveryShortfallOfRoomSubmitsNothing) {
         }
         AfterRecord();
     }
+}
+
+// A dropped recording says so once: one line naming the record and the
+// list; a whole recording says nothing.
+TEST_P(MotionBlurRecord, ADroppedRecordingWritesOneLine) {
+    test_support::LogFileCapture capture;
+    const std::string line =
+        fmt::format("MotionBlur::Record: a refused slot in its sequence of command list 0x{:08X}", world_.list());
+    FreshList();
+    Record();
+    AfterRecord();
+    EXPECT_EQ(test_support::Occurrences(capture.Text(), "MotionBlur::Record"), 0u);
+    FreshList();
+    world_.SetFreeSlots(60);
+    Record();
+    EXPECT_EQ(test_support::Occurrences(capture.Text(), line), 1u) << capture.Text();
 }
 
 // Through the caller: the per-frame loop reaches the record through slot 0
