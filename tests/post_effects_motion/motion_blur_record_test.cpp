@@ -465,6 +465,9 @@ TEST_P(MotionBlurRecord, BlurFactorFromTheScaleAndTheUnsignedWidth) {
         uint32_t width;
     } cases[] = {
         {1.75f, 1280}, {3.5f, 1280}, {1.75f, 640}, {0.3f, 1279}, {-2.0f, 720},
+        // Each set has cases here whose factor another grouping of the
+        // products, or q x q taken as ONE / width squared, rounds otherwise.
+        {0.3f, 1280}, {0.3f, 720}, {1.3f, 1279},
         {1.75f, 0},     // q infinite
         {0.0f, 0},      // 0 x infinity: NaN
         {1.75f, 0x80000000u}, {1.75f, 0xFFFFFFFFu},  // unsigned, not negative
