@@ -29,8 +29,10 @@
 #include "records/post_effects.h"
 #include "support/camera_recording.h"
 #include "support/differential.h"
+#include "support/log_file_capture.h"
 #include "support/matrix_hook_calls.h"
 #include "support/scoped_switch.h"
+#include "support/text_count.h"
 #include "support/title_constants.h"
 
 namespace {
@@ -463,6 +465,9 @@ TEST_P(MotionBlurRecord, BlurFactorFromTheScaleAndTheUnsignedWidth) {
         uint32_t width;
     } cases[] = {
         {1.75f, 1280}, {3.5f, 1280}, {1.75f, 640}, {0.3f, 1279}, {-2.0f, 720},
+        // Each set has cases here whose factor another grouping of the
+        // products, or q x q taken as ONE / width squared, rounds otherwise.
+        {0.3f, 1280}, {0.3f, 720}, {1.3f, 1279},
         {1.75f, 0},     // q infinite
         {0.0f, 0},      // 0 x infinity: NaN
         {1.75f, 0x80000000u}, {1.75f, 0xFFFFFFFFu},  // unsigned, not negative
@@ -615,6 +620,22 @@ TEST_P(MotionBlurRecord, EveryShortfallOfRoomSubmitsNothing) {
         }
         AfterRecord();
     }
+}
+
+// A dropped recording says so once: one line naming the record and the
+// list; a whole recording says nothing.
+TEST_P(MotionBlurRecord, ADroppedRecordingWritesOneLine) {
+    test_support::LogFileCapture capture;
+    const std::string line =
+        fmt::format("MotionBlur::Record: a refused slot in its sequence of command list 0x{:08X}", world_.list());
+    FreshList();
+    Record();
+    AfterRecord();
+    EXPECT_EQ(test_support::Occurrences(capture.Text(), "MotionBlur::Record"), 0u);
+    FreshList();
+    world_.SetFreeSlots(60);
+    Record();
+    EXPECT_EQ(test_support::Occurrences(capture.Text(), line), 1u) << capture.Text();
 }
 
 // Through the caller: the per-frame loop reaches the record through slot 0
