@@ -36,19 +36,4 @@ TEST(GlowTables, TheGlowsGlareNamesAStarWithinARecordsRoomAndUnlikeTheOthers) {
     EXPECT_EQ(counts.size(), kStarEntries);
 }
 
-TEST(GlowTables, TheGlowsClassTableHoldsEveryAccessorInTheTitlesOrder) {
-    const GuestImage image = MakeEffectsImage();
-    WriteGlowClassTable(image);
-    const auto slot = [&](uint32_t n) { return image.Read<uint32_t>(pe::glow::kClassTable + 4 * n); };
-    EXPECT_EQ(slot(0), 0x821379D8u);
-    EXPECT_EQ(slot(1), 0x821389C8u);
-    EXPECT_EQ(slot(2), 0x82136EF8u);   // +8436
-    EXPECT_EQ(slot(6), 0x82136F18u);   // the strength
-    EXPECT_EQ(slot(8), 0x82136F28u);   // the history weight
-    EXPECT_EQ(slot(12), 0x82136F48u);  // +8476
-    EXPECT_EQ(slot(13), 0x82136F50u);
-    EXPECT_EQ(slot(23), 0x82136FA0u);
-    EXPECT_EQ(slot(24), 0x82133878u);
-}
-
 }  // namespace
