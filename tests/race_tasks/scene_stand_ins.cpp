@@ -47,3 +47,5 @@ QEL_TEST_STAND_IN(82133A70)
 QEL_TEST_STAND_IN(8212EDE0)
 // PostEffects::RecordAll, built by the post effects.
 QEL_TEST_STAND_IN(82133960)
+// StageEffects::Apply, built by the post effects.
+QEL_TEST_STAND_IN(8228F5C0)

@@ -139,6 +139,30 @@ void WriteEffectsWords(const GuestImage& image) {
     image.Write<uint32_t>(kSceneryWord, kScenery);
 }
 
+void WriteColorFilterClassTable(const GuestImage& image) {
+    namespace cf = pe::color_filter;
+    static constexpr PPCFunc* kFunctions[cf::kSlots] = {
+        &sub_821351F0, &sub_82138570, &sub_821350E8, &sub_821350F0, &sub_821350F8, &sub_82135118, &sub_82135138,
+        &sub_82135140, &sub_82135148, &sub_82135150, &sub_82135170, &sub_82135190, &sub_82135198, &sub_821351A0,
+    };
+    for (uint32_t slot = 0; slot < cf::kSlots; ++slot) {
+        image.Write<uint32_t>(cf::kTable + 4 * slot, cf::kSlotFunctions[slot]);
+        image.PlaceInLookupTable(cf::kSlotFunctions[slot], kFunctions[slot]);
+    }
+}
+
+float StageSetting(uint32_t entry, uint32_t setting) {
+    return static_cast<float>(entry + 1) + static_cast<float>(setting) / 16.0f;
+}
+
+void WriteStageSettings(const GuestImage& image) {
+    namespace se = pe::stage_effects;
+    for (uint32_t entry = 0; entry <= kDefaultStageEntry; ++entry) {
+        const uint32_t at = entry == kDefaultStageEntry ? se::kDefaultEntry : se::Entry(entry);
+        for (uint32_t i = 0; i < se::kSettings; ++i) image.Write<float>(at + 4 * i, StageSetting(entry, i));
+    }
+}
+
 GuestImage MakeEffectsImage(const EffectsImageOptions& options) {
     GuestImage image;
     physics::WriteTitleConstants(image, options.constants);

@@ -79,6 +79,20 @@ inline const StarEntry& GlowStar() { return StarEntries()[kGlowStarIndex]; }
 // 13-23 the getters in the same order, 24 SetFromSpeed.
 void WriteGlowClassTable(const GuestImage& image, uint32_t record = ::post_effects::glow::fn::kRecord);
 
+// The colour filter's class table (guest 0x82008860) in the title's slot
+// order: 0 the record, 1 the deleting destructor, 2 SetBool0, 3 SetBool1, 4
+// SetColor0, 5 SetColor1, 6 to 8 Set8112 to Set8120, 9 to 13 the getters;
+// each function placed in the lookup table. The race cameras, the screen
+// objects and the stage settings call it by these slots.
+void WriteColorFilterClassTable(const GuestImage& image);
+
+// The stage settings: the 24 entries of the table at 0x82637CC0 and the
+// default entry at 0x82637C94 (entry 24 here), each setting a float unlike
+// every other.
+inline constexpr uint32_t kDefaultStageEntry = 24;
+float StageSetting(uint32_t entry, uint32_t setting);
+void WriteStageSettings(const GuestImage& image);
+
 GuestImage MakeEffectsImage(const EffectsImageOptions& options = {});
 // The same words (all but the title constants) into an image another
 // fixture built.

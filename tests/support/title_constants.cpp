@@ -616,6 +616,12 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kStarTurn, 360.0f, 347.3125f);
     }
     {
+        namespace w = color_filter_words;
+        k(w::kUpperBound, 1.0f, 1.2314453125f);
+        k(w::kLowerBound, -1.0f, -0.8837890625f);
+        k64(w::kAngle, 0.5, 0.4384765625);
+    }
+    {
         namespace w = scenery_update_words;
         k(w::kAreaReach, 150.0f, 143.375f);
         k(w::kFar, 100000.0f, 98304.5f);

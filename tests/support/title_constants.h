@@ -441,6 +441,16 @@ inline constexpr uint32_t kFadeScale = 0x82002A64u;      // 0.5: +8436 = 1 - t x
 inline constexpr uint32_t kStarTurn = 0x82002244u;       // 360: a star's whole turn, in degrees
 }  // namespace glow_words
 
+// The colour filter's words: the bounds its record clamps the factor +8112
+// to, and the angle (a double) whose tangent scales it. It also reads
+// post_effects_words::kOne and K(0x82000A34); the stage settings read
+// K(0x82002204) (ai_words::kSlideGain), the further value they set.
+namespace color_filter_words {
+inline constexpr uint32_t kUpperBound = 0x82002A30u;  // 1: above it the factor records it
+inline constexpr uint32_t kLowerBound = 0x82008898u;  // -1: below it the factor records it
+inline constexpr uint32_t kAngle = 0x82002CD8u;       // double 0.5: t = tan of it, rounded to single
+}  // namespace color_filter_words
+
 // The skeleton's solver nodes' words (plausible values in the comments).
 // The solvers also read K(0x82000A30) (c1), K(0x82000A34) (c0),
 // K(0x82001BE0) (the cosines' lower clamp, 1 in the plausible set, the

@@ -687,4 +687,172 @@ constexpr uint32_t TargetFilterRecordSite(uint32_t n) { return kTargetFilterReco
 static_assert(TargetFilterRecordSite(kTargetFilterRecordCalls) < 0x82136130u);
 }  // namespace effect_sites
 
+// ---------------------------------------------------------------------------
+// The colour filter (kind 2): its fields after the base, the words its
+// constructor and record read, its class table's slots, frames and return
+// addresses.
+namespace color_filter {
+inline constexpr uint32_t kFrameCopy = 8064;      // u32, render texture of shared slot 1
+inline constexpr uint32_t kBool0 = 8068;          // u32, pixel boolean b0
+inline constexpr uint32_t kBool1 = 8072;          // u32, pixel boolean b1
+inline constexpr uint32_t kColor0 = 8080;         // 3 floats, c37 = ONE / each
+inline constexpr uint32_t kColor0W = 8092;        // float, ZERO's word from SetColor0; not read
+inline constexpr uint32_t kColor1 = 8096;         // 3 floats, c39.xyz
+inline constexpr uint32_t kColor1W = 8108;        // float, ZERO's word from SetColor1; not read
+inline constexpr uint32_t kFactor = 8112;         // float, clamped into c38.y
+inline constexpr uint32_t kFactorZ = 8116;        // float, c38.z
+inline constexpr uint32_t kFactorX = 8120;        // float, c38.x
+inline constexpr uint32_t kSize = 8128;
+static_assert(kFrameCopy == effect::kBaseSize && kFactorX + 8 == kSize);
+inline constexpr uint32_t kTable = 0x82008860u;
+inline constexpr uint32_t kRenderTexture = 1;
+inline constexpr uint32_t kFormat = 0x1A20015Au;
+// Title words: ONE (the colours' and c37's numerator), ZERO (the fourth
+// components), the factor's bounds and the angle whose tangent scales it.
+inline constexpr uint32_t kOneWord = 0x8200882Cu;
+inline constexpr uint32_t kZeroWord = 0x82000A34u;
+inline constexpr uint32_t kUpperBound = 0x82002A30u;   // F: above it +8112 records it
+inline constexpr uint32_t kLowerBound = 0x82008898u;   // F: below it +8112 records it
+inline constexpr uint32_t kAngle = 0x82002CD8u;        // double: t = tan of it, rounded to single
+static_assert(kLowerBound == kTable + 4 * 14);          // just past the table's 14 slots
+// The record's registers, shader pair and states.
+inline constexpr uint32_t kInverseColourRegister = 37, kFactorRegister = 38, kColourRegister = 39;
+inline constexpr uint32_t kBool0Register = 0, kBool1Register = 1;
+inline constexpr uint32_t kShaderPair = 31;
+inline constexpr uint32_t kRenderState[2] = {60, 0};
+inline constexpr uint32_t kBlendControl = 0x00010001u;
+
+// The class table's slots, in the title's order: the stage settings call
+// slot 8, the race cameras slots 4, 6 and 7, the screen objects 4 and 9.
+enum Slot : uint32_t {
+    kSlotRecord = 0,
+    kSlotDelete = 1,
+    kSlotSetBool0 = 2,
+    kSlotSetBool1 = 3,
+    kSlotSetColor0 = 4,
+    kSlotSetColor1 = 5,
+    kSlotSet8112 = 6,
+    kSlotSet8116 = 7,
+    kSlotSet8120 = 8,
+    kSlotGetColor0 = 9,
+    kSlotGetColor1 = 10,
+    kSlotGet8112 = 11,
+    kSlotGet8116 = 12,
+    kSlotGet8120 = 13,
+};
+inline constexpr uint32_t kSlots = 14;
+
+namespace fn {
+inline constexpr uint32_t kConstruct = 0x82135008u;
+inline constexpr uint32_t kSetBool0 = 0x821350E8u;
+inline constexpr uint32_t kSetBool1 = 0x821350F0u;
+inline constexpr uint32_t kSetColor0 = 0x821350F8u;
+inline constexpr uint32_t kSetColor1 = 0x82135118u;
+inline constexpr uint32_t kSet8112 = 0x82135138u;
+inline constexpr uint32_t kSet8116 = 0x82135140u;
+inline constexpr uint32_t kSet8120 = 0x82135148u;
+inline constexpr uint32_t kGetColor0 = 0x82135150u;
+inline constexpr uint32_t kGetColor1 = 0x82135170u;
+inline constexpr uint32_t kGet8112 = 0x82135190u;
+inline constexpr uint32_t kGet8116 = 0x82135198u;
+inline constexpr uint32_t kGet8120 = 0x821351A0u;
+inline constexpr uint32_t kDestruct = 0x821351A8u;
+inline constexpr uint32_t kRecord = 0x821351F0u;
+inline constexpr uint32_t kDelete = 0x82138570u;
+inline constexpr uint32_t kTan = 0x825A8A50u;
+}  // namespace fn
+// The guest function of each class-table slot.
+inline constexpr uint32_t kSlotFunctions[kSlots] = {
+    fn::kRecord,    fn::kDelete,    fn::kSetBool0,  fn::kSetBool1,  fn::kSetColor0,
+    fn::kSetColor1, fn::kSet8112,   fn::kSet8116,   fn::kSet8120,   fn::kGetColor0,
+    fn::kGetColor1, fn::kGet8112,   fn::kGet8116,   fn::kGet8120,
+};
+
+// Frames: the constructor keeps r31; the destructor r31; the deleting
+// destructor r30 and r31; the record r28 to r31 (the effect, the list, the
+// head, 1 while every slot was given) and f30, f31 (t and the clamped
+// factor), its three constant blocks from frame + 80.
+namespace frames {
+inline constexpr uint32_t kConstruct = 112;
+inline constexpr unsigned kConstructSaved = 1;
+inline constexpr uint32_t kDestruct = 96;
+inline constexpr unsigned kDestructSaved = 1;
+inline constexpr uint32_t kDelete = 96;
+inline constexpr unsigned kDeleteSaved = 2;
+inline constexpr uint32_t kRecord = 192;
+inline constexpr unsigned kRecordSaved = 4;
+inline constexpr unsigned kRecordSavedFloats = 2;
+inline constexpr uint32_t kConstants = 80;        // 3 blocks of 16 bytes: c37, c38, c39
+static_assert(kConstants + 48 <= kRecord - 8 - 8 * kRecordSaved - 8 * kRecordSavedFloats);
+}  // namespace frames
+
+// Return addresses, each inside its caller.
+namespace sites {
+inline constexpr uint32_t kConstructMemcpy = 0x8213503Cu;
+inline constexpr uint32_t kConstructTexture = 0x821350C8u;
+static_assert(kConstructTexture < fn::kSetBool0);
+inline constexpr uint32_t kDestructRelease = 0x821351D0u;
+static_assert(kDestructRelease < fn::kRecord);
+inline constexpr uint32_t kDeleteDestruct = 0x82138590u;
+inline constexpr uint32_t kDeleteFree = 0x821385A4u;
+static_assert(kDeleteFree < 0x821385C0u);
+// The record's calls return to kRecord + 8 n, n the call's place.
+inline constexpr uint32_t kRecordFirst = 0x82135210u;
+inline constexpr uint32_t kRecordCalls = 80;
+constexpr uint32_t Record(uint32_t n) { return kRecordFirst + 8u * n; }
+static_assert(Record(kRecordCalls) < 0x821356B0u);  // below ScreenCopy::Record
+}  // namespace sites
+}  // namespace color_filter
+
+// ---------------------------------------------------------------------------
+// The stage's effect settings: rows of three 44-byte entries of eleven
+// floats, the default entry just before them, and the effects they go to by
+// the viewports table's third word.
+namespace stage_effects {
+inline constexpr uint32_t kTable = 0x82637CC0u;
+inline constexpr uint32_t kDefaultEntry = 0x82637C94u;
+inline constexpr uint32_t kEntrySize = 44;
+inline constexpr uint32_t kColumns = 3;
+inline constexpr uint32_t kRows = 8;              // rows 8 and above take the default
+inline constexpr uint32_t kEntries = kColumns * kRows;
+inline constexpr uint32_t kSettings = 11;         // s0 .. s10, one float each
+static_assert(kDefaultEntry + kEntrySize == kTable && kSettings * 4 == kEntrySize);
+constexpr uint32_t Entry(uint32_t index) { return kTable + kEntrySize * index; }
+inline constexpr uint32_t kViewportsWord = 0x826C2CE8u;  // -> {first, second, third viewport}
+inline constexpr uint32_t kThirdViewport = 8;
+inline constexpr uint32_t kFurtherValue = 0x82002204u;   // F: the value slot 8 gets
+// Virtual slots: the settings go to slots 2 + i, the further value to 8.
+inline constexpr uint32_t kFirstSettingSlot = 2;
+inline constexpr uint32_t kFurtherSlot = 8;
+// Effect slots: one view, then more views.
+inline constexpr uint32_t kOneViewSettings = 1, kOneViewFurther = 2;
+inline constexpr uint32_t kSplitSettings[2] = {5, 9};
+inline constexpr uint32_t kSplitFurther[2] = {6, 10};
+
+namespace fn {
+inline constexpr uint32_t kSet = 0x8228F0B0u;     // (entry)
+inline constexpr uint32_t kApply = 0x8228F5C0u;   // (s32 row, u32 column)
+}  // namespace fn
+
+// Frames: Set keeps r29 to r31 (the entry, the effect, the effect's place in
+// the pair); Apply keeps r30 and r31 (row, column).
+namespace frames {
+inline constexpr uint32_t kSet = 112;
+inline constexpr unsigned kSetSaved = 3;
+inline constexpr uint32_t kApply = 112;
+inline constexpr unsigned kApplySaved = 2;
+}  // namespace frames
+
+// Return addresses: Set's Get of effect k (0 or 1) and its setter call i;
+// Apply's Set call, its Get of effect k and the further value's call.
+namespace sites {
+constexpr uint32_t SetGet(uint32_t k) { return 0x8228F0E8u + 0x100u * k; }
+constexpr uint32_t SetCall(uint32_t k, uint32_t i) { return SetGet(k) + 0x14u + 0x14u * i; }
+static_assert(SetCall(1, kSettings - 1) < fn::kApply);
+inline constexpr uint32_t kApplySet = 0x8228F620u;
+constexpr uint32_t ApplyGet(uint32_t k) { return 0x8228F648u + 0x20u * k; }
+constexpr uint32_t ApplyCall(uint32_t k) { return ApplyGet(k) + 0x14u; }
+}  // namespace sites
+}  // namespace stage_effects
+
 }  // namespace post_effects
