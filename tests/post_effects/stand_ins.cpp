@@ -18,6 +18,8 @@ QEL_TEST_STAND_IN(82138610)
 // The colour filter's constructor and the stage settings.
 QEL_TEST_STAND_IN(82135008)
 QEL_TEST_STAND_IN(8228F5C0)
+// The motion blur's constructor (built), which the creation tests fake.
+QEL_TEST_STAND_IN(82136130)
 // The recording helpers (built): the screen copy's recording test answers
 // them; unbound, every other test reaches the real ones.
 QEL_TEST_STAND_IN(82133340)

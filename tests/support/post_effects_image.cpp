@@ -128,6 +128,7 @@ void WriteEffectsWords(const GuestImage& image) {
     image.PlaceInLookupTable(pe::fn::kPostEffectDelete, &sub_82133C18);
     image.PlaceInLookupTable(pe::fn::kTargetFilterDelete, &sub_82136DC8);
     image.PlaceInLookupTable(pe::glow::fn::kDelete, &sub_821389C8);
+    image.PlaceInLookupTable(pe::fn::kMotionBlurDelete, &sub_821385C0);
 
     for (uint32_t w = 0; w < pe::table::kWords; ++w) image.Write<uint32_t>(pe::table::Slot(w), 0);
     for (uint32_t i = 0; i < pe::render_texture::kSharedCount * pe::render_texture::kSize; i += 4)

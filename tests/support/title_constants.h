@@ -451,6 +451,15 @@ inline constexpr uint32_t kLowerBound = 0x82008898u;  // -1: below it the factor
 inline constexpr uint32_t kAngle = 0x82002CD8u;       // double 0.5: t = tan of it, rounded to single
 }  // namespace color_filter_words
 
+// The motion blur's words: its blur constants. It also reads K(0x82002A10)
+// (c40.x), K(0x82002CBC) (a split view's c40.y) and K(0x820021F8) (a split
+// view's scale), words of other areas.
+namespace motion_blur_words {
+inline constexpr uint32_t kParamY = 0x82008810u;  // 0.5: c40.y
+inline constexpr uint32_t kParamZ = 0x82008834u;  // 0.02: c40.z; a split view's c40.x
+inline constexpr uint32_t kScale = 0x82008828u;   // 1.5: the blur's scale, c40.w
+}  // namespace motion_blur_words
+
 // The skeleton's solver nodes' words (plausible values in the comments).
 // The solvers also read K(0x82000A30) (c1), K(0x82000A34) (c0),
 // K(0x82001BE0) (the cosines' lower clamp, 1 in the plausible set, the

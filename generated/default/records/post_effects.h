@@ -855,4 +855,144 @@ constexpr uint32_t ApplyCall(uint32_t k) { return ApplyGet(k) + 0x14u; }
 }  // namespace sites
 }  // namespace stage_effects
 
+// ---------------------------------------------------------------------------
+// The motion blur (kind 3): the velocity pass's textures and surfaces, the
+// view-projection of the last two updates and the blur's constants.
+namespace motion_blur {
+inline constexpr uint32_t kVelocityTexture = 8064;       // u32, private render texture (request 20)
+inline constexpr uint32_t kFrameCopy = 8068;             // u32, render texture of shared slot 1
+inline constexpr uint32_t kVelocitySurface = 8072;       // u32, EDRAM colour surface
+inline constexpr uint32_t kVelocityDepthSurface = 8076;  // u32, EDRAM depth-stencil surface
+inline constexpr uint32_t kViewProjection = 8080;        // 16 floats: noted at the last update
+inline constexpr uint32_t kPreviousViewProjection = 8144;  // 16 floats: noted at the update before
+inline constexpr uint32_t kBlurParams = 8208;            // 3 floats, c40.xyz
+inline constexpr uint32_t kBlurScale = 8220;             // float, feeds c41.x
+inline constexpr uint32_t kSize = 8224;
+inline constexpr uint32_t kMatrixSize = 64;
+static_assert(kVelocityTexture == effect::kBaseSize && kBlurScale + 4 == kSize);
+static_assert(kViewProjection + kMatrixSize == kPreviousViewProjection);
+static_assert(kPreviousViewProjection + kMatrixSize == kBlurParams);
+inline constexpr uint32_t kTable = 0x820088A4u;
+inline constexpr uint32_t kIdentityOne = 0x3F800000u;    // 1.0f, stored as a word
+
+// blurParams and blurScale: (x, y, z, scale) from these words; a descriptor
+// naming a camera pass other than 0 takes x, y and scale from the split words.
+inline constexpr uint32_t kParamWords[3] = {0x82002A10u, 0x82008810u, 0x82008834u};
+inline constexpr uint32_t kScaleWord = 0x82008828u;
+inline constexpr uint32_t kSplitXWord = 0x82008834u;
+inline constexpr uint32_t kSplitYWord = 0x82002CBCu;
+inline constexpr uint32_t kSplitScaleWord = 0x820021F8u;
+
+// The render textures: the private velocity texture at half size (x offset
+// 0, no y offset), the shared frame copy at the effect's size and origin.
+inline constexpr uint32_t kVelocityRequest = 20;
+inline constexpr uint32_t kVelocityFormat = 0x2D200199u;
+inline constexpr uint32_t kFrameCopyRequest = 1;
+inline constexpr uint32_t kFrameCopyFormat = 0x1A20015Au;
+// The surfaces, both at half size: colour from EDRAM 0, depth-stencil from
+// the EDRAM base word.
+inline constexpr uint32_t kVelocitySurfaceFormat = 0x2D20AB8Du;
+inline constexpr uint32_t kVelocityDepthFormat = 0x1A220197u;
+}  // namespace motion_blur
+
+namespace fn {
+inline constexpr uint32_t kMotionBlurConstruct = 0x82136130u;
+inline constexpr uint32_t kMotionBlurDestruct = 0x82136390u;
+inline constexpr uint32_t kMotionBlurRecord = 0x821363F0u;
+inline constexpr uint32_t kMotionBlurDelete = 0x821385C0u;
+}  // namespace fn
+static_assert(kClasses[static_cast<uint32_t>(DescriptorKind::kMotionBlur)].size == motion_blur::kSize);
+static_assert(kClasses[static_cast<uint32_t>(DescriptorKind::kMotionBlur)].table == motion_blur::kTable);
+static_assert(kClasses[static_cast<uint32_t>(DescriptorKind::kMotionBlur)].constructor == fn::kMotionBlurConstruct);
+static_assert(kClasses[static_cast<uint32_t>(DescriptorKind::kMotionBlur)].deleting_destructor ==
+              fn::kMotionBlurDelete);
+
+namespace frames {
+// MotionBlur::MotionBlur keeps r29 (height), r30 (width), r31 (object); the
+// surfaces' parameter block at frame + 80 (kSurfaceParams).
+inline constexpr uint32_t kMotionBlur = 128;
+inline constexpr unsigned kMotionBlurSaved = 3;
+static_assert(kSurfaceParams + kSurfaceParamsSize <= kMotionBlur - 8 - 8 * kMotionBlurSaved);
+// MotionBlur::~MotionBlur keeps r31; the deleting destructor r30 (flags)
+// and r31.
+inline constexpr uint32_t kMotionBlurDestruct = 96;
+inline constexpr unsigned kMotionBlurDestructSaved = 1;
+inline constexpr uint32_t kMotionBlurDelete = 96;
+inline constexpr unsigned kMotionBlurDeleteSaved = 2;
+}  // namespace frames
+
+namespace effect_sites {
+// MotionBlur::MotionBlur (0x82136130..0x82136390).
+inline constexpr uint32_t kMotionBlurMemcpy = 0x82136164u;
+inline constexpr uint32_t kMotionBlurTextures[2] = {0x82136304u, 0x82136334u};  // velocity, frame copy
+inline constexpr uint32_t kMotionBlurSurfaces[2] = {0x82136360u, 0x82136384u};  // colour, depth
+static_assert(kMotionBlurSurfaces[1] < fn::kMotionBlurDestruct);
+// MotionBlur::~MotionBlur (0x82136390..0x821363F0): the depth surface, the
+// colour surface, the frame copy, the velocity texture.
+inline constexpr uint32_t kMotionBlurReleases[4] = {0x821363B8u, 0x821363C0u, 0x821363C8u, 0x821363D0u};
+static_assert(kMotionBlurReleases[3] < fn::kMotionBlurRecord);
+// The deleting destructor (0x821385C0..0x82138610).
+inline constexpr uint32_t kMotionBlurDestructCall = 0x821385E4u;
+inline constexpr uint32_t kMotionBlurFree = 0x821385F8u;
+static_assert(kMotionBlurFree < 0x82138610u);
+}  // namespace effect_sites
+
+
+// MotionBlur::Record (0x821363F0; slot 0 of the motion blur's table): four
+// sequences. Slot A is reserved before the first chunk opens; OpenChunk puts
+// the write pointer back to the write base, so sequence 1's head lands on A
+// and the list's used count ends one higher than the slots written. A is
+// submitted under the second key - 2, then H2 under the same key, H3 under
+// the second key and H4 under the first.
+namespace motion_blur_record {
+inline constexpr uint32_t kFunction = 0x821363F0u;
+// Sequence 1: the uploaded view-projection, vertex constants c100 to c103.
+inline constexpr uint32_t kVertexConstants = 0x00016404u;  // float constants, first register 100, four
+inline constexpr uint32_t kMatrixSlots = 4;
+inline constexpr uint32_t kCopy = 0x820A0AC0u;             // Matrix::Copy (destination, source)
+inline constexpr uint32_t kCopySite = 0x8213653Cu;         // frame pacing knows the copy by this return
+// Sequence 2: the velocity target cleared.
+inline constexpr uint32_t kTargetStates[3][2] = {{40, 1}, {48, 1}, {44, 6}};
+inline constexpr uint32_t kClear = 26;
+inline constexpr uint32_t kClearBytes = 280;
+inline constexpr uint32_t kClearFlags = 8, kClearFlagsValue = 49;
+inline constexpr uint32_t kClearColour = 268, kClearColourValue = 0x80808000u;
+inline constexpr uint32_t kClearDepth = 272;               // F(0x82000A34)
+inline constexpr uint32_t kClearStencil = 276;
+inline constexpr uint32_t kVelocityPair = 32;
+// Sequence 4: the frame resolved (exponent -3, the effect's area) and blurred.
+inline constexpr uint32_t kFrameExponent = 0xFFFFFFFDu;    // -3
+inline constexpr uint32_t kBlurStates[5][2] = {{60, 1}, {308, 1}, {312, 1}, {316, 1}, {320, 1}};
+inline constexpr uint32_t kBlurSamplers[8][3] = {{0, 0, 2},  {0, 4, 2},  {0, 20, 1}, {0, 16, 1},
+                                                 {0, 24, 2}, {1, 20, 1}, {1, 16, 1}, {1, 24, 2}};
+inline constexpr uint32_t kParamsRegister = 40, kScaleRegister = 41;
+inline constexpr uint32_t kBlendControl = 0x00010706u;
+inline constexpr uint32_t kBlurPair = 33;
+inline constexpr uint32_t kBlendCommand = 3;
+// The keys: the second ordering key less this for A and H2.
+inline constexpr uint32_t kKeyStep = 2;
+
+// Frame: 192 bytes keeping r24 to r31 (r31 the list, r30 1 while every slot
+// was given, r29 the effect (the copy's override reads the effect there),
+// r28 A, r27 H2, r26 H3, r25 H4, r24 a slot or word across a call); c40's
+// data at frame + 80, c41's at + 96.
+inline constexpr uint32_t kFrame = 192;
+inline constexpr unsigned kSaved = 8;
+inline constexpr uint32_t kParamsData = 80, kScaleData = 96;
+static_assert(kScaleData + 16 <= kFrame - 8 - 8 * kSaved);
+
+// Return addresses: the calls before the copy at kFirstSite + 0x18 n (n 0
+// to 8), the copy at kCopySite, the calls after it at kAfterCopy + 8 m in
+// their order.
+inline constexpr uint32_t kFirstSite = 0x82136418u;
+inline constexpr uint32_t kCallsBeforeCopy = 9;
+inline constexpr uint32_t kAfterCopy = 0x82136548u;
+inline constexpr uint32_t kCallsAfterCopy = 120;
+constexpr uint32_t Site(uint32_t n) {
+    return n < kCallsBeforeCopy ? kFirstSite + 0x18u * n : kAfterCopy + 8u * (n - kCallsBeforeCopy);
+}
+static_assert(Site(kCallsBeforeCopy - 1) < kCopySite && kCopySite < kAfterCopy);
+static_assert(Site(kCallsBeforeCopy + kCallsAfterCopy) < 0x82136DC8u);  // below the target filter's destructor
+}  // namespace motion_blur_record
+
 }  // namespace post_effects

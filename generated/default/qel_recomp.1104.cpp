@@ -1,0 +1,181 @@
+// Translated functions: the motion blur's constructor, destructor and
+// deleting destructor. The constructor builds the base (its table, the
+// descriptor's 36 bytes copied to +4 with memcpy, +40 = 1, the base words
+// 0), then its own table, the four resource words 0, both matrices the
+// identity and the blur's constants, and asks for its two render textures
+// and its two half-size surfaces (the parameter block {EDRAM base, 0, 0} at
+// frame + 80).
+//
+// Return addresses the title's layout does not fix are chosen inside each
+// function, increasing with the call's place (records/post_effects.h).
+#include <cstdint>
+
+#include "guest_frames.h"
+#include "ppc_address_ops.h"
+#include "ppc_float_ops.h"
+#include "ppc_int_ops.h"
+#include "qel_pch.h"
+#include "records/post_effects.h"
+#include "title_word_loads.h"
+
+namespace pe = post_effects;
+namespace fx = post_effects::effect;
+namespace mb = post_effects::motion_blur;
+namespace frames = post_effects::frames;
+namespace sites = post_effects::effect_sites;
+
+using namespace ppc_ops;
+using title_word_loads::LoadK;
+
+namespace {
+static_assert(pe::fn::kMemcpy == 0x825A7410u && pe::fn::kFree == 0x825A9B58u);
+static_assert(pe::fn::kCreateSurface == 0x822A5E28u && pe::fn::kReleaseSurface == 0x82133C60u);
+static_assert(pe::fn::kRenderTexturesGet == 0x82133190u && pe::fn::kRenderTexturesRelease == 0x821332F0u);
+static_assert(pe::fn::kMotionBlurDestruct == 0x82136390u);
+
+// lis r11,hi; addi r11,r11,lo; stw r11,0(r31).
+void StoreTable(PPCContext& ctx, uint8_t* base, uint32_t table) {
+    ctx.r11 = Lis(table);
+    ctx.r11 = Join(ctx.r11, Low(table));
+    PPC_STORE_U32(U32(ctx.r31) + fx::kTable, U32(ctx.r11));
+}
+
+// The 16 words of a matrix at r31 + `at`: r10 (one) on the diagonal, r11
+// (zero) elsewhere.
+void StoreIdentity(PPCContext& ctx, uint8_t* base, uint32_t at) {
+    for (uint32_t i = 0; i < 16; ++i)
+        PPC_STORE_U32(U32(ctx.r31) + at + 4 * i, U32(i % 5 == 0 ? ctx.r10 : ctx.r11));  // stw r10|r11,at+4i(r31)
+}
+
+// r-register := a format word (lis rN,hi; ori rN,rN,lo).
+uint64_t Format(uint32_t format) { return U32(Lis(format & 0xFFFF0000u)) | (format & 0xFFFFu); }
+}  // namespace
+
+// sub_82136130 MotionBlur::MotionBlur(r3 object, r4 descriptor, r5 device,
+// not read) -> r3 the object, which PostEffects::Create stores in the slot
+// as it does every constructor's. r31 the object, r30 width, r29 height.
+PPC_FUNC_IMPL(__imp__sub_82136130) {
+    guest_frames::Open(ctx, base, frames::kMotionBlur, frames::kMotionBlurSaved);
+    ctx.r31 = U32(ctx.r3);                                              // mr r31,r3
+    StoreTable(ctx, base, fx::kBaseClassTable);                         // lis r11,-32255; addi r11,r11,-30664; stw
+    ctx.r5 = pe::descriptor::kSize;                                     // li r5,36
+    ctx.r3 = U32(ctx.r31) + fx::kDescriptor;                            // addi r3,r31,4
+    Call(ctx, base, &sub_825A7410, sites::kMotionBlurMemcpy);           // bl memcpy
+    ctx.r11 = fx::kFirstRecordValue;                                    // li r11,1
+    PPC_STORE_U32(U32(ctx.r31) + fx::kFirstRecord, U32(ctx.r11));       // stw r11,40(r31)
+    ctx.r11 = 0;                                                        // li r11,0
+    PPC_STORE_U32(U32(ctx.r31) + fx::kNoHistory, U32(ctx.r11));         // stw r11,44(r31)
+    PPC_STORE_U32(U32(ctx.r31) + fx::kUpdated, U32(ctx.r11));           // stw r11,48(r31)
+    PPC_STORE_U32(U32(ctx.r31) + fx::kOff, U32(ctx.r11));               // stw r11,52(r31)
+    PPC_STORE_U32(U32(ctx.r31) + fx::kVerticesUsed, U32(ctx.r11));      // stw r11,8056(r31)
+    PPC_STORE_U32(U32(ctx.r31) + fx::kBank, U32(ctx.r11));              // stw r11,8060(r31)
+    StoreTable(ctx, base, mb::kTable);                                  // lis r11,-32255; addi r11,r11,-30556; stw
+    ctx.r11 = 0;                                                        // li r11,0
+    PPC_STORE_U32(U32(ctx.r31) + mb::kVelocityTexture, U32(ctx.r11));   // stw r11,8064(r31)
+    PPC_STORE_U32(U32(ctx.r31) + mb::kFrameCopy, U32(ctx.r11));         // stw r11,8068(r31)
+    PPC_STORE_U32(U32(ctx.r31) + mb::kVelocitySurface, U32(ctx.r11));   // stw r11,8072(r31)
+    PPC_STORE_U32(U32(ctx.r31) + mb::kVelocityDepthSurface, U32(ctx.r11));  // stw r11,8076(r31)
+
+    // Both matrices the identity.
+    ctx.r10 = Lis(mb::kIdentityOne);                                    // lis r10,16256
+    StoreIdentity(ctx, base, mb::kViewProjection);
+    StoreIdentity(ctx, base, mb::kPreviousViewProjection);
+
+    // blurParams and blurScale; a split view's x, y and scale.
+    for (uint32_t i = 0; i < 3; ++i) {
+        ctx.f0 = LoadK(ctx, base, mb::kParamWords[i]);                  // lis r11,hi; lfs f0,lo(r11)
+        Stfs(base, U32(ctx.r31) + mb::kBlurParams + 4 * i, ctx.f0);     // stfs f0,8208+4i(r31)
+    }
+    ctx.f0 = LoadK(ctx, base, mb::kScaleWord);                          // lis r11,-32255; lfs f0,-30680(r11)
+    Stfs(base, U32(ctx.r31) + mb::kBlurScale, ctx.f0);                  // stfs f0,8220(r31)
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + fx::kCameraPass);             // lwz r11,36(r31)
+    if (U32(ctx.r11) != 0) {                                            // cmplwi r11,0; beq
+        ctx.f0 = LoadK(ctx, base, mb::kSplitXWord);                     // lis r11,-32255; lfs f0,-30668(r11)
+        Stfs(base, U32(ctx.r31) + mb::kBlurParams, ctx.f0);             // stfs f0,8208(r31)
+        ctx.f0 = LoadK(ctx, base, mb::kSplitYWord);                     // lis r11,-32256; lfs f0,11452(r11)
+        Stfs(base, U32(ctx.r31) + mb::kBlurParams + 4, ctx.f0);         // stfs f0,8212(r31)
+        ctx.f0 = LoadK(ctx, base, mb::kSplitScaleWord);                 // lis r11,-32256; lfs f0,8696(r11)
+        Stfs(base, U32(ctx.r31) + mb::kBlurScale, ctx.f0);              // stfs f0,8220(r31)
+    }
+
+    // The velocity texture (private, half size, x offset 0; r8 is not set)
+    // and the frame copy (shared slot 1, the effect's size and origin).
+    ctx.r30 = PPC_LOAD_U32(U32(ctx.r31) + fx::kWidth);                  // lwz r30,16(r31)
+    ctx.r29 = PPC_LOAD_U32(U32(ctx.r31) + fx::kHeight);                 // lwz r29,20(r31)
+    ctx.r7 = 0;                                                         // li r7,0
+    ctx.r6 = U32(Rlwinm(ctx.r29, 31, 1, 31));                           // srwi r6,r29,1
+    ctx.r5 = U32(Rlwinm(ctx.r30, 31, 1, 31));                           // srwi r5,r30,1
+    ctx.r4 = Format(mb::kVelocityFormat);                               // lis r4,11552; ori r4,r4,409
+    ctx.r3 = mb::kVelocityRequest;                                      // li r3,20
+    Call(ctx, base, &sub_82133190, sites::kMotionBlurTextures[0]);      // bl RenderTextures::Get
+    PPC_STORE_U32(U32(ctx.r31) + mb::kVelocityTexture, U32(ctx.r3));    // stw r3,8064(r31)
+    ctx.r8 = PPC_LOAD_U32(U32(ctx.r31) + fx::kY);                       // lwz r8,28(r31)
+    ctx.r7 = PPC_LOAD_U32(U32(ctx.r31) + fx::kX);                       // lwz r7,24(r31)
+    ctx.r6 = U32(ctx.r29);                                              // mr r6,r29
+    ctx.r5 = U32(ctx.r30);                                              // mr r5,r30
+    ctx.r4 = Format(mb::kFrameCopyFormat);                              // lis r4,6688; ori r4,r4,346
+    ctx.r3 = mb::kFrameCopyRequest;                                     // li r3,1
+    Call(ctx, base, &sub_82133190, sites::kMotionBlurTextures[1]);      // bl RenderTextures::Get
+    PPC_STORE_U32(U32(ctx.r31) + mb::kFrameCopy, U32(ctx.r3));          // stw r3,8068(r31)
+
+    // The two surfaces at half size: colour from EDRAM 0, then the
+    // depth-stencil from the EDRAM base word.
+    ctx.r11 = 0;                                                        // li r11,0
+    PPC_STORE_U32(U32(ctx.r1) + frames::kSurfaceParams, U32(ctx.r11));      // stw r11,80(r1)
+    PPC_STORE_U32(U32(ctx.r1) + frames::kSurfaceParams + 4, U32(ctx.r11));  // stw r11,84(r1)
+    PPC_STORE_U32(U32(ctx.r1) + frames::kSurfaceParams + 8, U32(ctx.r11));  // stw r11,88(r1)
+    ctx.r7 = U32(ctx.r1) + frames::kSurfaceParams;                      // addi r7,r1,80
+    ctx.r6 = 0;                                                         // li r6,0
+    ctx.r5 = Format(mb::kVelocitySurfaceFormat);                        // lis r5,11552; ori r5,r5,43917
+    ctx.r4 = U32(Rlwinm(ctx.r29, 31, 1, 31));                           // srwi r4,r29,1
+    ctx.r3 = U32(Rlwinm(ctx.r30, 31, 1, 31));                           // srwi r3,r30,1
+    Call(ctx, base, &sub_822A5E28, sites::kMotionBlurSurfaces[0]);      // bl Device::CreateSurface
+    PPC_STORE_U32(U32(ctx.r31) + mb::kVelocitySurface, U32(ctx.r3));    // stw r3,8072(r31)
+    ctx.r11 = title_word_loads::LoadWord(ctx, base, pe::kEdramBase);    // lis r11,-32148; lwz r11,24000(r11)
+    PPC_STORE_U32(U32(ctx.r1) + frames::kSurfaceParams, U32(ctx.r11));  // stw r11,80(r1)
+    ctx.r7 = U32(ctx.r1) + frames::kSurfaceParams;                      // addi r7,r1,80
+    ctx.r6 = 0;                                                         // li r6,0
+    ctx.r5 = Format(mb::kVelocityDepthFormat);                          // lis r5,6690; ori r5,r5,407
+    ctx.r4 = U32(Rlwinm(ctx.r29, 31, 1, 31));                           // srwi r4,r29,1
+    ctx.r3 = U32(Rlwinm(ctx.r30, 31, 1, 31));                           // srwi r3,r30,1
+    Call(ctx, base, &sub_822A5E28, sites::kMotionBlurSurfaces[1]);      // bl Device::CreateSurface
+    PPC_STORE_U32(U32(ctx.r31) + mb::kVelocityDepthSurface, U32(ctx.r3));  // stw r3,8076(r31)
+    ctx.r3 = U32(ctx.r31);                                              // mr r3,r31
+    guest_frames::Close(ctx, base, frames::kMotionBlur, frames::kMotionBlurSaved);
+}
+
+// sub_82136390 MotionBlur::~MotionBlur(r3 object): its table back, the
+// depth surface and the colour surface released, then the frame copy and
+// the velocity texture, the base's table. r31 the object.
+PPC_FUNC_IMPL(__imp__sub_82136390) {
+    guest_frames::Open(ctx, base, frames::kMotionBlurDestruct, frames::kMotionBlurDestructSaved);
+    ctx.r31 = U32(ctx.r3);                                              // mr r31,r3
+    StoreTable(ctx, base, mb::kTable);                                  // lis; addi; stw r11,0(r31)
+    ctx.r3 = U32(ctx.r31) + mb::kVelocityDepthSurface;                  // addi r3,r31,8076
+    Call(ctx, base, &sub_82133C60, sites::kMotionBlurReleases[0]);      // bl PostEffect::ReleaseSurface
+    ctx.r3 = U32(ctx.r31) + mb::kVelocitySurface;                       // addi r3,r31,8072
+    Call(ctx, base, &sub_82133C60, sites::kMotionBlurReleases[1]);      // bl PostEffect::ReleaseSurface
+    ctx.r3 = U32(ctx.r31) + mb::kFrameCopy;                             // addi r3,r31,8068
+    Call(ctx, base, &sub_821332F0, sites::kMotionBlurReleases[2]);      // bl RenderTextures::Release
+    ctx.r3 = U32(ctx.r31) + mb::kVelocityTexture;                       // addi r3,r31,8064
+    Call(ctx, base, &sub_821332F0, sites::kMotionBlurReleases[3]);      // bl RenderTextures::Release
+    StoreTable(ctx, base, fx::kBaseClassTable);                         // lis; addi; stw r11,0(r31)
+    guest_frames::Close(ctx, base, frames::kMotionBlurDestruct, frames::kMotionBlurDestructSaved);
+}
+
+// sub_821385C0 MotionBlur::~MotionBlur (deleting)(r3 object, r4 flags) ->
+// r3 the object: the destructor, then the free when bit 0 of the flags is
+// set. r31 object, r30 flags.
+PPC_FUNC_IMPL(__imp__sub_821385C0) {
+    guest_frames::Open(ctx, base, frames::kMotionBlurDelete, frames::kMotionBlurDeleteSaved);
+    ctx.r31 = U32(ctx.r3);                                              // mr r31,r3
+    ctx.r30 = U32(ctx.r4);                                              // mr r30,r4
+    Call(ctx, base, &sub_82136390, sites::kMotionBlurDestructCall);     // bl MotionBlur::~MotionBlur
+    ctx.r11 = U32(Rlwinm(ctx.r30, 0, 31, 31));                          // clrlwi. r11,r30,31
+    if (U32(ctx.r11) != 0) {                                            // beq
+        ctx.r3 = U32(ctx.r31);                                          // mr r3,r31
+        Call(ctx, base, &sub_825A9B58, sites::kMotionBlurFree);         // bl free
+    }
+    ctx.r3 = U32(ctx.r31);                                              // mr r3,r31
+    guest_frames::Close(ctx, base, frames::kMotionBlurDelete, frames::kMotionBlurDeleteSaved);
+}
