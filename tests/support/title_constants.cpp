@@ -622,10 +622,9 @@ std::vector<TitleWord> BuildTitleWords() {
         k64(w::kAngle, 0.5, 0.4384765625);
     }
     {
+        // kParamZ and kScale are the glow's kHalf and kQuadColour: one value each.
         namespace w = motion_blur_words;
         k(w::kParamY, 0.5f, 0.5161285400390625f);
-        k(w::kParamZ, 0.02f, 0.0193328857421875f);
-        k(w::kScale, 1.5f, 1.5574951171875f);
     }
     {
         namespace w = scenery_update_words;

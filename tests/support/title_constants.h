@@ -456,8 +456,11 @@ inline constexpr uint32_t kAngle = 0x82002CD8u;       // double 0.5: t = tan of 
 // view's scale), words of other areas.
 namespace motion_blur_words {
 inline constexpr uint32_t kParamY = 0x82008810u;  // 0.5: c40.y
-inline constexpr uint32_t kParamZ = 0x82008834u;  // 0.02: c40.z; a split view's c40.x
-inline constexpr uint32_t kScale = 0x82008828u;   // 1.5: the blur's scale, c40.w
+// The next two are words the glow reads too (glow_words::kHalf and
+// kQuadColour), written once with the glow's values.
+inline constexpr uint32_t kParamZ = glow_words::kHalf;     // c40.z; a split view's c40.x
+inline constexpr uint32_t kScale = glow_words::kQuadColour;  // the blur's scale, c40.w
+static_assert(kParamZ == 0x82008834u && kScale == 0x82008828u);
 }  // namespace motion_blur_words
 
 // The skeleton's solver nodes' words (plausible values in the comments).
