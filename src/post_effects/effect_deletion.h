@@ -26,9 +26,8 @@ using EffectKind = DeleteKind;
 std::optional<uint32_t> DeleteEffect(uint8_t* base, EffectKind kind, uint32_t object, uint32_t flags,
                                      const DestroyCalls& calls);
 
-// The deleting destructors' overrides (the glow's; the colour filter's and
-// the motion blur's join when their translations are built).
-inline constexpr size_t kDeleteOverrideCount = 1;
+// The deleting destructors' overrides, in the order of the kinds.
+inline constexpr size_t kDeleteOverrideCount = 3;
 extern const std::array<guest::OverrideRow, kDeleteOverrideCount> kDeleteOverrides;
 
 }  // namespace post_effects

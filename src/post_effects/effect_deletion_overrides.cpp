@@ -11,6 +11,7 @@
 #include "post_effects/effect_deletion.h"
 #include "post_effects/flags.h"
 #include "qel_pch.h"
+#include "records/glow.h"
 
 namespace post_effects {
 namespace {
@@ -41,6 +42,10 @@ void AdaptDelete(PPCContext& ctx, uint8_t* base) {
 
 QEL_OVERRIDE(sub_821389C8, native_post_effects,
              (&post_effects::AdaptDelete<post_effects::EffectKind::kGlow, &__imp__sub_821389C8>))
+QEL_OVERRIDE(sub_82138570, native_post_effects,
+             (&post_effects::AdaptDelete<post_effects::EffectKind::kColorFilter, &__imp__sub_82138570>))
+QEL_OVERRIDE(sub_821385C0, native_post_effects,
+             (&post_effects::AdaptDelete<post_effects::EffectKind::kMotionBlur, &__imp__sub_821385C0>))
 
 namespace post_effects {
 
@@ -48,8 +53,16 @@ namespace {
 constexpr std::array<guest::OverrideRow, kDeleteOverrideCount> kRows = {{
     {0x821389C8u, "sub_821389C8 Glow::~Glow (deleting)", &__imp__sub_821389C8,
      &AdaptDelete<EffectKind::kGlow, &__imp__sub_821389C8>, &FLAGS_native_post_effects_storage_},
+    {0x82138570u, "sub_82138570 ColorFilter::~ColorFilter (deleting)", &__imp__sub_82138570,
+     &AdaptDelete<EffectKind::kColorFilter, &__imp__sub_82138570>, &FLAGS_native_post_effects_storage_},
+    {0x821385C0u, "sub_821385C0 MotionBlur::~MotionBlur (deleting)", &__imp__sub_821385C0,
+     &AdaptDelete<EffectKind::kMotionBlur, &__imp__sub_821385C0>, &FLAGS_native_post_effects_storage_},
 }};
 static_assert(guest::AddressesUnique(kRows));
+// Each row is its kind's deleting destructor.
+static_assert(kRows[0].address == deletion::kKinds[0].deleting_destructor &&
+              kRows[1].address == deletion::kKinds[1].deleting_destructor &&
+              kRows[2].address == deletion::kKinds[2].deleting_destructor);
 }  // namespace
 
 const std::array<guest::OverrideRow, kDeleteOverrideCount> kDeleteOverrides = kRows;

@@ -1,9 +1,10 @@
 // The deleting destructors natively (post_effects::DeleteEffect behind the
-// override) against the translated ones, on fresh native heaps: a glow with
+// overrides) against the translated ones, on fresh native heaps: a glow with
 // shared render textures, a private history texture and six surface words
-// (one empty) destroyed with flags 0, 1, 2 and 3, on a block of the native
-// heap, on one it does not own (the translated form runs and frees through
-// the title's free) and with the native heap off. And the three kinds'
+// (one empty), a colour filter and a motion blur with theirs, destroyed with
+// flags 0, 1, 2 and 3, on a block of the native heap, on one it does not own
+// (the translated form runs and frees through the title's free), at the top
+// of the window and with the native heap off. And the three kinds'
 // release orders against the Part's lists, the once-lines.
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@
 #include "support/scoped_switch.h"
 
 extern "C" void __real___imp__sub_821389C8(PPCContext& __restrict ctx, uint8_t* base);
+extern "C" void __real___imp__sub_82138570(PPCContext& __restrict ctx, uint8_t* base);
+extern "C" void __real___imp__sub_821385C0(PPCContext& __restrict ctx, uint8_t* base);
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -63,55 +66,81 @@ struct Left {
     bool object_live = false, record_live = false, header_live = false, memory_reused = false;
 };
 
-uint32_t ObjectAddress(uint8_t* base, Place place) {
-    if (place == Place::kHeap) return memory::crt::OperatorNew(base, gl::kSize).value_or(0);
-    return place == Place::kTop ? kTopGlow : kGlow;
+// Each kind's words as its constructor leaves them: shared render textures
+// (field, shared entry), at most one private texture, surface words.
+struct KindLayout {
+    const char* name;
+    pe::EffectKind kind;
+    uint32_t size, table, deleting_destructor;
+    std::vector<std::pair<uint32_t, uint32_t>> shared;
+    uint32_t private_texture;  // 0: none
+    std::vector<uint32_t> surfaces;
+    uint32_t empty_surface;    // 0: none
+};
+
+std::vector<std::pair<uint32_t, uint32_t>> GlowShared() {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (uint32_t i = 0; i + 1 < gl::kTextureWords; ++i)
+        out.emplace_back(gl::kTextureRequests[i].field, gl::kTextureRequests[i].index);
+    return out;
 }
 
-// The glow as its constructor leaves it, at a place of the case's.
-Left Lay(uint8_t* base, const DeleteCase& c) {
+const KindLayout kLayouts[] = {
+    {"Glow", pe::EffectKind::kGlow, gl::kSize, gl::kClassTable, 0x821389C8u, GlowShared(), gl::kHistoryTexture,
+     {8412, 8416, 8420, 8424, 8428, 8432}, kEmptySurface},
+    {"ColorFilter", pe::EffectKind::kColorFilter, 8128, 0x82008860u, 0x82138570u, {{8064, 1}}, 0, {}, 0},
+    {"MotionBlur", pe::EffectKind::kMotionBlur, 8224, 0x820088A4u, 0x821385C0u, {{8068, 1}}, 8064, {8072, 8076}, 0},
+};
+
+uint32_t ObjectAddress(uint8_t* base, const KindLayout& k, Place place) {
+    if (place == Place::kHeap) return memory::crt::OperatorNew(base, k.size).value_or(0);
+    return place == Place::kTop ? static_cast<uint32_t>(0x100000000ull - k.size) : kGlow;
+}
+
+// The effect as its constructor leaves it, at a place of the case's.
+Left Lay(uint8_t* base, const KindLayout& k, const DeleteCase& c) {
     Left run;
-    run.object = ObjectAddress(base, c.object);
+    run.object = ObjectAddress(base, k, c.object);
     const uint32_t o = run.object;
-    guest::store_be<uint32_t>(base, o + pe::effect::kTable, gl::kClassTable);
-    for (uint32_t offset = 4; offset < gl::kFullTexture; offset += 4)
+    guest::store_be<uint32_t>(base, o + pe::effect::kTable, k.table);
+    for (uint32_t offset = 4; offset < pe::effect::kBaseSize; offset += 4)
         guest::store_be<uint32_t>(base, o + offset, 0xE0000000u ^ offset);
-    // Fourteen shared entries of two references each (the glow's and another effect's).
-    for (uint32_t i = 0; i + 1 < gl::kTextureWords; ++i) {
-        const auto& request = gl::kTextureRequests[i];
-        const uint32_t entry = rt::Shared(request.index);
+    // Shared entries of two references each (this effect's and another's).
+    for (const auto& [field, index] : k.shared) {
+        const uint32_t entry = rt::Shared(index);
         guest::store_be<uint32_t>(base, entry + rt::kCount, 2);
-        guest::store_be<uint32_t>(base, entry + rt::kIndex, request.index);
-        guest::store_be<uint32_t>(base, o + request.field, entry);
+        guest::store_be<uint32_t>(base, entry + rt::kIndex, index);
+        guest::store_be<uint32_t>(base, o + field, entry);
     }
-    // The history: a private record, its last reference on the heap's blocks
-    // (a second reference where no heap serves it: its memory stays).
-    if (c.heap) {
-        run.record = memory::crt::OperatorNew(base, rt::kSize).value_or(0);
-        run.header = memory::crt::OperatorNew(base, rt::kHeaderSize).value_or(0);
-        run.memory = memory::AllocPhysical(kPhysicalSize, 0, 0xFFFFFFFFu, 0, rt::kProtection);
-    } else {
-        run.record = kForeignRecord;
+    // The private texture: its last reference on the heap's blocks (a second
+    // reference where no heap serves it: its memory stays).
+    if (k.private_texture != 0) {
+        if (c.heap) {
+            run.record = memory::crt::OperatorNew(base, rt::kSize).value_or(0);
+            run.header = memory::crt::OperatorNew(base, rt::kHeaderSize).value_or(0);
+            run.memory = memory::AllocPhysical(kPhysicalSize, 0, 0xFFFFFFFFu, 0, rt::kProtection);
+        } else {
+            run.record = kForeignRecord;
+        }
+        guest::store_be<uint32_t>(base, run.record + rt::kCount, c.heap ? 1u : 2u);
+        guest::store_be<uint32_t>(base, run.record + rt::kHeader, run.header);
+        guest::store_be<uint32_t>(base, run.record + rt::kMemory, run.memory);
+        guest::store_be<uint32_t>(base, run.record + rt::kIndex, rt::kPrivate);
+        guest::store_be<uint32_t>(base, o + k.private_texture, run.record);
     }
-    guest::store_be<uint32_t>(base, run.record + rt::kCount, c.heap ? 1u : 2u);
-    guest::store_be<uint32_t>(base, run.record + rt::kHeader, run.header);
-    guest::store_be<uint32_t>(base, run.record + rt::kMemory, run.memory);
-    guest::store_be<uint32_t>(base, run.record + rt::kIndex, rt::kPrivate);
-    guest::store_be<uint32_t>(base, o + gl::kHistoryTexture, run.record);
-    // Six surfaces of three references, one word empty.
-    for (uint32_t i = 0; i < gl::kSurfaceWords; ++i) {
-        const uint32_t word = o + gl::kQuarterSurface + 4 * i;
+    // Surfaces of three references, the glow's one word empty.
+    for (uint32_t i = 0; i < k.surfaces.size(); ++i) {
         const uint32_t surface = kSurfaces + 0x20u * i;
         guest::store_be<uint32_t>(base, surface, 4);
         guest::store_be<uint32_t>(base, surface + 4, 3);
-        guest::store_be<uint32_t>(base, word, word == o + kEmptySurface ? 0u : surface);
+        guest::store_be<uint32_t>(base, o + k.surfaces[i], k.surfaces[i] == k.empty_surface ? 0u : surface);
     }
     return run;
 }
 
 void Observe(Left& run) {
     run.object_live = memory::IsHeapBlock(run.object);
-    run.record_live = run.record != kForeignRecord && memory::IsHeapBlock(run.record);
+    run.record_live = run.record != 0 && run.record != kForeignRecord && memory::IsHeapBlock(run.record);
     run.header_live = run.header != 0 && memory::IsHeapBlock(run.header);
     if (run.memory != 0) {
         const uint32_t again = memory::AllocPhysical(kPhysicalSize, 0, 0xFFFFFFFFu, 0, rt::kProtection);
@@ -135,8 +164,10 @@ struct DeleteImage : GlowImage {
             guest::store_be<uint32_t>(base, static_cast<uint32_t>(ctx.r4), 0u);
         });
         fakes.BindBody(kFree);  // the title's free, for blocks the native heap does not own
-        // The translated body, counted: it still runs.
-        fakes.BindBody(gl::fn::kDelete, [](PPCContext& ctx, uint8_t* base) { __real___imp__sub_821389C8(ctx, base); });
+        // The translated bodies, counted: they still run.
+        fakes.BindBody(0x821389C8u, [](PPCContext& ctx, uint8_t* base) { __real___imp__sub_821389C8(ctx, base); });
+        fakes.BindBody(0x82138570u, [](PPCContext& ctx, uint8_t* base) { __real___imp__sub_82138570(ctx, base); });
+        fakes.BindBody(0x821385C0u, [](PPCContext& ctx, uint8_t* base) { __real___imp__sub_821385C0(ctx, base); });
         image.Write<uint32_t>(tc::kVideoOutput + 140, kDevice);
     }
 };
@@ -147,10 +178,13 @@ PPCContext DeleteContext(uint32_t object, uint32_t flags) {
     return ctx;
 }
 
-class DeleteForms : public testing::TestWithParam<std::tuple<DeleteCase, ConstantSet>> {};
+// The overrides of the three deleting destructors, by kind.
+PPCFunc* const kOverrides[3] = {&sub_821389C8, &sub_82138570, &sub_821385C0};
 
-TEST_P(DeleteForms, BothFormsDestroyTheGlowAlike) {
-    const auto& [c, set] = GetParam();
+class DeleteForms : public testing::TestWithParam<std::tuple<KindLayout, DeleteCase, ConstantSet>> {};
+
+TEST_P(DeleteForms, BothFormsDestroyTheEffectAlike) {
+    const auto& [k, c, set] = GetParam();
     DeleteImage s(set);
     ScopedSwitch video(FLAGS_native_video_output_storage_(), false);
     graphics::video_output::test_access::RereadSwitch();
@@ -161,10 +195,10 @@ TEST_P(DeleteForms, BothFormsDestroyTheGlowAlike) {
     std::array<Left, 2> runs;
     const auto run_form = [&](size_t form, PPCContext& ctx, uint8_t* base) {
         if (heap) heap->Over(base);
-        runs[form] = Lay(base, c);
+        runs[form] = Lay(base, k, c);
         ctx.r3 = 0xA5A5000100000000ull | runs[form].object;
         ScopedSwitch flag(FLAGS_native_post_effects_storage_(), form == 1);
-        sub_821389C8(ctx, base);
+        kOverrides[static_cast<uint32_t>(k.kind)](ctx, base);
         Observe(runs[form]);
     };
     // The object's address is the same in both runs: each heap starts fresh.
@@ -181,7 +215,7 @@ TEST_P(DeleteForms, BothFormsDestroyTheGlowAlike) {
         if (c.object == Place::kHeap) {
             EXPECT_EQ(run.object_live, !c.freed);
         }
-        if (c.heap) {
+        if (c.heap && k.private_texture != 0) {
             EXPECT_FALSE(run.record_live);
             EXPECT_FALSE(run.header_live);
             EXPECT_TRUE(run.memory_reused);
@@ -189,7 +223,7 @@ TEST_P(DeleteForms, BothFormsDestroyTheGlowAlike) {
     }
     // The translated body ran in the translated form, and in the native
     // form only where the native declined or was not asked.
-    EXPECT_EQ(s.fakes.CallCount(gl::fn::kDelete), c.native_runs ? 1u : 2u);
+    EXPECT_EQ(s.fakes.CallCount(k.deleting_destructor), c.native_runs ? 1u : 2u);
     // The title's free saw the object only where it is no block of the heap
     // and was freed (once in each form), and a foreign history record.
     const bool foreign_object_freed = c.freed && c.object != Place::kHeap;
@@ -205,6 +239,7 @@ TEST_P(DeleteForms, BothFormsDestroyTheGlowAlike) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeleteForms,
     testing::Combine(
+        testing::ValuesIn(kLayouts),
         testing::Values(
             DeleteCase{"FlagsZeroOnTheHeap", 0, true, Place::kHeap, true, false},
             DeleteCase{"FlagsOneOnTheHeap", 1, true, Place::kHeap, true, true},
@@ -216,7 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
             DeleteCase{"FlagsZeroWithTheNativeHeapOff", 0, false, Place::kForeign, true, false},
             DeleteCase{"FlagsOneWithTheNativeHeapOff", 1, false, Place::kForeign, false, true}),
         testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
-    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + SetName(std::get<1>(info.param)); });
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name + "_" +
+               SetName(std::get<2>(info.param));
+    });
 
 // Each kind's destructor as the Part lists it: its own table while it
 // releases, its surfaces then its render textures in order, the base's table
