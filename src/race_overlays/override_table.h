@@ -5,7 +5,10 @@
 // - the argument numbers: the guest's integer arguments handed on, in order
 //   (argument n is r(2 + n), its low 32 bits); () hands on none;
 // - result: Nothing (r3 as it came), Unsigned (zero-extended into r3),
-//   SignExtended (into all 64 bits of r3), SpeedAndVehicle (the float into
+//   FoundOrMinusOne (a found word zero-extended, as the title's load leaves
+//   it; none found, -1 in all 64 bits, as its li leaves it: a plain sign
+//   extension would differ for a found word with bit 31 set),
+//   SpeedAndVehicle (the float into
 //   f1 and the native's out word, the vehicle, into r3) or FirstArgument
 //   (r3 = argument 1, zero-extended, as the title's form leaves it);
 // - flush: Clear (the flush-to-zero and denormals-are-zero bits cleared in
@@ -21,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <tuple>
 #include <type_traits>
@@ -32,7 +36,7 @@
 
 namespace race_overlays {
 
-enum class Result : uint8_t { kNothing, kUnsigned, kSignExtended, kSpeedAndVehicle, kFirstArgument };
+enum class Result : uint8_t { kNothing, kUnsigned, kFoundOrMinusOne, kSpeedAndVehicle, kFirstArgument };
 enum class Flush : uint8_t { kClear, kKeep };
 
 // The guest argument numbers a row hands on.
@@ -101,7 +105,7 @@ constexpr bool ResultFits(Result result) {
     switch (result) {
         case Result::kNothing: return std::is_void_v<R> || std::is_same_v<R, bool>;
         case Result::kUnsigned: return std::is_same_v<R, uint32_t>;
-        case Result::kSignExtended: return std::is_same_v<R, int32_t>;
+        case Result::kFoundOrMinusOne: return std::is_same_v<R, std::optional<uint32_t>>;
         case Result::kSpeedAndVehicle: return std::is_same_v<R, float>;
         case Result::kFirstArgument: return std::is_void_v<R> || std::is_same_v<R, bool>;
     }
@@ -148,8 +152,9 @@ template <auto Native, Arguments A, Result R, Flush F, PPCFunc* Translated>
         }
     } else if constexpr (R == Result::kUnsigned) {
         ctx.r3 = call(indices);
-    } else if constexpr (R == Result::kSignExtended) {
-        ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(call(indices)));
+    } else if constexpr (R == Result::kFoundOrMinusOne) {
+        const std::optional<uint32_t> found = call(indices);
+        ctx.r3 = found ? uint64_t{*found} : ~uint64_t{0};
     } else if constexpr (R == Result::kSpeedAndVehicle) {
         ctx.f1 = static_cast<double>(call(indices));  // a single, exactly widened
         ctx.r3 = out;
@@ -173,7 +178,7 @@ inline void Override(PPCContext& ctx, uint8_t* base) {
 
 #define RO_RESULT_Nothing ::race_overlays::Result::kNothing
 #define RO_RESULT_Unsigned ::race_overlays::Result::kUnsigned
-#define RO_RESULT_SignExtended ::race_overlays::Result::kSignExtended
+#define RO_RESULT_FoundOrMinusOne ::race_overlays::Result::kFoundOrMinusOne
 #define RO_RESULT_SpeedAndVehicle ::race_overlays::Result::kSpeedAndVehicle
 #define RO_RESULT_FirstArgument ::race_overlays::Result::kFirstArgument
 #define RO_FLUSH_Clear ::race_overlays::Flush::kClear
@@ -193,7 +198,7 @@ inline void Override(PPCContext& ctx, uint8_t* base) {
     X(82126890, "OverlayView::Set", OverlayViewSet, (1, 2), Nothing, Clear)                           \
     X(821268C0, "OverlayView::SpeedKmh", SpeedKmh, (1), SpeedAndVehicle, Clear)                       \
     X(82126AB0, "OverlayView::VehicleWord340", VehicleWord340, (1), Unsigned, Keep)                   \
-    X(82126AE0, "OverlayView::RacerId", RacerId, (1), SignExtended, Keep)                             \
+    X(82126AE0, "OverlayView::RacerId", RacerId, (1), FoundOrMinusOne, Keep)                          \
     X(82126B50, "RacerInCurrentStage", RacerInCurrentStage, (2), Unsigned, Keep)                      \
     X(82126BB0, "SaveFlag199FA", SaveFlag199FA, (2), Unsigned, Keep)                                  \
     X(82126CB0, "SaveFlag199F8Or199FC", SaveFlag199F8Or199FC, (2), Unsigned, Keep)                    \

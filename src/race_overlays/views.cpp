@@ -121,15 +121,15 @@ uint32_t VehicleWord340(uint8_t* base, uint32_t view) {
     return Word(base, VehicleOf(base, view) + veh::kWord340);
 }
 
-int32_t RacerId(uint8_t* base, uint32_t view) {
+std::optional<uint32_t> RacerId(uint8_t* base, uint32_t view) {
     guest::LogRunning(once::kRacerId);
     const uint32_t wanted = CarEntryOf(base, view);
     const uint32_t race = RaceData(base);
     for (uint32_t i = 0; i < ov::race::kEntryCount; ++i) {
         const uint32_t entry = race + ov::race::Entry(i);
-        if (entry == wanted) return static_cast<int32_t>(Word(base, entry + ov::car_entry::kRacerId));
+        if (entry == wanted) return Word(base, entry + ov::car_entry::kRacerId);
     }
-    return static_cast<int32_t>(ov::car_entry::kNoRacer);
+    return std::nullopt;
 }
 
 uint32_t RacerFlags(uint8_t* base, uint32_t view) {

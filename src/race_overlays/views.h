@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace race_overlays {
 
@@ -45,8 +46,9 @@ float SpeedKmh(uint8_t* base, uint32_t view, uint32_t* vehicle);
 // sub_82126AB0 OverlayView::VehicleWord340(view).
 uint32_t VehicleWord340(uint8_t* base, uint32_t view);
 // sub_82126AE0 OverlayView::RacerId(view): the id of the race data's car
-// entry at the vehicle's entry word, -1 when it is none of the 93.
-int32_t RacerId(uint8_t* base, uint32_t view);
+// entry at the vehicle's entry word; none when it is none of the 93 (the
+// guest's -1).
+std::optional<uint32_t> RacerId(uint8_t* base, uint32_t view);
 // sub_82127178 OverlayView::RacerFlags(view): the car entry's flags word.
 uint32_t RacerFlags(uint8_t* base, uint32_t view);
 // sub_82126D18 RaceOverlays::RaceMode(): the race data's mode word.
