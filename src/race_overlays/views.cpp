@@ -28,9 +28,12 @@ uint32_t RaceData(const uint8_t* base) { return Word(base, ov::race::kPointer); 
 
 // Four words from `from` to `to`, all four read before any is written.
 void CopyRow(uint8_t* base, uint32_t to, uint32_t from) {
-    uint32_t row[ov::kRowSize / 4];
-    for (uint32_t k = 0; k < std::size(row); ++k) row[k] = Word(base, from + 4 * k);
-    for (uint32_t k = 0; k < std::size(row); ++k) SetWord(base, to + 4 * k, row[k]);
+    static_assert(ov::kRowSize == 16);
+    const uint32_t x = Word(base, from), y = Word(base, from + 4), z = Word(base, from + 8), w = Word(base, from + 12);
+    SetWord(base, to, x);
+    SetWord(base, to + 4, y);
+    SetWord(base, to + 8, z);
+    SetWord(base, to + 12, w);
 }
 
 // ONE into the four w words of the matrix at `out`.
