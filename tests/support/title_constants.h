@@ -856,7 +856,9 @@ inline constexpr uint32_t kShapeC10 = 0x82002C1Cu;
 // factor of the axle value +3384, course_words::kWallSkin).
 namespace overlay_words {
 inline constexpr uint32_t kAngleScale = 0x82002BDCu;  // 180 / pi: AngleBetween's radians to degrees
-inline constexpr uint32_t kRandomScale = 0x82002BD4u;  // 1 / 32767: RandomRange's scale of one draw
+// RandomRange's scale of one draw: the race cameras' look-axis scale, one
+// word with one value.
+inline constexpr uint32_t kRandomScale = race_camera_words::kAxisScale;
 }  // namespace overlay_words
 
 // One 32-bit word of the sets (a vector or a table is several).
