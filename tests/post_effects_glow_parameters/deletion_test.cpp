@@ -5,7 +5,7 @@
 // flags 0, 1, 2 and 3, on a block of the native heap, on one it does not own
 // (the translated form runs and frees through the title's free), at the top
 // of the window and with the native heap off. And the three kinds'
-// release orders against the Part's lists, the once-lines.
+// release orders against the title's lists, the once-lines.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                SetName(std::get<2>(info.param));
     });
 
-// Each kind's destructor as the Part lists it: its own table while it
+// Each kind's destructor as the title has it: its own table while it
 // releases, its surfaces then its render textures in order, the base's table
 // after; the object freed only with bit 0.
 struct KindOrder {

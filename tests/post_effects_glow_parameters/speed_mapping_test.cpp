@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The model's own edge points, on the plausible words: t reaches ZERO and
-// ONE where the Part puts them.
+// ONE where the title puts them.
 TEST(SpeedModel, TheClampPointsOfThePlausibleWords) {
     GlowImage s(ConstantSet::kPlausible);
     EXPECT_EQ(Model(s, SpeedOf(s, {"", 0.0, true})).t, 0.0f);
