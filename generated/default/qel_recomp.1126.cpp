@@ -11,6 +11,7 @@
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
+#include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/emitter_shapes.h"
 #include "title_word_loads.h"
@@ -105,13 +106,13 @@ void StoreRound(PPCContext& ctx, uint8_t* base) {
 PPC_FUNC_IMPL(__imp__sub_82127D50) {
     Open(ctx, base);
     steps::DrawBetween(ctx, base, es::words::kZero, es::words::kSideTop, sites::kSquareEdges.first);
-    ctx.r11 = guest::TruncateToLowWord(ctx.f1);                                 // fctidz f0,f1; stfd; lwz r11
-    const uint32_t sign = (U32(ctx.r11) & 2) != 0 ? es::words::kOne : es::words::kMinus;  // rlwinm.; bne
+    ctx.r10 = guest::TruncateToLowWord(ctx.f1);                                 // fctidz f0,f1; stfd; lwz r10
+    const uint32_t sign = (U32(ctx.r10) & 2) != 0 ? es::words::kOne : es::words::kMinus;  // rlwinm.; bne
     ctx.f13 = LoadK(ctx, base, sign);                                           // lis r11; lfs f13,sign(r11)
     ctx.f13 = Fmuls(ctx.f31, ctx.f13);                                          // fmuls f13,f31,f13
     ctx.f0 = LoadK(ctx, base, es::words::kHalf);                                // lis r11; lfs f0,7140(r11)
     ctx.f0 = Fmuls(ctx.f0, ctx.f13);                                            // fmuls f0,f0,f13
-    const bool z_fixed = (U32(ctx.r11) & 1) != 0;                               // clrlwi.; bne
+    const bool z_fixed = (U32(ctx.r10) & 1) != 0;                               // clrlwi.; bne
     Stfs(base, Offset(ctx, z_fixed ? kZ : kX), ctx.f0);                         // stfs f0,88 or 80(r1)
     DrawSide(ctx, base, sites::kSquareEdges.second);
     Stfs(base, Offset(ctx, z_fixed ? kX : kZ), ctx.f1);                         // stfs f1,80 or 88(r1)

@@ -20,6 +20,7 @@
 #include "debug/flags.h"
 #include "emitter_shape_model.h"
 #include "guest/indirect_call.h"
+#include "guest/truncate_to_integer.h"
 #include "qel_pch.h"
 #include "records/emitter_shapes.h"
 #include "records/overlay_sprites.h"
@@ -342,8 +343,9 @@ TEST_P(EmitterShapes, RadialVelocityDrawsThreeTimesAndAZeroOffsetGivesNoVelocity
         ShapeModel(model).Radial(a, {o[0], o[1], o[2], 0.0f});
         ExpectSame(model, a.velocity, 16, "velocity");
         ExpectSame(model, overlay_sprites::random::kState, 4, "random state");
-        if (o[0] == 0.0f && o[1] == 0.0f && o[2] == 0.0f)
+        if (o[0] == 0.0f && o[1] == 0.0f && o[2] == 0.0f) {
             for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(image_.Read<float>(a.velocity + 4 * k), 0.0f);
+        }
         EXPECT_EQ(image_.Read<uint32_t>(kOffset + 12), 0x7C000000u);
     }
 }
@@ -366,7 +368,9 @@ TEST_P(EmitterShapes, AnEdgeOrFaceNumberAtTheTopOfItsRangeWrapsToZero) {
         const GuestImage model = image_.Clone();
         Call(c.address, a);
         EXPECT_EQ(image_.Read<float>(a.position), fixed);
-        if (c.shape == Shape::kCubeEdges) EXPECT_EQ(image_.Read<float>(a.position + 4), fixed);
+        if (c.shape == Shape::kCubeEdges) {
+            EXPECT_EQ(image_.Read<float>(a.position + 4), fixed);
+        }
         ShapeModel(model).Run(c.shape, a);
         ExpectSame(model, a.position, 16, "position");
         ExpectSame(model, a.velocity, 16, "velocity");
