@@ -160,6 +160,27 @@ TEST_P(Views, MakeAndReleaseOnAFreshHeap) {
     EXPECT_EQ(Word(object + vt::Word(12)), view);
 }
 
+// With every view present, releasing 25 gives every block back in order,
+// as releasing each view on its own would.
+TEST_P(Views, ReleaseAllGivesEveryBlockBack) {
+    test_support::FreshHeap heap(image_);
+    const uint32_t object = oi::kOverlayObject;
+    std::vector<uint32_t> views;
+    for (uint32_t n = 0; n < vt::kCount; ++n) {
+        Run(__imp__sub_82126660, {.r3 = object, .r4 = n});
+        views.push_back(Word(object + vt::Word(n)));
+        ASSERT_TRUE(memory::IsPages(views.back())) << n;
+    }
+    Run(__imp__sub_82126570, {.r3 = object, .r4 = vt::kNone});
+    const auto destroyed = fakes_.CallsTo(oi::kViewDestructorFake);
+    ASSERT_EQ(destroyed.size(), views.size());
+    for (uint32_t n = 0; n < vt::kCount; ++n) {
+        EXPECT_EQ(destroyed[n].at_entry.r3, views[n]) << n;
+        EXPECT_EQ(Word(object + vt::Word(n)), 0u) << n;
+        EXPECT_FALSE(memory::IsPages(views[n])) << n;
+    }
+}
+
 // Without memory the word holds 0 and nothing is constructed.
 TEST_P(Views, MakeViewWithoutMemoryStoresZero) {
     test_support::ScopedSwitch heap_off(FLAGS_native_heap_storage_(), false);

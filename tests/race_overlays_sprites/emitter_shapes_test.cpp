@@ -8,11 +8,13 @@
 // zero, the square's four sides, the matrix against the local flag, the
 // radial helper's dropped draws, numbers at the top of their range and a
 // hidden transform.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include "records/emitter_shapes.h"
 #include "records/overlay_sprites.h"
 #include "support/guest_image.h"
+#include "support/matrix_hook_calls.h"
 #include "support/physics_fixture.h"
 #include "support/scoped_switch.h"
 #include "support/title_constants.h"
@@ -407,6 +410,44 @@ TEST_P(EmitterShapes, AHiddenTransformLeavesItsOutputSlotAsItWas) {
         for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(moved[0][k], moved[1][k]) << k;
     }
     debug::ResetDrawStepsForTesting();
+}
+
+TEST_P(EmitterShapes, TheConeAndTheSpheresMakeTheirProductThroughTheOverrideThatNotesIt) {
+    struct Product {
+        const char* name;
+        uint32_t address, local, site;  // site 0: no product of the emitter's matrix
+    };
+    const Product kProducts[] = {
+        {"ConeVelocity", es::fn::kConeVelocity, 0, es::sites::kConeCone.multiply},
+        {"ConeVelocity local", es::fn::kConeVelocity, 1, 0},
+        {"Point", es::fn::kPoint, 0, es::sites::kPointCone.multiply},
+        {"Point local", es::fn::kPoint, 1, 0},
+        {"SphereSurface", es::fn::kSphereSurface, 0, es::sites::kSphereSurface.multiply},
+        {"SphereSurface local", es::fn::kSphereSurface, 1, es::sites::kSphereSurface.multiply},
+        {"SphereVolume local", es::fn::kSphereVolume, 1, es::sites::kSphereVolume.multiply},
+        {"Disc", es::fn::kDisc, 0, es::sites::kConeCone.multiply},
+        {"CubeEdges", es::fn::kCubeEdges, 0, 0},
+    };
+    for (const Product& c : kProducts) {
+        SCOPED_TRACE(c.name);
+        ShapeArgs a = kLow;
+        a.local = c.local;
+        WriteRecords(a, {30.0f, 10.0f, 5.0f, 2.0f, 1.5f}, 17);
+        test_support::MatrixHookCalls hooks;
+        Call(c.address, a);
+        std::vector<interpolation::MatrixHookCall> of_matrix;
+        for (const auto& call : hooks.Multiplies())
+            if (call.a == a.matrix) of_matrix.push_back(call);
+        if (c.site == 0) {
+            EXPECT_TRUE(of_matrix.empty());
+            continue;
+        }
+        ASSERT_EQ(of_matrix.size(), 1u);
+        EXPECT_EQ(of_matrix[0].caller, c.site);
+        EXPECT_EQ(of_matrix[0].out, of_matrix[0].b);
+        for (uint32_t k = 0; k < 16; ++k)
+            EXPECT_EQ(std::bit_cast<uint32_t>(of_matrix[0].aWords[k]), image_.Read<uint32_t>(a.matrix + 4 * k)) << k;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, EmitterShapes, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),

@@ -40,7 +40,6 @@ void WriteVehicle(const GuestImage& image, uint32_t i) {
 
     const uint32_t e = race::CarEntry(i);
     image.Write<uint32_t>(e + ov::car_entry::kModel, kModels[i]);
-    image.Write<uint32_t>(e + ov::car_entry::kRacerFlags, 0x00F10000u + 0x101u * i);
 }
 
 }  // namespace
@@ -52,7 +51,7 @@ uint32_t PatternWord(uint32_t address) {
 }
 
 GuestImage MakeOverlayImage(const OverlayImageOptions& options) {
-    GuestImage image = race::MakeRaceImage({.constants = options.constants, .cars = kCars});
+    GuestImage image = race::MakeRaceImage({.constants = options.constants, .cars = kCars, .racer_flags = true});
 
     image.Write<uint32_t>(kVehicleTableWord, kVehicles);
     Fill(image, kOverlayObject, kOverlayObjectSize);

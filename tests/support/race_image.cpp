@@ -27,6 +27,7 @@ GuestImage MakeRaceImage(const RaceImageOptions& options) {
     for (uint32_t i = 0; i < options.cars; ++i) {
         image.Write<uint32_t>(CarEntry(i) + rd::car_entry::kModel, i);
         image.Write<uint32_t>(CarEntry(i) + rd::car_entry::kRacerId, 100 + i);
+        if (options.racer_flags) image.Write<uint32_t>(CarEntry(i) + kRacerFlags, RacerFlagsOf(i));
     }
 
     for (uint32_t slot = 0; slot < rd::car_input::kTableSlots; ++slot) {

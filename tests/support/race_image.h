@@ -55,12 +55,18 @@ struct RaceImageOptions {
     // Every byte of the race data before the racer count and the cars are
     // written, in place of the word pattern.
     std::optional<uint8_t> fill;
+    // Each car's racer flags (+3888) RacerFlagsOf(i) in place of the pattern.
+    bool racer_flags = false;
 };
 
 // An image holding the records above. The race data's words are a pattern
 // (RaceWordPattern) or the fill byte, except the racer count and the n cars;
 // the car inputs, recordings and save slot hold patterns of their own.
 GuestImage MakeRaceImage(const RaceImageOptions& options = {});
+
+// The racer flags of car i when RaceImageOptions::racer_flags is set.
+constexpr uint32_t RacerFlagsOf(uint32_t i) { return 0x00F10000u + 0x101u * i; }
+inline constexpr uint32_t kRacerFlags = 3888;  // u32 in a car entry
 
 // The pattern word at an offset of the race data before any code runs.
 uint32_t RaceWordPattern(uint32_t offset);
