@@ -1,14 +1,18 @@
 // The car overlays' sprites: LightSprite::Record per camera pass (translated,
 // its list handed to a recording stand-in of WorldSprites::RecordIfShown)
 // against the host model of the same arithmetic, and RandomRange per call
-// (translated) against the host model. The translations run through their
-// bodies, so that none pays for a switch.
+// (translated) against the host model, and each particle emitter shape per
+// call (translated, with the emitter's matrix) against the host model of the
+// same arithmetic. The translations run through their bodies, so that none
+// pays for a switch.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
+#include "emitter_shape_model.h"
 #include "light_sprite_model.h"
 #include "qel_pch.h"
+#include "records/emitter_shapes.h"
 #include "records/overlay_sprites.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
@@ -102,9 +106,76 @@ void RandomRangeModel(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The emitter shapes: matrix, parameters, position and velocity, the
+// position put back before each call.
+namespace es = emitter_shapes;
+using race_overlays_sprites_test::Shape;
+using race_overlays_sprites_test::ShapeArgs;
+struct ShapeRow {
+    const char* name;
+    Shape shape;
+    PPCFunc* translated;
+};
+const ShapeRow kShapes[] = {
+    {"Point", Shape::kPoint, &__imp__sub_82127300},
+    {"CubeEdges", Shape::kCubeEdges, &__imp__sub_82127600},
+    {"CubeFaces", Shape::kCubeFaces, &__imp__sub_82127788},
+    {"CubeVolume", Shape::kCubeVolume, &__imp__sub_82127908},
+    {"SphereSurface", Shape::kSphereSurface, &__imp__sub_821279E8},
+    {"SphereVolume", Shape::kSphereVolume, &__imp__sub_82127B90},
+    {"SquareEdges", Shape::kSquareEdges, &__imp__sub_82127D50},
+    {"SquareArea", Shape::kSquareArea, &__imp__sub_82127E78},
+    {"Circle", Shape::kCircle, &__imp__sub_82127F68},
+    {"Disc", Shape::kDisc, &__imp__sub_82128070},
+};
+constexpr ShapeArgs kShapeArgs{0x40102000u, 0x40102040u, 0x40102080u, 0x40102090u, 0};
+
+void WriteEmitter(const test_support::GuestImage& image) {
+    const float m[16] = {0.8f, 0.0f, -0.6f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.6f, 0.0f, 0.8f, 0.0f, 4.0f, 0.5f, -2.0f, 1.0f};
+    for (uint32_t k = 0; k < 16; ++k) image.Write<float>(kShapeArgs.matrix + 4 * k, m[k]);
+    const float p[5] = {30.0f, 10.0f, 5.0f, 2.0f, 1.5f};
+    for (uint32_t k = 0; k < 5; ++k) image.Write<float>(kShapeArgs.params + 20 + 4 * k, p[k]);
+}
+void PutPositionBack(const test_support::GuestImage& image) {
+    for (uint32_t k = 0; k < 4; ++k) image.Write<float>(kShapeArgs.position + 4 * k, 1.0f + k);
+}
+
+void ShapeTranslated(benchmark::State& state) {
+    World& w = TheWorld();
+    const ShapeRow& row = kShapes[state.range(0)];
+    WriteEmitter(w.image);
+    for (auto _ : state) {
+        PutPositionBack(w.image);
+        w.ctx.r3 = kShapeArgs.matrix;
+        w.ctx.r4 = kShapeArgs.params;
+        w.ctx.r5 = kShapeArgs.position;
+        w.ctx.r6 = kShapeArgs.velocity;
+        w.ctx.r7 = kShapeArgs.local;
+        row.translated(w.ctx, w.base());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(row.name);
+    state.SetItemsProcessed(state.iterations());
+}
+void ShapeModel(benchmark::State& state) {
+    World& w = TheWorld();
+    const ShapeRow& row = kShapes[state.range(0)];
+    WriteEmitter(w.image);
+    const race_overlays_sprites_test::ShapeModel model(w.image);
+    for (auto _ : state) {
+        PutPositionBack(w.image);
+        model.Run(row.shape, kShapeArgs);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(row.name);
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(RecordPerPassTranslated);
 BENCHMARK(RecordPerPassModel);
 BENCHMARK(RandomRangeTranslated);
 BENCHMARK(RandomRangeModel);
+BENCHMARK(ShapeTranslated)->DenseRange(0, 9);
+BENCHMARK(ShapeModel)->DenseRange(0, 9);
 
 }  // namespace

@@ -633,6 +633,9 @@ std::vector<TitleWord> BuildTitleWords() {
     {
         namespace w = overlay_words;
         k(w::kAngleScale, 57.2957795f, 53.8671875f);
+        k(w::kEdgeRange, 12.0f, 11.796875f);
+        k(w::kFaceRange, 6.0f, 5.703125f);
+        k(w::kSpeedScale, 1.0f, 0.9140625f);
     }
     return words;
 }

@@ -859,6 +859,14 @@ inline constexpr uint32_t kAngleScale = 0x82002BDCu;  // 180 / pi: AngleBetween'
 // RandomRange's scale of one draw: the race cameras' look-axis scale, one
 // word with one value.
 inline constexpr uint32_t kRandomScale = race_camera_words::kAxisScale;
+// The particle emitter shapes' words; they also read K(0x82001BE0) (the
+// negative sign: 1 in the plausible set, the course's value; a meaning check
+// that needs -1 writes it with WriteK), K(0x82001BE4) (0.5), K(0x82001BE8)
+// (-0.5), K(0x82002240) (pi), K(0x820029C4) (-pi), K(0x82002948) (pi / 180)
+// and K(0x82002A0C) (3: the square's side number's range).
+inline constexpr uint32_t kEdgeRange = 0x82008650u;   // 12: the cube's edge number's range
+inline constexpr uint32_t kFaceRange = 0x82008654u;   // 6: the cube's face number's range
+inline constexpr uint32_t kSpeedScale = 0x8261710Cu;  // 1: a data word of the title, every emitted speed's scale
 }  // namespace overlay_words
 
 // One 32-bit word of the sets (a vector or a table is several).
