@@ -856,6 +856,7 @@ inline constexpr uint32_t kShapeC10 = 0x82002C1Cu;
 // factor of the axle value +3384, course_words::kWallSkin).
 namespace overlay_words {
 inline constexpr uint32_t kAngleScale = 0x82002BDCu;  // 180 / pi: AngleBetween's radians to degrees
+inline constexpr uint32_t kRandomScale = 0x82002BD4u;  // 1 / 32767: RandomRange's scale of one draw
 }  // namespace overlay_words
 
 // One 32-bit word of the sets (a vector or a table is several).

@@ -1,0 +1,237 @@
+// The car overlays' sprites: the light sprite (one camera-facing glowing quad
+// on a point of a car model), the model sprite (an animated effect on a point
+// of a car model), the four-corner sprite list every sprite builder of the car
+// overlays fills in its frame, and the parameter record of the particle
+// emitter shapes. Guest records, big-endian; guest pointers are u32. ONE is
+// the float at 0x82000A30, ZERO the one at 0x82000A34, both read on every use.
+//
+// The translated functions' call sites (guest return addresses inside each
+// function) and frames are listed here too, so that natives and tests agree
+// with the translations on every word they leave in guest memory.
+#pragma once
+
+#include <cstdint>
+
+namespace overlay_sprites {
+
+inline constexpr uint32_t kOneWord = 0x82000A30u;   // ONE
+inline constexpr uint32_t kZeroWord = 0x82000A34u;  // ZERO
+
+// A four-float vector (x, y, z, w) and its w word.
+inline constexpr uint32_t kVecSize = 16;
+inline constexpr uint32_t kW = 12;
+
+// The virtual slots of the Overlay base the sprites fill.
+namespace slots {
+inline constexpr uint32_t kDestructor = 0;  // (object, flags)
+inline constexpr uint32_t kReset = 3;       // (object)
+inline constexpr uint32_t kUpdate = 4;      // (object): one logic tick
+inline constexpr uint32_t kInit = 6;        // (object, description, count)
+inline constexpr uint32_t kRecord = 7;      // (object, camera pass index)
+constexpr uint32_t Word(uint32_t slot) { return 4 * slot; }
+}  // namespace slots
+
+// An Init description: three words, word 2 the parameter record.
+namespace description {
+inline constexpr uint32_t kParams = 8;
+}  // namespace description
+
+// ---------------------------------------------------------------------------
+// LightSprite, 288 bytes; +4 .. +103 belong to the Overlay base.
+namespace light_sprite {
+inline constexpr uint32_t kTable = 0;
+inline constexpr uint32_t kClassTable = 0x82008444u;
+inline constexpr uint32_t kTextures = 104;      // 9 x u32, each a pointer to a handle word
+inline constexpr uint32_t kTextureCount = 9;
+inline constexpr uint32_t kParams = 140;        // u32, the parameter record
+inline constexpr uint32_t kRow0 = 144;          // 4 x f32, the quad's horizontal half-axis
+inline constexpr uint32_t kRow1 = 160;          // 4 x f32, the vertical half-axis
+inline constexpr uint32_t kRow2 = 176;          // 4 x f32, only reset
+inline constexpr uint32_t kPosition = 192;      // 4 x f32
+inline constexpr uint32_t kSpare208 = 208;      // 4 x f32, only reset
+inline constexpr uint32_t kRed = 224;           // u32
+inline constexpr uint32_t kGreen = 228;         // u32
+inline constexpr uint32_t kBlue = 232;          // u32
+inline constexpr uint32_t kAlpha = 236;         // s32, the alpha float truncated
+inline constexpr uint32_t kShown = 240;         // u32
+inline constexpr uint32_t kSize = 244;          // f32
+inline constexpr uint32_t kAlphaFloat = 248;    // f32
+inline constexpr uint32_t kRemaining = 252;     // s32 ticks
+inline constexpr uint32_t kTextureIndex = 256;  // u32
+inline constexpr uint32_t kUvVariant = 260;     // u32: 0 to 3 mirrorings, 4 after a reset
+inline constexpr uint32_t kSpare272 = 272;      // 4 x f32, only reset
+inline constexpr uint32_t kRecordSize = 288;
+// The vectors whose w the constructor and the reset set to ONE.
+inline constexpr uint32_t kVectors[] = {kRow0, kRow1, kRow2, kPosition, kSpare208, kSpare272};
+inline constexpr uint32_t kResetAlpha = 1;
+inline constexpr uint32_t kResetUvVariant = 4;
+inline constexpr uint32_t kShownColour = 255;
+constexpr uint32_t Texture(uint32_t i) { return kTextures + 4 * i; }
+static_assert(Texture(kTextureCount - 1) == 136 && Texture(kTextureCount) == kParams);
+static_assert(kSpare272 + kVecSize == kRecordSize);
+
+// The parameter record (four words; the car overlays' is at 0x82616E88).
+namespace params {
+inline constexpr uint32_t kLifetime = 0;  // u32 ticks
+inline constexpr uint32_t kSize = 4;      // f32
+inline constexpr uint32_t kAlpha = 8;     // f32, the full alpha
+inline constexpr uint32_t kFade = 12;     // u32, the final ticks over which it fades
+inline constexpr uint32_t kRecordSize = 16;
+inline constexpr uint32_t kCarOverlays = 0x82616E88u;
+}  // namespace params
+}  // namespace light_sprite
+
+// ---------------------------------------------------------------------------
+// ModelSprite, 576 bytes; +4 .. +103 belong to the Overlay base.
+namespace model_sprite {
+inline constexpr uint32_t kTable = 0;
+inline constexpr uint32_t kClassTable = 0x820084E8u;
+inline constexpr uint32_t kLevel = 104;           // f32
+inline constexpr uint32_t kTextures = 108;        // 25 x u32, each a pointer to a handle word
+inline constexpr uint32_t kTextureCount = 25;
+inline constexpr uint32_t kParams = 208;          // u32, the parameter record
+inline constexpr uint32_t kRow0 = 224;            // 4 x f32
+inline constexpr uint32_t kRow1 = 240;            // 4 x f32
+inline constexpr uint32_t kRow2 = 256;            // 4 x f32
+inline constexpr uint32_t kPosition = 272;        // 4 x f32, the anchor
+inline constexpr uint32_t kSpare288 = 288;        // 4 x f32, only reset
+inline constexpr uint32_t kRed = 304;             // u32
+inline constexpr uint32_t kGreen = 308;           // u32
+inline constexpr uint32_t kBlue = 312;            // u32
+inline constexpr uint32_t kAlpha = 316;           // s32
+inline constexpr uint32_t kShown = 320;           // u32
+inline constexpr uint32_t kRadius = 324;          // f32
+inline constexpr uint32_t kAlphaFloat = 328;      // f32
+inline constexpr uint32_t kCounter = 332;         // s32
+inline constexpr uint32_t kKind = 336;            // u32: 1 to 8 animate and draw
+inline constexpr uint32_t kUvVariant = 340;       // u32
+inline constexpr uint32_t kSubMode = 344;         // u32
+inline constexpr uint32_t kTextureIndex = 348;    // u32
+inline constexpr uint32_t kSparkleShown = 352;    // u32
+inline constexpr uint32_t kSparkleCounter = 356;  // s32
+inline constexpr uint32_t kSparkleUv = 360;       // u32
+inline constexpr uint32_t kSparkleTexture = 364;  // u32
+inline constexpr uint32_t kSpare368 = 368;        // 4 x f32
+inline constexpr uint32_t kAxis = 384;            // 4 x f32
+inline constexpr uint32_t kPassIndex = 400;       // u32
+inline constexpr uint32_t kWord404 = 404;         // s32
+inline constexpr uint32_t kWord408 = 408;         // s32
+inline constexpr uint32_t kPoints = 416;          // 10 x 4 x f32
+inline constexpr uint32_t kPointCount = 10;
+inline constexpr uint32_t kRecordSize = 576;
+constexpr uint32_t Texture(uint32_t i) { return kTextures + 4 * i; }
+constexpr uint32_t Point(uint32_t i) { return kPoints + kVecSize * i; }
+static_assert(Texture(kTextureCount - 1) == 204 && Point(kPointCount) == kRecordSize);
+}  // namespace model_sprite
+
+// ---------------------------------------------------------------------------
+// SpriteList, the four-corner sprite record (each builder keeps one in its
+// frame).
+namespace sprite_list {
+inline constexpr uint32_t kMatrix = 0;      // 4 x 4 x f32, identity after a reset
+inline constexpr uint32_t kHidden = 64;     // u32
+inline constexpr uint32_t kBlend = 68;      // u32, the builders write 2
+inline constexpr uint32_t kCull = 72;       // u32
+inline constexpr uint32_t kCorners = 80;    // 4 x 4 x f32
+inline constexpr uint32_t kColours = 144;   // 4 x 4 x u32: red, green, blue, alpha
+inline constexpr uint32_t kRect = 208;      // 4 x f32: u0, v0, u1, v1
+inline constexpr uint32_t kTexture = 224;   // u32 handle
+inline constexpr uint32_t kRecordSize = 228;
+inline constexpr uint32_t kCornerCount = 4;
+inline constexpr uint32_t kBuilderBlend = 2;
+constexpr uint32_t Row(uint32_t r) { return kMatrix + kVecSize * r; }
+constexpr uint32_t Corner(uint32_t c) { return kCorners + kVecSize * c; }
+constexpr uint32_t Colour(uint32_t c) { return kColours + kVecSize * c; }
+static_assert(Corner(kCornerCount) == kColours && Colour(kCornerCount) == kRect);
+}  // namespace sprite_list
+
+// ---------------------------------------------------------------------------
+// EmitterShape::Params, the particle emitter's parameter record (only these
+// fields are read).
+namespace emitter_shape {
+namespace params {
+inline constexpr uint32_t kConeAngle = 20;    // f32
+inline constexpr uint32_t kAngleSpread = 24;  // f32
+inline constexpr uint32_t kSpeed = 28;        // f32
+inline constexpr uint32_t kSpeedSpread = 32;  // f32
+inline constexpr uint32_t kSize = 36;         // f32
+inline constexpr uint32_t kRecordSize = 40;
+}  // namespace params
+}  // namespace emitter_shape
+
+// ---------------------------------------------------------------------------
+// The title's random numbers.
+namespace random {
+inline constexpr uint32_t kState = 0x82638188u;  // u32
+inline constexpr uint32_t kScale = 0x82002BD4u;  // f32, RandomRange's scale of a draw
+}  // namespace random
+
+// ---------------------------------------------------------------------------
+// The functions the light sprite reaches.
+namespace fn {
+inline constexpr uint32_t kOverlayConstruct = 0x82126498u;
+inline constexpr uint32_t kOverlayBaseTable = 0x820085D8u;
+inline constexpr uint32_t kFree = 0x825A9B58u;
+inline constexpr uint32_t kRand = 0x82293568u;
+inline constexpr uint32_t kSpriteListReset = 0x8211EB60u;
+inline constexpr uint32_t kCameraPassLayer = 0x82126630u;
+inline constexpr uint32_t kRecordIfShown = 0x82129298u;
+inline constexpr uint32_t kRandomRange = 0x8211F118u;
+}  // namespace fn
+
+// The camera passes the record reads (0x826BAC00 + 592 n): the eye point
+// and the view direction.
+namespace camera {
+inline constexpr uint32_t kPasses = 0x826BAC00u;
+inline constexpr uint32_t kPassSize = 592;
+inline constexpr uint32_t kPassCount = 21;
+inline constexpr uint32_t kEye = 400;        // 3 x f32
+inline constexpr uint32_t kDirection = 464;  // 3 x f32
+constexpr uint32_t Pass(uint32_t n) { return kPasses + kPassSize * n; }
+}  // namespace camera
+
+// F(0x82001BE4): the corner factor of the light sprite's quad.
+inline constexpr uint32_t kCornerFactor = 0x82001BE4u;
+
+// Frames (bytes below the caller's r1) and the saved registers of the
+// functions that call out.
+namespace frames {
+inline constexpr uint32_t kConstruct = 96, kConstructSaved = 1;    // r31
+inline constexpr uint32_t kDestructor = 96, kDestructorSaved = 1;  // r31
+inline constexpr uint32_t kShow = 96, kShowSaved = 1;              // r31
+inline constexpr uint32_t kRandomRange = 112, kRandomRangeSavedFloats = 2;  // f31 lo, f30 hi
+inline constexpr uint32_t kRandomRangeSlot = 80;  // the draw's conversion doubleword
+inline constexpr uint32_t kRecord = 352, kRecordSaved = 2;         // r31 sprite, r30 pass record
+inline constexpr uint32_t kRecordList = 80;                        // the four-corner list
+// A leaf's conversion doubleword below r1 (LightSprite::Update).
+inline constexpr uint32_t kLeafSlot = 16;
+static_assert(kRecordList + sprite_list::kRecordSize + 8 + 8 * kRecordSaved <= kRecord);
+}  // namespace frames
+
+// Return addresses of the calls, inside each caller.
+namespace sites {
+inline constexpr uint32_t kShowRand = 0x8211EAD8u;
+inline constexpr uint32_t kRecordListReset = 0x8211EDF0u;
+inline constexpr uint32_t kRecordLayer = 0x8211EF7Cu;
+inline constexpr uint32_t kRecordIfShown = 0x8211EF9Cu;
+inline constexpr uint32_t kConstructOverlay = 0x8211F07Cu;
+inline constexpr uint32_t kDestructorFree = 0x8211F0F4u;
+inline constexpr uint32_t kRandomRangeRand = 0x8211F134u;
+}  // namespace sites
+
+// The functions' ranges, for tests that check a site lies in its caller.
+struct Range {
+    uint32_t begin, end;
+};
+inline constexpr Range kShowRange{0x8211EAA0u, 0x8211EB60u};
+inline constexpr Range kRecordRange{0x8211EC18u, 0x8211F060u};
+inline constexpr Range kConstructRange{0x8211F060u, 0x8211F0C0u};
+inline constexpr Range kDestructorRange{0x8211F0C0u, 0x8211F118u};
+inline constexpr Range kRandomRangeRange{0x8211F118u, 0x8211F178u};
+constexpr bool Inside(uint32_t site, Range r) { return site > r.begin && site < r.end; }
+static_assert(Inside(sites::kShowRand, kShowRange) && Inside(sites::kConstructOverlay, kConstructRange));
+static_assert(Inside(sites::kRecordListReset, kRecordRange) && Inside(sites::kRecordLayer, kRecordRange));
+static_assert(Inside(sites::kRecordIfShown, kRecordRange) && sites::kRecordLayer < sites::kRecordIfShown);
+static_assert(Inside(sites::kDestructorFree, kDestructorRange) && Inside(sites::kRandomRangeRand, kRandomRangeRange));
+
+}  // namespace overlay_sprites
