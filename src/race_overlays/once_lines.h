@@ -1,0 +1,41 @@
+// The first-call lines of the race overlays' view natives, one flag each,
+// labelled with the guest function's name as the switch's help text gives it.
+#pragma once
+
+#include "guest/once_log.h"
+
+namespace race_overlays::once {
+
+QEL_ONCE_LABEL(kOverlayConstruct, "sub_82126498 Overlay::Overlay")
+QEL_ONCE_LABEL(kViewportEntry, "sub_821264A8 CarOverlays::ViewportEntry")
+QEL_ONCE_LABEL(kBindViewport, "sub_821264C0 CarOverlays::BindViewport")
+QEL_ONCE_LABEL(kClearViews, "sub_82126530 CarOverlays::ClearViews")
+QEL_ONCE_LABEL(kView, "sub_82126550 CarOverlays::View")
+QEL_ONCE_LABEL(kViewDescClear, "sub_82126860 ViewDesc::Clear")
+QEL_ONCE_LABEL(kOverlayViewConstruct, "sub_82126870 OverlayView::OverlayView")
+QEL_ONCE_LABEL(kOverlayViewSet, "sub_82126890 OverlayView::Set")
+QEL_ONCE_LABEL(kSpeedKmh, "sub_821268C0 OverlayView::SpeedKmh")
+QEL_ONCE_LABEL(kVehicleWord340, "sub_82126AB0 OverlayView::VehicleWord340")
+QEL_ONCE_LABEL(kRacerId, "sub_82126AE0 OverlayView::RacerId")
+QEL_ONCE_LABEL(kRacerInCurrentStage, "sub_82126B50 RacerInCurrentStage")
+QEL_ONCE_LABEL(kSaveFlag199FA, "sub_82126BB0 SaveFlag199FA")
+QEL_ONCE_LABEL(kSaveFlag199F8, "sub_82126C08 SaveFlag199F8")
+QEL_ONCE_LABEL(kSaveFlag199FC, "sub_82126C58 SaveFlag199FC")
+QEL_ONCE_LABEL(kSaveFlag199F8Or199FC, "sub_82126CB0 SaveFlag199F8Or199FC")
+QEL_ONCE_LABEL(kRaceMode, "sub_82126D18 RaceOverlays::RaceMode")
+QEL_ONCE_LABEL(kBodyPosition, "sub_82126F80 OverlayView::BodyPosition")
+QEL_ONCE_LABEL(kBodyMatrixCopy, "sub_82126FF0 OverlayView::BodyMatrixCopy")
+QEL_ONCE_LABEL(kModelMatrix, "sub_821270E8 OverlayView::ModelMatrix")
+QEL_ONCE_LABEL(kRacerFlags, "sub_82127178 OverlayView::RacerFlags")
+QEL_ONCE_LABEL(kNoSaveFlags, "sub_82127198 OverlayView::NoSaveFlags")
+QEL_ONCE_LABEL(kRand, "sub_82293568 rand")
+
+// Every label above, for the tests that start from no line logged.
+inline constexpr ::guest::OnceLabel* kAll[] = {
+    &kOverlayConstruct, &kViewportEntry, &kBindViewport, &kClearViews, &kView, &kViewDescClear,
+    &kOverlayViewConstruct, &kOverlayViewSet, &kSpeedKmh, &kVehicleWord340, &kRacerId, &kRacerInCurrentStage,
+    &kSaveFlag199FA, &kSaveFlag199F8, &kSaveFlag199FC, &kSaveFlag199F8Or199FC, &kRaceMode, &kBodyPosition,
+    &kBodyMatrixCopy, &kModelMatrix, &kRacerFlags, &kNoSaveFlags, &kRand,
+};
+
+}  // namespace race_overlays::once

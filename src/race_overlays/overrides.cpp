@@ -1,0 +1,45 @@
+// The race overlays' overrides: one sub_<address> per row of
+// RACE_OVERLAY_ROWS (override_table.h), and the table of the rows.
+#include <algorithm>
+#include <iterator>
+
+#include "qel_pch.h"
+#include "race_overlays/override_table.h"
+#include "race_overlays/views.h"
+
+#define RO_DEFINE_OVERRIDE(address, name, native, arguments, result, flush)                               \
+    extern "C" void sub_##address(PPCContext& ctx, uint8_t* base) {                                       \
+        ::race_overlays::Override<&::race_overlays::native, RO_ARGS arguments, RO_RESULT_##result,        \
+                                  RO_FLUSH_##flush, &__imp__sub_##address>(ctx, base);                     \
+    }
+RACE_OVERLAY_ROWS(RO_DEFINE_OVERRIDE)
+#undef RO_DEFINE_OVERRIDE
+
+namespace race_overlays {
+namespace {
+
+#define RO_ROW(address, name, native, arguments, result, flush)                                        \
+    OverrideRow{0x##address##u,     "sub_" #address " " name, #native,  &sub_##address, &__imp__sub_##address, \
+                RO_ARGS arguments, RO_RESULT_##result,        RO_FLUSH_##flush, kDeclines<&native>},
+constexpr OverrideRow kRows[] = {RACE_OVERLAY_ROWS(RO_ROW)};
+#undef RO_ROW
+
+constexpr bool AddressesUnique() {
+    for (size_t i = 0; i < std::size(kRows); ++i)
+        for (size_t j = i + 1; j < std::size(kRows); ++j)
+            if (kRows[i].address == kRows[j].address) return false;
+    return true;
+}
+static_assert(AddressesUnique(), "a guest address is listed twice");
+
+}  // namespace
+
+std::span<const OverrideRow> OverrideRows() { return kRows; }
+
+const OverrideRow* FindOverrideRow(uint32_t address) {
+    const auto it = std::find_if(std::begin(kRows), std::end(kRows),
+                                 [&](const OverrideRow& row) { return row.address == address; });
+    return it == std::end(kRows) ? nullptr : &*it;
+}
+
+}  // namespace race_overlays
