@@ -35,7 +35,7 @@ static_assert(Built(ms::kClassTable) == ms::kClassTable && Built(entry::kOther) 
 // points. r3 keeps this.
 PPC_FUNC_IMPL(__imp__sub_82122880) {
     guest_frames::Open(ctx, base, ms::frames::kConstruct, ms::frames::kConstructSaved);
-    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
+    ctx.r31 = ctx.r3;                                                         // mr r31,r3
     Call(ctx, base, &sub_82126498, ms::sites::kConstructOverlay);             // bl Overlay::Overlay
     ctx.r11 = Lis(ms::kClassTable);                                           // lis r11,-32252
     ctx.r11 = Join(ctx.r11, Low(ms::kClassTable));                            // addi r11,r11,17640
@@ -47,7 +47,7 @@ PPC_FUNC_IMPL(__imp__sub_82122880) {
     for (uint32_t j = 0; j < ms::kPointCount; ++j) {
         Stfs(base, U32(ctx.r31) + ms::Point(j) + os::kW, ctx.f0);             // stfs f0,428+16j(r31)
     }
-    ctx.r3 = U32(ctx.r31);                                                    // mr r3,r31
+    ctx.r3 = ctx.r31;                                                         // mr r3,r31
     guest_frames::Close(ctx, base, ms::frames::kConstruct, ms::frames::kConstructSaved);
 }
 

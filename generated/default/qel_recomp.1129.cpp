@@ -90,7 +90,8 @@ PPC_FUNC_IMPL(__imp__sub_8211F8C0) {
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
     AdvanceCounter(ctx, base, ms::kRotateStep);
     StoreAlphaWord(ctx, base, U32(ctx.r31));
-    ctx.r30 = PPC_LOAD_U32(U32(ctx.r31) + ms::kSubMode);                      // lwz r10,344(r31)
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + ms::kCounter);                      // lwz r11,332(r31)
+    ctx.r30 = PPC_LOAD_U32(U32(ctx.r31) + ms::kSubMode);                      // lwz r30,344(r31)
     ctx.r10 = SignWord(static_cast<uint32_t>(ms::PhaseOf(U32(ctx.r30))));     // the switch: li r10,phase
     ctx.r11 = SignWord(U32(ctx.r11 + ctx.r10));                               // add r11,r11,r10
     ctx.r10 = SignWord(static_cast<uint32_t>(ms::kDegreesPerTurn));           // li r10,360
@@ -161,23 +162,21 @@ PPC_FUNC_IMPL(__imp__sub_8211F8C0) {
 PPC_FUNC_IMPL(__imp__sub_8211FF20) {
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r3) + ms::kShown);                         // lwz r11,320(r3)
     if (U32(ctx.r11) == 0) return;                                            // cmpwi r11,0; beqlr
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r3) + ms::kCounter);                       // lwz r11,332(r3)
-    ctx.r11 = SignWord(U32(ctx.r11 + 1));                                     // addi r11,r11,1
-    if (S32(ctx.r11) < 0) ctx.r11 = 0;                                        // cmpwi r11,0; bge; li r11,0
-    PPC_STORE_U32(U32(ctx.r3) + ms::kCounter, U32(ctx.r11));                  // stw r11,332(r3)
+    AdvanceCounter(ctx, base, 1);
     const uint32_t sprite = U32(ctx.r3);
     StoreAlphaWord(ctx, base, sprite);
+    ctx.r11 = PPC_LOAD_U32(sprite + ms::kCounter);                            // lwz r11,332(r3)
     ctx.r10 = SignWord(static_cast<uint32_t>(ms::kRisePeriod));               // li r10,150
     ctx.r9 = Divw(ctx.r11, ctx.r10);                                          // divw r9,r11,r10
     ctx.r9 = Mullw(ctx.r9, ctx.r10);                                          // mullw r9,r9,r10
-    ctx.r11 = SignWord(U32(ctx.r11 - ctx.r9));                                // subf r11,r9,r11 (c)
+    ctx.r8 = SignWord(U32(ctx.r11 - ctx.r9));                                 // subf r8,r9,r11 (c)
     // v0 := (ZERO, F(0x82002FB0), ZERO, ZERO)
     const float zero = std::bit_cast<float>(title_word_loads::LoadWord(ctx, base, os::kZeroWord));
     const float lift = std::bit_cast<float>(title_word_loads::LoadWord(ctx, base, words::kRise));
     const float add[4] = {zero, lift, zero, zero};
     for (uint32_t i = ms::kPointCount - 1; i >= 1; --i) {
         const uint32_t point = sprite + ms::Point(i);
-        if (S32(ctx.r11) == static_cast<int32_t>(i)) {                        // cmpw cr6,r10,r11; bne cr6
+        if (S32(ctx.r8) == static_cast<int32_t>(i)) {                         // cmpwi cr6,r8,i; bne cr6
             CopyVector(base, point, sprite + ms::kPosition);
             continue;
         }
