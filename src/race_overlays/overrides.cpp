@@ -5,6 +5,7 @@
 
 #include "qel_pch.h"
 #include "race_overlays/light_sprites.h"
+#include "race_overlays/model_sprites.h"
 #include "race_overlays/override_table.h"
 #include "race_overlays/views.h"
 

@@ -235,3 +235,145 @@ static_assert(Inside(sites::kRecordIfShown, kRecordRange) && sites::kRecordLayer
 static_assert(Inside(sites::kDestructorFree, kDestructorRange) && Inside(sites::kRandomRangeRand, kRandomRangeRange));
 
 }  // namespace overlay_sprites
+
+// ---------------------------------------------------------------------------
+// The model sprite's construction, kind tables, placement and animation
+// steps: the words they read, their frames and their call sites.
+namespace overlay_sprites::model_sprite {
+
+// The reset's words.
+inline constexpr uint32_t kResetAlpha = 1;
+inline constexpr uint32_t kResetKind = 9;
+inline constexpr uint32_t kResetUvVariant = 4;
+inline constexpr uint32_t kResetSubMode = 9;
+inline constexpr uint32_t kResetTextureIndex = 12;
+inline constexpr uint32_t kResetIds = 0xFFFFFFFFu;  // +404 and +408
+// The vectors whose w the constructor and the reset set to ONE, before the
+// ten points.
+inline constexpr uint32_t kVectors[] = {kRow0, kRow1, kRow2, kPosition, kSpare288, kSpare368, kAxis};
+// The burst kinds' four points and their velocities (points 4 to 7).
+inline constexpr uint32_t kBurstPoints = 4;
+constexpr uint32_t Velocity(uint32_t i) { return Point(kBurstPoints + i); }
+
+// The parameter record's floats the bursts read: the top level.
+namespace params {
+inline constexpr uint32_t kBurst30Level = 16;
+inline constexpr uint32_t kBurst20Level = 24;
+}  // namespace params
+
+// ModelSprite::Entry's nine-word kind tables.
+namespace entry {
+inline constexpr uint32_t kKind1 = 0x82616CC4u;
+inline constexpr uint32_t kKind2 = 0x82616CE8u;
+inline constexpr uint32_t kKinds3To5 = 0x82616D0Cu;
+inline constexpr uint32_t kKind6 = 0x82616D30u;
+inline constexpr uint32_t kKind7 = 0x82616D54u;
+inline constexpr uint32_t kKind8 = 0x82616D78u;
+inline constexpr uint32_t kOther = 0x826C5CF0u;
+inline constexpr uint32_t kWords = 9;
+inline constexpr uint32_t kTableSize = 4 * kWords;
+constexpr uint32_t TableOf(int32_t kind) {
+    switch (kind) {
+        case 1: return kKind1;
+        case 2: return kKind2;
+        case 3:
+        case 4:
+        case 5: return kKinds3To5;
+        case 6: return kKind6;
+        case 7: return kKind7;
+        case 8: return kKind8;
+        default: return kOther;
+    }
+}
+static_assert(kKind2 - kKind1 == kTableSize && kKind8 - kKind7 == kTableSize);
+}  // namespace entry
+
+// The title words of the animation steps.
+namespace words {
+inline constexpr uint32_t kLow = 0x82001BE0u;          // the bursts' x and z ranges' low end; the pulse's rise
+inline constexpr uint32_t kBurst30Speed = 0x820029ECu;  // the 30-tick burst's velocity factor
+inline constexpr uint32_t kBurst30High = 0x82008290u;   // the 30-tick burst's y range's high end
+inline constexpr uint32_t kLevelRise = 0x82001FBCu;     // the level's rise per tick (and the 20-tick fall)
+inline constexpr uint32_t kLevelFall = 0x82002204u;     // the 30-tick fall; the 20-tick velocity factor
+inline constexpr uint32_t kBurst20High = 0x820021E8u;   // the 20-tick burst's y range's high end; the rotation's k
+inline constexpr uint32_t kRise = 0x82002FB0u;          // the rising trail's lift per tick
+inline constexpr uint32_t kDegrees = 0x82002948u;       // degrees to radians
+inline constexpr uint32_t kAxisScale = 0x82000C34u;     // the sub-mode 4 offset's factor
+}  // namespace words
+
+// The animation steps' periods and counts.
+inline constexpr int32_t kBurst30Period = 30;
+inline constexpr int32_t kBurst20Period = 20;
+inline constexpr int32_t kBurstRising = 10;
+inline constexpr int32_t kPulsePeriod = 41;
+inline constexpr int32_t kPulseFlat = 20;
+inline constexpr int32_t kRisePeriod = 150;
+inline constexpr int32_t kRotateStep = 8;
+inline constexpr int32_t kDegreesPerTurn = 360;
+inline constexpr int32_t kSparkleOdds = 7;
+inline constexpr int32_t kSparkleTextures = 22;
+inline constexpr int32_t kSparkleFirstTexture = 3;
+inline constexpr uint32_t kBurst20Texture = 1;
+// The rotation's phase in degrees of sub-modes 0, 2, 4, 6 and 8.
+constexpr bool HasPhase(uint32_t sub_mode) { return sub_mode <= 8 && sub_mode % 2 == 0; }
+constexpr int32_t PhaseOf(uint32_t sub_mode) {
+    switch (sub_mode) {
+        case 0: return 60;
+        case 2: return 180;
+        case 4: return 360;
+        case 6: return 120;
+        case 8: return 240;
+        default: return 0;
+    }
+}
+
+// The functions the model sprite reaches.
+namespace fn {
+inline constexpr uint32_t kCos = 0x825A8978u;
+inline constexpr uint32_t kSin = 0x825A88A0u;
+}  // namespace fn
+
+// Frames (bytes below the caller's r1) and saved registers.
+namespace frames {
+inline constexpr uint32_t kConstruct = 96, kConstructSaved = 1;  // r31
+inline constexpr uint32_t kSparkle = 96, kSparkleSaved = 1;      // r31
+// r31 sprite, r30 point i, r29 the counter's place in the period.
+inline constexpr uint32_t kBurst = 112, kBurstSaved = 3;
+// r31 sprite, r30 the sub-mode; f30 the angle, then s; f31 c.
+inline constexpr uint32_t kRotate = 128, kRotateSaved = 2, kRotateSavedFloats = 2;
+inline constexpr uint32_t kRotateSlot = 80;  // the angle's conversion doubleword
+static_assert(kRotateSlot + 8 + 8 + 8 * (kRotateSaved + kRotateSavedFloats) <= kRotate);
+}  // namespace frames
+
+// Return addresses of the calls, inside each caller.
+namespace sites {
+inline constexpr uint32_t kConstructOverlay = 0x8212289Cu;
+inline constexpr uint32_t kSparkleVisible = 0x8211F1F0u;
+inline constexpr uint32_t kSparkleOdds = 0x8211F210u;
+inline constexpr uint32_t kSparkleTexture = 0x8211F238u;
+struct BurstSites {
+    uint32_t x, y, z, uv, spare;  // spare: the 20-tick burst's unused draw
+};
+inline constexpr BurstSites kBurst30{0x8211F5A4u, 0x8211F5C8u, 0x8211F5ECu, 0x8211F604u, 0};
+inline constexpr BurstSites kBurst20{0x8211F76Cu, 0x8211F790u, 0x8211F7B4u, 0x8211F7CCu, 0x8211F7D4u};
+inline constexpr uint32_t kRotateCos = 0x8211F96Cu;
+inline constexpr uint32_t kRotateSin = 0x8211F97Cu;
+}  // namespace sites
+
+struct Range {
+    uint32_t begin, end;
+};
+inline constexpr Range kSparkleRange{0x8211F1C8u, 0x8211F278u};
+inline constexpr Range kBurst30Range{0x8211F530u, 0x8211F6F8u};
+inline constexpr Range kBurst20Range{0x8211F6F8u, 0x8211F8C0u};
+inline constexpr Range kRotateRange{0x8211F8C0u, 0x8211FF20u};
+inline constexpr Range kConstructRange{0x82122880u, 0x82122900u};
+constexpr bool Inside(uint32_t site, Range r) { return site > r.begin && site < r.end; }
+static_assert(Inside(sites::kConstructOverlay, kConstructRange));
+static_assert(Inside(sites::kSparkleVisible, kSparkleRange) && Inside(sites::kSparkleTexture, kSparkleRange));
+static_assert(Inside(sites::kBurst30.x, kBurst30Range) && Inside(sites::kBurst30.uv, kBurst30Range));
+static_assert(Inside(sites::kBurst20.x, kBurst20Range) && Inside(sites::kBurst20.spare, kBurst20Range));
+static_assert(Inside(sites::kRotateCos, kRotateRange) && sites::kRotateCos < sites::kRotateSin &&
+              Inside(sites::kRotateSin, kRotateRange));
+
+}  // namespace overlay_sprites::model_sprite

@@ -1,0 +1,145 @@
+// Translated functions: the model sprite's life outside its animation: the
+// constructor, Init (the level and the parameter record, then a reset
+// through slot 3), the 25 texture slots, the reset, the hidden placement and
+// the kind-table lookup.
+//
+// Return addresses the title's layout does not fix are chosen inside each
+// function (records/overlay_sprites.h).
+#include <cstdint>
+
+#include "guest_frames.h"
+#include "ppc_address_ops.h"
+#include "ppc_double_ops.h"
+#include "ppc_float_ops.h"
+#include "ppc_int_ops.h"
+#include "qel_pch.h"
+#include "records/overlay_sprites.h"
+#include "title_word_loads.h"
+
+namespace os = overlay_sprites;
+namespace ms = overlay_sprites::model_sprite;
+namespace entry = overlay_sprites::model_sprite::entry;
+
+using namespace ppc_ops;
+using title_word_loads::LoadK;
+
+namespace {
+
+static_assert(os::fn::kOverlayConstruct == 0x82126498u);
+static_assert(Built(ms::kClassTable) == ms::kClassTable && Built(entry::kOther) == entry::kOther);
+
+}  // namespace
+
+// sub_82122880 ModelSprite::ModelSprite(r3 this): the Overlay base, the
+// class table, and ONE in the w word of the seven vectors and the ten
+// points. r3 keeps this.
+PPC_FUNC_IMPL(__imp__sub_82122880) {
+    guest_frames::Open(ctx, base, ms::frames::kConstruct, ms::frames::kConstructSaved);
+    ctx.r31 = ctx.r3;                                                         // mr r31,r3
+    Call(ctx, base, &sub_82126498, ms::sites::kConstructOverlay);             // bl Overlay::Overlay
+    ctx.r11 = Lis(ms::kClassTable);                                           // lis r11,-32252
+    ctx.r11 = Join(ctx.r11, Low(ms::kClassTable));                            // addi r11,r11,17640
+    PPC_STORE_U32(U32(ctx.r31) + ms::kTable, U32(ctx.r11));                   // stw r11,0(r31)
+    ctx.f0 = LoadK(ctx, base, os::kOneWord);                                  // lis r11,-32256; lfs f0,2608(r11)
+    for (const uint32_t v : ms::kVectors) {
+        Stfs(base, U32(ctx.r31) + v + os::kW, ctx.f0);                        // stfs f0,v+12(r31)
+    }
+    for (uint32_t j = 0; j < ms::kPointCount; ++j) {
+        Stfs(base, U32(ctx.r31) + ms::Point(j) + os::kW, ctx.f0);             // stfs f0,428+16j(r31)
+    }
+    ctx.r3 = ctx.r31;                                                         // mr r3,r31
+    guest_frames::Close(ctx, base, ms::frames::kConstruct, ms::frames::kConstructSaved);
+}
+
+// sub_8211F178 ModelSprite::Init(r3 this, r4 description, r5 count): the
+// count as a float into the level, the description's word 2 into +208, then
+// a tail call of slot 3 (the reset) with the same registers. A leaf up to
+// the tail call: the conversion goes through the doubleword below r1.
+PPC_FUNC_IMPL(__imp__sub_8211F178) {
+    ctx.f0 = WordToSingleThrough(base, U32(ctx.r1 - os::frames::kLeafSlot), ctx.r5);  // extsw; std r5,-16(r1); lfd; fcfid; frsp
+    Stfs(base, U32(ctx.r3) + ms::kLevel, ctx.f0);                            // stfs f0,104(r3)
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r4) + os::description::kParams);          // lwz r11,8(r4)
+    PPC_STORE_U32(U32(ctx.r3) + ms::kParams, U32(ctx.r11));                   // stw r11,208(r3)
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r3) + ms::kTable);                         // lwz r11,0(r3)
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + os::slots::Word(os::slots::kReset));  // lwz r11,12(r11)
+    ctx.ctr = U32(ctx.r11);                                                   // mtctr r11
+    PPC_CALL_INDIRECT_FUNC(ctx.ctr);                                          // bctr
+}
+
+// sub_8211F408 ModelSprite::SetTextures(r3 this, r4 table): slot i := table
+// + 4 i for the 25 slots. A leaf.
+PPC_FUNC_IMPL(__imp__sub_8211F408) {
+    ctx.r11 = U32(ctx.r3 + ms::kTextures);                                    // addi r11,r3,108
+    ctx.ctr = ms::kTextureCount;                                              // li r10,25; mtctr r10
+    do {
+        PPC_STORE_U32(U32(ctx.r11), U32(ctx.r4));                             // stw r4,0(r11)
+        ctx.r4 = U32(ctx.r4 + 4);                                             // addi r4,r4,4
+        ctx.r11 = U32(ctx.r11 + 4);                                           // addi r11,r11,4
+        ctx.ctr = U32(ctx.ctr - 1);                                           // bdnz
+    } while (U32(ctx.ctr) != 0);
+}
+
+// sub_8211F430 ModelSprite::Reset(r3 this): the seven vectors and the ten
+// points (ZERO, ZERO, ZERO, ONE), the colour 0 0 0 with alpha 1, hidden,
+// radius and alpha float ZERO, counter 0, sparkle hidden, kind 9, UV variant
+// 4, sub-mode 9, texture index 12, +404 and +408 -1. A leaf.
+PPC_FUNC_IMPL(__imp__sub_8211F430) {
+    ctx.f0 = LoadK(ctx, base, os::kZeroWord);                                 // lis r11,-32256; lfs f0,2612(r11)
+    ctx.f13 = LoadK(ctx, base, os::kOneWord);                                 // lfs f13,2608(r11)
+    auto clear = [&](uint32_t v) {
+        Stfs(base, U32(ctx.r3) + v + 0, ctx.f0);                              // stfs f0,v(r3)
+        Stfs(base, U32(ctx.r3) + v + 4, ctx.f0);                              // stfs f0,v+4(r3)
+        Stfs(base, U32(ctx.r3) + v + 8, ctx.f0);                              // stfs f0,v+8(r3)
+        Stfs(base, U32(ctx.r3) + v + os::kW, ctx.f13);                        // stfs f13,v+12(r3)
+    };
+    for (const uint32_t v : ms::kVectors) clear(v);
+    for (uint32_t j = 0; j < ms::kPointCount; ++j) clear(ms::Point(j));
+    ctx.r11 = 0;                                                              // li r11,0
+    ctx.r10 = ms::kResetAlpha;                                                // li r10,1
+    PPC_STORE_U32(U32(ctx.r3) + ms::kRed, U32(ctx.r11));                      // stw r11,304(r3)
+    PPC_STORE_U32(U32(ctx.r3) + ms::kGreen, U32(ctx.r11));                    // stw r11,308(r3)
+    PPC_STORE_U32(U32(ctx.r3) + ms::kBlue, U32(ctx.r11));                     // stw r11,312(r3)
+    PPC_STORE_U32(U32(ctx.r3) + ms::kAlpha, U32(ctx.r10));                    // stw r10,316(r3)
+    PPC_STORE_U32(U32(ctx.r3) + ms::kShown, U32(ctx.r11));                    // stw r11,320(r3)
+    Stfs(base, U32(ctx.r3) + ms::kRadius, ctx.f0);                            // stfs f0,324(r3)
+    Stfs(base, U32(ctx.r3) + ms::kAlphaFloat, ctx.f0);                        // stfs f0,328(r3)
+    PPC_STORE_U32(U32(ctx.r3) + ms::kCounter, U32(ctx.r11));                  // stw r11,332(r3)
+    PPC_STORE_U32(U32(ctx.r3) + ms::kSparkleShown, U32(ctx.r11));             // stw r11,352(r3)
+    ctx.r9 = ms::kResetKind;                                                  // li r9,9
+    ctx.r8 = ms::kResetUvVariant;                                             // li r8,4
+    ctx.r7 = ms::kResetTextureIndex;                                          // li r7,12
+    ctx.r6 = SignWord(ms::kResetIds);                                         // li r6,-1
+    PPC_STORE_U32(U32(ctx.r3) + ms::kKind, U32(ctx.r9));                      // stw r9,336(r3)
+    PPC_STORE_U32(U32(ctx.r3) + ms::kUvVariant, U32(ctx.r8));                 // stw r8,340(r3)
+    PPC_STORE_U32(U32(ctx.r3) + ms::kSubMode, U32(ctx.r9));                   // stw r9,344(r3)
+    PPC_STORE_U32(U32(ctx.r3) + ms::kTextureIndex, U32(ctx.r7));              // stw r7,348(r3)
+    PPC_STORE_U32(U32(ctx.r3) + ms::kWord404, U32(ctx.r6));                   // stw r6,404(r3)
+    PPC_STORE_U32(U32(ctx.r3) + ms::kWord408, U32(ctx.r6));                   // stw r6,408(r3)
+}
+
+// sub_82121560 ModelSprite::PlaceHidden(r3 this, r4 position): the four
+// words of the position, kind 0; shown is left as it is. A leaf.
+PPC_FUNC_IMPL(__imp__sub_82121560) {
+    for (uint32_t k = 0; k < os::kVecSize; k += 4) {
+        ctx.r11 = PPC_LOAD_U32(U32(ctx.r4) + k);                              // lwz r11,k(r4)
+        PPC_STORE_U32(U32(ctx.r3) + ms::kPosition + k, U32(ctx.r11));         // stw r11,272+k(r3)
+    }
+    ctx.r11 = 0;                                                              // li r11,0
+    PPC_STORE_U32(U32(ctx.r3) + ms::kKind, U32(ctx.r11));                     // stw r11,336(r3)
+}
+
+// sub_8211F300 ModelSprite::Entry(r3 this, r4 kind, r5 index): the word
+// `index` of the kind's nine-word table, 0 for an index above 8 (compared
+// unsigned). The sprite is not read. A leaf; the title's switch runs on
+// through its two table pieces (0x8211F334 and 0x8211F3B4), taken in here.
+PPC_FUNC_IMPL(__imp__sub_8211F300) {
+    if (U32(ctx.r5) > entry::kWords - 1) {                                    // cmplwi cr6,r5,8; ble cr6
+        ctx.r3 = 0;                                                           // li r3,0
+        return;                                                               // blr
+    }
+    const uint32_t table = entry::TableOf(S32(ctx.r4));                       // addi r11,r4,-1; cmplwi r11,7; bgt; the jump table
+    ctx.r11 = Lis(table);                                                     // lis r11,table@ha
+    ctx.r11 = Join(ctx.r11, Low(table));                                      // addi r11,r11,table@l
+    ctx.r10 = Rlwinm(ctx.r5, 2, 0, 29);                                       // slwi r10,r5,2
+    ctx.r3 = PPC_LOAD_U32(U32(ctx.r11 + ctx.r10));                            // lwzx r3,r11,r10
+}

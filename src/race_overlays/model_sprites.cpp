@@ -1,0 +1,85 @@
+// The native forms of the model sprite's set-up (model_sprites.h). Words
+// are moved as words: a float copied or stored keeps its bits, NaNs
+// included.
+#include "race_overlays/model_sprites.h"
+
+#include "guest/byte_order.h"
+#include "guest/once_log.h"
+#include "race_overlays/views.h"
+#include "records/overlay_sprites.h"
+
+namespace race_overlays {
+namespace {
+
+namespace os = overlay_sprites;
+namespace ms = overlay_sprites::model_sprite;
+
+QEL_ONCE_LABEL(kConstructLine, "sub_82122880 ModelSprite::ModelSprite")
+QEL_ONCE_LABEL(kEntryLine, "sub_8211F300 ModelSprite::Entry")
+QEL_ONCE_LABEL(kSetTexturesLine, "sub_8211F408 ModelSprite::SetTextures")
+QEL_ONCE_LABEL(kResetLine, "sub_8211F430 ModelSprite::Reset")
+QEL_ONCE_LABEL(kPlaceHiddenLine, "sub_82121560 ModelSprite::PlaceHidden")
+
+uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
+void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
+
+// Every vector's and point's w word, in the translated order.
+template <class Visit>
+void ForEachVector(Visit visit) {
+    for (const uint32_t v : ms::kVectors) visit(v);
+    for (uint32_t j = 0; j < ms::kPointCount; ++j) visit(ms::Point(j));
+}
+
+}  // namespace
+
+void ModelSpriteConstruct(uint8_t* base, uint32_t sprite) {
+    OverlayConstruct(base, sprite);
+    SetWord(base, sprite + ms::kTable, ms::kClassTable);
+    const uint32_t one = Word(base, os::kOneWord);
+    ForEachVector([&](uint32_t v) { SetWord(base, sprite + v + os::kW, one); });
+    guest::LogRunning(kConstructLine);
+}
+
+uint32_t ModelSpriteEntry(uint8_t* base, uint32_t kind, uint32_t index) {
+    guest::LogRunning(kEntryLine);
+    if (index > ms::entry::kWords - 1) return 0;
+    return Word(base, ms::entry::TableOf(static_cast<int32_t>(kind)) + 4 * index);
+}
+
+void ModelSpriteSetTextures(uint8_t* base, uint32_t sprite, uint32_t table) {
+    for (uint32_t i = 0; i < ms::kTextureCount; ++i) SetWord(base, sprite + ms::Texture(i), table + 4 * i);
+    guest::LogRunning(kSetTexturesLine);
+}
+
+void ModelSpriteReset(uint8_t* base, uint32_t sprite) {
+    const uint32_t zero = Word(base, os::kZeroWord);
+    const uint32_t one = Word(base, os::kOneWord);
+    ForEachVector([&](uint32_t v) {
+        SetWord(base, sprite + v, zero);
+        SetWord(base, sprite + v + 4, zero);
+        SetWord(base, sprite + v + 8, zero);
+        SetWord(base, sprite + v + os::kW, one);
+    });
+    for (const uint32_t at : {ms::kRed, ms::kGreen, ms::kBlue, ms::kShown, ms::kCounter, ms::kSparkleShown})
+        SetWord(base, sprite + at, 0);
+    SetWord(base, sprite + ms::kAlpha, ms::kResetAlpha);
+    SetWord(base, sprite + ms::kRadius, zero);
+    SetWord(base, sprite + ms::kAlphaFloat, zero);
+    SetWord(base, sprite + ms::kKind, ms::kResetKind);
+    SetWord(base, sprite + ms::kUvVariant, ms::kResetUvVariant);
+    SetWord(base, sprite + ms::kSubMode, ms::kResetSubMode);
+    SetWord(base, sprite + ms::kTextureIndex, ms::kResetTextureIndex);
+    SetWord(base, sprite + ms::kWord404, ms::kResetIds);
+    SetWord(base, sprite + ms::kWord408, ms::kResetIds);
+    guest::LogRunning(kResetLine);
+}
+
+void ModelSpritePlaceHidden(uint8_t* base, uint32_t sprite, uint32_t position) {
+    // Word by word, each read just before its store, as the translation
+    // copies: a position overlapping the sprite's words ends the same.
+    for (uint32_t k = 0; k < os::kVecSize; k += 4) SetWord(base, sprite + ms::kPosition + k, Word(base, position + k));
+    SetWord(base, sprite + ms::kKind, 0);
+    guest::LogRunning(kPlaceHiddenLine);
+}
+
+}  // namespace race_overlays
