@@ -131,6 +131,13 @@ struct Recorder {
         PPC_STORE_U32(U32(ctx.r11), U32(ctx.r9));                           // stw r9,0(r11)
     }
 
+    // {id, 1, 0} and an item slot whose w0 is `word`.
+    void OneWord(uint32_t id, uint32_t word, At command = {}, At item = {}) {
+        Command(id, 1, 0, command);
+        if (!Reserve(item)) return;
+        Put(0, word);
+    }
+
     // A head slot: the 16-bit 5 at byte 2, word 1 = 0. Its address, 0 when
     // refused.
     uint32_t Head(At at = {}) {
@@ -184,6 +191,26 @@ struct Recorder {
         DrawItemHalves(U32(ctx.r11), U32(ctx.r9));
     }
 
+    // The draw's item {8, 3 | 40, quad} in the slot at r11, its count and
+    // stride one word.
+    void DrawItem(uint32_t quad) {
+        Put(0, rec::kRectList);
+        Put(4, (rec::kQuadVertices << 16) | rec::kVertexStride);
+        PPC_STORE_U32(U32(ctx.r11) + 8, quad);                              // stw r3,8(r11)
+    }
+
+    // {id, 1, 0} and an item slot kept in the saved register `keep` while
+    // the table's word for `pair` is looked up, then stored into it.
+    void ShaderKeptIn(uint64_t& keep, uint32_t id, PPCFunc* table, uint32_t pair, At command = {}, At item = {},
+                      At call = {}) {
+        Command(id, 1, 0, command);
+        if (!Reserve(item)) return;
+        keep = U32(ctx.r11);                                                // mr rK,r3
+        ctx.r3 = pair;                                                      // li r3,pair
+        Call(ctx, base, table, Site(call));                                 // bl ShaderTables::First / Second
+        PPC_STORE_U32(U32(keep) + 0, U32(ctx.r3));                          // stw r3,0(rK)
+    }
+
     // {id, 1, 0}, then the table's word for `pair` (looked up before its
     // slot is asked for) in a slot of its own.
     void ShaderLookedUpFirst(uint32_t id, PPCFunc* table, uint32_t pair) {
@@ -195,14 +222,15 @@ struct Recorder {
 
     // The end block, the end {36, 0, 0}, the chunk closed (the list asked
     // anew). True when the sequence is to be submitted; a lost one is
-    // reported under `record`.
-    bool EndAndClose(const char* record) {
-        Helper(&sub_82133608);                                              // bl PostEffect::RecordEndStates
-        Command(rec::kEnd, 0, 0);                                           // {36, 0, 0}
-        ContextSlot(rec::kContextListSlot);
-        Call(ctx, base, &sub_8258CA50, Site({}));                           // bl CommandList::CloseChunk
+    // reported under `record` (a function with a report of its own passes
+    // null).
+    bool EndAndClose(const char* record, At end_states = {}, At end = {}, At close = {}) {
+        Helper(&sub_82133608, end_states);                                  // bl PostEffect::RecordEndStates
+        Command(rec::kEnd, 0, 0, end);                                      // {36, 0, 0}
+        ContextSlot(rec::kContextListSlot, close);
+        Call(ctx, base, &sub_8258CA50, Site(At{close.step, close.call + 2}));  // bl CommandList::CloseChunk
         if (Live()) return true;
-        post_effects::ReportDroppedSequence(record, U32(ctx.r30));
+        if (record != nullptr) post_effects::ReportDroppedSequence(record, U32(ctx.r30));
         return false;
     }
 
