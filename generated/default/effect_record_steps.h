@@ -79,9 +79,9 @@ struct Recorder {
     // then its slot `slot`: 1 the list, 2 the draw queue. Calls `at` and the
     // next of the step.
     void ContextSlot(uint32_t slot, At at = {}) {
-        ctx.r3 = title_word_loads::LoadWord(ctx, base, rec::kRenderOwner);                    // lis r11; lwz r3,-21600(r11)
-        guest_frames::CallSlot(ctx, base, rec::kOwnerContextSlot, Site(at));                  // lwz; lwz 32(r11); bctrl
-        guest_frames::CallSlot(ctx, base, slot, Site(At{at.step, at.call + 1}));              // lwz; lwz 4*slot(r11); bctrl
+        ctx.r3 = title_word_loads::LoadWord(ctx, base, rec::kRenderOwner);  // lis r11; lwz r3,-21600(r11)
+        guest_frames::CallSlot(ctx, base, rec::kOwnerContextSlot, Site(at));  // lwz; lwz 32(r11); bctrl
+        guest_frames::CallSlot(ctx, base, slot, Site(At{at.step, at.call + 1}));  // lwz; lwz 4*slot(r11); bctrl
     }
 
     // `slots` slots of the list into r11; false when refused (the sequence

@@ -50,7 +50,8 @@ static_assert(kStepCount == sc::kSteps);
 // sequence that lost one is closed and not submitted.
 uint32_t SiteOf(uint32_t, uint32_t step, uint32_t call) { return sc::Site(step, call); }
 
-static_assert(sc::kRenderContextWord == steps::rec::kRenderOwner && sc::kContextFrameSlot == steps::rec::kOwnerContextSlot);
+static_assert(sc::kRenderContextWord == steps::rec::kRenderOwner &&
+              sc::kContextFrameSlot == steps::rec::kOwnerContextSlot);
 static_assert(sc::kHeadKind == 2 && sc::kHeadKindValue == steps::rec::kHeadKind && sc::kHeadLink == 4);
 
 steps::Recorder Recorder(PPCContext& ctx, uint8_t* base) {
@@ -69,7 +70,9 @@ void VideoOutput(PPCContext& ctx, uint8_t* base, Step step) {
 }
 
 // The texture of the effect's render texture (+8064, then its +24).
-uint32_t FrameTexture(PPCContext& ctx, uint8_t* base) { return steps::TextureOf(ctx, base, pe::screen_copy::kFrameCopy); }
+uint32_t FrameTexture(PPCContext& ctx, uint8_t* base) {
+    return steps::TextureOf(ctx, base, pe::screen_copy::kFrameCopy);
+}
 
 }  // namespace
 
