@@ -27,6 +27,14 @@ namespace effect_record_steps {
 namespace rec = post_effects::recording;
 using namespace ppc_ops;
 
+// The recording helpers, the shader tables and the quad the record
+// functions call by name (sub_XXXXXXXX) at the addresses their records name.
+static_assert(rec::kRecordBeginStates == 0x82133340u && rec::kRecordEndStates == 0x82133608u);
+static_assert(rec::kRecordTargets == 0x82133790u && rec::kRecordTexelSize == 0x82133DD8u);
+static_assert(rec::kAddQuad == 0x82133E30u && rec::kRecordResolve == 0x82133F58u);
+static_assert(rec::kShaderFirst == 0x825896D8u && rec::kShaderSecond == 0x82589700u);
+static_assert(rec::kRecordPixelConstants == 0x82133D00u);
+
 // Call `call` of step `step`; a function numbering its calls in order
 // passes nothing.
 struct At {

@@ -32,11 +32,7 @@ using title_word_loads::LoadWord;
 
 namespace {
 
-static_assert(rec::kRecordBeginStates == 0x82133340u && rec::kRecordEndStates == 0x82133608u);
-static_assert(rec::kRecordTargets == 0x82133790u && rec::kRecordTexelSize == 0x82133DD8u);
-static_assert(rec::kAddQuad == 0x82133E30u && rec::kRecordResolve == 0x82133F58u);
 static_assert(dr::kRecordPixelConstants == 0x82133D00u && dr::kRecordSetMain == 0x8209B058u);
-static_assert(rec::kShaderFirst == 0x825896D8u && rec::kShaderSecond == 0x82589700u);
 
 // qel-fix: the title writes every command through whatever the list answers
 // and submits both sequences whatever happened, so a full list had a
