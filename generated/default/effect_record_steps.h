@@ -27,6 +27,14 @@ namespace effect_record_steps {
 namespace rec = post_effects::recording;
 using namespace ppc_ops;
 
+// The recording helpers, the shader tables and the quad the record
+// functions call by name (sub_XXXXXXXX) at the addresses their records name.
+static_assert(rec::kRecordBeginStates == 0x82133340u && rec::kRecordEndStates == 0x82133608u);
+static_assert(rec::kRecordTargets == 0x82133790u && rec::kRecordTexelSize == 0x82133DD8u);
+static_assert(rec::kAddQuad == 0x82133E30u && rec::kRecordResolve == 0x82133F58u);
+static_assert(rec::kShaderFirst == 0x825896D8u && rec::kShaderSecond == 0x82589700u);
+static_assert(rec::kRecordPixelConstants == 0x82133D00u);
+
 // Call `call` of step `step`; a function numbering its calls in order
 // passes nothing.
 struct At {
@@ -79,9 +87,9 @@ struct Recorder {
     // then its slot `slot`: 1 the list, 2 the draw queue. Calls `at` and the
     // next of the step.
     void ContextSlot(uint32_t slot, At at = {}) {
-        ctx.r3 = title_word_loads::LoadWord(ctx, base, rec::kRenderOwner);                    // lis r11; lwz r3,-21600(r11)
-        guest_frames::CallSlot(ctx, base, rec::kOwnerContextSlot, Site(at));                  // lwz; lwz 32(r11); bctrl
-        guest_frames::CallSlot(ctx, base, slot, Site(At{at.step, at.call + 1}));              // lwz; lwz 4*slot(r11); bctrl
+        ctx.r3 = title_word_loads::LoadWord(ctx, base, rec::kRenderOwner);  // lis r11; lwz r3,-21600(r11)
+        guest_frames::CallSlot(ctx, base, rec::kOwnerContextSlot, Site(at));  // lwz; lwz 32(r11); bctrl
+        guest_frames::CallSlot(ctx, base, slot, Site(At{at.step, at.call + 1}));  // lwz; lwz 4*slot(r11); bctrl
     }
 
     // `slots` slots of the list into r11; false when refused (the sequence
@@ -129,6 +137,13 @@ struct Recorder {
         if (!Reserve(at)) return;
         ctx.r9 = word;                                                      // mr r9,word
         PPC_STORE_U32(U32(ctx.r11), U32(ctx.r9));                           // stw r9,0(r11)
+    }
+
+    // {id, 1, 0} and an item slot whose w0 is `word`.
+    void OneWord(uint32_t id, uint32_t word, At command = {}, At item = {}) {
+        Command(id, 1, 0, command);
+        if (!Reserve(item)) return;
+        Put(0, word);
     }
 
     // A head slot: the 16-bit 5 at byte 2, word 1 = 0. Its address, 0 when
@@ -184,6 +199,26 @@ struct Recorder {
         DrawItemHalves(U32(ctx.r11), U32(ctx.r9));
     }
 
+    // The draw's item {8, 3 | 40, quad} in the slot at r11, its count and
+    // stride one word.
+    void DrawItem(uint32_t quad) {
+        Put(0, rec::kRectList);
+        Put(4, (rec::kQuadVertices << 16) | rec::kVertexStride);
+        PPC_STORE_U32(U32(ctx.r11) + 8, quad);                              // stw r3,8(r11)
+    }
+
+    // {id, 1, 0} and an item slot kept in the saved register `keep` while
+    // the table's word for `pair` is looked up, then stored into it.
+    void ShaderKeptIn(uint64_t& keep, uint32_t id, PPCFunc* table, uint32_t pair, At command = {}, At item = {},
+                      At call = {}) {
+        Command(id, 1, 0, command);
+        if (!Reserve(item)) return;
+        keep = U32(ctx.r11);                                                // mr rK,r3
+        ctx.r3 = pair;                                                      // li r3,pair
+        Call(ctx, base, table, Site(call));                                 // bl ShaderTables::First / Second
+        PPC_STORE_U32(U32(keep) + 0, U32(ctx.r3));                          // stw r3,0(rK)
+    }
+
     // {id, 1, 0}, then the table's word for `pair` (looked up before its
     // slot is asked for) in a slot of its own.
     void ShaderLookedUpFirst(uint32_t id, PPCFunc* table, uint32_t pair) {
@@ -195,14 +230,15 @@ struct Recorder {
 
     // The end block, the end {36, 0, 0}, the chunk closed (the list asked
     // anew). True when the sequence is to be submitted; a lost one is
-    // reported under `record`.
-    bool EndAndClose(const char* record) {
-        Helper(&sub_82133608);                                              // bl PostEffect::RecordEndStates
-        Command(rec::kEnd, 0, 0);                                           // {36, 0, 0}
-        ContextSlot(rec::kContextListSlot);
-        Call(ctx, base, &sub_8258CA50, Site({}));                           // bl CommandList::CloseChunk
+    // reported under `record` (a function with a report of its own passes
+    // null).
+    bool EndAndClose(const char* record, At end_states = {}, At end = {}, At close = {}) {
+        Helper(&sub_82133608, end_states);                                  // bl PostEffect::RecordEndStates
+        Command(rec::kEnd, 0, 0, end);                                      // {36, 0, 0}
+        ContextSlot(rec::kContextListSlot, close);
+        Call(ctx, base, &sub_8258CA50, Site(At{close.step, close.call + 2}));  // bl CommandList::CloseChunk
         if (Live()) return true;
-        post_effects::ReportDroppedSequence(record, U32(ctx.r30));
+        if (record != nullptr) post_effects::ReportDroppedSequence(record, U32(ctx.r30));
         return false;
     }
 

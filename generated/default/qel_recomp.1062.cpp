@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "pool_record_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
@@ -18,6 +19,7 @@ namespace frames = post_effects::frames;
 namespace sites = post_effects::sites;
 
 using namespace ppc_ops;
+using pool_record_steps::StoreTable;
 
 namespace {
 static_assert(Built(fx::kBaseClassTable) == fx::kBaseClassTable);
@@ -27,12 +29,8 @@ static_assert(pe::fn::kRenderTexturesGet == 0x82133190u && pe::fn::kRenderTextur
 
 constexpr uint32_t kScreenCopyTable = pe::kClasses[static_cast<uint32_t>(pe::DescriptorKind::kScreenCopy)].table;
 
-// stw of a table pointer into +0 of r31 (lis r11; addi r11; stw r11,0(r31)).
-void StoreTable(PPCContext& ctx, uint8_t* base, uint32_t table) {
-    ctx.r11 = Lis(table);
-    ctx.r11 = Join(ctx.r11, Low(table));
-    PPC_STORE_U32(U32(ctx.r31) + fx::kTable, U32(ctx.r11));
-}
+// The table pointer is the record's word +0 (lis r11; addi r11; stw r11,0(r31)).
+static_assert(fx::kTable == 0);
 
 // When bit 0 of r30 is set: free(r31) returning to `site`.
 void FreeIfAsked(PPCContext& ctx, uint8_t* base, uint32_t site) {

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "base/log.h"
-#include "command_list/checked_slots.h"
 #include "command_list/reports.h"
+#include "effect_record_steps.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
@@ -19,6 +19,7 @@
 namespace pe = post_effects;
 namespace fx = post_effects::effect;
 namespace sc = post_effects::screen_copy_record;
+namespace steps = effect_record_steps;
 
 using namespace ppc_ops;
 using title_word_loads::LoadK;
@@ -38,25 +39,27 @@ enum Step : uint32_t {
 };
 static_assert(kStepCount == sc::kSteps);
 
-// `live` is cleared by the first refused slot, after which nothing more is
-// asked of the list.
+// Call k of step s returns to sc::Site(s, k); "every slot so far was given"
+// is kept in no register, and a lost sequence asks nothing more of the
+// list.
 //
 // qel-fix: the title writes every command through whatever the list answers
 // and submits the sequence whatever happened, so a full list had a sequence
 // without its end (or a head of 0, replayed from guest 0) handed to the draw
 // queue. Every slot here is reserved through the checked helpers; a
 // sequence that lost one is closed and not submitted.
-struct Sequence {
-    bool live = true;
-};
+uint32_t SiteOf(uint32_t, uint32_t step, uint32_t call) { return sc::Site(step, call); }
 
-// r3 := the frame object's slot `slot` (the list or the queue): the render
-// context (0x826BABA0) through its slot 8, then the frame's slot.
-void FromFrame(PPCContext& ctx, uint8_t* base, uint32_t slot, Step step) {
-    ctx.r3 = LoadWord(ctx, base, sc::kRenderContextWord);                 // lis r11; lwz r3,-21600(r11)
-    guest_frames::CallSlot(ctx, base, sc::kContextFrameSlot, sc::Site(step, 0));  // lwz; lwz 32(r11); bctrl
-    guest_frames::CallSlot(ctx, base, slot, sc::Site(step, 1));          // lwz; lwz 4*slot(r11); bctrl
+static_assert(sc::kRenderContextWord == steps::rec::kRenderOwner &&
+              sc::kContextFrameSlot == steps::rec::kOwnerContextSlot);
+static_assert(sc::kHeadKind == 2 && sc::kHeadKindValue == steps::rec::kHeadKind && sc::kHeadLink == 4);
+
+steps::Recorder Recorder(PPCContext& ctx, uint8_t* base) {
+    return steps::Recorder{ctx, base, steps::Sites{nullptr, &SiteOf}};
 }
+
+// A step's call: its reservation, helper or callee at its third site.
+constexpr steps::At At(Step step) { return steps::At{step, 2}; }
 
 // r3 := the video output: the application object (0x8266D088) through its
 // slot 7, then slot 3 of the result.
@@ -66,69 +69,9 @@ void VideoOutput(PPCContext& ctx, uint8_t* base, Step step) {
     guest_frames::CallSlot(ctx, base, pe::application::kSlotVideoOutput, sc::Site(step, 1));
 }
 
-// A call of a recording helper, returning to the step's third site.
-void CallAt(PPCContext& ctx, uint8_t* base, PPCFunc* callee, Step step) {
-    Call(ctx, base, callee, sc::Site(step, 2));
-}
-
-// One slot of the list (r30) into r11; false (and the sequence lost) when
-// refused or already lost.
-bool Reserve(PPCContext& ctx, uint8_t* base, Sequence& s, Step step) {
-    if (!s.live) return false;
-    ctx.r11 = command_list::ReserveSlots(ctx, base, U32(ctx.r30), 1, sc::Site(step, 2));
-    if (U32(ctx.r11) != 0) return true;
-    s.live = false;
-    return false;
-}
-
-// Word `at` of the slot in r11.
-void Put(PPCContext& ctx, uint8_t* base, uint32_t at, uint32_t value) {
-    ctx.r10 = value;                                                      // li r10,value
-    PPC_STORE_U32(U32(ctx.r11) + at, U32(ctx.r10));                       // stw r10,at(r11)
-}
-
-// A first slot {id, count, 0} (w3 is never written).
-void Command(PPCContext& ctx, uint8_t* base, Sequence& s, Step step, uint32_t id, uint32_t count) {
-    if (!Reserve(ctx, base, s, step)) return;
-    Put(ctx, base, 0, id);
-    Put(ctx, base, 4, count);
-    Put(ctx, base, 8, 0);
-}
-
-// {id, 1, 0} and one item slot whose w0 is `word`.
-void OneWordCommand(PPCContext& ctx, uint8_t* base, Sequence& s, Step step, uint32_t id, uint32_t word) {
-    Command(ctx, base, s, step, id, 1);
-    if (Reserve(ctx, base, s, static_cast<Step>(step + 1))) Put(ctx, base, 0, word);
-}
-
-// {id, 1, 0} and an item slot holding word 7 of a shader table (First or
-// Second), looked up once the item slot is held.
-void ShaderCommand(PPCContext& ctx, uint8_t* base, Sequence& s, Step step, uint32_t id, uint32_t table) {
-    Command(ctx, base, s, step, id, 1);
-    const Step item = static_cast<Step>(step + 1);
-    if (!Reserve(ctx, base, s, item)) return;
-    ctx.r28 = U32(ctx.r11);                                               // mr r28,r3
-    ctx.r3 = sc::kShaderPair;                                             // li r3,7
-    ctx.lr = sc::Site(item, 2);
-    if (table == sc::kShaderFirst) sub_825896D8(ctx, base);               // bl ShaderTables::First
-    else sub_82589700(ctx, base);                                         // bl ShaderTables::Second
-    PPC_STORE_U32(U32(ctx.r28) + 0, U32(ctx.r3));                         // stw r3,0(r28)
-}
-
-// A helper of the effect (r3 effect, r4 list, the rest as the caller set
-// them); its 0 answer is a slot it could not take.
-void Helper(PPCContext& ctx, uint8_t* base, Sequence& s, Step step, PPCFunc* callee) {
-    if (!s.live) return;
-    ctx.r3 = U32(ctx.r31);                                                // mr r3,r31
-    ctx.r4 = U32(ctx.r30);                                                // mr r4,r30
-    CallAt(ctx, base, callee, step);
-    if (U32(ctx.r3) == 0) s.live = false;
-}
-
 // The texture of the effect's render texture (+8064, then its +24).
 uint32_t FrameTexture(PPCContext& ctx, uint8_t* base) {
-    ctx.r9 = PPC_LOAD_U32(U32(ctx.r31) + pe::screen_copy::kFrameCopy);    // lwz r9,8064(r31)
-    return PPC_LOAD_U32(U32(ctx.r9) + pe::render_texture::kHeader);       // lwz rN,24(r9)
+    return steps::TextureOf(ctx, base, pe::screen_copy::kFrameCopy);
 }
 
 }  // namespace
@@ -138,106 +81,80 @@ uint32_t FrameTexture(PPCContext& ctx, uint8_t* base) {
 PPC_FUNC_IMPL(__imp__sub_821356B0) {
     guest_frames::Open(ctx, base, sc::kFrame, sc::kSaved);
     ctx.r31 = U32(ctx.r3);                                                // mr r31,r3
-    Sequence s;
+    steps::Recorder r = Recorder(ctx, base);
 
     // The list, its chunk opened, the head.
-    FromFrame(ctx, base, sc::kFrameListSlot, kOpen);
+    r.ContextSlot(sc::kFrameListSlot, {kOpen, 0});
     ctx.r30 = U32(ctx.r3);                                                // mr r30,r3
     ctx.r3 = U32(ctx.r30);                                                // mr r3,r30
-    ctx.lr = sc::Site(kOpen, 2);
-    sub_8258C9D0(ctx, base);                                              // bl CommandList::OpenChunk
-    ctx.r29 = 0;                                                          // li r29,0
-    if (Reserve(ctx, base, s, kHead)) {
-        ctx.r29 = U32(ctx.r11);                                           // mr r29,r3
-        ctx.r10 = sc::kHeadKindValue;                                     // li r10,5
-        PPC_STORE_U16(U32(ctx.r29) + sc::kHeadKind, static_cast<uint16_t>(ctx.r10));  // sth r10,2(r29)
-        ctx.r10 = 0;                                                      // li r10,0
-        PPC_STORE_U32(U32(ctx.r29) + sc::kHeadLink, U32(ctx.r10));        // stw r10,4(r29)
-    }
+    Call(ctx, base, &sub_8258C9D0, sc::Site(kOpen, 2));                   // bl CommandList::OpenChunk
+    ctx.r29 = r.Head(At(kHead));                                          // li r29,0; mr r29,r3
 
     // The frame resolved into the texture: flags 0, exponent 0, the whole
     // frame.
-    if (s.live) {
+    if (r.Live()) {
         ctx.r5 = FrameTexture(ctx, base);
         ctx.r6 = 0;                                                       // li r6,0
         ctx.r7 = 0;                                                       // li r7,0
         ctx.r8 = 0;                                                       // li r8,0
     }
-    Helper(ctx, base, s, kResolve, &sub_82133F58);                    // PostEffect::RecordResolve
+    r.Helper(&sub_82133F58, At(kResolve));                                // PostEffect::RecordResolve
 
     // The target set and the effects' vertex declaration (table word 15).
-    OneWordCommand(ctx, base, s, kTargetSet, sc::kTargetSetCommand, sc::kTargetSet);
-    if (s.live) ctx.r9 = PPC_LOAD_U32(pe::table::kDeclaration);          // lwz r9,23996(r11)
-    OneWordCommand(ctx, base, s, kDeclaration, sc::kDeviceWord, U32(ctx.r9));
+    r.OneWord(sc::kTargetSetCommand, sc::kTargetSet, At(kTargetSet), At(kTargetSetItem));
+    if (r.Live()) ctx.r9 = PPC_LOAD_U32(pe::table::kDeclaration);         // lwz r9,23996(r11)
+    r.OneWord(sc::kDeviceWord, U32(ctx.r9), At(kDeclaration), At(kDeclarationItem));
 
-    Helper(ctx, base, s, kBegin, &sub_82133340);                      // PostEffect::RecordBeginStates
+    r.Helper(&sub_82133340, At(kBegin));                                  // PostEffect::RecordBeginStates
 
     // The texture on sampler 0.
-    Command(ctx, base, s, kTexture, sc::kTextures, 1);
-    if (Reserve(ctx, base, s, kTextureItem)) {
-        Put(ctx, base, 0, 0);
-        Put(ctx, base, 4, FrameTexture(ctx, base));
+    r.Command(sc::kTextures, 1, 0, At(kTexture));
+    if (r.Reserve(At(kTextureItem))) {
+        r.Put(0, 0);
+        r.Put(4, FrameTexture(ctx, base));
     }
 
     // Three sampler states of sampler 0: {0, setter offset, value}.
-    Command(ctx, base, s, kSamplers, sc::kSamplerStates, 3);
+    r.Command(sc::kSamplerStates, 3, 0, At(kSamplers));
     for (uint32_t n = 0; n < 3; ++n)
-        if (Reserve(ctx, base, s, static_cast<Step>(kSampler0 + n))) {
-            Put(ctx, base, 0, 0);
-            Put(ctx, base, 4, sc::kSamplerItems[n][0]);
-            Put(ctx, base, 8, sc::kSamplerItems[n][1]);
-        }
+        r.Command(0, sc::kSamplerItems[n][0], sc::kSamplerItems[n][1], At(static_cast<Step>(kSampler0 + n)));
 
     // The render state {60, 0} and the blend control {0, 0x00010001}.
-    Command(ctx, base, s, kRenderState, sc::kRenderStates, 1);
-    if (Reserve(ctx, base, s, kRenderStateItem)) {
-        Put(ctx, base, 0, sc::kRenderState[0]);
-        Put(ctx, base, 4, sc::kRenderState[1]);
-    }
-    Command(ctx, base, s, kBlend, sc::kBlend, 1);
-    if (Reserve(ctx, base, s, kBlendItem)) {
-        Put(ctx, base, 0, 0);
-        Put(ctx, base, 4, sc::kBlendControl);
-    }
+    r.Command(sc::kRenderStates, 1, 0, At(kRenderState));
+    r.Item(sc::kRenderState[0], sc::kRenderState[1], At(kRenderStateItem));
+    r.Command(sc::kBlend, 1, 0, At(kBlend));
+    r.Item(0, sc::kBlendControl, At(kBlendItem));
 
-    // Shader pair 7.
-    ShaderCommand(ctx, base, s, kVertexShader, sc::kVertexShader, sc::kShaderFirst);
-    ShaderCommand(ctx, base, s, kPixelShader, sc::kPixelShader, sc::kShaderSecond);
+    // Shader pair 7, each word looked up once its item slot is held (in r28).
+    static_assert(sc::kShaderFirst == 0x825896D8u && sc::kShaderSecond == 0x82589700u);
+    r.ShaderKeptIn(ctx.r28, sc::kVertexShader, &sub_825896D8, sc::kShaderPair, At(kVertexShader),
+                   At(kVertexShaderItem), At(kVertexShaderItem));        // bl ShaderTables::First
+    r.ShaderKeptIn(ctx.r28, sc::kPixelShader, &sub_82589700, sc::kShaderPair, At(kPixelShader),
+                   At(kPixelShaderItem), At(kPixelShaderItem));          // bl ShaderTables::Second
 
     // The inline draw: its item slot taken, then the quad over the whole
     // video output (the chain walked once for each size word), from (0, 0).
-    Command(ctx, base, s, kDraw, sc::kInlineDraw, 1);
-    if (Reserve(ctx, base, s, kDrawItem)) {
+    r.Command(sc::kInlineDraw, 1, 0, At(kDraw));
+    if (r.Reserve(At(kDrawItem))) {
         PPC_STORE_U32(U32(ctx.r1) + sc::kDrawItemWord, U32(ctx.r11));     // stw r11,80(r1)
         VideoOutput(ctx, base, kWidth);
         ctx.r28 = PPC_LOAD_U32(U32(ctx.r3) + sc::kVideoWidth);            // lwz r28,296(r3)
         VideoOutput(ctx, base, kHeight);
-        ctx.r5 = PPC_LOAD_U32(U32(ctx.r3) + sc::kVideoHeight);            // lwz r5,300(r3)
-        ctx.r4 = U32(ctx.r28);                                            // mr r4,r28
-        ctx.r3 = U32(ctx.r31);                                            // mr r3,r31
-        ctx.r7 = 0;                                                       // li r7,0
-        ctx.f1 = LoadK(ctx, base, sc::kColour);                           // lfs f1,-30676(r11)
-        CallAt(ctx, base, &sub_82133E30, kHeight);                         // bl PostEffect::AddQuad
+        const uint32_t height = PPC_LOAD_U32(U32(ctx.r3) + sc::kVideoHeight);  // lwz r5,300(r3)
+        r.AddQuad(U32(ctx.r28), height, false, LoadK(ctx, base, sc::kColour), At(kHeight));  // mr r4,r28
         ctx.r11 = PPC_LOAD_U32(U32(ctx.r1) + sc::kDrawItemWord);          // lwz r11,80(r1)
-        Put(ctx, base, 0, sc::kPrimitive);
-        Put(ctx, base, 4, sc::kDrawCountStride);
-        PPC_STORE_U32(U32(ctx.r11) + 8, U32(ctx.r3));                     // stw r3,8(r11)
+        static_assert(sc::kPrimitive == 8 && sc::kDrawCountStride == ((3u << 16) | 40u));
+        r.DrawItem(U32(ctx.r3));
     }
 
     // The end block, the end, the chunk closed (the list asked anew).
-    Helper(ctx, base, s, kEndStates, &sub_82133608);                  // PostEffect::RecordEndStates
-    Command(ctx, base, s, kEnd, sc::kEnd, 0);
-    FromFrame(ctx, base, sc::kFrameListSlot, kClose);
-    ctx.lr = sc::Site(kClose, 2);
-    sub_8258CA50(ctx, base);                                              // bl CommandList::CloseChunk
+    static_assert(sc::kEnd == 36 && sc::kFrameListSlot == 1 && sc::kQueueSubmitSlot == 4);
+    const bool submit = r.EndAndClose(nullptr, At(kEndStates), At(kEnd), {kClose, 0});
 
     // Submitted under the first key at depth z0, unless a slot was lost.
-    if (s.live) {
-        FromFrame(ctx, base, sc::kFrameQueueSlot, kSubmit);
-        ctx.r4 = U32(ctx.r29);                                            // mr r4,r29
-        ctx.r5 = PPC_LOAD_U32(U32(ctx.r31) + fx::kKeyA);                  // lwz r5,8(r31)
-        ctx.f1 = LoadK(ctx, base, sc::kDepth);                            // lfs f1,2612(r11)
-        guest_frames::CallSlot(ctx, base, sc::kQueueSubmitSlot, sc::Site(kSubmit, 2));  // DrawQueue::Submit
+    if (submit) {
+        r.ContextSlot(sc::kFrameQueueSlot, {kSubmit, 0});
+        r.Submit(U32(ctx.r29), fx::kKeyA, sc::kDepth, At(kSubmit));
     } else if (command_list::AdmitReport(g_dropped, "dropped screen copy sequences")) {
         base::Log(base::LogLevel::kWarning,
                   "ScreenCopy::Record: command list 0x{:08X} refused a slot; the screen copy's sequence of effect "

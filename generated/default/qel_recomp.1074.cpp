@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "pool_record_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
@@ -24,6 +25,7 @@ namespace frames = post_effects::frames;
 namespace sites = post_effects::effect_sites;
 
 using namespace ppc_ops;
+using pool_record_steps::StoreTable;
 
 namespace {
 static_assert(pe::kClasses[1].table == db::kTable && pe::kClasses[1].size == db::kSize);
@@ -32,12 +34,8 @@ static_assert(pe::fn::kMemcpy == 0x825A7410u && pe::fn::kFree == 0x825A9B58u);
 static_assert(pe::fn::kCreateSurface == 0x822A5E28u && pe::fn::kReleaseSurface == 0x82133C60u);
 static_assert(pe::fn::kRenderTexturesGet == 0x82133190u && pe::fn::kRenderTexturesRelease == 0x821332F0u);
 
-// stw of a table pointer into +0 of r31 (lis r11; addi r11; stw r11,0(r31)).
-void StoreTable(PPCContext& ctx, uint8_t* base, uint32_t table) {
-    ctx.r11 = Lis(table);
-    ctx.r11 = Join(ctx.r11, Low(table));
-    PPC_STORE_U32(U32(ctx.r31) + fx::kTable, U32(ctx.r11));
-}
+// The table pointer is the record's word +0 (lis r11; addi r11; stw r11,0(r31)).
+static_assert(fx::kTable == 0);
 
 // The base part into r31: the base table, memcpy(r31 + 4, r4, 36), +40 = 1.
 void BuildBase(PPCContext& ctx, uint8_t* base, uint32_t memcpy_site) {

@@ -31,10 +31,6 @@ using title_word_loads::LoadWord;
 
 namespace {
 
-static_assert(rec::kRecordBeginStates == 0x82133340u && rec::kRecordEndStates == 0x82133608u);
-static_assert(rec::kRecordTargets == 0x82133790u && rec::kRecordTexelSize == 0x82133DD8u);
-static_assert(rec::kAddQuad == 0x82133E30u && rec::kRecordResolve == 0x82133F58u);
-static_assert(rec::kShaderFirst == 0x825896D8u && rec::kShaderSecond == 0x82589700u);
 static_assert(rec::kRenderTarget == 0x8209F7A8u);
 
 // The record's state: r31 the effect, r30 the list, r29 the target S, r28

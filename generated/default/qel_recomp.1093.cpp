@@ -63,7 +63,7 @@ void BrightPass(Recorder& r, Step texel, Step constants, Step draw, uint32_t x_f
     PPCContext& ctx = r.ctx;
     uint8_t* base = r.base;
     r.TexelSize(texel, 0, PPC_LOAD_U32(U32(ctx.r31) + fx::kWidth), PPC_LOAD_U32(U32(ctx.r31) + fx::kHeight));
-    if (r.live) Constant(ctx, base, gr::kC33Data, Words{{x_field, gl::kStrength, gl::kParam8456, gl::kParam8476}});
+    if (r.Live()) Constant(ctx, base, gr::kC33Data, Words{{x_field, gl::kStrength, gl::kParam8456, gl::kParam8476}});
     r.PixelConstants(constants, 0, gr::kC33Data, gr::kC33);
     r.DrawQuad(draw, U32(ctx.r27) >> 2, U32(ctx.r28) >> 2, false, gr::kQuadColour);
 }
@@ -97,27 +97,27 @@ PPC_FUNC_IMPL(__imp__sub_821379D8) {
     r.Helper(kBegin, 0, &sub_82133340);                                     // bl PostEffect::RecordBeginStates
 
     // The frame copied into the full texture: flags 0, exponent -3, the area.
-    if (r.live) r.Resolve(kFrameCopy, 0, TextureOf(ctx, base, gl::kFullTexture), 0, gr::kCopyExponent, true);
+    if (r.Live()) r.Resolve(kFrameCopy, 0, TextureOf(ctx, base, gl::kFullTexture), 0, gr::kCopyExponent, true);
 
     // Alpha off, opaque blending, c34 = (+8444, +8448, ZERO, ZERO), the
     // quarter surface, the effects' vertex declaration.
     static constexpr uint32_t kAlpha[1] = {gr::kAlphaEnable};
     r.RenderStates(kAlphaOff, kAlpha, 1, 0);
     r.Blend(kBlendOpaque, gr::kBlendOpaque);
-    if (r.live) Constant(ctx, base, gr::kC34Data, Words{{gl::kParam8444, gl::kParam8448, 0, 0}});
+    if (r.Live()) Constant(ctx, base, gr::kC34Data, Words{{gl::kParam8444, gl::kParam8448, 0, 0}});
     r.PixelConstants(kC34, 0, gr::kC34Data, gr::kC34);
-    if (r.live) {
+    if (r.Live()) {
         ctx.r5 = PPC_LOAD_U32(U32(ctx.r31) + gl::kQuarterSurface);          // lwz r5,8412(r31)
         ctx.r6 = 0;                                                         // li r6,0
     }
     r.Helper(kTargets, 0, &sub_82133790);                                   // bl PostEffect::RecordTargets
-    r.OneWord(kDeclaration, gr::kDeviceWord, r.live ? LoadWord(ctx, base, post_effects::table::kDeclaration) : 0);
+    r.OneWord(kDeclaration, gr::kDeviceWord, r.Live() ? LoadWord(ctx, base, post_effects::table::kDeclaration) : 0);
 
     // The first bright pass: the full texture on sampler 0, six sampler
     // states, shader pair 10, c32 the texel size, c33 with +8440.
     size();
     uint32_t textures[3] = {};
-    if (r.live) textures[0] = TextureOf(ctx, base, gl::kFullTexture);
+    if (r.Live()) textures[0] = TextureOf(ctx, base, gl::kFullTexture);
     r.Textures(kBrightTextures1, textures, 1);
     r.Samplers(kBrightSamplers, gr::kBrightSamplers, 6);
     r.ShaderPair(kBrightShader1, gr::kBrightPair);
@@ -125,7 +125,7 @@ PPC_FUNC_IMPL(__imp__sub_821379D8) {
 
     // The second: the same states, c33 with +8436.
     size();
-    if (r.live) textures[0] = TextureOf(ctx, base, gl::kFullTexture);
+    if (r.Live()) textures[0] = TextureOf(ctx, base, gl::kFullTexture);
     r.Textures(kBrightTextures2, textures, 1);
     r.ShaderPair(kBrightShader2, gr::kBrightPair);
     BrightPass(r, kBrightTexel2, kBrightC33Second, kBrightDraw2, gl::kParam8436);
@@ -134,12 +134,12 @@ PPC_FUNC_IMPL(__imp__sub_821379D8) {
     // vertices' colour (k, k, k, alpha), alpha the history weight once the
     // first recording is past, ZERO on it.
     size();
-    if (r.live) textures[0] = TextureOf(ctx, base, gl::kHistoryTexture);
+    if (r.Live()) textures[0] = TextureOf(ctx, base, gl::kHistoryTexture);
     r.Textures(kHistoryTextures, textures, 1);
     r.RenderStates(kHistoryStatesOn, gr::kHistoryStates, 5, 1);
     r.Blend(kHistoryBlend, gr::kBlendHistory);
     r.ShaderPair(kHistoryShader, gr::kHistoryPair);
-    if (r.live) {
+    if (r.Live()) {
         r.AddQuad(kHistoryQuad, 0, U32(ctx.r27) >> 2, U32(ctx.r28) >> 2, false, gr::kOne);
         ctx.r28 = U32(ctx.r3);                                              // mr r28,r3
         ctx.f13 = LoadK(ctx, base, gr::kQuadColour);                        // lfs f13,-30680(r11)
@@ -160,7 +160,7 @@ PPC_FUNC_IMPL(__imp__sub_821379D8) {
     r.Blend(kBlendAfterHistory, gr::kBlendOpaque);
 
     // The history written when the switch is off and the glow was updated.
-    if (r.live) {
+    if (r.Live()) {
         ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + fx::kNoHistory);              // lwz r11,44(r31)
         ctx.r10 = PPC_LOAD_U32(U32(ctx.r31) + fx::kUpdated);                // lwz r10,48(r31)
         if (U32(ctx.r11) == 0 && U32(ctx.r10) != 0)
@@ -168,23 +168,23 @@ PPC_FUNC_IMPL(__imp__sub_821379D8) {
     }
 
     // The star streaks, merged and blurred; the main targets again.
-    if (r.live) {
+    if (r.Live()) {
         ctx.r3 = U32(ctx.r31);                                              // mr r3,r31
         Call(ctx, base, &sub_82136FA8, r.Site(kPasses, 0));                 // bl Glow::RecordPasses
-        if (U32(ctx.r3) == 0) r.live = false;
+        if (U32(ctx.r3) == 0) r.Lose();
     }
-    if (r.live) {
+    if (r.Live()) {
         ctx.r4 = gr::kMainTargets;                                          // li r4,143
         ctx.r3 = U32(ctx.r30);                                              // mr r3,r30
         Call(ctx, base, &sub_8209B058, r.Site(kMainTargets, 0));            // bl RenderTargets::RecordSetMain
-        if (U32(ctx.r3) == 0) r.live = false;
+        if (U32(ctx.r3) == 0) r.Lose();
     }
 
     // The composite: the frame copy, the second 1 x 1 texture and the
     // streaks through shader pair 21, the whole area at the origin.
     r.Blend(kCompositeBlend, gr::kBlendOpaque);
     r.Samplers(kCompositeSamplers, &gr::kCompositeSampler, 1);
-    if (r.live) {
+    if (r.Live()) {
         textures[0] = TextureOf(ctx, base, gl::kFullTexture);
         textures[1] = TextureOf(ctx, base, gl::kSecondTexture1);
         textures[2] = TextureOf(ctx, base, gl::kStreakTexture);
@@ -206,7 +206,7 @@ PPC_FUNC_IMPL(__imp__sub_821379D8) {
     // 0) handed to the draw queue. Every slot is taken through the checked
     // requests; a sequence that lost one is closed and not submitted, and
     // the first-record marker stays for the next recording.
-    if (!r.live) {
+    if (!r.Live()) {
         post_effects::ReportDroppedSequence("Glow::Record", U32(ctx.r30));
         guest_frames::Close(ctx, base, gr::kRecordFrame, gr::kRecordGprs);
         return;

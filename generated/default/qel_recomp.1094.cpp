@@ -188,12 +188,12 @@ PPC_FUNC_IMPL(__imp__sub_82136FA8) {
     static constexpr uint32_t kAlpha[1] = {gr::kAlphaEnable};
     r.RenderStates(kAlphaOff, kAlpha, 1, 0);
     r.Command(kClear, gr::kClear, 1);
-    if (r.live) {
+    if (r.Live()) {
         ctx.r11 = command_list::ReserveBytes(ctx, base, U32(ctx.r30), clear::kClearBlockBytes, false,
                                              r.Site(kClear, 1));
-        if (U32(ctx.r11) == 0) r.live = false;
+        if (U32(ctx.r11) == 0) r.Lose();
     }
-    if (!r.live) return finish(false);
+    if (!r.Live()) return finish(false);
     ctx.r28 = U32(ctx.r11);                                                 // mr r28,r3 (the block)
     ctx.r9 = LoadWord(ctx, base, gr::kZero);                                // lis r11; lwz r9,2612(r11)
     ctx.r11 = U32(ctx.r28);                                                 // mr r11,r28
@@ -265,23 +265,23 @@ PPC_FUNC_IMPL(__imp__sub_82136FA8) {
     const uint32_t w4 = PPC_LOAD_U32(U32(ctx.r31) + fx::kWidth) >> 2;       // lwz; rlwinm
     const uint32_t h4 = PPC_LOAD_U32(U32(ctx.r31) + fx::kHeight) >> 2;      // lwz; rlwinm
     r.DrawQuad(kMergeDraw, w4, h4, false, gr::kQuadColour);
-    if (r.live) r.Resolve(kMergeResolve, 0, TextureOf(ctx, base, gl::kStreakTexture), 0, 0, false);
+    if (r.Live()) r.Resolve(kMergeResolve, 0, TextureOf(ctx, base, gl::kStreakTexture), 0, 0, false);
 
     // Two blurs of the streaks in place.
-    if (r.live) textures[0] = TextureOf(ctx, base, gl::kStreakTexture);
+    if (r.Live()) textures[0] = TextureOf(ctx, base, gl::kStreakTexture);
     r.Textures(kBlur1Textures, textures, 1);
     r.Samplers(kBlur1Samplers, gr::kBlurSamplers, 3);
     r.ShaderPair(kBlur1Shader, gr::kBlurPair1);
     r.TexelSize(kBlur1Texel, 0, w4, h4);
     r.DrawQuad(kBlur1Draw, w4, h4, false, gr::kOne);
-    if (r.live) r.Resolve(kBlur1Resolve, 0, TextureOf(ctx, base, gl::kStreakTexture), 0, 0, false);
+    if (r.Live()) r.Resolve(kBlur1Resolve, 0, TextureOf(ctx, base, gl::kStreakTexture), 0, 0, false);
     r.ShaderPair(kBlur2Shader, gr::kBlurPair2);
     r.DrawQuad(kBlur2Draw, w4, h4, false, gr::kOne);
-    if (r.live) r.Resolve(kBlur2Resolve, 0, TextureOf(ctx, base, gl::kStreakTexture), 0, 0, false);
+    if (r.Live()) r.Resolve(kBlur2Resolve, 0, TextureOf(ctx, base, gl::kStreakTexture), 0, 0, false);
 
     // Alpha on and additive blending, which the composite's caller keeps.
     static constexpr uint32_t kAlphaOnState[1] = {gr::kAlphaEnable};
     r.RenderStates(kAlphaOn, kAlphaOnState, 1, 1);
     r.Blend(kBlendAdd, gr::kBlendAdd);
-    finish(r.live);
+    finish(r.Live());
 }

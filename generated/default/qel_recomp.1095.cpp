@@ -131,6 +131,6 @@ PPC_FUNC_IMPL(__imp__sub_82134060) {
                false, gr::kQuadColour);
     r.Resolve(kResolve, 0, U32(ctx.r27), gr::kStarFlags, gr::kCopyExponent, false);
 
-    ctx.r3 = r.live ? 1 : 0;                                                // li r3,1 / li r3,0
+    ctx.r3 = r.Live() ? 1 : 0;                                              // li r3,1 / li r3,0
     guest_frames::Close(ctx, base, gr::kStarFrame, gr::kStarGprs, gr::kStarFprs);
 }

@@ -10,13 +10,12 @@
 // inside the function in the order of the calls (records/post_effects.h).
 #include <cstdint>
 
-#include "command_list/checked_slots.h"
+#include "effect_record_steps.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
-#include "post_effects/dropped_sequences.h"
 #include "qel_pch.h"
 #include "records/post_effects.h"
 #include "title_word_loads.h"
@@ -25,6 +24,7 @@ namespace fx = post_effects::effect;
 namespace rec = post_effects::recording;
 namespace rt = post_effects::render_texture;
 namespace cf = post_effects::color_filter;
+namespace steps = effect_record_steps;
 
 using namespace ppc_ops;
 using title_word_loads::LoadK;
@@ -32,65 +32,13 @@ using title_word_loads::LoadWord;
 
 namespace {
 
-static_assert(rec::kRecordBeginStates == 0x82133340u && rec::kRecordEndStates == 0x82133608u);
-static_assert(rec::kRecordPixelConstants == 0x82133D00u && rec::kRecordTexelSize == 0x82133DD8u);
-static_assert(rec::kAddQuad == 0x82133E30u && rec::kRecordResolve == 0x82133F58u);
-static_assert(rec::kShaderFirst == 0x825896D8u && rec::kShaderSecond == 0x82589700u);
 static_assert(cf::fn::kTan == 0x825A8A50u);
 
 // The record's state: r31 the effect, r30 the list, r29 the head, r28 1
-// while every slot was given; f31 the clamped factor, f30 t.
-struct Calls {
-    uint32_t n = 0;
-    uint32_t Next() { return cf::sites::Record(n++); }
-};
-
-// r3 := the render owner's context, then its slot `slot` (the list or the queue).
-void ContextSlot(PPCContext& ctx, uint8_t* base, uint32_t slot, Calls& calls) {
-    ctx.r3 = LoadWord(ctx, base, rec::kRenderOwner);                        // lwz r3,-21600(r11)
-    guest_frames::CallSlot(ctx, base, rec::kOwnerContextSlot, calls.Next());  // the render context
-    guest_frames::CallSlot(ctx, base, slot, calls.Next());
-}
-
-// A slot of the list into r11; its refusal clears r28.
-bool Reserve(PPCContext& ctx, uint8_t* base, Calls& calls) {
-    ctx.r11 = command_list::ReserveSlots(ctx, base, U32(ctx.r30), 1, calls.Next());
-    if (U32(ctx.r11) == 0) ctx.r28 = 0;
-    return U32(ctx.r11) != 0;
-}
-
-// A command slot {id, w1, w2}.
-void Command(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t w1, uint32_t w2, Calls& calls) {
-    if (!Reserve(ctx, base, calls)) return;
-    ctx.r10 = id;                                                           // li r10,id
-    PPC_STORE_U32(U32(ctx.r11) + 0, U32(ctx.r10));                          // stw r10,0(r11)
-    ctx.r10 = w1;                                                           // li r10,w1
-    PPC_STORE_U32(U32(ctx.r11) + 4, U32(ctx.r10));                          // stw r10,4(r11)
-    ctx.r10 = w2;                                                           // li r10,w2
-    PPC_STORE_U32(U32(ctx.r11) + 8, U32(ctx.r10));                          // stw r10,8(r11)
-}
-
-// An item slot {w0, w1} (the rest left as it is).
-void Item(PPCContext& ctx, uint8_t* base, uint32_t w0, uint32_t w1, Calls& calls) {
-    if (!Reserve(ctx, base, calls)) return;
-    ctx.r10 = w0;                                                           // li r10,w0
-    PPC_STORE_U32(U32(ctx.r11) + 0, U32(ctx.r10));                          // stw r10,0(r11)
-    ctx.r9 = w1;                                                            // mr r9,w1
-    PPC_STORE_U32(U32(ctx.r11) + 4, U32(ctx.r9));                           // stw r9,4(r11)
-}
-
-// A slot whose word 0 is `word`; the word is taken into r9 after the
-// request, which keeps no volatile register.
-void WordSlot(PPCContext& ctx, uint8_t* base, uint32_t word, Calls& calls) {
-    if (!Reserve(ctx, base, calls)) return;
-    ctx.r9 = word;                                                          // mr r9,word
-    PPC_STORE_U32(U32(ctx.r11), U32(ctx.r9));                               // stw r9,0(r11)
-}
-
-// A helper's answer 0 (its last slot refused) clears r28.
-void Helper(PPCContext& ctx, uint8_t* base, PPCFunc* helper, Calls& calls) {
-    Call(ctx, base, helper, calls.Next());
-    if (U32(ctx.r3) == 0) ctx.r28 = 0;
+// while every slot was given (a lost sequence still asks the list); f31
+// the clamped factor, f30 t.
+steps::Recorder Recorder(PPCContext& ctx, uint8_t* base) {
+    return steps::Recorder{ctx, base, steps::Sites{&cf::sites::Record}, &ctx.r28, steps::AfterRefusal::kAskOn};
 }
 
 // r3 := the frame copy's texture (lwz r11,8064(r31); lwz r3,24(r11)).
@@ -100,30 +48,21 @@ uint32_t FrameCopyTexture(PPCContext& ctx, uint8_t* base) {
 }
 
 // RecordPixelConstants(list, frame + block, first register, 1).
-void Constants(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t first, Calls& calls) {
+void Constants(steps::Recorder& r, uint32_t block, uint32_t first) {
+    PPCContext& ctx = r.ctx;
     ctx.r7 = 1;                                                             // li r7,1
     ctx.r6 = first;                                                         // li r6,first
     ctx.r5 = U32(ctx.r1) + block;                                           // addi r5,r1,block
-    ctx.r4 = U32(ctx.r30);                                                  // mr r4,r30
-    ctx.r3 = U32(ctx.r31);                                                  // mr r3,r31
-    Helper(ctx, base, &sub_82133D00, calls);                                // bl PostEffect::RecordPixelConstants
+    r.Helper(&sub_82133D00);                                                // bl PostEffect::RecordPixelConstants
 }
 
 // RecordPixelBool(list, the word at `field`, register).
-void Bool(PPCContext& ctx, uint8_t* base, uint32_t field, uint32_t reg, Calls& calls) {
+void Bool(steps::Recorder& r, uint32_t field, uint32_t reg) {
+    PPCContext& ctx = r.ctx;
+    uint8_t* base = r.base;
     ctx.r6 = reg;                                                           // li r6,reg
     ctx.r5 = PPC_LOAD_U32(U32(ctx.r31) + field);                            // lwz r5,field(r31)
-    ctx.r4 = U32(ctx.r30);                                                  // mr r4,r30
-    ctx.r3 = U32(ctx.r31);                                                  // mr r3,r31
-    Helper(ctx, base, &sub_82133D70, calls);                                // bl PostEffect::RecordPixelBool
-}
-
-// A shader command {id, 1, 0} and the slot of the table's answer for `pair`.
-void Shader(PPCContext& ctx, uint8_t* base, uint32_t id, PPCFunc* table, uint32_t pair, Calls& calls) {
-    Command(ctx, base, id, 1, 0, calls);
-    ctx.r3 = pair;                                                          // li r3,31
-    Call(ctx, base, table, calls.Next());                                   // bl ShaderTables::First / Second
-    WordSlot(ctx, base, U32(ctx.r3), calls);
+    r.Helper(&sub_82133D70);                                                // bl PostEffect::RecordPixelBool
 }
 
 }  // namespace
@@ -132,42 +71,31 @@ void Shader(PPCContext& ctx, uint8_t* base, uint32_t id, PPCFunc* table, uint32_
 PPC_FUNC_IMPL(__imp__sub_821351F0) {
     guest_frames::Open(ctx, base, cf::frames::kRecord, cf::frames::kRecordSaved, cf::frames::kRecordSavedFloats);
     EnterScalar(ctx);
-    Calls calls;
+    steps::Recorder r = Recorder(ctx, base);
     ctx.r31 = U32(ctx.r3);                                                  // mr r31,r3
-    ContextSlot(ctx, base, rec::kContextListSlot, calls);
+    r.ContextSlot(rec::kContextListSlot);
     ctx.r30 = U32(ctx.r3);                                                  // mr r30,r3
-    Call(ctx, base, &sub_8258C9D0, calls.Next());                           // bl CommandList::OpenChunk
+    Call(ctx, base, &sub_8258C9D0, r.Site({}));                             // bl CommandList::OpenChunk
     // qel-fix: the title goes on after a refused slot, so a sequence with a
     // hole (its end missing) reached the draw queue, or a head of 0 that the
     // render thread replayed from guest 0. Every slot is taken through the
     // checked requests; a refusal anywhere closes the chunk and submits
     // nothing.
     ctx.r28 = 1;
-    ctx.r29 = 0;
-    if (Reserve(ctx, base, calls)) {
-        ctx.r29 = U32(ctx.r11);                                             // mr r29,r3
-        ctx.r10 = rec::kHeadKind;                                           // li r10,5
-        PPC_STORE_U16(U32(ctx.r29) + 2, static_cast<uint16_t>(ctx.r10));    // sth r10,2(r29)
-        ctx.r10 = 0;                                                        // li r10,0
-        PPC_STORE_U32(U32(ctx.r29) + 4, U32(ctx.r10));                      // stw r10,4(r29)
-    }
+    ctx.r29 = r.Head();                                                     // mr r29,r3
     // The frame into the frame copy, over the effect's area.
     ctx.r8 = 1;                                                             // li r8,1
     ctx.r7 = 0;                                                             // li r7,0
     ctx.r6 = 0;                                                             // li r6,0
     ctx.r5 = FrameCopyTexture(ctx, base);                                   // lwz r5,24(r11)
-    ctx.r4 = U32(ctx.r30);                                                  // mr r4,r30
-    ctx.r3 = U32(ctx.r31);                                                  // mr r3,r31
-    Helper(ctx, base, &sub_82133F58, calls);                                // bl PostEffect::RecordResolve
-    Command(ctx, base, rec::kDeviceWord, 1, 0, calls);                      // {10, 1, 0}
-    WordSlot(ctx, base, LoadWord(ctx, base, post_effects::table::kDeclaration), calls);  // lwz r9,23996(r11)
-    ctx.r4 = U32(ctx.r30);                                                  // mr r4,r30
-    ctx.r3 = U32(ctx.r31);                                                  // mr r3,r31
-    Helper(ctx, base, &sub_82133340, calls);                                // bl PostEffect::RecordBeginStates
-    Command(ctx, base, rec::kTextures, 1, 0, calls);                        // {4, 1, 0}
-    Item(ctx, base, 0, FrameCopyTexture(ctx, base), calls);                 // {0, texture}
-    Command(ctx, base, rec::kSamplerStates, 3, 0, calls);                   // {2, 3, 0}
-    for (const auto& item : rec::kFilterSamplerItems) Command(ctx, base, item[0], item[1], item[2], calls);
+    r.Helper(&sub_82133F58);                                                // bl PostEffect::RecordResolve
+    r.Command(rec::kDeviceWord, 1, 0);                                      // {10, 1, 0}
+    r.WordSlot(LoadWord(ctx, base, post_effects::table::kDeclaration));     // lwz r9,23996(r11)
+    r.Helper(&sub_82133340);                                                // bl PostEffect::RecordBeginStates
+    r.Command(rec::kTextures, 1, 0);                                        // {4, 1, 0}
+    r.ItemViaR9(0, FrameCopyTexture(ctx, base));                            // {0, texture}
+    r.Command(rec::kSamplerStates, 3, 0);                                   // {2, 3, 0}
+    for (const auto& item : rec::kFilterSamplerItems) r.Command(item[0], item[1], item[2]);
 
     // The factor clamped into f31; t = tan(the title's angle) into f30.
     ctx.f31 = Lfs(base, U32(ctx.r31) + cf::kFactor);                        // lfs f31,8112(r31)
@@ -182,15 +110,13 @@ PPC_FUNC_IMPL(__imp__sub_821351F0) {
     }
     ctx.r11 = Lis(cf::kAngle);                                              // lis r11,-32256
     ctx.f1 = Lfd(base, Join(ctx.r11, Low(cf::kAngle)));                     // lfd f1,11480(r11)
-    Call(ctx, base, &sub_825A8A50, calls.Next());                           // bl tan
+    Call(ctx, base, &sub_825A8A50, r.Site({}));                             // bl tan
     EnterScalar(ctx);
     ctx.f30 = Frsp(ctx.f1);                                                 // frsp f30,f1
 
     ctx.f2 = UnsignedWordToSingle(PPC_LOAD_U32(U32(ctx.r31) + fx::kHeight));  // lwz; std; lfd; fcfid; frsp f2
     ctx.f1 = UnsignedWordToSingle(PPC_LOAD_U32(U32(ctx.r31) + fx::kWidth));   // lwz; std; lfd; fcfid; frsp f1
-    ctx.r4 = U32(ctx.r30);                                                  // mr r4,r30
-    ctx.r3 = U32(ctx.r31);                                                  // mr r3,r31
-    Helper(ctx, base, &sub_82133DD8, calls);                                // bl PostEffect::RecordTexelSize
+    r.Helper(&sub_82133DD8);                                                // bl PostEffect::RecordTexelSize
     EnterScalar(ctx);
 
     // c37 = (K / r, K / g, K / b, ZERO).
@@ -203,7 +129,7 @@ PPC_FUNC_IMPL(__imp__sub_821351F0) {
     }
     ctx.f0 = LoadK(ctx, base, cf::kZeroWord);                               // lfs f0,2612(r11)
     Stfs(base, c37 + 12, ctx.f0);                                           // stfs f0,92(r1)
-    Constants(ctx, base, cf::frames::kConstants, cf::kInverseColourRegister, calls);
+    Constants(r, cf::frames::kConstants, cf::kInverseColourRegister);
     EnterScalar(ctx);
 
     // c38 = (+8120, (f + K) x t, +8116, ZERO), the sum rounded first.
@@ -218,7 +144,7 @@ PPC_FUNC_IMPL(__imp__sub_821351F0) {
     Stfs(base, c38 + 8, ctx.f0);                                            // stfs f0,104(r1)
     ctx.f0 = LoadK(ctx, base, cf::kZeroWord);                               // lfs f0,2612(r11)
     Stfs(base, c38 + 12, ctx.f0);                                           // stfs f0,108(r1)
-    Constants(ctx, base, cf::frames::kConstants + 16, cf::kFactorRegister, calls);
+    Constants(r, cf::frames::kConstants + 16, cf::kFactorRegister);
     EnterScalar(ctx);
 
     // c39 = (the second colour, ZERO).
@@ -229,55 +155,31 @@ PPC_FUNC_IMPL(__imp__sub_821351F0) {
     }
     ctx.f0 = LoadK(ctx, base, cf::kZeroWord);                               // lfs f0,2612(r11)
     Stfs(base, c39 + 12, ctx.f0);                                           // stfs f0,124(r1)
-    Constants(ctx, base, cf::frames::kConstants + 32, cf::kColourRegister, calls);
+    Constants(r, cf::frames::kConstants + 32, cf::kColourRegister);
 
-    Bool(ctx, base, cf::kBool0, cf::kBool0Register, calls);
-    Bool(ctx, base, cf::kBool1, cf::kBool1Register, calls);
-    Command(ctx, base, rec::kRenderStates, 1, 0, calls);                    // {1, 1, 0}
-    Item(ctx, base, cf::kRenderState[0], cf::kRenderState[1], calls);       // {60, 0}
-    Command(ctx, base, rec::kBlendControl, 1, 0, calls);                    // {3, 1, 0}
-    Item(ctx, base, 0, cf::kBlendControl, calls);                           // {0, 0x00010001}
-    Shader(ctx, base, rec::kVertexShader, &sub_825896D8, cf::kShaderPair, calls);
-    Shader(ctx, base, rec::kPixelShader, &sub_82589700, cf::kShaderPair, calls);
+    Bool(r, cf::kBool0, cf::kBool0Register);
+    Bool(r, cf::kBool1, cf::kBool1Register);
+    r.Command(rec::kRenderStates, 1, 0);                                    // {1, 1, 0}
+    r.ItemViaR9(cf::kRenderState[0], cf::kRenderState[1]);                  // {60, 0}
+    r.Command(rec::kBlendControl, 1, 0);                                    // {3, 1, 0}
+    r.ItemViaR9(0, cf::kBlendControl);                                      // {0, 0x00010001}
+    r.ShaderLookedUpFirst(rec::kVertexShader, &sub_825896D8, cf::kShaderPair);  // {8, 1, 0}, li r3,31
+    r.ShaderLookedUpFirst(rec::kPixelShader, &sub_82589700, cf::kShaderPair);   // {9, 1, 0}, li r3,31
 
     // The rectangle over the effect's area.
-    Command(ctx, base, rec::kInlineDraw, 1, 0, calls);                      // {19, 1, 0}
+    r.Command(rec::kInlineDraw, 1, 0);                                      // {19, 1, 0}
     EnterScalar(ctx);
-    ctx.f1 = LoadK(ctx, base, cf::kOneWord);                                // lfs f1,-30676(r11)
-    ctx.r7 = 1;                                                             // li r7,1
-    ctx.r5 = PPC_LOAD_U32(U32(ctx.r31) + fx::kHeight);                      // lwz r5,20(r31)
-    ctx.r4 = PPC_LOAD_U32(U32(ctx.r31) + fx::kWidth);                       // lwz r4,16(r31)
-    ctx.r3 = U32(ctx.r31);                                                  // mr r3,r31
-    Call(ctx, base, &sub_82133E30, calls.Next());                           // bl PostEffect::AddQuad
-    const uint32_t quad = U32(ctx.r3);
-    if (Reserve(ctx, base, calls)) {
-        ctx.r9 = quad;                                                      // mr r9,r3
-        ctx.r10 = rec::kRectList;                                           // li r10,8
-        PPC_STORE_U32(U32(ctx.r11) + 0, U32(ctx.r10));                      // stw r10,0(r11)
-        ctx.r10 = rec::kQuadVertices;                                       // li r10,3
-        PPC_STORE_U16(U32(ctx.r11) + 4, static_cast<uint16_t>(ctx.r10));    // sth r10,4(r11)
-        ctx.r10 = rec::kVertexStride;                                       // li r10,40
-        PPC_STORE_U16(U32(ctx.r11) + 6, static_cast<uint16_t>(ctx.r10));    // sth r10,6(r11)
-        PPC_STORE_U32(U32(ctx.r11) + 8, U32(ctx.r9));                       // stw r9,8(r11)
-    }
-    ctx.r4 = U32(ctx.r30);                                                  // mr r4,r30
-    ctx.r3 = U32(ctx.r31);                                                  // mr r3,r31
-    Helper(ctx, base, &sub_82133608, calls);                                // bl PostEffect::RecordEndStates
-    Command(ctx, base, rec::kEnd, 0, 0, calls);                             // {36, 0, 0}
-    ContextSlot(ctx, base, rec::kContextListSlot, calls);
-    Call(ctx, base, &sub_8258CA50, calls.Next());                           // bl CommandList::CloseChunk
-    if (U32(ctx.r28) == 0) {
-        post_effects::ReportDroppedSequence("ColorFilter::Record", U32(ctx.r30));
+    r.AddQuad(PPC_LOAD_U32(U32(ctx.r31) + fx::kWidth), PPC_LOAD_U32(U32(ctx.r31) + fx::kHeight), true,
+              LoadK(ctx, base, cf::kOneWord));                              // lwz r4,16(r31); lwz r5,20(r31)
+    r.ItemAfterQuad();
+    if (!r.EndAndClose("ColorFilter::Record")) {
         guest_frames::Close(ctx, base, cf::frames::kRecord, cf::frames::kRecordSaved, cf::frames::kRecordSavedFloats);
         return;
     }
 
-    ContextSlot(ctx, base, rec::kContextQueueSlot, calls);
+    r.ContextSlot(rec::kContextQueueSlot);
     EnterScalar(ctx);
-    ctx.f1 = LoadK(ctx, base, rec::kSubmitDepthWord);                       // lfs f1,2612(r11)
-    ctx.r5 = PPC_LOAD_U32(U32(ctx.r31) + fx::kKeyA);                        // lwz r5,8(r31)
-    ctx.r4 = U32(ctx.r29);                                                  // mr r4,r29
-    guest_frames::CallSlot(ctx, base, rec::kQueueSubmitSlot, calls.Next()); // DrawQueue::Submit
+    r.Submit(U32(ctx.r29), fx::kKeyA, rec::kSubmitDepthWord);
     ctx.r11 = 0;                                                            // li r11,0
     PPC_STORE_U32(U32(ctx.r31) + fx::kFirstRecord, U32(ctx.r11));           // stw r11,40(r31)
     guest_frames::Close(ctx, base, cf::frames::kRecord, cf::frames::kRecordSaved, cf::frames::kRecordSavedFloats);
