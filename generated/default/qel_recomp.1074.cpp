@@ -104,7 +104,7 @@ PPC_FUNC_IMPL(__imp__sub_82134410) {
         Call(ctx, base, &sub_82133190, sites::kDepthBlurTextures[i]);   // bl RenderTextures::Get
         PPC_STORE_U32(U32(ctx.r31) + t.field, U32(ctx.r3));             // stw r3,field(r31)
     }
-    ctx.r28 = title_word_loads::LoadWord(ctx, base, pe::kEdramBase);    // lis r11,-32148; lwz r28,23936(r11)
+    ctx.r28 = title_word_loads::LoadWord(ctx, base, pe::kEdramBase);    // lis r11,-32148; lwz r28,24000(r11)
     ctx.r11 = 0;                                                        // li r11,0
     PPC_STORE_U32(U32(ctx.r1) + frames::kSurfaceParams, U32(ctx.r28));      // stw r28,80(r1)
     PPC_STORE_U32(U32(ctx.r1) + frames::kSurfaceParams + 4, U32(ctx.r11));  // stw r11,84(r1)
