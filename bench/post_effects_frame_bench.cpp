@@ -80,7 +80,7 @@ struct BuiltRecord {
     PPCFunc* function;
 };
 const BuiltRecord kBuiltRecords[pe::kDescriptorKinds] = {
-    {0, nullptr},                          // glow: not built here
+    {0x821379D8u, &sub_821379D8},          // Glow::Record, through frame pacing's wrapper
     {0, nullptr},                          // depth blur: not built here
     {0x821351F0u, &sub_821351F0},          // ColorFilter::Record
     {0x821363F0u, &sub_821363F0},          // MotionBlur::Record

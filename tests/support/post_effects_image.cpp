@@ -43,6 +43,63 @@ void WriteDescriptor(const GuestImage& image, uint32_t slot, const Descriptor& d
     image.Write<uint32_t>(at + de::kCameraPass, d.camera_pass);
 }
 
+const std::array<GlareEntry, kGlareKinds>& GlareEntries() {
+    static const std::array<GlareEntry, kGlareKinds> rows = {{
+        {{0.8125f, -1.40625f, 2.21875f, 0.34375f, -0.59375f}, 1, 0.2734375f, 0.6171875f,
+         {1.15625f, -2.28125f, 0.09375f}},  // kind 3
+        {{1.3671875f, -0.4453125f, 0.7265625f, 2.5390625f, -1.8046875f}, kGlowStarIndex, 0.3916015625f,
+         0.4580078125f, {-0.2001953125f, 1.6298828125f, 3.0869140625f}},  // kind 4, the glow's
+        {{-0.15625f, 0.71875f, -1.03125f, 0.46875f, 1.90625f}, 2, -0.1484375f, 0.8828125f,
+         {0.53125f, 2.84375f, -0.65625f}},  // kind 5
+    }};
+    return rows;
+}
+
+const std::array<StarEntry, kStarEntries>& StarEntries() {
+    static const std::array<StarEntry, kStarEntries> rows = {{
+        {0, 1, 0.25f, 0.5f, 0.75f, 0.0f, 0x11110000u},
+        {6, 3, 1.125f, -0.375f, 2.0f, 0.171875f, 0x22220001u},
+        {2, 1, 0.6875f, 1.4375f, -0.5f, 0.3046875f, 0x33330002u},
+        {4, 2, 0.9072265625f, -1.2314453125f, 0.4208984375f, 0.2587890625f, 0x5A3C0F96u},  // the glow's
+        {1, 2, -0.8125f, 0.4375f, 1.5f, -0.21875f, 0x44440004u},
+    }};
+    return rows;
+}
+
+void WriteGlareEntry(const GuestImage& image, uint32_t kind, const GlareEntry& e) {
+    namespace gt = pe::glare::table;
+    const uint32_t at = gt::Entry(kind);
+    for (uint32_t i = 0; i < gt::kValuesACount; ++i) image.Write<float>(at + gt::kValuesA + 4 * i, e.values_a[i]);
+    image.Write<uint32_t>(at + gt::kStarIndex, e.star_index);
+    image.Write<float>(at + gt::kValuesB, e.star_angle);
+    image.Write<float>(at + gt::kValuesB + 4, e.tint);
+    for (uint32_t i = 0; i < 3; ++i) image.Write<float>(at + gt::kValuesB + 8 + 4 * i, e.values_b[i]);
+}
+
+void WriteStarEntry(const GuestImage& image, uint32_t index, const StarEntry& e) {
+    namespace st = pe::star::table;
+    const uint32_t at = st::Entry(index);
+    image.Write<uint32_t>(at + st::kLines, e.lines);
+    image.Write<uint32_t>(at + st::kPasses, e.passes);
+    image.Write<float>(at + st::kValueA, e.value_a);
+    image.Write<float>(at + st::kValueB, e.value_b);
+    image.Write<float>(at + st::kUnused, e.unused);
+    image.Write<float>(at + st::kInclination, e.inclination);
+    image.Write<uint32_t>(at + st::kWord, e.word);
+}
+
+void WriteGlowClassTable(const GuestImage& image, uint32_t record) {
+    namespace gl = pe::glow;
+    const auto slot = [&](uint32_t n, uint32_t address) { image.Write<uint32_t>(gl::kClassTable + 4 * n, address); };
+    slot(gl::kSlotRecord, record);
+    slot(gl::kSlotDelete, gl::fn::kDelete);
+    for (uint32_t k = 0; k < gl::kParameterCount; ++k) {
+        slot(gl::SetterSlot(k), gl::fn::Setter(k));
+        slot(gl::GetterSlot(k), gl::fn::Getter(k));
+    }
+    slot(gl::kSlotSetFromSpeed, gl::fn::kSetFromSpeed);
+}
+
 void WriteEffectsWords(const GuestImage& image) {
     camera::WriteCameraWords(image);  // the application chain, the passes' pattern
     for (uint32_t slot = 0; slot < pe::descriptor::kCount; ++slot) WriteDescriptor(image, slot, Descriptors()[slot]);
@@ -62,6 +119,9 @@ void WriteEffectsWords(const GuestImage& image) {
         image.Write<uint32_t>(cls.table + 4 * pe::effect::kSlotRecord, RecordFake(kind));
         image.Write<uint32_t>(cls.table + 4 * pe::effect::kSlotDelete, cls.deleting_destructor);
     }
+    WriteGlowClassTable(image, RecordFake(static_cast<uint32_t>(pe::DescriptorKind::kGlow)));
+    for (uint32_t i = 0; i < kGlareKinds; ++i) WriteGlareEntry(image, kFirstGlareKind + i, GlareEntries()[i]);
+    for (uint32_t i = 0; i < kStarEntries; ++i) WriteStarEntry(image, i, StarEntries()[i]);
     image.Write<uint32_t>(pe::effect::kBaseClassTable + 4 * pe::effect::kSlotRecord, RecordFake(6));
     image.Write<uint32_t>(pe::effect::kBaseClassTable + 4 * pe::effect::kSlotDelete, pe::kBaseDeletingDestructor);
     image.PlaceInLookupTable(pe::fn::kScreenCopyDelete, &sub_82133BB0);

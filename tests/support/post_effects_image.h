@@ -6,12 +6,17 @@
 // table (free), the EDRAM base word 0x826C5DC0, the camera image's words
 // (support/camera_image.h: the application chain to the video output, the
 // passes' pattern) with passes 0 to 3 enabled, and the scene and scenery
-// words with records of their own. The effects' table starts empty.
+// words with records of their own. The effects' table starts empty. The
+// glow's table holds, after its recording fake and deleting destructor, its
+// eleven setters, eleven getters and SetFromSpeed (slots 2 to 24); the glare
+// table holds kinds 3 to 5 and the star table entries 0 to 4, each unlike
+// the others, kind 4 (the glow's) naming the four-line two-pass star 3.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "records/glow.h"
 #include "records/post_effects.h"
 #include "support/guest_image.h"
 #include "support/title_constants.h"
@@ -59,6 +64,34 @@ void WriteColorFilterClassTable(const GuestImage& image);
 inline constexpr uint32_t kDefaultStageEntry = 24;
 float StageSetting(uint32_t entry, uint32_t setting);
 void WriteStageSettings(const GuestImage& image);
+
+// The title's glare and star tables, entry by entry.
+struct GlareEntry {
+    float values_a[5];  // -> glare +0..+16
+    uint32_t star_index;
+    float star_angle, tint;
+    float values_b[3];  // -> glare +28..+36
+};
+struct StarEntry {
+    uint32_t lines, passes;
+    float value_a, value_b, unused, inclination;
+    uint32_t word;
+};
+void WriteGlareEntry(const GuestImage& image, uint32_t kind, const GlareEntry& e);
+void WriteStarEntry(const GuestImage& image, uint32_t index, const StarEntry& e);
+// The entries the image holds: glare kinds 3, 4 and 5 and star entries 0 to 4.
+inline constexpr uint32_t kFirstGlareKind = 3, kGlareKinds = 3;
+inline constexpr uint32_t kStarEntries = 5;
+inline constexpr uint32_t kGlowStarIndex = 3;  // named by glare kind 4
+const std::array<GlareEntry, kGlareKinds>& GlareEntries();  // kinds 3, 4, 5
+const std::array<StarEntry, kStarEntries>& StarEntries();
+inline const GlareEntry& GlowGlare() { return GlareEntries()[::post_effects::glare::kGlowKind - kFirstGlareKind]; }
+inline const StarEntry& GlowStar() { return StarEntries()[kGlowStarIndex]; }
+
+// The glow's class table, all 25 slots, with `record` in slot 0 (by default
+// the real Glow::Record): slot 1 the deleting destructor, 2-12 the setters,
+// 13-23 the getters in the same order, 24 SetFromSpeed.
+void WriteGlowClassTable(const GuestImage& image, uint32_t record = ::post_effects::glow::fn::kRecord);
 
 GuestImage MakeEffectsImage(const EffectsImageOptions& options = {});
 // The same words (all but the title constants) into an image another

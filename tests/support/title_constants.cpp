@@ -605,14 +605,25 @@ std::vector<TitleWord> BuildTitleWords() {
     {
         namespace w = motion_blur_words;
         k(w::kParamY, 0.5f, 0.5161285400390625f);
-        k(w::kParamZ, 0.02f, 0.0193328857421875f);
-        k(w::kScale, 1.5f, 1.5574951171875f);
     }
     {
         namespace w = color_filter_words;
         k(w::kUpperBound, 1.0f, 1.2314453125f);
         k(w::kLowerBound, -1.0f, -0.8837890625f);
         k64(w::kAngle, 0.5, 0.4384765625);
+    }
+    {
+        namespace w = glow_words;
+        k(w::kQuadColour, 1.0f, 1.0732421875f);
+        k(w::kStrength, 0.6f, 0.6478271484375f);
+        k(w::kHalf, 0.5f, 0.537353515625f);
+        k(w::kHistoryScale, 0.3f, 0.3214111328125f);
+        k(w::kSpeedScale, 0.005f, 0.0053253173828125f);
+        k(w::kWhite, 0.9f, 0.8712158203125f);
+        k64(w::kFalloffAngle, 1.0, 1.1093597412109375);
+        k(w::kParam8448, 0.7f, 0.7293701171875f);
+        k(w::kFadeScale, 0.5f, 0.4639892578125f);
+        k(w::kStarTurn, 360.0f, 347.3125f);
     }
     {
         namespace w = scenery_update_words;

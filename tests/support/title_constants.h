@@ -422,13 +422,13 @@ namespace post_effects_words {
 inline constexpr uint32_t kOne = 0x8200882Cu;  // 1: the quads' z, w, alpha and far texture coordinate
 }  // namespace post_effects_words
 
-// The motion blur's words: its blur constants. It also reads K(0x82002A10)
-// (c40.x), K(0x82002CBC) (a split view's c40.y) and K(0x820021F8) (a split
-// view's scale), words of other areas.
+// The motion blur's words: c40.y. It also reads K(0x82002A10) (c40.x),
+// K(0x82008834) (glow_words::kHalf: c40.z and a split view's c40.x),
+// K(0x82008828) (glow_words::kQuadColour: the blur's scale and c40.w),
+// K(0x82002CBC) (a split view's c40.y) and K(0x820021F8) (a split view's
+// scale), words of other groups.
 namespace motion_blur_words {
 inline constexpr uint32_t kParamY = 0x82008810u;  // 0.5: c40.y
-inline constexpr uint32_t kParamZ = 0x82008834u;  // 0.02: c40.z; a split view's c40.x
-inline constexpr uint32_t kScale = 0x82008828u;   // 1.5: the blur's scale, c40.w
 }  // namespace motion_blur_words
 
 // The colour filter's words: the bounds its record clamps the factor +8112
@@ -440,6 +440,25 @@ inline constexpr uint32_t kUpperBound = 0x82002A30u;  // 1: above it the factor 
 inline constexpr uint32_t kLowerBound = 0x82008898u;  // -1: below it the factor records it
 inline constexpr uint32_t kAngle = 0x82002CD8u;       // double 0.5: t = tan of it, rounded to single
 }  // namespace color_filter_words
+
+// The glow's words (plausible values in the comments). The glow also reads
+// K(0x8200882C) (post_effects_words::kOne), K(0x82002D14), K(0x82002C40),
+// K(0x82002A3C), K(0x82002208), K(0x82002C38) (its speed floor, 60),
+// K(0x82002574), K(0x82001BE4), K(0x82001070), K(0x8200296C), K(0x82002A14),
+// K(0x82002948) (pi / 180), K(0x82001FBC), K(0x82008914), K(0x820029D4),
+// K(0x82002A2C) and K(0x82001FA8), which earlier groups hold.
+namespace glow_words {
+inline constexpr uint32_t kQuadColour = 0x82008828u;     // 1: the quads' colour; each star pass's step factor
+inline constexpr uint32_t kStrength = 0x82008830u;       // 0.6: the strength's default and base
+inline constexpr uint32_t kHalf = 0x82008834u;           // 0.5: +8440's and the history weight's default; the ratio
+inline constexpr uint32_t kHistoryScale = 0x82008840u;   // 0.3: the history weight's speed gain
+inline constexpr uint32_t kSpeedScale = 0x82008844u;     // 0.005: per km/h above the floor
+inline constexpr uint32_t kWhite = 0x82008918u;          // 0.9: the streak colours' white value
+inline constexpr uint32_t kFalloffAngle = 0x82008920u;   // double 1: atan of it scales the falloff
+inline constexpr uint32_t kParam8448 = 0x82008928u;      // 0.7: +8448's default
+inline constexpr uint32_t kFadeScale = 0x82002A64u;      // 0.5: +8436 = 1 - t x this
+inline constexpr uint32_t kStarTurn = 0x82002244u;       // 360: a star's whole turn, in degrees
+}  // namespace glow_words
 
 // The skeleton's solver nodes' words (plausible values in the comments).
 // The solvers also read K(0x82000A30) (c1), K(0x82000A34) (c0),
