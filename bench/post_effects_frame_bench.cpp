@@ -7,10 +7,12 @@
 // The effects are the shared effects image's (tests/support/post_effects_
 // image.h: slots 1, 5 and 9 glows, 2, 6 and 10 colour filters, 3, 7 and 11
 // depth blurs, 0 the motion blur), each record's own fields pointing at one
-// render-texture record, on camera passes 0 to 2. Each class records through
-// its own built record function; a class whose record is not built here
-// records through a stand-in, the screen copy's record (one full sequence of
-// 65 slots through the helpers): BUILT_RECORDS below says which. The frame's
+// render-texture record (the glows' stars four lines of two passes), on
+// camera passes 0 to 2. Each class records through its own built record
+// function (the glow's through frame pacing's wrapper); a class whose record
+// is not built here records through a stand-in, the screen copy's record
+// (one full sequence of 65 slots through the helpers): kBuiltRecords below
+// says which, and each benchmark's label names the slots. The frame's
 // render context, command list and draw queue are plain host functions of
 // this file that keep no log, so the allocations counted are the effects'.
 //
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,7 @@
 #include "post_effects/flags.h"
 #include "qel_pch.h"
 #include "records/camera_recording.h"
+#include "records/glow.h"
 #include "records/post_effects.h"
 #include "support/camera_image.h"
 #include "support/guest_image.h"
@@ -80,7 +84,7 @@ struct BuiltRecord {
     PPCFunc* function;
 };
 const BuiltRecord kBuiltRecords[pe::kDescriptorKinds] = {
-    {0, nullptr},                          // glow: not built here
+    {0x821379D8u, &sub_821379D8},          // Glow::Record, through frame pacing's wrapper
     {0, nullptr},                          // depth blur: not built here
     {0x821351F0u, &sub_821351F0},          // ColorFilter::Record
     {0x821363F0u, &sub_821363F0},          // MotionBlur::Record
@@ -123,6 +127,7 @@ struct World {
         image.Write<uint32_t>(cam::kVideoOutput + kVideoHeight, 720);
         image.Write<uint32_t>(kRenderTexture + pe::render_texture::kHeader, kTexture);
         image.Write<uint32_t>(pe::table::kDeclaration, 0x47600000u);
+        image.Write<uint32_t>(0x8266D08Cu, 0x47700000u);  // the main resolve targets (surfaces 0)
         for (uint32_t n = 0; n < 3; ++n) image.Write<uint32_t>(0x826BAC00u + 592 * n + 588, 1);
 
         const auto& descriptors = test_support::post_effects_image::Descriptors();
@@ -139,6 +144,13 @@ struct World {
                 image.Write<uint32_t>(effect + offset, 0);
             for (uint32_t i = fx::kBaseSize; i < cls.size; i += 4) image.Write<uint32_t>(effect + i, kRenderTexture);
             image.Write<uint32_t>(effect + fx::kTable, cls.table);
+            if (d.kind == static_cast<uint32_t>(pe::DescriptorKind::kGlow)) {
+                // A four-line star of two passes a line, as the glow's own
+                // record tests draw it.
+                const uint32_t star = effect + pe::glow::kStar;
+                image.Write<uint32_t>(star + pe::star::kLineCount, 4);
+                for (uint32_t i = 0; i < 4; ++i) image.Write<uint32_t>(star + pe::star::Line(i) + pe::star::kLinePasses, 2);
+            }
             const BuiltRecord& built = kBuiltRecords[d.kind];
             if (built.function != nullptr) {
                 image.Write<uint32_t>(cls.table + 4 * fx::kSlotRecord, built.address);
@@ -173,7 +185,7 @@ double Median(std::vector<double> v) {
 
 void QuietLog() {
     static const bool started = [] {
-        base::StartLogFile("/dev/null", "info");
+        base::StartLogFile(std::getenv("QEL_BENCH_LOG") ? std::getenv("QEL_BENCH_LOG") : "/dev/null", "info");
         return true;
     }();
     benchmark::DoNotOptimize(started);
