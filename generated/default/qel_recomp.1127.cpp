@@ -143,3 +143,96 @@ PPC_FUNC_IMPL(__imp__sub_8211F300) {
     ctx.r10 = Rlwinm(ctx.r5, 2, 0, 29);                                       // slwi r10,r5,2
     ctx.r3 = PPC_LOAD_U32(U32(ctx.r11 + ctx.r10));                            // lwzx r3,r11,r10
 }
+
+// sub_82121590 ModelSprite::ColourOf(r3 destination, r4 this, r5 racer id):
+// the 16 bytes of the id's colour record; the sprite is not read. A leaf.
+PPC_FUNC_IMPL(__imp__sub_82121590) {
+    const uint32_t record = ms::place::ColourRecordOf(S32(ctx.r5));           // the switch on r5
+    ctx.r11 = Lis(record);                                                    // lis r11,record@ha
+    ctx.r11 = Join(ctx.r11, Low(record));                                     // addi r11,r11,record@l
+    for (uint32_t k = 0; k < os::kVecSize; k += 4) {
+        ctx.r10 = PPC_LOAD_U32(U32(ctx.r11) + k);                             // lwz r10,k(r11)
+        PPC_STORE_U32(U32(ctx.r3) + k, U32(ctx.r10));                         // stw r10,k(r3)
+    }
+}
+
+// sub_82121760 ModelSprite::Place(r3 this, r4 position, r5:r6 axis by
+// value, r7 kind, r8 sub-mode, r9 racer id, r10 car kind) -> 1: moves the
+// sprite and re-arms the sparkle; a hidden sprite is also set up for its
+// kind (count, points, alpha, size, texture, colour, the burst kinds'
+// phase) and shown. The part for kinds 1 and 4 (0x82121860, with its tail
+// 0x82121914) is taken in here.
+PPC_FUNC_IMPL(__imp__sub_82121760) {
+    guest_frames::Open(ctx, base, ms::place::kFrame, ms::place::kFrameSaved);
+    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
+    ctx.r30 = U32(ctx.r7);                                                    // mr r30,r7
+    ctx.r29 = U32(ctx.r8);                                                    // mr r29,r8
+    ctx.r28 = U32(ctx.r9);                                                    // mr r28,r9
+    for (uint32_t k = 0; k < os::kVecSize; k += 4) {
+        ctx.r11 = PPC_LOAD_U32(U32(ctx.r4) + k);                              // lwz r11,k(r4)
+        PPC_STORE_U32(U32(ctx.r31) + ms::kPosition + k, U32(ctx.r11));        // stw r11,272+k(r31)
+    }
+    PPC_STORE_U32(U32(ctx.r31) + ms::kAxis + 0, U32(ctx.r5 >> 32));           // srdi r11,r5,32; stw r11,384(r31)
+    PPC_STORE_U32(U32(ctx.r31) + ms::kAxis + 4, U32(ctx.r5));                 // stw r5,388(r31)
+    PPC_STORE_U32(U32(ctx.r31) + ms::kAxis + 8, U32(ctx.r6 >> 32));           // srdi r11,r6,32; stw r11,392(r31)
+    PPC_STORE_U32(U32(ctx.r31) + ms::kAxis + 12, U32(ctx.r6));                // stw r6,396(r31)
+    PPC_STORE_U32(U32(ctx.r31) + ms::kWord404, U32(ctx.r9));                  // stw r9,404(r31)
+    PPC_STORE_U32(U32(ctx.r31) + ms::kWord408, U32(ctx.r10));                 // stw r10,408(r31)
+    PPC_STORE_U32(U32(ctx.r31) + ms::kKind, U32(ctx.r7));                     // stw r7,336(r31)
+    PPC_STORE_U32(U32(ctx.r31) + ms::kSubMode, U32(ctx.r8));                  // stw r8,344(r31)
+    ctx.r11 = 1;                                                              // li r11,1
+    PPC_STORE_U32(U32(ctx.r31) + ms::kSparkleShown, U32(ctx.r11));            // stw r11,352(r31)
+    ctx.r10 = PPC_LOAD_U32(U32(ctx.r31) + ms::kShown);                        // lwz r10,320(r31)
+    if (U32(ctx.r10) != 1) {                                                  // cmplwi cr6,r10,1; beq cr6
+        ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + ms::kParams);                   // lwz r11,208(r31)
+        ctx.r10 = PPC_LOAD_U32(U32(ctx.r11));                                 // lwz r10,0(r11)
+        PPC_STORE_U32(U32(ctx.r31) + ms::kCounter, U32(ctx.r10));             // stw r10,332(r31)
+        for (uint32_t j = 0; j < ms::kPointCount; ++j) {
+            for (uint32_t k = 0; k < os::kVecSize; k += 4) {
+                ctx.r10 = PPC_LOAD_U32(U32(ctx.r4) + k);                      // lwz r10,k(r4)
+                PPC_STORE_U32(U32(ctx.r31) + ms::Point(j) + k, U32(ctx.r10));  // stw r10,416+16j+k(r31)
+            }
+        }
+        const ms::place::KindSetUp set_up = ms::place::SetUpOf(U32(ctx.r30));  // the switch on r30
+        ctx.r10 = PPC_LOAD_U32(U32(ctx.r11) + set_up.alpha);                  // lwz r10,alpha(r11)
+        PPC_STORE_U32(U32(ctx.r31) + ms::kAlphaFloat, U32(ctx.r10));          // stw r10,328(r31)
+        ctx.r10 = PPC_LOAD_U32(U32(ctx.r11) + set_up.size);                   // lwz r10,size(r11)
+        PPC_STORE_U32(U32(ctx.r31) + ms::kRadius, U32(ctx.r10));              // stw r10,324(r31)
+        ctx.r10 = set_up.texture;                                             // li r10,texture
+        PPC_STORE_U32(U32(ctx.r31) + ms::kTextureIndex, U32(ctx.r10));        // stw r10,348(r31)
+        uint32_t record = set_up.colour;
+        if (record == ms::place::kByRacer && S32(ctx.r28) != ms::place::kNoRacer) {  // cmpwi cr6,r28,-1; beq cr6
+            ctx.r5 = ctx.r28;                                                 // mr r5,r28
+            ctx.r4 = U32(ctx.r31);                                            // mr r4,r31
+            ctx.r3 = U32(ctx.r31 + ms::kRed);                                 // addi r3,r31,304
+            const bool burst = set_up.phases != 0;
+            Call(ctx, base, &sub_82121590, burst ? ms::place::kBurstColourSite : ms::place::kColourSite);  // bl ColourOf
+        } else {
+            if (record == ms::place::kByRacer) record = ms::place::kRecordNone;
+            ctx.r11 = Lis(record);                                            // lis r11,record@ha
+            ctx.r11 = Join(ctx.r11, Low(record));                             // addi r11,r11,record@l
+            for (uint32_t k = 0; k < os::kVecSize; k += 4) {
+                ctx.r10 = PPC_LOAD_U32(U32(ctx.r11) + k);                     // lwz r10,k(r11)
+                PPC_STORE_U32(U32(ctx.r31) + ms::kRed + k, U32(ctx.r10));     // stw r10,304+k(r31)
+            }
+        }
+        ctx.f0 = Lfs(base, U32(ctx.r31) + ms::kAlphaFloat);                   // lfs f0,328(r31)
+        ctx.f0 = Fctiwz(ctx.f0);                                              // fctiwz f0,f0
+        ctx.r11 = U32(ctx.r31 + ms::kAlpha);                                  // addi r11,r31,316
+        Stfiwx(base, U32(ctx.r11), ctx.f0);                                   // stfiwx f0,0,r11
+        if (set_up.phases != 0 && U32(ctx.r29) < ms::place::kSubModes) {      // cmplwi cr6,r29,8; bgt cr6
+            const uint32_t phase = ms::place::kPhases[set_up.phases - 1][U32(ctx.r29)];
+            ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + ms::kCounter);              // lwz r11,332(r31)
+            ctx.f0 = WordToSingleThrough(base, U32(ctx.r1 + ms::place::kFrameSlot), ctx.r11);  // extsw; std r11,80(r1); lfd; fcfid; frsp
+            ctx.f13 = LoadK(ctx, base, phase);                                // lis r11,phase@ha; lfs f13,phase@l(r11)
+            ctx.f0 = Fadds(ctx.f0, ctx.f13);                                  // fadds f0,f0,f13
+            ctx.f0 = Fctiwz(ctx.f0);                                          // fctiwz f0,f0
+            ctx.r11 = U32(ctx.r31 + ms::kCounter);                            // addi r11,r31,332
+            Stfiwx(base, U32(ctx.r11), ctx.f0);                               // stfiwx f0,0,r11
+        }
+        ctx.r11 = 1;                                                          // li r11,1
+        PPC_STORE_U32(U32(ctx.r31) + ms::kShown, U32(ctx.r11));               // stw r11,320(r31)
+    }
+    ctx.r3 = 1;                                                               // li r3,1
+    guest_frames::Close(ctx, base, ms::place::kFrame, ms::place::kFrameSaved);
+}

@@ -106,6 +106,66 @@ uint32_t ModelSpriteModel::Entry(int32_t kind, uint32_t index) const {
     return W(table + 4 * index);
 }
 
+void ModelSpriteModel::ColourOf(uint32_t destination, int32_t id) const {
+    uint32_t record = 0x826C5D20u;
+    if (id == 357 || id == 382) record = 0x82616E10u;
+    if (id == 391 || id == 396) record = 0x82616DC0u;
+    if (id == 392) record = 0x82616E20u;
+    if (id == 393 || id == 397 || id == 399) record = 0x82616DF0u;
+    if (id == 394) record = 0x82616DB0u;
+    if (id == 395) record = 0x82616E00u;
+    if (id == 398) record = 0x82616DE0u;
+    CopyVector(destination, record);
+}
+
+uint32_t ModelSpriteModel::Place(uint32_t sprite, uint32_t position, const uint32_t axis[4], uint32_t kind,
+                                 uint32_t sub_mode, int32_t racer, uint32_t car_kind) const {
+    CopyVector(sprite + ms::kPosition, position);
+    for (uint32_t k = 0; k < 4; ++k) PutW(sprite + ms::kAxis + 4 * k, axis[k]);
+    PutW(sprite + ms::kWord404, static_cast<uint32_t>(racer));
+    PutW(sprite + ms::kWord408, car_kind);
+    PutW(sprite + ms::kKind, kind);
+    PutW(sprite + ms::kSubMode, sub_mode);
+    PutW(sprite + ms::kSparkleShown, 1);
+    if (W(sprite + ms::kShown) == 1) return 1;
+    const uint32_t r = W(sprite + ms::kParams);
+    PutW(sprite + ms::kCounter, W(r));
+    for (uint32_t j = 0; j < ms::kPointCount; ++j) CopyVector(sprite + ms::Point(j), position);
+    struct Row {
+        uint32_t alpha, size, texture, colour;  // colour 0: by racer
+        int phases;
+    };
+    Row row{8, 4, 0, 0x82616DB0u, 0};
+    if (kind == 1 || kind == 4) row = {16, 12, 0, 0, 1};
+    if (kind == 2) row = {24, 20, 1, 0x82616DB0u, 2};
+    if (kind == 3) row = {32, 28, 3, 0x82616E30u, 0};
+    if (kind == 5 || kind == 6) row = {40, 36, 0, 0, 0};
+    if (kind == 7) row = {48, 44, 2, 0x82616DB0u, 0};
+    if (kind == 8) row = {56, 52, 0, 0x82616DB0u, 0};
+    PutW(sprite + ms::kAlphaFloat, W(r + row.alpha));
+    PutW(sprite + ms::kRadius, W(r + row.size));
+    PutW(sprite + ms::kTextureIndex, row.texture);
+    if (row.colour != 0) {
+        CopyVector(sprite + ms::kRed, row.colour);
+    } else if (racer == -1) {
+        CopyVector(sprite + ms::kRed, 0x826C5D20u);
+    } else {
+        ColourOf(sprite + ms::kRed, racer);
+    }
+    PutW(sprite + ms::kAlpha, TruncatedWord(F(sprite + ms::kAlphaFloat)));
+    static constexpr uint32_t kFirst[] = {0x820084E4u, 0x82002568u, 0x82001FD8u, 0x82000D44u, 0x820084E0u,
+                                          0x820084DCu, 0x820084D8u, 0x820084D4u, 0x820084D0u};
+    static constexpr uint32_t kSecond[] = {0x820084E4u, 0x82002568u, 0x820084E0u, 0x82000D44u, 0x82001FD8u,
+                                           0x820084DCu, 0x820084D8u, 0x820084D4u, 0x820084D0u};
+    if (row.phases != 0 && sub_mode <= 8) {
+        const uint32_t phase = row.phases == 1 ? kFirst[sub_mode] : kSecond[sub_mode];
+        const float counter = static_cast<float>(static_cast<int32_t>(W(sprite + ms::kCounter)));
+        PutW(sprite + ms::kCounter, TruncatedWord(counter + F(phase)));
+    }
+    PutW(sprite + ms::kShown, 1);
+    return 1;
+}
+
 int32_t ModelSpriteModel::Advance(uint32_t address, int32_t k) const {
     int32_t n = static_cast<int32_t>(W(address) + static_cast<uint32_t>(k));
     if (n < 0) n = 0;

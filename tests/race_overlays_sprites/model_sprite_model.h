@@ -21,6 +21,10 @@ public:
     void Reset(uint32_t sprite) const;
     void PlaceHidden(uint32_t sprite, uint32_t position) const;
     uint32_t Entry(int32_t kind, uint32_t index) const;
+    void ColourOf(uint32_t destination, int32_t id) const;
+    // The axis words in their order (x, y, z, w).
+    uint32_t Place(uint32_t sprite, uint32_t position, const uint32_t axis[4], uint32_t kind, uint32_t sub_mode,
+                   int32_t racer, uint32_t car_kind) const;
 
     void StepSparkle(uint32_t sprite) const;
     void StepPulse(uint32_t sprite) const;

@@ -94,6 +94,97 @@ TEST_P(ModelSpriteLife, EntryReadsTheKindsTableAndNothingPastIndexEight) {
     EXPECT_EQ(Run(sub_8211F300, 0, 5, 7).r3, uint64_t{EntryWord(entry::kKinds3To5, 7)});
 }
 
+class ModelSpritePlace : public ModelSpriteTest {
+protected:
+    static constexpr uint32_t kAxis[4] = {0x3F19999Au, 0x80000000u, 0xBF4CCCCDu, 0x7FC00005u};
+
+    ModelSpritePlace() {
+        PutBoth(kModelParams, 37);  // the count a placed sprite starts from
+        for (uint32_t k = 4; k < 64; k += 4) PutBothF(kModelParams + k, 100.5f + static_cast<float>(k));
+        for (uint32_t k = 0; k < 16; k += 4) PutBothF(kModelPosition + k, -4.5f + static_cast<float>(k));
+    }
+
+    PPCContext Place(uint32_t kind, uint32_t sub_mode, int32_t racer, uint32_t car_kind = 3) const {
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = kModelSprite;
+        ctx.r4 = kModelPosition;
+        ctx.r5 = uint64_t{kAxis[0]} << 32 | kAxis[1];
+        ctx.r6 = uint64_t{kAxis[2]} << 32 | kAxis[3];
+        ctx.r7 = kind;
+        ctx.r8 = sub_mode;
+        ctx.r9 = static_cast<uint32_t>(racer);
+        ctx.r10 = car_kind;
+        sub_82121760(ctx, image_.base());
+        EXPECT_EQ(model_.Place(kModelSprite, kModelPosition, kAxis, kind, sub_mode, racer, car_kind), 1u);
+        return ctx;
+    }
+
+    uint32_t Colour(uint32_t k) const { return image_.Read<uint32_t>(kModelSprite + ms::kRed + k); }
+};
+
+TEST_P(ModelSpritePlace, EveryKindIsSetUpAndShown) {
+    for (uint32_t kind = 0; kind <= 9; ++kind) {
+        SCOPED_TRACE(kind);
+        Build();
+        const PPCContext ctx = Place(kind, 3, 394);
+        EXPECT_EQ(ctx.r3, 1u);
+        ExpectSpriteSame("placed");
+        EXPECT_EQ(image_.Read<uint32_t>(kModelSprite + ms::kShown), 1u);
+        EXPECT_EQ(image_.Read<uint32_t>(kModelSprite + ms::kAxis + 12), kAxis[3]);
+        EXPECT_EQ(image_.Read<uint32_t>(kModelSprite + ms::Point(9)), image_.Read<uint32_t>(kModelPosition));
+        EXPECT_EQ(image_.Read<uint32_t>(kModelSprite + ms::kTextureIndex), ms::place::SetUpOf(kind).texture);
+    }
+}
+
+TEST_P(ModelSpritePlace, ColoursByRacerId) {
+    const int32_t kIds[] = {-1, 356, 357, 382, 391, 392, 393, 394, 395, 396, 397, 398, 399, 400};
+    for (const uint32_t kind : {1u, 4u, 5u, 6u}) {
+        for (const int32_t id : kIds) {
+            SCOPED_TRACE(std::to_string(kind) + "/" + std::to_string(id));
+            Build();
+            Place(kind, 9, id);
+            ExpectSpriteSame("placed");
+            const uint32_t record = ms::place::ColourRecordOf(id);
+            EXPECT_EQ(Colour(4), image_.Read<uint32_t>(record + 4));
+            EXPECT_EQ(image_.Read<uint32_t>(kModelSprite + ms::kWord404), static_cast<uint32_t>(id));
+        }
+    }
+    EXPECT_EQ(ms::place::ColourRecordOf(400), ms::place::kRecordNone);
+    EXPECT_EQ(ms::place::ColourRecordOf(356), ms::place::kRecordNone);
+}
+
+TEST_P(ModelSpritePlace, TheBurstsPhaseBySubMode) {
+    for (const uint32_t kind : {1u, 2u, 4u, 5u}) {
+        for (uint32_t sub_mode = 0; sub_mode <= 10; ++sub_mode) {
+            SCOPED_TRACE(std::to_string(kind) + "/" + std::to_string(sub_mode));
+            Build();
+            Place(kind, sub_mode, -1);
+            ExpectSpriteSame("placed");
+            if (kind == 5 || sub_mode > 8) {
+                EXPECT_EQ(image_.Read<uint32_t>(kModelSprite + ms::kCounter), 37u) << "no phase";
+            }
+        }
+    }
+}
+
+TEST_P(ModelSpritePlace, AShownSpriteOnlyMoves) {
+    Build();
+    Place(1, 2, 394);
+    PutBoth(kModelSprite + ms::kSparkleShown, 0);
+    PutBoth(kModelSprite + ms::kCounter, 1234);
+    for (uint32_t k = 0; k < 16; k += 4) PutBothF(kModelPosition + k, 70.25f + static_cast<float>(k));
+    const PPCContext ctx = Place(5, 7, 398, 11);
+    EXPECT_EQ(ctx.r3, 1u);
+    ExpectSpriteSame("placed again");
+    EXPECT_EQ(image_.Read<uint32_t>(kModelSprite + ms::kCounter), 1234u);
+    EXPECT_EQ(Colour(0), image_.Read<uint32_t>(ms::place::ColourRecordOf(394)));
+    EXPECT_EQ(image_.Read<float>(kModelSprite + ms::kPosition), 70.25f);
+    EXPECT_NE(image_.Read<float>(kModelSprite + ms::Point(0)), 70.25f) << "the points stay";
+    EXPECT_EQ(image_.Read<uint32_t>(kModelSprite + ms::kKind), 5u);
+    EXPECT_EQ(image_.Read<uint32_t>(kModelSprite + ms::kSparkleShown), 1u);
+    EXPECT_EQ(image_.Read<uint32_t>(kModelSprite + ms::kWord408), 11u);
+}
+
 // The five rows off and on from a context whose flush bits are set and
 // whose r3 to r5 carry garbage in their high words.
 class ModelSpriteRows : public ModelSpriteTest {
@@ -166,6 +257,7 @@ const auto kSets = testing::Values(test_support::physics::ConstantSet::kPlausibl
                                    test_support::physics::ConstantSet::kScrambled);
 INSTANTIATE_TEST_SUITE_P(Sets, ModelSpriteLife, kSets, ModelSetName);
 INSTANTIATE_TEST_SUITE_P(Sets, ModelSpriteRows, kSets, ModelSetName);
+INSTANTIATE_TEST_SUITE_P(Sets, ModelSpritePlace, kSets, ModelSetName);
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

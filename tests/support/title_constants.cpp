@@ -636,6 +636,12 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kEdgeRange, 12.0f, 11.796875f);
         k(w::kFaceRange, 6.0f, 5.703125f);
         k(w::kSpeedScale, 1.0f, 0.9140625f);
+        k(w::kPhaseA, 0.0f, 2.71875f);
+        k(w::kPhaseB, 3.0f, 9.40625f);
+        k(w::kPhaseC, 5.0f, 13.15625f);
+        k(w::kPhaseD, 6.0f, 17.84375f);
+        k(w::kPhaseE, 7.0f, 21.53125f);
+        k(w::kPhaseF, 8.0f, 26.21875f);
     }
     return words;
 }

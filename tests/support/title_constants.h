@@ -867,6 +867,14 @@ inline constexpr uint32_t kRandomScale = race_camera_words::kAxisScale;
 inline constexpr uint32_t kEdgeRange = 0x82008650u;   // 12: the cube's edge number's range
 inline constexpr uint32_t kFaceRange = 0x82008654u;   // 6: the cube's face number's range
 inline constexpr uint32_t kSpeedScale = 0x8261710Cu;  // 1: a data word of the title, every emitted speed's scale
+// The model sprite placement's phases, ticks added to a burst's count by
+// sub-mode (the tables also use K(0x82002568), K(0x82001FD8), K(0x82000D44)).
+inline constexpr uint32_t kPhaseA = 0x820084E4u;  // 0: sub-mode 0
+inline constexpr uint32_t kPhaseB = 0x820084E0u;  // 3: sub-mode 4 of kinds 1 and 4, 2 of kind 2
+inline constexpr uint32_t kPhaseC = 0x820084DCu;  // 5: sub-mode 5
+inline constexpr uint32_t kPhaseD = 0x820084D8u;  // 6: sub-mode 6
+inline constexpr uint32_t kPhaseE = 0x820084D4u;  // 7: sub-mode 7
+inline constexpr uint32_t kPhaseF = 0x820084D0u;  // 8: sub-mode 8
 }  // namespace overlay_words
 
 // One 32-bit word of the sets (a vector or a table is several).

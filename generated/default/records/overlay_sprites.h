@@ -377,3 +377,72 @@ static_assert(Inside(sites::kRotateCos, kRotateRange) && sites::kRotateCos < sit
               Inside(sites::kRotateSin, kRotateRange));
 
 }  // namespace overlay_sprites::model_sprite
+
+// ModelSprite::Place and ModelSprite::ColourOf: the set-up of a placed
+// sprite by kind, the colour records and the phase tables.
+namespace overlay_sprites::model_sprite::place {
+
+// The parameter record's words the placement reads, by kind.
+struct KindSetUp {
+    uint32_t alpha, size;  // offsets of the alpha float and the size in the record
+    uint32_t texture;      // the texture index
+    uint32_t colour;       // the colour record; kByRacer: by the racer id
+    uint32_t phases;       // 0 none, 1 the first table, 2 the second
+};
+inline constexpr uint32_t kByRacer = 0;
+inline constexpr uint32_t kRecordWhite = 0x82616DB0u;
+inline constexpr uint32_t kRecordSparkle = 0x82616E30u;
+inline constexpr uint32_t kRecordNone = 0x826C5D20u;  // no racer, or an id of no table row
+constexpr KindSetUp SetUpOf(uint32_t kind) {
+    switch (kind) {
+        case 1:
+        case 4: return {16, 12, 0, kByRacer, 1};
+        case 2: return {24, 20, 1, kRecordWhite, 2};
+        case 3: return {32, 28, 3, kRecordSparkle, 0};
+        case 5:
+        case 6: return {40, 36, 0, kByRacer, 0};
+        case 7: return {48, 44, 2, kRecordWhite, 0};
+        case 8: return {56, 52, 0, kRecordWhite, 0};
+        default: return {8, 4, 0, kRecordWhite, 0};
+    }
+}
+inline constexpr int32_t kNoRacer = -1;
+inline constexpr uint32_t kSubModes = 9;  // sub-modes 0 to 8 have a phase
+// The phase floats by sub-mode: kinds 1 and 4, then kind 2.
+inline constexpr uint32_t kPhases[2][kSubModes] = {
+    {0x820084E4u, 0x82002568u, 0x82001FD8u, 0x82000D44u, 0x820084E0u, 0x820084DCu, 0x820084D8u, 0x820084D4u, 0x820084D0u},
+    {0x820084E4u, 0x82002568u, 0x820084E0u, 0x82000D44u, 0x82001FD8u, 0x820084DCu, 0x820084D8u, 0x820084D4u, 0x820084D0u},
+};
+
+// ModelSprite::ColourOf's colour record of a racer id.
+constexpr uint32_t ColourRecordOf(int32_t id) {
+    switch (id) {
+        case 357:
+        case 382: return 0x82616E10u;
+        case 391:
+        case 396: return 0x82616DC0u;
+        case 392: return 0x82616E20u;
+        case 393:
+        case 397:
+        case 399: return 0x82616DF0u;
+        case 394: return 0x82616DB0u;
+        case 395: return 0x82616E00u;
+        case 398: return 0x82616DE0u;
+        default: return kRecordNone;
+    }
+}
+inline constexpr uint32_t kColourRecords[] = {0x82616DB0u, 0x82616DC0u, 0x82616DE0u, 0x82616DF0u, 0x82616E00u,
+                                              0x82616E10u, 0x82616E20u, 0x82616E30u, kRecordNone};
+
+// r31 sprite, r30 kind, r29 sub-mode, r28 racer id; the counter's
+// conversion doubleword.
+inline constexpr uint32_t kFrame = 128, kFrameSaved = 4;
+inline constexpr uint32_t kFrameSlot = 80;
+static_assert(kFrameSlot + 8 + 8 + 8 * kFrameSaved <= kFrame);
+inline constexpr Range kRange{0x82121760u, 0x82121860u};
+inline constexpr Range kBurstPartRange{0x82121860u, 0x82121914u};
+inline constexpr uint32_t kColourSite = 0x82121800u;       // kinds 5 and 6
+inline constexpr uint32_t kBurstColourSite = 0x821218A4u;  // kinds 1 and 4, in the part
+static_assert(Inside(kColourSite, kRange) && Inside(kBurstColourSite, kBurstPartRange));
+
+}  // namespace overlay_sprites::model_sprite::place
