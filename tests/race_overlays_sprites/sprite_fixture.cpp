@@ -27,6 +27,13 @@ SpriteTest::SpriteTest() : set_(GetParam()), model_(model_image_) {
     image_.PlaceInLookupTable(0x8211E9F0u, &sub_8211E9F0);
     image_.PlaceInLookupTable(0x8211E8C0u, &sub_8211E8C0);
     image_.PlaceInLookupTable(0x8211E8A8u, &sub_8211E8A8);
+    image_.PlaceInLookupTable(0x8211EC18u, &sub_8211EC18);
+    // The camera passes: a pattern, so that a read of another pass shows.
+    for (uint32_t n = 0; n < os::camera::kPassCount; ++n)
+        for (uint32_t k = 0; k < 12; k += 4) {
+            image_.Write<float>(os::camera::Pass(n) + os::camera::kEye + k, 1000.0f + 10.0f * n + k);
+            image_.Write<float>(os::camera::Pass(n) + os::camera::kDirection + k, -0.25f * (n + 1) + 0.125f * k);
+        }
     for (uint32_t i = 0; i < kTextureWords; ++i) image_.Write<uint32_t>(kTextureTable + 4 * i, TextureHandle(i));
     // The sprite's bytes a pattern of their address, so that a stray write shows.
     for (uint32_t k = 0; k < ls::kRecordSize; k += 4) image_.Write<uint32_t>(kSprite + k, 0x5A000000u + k);
@@ -44,6 +51,26 @@ void SpriteTest::WriteParams(const LightParams& p) const {
         image->Write<float>(kParams + lp::kAlpha, p.alpha);
         image->Write<uint32_t>(kParams + lp::kFade, p.fade);
     }
+}
+
+void SpriteTest::WritePass(uint32_t n, const float (&eye)[3], const float (&direction)[3]) const {
+    for (const GuestImage* image : {&image_, &model_image_})
+        for (uint32_t k = 0; k < 3; ++k) {
+            image->Write<float>(os::camera::Pass(n) + os::camera::kEye + 4 * k, eye[k]);
+            image->Write<float>(os::camera::Pass(n) + os::camera::kDirection + 4 * k, direction[k]);
+        }
+}
+
+void SpriteTest::BindRecorder() {
+    fakes_.BindBody(os::fn::kRecordIfShown, [this](PPCContext& ctx, uint8_t*) {
+        Handed h;
+        const uint32_t list = static_cast<uint32_t>(ctx.r3);
+        for (uint32_t k = 0; k < os::sprite_list::kRecordSize; ++k) h.list.push_back(image_.Read<uint8_t>(list + k));
+        h.pass = static_cast<uint32_t>(ctx.r4);
+        h.layer = static_cast<uint32_t>(ctx.r5);
+        h.lr = static_cast<uint32_t>(ctx.lr);
+        handed_.push_back(std::move(h));
+    });
 }
 
 void SpriteTest::WritePosition(float x, float y, float z, float w) const {

@@ -52,6 +52,18 @@ protected:
     void ExpectSame(uint32_t at, uint32_t size, const std::string& what) const;
     void ExpectSpriteSame(const std::string& what, uint32_t sprite = kSprite) const;
     void WritePosition(float x, float y, float z, float w) const;
+    // Camera pass n's eye point and view direction, in both images.
+    void WritePass(uint32_t n, const float (&eye)[3], const float (&direction)[3]) const;
+    // Binds the recording fake of WorldSprites::RecordIfShown.
+    void BindRecorder();
+
+    // What the recording fake was handed: the list's 228 bytes, the pass
+    // record, the layer and the return address.
+    struct Handed {
+        std::vector<uint8_t> list;
+        uint32_t pass, layer, lr;
+    };
+    std::vector<Handed> handed_;
 
     ConstantSet set_;
     GuestImage image_;

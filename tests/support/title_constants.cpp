@@ -633,7 +633,6 @@ std::vector<TitleWord> BuildTitleWords() {
     {
         namespace w = overlay_words;
         k(w::kAngleScale, 57.2957795f, 53.8671875f);
-        k(w::kRandomScale, 3.05185095e-05f, 3.25e-05f);
     }
     return words;
 }

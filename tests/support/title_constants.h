@@ -853,10 +853,11 @@ inline constexpr uint32_t kShapeC10 = 0x82002C1Cu;
 
 // The car overlays' words (plausible values in the comments). The views
 // also read K(0x82000A30) (ONE), K(0x82000A34) (ZERO) and K(0x82001FBC) (the
-// factor of the axle value +3384, course_words::kWallSkin).
+// factor of the axle value +3384, course_words::kWallSkin); the sprites
+// K(0x82001BE4) (the light sprite's corner factor, course_words::kAveraging)
+// and K(0x82002BD4) (RandomRange's scale of one draw, 1/32768 here).
 namespace overlay_words {
 inline constexpr uint32_t kAngleScale = 0x82002BDCu;  // 180 / pi: AngleBetween's radians to degrees
-inline constexpr uint32_t kRandomScale = 0x82002BD4u;  // 1 / 32767: RandomRange's scale of one draw
 }  // namespace overlay_words
 
 // One 32-bit word of the sets (a vector or a table is several).

@@ -201,11 +201,11 @@ inline constexpr uint32_t kDestructor = 96, kDestructorSaved = 1;  // r31
 inline constexpr uint32_t kShow = 96, kShowSaved = 1;              // r31
 inline constexpr uint32_t kRandomRange = 112, kRandomRangeSavedFloats = 2;  // f31 lo, f30 hi
 inline constexpr uint32_t kRandomRangeSlot = 80;  // the draw's conversion doubleword
-inline constexpr uint32_t kRecord = 352, kRecordSaved = 2;         // r31 sprite, r30 pass record
+inline constexpr uint32_t kRecord = 352, kRecordSaved = 3, kRecordSavedFloats = 1;  // r31 sprite, r30 pass record, r29 pass index; f31 size
 inline constexpr uint32_t kRecordList = 80;                        // the four-corner list
 // A leaf's conversion doubleword below r1 (LightSprite::Update).
 inline constexpr uint32_t kLeafSlot = 16;
-static_assert(kRecordList + sprite_list::kRecordSize + 8 + 8 * kRecordSaved <= kRecord);
+static_assert(kRecordList + sprite_list::kRecordSize + 8 + 8 * (kRecordSaved + kRecordSavedFloats) <= kRecord);
 }  // namespace frames
 
 // Return addresses of the calls, inside each caller.

@@ -1,0 +1,225 @@
+// Translated functions: the four-corner sprite list's reset, the light
+// sprite's record for one camera pass (behind the camera nothing; the quad's
+// half-axes rebuilt facing the camera unless the view direction has no
+// length; the list filled and handed to WorldSprites::RecordIfShown at the
+// pass's layer) and the title's random range (one rand, scaled).
+//
+// Return addresses the title's layout does not fix are chosen inside each
+// function (records/overlay_sprites.h).
+#include <cstdint>
+
+#include "guest_frames.h"
+#include "ppc_address_ops.h"
+#include "ppc_double_ops.h"
+#include "ppc_float_ops.h"
+#include "ppc_int_ops.h"
+#include "qel_pch.h"
+#include "records/overlay_sprites.h"
+#include "refined_rsqrt.h"
+#include "title_word_loads.h"
+
+namespace os = overlay_sprites;
+namespace ls = overlay_sprites::light_sprite;
+namespace sl = overlay_sprites::sprite_list;
+namespace cam = overlay_sprites::camera;
+namespace frames = overlay_sprites::frames;
+namespace sites = overlay_sprites::sites;
+
+using namespace ppc_ops;
+using title_word_loads::LoadK;
+
+namespace {
+
+static_assert(os::fn::kSpriteListReset == 0x8211EB60u && os::fn::kCameraPassLayer == 0x82126630u);
+static_assert(os::fn::kRecordIfShown == 0x82129298u && os::fn::kRand == 0x82293568u);
+static_assert(Built(cam::kPasses) == cam::kPasses);
+
+inline constexpr uint32_t kOneBits = 0x3F800000u;  // lis rN,16256: the identity's 1.0
+
+// fmuls d,ax,bx; fmuls t,ay,by; fadds d,d,t; fmuls t,az,bz; fadds d,d,t.
+double Dot3(double ax, double ay, double az, double bx, double by, double bz) {
+    double d = Fmuls(ax, bx);
+    const double ty = Fmuls(ay, by);
+    d = Fadds(d, ty);
+    const double tz = Fmuls(az, bz);
+    return Fadds(d, tz);
+}
+
+// The length from its square: q times the refined reciprocal square root,
+// 0 for a q of 0 (fcmpu against 0.0; beq).
+double LengthOf(double q) {
+    if (q == 0.0) return 0.0;
+    return Fmuls(q, RefinedRsqrt(q));
+}
+
+// One half-axis row: (x, y, z) scaled to `size` over its length, w the word 0.
+void StoreScaledRow(PPCContext& ctx, uint8_t* base, uint32_t row, double size) {
+    const double q = Dot3(ctx.f10, ctx.f11, ctx.f12, ctx.f10, ctx.f11, ctx.f12);
+    ctx.f0 = Fdivs(size, LengthOf(q));                                        // fdivs f0,f31,f0
+    ctx.f10 = Fmuls(ctx.f10, ctx.f0);                                         // fmuls f10,f10,f0
+    ctx.f11 = Fmuls(ctx.f11, ctx.f0);                                         // fmuls f11,f11,f0
+    ctx.f12 = Fmuls(ctx.f12, ctx.f0);                                         // fmuls f12,f12,f0
+    Stfs(base, U32(ctx.r31) + row + 0, ctx.f10);                              // stfs f10,row(r31)
+    Stfs(base, U32(ctx.r31) + row + 4, ctx.f11);                              // stfs f11,row+4(r31)
+    Stfs(base, U32(ctx.r31) + row + 8, ctx.f12);                              // stfs f12,row+8(r31)
+    ctx.r11 = 0;                                                              // li r11,0
+    PPC_STORE_U32(U32(ctx.r31) + row + os::kW, U32(ctx.r11));                 // stw r11,row+12(r31)
+}
+
+// f10, f11, f12 := cross(a, b) = (ay bz - az by, az bx - ax bz, ax by - ay bx).
+void Cross(PPCContext& ctx, double ax, double ay, double az, double bx, double by, double bz) {
+    ctx.f10 = Fsubs(Fmuls(ay, bz), Fmuls(az, by));                            // fmuls; fmuls; fsubs f10
+    ctx.f11 = Fsubs(Fmuls(az, bx), Fmuls(ax, bz));                            // fmuls; fmuls; fsubs f11
+    ctx.f12 = Fsubs(Fmuls(ax, by), Fmuls(ay, bx));                            // fmuls; fmuls; fsubs f12
+}
+
+}  // namespace
+
+// sub_8211EB60 SpriteList::Reset(r3 list): the rows' w ONE, then the rows the
+// identity; hidden, blend and cull 0; the corners' w ONE. A leaf.
+PPC_FUNC_IMPL(__imp__sub_8211EB60) {
+    ctx.f0 = LoadK(ctx, base, os::kOneWord);                                  // lis r11,-32256; lfs f0,2608(r11)
+    for (uint32_t r = 0; r < 4; ++r) Stfs(base, U32(ctx.r3) + sl::Row(r) + os::kW, ctx.f0);  // stfs f0,16r+12(r3)
+    ctx.r10 = Lis(kOneBits);                                                  // lis r10,16256
+    ctx.r9 = 0;                                                               // li r9,0
+    for (uint32_t r = 0; r < 4; ++r) {
+        for (uint32_t c = 0; c < 4; ++c) {
+            PPC_STORE_U32(U32(ctx.r3) + sl::Row(r) + 4 * c, U32(r == c ? ctx.r10 : ctx.r9));  // stw r10 (r9),16r+4c(r3)
+        }
+    }
+    PPC_STORE_U32(U32(ctx.r3) + sl::kHidden, U32(ctx.r9));                    // stw r9,64(r3)
+    PPC_STORE_U32(U32(ctx.r3) + sl::kBlend, U32(ctx.r9));                     // stw r9,68(r3)
+    PPC_STORE_U32(U32(ctx.r3) + sl::kCull, U32(ctx.r9));                      // stw r9,72(r3)
+    for (uint32_t c = 0; c < sl::kCornerCount; ++c) Stfs(base, U32(ctx.r3) + sl::Corner(c) + os::kW, ctx.f0);  // stfs f0,80+16c+12(r3)
+}
+
+// sub_8211EC18 LightSprite::Record(r3 this, r4 camera pass index): nothing
+// while hidden or behind the camera (D.V below ZERO; a NaN goes on); the
+// rows rebuilt facing the view direction unless it has no length; a
+// four-corner list in the frame at +80 reset, filled and handed on with the
+// pass record and the pass's layer. r31 this, r30 the pass record, r29 the
+// index; f31 the size.
+PPC_FUNC_IMPL(__imp__sub_8211EC18) {
+    guest_frames::Open(ctx, base, frames::kRecord, frames::kRecordSaved, frames::kRecordSavedFloats);
+    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
+    ctx.r29 = U32(ctx.r4);                                                    // mr r29,r4
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + ls::kShown);                        // lwz r11,240(r31)
+    if (U32(ctx.r11) == 0) {                                                  // cmpwi r11,0; beq
+        guest_frames::Close(ctx, base, frames::kRecord, frames::kRecordSaved, frames::kRecordSavedFloats);
+        return;
+    }
+    ctx.r11 = Mulli(ctx.r29, cam::kPassSize);                                 // mulli r11,r29,592
+    ctx.r10 = Lis(cam::kPasses);                                              // lis r10,-32149
+    ctx.r10 = Join(ctx.r10, Low(cam::kPasses));                               // addi r10,r10,-21504
+    ctx.r30 = U32(ctx.r11 + ctx.r10);                                         // add r30,r11,r10
+    ctx.f13 = Lfs(base, U32(ctx.r30) + cam::kEye + 0);                        // lfs f13,400(r30)
+    ctx.f12 = Lfs(base, U32(ctx.r30) + cam::kEye + 4);                        // lfs f12,404(r30)
+    ctx.f11 = Lfs(base, U32(ctx.r30) + cam::kEye + 8);                        // lfs f11,408(r30)
+    ctx.f7 = Lfs(base, U32(ctx.r30) + cam::kDirection + 0);                   // lfs f7,464(r30)
+    ctx.f8 = Lfs(base, U32(ctx.r30) + cam::kDirection + 4);                   // lfs f8,468(r30)
+    ctx.f9 = Lfs(base, U32(ctx.r30) + cam::kDirection + 8);                   // lfs f9,472(r30)
+    ctx.f0 = Lfs(base, U32(ctx.r31) + ls::kPosition + 0);                     // lfs f0,192(r31)
+    ctx.f10 = Lfs(base, U32(ctx.r31) + ls::kPosition + 4);                    // lfs f10,196(r31)
+    ctx.f6 = Lfs(base, U32(ctx.r31) + ls::kPosition + 8);                     // lfs f6,200(r31)
+    ctx.f0 = Fsubs(ctx.f0, ctx.f13);                                          // fsubs f0,f0,f13
+    ctx.f10 = Fsubs(ctx.f10, ctx.f12);                                        // fsubs f10,f10,f12
+    ctx.f6 = Fsubs(ctx.f6, ctx.f11);                                          // fsubs f6,f6,f11
+    ctx.f5 = Dot3(ctx.f0, ctx.f10, ctx.f6, ctx.f7, ctx.f8, ctx.f9);           // fmuls; fmuls; fadds; fmuls; fadds f5
+    ctx.f4 = LoadK(ctx, base, os::kZeroWord);                                 // lis r11,-32256; lfs f4,2612(r11)
+    if (ctx.f5 < ctx.f4) {                                                    // fcmpu cr6,f5,f4; blt cr6
+        guest_frames::Close(ctx, base, frames::kRecord, frames::kRecordSaved, frames::kRecordSavedFloats);
+        return;
+    }
+    ctx.f31 = Lfs(base, U32(ctx.r31) + ls::kSize);                            // lfs f31,244(r31)
+    ctx.f3 = LengthOf(Dot3(ctx.f7, ctx.f8, ctx.f9, ctx.f7, ctx.f8, ctx.f9));  // |V|
+    if (ctx.f3 != 0.0) {                                                      // fcmpu against 0.0; beq
+        ctx.f2 = LoadK(ctx, base, os::kOneWord);                              // lfs f2,2608(r11): up = (ZERO, ONE, ZERO)
+        Cross(ctx, ctx.f7, ctx.f8, ctx.f9, ctx.f4, ctx.f2, ctx.f4);           // R = V x up
+        StoreScaledRow(ctx, base, ls::kRow0, ctx.f31);
+        Cross(ctx, ctx.f10, ctx.f11, ctx.f12, ctx.f7, ctx.f8, ctx.f9);        // U = R x V
+        StoreScaledRow(ctx, base, ls::kRow1, ctx.f31);
+    }
+
+    ctx.r3 = U32(ctx.r1 + frames::kRecordList);                               // addi r3,r1,80
+    Call(ctx, base, &sub_8211EB60, sites::kRecordListReset);                  // bl SpriteList::Reset
+    const uint32_t list = U32(ctx.r1 + frames::kRecordList);
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + ls::kTextureIndex);                 // lwz r11,256(r31)
+    ctx.r11 = Rlwinm(ctx.r11, 2, 0, 29);                                      // rlwinm r11,r11,2,0,29
+    ctx.r11 = U32(ctx.r11 + ctx.r31);                                         // add r11,r11,r31
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + ls::kTextures);                     // lwz r11,104(r11)
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11));                                     // lwz r11,0(r11)
+    PPC_STORE_U32(list + sl::kTexture, U32(ctx.r11));                         // stw r11,304(r1)
+    ctx.r10 = sl::kBuilderBlend;                                              // li r10,2
+    PPC_STORE_U32(list + sl::kBlend, U32(ctx.r10));                           // stw r10,148(r1)
+
+    // The texture rectangle by the UV variant (other values as 0).
+    ctx.f13 = LoadK(ctx, base, os::kZeroWord);                                // lis r11,-32256; lfs f13,2612(r11)
+    ctx.f0 = LoadK(ctx, base, os::kOneWord);                                  // lfs f0,2608(r11)
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + ls::kUvVariant);                    // lwz r11,260(r31)
+    double u0 = ctx.f13, v0 = ctx.f13, u1 = ctx.f0, v1 = ctx.f0;
+    switch (U32(ctx.r11)) {                                                   // cmplwi r11,3; bgt; the table
+        case 1: u0 = ctx.f0, v0 = ctx.f13, u1 = ctx.f13, v1 = ctx.f0; break;
+        case 2: u0 = ctx.f0, v0 = ctx.f0, u1 = ctx.f13, v1 = ctx.f13; break;
+        case 3: u0 = ctx.f13, v0 = ctx.f0, u1 = ctx.f0, v1 = ctx.f13; break;
+        default: break;
+    }
+    Stfs(base, list + sl::kRect + 0, u0);                                     // stfs u0,288(r1)
+    Stfs(base, list + sl::kRect + 4, v0);                                     // stfs v0,292(r1)
+    Stfs(base, list + sl::kRect + 8, u1);                                     // stfs u1,296(r1)
+    Stfs(base, list + sl::kRect + 12, v1);                                    // stfs v1,300(r1)
+
+    // The corners, x, y and z in turn: P - s r0 - s r1, P + s r0 - s r1,
+    // and each of those plus r1; w ONE.
+    ctx.f12 = LoadK(ctx, base, os::kCornerFactor);                            // lis r11,-32255; lfs f12,7140(r11)
+    for (uint32_t k = 0; k < 12; k += 4) {
+        ctx.f11 = Lfs(base, U32(ctx.r31) + ls::kPosition + k);                // lfs f11,192+k(r31)
+        ctx.f10 = Lfs(base, U32(ctx.r31) + ls::kRow0 + k);                    // lfs f10,144+k(r31)
+        ctx.f9 = Lfs(base, U32(ctx.r31) + ls::kRow1 + k);                     // lfs f9,160+k(r31)
+        ctx.f8 = Fmuls(ctx.f12, ctx.f10);                                     // fmuls f8,f12,f10
+        ctx.f7 = Fmuls(ctx.f12, ctx.f9);                                      // fmuls f7,f12,f9
+        ctx.f6 = Fsubs(Fsubs(ctx.f11, ctx.f8), ctx.f7);                       // fsubs f6,f11,f8; fsubs f6,f6,f7
+        ctx.f5 = Fsubs(Fadds(ctx.f11, ctx.f8), ctx.f7);                       // fadds f5,f11,f8; fsubs f5,f5,f7
+        Stfs(base, list + sl::Corner(0) + k, ctx.f6);                         // stfs f6,160+k(r1)
+        Stfs(base, list + sl::Corner(1) + k, ctx.f5);                         // stfs f5,176+k(r1)
+        Stfs(base, list + sl::Corner(2) + k, Fadds(ctx.f6, ctx.f9));          // fadds f6,f6,f9; stfs f6,192+k(r1)
+        Stfs(base, list + sl::Corner(3) + k, Fadds(ctx.f5, ctx.f9));          // fadds f5,f5,f9; stfs f5,208+k(r1)
+    }
+    for (uint32_t c = 0; c < sl::kCornerCount; ++c) Stfs(base, list + sl::Corner(c) + os::kW, ctx.f0);  // stfs f0,92+16c(r1)
+
+    // Every corner's colour the sprite's.
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + ls::kRed);                          // lwz r11,224(r31)
+    ctx.r10 = PPC_LOAD_U32(U32(ctx.r31) + ls::kGreen);                        // lwz r10,228(r31)
+    ctx.r9 = PPC_LOAD_U32(U32(ctx.r31) + ls::kBlue);                          // lwz r9,232(r31)
+    ctx.r8 = PPC_LOAD_U32(U32(ctx.r31) + ls::kAlpha);                         // lwz r8,236(r31)
+    for (uint32_t c = 0; c < sl::kCornerCount; ++c) {
+        PPC_STORE_U32(list + sl::Colour(c) + 0, U32(ctx.r11));                // stw r11,224+16c(r1)
+        PPC_STORE_U32(list + sl::Colour(c) + 4, U32(ctx.r10));                // stw r10,228+16c(r1)
+        PPC_STORE_U32(list + sl::Colour(c) + 8, U32(ctx.r9));                 // stw r9,232+16c(r1)
+        PPC_STORE_U32(list + sl::Colour(c) + 12, U32(ctx.r8));                // stw r8,236+16c(r1)
+    }
+
+    ctx.r4 = U32(ctx.r29);                                                    // mr r4,r29
+    ctx.r3 = U32(ctx.r31);                                                    // mr r3,r31
+    Call(ctx, base, &sub_82126630, sites::kRecordLayer);                      // bl CameraPassLayer
+    ctx.r5 = U32(ctx.r3);                                                     // mr r5,r3
+    ctx.r4 = U32(ctx.r30);                                                    // mr r4,r30
+    ctx.r3 = U32(ctx.r1 + frames::kRecordList);                               // addi r3,r1,80
+    Call(ctx, base, &sub_82129298, sites::kRecordIfShown);                    // bl WorldSprites::RecordIfShown
+    guest_frames::Close(ctx, base, frames::kRecord, frames::kRecordSaved, frames::kRecordSavedFloats);
+}
+
+// sub_8211F118 RandomRange(f1 lo, f2 hi): one rand r as a single, then
+// single(hi - lo), single(that x r) and one fused multiply-add with the
+// title's scale and lo. f31 lo, f30 hi.
+PPC_FUNC_IMPL(__imp__sub_8211F118) {
+    guest_frames::Open(ctx, base, frames::kRandomRange, 0, frames::kRandomRangeSavedFloats);
+    ctx.f31 = ctx.f1;                                                         // fmr f31,f1
+    ctx.f30 = ctx.f2;                                                         // fmr f30,f2
+    Call(ctx, base, &sub_82293568, sites::kRandomRangeRand);                  // bl rand
+    ctx.f0 = WordToSingleThrough(base, U32(ctx.r1 + frames::kRandomRangeSlot), ctx.r3);  // extsw; std r3,80(r1); lfd; fcfid; frsp
+    ctx.f13 = Fsubs(ctx.f30, ctx.f31);                                        // fsubs f13,f30,f31
+    ctx.f13 = Fmuls(ctx.f13, ctx.f0);                                         // fmuls f13,f13,f0
+    ctx.f12 = LoadK(ctx, base, os::random::kScale);                           // lis r11,-32256; lfs f12,11220(r11)
+    ctx.f1 = Fmadds(ctx.f13, ctx.f12, ctx.f31);                               // fmadds f1,f13,f12,f31
+    guest_frames::Close(ctx, base, frames::kRandomRange, 0, frames::kRandomRangeSavedFloats);
+}
