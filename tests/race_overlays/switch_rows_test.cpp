@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include "guest/fp_mode.h"
 #include "overlay_fixture.h"
@@ -325,6 +326,34 @@ TEST_P(SwitchRows, RecordsAcrossTheTopOfTheWindow) {
         ExpectSameForms({"BodyMatrixCopy", sub_82126FF0, {.r3 = 0xFFFFFFF0u, .r4 = oi::View(4)}, Mode::kKeeps});
     EXPECT_EQ(outcome.native.r3, 0xFFFFFFF0u);
     ExpectSameForms({"BodyPosition", sub_82126F80, {.r3 = 0xFFFFFFF8u, .r4 = oi::View(4)}, Mode::kKeeps});
+}
+
+// The flush bits live in the context's image and in the host register: a
+// clearing row clears both, also where its signature has no float; a
+// keeping row leaves both set.
+TEST_P(SwitchRows, FlushBitsOfTheHostRegisterFollowTheImage) {
+    const RowCase cases[] = {
+        {"Overlay::Overlay", sub_82126498, {.r3 = oi::kOverlayObject}, Mode::kClears},
+        {"ClearViews", sub_82126530, {.r3 = oi::kOverlayObject}, Mode::kClears},
+        {"BindViewport", sub_821264C0, {.r4 = kOut, .r5 = 1, .r6 = 2}, Mode::kClears},
+        {"OverlayView::Set", sub_82126890, {.r3 = oi::View(1), .r4 = oi::View(2)}, Mode::kClears},
+        {"View", sub_82126550, {.r3 = oi::kOverlayObject, .r4 = 1}, Mode::kKeeps},
+        {"BodyMatrixCopy", sub_82126FF0, {.r3 = kOut, .r4 = oi::View(1)}, Mode::kKeeps},
+    };
+    const unsigned host = _mm_getcsr();
+    const bool saved = FLAGS_native_race_overlays_storage_().get();
+    FLAGS_native_race_overlays_storage_().set(true);
+    for (const RowCase& c : cases) {
+        PPCContext ctx = Entry(c.arguments);
+        _mm_setcsr(ctx.fp_control);
+        c.function(ctx, image_.base());
+        const unsigned after = _mm_getcsr();
+        _mm_setcsr(host);
+        const uint32_t expected = c.mode == Mode::kKeeps ? guest::kFlushBits : 0u;
+        EXPECT_EQ(after & guest::kFlushBits, expected) << c.name << ": the host register";
+        EXPECT_EQ(ctx.fp_control & guest::kFlushBits, expected) << c.name << ": the image";
+    }
+    FLAGS_native_race_overlays_storage_().set(saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, SwitchRows, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
