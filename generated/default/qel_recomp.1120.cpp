@@ -62,14 +62,14 @@ void StoreAlphaWord(PPCContext& ctx, uint8_t* base, uint32_t sprite) {
 // class table, and ONE in the w word of the six vectors. r3 keeps this.
 PPC_FUNC_IMPL(__imp__sub_8211F060) {
     guest_frames::Open(ctx, base, frames::kConstruct, frames::kConstructSaved);
-    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
+    ctx.r31 = ctx.r3;                                                         // mr r31,r3
     Call(ctx, base, &sub_82126498, sites::kConstructOverlay);                 // bl Overlay::Overlay
     StoreClassTable(ctx, base, U32(ctx.r31), ls::kClassTable);                // lis; addi; stw r11,0(r31)
     ctx.f0 = LoadK(ctx, base, os::kOneWord);                                  // lis r11,-32256; lfs f0,2608(r11)
     for (const uint32_t v : ls::kVectors) {
         Stfs(base, U32(ctx.r31) + v + os::kW, ctx.f0);                        // stfs f0,v+12(r31)
     }
-    ctx.r3 = U32(ctx.r31);                                                    // mr r3,r31
+    ctx.r3 = ctx.r31;                                                         // mr r3,r31
     guest_frames::Close(ctx, base, frames::kConstruct, frames::kConstructSaved);
 }
 
@@ -78,15 +78,15 @@ PPC_FUNC_IMPL(__imp__sub_8211F060) {
 // title's free. r3 keeps this.
 PPC_FUNC_IMPL(__imp__sub_8211F0C0) {
     guest_frames::Open(ctx, base, frames::kDestructor, frames::kDestructorSaved);
-    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
+    ctx.r31 = ctx.r3;                                                         // mr r31,r3
     ctx.r10 = Rlwinm(ctx.r4, 0, 31, 31);                                      // clrlwi r10,r4,31
     StoreClassTable(ctx, base, U32(ctx.r31), ls::kClassTable);                // lis; addi; stw r11,0(r31)
     StoreClassTable(ctx, base, U32(ctx.r31), os::fn::kOverlayBaseTable);      // lis; addi; stw r11,0(r31)
     if (U32(ctx.r10) != 0) {                                                  // cmplwi r10,0; beq
-        ctx.r3 = U32(ctx.r31);                                                // mr r3,r31
+        ctx.r3 = ctx.r31;                                                     // mr r3,r31
         Call(ctx, base, &sub_825A9B58, sites::kDestructorFree);               // bl free
     }
-    ctx.r3 = U32(ctx.r31);                                                    // mr r3,r31
+    ctx.r3 = ctx.r31;                                                         // mr r3,r31
     guest_frames::Close(ctx, base, frames::kDestructor, frames::kDestructorSaved);
 }
 
@@ -145,7 +145,7 @@ PPC_FUNC_IMPL(__imp__sub_8211E9F0) {
 // the alpha word.
 PPC_FUNC_IMPL(__imp__sub_8211EAA0) {
     guest_frames::Open(ctx, base, frames::kShow, frames::kShowSaved);
-    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
+    ctx.r31 = ctx.r3;                                                         // mr r31,r3
     ctx.r3 = U32(ctx.r31 + ls::kPosition);                                    // addi r3,r31,192
     for (uint32_t k = 0; k < os::kVecSize; k += 4) {
         ctx.r11 = PPC_LOAD_U32(U32(ctx.r4) + k);                              // lwz r11,k(r4)

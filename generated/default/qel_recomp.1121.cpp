@@ -101,8 +101,8 @@ PPC_FUNC_IMPL(__imp__sub_8211EB60) {
 // index; f31 the size.
 PPC_FUNC_IMPL(__imp__sub_8211EC18) {
     guest_frames::Open(ctx, base, frames::kRecord, frames::kRecordSaved, frames::kRecordSavedFloats);
-    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
-    ctx.r29 = U32(ctx.r4);                                                    // mr r29,r4
+    ctx.r31 = ctx.r3;                                                         // mr r31,r3
+    ctx.r29 = ctx.r4;                                                         // mr r29,r4
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + ls::kShown);                        // lwz r11,240(r31)
     if (U32(ctx.r11) == 0) {                                                  // cmpwi r11,0; beq
         guest_frames::Close(ctx, base, frames::kRecord, frames::kRecordSaved, frames::kRecordSavedFloats);
@@ -198,11 +198,11 @@ PPC_FUNC_IMPL(__imp__sub_8211EC18) {
         PPC_STORE_U32(list + sl::Colour(c) + 12, U32(ctx.r8));                // stw r8,236+16c(r1)
     }
 
-    ctx.r4 = U32(ctx.r29);                                                    // mr r4,r29
-    ctx.r3 = U32(ctx.r31);                                                    // mr r3,r31
+    ctx.r4 = ctx.r29;                                                         // mr r4,r29
+    ctx.r3 = ctx.r31;                                                         // mr r3,r31
     Call(ctx, base, &sub_82126630, sites::kRecordLayer);                      // bl CameraPassLayer
-    ctx.r5 = U32(ctx.r3);                                                     // mr r5,r3
-    ctx.r4 = U32(ctx.r30);                                                    // mr r4,r30
+    ctx.r5 = ctx.r3;                                                          // mr r5,r3
+    ctx.r4 = ctx.r30;                                                         // mr r4,r30
     ctx.r3 = U32(ctx.r1 + frames::kRecordList);                               // addi r3,r1,80
     Call(ctx, base, &sub_82129298, sites::kRecordIfShown);                    // bl WorldSprites::RecordIfShown
     guest_frames::Close(ctx, base, frames::kRecord, frames::kRecordSaved, frames::kRecordSavedFloats);

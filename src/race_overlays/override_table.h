@@ -185,9 +185,13 @@ inline void Override(PPCContext& ctx, uint8_t* base) {
 #define RO_FLUSH_Keep ::race_overlays::Flush::kKeep
 #define RO_ARGS(...) ::race_overlays::Args(__VA_ARGS__)
 
-// The rows of the views, the accessors with an override, the race mode
-// word, the racers' tests and the title's rand, in guest-address order.
+// The rows of the light sprites' construction, reset and textures, the
+// views, the accessors with an override, the race mode word, the racers'
+// tests and the title's rand, in guest-address order.
 #define RACE_OVERLAY_ROWS(X)                                                                           \
+    X(8211E9C8, "LightSprite::SetTextures", LightSpriteSetTextures, (1, 2), Nothing, Clear)           \
+    X(8211E9F0, "LightSprite::Reset", LightSpriteReset, (1), Nothing, Clear)                          \
+    X(8211F060, "LightSprite::LightSprite", LightSpriteConstruct, (1), Nothing, Clear)                \
     X(82126498, "Overlay::Overlay", OverlayConstruct, (1), Nothing, Clear)                            \
     X(821264A8, "CarOverlays::ViewportEntry", ViewportEntry, (2), Unsigned, Keep)                     \
     X(821264C0, "CarOverlays::BindViewport", BindViewport, (2, 3, 4), Nothing, Clear)                 \

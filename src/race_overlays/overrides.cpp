@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "qel_pch.h"
+#include "race_overlays/light_sprites.h"
 #include "race_overlays/override_table.h"
 #include "race_overlays/views.h"
 
