@@ -6,6 +6,7 @@
 #include "qel_pch.h"
 #include "race_overlays/light_sprites.h"
 #include "race_overlays/override_table.h"
+#include "race_overlays/render_targets.h"
 #include "race_overlays/views.h"
 
 #define RO_DEFINE_OVERRIDE(address, name, native, arguments, result, flush)                               \
