@@ -234,6 +234,137 @@ static_assert(Inside(sites::kRecordListReset, kRecordRange) && Inside(sites::kRe
 static_assert(Inside(sites::kRecordIfShown, kRecordRange) && sites::kRecordLayer < sites::kRecordIfShown);
 static_assert(Inside(sites::kDestructorFree, kDestructorRange) && Inside(sites::kRandomRangeRand, kRandomRangeRange));
 
+// ---------------------------------------------------------------------------
+// World-space sprites: where the overlays record (OverlayRenderTargets), the
+// list of up to 500 quads the effect objects fill (WorldSpriteList), the
+// vertex the recorders write (WorldSpriteVertex), the commands of a recorded
+// chunk, and the recorders' frames and call sites.
+namespace world_sprites {
+
+// OverlayRenderTargets: two words, written by Overlays::SetRenderTargets.
+namespace targets {
+inline constexpr uint32_t kQueue = 0x826C5D5Cu;  // u32, the DrawQueue object
+inline constexpr uint32_t kList = 0x826C5D60u;   // u32, the CommandList
+}  // namespace targets
+
+// WorldSpriteList, 68,088 bytes (the callers keep it in their frames).
+namespace list {
+inline constexpr uint32_t kMatrix = 0;        // 4 x 4 x f32
+inline constexpr uint32_t kHidden = 64;       // u32, tested by RecordListIfShown
+inline constexpr uint32_t kBlend = 68;        // u32
+inline constexpr uint32_t kCull = 72;         // u32
+inline constexpr uint32_t kCorners = 80;      // 500 x 4 x 4 x f32: x, y, z, w
+inline constexpr uint32_t kColours = 32080;   // 500 x 4 x 4 x u32: red, green, blue, alpha
+inline constexpr uint32_t kMirrors = 64080;   // 500 x u32
+inline constexpr uint32_t kCells = 66080;     // 500 x u32
+inline constexpr uint32_t kCount = 68080;     // u32, quads in use
+inline constexpr uint32_t kTexture = 68084;   // u32
+inline constexpr uint32_t kRecordSize = 68088;
+inline constexpr uint32_t kMostQuads = 500;
+inline constexpr uint32_t kQuadSize = 64;     // four corners (or four colours) of a quad
+inline constexpr uint32_t kCornersPerQuad = 4;
+constexpr uint32_t Corner(uint32_t quad, uint32_t k) { return kCorners + kQuadSize * quad + 16 * k; }
+constexpr uint32_t Colour(uint32_t quad, uint32_t k) { return kColours + kQuadSize * quad + 16 * k; }
+constexpr uint32_t Mirror(uint32_t quad) { return kMirrors + 4 * quad; }
+constexpr uint32_t Cell(uint32_t quad) { return kCells + 4 * quad; }
+static_assert(Corner(kMostQuads, 0) == kColours && Colour(kMostQuads, 0) == kMirrors);
+static_assert(Mirror(kMostQuads) == kCells && Cell(kMostQuads) == kCount && kTexture + 4 == kRecordSize);
+}  // namespace list
+
+// WorldSpriteVertex, 24 bytes; four make a quad, corner 0 to 3.
+namespace vertex {
+inline constexpr uint32_t kX = 0, kY = 4, kZ = 8;  // f32, the corner's, bit for bit
+inline constexpr uint32_t kColour = 12;            // u32: alpha << 24 | red << 16 | green << 8 | blue
+inline constexpr uint32_t kU = 16, kV = 20;        // f32
+inline constexpr uint32_t kSize = 24;
+inline constexpr uint32_t kPerQuad = 4;
+inline constexpr uint32_t kQuadSlots = kPerQuad * kSize / 16;  // 6
+static_assert(kV + 4 == kSize && kQuadSlots * 16 == kPerQuad * kSize);
+}  // namespace vertex
+
+// The commands of a chunk: ids, counts and the items the recorders write.
+namespace commands {
+inline constexpr uint32_t kHeadKind = 2;       // u16 at byte 2 of the head slot
+inline constexpr uint32_t kHeadKindValue = 5;
+inline constexpr uint32_t kHeadLink = 4;       // u32 0
+inline constexpr uint32_t kRenderStates = 1, kSamplerStates = 2, kTextures = 4, kVertexData = 5;
+inline constexpr uint32_t kConstants = 7, kCallback = 13, kDraw = 15, kEnd = 36;
+inline constexpr uint32_t kStateCount = 6, kSamplerCount = 2, kConstantSlots = 4;
+inline constexpr uint32_t kConstantFlags = 0x00010004u;  // float constants from register 0, four of them
+inline constexpr uint32_t kConstantBytes = 64;           // the product, no header
+// Render-state numbers.
+inline constexpr uint32_t kAlphaTest = 96, kAlphaBlend = 60, kZWrite = 48, kCullMode = 56;
+inline constexpr uint32_t kSourceBlend = 72, kDestinationBlend = 76;
+// Sampler 0's minification and magnification filters, linear.
+inline constexpr uint32_t kMinFilter = 20, kMagFilter = 16, kLinear = 1;
+// The user callback's one item.
+inline constexpr uint32_t kCallbackItem[3] = {6, 0, 2};
+// Cull values by selector 0 to 2; any other selector is recorded as 0.
+inline constexpr uint32_t kCullValues[3] = {0, 2, 6};
+inline constexpr uint32_t kCullSelectors = 3;
+// Source and destination blend by selector 0 to 4; 5 and above as 2.
+inline constexpr uint32_t kBlendFactors[5][2] = {{1, 0}, {6, 7}, {6, 1}, {6, 7}, {1, 1}};
+inline constexpr uint32_t kBlendSelectors = 5;
+inline constexpr uint32_t kBlendAbove = 2;
+// The product's float whose negation is the depth (row 3, column 2).
+inline constexpr uint32_t kDepthElement = 56;
+// Slots of a single sprite's chunk, and of a list's before and per quad.
+inline constexpr uint32_t kStateSlots = 1 + 2 + (1 + kStateCount) + (1 + kSamplerCount) + 1 + kConstantSlots;
+inline constexpr uint32_t kQuadCommandSlots = 2 + 1 + vertex::kQuadSlots + 2;
+inline constexpr uint32_t kEndSlots = 1 + 2;
+inline constexpr uint32_t kSingleSlots = kStateSlots + kQuadCommandSlots + kEndSlots;
+constexpr uint32_t ListSlots(uint32_t quads) { return kStateSlots + kQuadCommandSlots * quads + kEndSlots; }
+static_assert(kSingleSlots == 32 && ListSlots(0) == 21 && ListSlots(1) == kSingleSlots);
+}  // namespace commands
+
+// F(0x82001BE4): h, the cell edge of a list quad's texture coordinates.
+inline constexpr uint32_t kCellEdge = 0x82001BE4u;
+inline constexpr uint32_t kWholeCells = 3;    // a cell of 3 or more: the whole texture
+inline constexpr uint32_t kWholeMirrors = 4;  // a mirror of 4 or more: the whole texture
+
+// The functions.
+namespace fn {
+inline constexpr uint32_t kSetRenderTargets = 0x82128190u;
+inline constexpr uint32_t kRecordSingle = 0x821281A8u;
+inline constexpr uint32_t kRecordList = 0x82128750u;
+inline constexpr uint32_t kRecordIfShown = 0x82129298u;
+inline constexpr uint32_t kRecordListIfShown = 0x821292B0u;
+inline constexpr uint32_t kOpenChunk = 0x8258C9D0u;
+inline constexpr uint32_t kCloseChunk = 0x8258CA50u;
+inline constexpr uint32_t kMultiply = 0x8209BD50u;
+inline constexpr uint32_t kQueueSubmitSlot = 4;  // DrawQueue::Submit(queue, head, layer, f1 depth)
+}  // namespace fn
+
+// The recorders' frames (bytes below the caller's r1) and saved registers:
+// r31 the record, r30 the pass, r29 the layer, r28 the command list, r27
+// the head, r26 the product, r25 1 when this call opened the chunk; the
+// list's r24 the quad count, r23 the quad, r22 the quad's offset.
+namespace frames {
+inline constexpr uint32_t kSingle = 128, kSingleSaved = 7;
+inline constexpr uint32_t kList = 144, kListSaved = 10;
+static_assert(16 + 8 * kSingleSaved <= kSingle && 16 + 8 * kListSaved <= kList);
+}  // namespace frames
+
+// The recorders' calls in order; each returns to Site(recorder, step), the
+// same site on every quad of a list.
+enum Step : uint32_t {
+    kOpen, kHead, kTexture, kTextureItem, kStates, kState0, kState1, kState2, kState3, kState4, kState5,
+    kSamplers, kSampler0, kSampler1, kConstants, kConstantBytes, kProduct, kCallback, kCallbackItem,
+    kVertexData, kVertices, kDraw, kDrawSlot, kEnd, kRestore, kRestoreItem, kClose, kSubmit, kSteps
+};
+constexpr uint32_t Site(uint32_t recorder, uint32_t step) { return recorder + 0x40u + 0x20u * step; }
+
+struct Range {
+    uint32_t begin, end;
+};
+inline constexpr Range kSingleRange{fn::kRecordSingle, fn::kRecordList};
+inline constexpr Range kListRange{fn::kRecordList, fn::kRecordIfShown};
+constexpr bool Inside(uint32_t site, Range r) { return site > r.begin && site < r.end; }
+static_assert(Inside(Site(fn::kRecordSingle, kSteps - 1), kSingleRange));
+static_assert(Inside(Site(fn::kRecordList, kSteps - 1), kListRange));
+
+}  // namespace world_sprites
+
 }  // namespace overlay_sprites
 
 // ---------------------------------------------------------------------------
