@@ -5,6 +5,7 @@
 
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
+#include "race_overlays/once_lines.h"
 #include "race_overlays/views.h"
 #include "records/overlay_sprites.h"
 
@@ -13,12 +14,6 @@ namespace {
 
 namespace os = overlay_sprites;
 namespace ms = overlay_sprites::model_sprite;
-
-QEL_ONCE_LABEL(kConstructLine, "sub_82122880 ModelSprite::ModelSprite")
-QEL_ONCE_LABEL(kEntryLine, "sub_8211F300 ModelSprite::Entry")
-QEL_ONCE_LABEL(kSetTexturesLine, "sub_8211F408 ModelSprite::SetTextures")
-QEL_ONCE_LABEL(kResetLine, "sub_8211F430 ModelSprite::Reset")
-QEL_ONCE_LABEL(kPlaceHiddenLine, "sub_82121560 ModelSprite::PlaceHidden")
 
 uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
 void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
@@ -37,18 +32,18 @@ void ModelSpriteConstruct(uint8_t* base, uint32_t sprite) {
     SetWord(base, sprite + ms::kTable, ms::kClassTable);
     const uint32_t one = Word(base, os::kOneWord);
     ForEachVector([&](uint32_t v) { SetWord(base, sprite + v + os::kW, one); });
-    guest::LogRunning(kConstructLine);
+    guest::LogRunning(once::kModelSpriteConstruct);
 }
 
 uint32_t ModelSpriteEntry(uint8_t* base, uint32_t kind, uint32_t index) {
-    guest::LogRunning(kEntryLine);
+    guest::LogRunning(once::kModelSpriteEntry);
     if (index > ms::entry::kWords - 1) return 0;
     return Word(base, ms::entry::TableOf(static_cast<int32_t>(kind)) + 4 * index);
 }
 
 void ModelSpriteSetTextures(uint8_t* base, uint32_t sprite, uint32_t table) {
     for (uint32_t i = 0; i < ms::kTextureCount; ++i) SetWord(base, sprite + ms::Texture(i), table + 4 * i);
-    guest::LogRunning(kSetTexturesLine);
+    guest::LogRunning(once::kModelSpriteSetTextures);
 }
 
 void ModelSpriteReset(uint8_t* base, uint32_t sprite) {
@@ -71,7 +66,7 @@ void ModelSpriteReset(uint8_t* base, uint32_t sprite) {
     SetWord(base, sprite + ms::kTextureIndex, ms::kResetTextureIndex);
     SetWord(base, sprite + ms::kWord404, ms::kResetIds);
     SetWord(base, sprite + ms::kWord408, ms::kResetIds);
-    guest::LogRunning(kResetLine);
+    guest::LogRunning(once::kModelSpriteReset);
 }
 
 void ModelSpritePlaceHidden(uint8_t* base, uint32_t sprite, uint32_t position) {
@@ -79,7 +74,7 @@ void ModelSpritePlaceHidden(uint8_t* base, uint32_t sprite, uint32_t position) {
     // copies: a position overlapping the sprite's words ends the same.
     for (uint32_t k = 0; k < os::kVecSize; k += 4) SetWord(base, sprite + ms::kPosition + k, Word(base, position + k));
     SetWord(base, sprite + ms::kKind, 0);
-    guest::LogRunning(kPlaceHiddenLine);
+    guest::LogRunning(once::kModelSpritePlaceHidden);
 }
 
 }  // namespace race_overlays

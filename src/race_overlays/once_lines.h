@@ -29,6 +29,11 @@ QEL_ONCE_LABEL(kModelMatrix, "sub_821270E8 OverlayView::ModelMatrix")
 QEL_ONCE_LABEL(kRacerFlags, "sub_82127178 OverlayView::RacerFlags")
 QEL_ONCE_LABEL(kNoSaveFlags, "sub_82127198 OverlayView::NoSaveFlags")
 QEL_ONCE_LABEL(kRand, "sub_82293568 rand")
+QEL_ONCE_LABEL(kModelSpriteEntry, "sub_8211F300 ModelSprite::Entry")
+QEL_ONCE_LABEL(kModelSpriteSetTextures, "sub_8211F408 ModelSprite::SetTextures")
+QEL_ONCE_LABEL(kModelSpriteReset, "sub_8211F430 ModelSprite::Reset")
+QEL_ONCE_LABEL(kModelSpritePlaceHidden, "sub_82121560 ModelSprite::PlaceHidden")
+QEL_ONCE_LABEL(kModelSpriteConstruct, "sub_82122880 ModelSprite::ModelSprite")
 
 // Every label above, for the tests that start from no line logged.
 inline constexpr ::guest::OnceLabel* kAll[] = {
@@ -36,6 +41,8 @@ inline constexpr ::guest::OnceLabel* kAll[] = {
     &kOverlayViewConstruct, &kOverlayViewSet, &kSpeedKmh, &kVehicleWord340, &kRacerId, &kRacerInCurrentStage,
     &kSaveFlag199FA, &kSaveFlag199F8, &kSaveFlag199FC, &kSaveFlag199F8Or199FC, &kRaceMode, &kBodyPosition,
     &kBodyMatrixCopy, &kModelMatrix, &kRacerFlags, &kNoSaveFlags, &kRand,
+    &kModelSpriteEntry, &kModelSpriteSetTextures, &kModelSpriteReset, &kModelSpritePlaceHidden,
+    &kModelSpriteConstruct,
 };
 
 }  // namespace race_overlays::once

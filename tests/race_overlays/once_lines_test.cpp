@@ -49,6 +49,11 @@ Registers RegistersOf(uint32_t address) {
         case 0x821270E8u: return {kOut, oi::View(1)};
         case 0x82126D18u:
         case 0x82293568u: return {};
+        case 0x8211F300u: return {0, 3, 4};  // ModelSprite::Entry: kind, index
+        case 0x8211F408u:
+        case 0x82121560u: return {kOut, kOut + 0x400};
+        case 0x8211F430u:
+        case 0x82122880u: return {kOut};
         default: return {oi::View(1)};  // the view accessors
     }
 }
