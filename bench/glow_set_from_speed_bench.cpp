@@ -3,8 +3,8 @@
 // native mapping and its three calls back into the setters, which run
 // natively too) and with it off (the translated mapping calling the
 // translated setters through the class table). Counters: nanoseconds per
-// call (medians) of each way, and host allocations per call of each,
-// counted by the replaced global operator new.
+// call of each way (the median and the fastest of the rounds), and host
+// allocations per call of each, counted by the replaced global operator new.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -117,6 +117,8 @@ void BM_GlowSetFromSpeed_NativeTranslated(benchmark::State& state) {
         const double calls = static_cast<double>(kRounds * kCallsPerRound);
         state.counters["native_ns"] = Median(native);
         state.counters["translated_ns"] = Median(translated);
+        state.counters["native_ns_min"] = *std::min_element(native.begin(), native.end());
+        state.counters["translated_ns_min"] = *std::min_element(translated.begin(), translated.end());
         state.counters["native_host_allocations_per_call"] = static_cast<double>(native_allocations) / calls;
         state.counters["translated_host_allocations_per_call"] = static_cast<double>(translated_allocations) / calls;
     }

@@ -1,15 +1,15 @@
-// The glow's parameter overrides. Every setter's adapter hands its own
-// offset to GlowSet; SetFromSpeed's runs in a 112-byte guest frame of its
-// own (the back chain at its foot, as the translated function leaves it) and
-// reaches the glow's setters through a call object that captures one pointer
-// to a record in this host frame, so that std::function keeps it without
-// allocating. Both clear the flush bits first (float arguments).
+// The glow's parameter overrides. Every setter's adapter stores at its own
+// offset (GlowSet with the offset known); SetFromSpeed's runs in a 112-byte
+// guest frame of its own (the back chain at its foot, as the translated
+// function leaves it) and reaches the glow's setters through a call object
+// that captures one pointer to a record in this host frame (nothing
+// allocated, the object inlined), its fused steps by the processor's
+// instruction where there is one. Both clear the flush bits first (float
+// arguments).
 #include "post_effects/glow_overrides.h"
 
-#include <functional>
-#include <type_traits>
-
 #include "guest/fp_mode.h"
+#include "guest/libm_fma.h"
 #include "guest/register_words.h"
 #include "guest/trampoline.h"
 #include "post_effects/flags.h"
@@ -26,7 +26,7 @@ namespace speed = glow::speed;
 template <uint32_t Offset>
 void AdaptGlowSet(PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);
-    GlowSet(base, Low(ctx.r3), Offset, ctx.f1);
+    GlowSetAt<Offset>(base, Low(ctx.r3), ctx.f1);
 }
 
 // What the call object reaches through its one pointer.
@@ -34,27 +34,38 @@ struct SpeedCallRecord {
     PPCContext* ctx;
     uint8_t* base;
     uint32_t object;
-    uint32_t calls;  // made so far: picks the return point
 };
 
-void AdaptSetFromSpeed(PPCContext& ctx, uint8_t* base) {
+// The override's body with the fused steps taken by `Way`.
+template <class Way>
+[[gnu::always_inline]] inline void SetFromSpeedBy(PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);
     const uint64_t r1 = ctx.r1, lr = ctx.lr;
     const uint32_t frame = Low(r1) - speed::kFrame;
     guest::store_be<uint32_t>(base, frame, Low(r1));  // stwu r1,-112(r1)'s back chain
     ctx.r1 = frame;
-    SpeedCallRecord record{&ctx, base, Low(ctx.r3), 0};
-    const auto reach = [record = &record](uint32_t function, double value) {
-        const uint32_t n = record->calls < 2 ? record->calls : 2;
-        ++record->calls;
+    SpeedCallRecord record{&ctx, base, Low(ctx.r3)};
+    // The n-th call: the setter on this frame, returning to the n-th return point.
+    const auto call = [record = &record](uint32_t n, uint32_t function, double value) {
         guest::CallGuestArgs(guest::GuestEnv{record->ctx, record->base}, function, Low(record->ctx->r1),
                              speed::kReturnPoints[n], {record->object}, value);
     };
-    static_assert(sizeof(reach) == sizeof(void*) && std::is_trivially_copyable_v<decltype(reach)>);
-    const std::function<void(uint32_t, double)> call = reach;
-    GlowSetFromSpeed(base, record.object, ctx.f1, call);
+    static_assert(sizeof(call) == sizeof(void*));
+    GlowSetFromSpeed<Way>(base, record.object, ctx.f1, call);
     ctx.r1 = r1;
     ctx.lr = lr;
+}
+
+[[gnu::target("fma"), gnu::noinline]] void SetFromSpeedByInstruction(PPCContext& ctx, uint8_t* base) {
+    SetFromSpeedBy<guest::ThroughInstruction>(ctx, base);
+}
+
+void AdaptSetFromSpeed(PPCContext& ctx, uint8_t* base) {
+    if (guest::g_fma_instruction) {
+        SetFromSpeedByInstruction(ctx, base);
+    } else {
+        SetFromSpeedBy<guest::ThroughLibm>(ctx, base);
+    }
 }
 
 }  // namespace

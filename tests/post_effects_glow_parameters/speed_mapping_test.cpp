@@ -1,7 +1,9 @@
 // Glow::SetFromSpeed in both forms: t from the speed, clamped, and the three
 // values through the glow's class table slots 2, 6 and 8, each read afresh
 // before its call; against a host model of the mapping, with the calls
-// (address, f1, return point, r1) equal in both forms.
+// (address, f1, return point, r1) equal in both forms, with the native
+// form's fused steps taken either way, and title words a call rewrites read
+// afresh for the next value.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "glow_fixture.h"
+#include "guest/byte_order.h"
+#include "guest/libm_fma.h"
 #include "interpolation/allocation_count.h"
 #include "post_effects/flags.h"
 #include "qel_pch.h"
@@ -279,6 +283,72 @@ TEST(SpeedForms, NoHostAllocationPerCall) {
         sub_82133878(run, s.image.base());
     }
     EXPECT_EQ(count.Stop(), 0u);
+}
+
+// The native form takes its fused steps by the processor's instruction where
+// there is one and by libm's call where not: either way the three calls are
+// the translation's, over every speed case.
+TEST(SpeedForms, EitherWayOfTheFusedStepGivesTheTranslationsCalls) {
+    struct Restore {
+        bool saved = guest::g_fma_instruction;
+        ~Restore() { guest::g_fma_instruction = saved; }
+    } restore;
+    for (const bool instruction : {false, true}) {
+        if (instruction && !restore.saved) continue;  // no instruction on this processor
+        guest::g_fma_instruction = instruction;
+        for (const ConstantSet set : {ConstantSet::kPlausible, ConstantSet::kScrambled}) {
+            for (const SpeedCase& c : kSpeeds) {
+                SCOPED_TRACE(std::string(c.name) + " " + SetName(set) + (instruction ? " instruction" : " libm"));
+                GlowImage s(set);
+                s.PlaceGlow(kGlow);
+                WatchSetters(s);
+                const PPCContext ctx = CallContext(kGlow, SpeedOf(s, c), set == ConstantSet::kScrambled);
+                const auto outcome = test_support::RunBothForms(s.image, ctx, &sub_82133878,
+                                                                FLAGS_native_post_effects_storage_(), SpeedFrameMask());
+                for (const auto& d : outcome.differences) ADD_FAILURE() << d;
+                const auto calls = CallsOf(s.fakes, {gl::fn::Setter(0), gl::fn::Setter(4), gl::fn::Setter(6)});
+                ASSERT_EQ(calls.size(), 6u);
+                for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(calls[3 + i].f1, calls[i].f1) << i;
+            }
+        }
+    }
+}
+
+// Each value's title words are read just before its call, as the translation
+// loads them: a replaced slot-2 setter that rewrites the strength's base and
+// the history weight's scale has both forms hand the next two setters the
+// values of the new words.
+TEST(SpeedForms, TitleWordsTheFirstCallRewritesAreReadForTheNextValues) {
+    for (const ConstantSet set : {ConstantSet::kPlausible, ConstantSet::kScrambled}) {
+        GlowImage s(set);
+        s.PlaceGlow(kGlow);
+        WatchSetters(s);
+        constexpr uint32_t kFadeFake = 0x82F84200u;
+        constexpr float kNewBase = 0.3359375f, kNewScale = -1.71875f;
+        s.image.Write<uint32_t>(gl::kClassTable + 4 * sp::kCallSlots[0], kFadeFake);
+        s.fakes.Bind(kFadeFake, [](PPCContext&, uint8_t* base) {
+            guest::store_be<uint32_t>(base, sp::kStrengthBase, Bits(kNewBase));
+            guest::store_be<uint32_t>(base, sp::kHistoryScale, Bits(kNewScale));
+        });
+        const double speed = SpeedOf(s, {"", 0.37, true});
+        const Expected before = Model(s, speed);
+        const float strength = static_cast<float>(
+            std::fma(static_cast<double>(before.t), static_cast<double>(s.K(sp::kStrengthScale)), kNewBase));
+        const float weight = static_cast<float>(std::fma(static_cast<double>(before.t), static_cast<double>(kNewScale),
+                                                         static_cast<double>(s.K(sp::kHistoryBase))));
+        ASSERT_NE(Bits(strength), Bits(before.strength));
+        ASSERT_NE(Bits(weight), Bits(before.history_weight));
+        const PPCContext ctx = CallContext(kGlow, speed, false);
+        const auto outcome = test_support::RunBothForms(s.image, ctx, &sub_82133878,
+                                                        FLAGS_native_post_effects_storage_(), SpeedFrameMask());
+        for (const auto& d : outcome.differences) ADD_FAILURE() << SetName(set) << " " << d;
+        const auto calls = CallsOf(s.fakes, {gl::fn::Setter(4), gl::fn::Setter(6)});
+        ASSERT_EQ(calls.size(), 4u);  // two a form, the translated form's first
+        for (const size_t form : {size_t{0}, size_t{2}}) {
+            EXPECT_EQ(Bits(static_cast<float>(std::bit_cast<double>(calls[form].f1))), Bits(strength)) << form;
+            EXPECT_EQ(Bits(static_cast<float>(std::bit_cast<double>(calls[form + 1].f1))), Bits(weight)) << form;
+        }
+    }
 }
 
 }  // namespace QEL_TEST_UNIT
