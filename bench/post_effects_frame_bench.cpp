@@ -10,9 +10,9 @@
 // render-texture record (the glows' stars four lines of two passes), on
 // camera passes 0 to 2. Each class records through its own built record
 // function (the glow's through frame pacing's wrapper); a class whose record
-// is not built here records through a stand-in, the screen copy's record
+// were not built would record through a stand-in, the screen copy's record
 // (one full sequence of 65 slots through the helpers): kBuiltRecords below
-// says which, and each benchmark's label names the slots. The frame's
+// says which, and each benchmark's label names such slots. The frame's
 // render context, command list and draw queue are plain host functions of
 // this file that keep no log, so the allocations counted are the effects'.
 //
@@ -85,7 +85,7 @@ struct BuiltRecord {
 };
 const BuiltRecord kBuiltRecords[pe::kDescriptorKinds] = {
     {0x821379D8u, &sub_821379D8},          // Glow::Record, through frame pacing's wrapper
-    {0, nullptr},                          // depth blur: not built here
+    {0x82134698u, &sub_82134698},          // DepthBlur::Record
     {0x821351F0u, &sub_821351F0},          // ColorFilter::Record
     {0x821363F0u, &sub_821363F0},          // MotionBlur::Record
     {0x821356B0u, &sub_821356B0},          // ScreenCopy::Record
