@@ -1,0 +1,185 @@
+// The car overlays object: one 848-byte record per car that the race
+// overlays task sets up, owning the car's effect children (trails, smoke
+// emitters, light sprites, sparks, particle sets, model sprites and a
+// marker), the texture table they draw with and the link to the car seen
+// through its overlay view. Guest record, big-endian; guest pointers are u32.
+//
+// The functions' frames and call sites join this file beside the functions
+// that use them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace car_overlays {
+
+// ---------------------------------------------------------------------------
+// The record.
+inline constexpr uint32_t kSize = 848;
+inline constexpr uint32_t kClassTable = 0x82008524u;
+inline constexpr uint32_t kTable = 0;             // u32, kClassTable once constructed
+inline constexpr uint32_t kViews = 4;             // 25 x u32, the view table (overlay_views::view_table)
+inline constexpr uint32_t kTextureTable = 104;    // u32, 42 words (kTextureEntries); 0 until loaded
+inline constexpr uint32_t kPackage = 108;         // u32, the 24-byte resource-package holder; 0 until loaded
+inline constexpr uint32_t kTexturesLoaded = 112;  // u32, 1 once the table is filled
+inline constexpr uint32_t kViewportEntry = 116;   // u32, description word 0
+inline constexpr uint32_t kLayer = 120;           // u32, description word 1
+inline constexpr uint32_t kOwnView = 128;         // u32, description word 3: 0-24, 25 for none
+inline constexpr uint32_t kWord132 = 132;         // u32, description word 4
+inline constexpr uint32_t kRaceKind = 136;        // u32, description word 5: the steps run for 0 and 3
+inline constexpr uint32_t kWord140 = 140;         // u32, description word 6
+inline constexpr uint32_t kParameters = 144;      // u32, 0 after construction, kParameterBlock after Init
+inline constexpr uint32_t kCleared180 = 180;      // 5 x u32, cleared by Create after the smoke emitters
+inline constexpr uint32_t kCleared180Words = 5;
+inline constexpr uint32_t kCleared216 = 216;      // 28 x u32 (+216 .. +327), cleared after the light sprites
+inline constexpr uint32_t kCleared216Words = 28;
+inline constexpr uint32_t kStepState = 432;       // 72 x u32 (+432 .. +719), zeroed by Reset
+inline constexpr uint32_t kStepStateWords = 72;
+inline constexpr uint32_t kWord720 = 720;         // u32, 0 after construction
+inline constexpr uint32_t kPositions = 736;       // 3 x 16 bytes (x, y, z, w)
+inline constexpr uint32_t kPositionSize = 16;
+inline constexpr uint32_t kThirdPosition = kPositions + 2 * kPositionSize;  // +768
+inline constexpr uint32_t kCameraMode = 784;      // u32, word +1860 of the car's viewport, copied each tick
+inline constexpr uint32_t kRecordedMode = 788;    // u32, the mode of the last recording pass; 6 after construction and Reset
+inline constexpr uint32_t kInitialRecordedMode = 6;
+inline constexpr uint32_t kBinding = 796;         // 16 bytes, the viewport binding
+inline constexpr uint32_t kSparksState = 812;     // u32
+inline constexpr uint32_t kMarkerShown = 816;     // u32
+inline constexpr uint32_t kTaskWord820 = 820;     // u32, 0 after Init
+inline constexpr uint32_t kTaskWord824 = 824;     // u32, 0 after Init
+inline constexpr uint32_t kResetMark = 828;       // u32, 0 after Init; the task sets 1 after each Reset
+inline constexpr uint32_t kBoundVehicle = 832;    // u32, the vehicle at the last model binding
+inline constexpr uint32_t kBoundRacer = 836;      // i32, the racer id at the last model binding; -1 after Init
+inline constexpr int32_t kNoRacer = -1;
+
+// The overlay parameter block the update steps read their tuning words from.
+inline constexpr uint32_t kParameterBlock = 0x82616F50u;
+
+// Virtual slots of the record (and of every child: 0 destructor, 3 Reset,
+// 4 Update, 6 Init, 7 record for one camera pass).
+inline constexpr uint32_t kSlotDestructor = 0;
+inline constexpr uint32_t kSlotReset = 3;
+inline constexpr uint32_t kSlotUpdate = 4;
+inline constexpr uint32_t kSlotRecordSprites = 5;
+inline constexpr uint32_t kSlotInit = 6;
+inline constexpr uint32_t kSlotRecordPass = 7;
+
+// The set-up description: seven words.
+namespace description {
+inline constexpr uint32_t kWords = 7;
+constexpr uint32_t Word(uint32_t n) { return 4 * n; }
+}  // namespace description
+
+// ---------------------------------------------------------------------------
+// The children, family by family in the order Create builds them.
+enum class Family : uint32_t { kTrail, kSmoke, kLightSprite, kSparks, kParticlesB, kModelSprite, kMarker, kParticlesC };
+inline constexpr uint32_t kFamilies = 8;
+
+// How a child gets its textures: the entry's address stored in word +108 or
+// +104 (by `Overlay::SetTextures108` or `SetTextures104`), or handed to the
+// family's setter (one pointer per slot).
+enum class TextureWay : uint32_t { kWord108, kWord104, kSetter };
+
+struct FamilyInfo {
+    uint32_t first;         // the record offset of child 0's word
+    uint32_t count;         // children in the family
+    uint32_t block;         // bytes of each child's block
+    uint32_t init_count;    // the count handed to its Init (slot 6)
+    bool two_words;         // the description is {1, parameters}, else {word 0, word 1, parameters}
+    uint32_t parameters;    // the child's parameter block in the title's data
+    uint32_t entry;         // its first texture table entry
+    TextureWay textures;
+    uint32_t class_table;
+    uint32_t constructor;
+    uint32_t set_textures;  // the setter, for TextureWay::kSetter
+};
+
+inline constexpr std::array<FamilyInfo, kFamilies> kFamilyInfo = {{
+    {148, 4, 64160, 500, false, 0x82616E64u, 9, TextureWay::kWord108, 0x820086C0u, 0x8212A140u, 0},
+    {164, 4, 32640, 45, true, 0x82616E78u, 10, TextureWay::kWord108, 0x820086F4u, 0x8212B2E8u, 0},
+    {200, 4, 288, 1, false, 0x82616E88u, 0, TextureWay::kSetter, 0x82008444u, 0x8211F060u, 0x8211E9C8u},
+    {328, 8, 29824, 200, false, 0x82616E98u, 11, TextureWay::kWord108, 0x820087BCu, 0x8212E9A0u, 0},
+    {360, 4, 2816, 15, true, 0x82616EA8u, 10, TextureWay::kWord108, 0x82008720u, 0x8212BFE8u, 0},
+    {396, 9, 576, 1, false, 0x82616EE8u, 12, TextureWay::kSetter, 0x820084E8u, 0x82122880u, 0x8211F408u},
+    {376, 1, 304, 1, false, 0x82616EC8u, 37, TextureWay::kSetter, 0x82008784u, 0x8212D620u, 0x8212CC10u},
+    {380, 4, 2720, 20, false, 0x82616ED8u, 41, TextureWay::kWord104, 0x82008750u, 0x8212CAF8u, 0},
+}};
+
+constexpr const FamilyInfo& Info(Family f) { return kFamilyInfo[static_cast<uint32_t>(f)]; }
+constexpr uint32_t Child(Family f, uint32_t i) { return Info(f).first + 4 * i; }
+
+inline constexpr uint32_t kChildren = 38;
+
+// The order in which Tick, Reset, ReleaseChildren and the recording pass
+// visit the children: trail i then smoke emitter i for i = 0..3; light
+// sprite i then particle set B i for i = 0..3; sparks 0..7; model sprites
+// 0..8; the marker; particle sets C 0..3. Record offsets of the child words.
+inline constexpr std::array<uint32_t, kChildren> kVisitOrder = [] {
+    std::array<uint32_t, kChildren> order{};
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < 4; ++i) {
+        order[n++] = Child(Family::kTrail, i);
+        order[n++] = Child(Family::kSmoke, i);
+    }
+    for (uint32_t i = 0; i < 4; ++i) {
+        order[n++] = Child(Family::kLightSprite, i);
+        order[n++] = Child(Family::kParticlesB, i);
+    }
+    for (uint32_t i = 0; i < 8; ++i) order[n++] = Child(Family::kSparks, i);
+    for (uint32_t i = 0; i < 9; ++i) order[n++] = Child(Family::kModelSprite, i);
+    order[n++] = Child(Family::kMarker, 0);
+    for (uint32_t i = 0; i < 4; ++i) order[n++] = Child(Family::kParticlesC, i);
+    return order;
+}();
+
+// VirtualAlloc(0, size, commit without zeroing, read-write) for the children
+// and the texture table; VirtualFree(block, 0, release).
+inline constexpr uint32_t kChildAllocType = 0x801000u;
+inline constexpr uint32_t kBufferAllocType = 0x1000u;
+inline constexpr uint32_t kProtection = 4;
+inline constexpr uint32_t kFreeType = 0x8000u;
+
+// ---------------------------------------------------------------------------
+// The texture package: archive resource 71, loaded on the first slot's
+// object; 42 table entries.
+namespace textures {
+inline constexpr uint32_t kResource = 71;
+inline constexpr uint32_t kEntries = 42;
+inline constexpr uint32_t kTableBytes = 4 * kEntries;  // 168
+inline constexpr uint32_t kHolderBytes = 24;
+}  // namespace textures
+
+// ---------------------------------------------------------------------------
+// What the tick and the model binding read elsewhere.
+inline constexpr uint32_t kViewportsWord = 0x826C2CE8u;   // the viewports table
+inline constexpr uint32_t kViewportCameraMode = 1860;     // word of a viewport
+inline constexpr uint32_t kSceneWord = 0x826C2E44u;       // the scene record
+inline constexpr uint32_t kModelMatrix = 4304;            // 64 bytes of a car model
+inline constexpr uint32_t kMatrixBytes = 64;
+inline constexpr uint32_t kCandidateWords = 50;           // BindModel's list, with its terminating zero
+inline constexpr std::array<uint32_t, 3> kCandidateKinds = {2, 1, 3};
+
+// ---------------------------------------------------------------------------
+// The functions.
+namespace fn {
+inline constexpr uint32_t kRecordSprites = 0x82122958u;
+inline constexpr uint32_t kConstruct = 0x82123350u;
+inline constexpr uint32_t kCreate = 0x82123450u;
+inline constexpr uint32_t kReset = 0x82123880u;
+inline constexpr uint32_t kBindModel = 0x821253F0u;
+inline constexpr uint32_t kOnTexturesLoaded = 0x82125610u;
+inline constexpr uint32_t kInit = 0x821256B8u;
+inline constexpr uint32_t kLoadTextures = 0x82125888u;
+inline constexpr uint32_t kReleaseTextures = 0x821258F8u;
+inline constexpr uint32_t kReleaseChildren = 0x82125970u;
+inline constexpr uint32_t kUpdate = 0x82126158u;
+inline constexpr uint32_t kDestruct = 0x821261C0u;
+inline constexpr uint32_t kTick = 0x82126220u;
+// Least forms of other areas' services.
+inline constexpr uint32_t kOwnedPtrReset = 0x82108860u;
+inline constexpr uint32_t kSetTextures104 = 0x8212C0E0u;
+inline constexpr uint32_t kSetTextures108 = 0x8212D6D8u;
+inline constexpr uint32_t kMarkerSetTextures = 0x8212CC10u;
+}  // namespace fn
+
+}  // namespace car_overlays
