@@ -132,6 +132,7 @@ protected:
         const std::vector<BuilderModel::Quad> want = (builders_.*b.model)(sprite);
         const std::string at = what + ", " + b.name;
         EXPECT_TRUE(ExpectSpriteSame(at, sprite));
+        EXPECT_EQ(OutsideTheStack(), std::vector<uint32_t>{}) << at << ": only its frame is written";
         EXPECT_EQ(ctx.r1, before.r1) << at;
         EXPECT_EQ(ctx.r28, before.r28) << at;
         EXPECT_EQ(ctx.r29, before.r29) << at;
@@ -153,6 +154,13 @@ protected:
             }
         }
         return handed_.size();
+    }
+
+    // The addresses the translation wrote, outside the guest stack.
+    std::vector<uint32_t> OutsideTheStack() const {
+        return test_support::ChangedAddresses(model_image_, image_, 4, [](uint32_t a) {
+            return a < test_support::kStackTop - test_support::kStackSize || a >= test_support::kStackTop;
+        });
     }
 
     static uint32_t Word(const uint8_t* at) {
@@ -200,11 +208,6 @@ TEST_P(ModelSpriteBuilders, AHiddenSpriteAndAnInvisibleSparkleRecordNothing) {
     Prepare(3, 9, 2);
     PutBoth(kModelSprite + ms::kSparkleShown, 0);
     EXPECT_EQ(Compare(kSparkle, kModelSprite, "sparkle not visible"), 0u);
-    // Nothing in guest memory but the stack either.
-    const auto changed = test_support::ChangedAddresses(model_image_, image_, 4, [](uint32_t a) {
-        return a < test_support::kStackTop - test_support::kStackSize || a >= test_support::kStackTop;
-    });
-    EXPECT_TRUE(changed.empty());
 }
 
 TEST_P(ModelSpriteBuilders, TheSparklesColourRecordOfKindFourAndOfTheOthers) {
