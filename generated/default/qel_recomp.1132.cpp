@@ -128,17 +128,21 @@ void BoxQuad(PPCContext& ctx, uint8_t* base, const double (&m)[3], uint32_t widt
 }
 
 // The bursts' tops: corners 2 and 3 plus the burst points at `pa` and `pb`,
-// four lanes each (lvx; lvx; vaddfp; stvx).
+// four lanes each in the vector unit (its flush mode on for the adds).
 void AddTops(PPCContext& ctx, uint8_t* base, uint32_t pa, uint32_t pb) {
     const uint32_t list = List(ctx);
-    const uint32_t corners[2] = {sl::Corner(2), sl::Corner(3)};
-    const uint32_t points[2] = {pa, pb};
-    for (int t = 0; t < 2; ++t)
-        for (uint32_t k = 0; k < os::kVecSize; k += 4) {
-            const float corner = std::bit_cast<float>(PPC_LOAD_U32(list + corners[t] + k));
-            const float point = std::bit_cast<float>(PPC_LOAD_U32(points[t] + k));
-            PPC_STORE_U32(list + corners[t] + k, std::bit_cast<uint32_t>(VAdd(corner, point)));
-        }
+    QEL_FP_FENCE();
+    EnterVector(ctx);
+    PPC_LOAD_V128(ctx.v[0], list + sl::Corner(2));                            // addi r11,r1,192; lvx v0,0,r11
+    PPC_LOAD_V128(ctx.v[13], pa);                                             // lvx v13,0,rA
+    Vaddfp(ctx.v[0], ctx.v[0], ctx.v[13]);                                    // vaddfp v0,v0,v13
+    PPC_STORE_V128(list + sl::Corner(2), ctx.v[0]);                           // stvx v0,0,r11
+    PPC_LOAD_V128(ctx.v[12], list + sl::Corner(3));                           // addi r10,r1,208; lvx v12,0,r10
+    PPC_LOAD_V128(ctx.v[11], pb);                                             // lvx v11,0,rB
+    Vaddfp(ctx.v[12], ctx.v[12], ctx.v[11]);                                  // vaddfp v12,v12,v11
+    PPC_STORE_V128(list + sl::Corner(3), ctx.v[12]);                          // stvx v12,0,r10
+    QEL_FP_FENCE();
+    EnterScalar(ctx);
 }
 
 // The position's x, y and z.

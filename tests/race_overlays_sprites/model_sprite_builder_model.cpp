@@ -115,10 +115,11 @@ std::vector<BuilderModel::Quad> BuilderModel::Spread(uint32_t sprite, uint32_t r
     List list = Start(sprite, ms::kTextureIndex);
     Rect(list, tops ? W(sprite + ms::kUvVariant) : 0);
     Colour(list, sprite + ms::kRed);
-    // The bursts' tops: corners 2 and 3 plus the points, four lanes (w ONE
-    // plus the point's w).
+    // The bursts' tops: corners 2 and 3 plus the points, four lanes of the
+    // vector unit, denormals flushed (w ONE plus the point's w).
     auto quad = [&](const float (&m)[3], uint32_t first_point) {
         BoxQuad(list, sprite, m, width);
+        const vector_library::FlushZone zone;
         for (uint32_t t = 0; tops && t < 2; ++t)
             for (uint32_t e = 0; e < 4; ++e) {
                 const uint32_t at = sl::Corner(2 + t) + 4 * e;

@@ -6,6 +6,7 @@
 // 2 and 3; hidden sprites and an invisible sparkle, the sparkle's colour
 // records, the last texture slot, the mirrorings, the trail's fading quads,
 // the centres along the axis, and a sprite ending at the top of the window.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -274,6 +275,34 @@ TEST_P(ModelSpriteBuilders, TheTrailsOwnQuadThenNineFadingOnesAtItsPoints) {
         EXPECT_EQ(ListFloat(j + 1, sl::Corner(0) + 4), y);
         EXPECT_EQ(ListFloat(j + 1, sl::Corner(1) + 4), y);
         EXPECT_EQ(ListFloat(j + 1, sl::Corner(3) + 4), y - 1.75f);
+    }
+}
+
+// The tops are four-lane adds of the vector unit: with the quad's corners
+// at 0, a denormal lane of a top point is flushed to zero, the w lane is
+// ONE plus the point's w, and the scalar code after it runs without the
+// flush mode.
+TEST_P(ModelSpriteBuilders, TheBurstsTopsAreVectorAddsThatFlushDenormals) {
+    for (const Builder* b : {&kBurst20, &kBurst30}) {
+        SCOPED_TRACE(b->name);
+        Prepare(b == &kBurst20 ? 2 : 1, 9, 0);
+        for (uint32_t e = 0; e < 4; ++e) {
+            PutBoth(kModelSprite + ms::kPosition + 4 * e, 0);
+            PutBoth(kModelSprite + ms::kRow0 + 4 * e, 0);
+            PutBoth(kModelSprite + ms::kRow1 + 4 * e, 0);
+        }
+        PutBothF(kModelSprite + ms::Point(2), 1.0e-40f);
+        PutBothF(kModelSprite + ms::Point(3) + 4, -2.5e-39f);
+        PutBothF(kModelSprite + ms::Point(3) + 12, 0.75f);
+        ASSERT_EQ(Compare(*b, kModelSprite, "flush"), 1u);
+        EXPECT_EQ(ListWord(0, sl::Corner(2)), 0u) << "a denormal lane flushed";
+        EXPECT_EQ(ListWord(0, sl::Corner(3) + 4) & 0x7FFFFFFFu, 0u) << "a negative denormal flushed";
+        EXPECT_EQ(ListFloat(0, sl::Corner(3) + 12),
+                  image_.Read<float>(os::kOneWord) + 0.75f) << "w: ONE plus the point's w";
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = kModelSprite;
+        b->function(ctx, image_.base());
+        EXPECT_EQ(ctx.fp_control & guest::kFlushBits, 0u) << "the flush mode off again";
     }
 }
 
