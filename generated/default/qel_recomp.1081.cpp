@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "pool_record_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
@@ -11,6 +12,7 @@
 namespace dr = post_effects::depth_blur_record;
 
 using namespace ppc_ops;
+using pool_record_steps::FreeIfFlagged;
 
 namespace {
 static_assert(post_effects::kClasses[1].deleting_destructor == dr::kDeletingDestructor);
@@ -24,11 +26,6 @@ PPC_FUNC_IMPL(__imp__sub_82138520) {
     ctx.r31 = U32(ctx.r3);                                              // mr r31,r3
     ctx.r30 = U32(ctx.r4);                                              // mr r30,r4
     Call(ctx, base, &sub_82134618, dr::kDeleteDestruct);                // bl DepthBlur::~DepthBlur
-    ctx.r11 = U32(Rlwinm(ctx.r30, 0, 31, 31));                          // clrlwi. r11,r30,31
-    if (U32(ctx.r11) != 0) {                                            // beq
-        ctx.r3 = U32(ctx.r31);                                          // mr r3,r31
-        Call(ctx, base, &sub_825A9B58, dr::kDeleteFree);                // bl free
-    }
-    ctx.r3 = U32(ctx.r31);                                              // mr r3,r31
+    FreeIfFlagged(ctx, base, dr::kDeleteFree);                          // clrlwi. r11,r30,31; beq; mr r3,r31; bl free; mr r3,r31
     guest_frames::Close(ctx, base, dr::kDeleteFrame, dr::kDeleteSaved);
 }
