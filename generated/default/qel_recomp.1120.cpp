@@ -15,6 +15,7 @@
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/overlay_sprites.h"
+#include "sprite_object_steps.h"
 #include "title_word_loads.h"
 
 namespace os = overlay_sprites;
@@ -24,6 +25,9 @@ namespace frames = overlay_sprites::frames;
 namespace sites = overlay_sprites::sites;
 
 using namespace ppc_ops;
+using sprite_object_steps::StoreParamsThenReset;
+using sprite_object_steps::StoreTextureSlots;
+using sprite_object_steps::TailReset;
 using title_word_loads::LoadK;
 
 namespace {
@@ -36,15 +40,6 @@ void StoreClassTable(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t t
     ctx.r11 = Lis(table);                                                     // lis r11,table@ha
     ctx.r11 = Join(ctx.r11, Low(table));                                      // addi r11,r11,table@l
     PPC_STORE_U32(object + ls::kTable, U32(ctx.r11));                         // stw r11,0(obj)
-}
-
-// A tail call through the object's slot 3 (lwz r11,0(r3); lwz r11,12(r11);
-// mtctr r11; bctr): the link register stays the caller's.
-void TailReset(PPCContext& ctx, uint8_t* base) {
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r3) + ls::kTable);                         // lwz r11,0(r3)
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + os::slots::Word(os::slots::kReset));  // lwz r11,12(r11)
-    ctx.ctr = U32(ctx.r11);                                                   // mtctr r11
-    PPC_CALL_INDIRECT_FUNC(ctx.ctr);                                          // bctr
 }
 
 // +236 := the float at +248 truncated (lfs f0,248(obj); fctiwz f0,f0;
@@ -93,23 +88,14 @@ PPC_FUNC_IMPL(__imp__sub_8211F0C0) {
 // sub_8211E9C8 LightSprite::SetTextures(r3 this, r4 table): slot i := table
 // + 4 i for the nine slots. A leaf.
 PPC_FUNC_IMPL(__imp__sub_8211E9C8) {
-    ctx.r11 = U32(ctx.r3 + ls::kTextures);                                    // addi r11,r3,104
-    ctx.ctr = ls::kTextureCount;                                              // li r10,9; mtctr r10
-    do {
-        PPC_STORE_U32(U32(ctx.r11), U32(ctx.r4));                             // stw r4,0(r11)
-        ctx.r4 = U32(ctx.r4 + 4);                                             // addi r4,r4,4
-        ctx.r11 = U32(ctx.r11 + 4);                                           // addi r11,r11,4
-        ctx.ctr = U32(ctx.ctr - 1);                                           // bdnz
-    } while (U32(ctx.ctr) != 0);
+    StoreTextureSlots(ctx, base, ls::kTextures, ls::kTextureCount);           // addi r11,r3,104; li r10,9; mtctr; stw loop
 }
 
 // sub_8211E8A8 LightSprite::Init(r3 this, r4 description, r5 count): the
 // description's word 2 into +140, then a tail call of slot 3 (the reset).
 // The count is not read.
 PPC_FUNC_IMPL(__imp__sub_8211E8A8) {
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r4) + os::description::kParams);          // lwz r11,8(r4)
-    PPC_STORE_U32(U32(ctx.r3) + ls::kParams, U32(ctx.r11));                   // stw r11,140(r3)
-    TailReset(ctx, base);
+    StoreParamsThenReset(ctx, base, ls::kParams);                             // lwz r11,8(r4); stw r11,140(r3); slot 3
 }
 
 // sub_8211E9F0 LightSprite::Reset(r3 this): the six vectors (ZERO, ZERO,
