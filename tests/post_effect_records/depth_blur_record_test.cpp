@@ -23,6 +23,7 @@
 #include "records/camera_pass.h"
 #include "records/post_effects.h"
 #include "support/camera_recording.h"
+#include "support/constant_set_name.h"
 #include "support/log_file_capture.h"
 #include "support/title_constants.h"
 
@@ -386,9 +387,7 @@ TEST_P(DepthBlurRecord, RecordAllReachesItThroughItsTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, DepthBlurRecord, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
-                         [](const testing::TestParamInfo<ConstantSet>& info) {
-                             return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-                         });
+                         test_support::physics::SetName);
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -26,6 +26,7 @@
 #include "records/render_targets.h"
 #include "support/camera_image.h"
 #include "support/camera_recording.h"
+#include "support/constant_set_name.h"
 #include "support/differential.h"
 #include "support/scoped_switch.h"
 #include "support/title_constants.h"
@@ -242,9 +243,7 @@ TEST_P(Refusals, TheScreenCopyRecordsIntoAListEndingAtTheTopOfTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, Refusals, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
-                         [](const testing::TestParamInfo<ConstantSet>& info) {
-                             return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-                         });
+                         test_support::physics::SetName);
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -20,6 +20,7 @@
 #include "records/camera_pass.h"
 #include "records/post_effects.h"
 #include "support/camera_recording.h"
+#include "support/constant_set_name.h"
 #include "support/title_constants.h"
 
 namespace {
@@ -258,9 +259,7 @@ TEST_P(TargetFilterRecord, EveryShortfallOfRoomSubmitsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, TargetFilterRecord, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
-                         [](const testing::TestParamInfo<ConstantSet>& info) {
-                             return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-                         });
+                         test_support::physics::SetName);
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -34,10 +34,6 @@ testing::AssertionResult ChangedExactly(const test_support::GuestImage& before, 
     return ok ? testing::AssertionSuccess() : testing::AssertionFailure() << why;
 }
 
-std::string SetName(const testing::TestParamInfo<ConstantSet>& info) {
-    return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-}
-
 EffectsTest::EffectsTest()
     : heap_off_(FLAGS_native_heap_storage_(), false),
       c_runtime_heap_off_(FLAGS_native_c_runtime_heap_storage_(), false),

@@ -13,6 +13,7 @@
 
 #include "kivo/ppc_context.h"
 #include "records/post_effects.h"
+#include "support/constant_set_name.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/post_effects_image.h"
@@ -34,7 +35,7 @@ WordChanges ChangedWords(const test_support::GuestImage& before, const test_supp
 testing::AssertionResult ChangedExactly(const test_support::GuestImage& before, const test_support::GuestImage& after,
                                         const WordChanges& want);
 
-std::string SetName(const testing::TestParamInfo<ConstantSet>& info);
+using test_support::physics::SetName;
 
 class EffectsTest : public testing::TestWithParam<ConstantSet> {
 protected:

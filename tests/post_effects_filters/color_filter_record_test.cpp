@@ -26,6 +26,7 @@
 #include "qel_pch.h"
 #include "records/post_effects.h"
 #include "support/camera_recording.h"
+#include "support/constant_set_name.h"
 #include "support/physics_fixture.h"
 #include "support/title_constants.h"
 
@@ -369,9 +370,7 @@ TEST_P(ColorFilterRecord, EveryShortfallOfRoomSubmitsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, ColorFilterRecord, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
-                         [](const testing::TestParamInfo<ConstantSet>& info) {
-                             return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-                         });
+                         test_support::physics::SetName);
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -28,10 +28,6 @@ void FillRecord(const GuestImage& image, uint32_t at, uint32_t bytes) {
     for (uint32_t i = 0; i < bytes; i += 4) image.Write<uint32_t>(at + i, Fill(at + i));
 }
 
-std::string SetName(const testing::TestParamInfo<ConstantSet>& info) {
-    return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-}
-
 namespace {
 uint32_t W(const GuestImage& image, uint32_t address) { return image.Read<uint32_t>(address); }
 float F(const GuestImage& image, uint32_t address) { return std::bit_cast<float>(W(image, address)); }

@@ -28,6 +28,7 @@
 #include "records/camera_pass.h"
 #include "records/post_effects.h"
 #include "support/camera_recording.h"
+#include "support/constant_set_name.h"
 #include "support/differential.h"
 #include "support/log_file_capture.h"
 #include "support/matrix_hook_calls.h"
@@ -665,9 +666,7 @@ TEST_P(MotionBlurRecord, TheRecordingLoopReachesItThroughSlotZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, MotionBlurRecord, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
-                         [](const testing::TestParamInfo<ConstantSet>& info) {
-                             return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-                         });
+                         test_support::physics::SetName);
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

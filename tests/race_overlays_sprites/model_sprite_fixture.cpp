@@ -17,10 +17,6 @@ constexpr uint32_t kTables[] = {entry::kKind1, entry::kKind2, entry::kKinds3To5,
 
 }  // namespace
 
-std::string ModelSetName(const testing::TestParamInfo<test_support::physics::ConstantSet>& info) {
-    return info.param == test_support::physics::ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-}
-
 ModelSpriteTest::ModelSpriteTest() : set_(GetParam()), model_(model_image_) {
     test_support::physics::WriteTitleConstants(image_, set_);
     for (uint32_t slot = 0; slot < 8; ++slot) image_.Write<uint32_t>(ms::kClassTable + 4 * slot, 0x7C000000u + slot);
