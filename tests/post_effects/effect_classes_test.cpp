@@ -17,6 +17,7 @@
 #include "memory/crt_allocators.h"
 #include "memory/native_heap.h"
 #include "support/arena_allocators.h"
+#include "support/effect_call_log.h"
 #include "support/fresh_heap.h"
 #include "support/title_constants.h"
 
@@ -29,6 +30,7 @@ namespace fx = ::post_effects::effect;
 namespace db = ::post_effects::depth_blur;
 namespace tf = ::post_effects::target_filter;
 namespace sites = ::post_effects::effect_sites;
+namespace calls = test_support::effect_calls;
 
 constexpr uint32_t kDescriptor = 0x45400000u;  // a descriptor of the test's own
 constexpr uint32_t kTexture = 0x47100000u;     // RenderTextures::Get answers kTexture + 0x100 slot
@@ -46,30 +48,11 @@ class EffectClasses : public EffectsTest {
 protected:
     EffectClasses() {
         image_.Write<uint32_t>(pe::kEdramBase, kEdram);
-        fakes_.BindBody(pe::fn::kRenderTexturesGet, [this](PPCContext& ctx, uint8_t*) {
-            log_.push_back(fmt::format("texture {} {:08X} {} {} {} {} lr {:08X}", U(ctx.r3), U(ctx.r4), U(ctx.r5),
-                                       U(ctx.r6), U(ctx.r7), U(ctx.r8), U(ctx.lr)));
-            ctx.r3 = kTexture + 0x100u * U(ctx.r3);
-        });
-        fakes_.BindBody(pe::fn::kCreateSurface, [this](PPCContext& ctx, uint8_t*) {
-            const uint32_t p = U(ctx.r7);
-            log_.push_back(fmt::format("surface {} {} {:08X} {} params {:08X} {:08X} {:08X} lr {:08X}", U(ctx.r3),
-                                       U(ctx.r4), U(ctx.r5), U(ctx.r6), image_.Read<uint32_t>(p),
-                                       image_.Read<uint32_t>(p + 4), image_.Read<uint32_t>(p + 8), U(ctx.lr)));
-            params_.push_back(p);
-            ctx.r3 = kSurface + 0x100u * surfaces_++;
-        });
-        fakes_.BindBody(pe::fn::kReleaseSurface, [this](PPCContext& ctx, uint8_t*) {
-            log_.push_back(fmt::format("release surface +{} lr {:08X} table {:08X}", U(ctx.r3) - object_, U(ctx.lr),
-                                       image_.Read<uint32_t>(object_)));
-        });
-        fakes_.BindBody(pe::fn::kRenderTexturesRelease, [this](PPCContext& ctx, uint8_t*) {
-            log_.push_back(fmt::format("release texture +{} lr {:08X} table {:08X}", U(ctx.r3) - object_, U(ctx.lr),
-                                       image_.Read<uint32_t>(object_)));
-        });
-        fakes_.BindBody(pe::fn::kFree, [this](PPCContext& ctx, uint8_t*) {
-            log_.push_back(fmt::format("free {:08X} lr {:08X}", U(ctx.r3), U(ctx.lr)));
-        });
+        calls::LogTextureGets(fakes_, log_, [](const PPCContext& ctx) { return kTexture + 0x100u * U(ctx.r3); });
+        calls::LogSurfaceCreates(fakes_, image_, log_, params_, surfaces_, kSurface);
+        calls::LogSurfaceReleases(fakes_, image_, log_, object_);
+        calls::LogTextureReleases(fakes_, image_, log_, object_);
+        calls::LogFrees(fakes_, log_);
     }
 
     // A descriptor of `size`, with words the constructors copy and do not read.

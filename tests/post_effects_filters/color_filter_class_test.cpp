@@ -14,6 +14,7 @@
 #include "post_effects/effects_fixture.h"
 #include "qel_pch.h"
 #include "support/arena_allocators.h"
+#include "support/effect_call_log.h"
 #include "support/title_constants.h"
 
 namespace post_effects_test {
@@ -23,6 +24,7 @@ namespace QEL_TEST_UNIT {
 namespace pe = ::post_effects;
 namespace fx = ::post_effects::effect;
 namespace cf = ::post_effects::color_filter;
+namespace calls = test_support::effect_calls;
 
 constexpr uint32_t kDescriptor = 0x45400000u;
 constexpr uint32_t kTexture = 0x47100000u;  // RenderTextures::Get's answer
@@ -33,18 +35,9 @@ uint32_t U(uint64_t r) { return static_cast<uint32_t>(r); }
 class ColorFilterClass : public EffectsTest {
 protected:
     ColorFilterClass() {
-        fakes_.BindBody(pe::fn::kRenderTexturesGet, [this](PPCContext& ctx, uint8_t*) {
-            log_.push_back(fmt::format("texture {} {:08X} {} {} {} {} lr {:08X}", U(ctx.r3), U(ctx.r4), U(ctx.r5),
-                                       U(ctx.r6), U(ctx.r7), U(ctx.r8), U(ctx.lr)));
-            ctx.r3 = kTexture;
-        });
-        fakes_.BindBody(pe::fn::kRenderTexturesRelease, [this](PPCContext& ctx, uint8_t*) {
-            log_.push_back(fmt::format("release texture +{} lr {:08X} table {:08X}", U(ctx.r3) - object_, U(ctx.lr),
-                                       image_.Read<uint32_t>(object_)));
-        });
-        fakes_.BindBody(pe::fn::kFree, [this](PPCContext& ctx, uint8_t*) {
-            log_.push_back(fmt::format("free {:08X} lr {:08X}", U(ctx.r3), U(ctx.lr)));
-        });
+        calls::LogTextureGets(fakes_, log_, [](const PPCContext&) { return kTexture; });
+        calls::LogTextureReleases(fakes_, image_, log_, object_);
+        calls::LogFrees(fakes_, log_);
     }
 
     void WriteDescriptor(uint32_t width, uint32_t height, uint32_t x, uint32_t y) {

@@ -6,6 +6,7 @@
 
 #include "memory/flags.h"
 #include "records/post_effects.h"
+#include "support/effect_call_log.h"
 
 namespace glow_test {
 
@@ -135,10 +136,8 @@ PPCContext GlowTest::Run(PPCFunc* function, uint64_t r3, uint64_t r4, uint64_t r
 
 void GlowTest::BindResourceFakes() {
     const auto u = [](uint64_t r) { return static_cast<uint32_t>(r); };
-    fakes_.BindBody(pe::fn::kRenderTexturesGet, [this, u](PPCContext& ctx, uint8_t*) {
-        log_.push_back(fmt::format("texture {} {:08X} {} {} {} {} lr {:08X}", u(ctx.r3), u(ctx.r4), u(ctx.r5),
-                                   u(ctx.r6), u(ctx.r7), u(ctx.r8), u(ctx.lr)));
-        ctx.r3 = TextureAnswer(u(ctx.r3), u(ctx.r5), u(ctx.r6));
+    test_support::effect_calls::LogTextureGets(fakes_, log_, [u](const PPCContext& ctx) {
+        return TextureAnswer(u(ctx.r3), u(ctx.r5), u(ctx.r6));
     });
     fakes_.BindBody(pe::fn::kCreateSurface, [this, u](PPCContext& ctx, uint8_t*) {
         const uint32_t p = u(ctx.r7);
