@@ -29,11 +29,9 @@ namespace mb = ::post_effects::motion_blur;
 namespace sites = ::post_effects::effect_sites;
 namespace calls = test_support::effect_calls;
 
-constexpr uint32_t kDescriptor = 0x45400000u;  // a descriptor of the test's own
 constexpr uint32_t kTexture = 0x47100000u;     // RenderTextures::Get answers kTexture + 0x100 request
 constexpr uint32_t kSurface = 0x47300000u;     // CreateSurface answers kSurface + 0x100 n
 constexpr uint32_t kEdram = 0x00000A40u;       // the EDRAM base word
-constexpr uint32_t kFill = 0xC0DE0000u;
 constexpr uint32_t kTop = 0u - mb::kSize;      // the record's last byte the window's last
 static_assert(kTop == 0xFFFFDFE0u);
 
@@ -43,7 +41,7 @@ struct Size {
     uint32_t width, height;
 };
 
-class MotionBlurClass : public EffectsTest {
+class MotionBlurClass : public EffectClassTest {
 protected:
     MotionBlurClass() {
         image_.Write<uint32_t>(pe::kEdramBase, kEdram);
@@ -64,27 +62,14 @@ protected:
     // A descriptor of `size` naming camera pass `pass`, with words the
     // constructor copies and does not read.
     void WriteDescriptor(Size size, uint32_t pass) {
-        const uint32_t words[9] = {3, 0x11110001u, 0x22220002u, size.width, size.height, 0x33, 0x44, 3, pass};
-        for (uint32_t i = 0; i < 9; ++i) image_.Write<uint32_t>(kDescriptor + 4 * i, words[i]);
+        EffectClassTest::WriteDescriptor(3, size.width, size.height, 0x33, 0x44, pass);
     }
-    void Fill(uint32_t object) {
-        object_ = object;
-        for (uint32_t i = 0; i < mb::kSize; i += 4) image_.Write<uint32_t>(object + i, kFill + i);
-    }
-    static void Put(WordChanges& want, uint32_t object, uint32_t offset, uint32_t value) {
-        if (value != kFill + offset) want[object + offset] = value;
-    }
-    uint32_t K(uint32_t address) const { return test_support::physics::TitleWordValue(address, set_); }
+    void Fill(uint32_t object) { EffectClassTest::Fill(object, mb::kSize); }
 
     // The host model of the constructor's words.
     WordChanges Constructed(uint32_t object, uint32_t pass) const {
         WordChanges want;
-        Put(want, object, fx::kTable, mb::kTable);
-        for (uint32_t i = 0; i < pe::descriptor::kSize; i += 4)
-            Put(want, object, fx::kDescriptor + i, image_.Read<uint32_t>(kDescriptor + i));
-        Put(want, object, fx::kFirstRecord, 1);
-        for (uint32_t offset : {fx::kNoHistory, fx::kUpdated, fx::kOff, fx::kVerticesUsed, fx::kBank})
-            Put(want, object, offset, 0);
+        WantBase(want, object, mb::kTable);
         Put(want, object, 8064, kTexture + 0x100u * 20);
         Put(want, object, 8068, kTexture + 0x100u * 1);
         Put(want, object, 8072, kSurface);
@@ -98,11 +83,6 @@ protected:
         Put(want, object, 8220, K(split ? 0x820021F8u : 0x82008828u));
         return want;
     }
-
-    std::vector<std::string> log_;
-    std::vector<uint32_t> params_;
-    uint32_t surfaces_ = 0;
-    uint32_t object_ = 0;
 };
 
 TEST_P(MotionBlurClass, ConstructionAsksForTexturesThenSurfacesAndSetsItsWords) {
