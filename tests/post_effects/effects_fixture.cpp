@@ -2,6 +2,7 @@
 
 #include "memory/flags.h"
 #include "support/differential.h"
+#include "support/run_from.h"
 
 namespace post_effects_test {
 
@@ -80,12 +81,7 @@ void EffectClassTest::WantBase(WordChanges& want, uint32_t object, uint32_t tabl
 uint32_t EffectClassTest::K(uint32_t address) const { return test_support::physics::TitleWordValue(address, set_); }
 
 PPCContext EffectsTest::Run(PPCFunc* function, uint64_t r3, uint64_t r4, uint64_t r5) {
-    PPCContext ctx = test_support::MakeContext();
-    ctx.r3 = r3;
-    ctx.r4 = r4;
-    ctx.r5 = r5;
-    function(ctx, image_.base());
-    return ctx;
+    return test_support::RunFrom(function, image_, r3, r4, r5);
 }
 
 }  // namespace post_effects_test

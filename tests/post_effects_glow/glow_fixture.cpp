@@ -7,6 +7,7 @@
 #include "memory/flags.h"
 #include "records/post_effects.h"
 #include "support/effect_call_log.h"
+#include "support/run_from.h"
 
 namespace glow_test {
 
@@ -126,12 +127,7 @@ Words GlowTest::ModelConstructed(uint32_t object) const {
 }
 
 PPCContext GlowTest::Run(PPCFunc* function, uint64_t r3, uint64_t r4, uint64_t r5) {
-    PPCContext ctx = test_support::MakeContext();
-    ctx.r3 = r3;
-    ctx.r4 = r4;
-    ctx.r5 = r5;
-    function(ctx, image_.base());
-    return ctx;
+    return test_support::RunFrom(function, image_, r3, r4, r5);
 }
 
 void GlowTest::BindResourceFakes() {

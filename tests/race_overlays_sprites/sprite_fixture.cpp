@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "qel_pch.h"
+#include "support/run_from.h"
 
 namespace race_overlays_sprites_test {
 namespace {
@@ -83,12 +84,7 @@ void SpriteTest::WritePosition(float x, float y, float z, float w) const {
 }
 
 PPCContext SpriteTest::Run(PPCFunc* function, uint64_t r3, uint64_t r4, uint64_t r5) const {
-    PPCContext ctx = test_support::MakeContext();
-    ctx.r3 = r3;
-    ctx.r4 = r4;
-    ctx.r5 = r5;
-    function(ctx, image_.base());
-    return ctx;
+    return test_support::RunFrom(function, image_, r3, r4, r5);
 }
 
 void SpriteTest::Build(uint32_t sprite) {
