@@ -25,6 +25,8 @@ namespace frames = overlay_sprites::frames;
 namespace sites = overlay_sprites::sites;
 
 using namespace ppc_ops;
+using sprite_object_steps::ResetState;
+using sprite_object_steps::ResetVector;
 using sprite_object_steps::StoreParamsThenReset;
 using sprite_object_steps::StoreTextureSlots;
 using sprite_object_steps::TailReset;
@@ -104,23 +106,11 @@ PPC_FUNC_IMPL(__imp__sub_8211E8A8) {
 PPC_FUNC_IMPL(__imp__sub_8211E9F0) {
     ctx.f0 = LoadK(ctx, base, os::kZeroWord);                                 // lis r11,-32256; lfs f0,2612(r11)
     ctx.f13 = LoadK(ctx, base, os::kOneWord);                                 // lfs f13,2608(r11)
-    for (const uint32_t v : ls::kVectors) {
-        Stfs(base, U32(ctx.r3) + v + 0, ctx.f0);                              // stfs f0,v(r3)
-        Stfs(base, U32(ctx.r3) + v + 4, ctx.f0);                              // stfs f0,v+4(r3)
-        Stfs(base, U32(ctx.r3) + v + 8, ctx.f0);                              // stfs f0,v+8(r3)
-        Stfs(base, U32(ctx.r3) + v + os::kW, ctx.f13);                        // stfs f13,v+12(r3)
-    }
+    for (const uint32_t v : ls::kVectors) ResetVector(ctx, base, v);         // stfs f0,f0,f0,f13 at v(r3)
     ctx.r11 = 0;                                                              // li r11,0
     ctx.r10 = ls::kResetAlpha;                                                // li r10,1
     ctx.r9 = ls::kResetUvVariant;                                             // li r9,4
-    PPC_STORE_U32(U32(ctx.r3) + ls::kRed, U32(ctx.r11));                      // stw r11,224(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ls::kGreen, U32(ctx.r11));                    // stw r11,228(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ls::kBlue, U32(ctx.r11));                     // stw r11,232(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ls::kAlpha, U32(ctx.r10));                    // stw r10,236(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ls::kShown, U32(ctx.r11));                    // stw r11,240(r3)
-    Stfs(base, U32(ctx.r3) + ls::kSize, ctx.f0);                              // stfs f0,244(r3)
-    Stfs(base, U32(ctx.r3) + ls::kAlphaFloat, ctx.f0);                        // stfs f0,248(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ls::kRemaining, U32(ctx.r11));                // stw r11,252(r3)
+    ResetState(ctx, base, ls::kRed);                                          // stw/stfs 224..252(r3)
     PPC_STORE_U32(U32(ctx.r3) + ls::kTextureIndex, U32(ctx.r11));             // stw r11,256(r3)
     PPC_STORE_U32(U32(ctx.r3) + ls::kUvVariant, U32(ctx.r9));                 // stw r9,260(r3)
 }

@@ -22,6 +22,8 @@ namespace ms = overlay_sprites::model_sprite;
 namespace entry = overlay_sprites::model_sprite::entry;
 
 using namespace ppc_ops;
+using sprite_object_steps::ResetState;
+using sprite_object_steps::ResetVector;
 using sprite_object_steps::StoreParamsThenReset;
 using sprite_object_steps::StoreTextureSlots;
 using title_word_loads::LoadK;
@@ -77,24 +79,11 @@ PPC_FUNC_IMPL(__imp__sub_8211F408) {
 PPC_FUNC_IMPL(__imp__sub_8211F430) {
     ctx.f0 = LoadK(ctx, base, os::kZeroWord);                                 // lis r11,-32256; lfs f0,2612(r11)
     ctx.f13 = LoadK(ctx, base, os::kOneWord);                                 // lfs f13,2608(r11)
-    auto clear = [&](uint32_t v) {
-        Stfs(base, U32(ctx.r3) + v + 0, ctx.f0);                              // stfs f0,v(r3)
-        Stfs(base, U32(ctx.r3) + v + 4, ctx.f0);                              // stfs f0,v+4(r3)
-        Stfs(base, U32(ctx.r3) + v + 8, ctx.f0);                              // stfs f0,v+8(r3)
-        Stfs(base, U32(ctx.r3) + v + os::kW, ctx.f13);                        // stfs f13,v+12(r3)
-    };
-    for (const uint32_t v : ms::kVectors) clear(v);
-    for (uint32_t j = 0; j < ms::kPointCount; ++j) clear(ms::Point(j));
+    for (const uint32_t v : ms::kVectors) ResetVector(ctx, base, v);         // stfs f0,f0,f0,f13 at v(r3)
+    for (uint32_t j = 0; j < ms::kPointCount; ++j) ResetVector(ctx, base, ms::Point(j));  // at 428+16j(r3)
     ctx.r11 = 0;                                                              // li r11,0
     ctx.r10 = ms::kResetAlpha;                                                // li r10,1
-    PPC_STORE_U32(U32(ctx.r3) + ms::kRed, U32(ctx.r11));                      // stw r11,304(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ms::kGreen, U32(ctx.r11));                    // stw r11,308(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ms::kBlue, U32(ctx.r11));                     // stw r11,312(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ms::kAlpha, U32(ctx.r10));                    // stw r10,316(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ms::kShown, U32(ctx.r11));                    // stw r11,320(r3)
-    Stfs(base, U32(ctx.r3) + ms::kRadius, ctx.f0);                            // stfs f0,324(r3)
-    Stfs(base, U32(ctx.r3) + ms::kAlphaFloat, ctx.f0);                        // stfs f0,328(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ms::kCounter, U32(ctx.r11));                  // stw r11,332(r3)
+    ResetState(ctx, base, ms::kRed);                                          // stw/stfs 304..332(r3)
     PPC_STORE_U32(U32(ctx.r3) + ms::kSparkleShown, U32(ctx.r11));             // stw r11,352(r3)
     ctx.r9 = ms::kResetKind;                                                  // li r9,9
     ctx.r8 = ms::kResetUvVariant;                                             // li r8,4
