@@ -2,8 +2,8 @@
 // the effect: the base part (the base table, the descriptor's 36 bytes
 // copied to +4 with memcpy, +40 = 1), the base words cleared from r11, and
 // the frame copy's request of a shared render texture keyed by the effect's
-// size and origin. The table stores and the deleting destructors' free are
-// the pool records' (pool_record_steps.h).
+// size and origin, and the deleting destructors' body. The table stores and
+// the free are the pool records' (pool_record_steps.h).
 #pragma once
 
 #include <cstdint>
@@ -56,6 +56,17 @@ inline void RequestFrameCopy(PPCContext& ctx, uint8_t* base, uint32_t slot, uint
     ctx.r3 = slot;                                                      // li r3,slot
     Call(ctx, base, &sub_82133190, site);                               // bl RenderTextures::Get
     PPC_STORE_U32(U32(ctx.r31) + field, U32(ctx.r3));                   // stw r3,field(r31)
+}
+
+// A deleting destructor's body, r3 the object and r4 the flags: mr r31,r3;
+// mr r30,r4; bl the class's destructor; the free when bit 0 of the flags is
+// set; r3 the object.
+inline void DestructThenFree(PPCContext& ctx, uint8_t* base, PPCFunc* destructor, uint32_t destruct_site,
+                             uint32_t free_site) {
+    ctx.r31 = U32(ctx.r3);                                              // mr r31,r3
+    ctx.r30 = U32(ctx.r4);                                              // mr r30,r4
+    Call(ctx, base, destructor, destruct_site);                         // bl Class::~Class
+    pool_record_steps::FreeIfFlagged(ctx, base, free_site);             // clrlwi. r11,r30,31; beq; bl free
 }
 
 }  // namespace effect_base_steps

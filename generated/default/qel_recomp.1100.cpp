@@ -25,7 +25,7 @@ using namespace ppc_ops;
 using effect_base_steps::BuildBase;
 using effect_base_steps::ClearBaseWords;
 using effect_base_steps::RequestFrameCopy;
-using pool_record_steps::FreeIfFlagged;
+using effect_base_steps::DestructThenFree;
 using pool_record_steps::StoreTable;
 using title_word_loads::LoadK;
 
@@ -93,9 +93,7 @@ PPC_FUNC_IMPL(__imp__sub_821351A8) {
 // set. r31 object, r30 flags.
 PPC_FUNC_IMPL(__imp__sub_82138570) {
     guest_frames::Open(ctx, base, cf::frames::kDelete, cf::frames::kDeleteSaved);
-    ctx.r31 = U32(ctx.r3);                                              // mr r31,r3
-    ctx.r30 = U32(ctx.r4);                                              // mr r30,r4
-    Call(ctx, base, &sub_821351A8, cf::sites::kDeleteDestruct);         // bl ColorFilter::~ColorFilter
-    FreeIfFlagged(ctx, base, cf::sites::kDeleteFree);                   // clrlwi. r11,r30,31; beq; mr r3,r31; bl free; mr r3,r31
+    // bl ColorFilter::~ColorFilter; the free
+    DestructThenFree(ctx, base, &sub_821351A8, cf::sites::kDeleteDestruct, cf::sites::kDeleteFree);
     guest_frames::Close(ctx, base, cf::frames::kDelete, cf::frames::kDeleteSaved);
 }

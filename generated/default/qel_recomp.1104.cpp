@@ -28,7 +28,7 @@ namespace sites = post_effects::effect_sites;
 using namespace ppc_ops;
 using effect_base_steps::BuildBase;
 using effect_base_steps::ClearBaseWords;
-using pool_record_steps::FreeIfFlagged;
+using effect_base_steps::DestructThenFree;
 using pool_record_steps::StoreTable;
 using title_word_loads::LoadK;
 
@@ -157,9 +157,7 @@ PPC_FUNC_IMPL(__imp__sub_82136390) {
 // set. r31 object, r30 flags.
 PPC_FUNC_IMPL(__imp__sub_821385C0) {
     guest_frames::Open(ctx, base, frames::kMotionBlurDelete, frames::kMotionBlurDeleteSaved);
-    ctx.r31 = U32(ctx.r3);                                              // mr r31,r3
-    ctx.r30 = U32(ctx.r4);                                              // mr r30,r4
-    Call(ctx, base, &sub_82136390, sites::kMotionBlurDestructCall);     // bl MotionBlur::~MotionBlur
-    FreeIfFlagged(ctx, base, sites::kMotionBlurFree);                   // clrlwi. r11,r30,31; beq; mr r3,r31; bl free; mr r3,r31
+    // bl MotionBlur::~MotionBlur; the free
+    DestructThenFree(ctx, base, &sub_82136390, sites::kMotionBlurDestructCall, sites::kMotionBlurFree);
     guest_frames::Close(ctx, base, frames::kMotionBlurDelete, frames::kMotionBlurDeleteSaved);
 }
