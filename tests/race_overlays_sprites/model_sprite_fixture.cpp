@@ -1,9 +1,9 @@
 #include "model_sprite_fixture.h"
 
 #include <bit>
-#include <cstdio>
 
 #include "qel_pch.h"
+#include "support/first_difference.h"
 #include "support/run_from.h"
 
 namespace race_overlays_sprites_test {
@@ -81,15 +81,10 @@ void ModelSpriteTest::Show(const Shown& s, uint32_t sprite) const {
 }
 
 bool ModelSpriteTest::ExpectSpriteSame(const std::string& what, uint32_t sprite) const {
-    for (uint32_t k = 0; k < ms::kRecordSize; k += 4) {
-        const uint32_t got = image_.Read<uint32_t>(sprite + k);
-        const uint32_t want = model_image_.Read<uint32_t>(sprite + k);
-        if (got != want) {
-            char line[96];
-            std::snprintf(line, sizeof line, "+%u: 0x%08X, the model 0x%08X", k, got, want);
-            ADD_FAILURE() << what << " (sprite): " << line;
-            return false;
-        }
+    const std::string difference = test_support::FirstDifference(image_, model_image_, sprite, ms::kRecordSize);
+    if (!difference.empty()) {
+        ADD_FAILURE() << what << " (sprite): " << difference << ", the model's second";
+        return false;
     }
     const uint32_t state = image_.Read<uint32_t>(os::random::kState);
     const uint32_t want = model_image_.Read<uint32_t>(os::random::kState);
