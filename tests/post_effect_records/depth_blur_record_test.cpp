@@ -307,8 +307,7 @@ TEST_P(DepthBlurRecord, TwoSequencesAndTwoSubmissionsInOrder) {
         for (int r = 26; r <= 31; ++r) EXPECT_EQ(out.gpr(r), entry.gpr(r)) << "r" << r << " kept";
 
         world_.SetUsed(0);
-        world_.image().Write<uint32_t>(world_.list() + cl::kWriteBase, head);
-        world_.image().Write<uint32_t>(world_.list() + cl::kWritePointer, head);
+        world_.SetWriteBase(head);
     }
 }
 
@@ -322,8 +321,7 @@ TEST_P(DepthBlurRecord, EveryShortfallOfRoomSubmitsNothing) {
     ASSERT_EQ(length, dr::kFirstSequenceSlots + dr::kSecondSequenceSlots);
     for (uint32_t room = 0; room <= length; ++room) {
         SCOPED_TRACE(fmt::format("room for {} slots", room));
-        world_.image().Write<uint32_t>(world_.list() + cl::kWriteBase, write_base);
-        world_.image().Write<uint32_t>(world_.list() + cl::kWritePointer, write_base);
+        world_.SetWriteBase(write_base);
         world_.image().Write<uint32_t>(kEffect + fx::kFirstRecord, kFirstRecordWord);
         world_.SetFreeSlots(room + 1);
         quads_ = 0;

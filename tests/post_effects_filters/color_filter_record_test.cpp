@@ -237,8 +237,7 @@ protected:
 
     void Rewind(uint32_t head) {
         world_.SetUsed(0);
-        world_.image().Write<uint32_t>(world_.list() + cl::kWriteBase, head);
-        world_.image().Write<uint32_t>(world_.list() + cl::kWritePointer, head);
+        world_.SetWriteBase(head);
         world_.image().Write<uint32_t>(effect_ + fx::kFirstRecord, kFirstRecordWord);
     }
     PPCContext Record() { return world_.Run(&__imp__sub_821351F0, world_.Context(effect_)); }

@@ -257,8 +257,7 @@ protected:
     // flipped).
     void FreshList() const {
         world_.SetUsed(0);
-        world_.image().Write<uint32_t>(world_.list() + cl::kWriteBase, cam::kRecordingStorage);
-        world_.image().Write<uint32_t>(world_.list() + cl::kWritePointer, cam::kRecordingStorage);
+        world_.SetWriteBase(cam::kRecordingStorage);
     }
     void AfterRecord() const {
         const GuestImage& image = world_.image();
