@@ -47,6 +47,18 @@ void StoreIdentity(PPCContext& ctx, uint8_t* base, uint32_t at) {
 
 // r-register := a format word (lis rN,hi; ori rN,rN,lo).
 uint64_t Format(uint32_t format) { return U32(Lis(format & 0xFFFF0000u)) | (format & 0xFFFFu); }
+
+// field(r31) := Device::CreateSurface(width / 2, height / 2, format, 0,
+// frame + 80), r30 the width and r29 the height.
+void HalfSizeSurface(PPCContext& ctx, uint8_t* base, uint32_t format, uint32_t field, uint32_t site) {
+    ctx.r7 = U32(ctx.r1) + frames::kSurfaceParams;                      // addi r7,r1,80
+    ctx.r6 = 0;                                                         // li r6,0
+    ctx.r5 = Format(format);                                            // lis r5,hi; ori r5,r5,lo
+    ctx.r4 = U32(Rlwinm(ctx.r29, 31, 1, 31));                           // srwi r4,r29,1
+    ctx.r3 = U32(Rlwinm(ctx.r30, 31, 1, 31));                           // srwi r3,r30,1
+    Call(ctx, base, &sub_822A5E28, site);                               // bl Device::CreateSurface
+    PPC_STORE_U32(U32(ctx.r31) + field, U32(ctx.r3));                   // stw r3,field(r31)
+}
 }  // namespace
 
 // sub_82136130 MotionBlur::MotionBlur(r3 object, r4 descriptor, r5 device,
@@ -113,22 +125,10 @@ PPC_FUNC_IMPL(__imp__sub_82136130) {
     PPC_STORE_U32(U32(ctx.r1) + frames::kSurfaceParams, U32(ctx.r11));      // stw r11,80(r1)
     PPC_STORE_U32(U32(ctx.r1) + frames::kSurfaceParams + 4, U32(ctx.r11));  // stw r11,84(r1)
     PPC_STORE_U32(U32(ctx.r1) + frames::kSurfaceParams + 8, U32(ctx.r11));  // stw r11,88(r1)
-    ctx.r7 = U32(ctx.r1) + frames::kSurfaceParams;                      // addi r7,r1,80
-    ctx.r6 = 0;                                                         // li r6,0
-    ctx.r5 = Format(mb::kVelocitySurfaceFormat);                        // lis r5,11552; ori r5,r5,43917
-    ctx.r4 = U32(Rlwinm(ctx.r29, 31, 1, 31));                           // srwi r4,r29,1
-    ctx.r3 = U32(Rlwinm(ctx.r30, 31, 1, 31));                           // srwi r3,r30,1
-    Call(ctx, base, &sub_822A5E28, sites::kMotionBlurSurfaces[0]);      // bl Device::CreateSurface
-    PPC_STORE_U32(U32(ctx.r31) + mb::kVelocitySurface, U32(ctx.r3));    // stw r3,8072(r31)
+    HalfSizeSurface(ctx, base, mb::kVelocitySurfaceFormat, mb::kVelocitySurface, sites::kMotionBlurSurfaces[0]);
     ctx.r11 = title_word_loads::LoadWord(ctx, base, pe::kEdramBase);    // lis r11,-32148; lwz r11,24000(r11)
     PPC_STORE_U32(U32(ctx.r1) + frames::kSurfaceParams, U32(ctx.r11));  // stw r11,80(r1)
-    ctx.r7 = U32(ctx.r1) + frames::kSurfaceParams;                      // addi r7,r1,80
-    ctx.r6 = 0;                                                         // li r6,0
-    ctx.r5 = Format(mb::kVelocityDepthFormat);                          // lis r5,6690; ori r5,r5,407
-    ctx.r4 = U32(Rlwinm(ctx.r29, 31, 1, 31));                           // srwi r4,r29,1
-    ctx.r3 = U32(Rlwinm(ctx.r30, 31, 1, 31));                           // srwi r3,r30,1
-    Call(ctx, base, &sub_822A5E28, sites::kMotionBlurSurfaces[1]);      // bl Device::CreateSurface
-    PPC_STORE_U32(U32(ctx.r31) + mb::kVelocityDepthSurface, U32(ctx.r3));  // stw r3,8076(r31)
+    HalfSizeSurface(ctx, base, mb::kVelocityDepthFormat, mb::kVelocityDepthSurface, sites::kMotionBlurSurfaces[1]);
     ctx.r3 = U32(ctx.r31);                                              // mr r3,r31
     guest_frames::Close(ctx, base, frames::kMotionBlur, frames::kMotionBlurSaved);
 }
