@@ -32,15 +32,7 @@ namespace tf = ::post_effects::target_filter;
 namespace sites = ::post_effects::effect_sites;
 namespace calls = test_support::effect_calls;
 
-constexpr uint32_t kTexture = 0x47100000u;     // RenderTextures::Get answers kTexture + 0x100 slot
-constexpr uint32_t kSurface = 0x47300000u;     // CreateSurface answers kSurface + 0x100 n
-constexpr uint32_t kEdram = 0x00000A40u;       // the EDRAM base word
-
 uint32_t U(uint64_t r) { return static_cast<uint32_t>(r); }
-
-struct Size {
-    uint32_t width, height;
-};
 
 class EffectClasses : public EffectClassTest {
 protected:

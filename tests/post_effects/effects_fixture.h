@@ -67,6 +67,13 @@ class EffectClassTest : public EffectsTest {
 protected:
     static constexpr uint32_t kDescriptor = 0x45400000u;  // a descriptor of the test's own
     static constexpr uint32_t kFill = 0xC0DE0000u;        // word +o of a filled object holds kFill + o
+    static constexpr uint32_t kTexture = 0x47100000u;     // RenderTextures::Get answers from here (+ 0x100 request)
+    static constexpr uint32_t kSurface = 0x47300000u;     // CreateSurface answers kSurface + 0x100 n
+    static constexpr uint32_t kEdram = 0x00000A40u;       // the EDRAM base word
+
+    struct Size {
+        uint32_t width, height;
+    };
 
     // A descriptor of `kind`, width x height at (x, y), naming camera pass
     // `pass`; its words 1, 2 and 7 ones the constructors copy and do not read.

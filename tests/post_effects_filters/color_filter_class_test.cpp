@@ -26,7 +26,6 @@ namespace fx = ::post_effects::effect;
 namespace cf = ::post_effects::color_filter;
 namespace calls = test_support::effect_calls;
 
-constexpr uint32_t kTexture = 0x47100000u;  // RenderTextures::Get's answer
 
 uint32_t U(uint64_t r) { return static_cast<uint32_t>(r); }
 

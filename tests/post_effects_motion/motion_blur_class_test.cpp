@@ -29,17 +29,10 @@ namespace mb = ::post_effects::motion_blur;
 namespace sites = ::post_effects::effect_sites;
 namespace calls = test_support::effect_calls;
 
-constexpr uint32_t kTexture = 0x47100000u;     // RenderTextures::Get answers kTexture + 0x100 request
-constexpr uint32_t kSurface = 0x47300000u;     // CreateSurface answers kSurface + 0x100 n
-constexpr uint32_t kEdram = 0x00000A40u;       // the EDRAM base word
 constexpr uint32_t kTop = 0u - mb::kSize;      // the record's last byte the window's last
 static_assert(kTop == 0xFFFFDFE0u);
 
 uint32_t U(uint64_t r) { return static_cast<uint32_t>(r); }
-
-struct Size {
-    uint32_t width, height;
-};
 
 class MotionBlurClass : public EffectClassTest {
 protected:
