@@ -92,6 +92,14 @@ struct Recorder {
         guest_frames::CallSlot(ctx, base, slot, Site(At{at.step, at.call + 1}));  // lwz; lwz 4*slot(r11); bctrl
     }
 
+    // The list (the context's slot 1) into r30 and its chunk opened, each
+    // call at the site its step's default gives.
+    void OpenList() {
+        ContextSlot(rec::kContextListSlot);
+        ctx.r30 = U32(ctx.r3);                                              // mr r30,r3
+        Call(ctx, base, &sub_8258C9D0, Site({}));                           // bl CommandList::OpenChunk
+    }
+
     // `slots` slots of the list into r11; false when refused (the sequence
     // lost) or not asked.
     bool Reserve(At at = {}, uint32_t slots = 1) {

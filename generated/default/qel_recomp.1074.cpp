@@ -8,6 +8,7 @@
 // function, increasing with the call's place (records/post_effects.h).
 #include <cstdint>
 
+#include "effect_base_steps.h"
 #include "guest_frames.h"
 #include "pool_record_steps.h"
 #include "ppc_address_ops.h"
@@ -25,6 +26,9 @@ namespace frames = post_effects::frames;
 namespace sites = post_effects::effect_sites;
 
 using namespace ppc_ops;
+using effect_base_steps::BuildBase;
+using effect_base_steps::ClearBaseWords;
+using pool_record_steps::FreeIfFlagged;
 using pool_record_steps::StoreTable;
 
 namespace {
@@ -33,28 +37,6 @@ static_assert(pe::kClasses[5].table == tf::kTable && pe::kClasses[5].size == tf:
 static_assert(pe::fn::kMemcpy == 0x825A7410u && pe::fn::kFree == 0x825A9B58u);
 static_assert(pe::fn::kCreateSurface == 0x822A5E28u && pe::fn::kReleaseSurface == 0x82133C60u);
 static_assert(pe::fn::kRenderTexturesGet == 0x82133190u && pe::fn::kRenderTexturesRelease == 0x821332F0u);
-
-// The table pointer is the record's word +0 (lis r11; addi r11; stw r11,0(r31)).
-static_assert(fx::kTable == 0);
-
-// The base part into r31: the base table, memcpy(r31 + 4, r4, 36), +40 = 1.
-void BuildBase(PPCContext& ctx, uint8_t* base, uint32_t memcpy_site) {
-    StoreTable(ctx, base, fx::kBaseClassTable);                         // lis r11,-32255; addi r11,r11,-30664; stw
-    ctx.r5 = pe::descriptor::kSize;                                     // li r5,36
-    ctx.r3 = U32(ctx.r31) + fx::kDescriptor;                            // addi r3,r31,4
-    Call(ctx, base, &sub_825A7410, memcpy_site);                        // bl memcpy
-    ctx.r11 = fx::kFirstRecordValue;                                    // li r11,1
-    PPC_STORE_U32(U32(ctx.r31) + fx::kFirstRecord, U32(ctx.r11));       // stw r11,40(r31)
-}
-
-// +44, +48, +52, +8056 and +8060 := r11 (0).
-void ClearBaseWords(PPCContext& ctx, uint8_t* base) {
-    PPC_STORE_U32(U32(ctx.r31) + fx::kNoHistory, U32(ctx.r11));         // stw r11,44(r31)
-    PPC_STORE_U32(U32(ctx.r31) + fx::kUpdated, U32(ctx.r11));           // stw r11,48(r31)
-    PPC_STORE_U32(U32(ctx.r31) + fx::kOff, U32(ctx.r11));               // stw r11,52(r31)
-    PPC_STORE_U32(U32(ctx.r31) + fx::kVerticesUsed, U32(ctx.r11));      // stw r11,8056(r31)
-    PPC_STORE_U32(U32(ctx.r31) + fx::kBank, U32(ctx.r11));              // stw r11,8060(r31)
-}
 
 // r4 := a format word (lis r4,hi; ori r4,r4,lo).
 void LoadFormat(PPCContext& ctx, uint32_t format) {
@@ -171,11 +153,6 @@ PPC_FUNC_IMPL(__imp__sub_82136DC8) {
     ctx.r3 = U32(ctx.r31) + tf::kSurface;                               // addi r3,r31,8064
     Call(ctx, base, &sub_82133C60, sites::kTargetFilterRelease);        // bl PostEffect::ReleaseSurface
     StoreTable(ctx, base, fx::kBaseClassTable);                         // lis; addi; stw r11,0(r31)
-    ctx.r11 = U32(Rlwinm(ctx.r30, 0, 31, 31));                          // clrlwi. r11,r30,31
-    if (U32(ctx.r11) != 0) {                                            // beq
-        ctx.r3 = U32(ctx.r31);                                          // mr r3,r31
-        Call(ctx, base, &sub_825A9B58, sites::kTargetFilterFree);       // bl free
-    }
-    ctx.r3 = U32(ctx.r31);                                              // mr r3,r31
+    FreeIfFlagged(ctx, base, sites::kTargetFilterFree);                 // clrlwi. r11,r30,31; beq; mr r3,r31; bl free; mr r3,r31
     guest_frames::Close(ctx, base, frames::kTargetFilterDelete, frames::kTargetFilterDeleteSaved);
 }

@@ -139,9 +139,7 @@ PPC_FUNC_IMPL(__imp__sub_82134698) {
     guest_frames::Open(ctx, base, dr::kFrame, dr::kSaved);
     steps::Recorder r = Recorder(ctx, base);
     ctx.r31 = U32(ctx.r3);                                                  // mr r31,r3
-    r.ContextSlot(rec::kContextListSlot);
-    ctx.r30 = U32(ctx.r3);                                                  // mr r30,r3
-    Call(ctx, base, &sub_8258C9D0, r.Site({}));                             // bl CommandList::OpenChunk
+    r.OpenList();                                                           // the list; mr r30,r3; bl OpenChunk
     ctx.r27 = 1;
 
     // Sequence 1: the depth buffer resolved into the depth texture.

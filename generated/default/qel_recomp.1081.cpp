@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "effect_base_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
@@ -11,6 +12,7 @@
 namespace dr = post_effects::depth_blur_record;
 
 using namespace ppc_ops;
+using effect_base_steps::DestructThenFree;
 
 namespace {
 static_assert(post_effects::kClasses[1].deleting_destructor == dr::kDeletingDestructor);
@@ -21,14 +23,7 @@ static_assert(post_effects::fn::kDepthBlurDestruct == 0x82134618u && post_effect
 // the object. r31 object, r30 flags.
 PPC_FUNC_IMPL(__imp__sub_82138520) {
     guest_frames::Open(ctx, base, dr::kDeleteFrame, dr::kDeleteSaved);
-    ctx.r31 = U32(ctx.r3);                                              // mr r31,r3
-    ctx.r30 = U32(ctx.r4);                                              // mr r30,r4
-    Call(ctx, base, &sub_82134618, dr::kDeleteDestruct);                // bl DepthBlur::~DepthBlur
-    ctx.r11 = U32(Rlwinm(ctx.r30, 0, 31, 31));                          // clrlwi. r11,r30,31
-    if (U32(ctx.r11) != 0) {                                            // beq
-        ctx.r3 = U32(ctx.r31);                                          // mr r3,r31
-        Call(ctx, base, &sub_825A9B58, dr::kDeleteFree);                // bl free
-    }
-    ctx.r3 = U32(ctx.r31);                                              // mr r3,r31
+    // bl DepthBlur::~DepthBlur; the free
+    DestructThenFree(ctx, base, &sub_82134618, dr::kDeleteDestruct, dr::kDeleteFree);
     guest_frames::Close(ctx, base, dr::kDeleteFrame, dr::kDeleteSaved);
 }

@@ -7,6 +7,7 @@
 // take the parameter block {EDRAM base, 0, 0} kept at frame + 80.
 #include <cstdint>
 
+#include "effect_base_steps.h"
 #include "guest_frames.h"
 #include "pool_record_steps.h"
 #include "ppc_address_ops.h"
@@ -22,6 +23,7 @@ namespace gf = post_effects::glow_frames;
 namespace gs = post_effects::glow_sites;
 
 using namespace ppc_ops;
+using effect_base_steps::ClearBaseWords;
 using pool_record_steps::StoreTable;
 
 namespace {
@@ -52,11 +54,7 @@ PPC_FUNC_IMPL(__imp__sub_82138610) {
     ctx.r11 = fx::kFirstRecordValue;                                    // li r11,1
     PPC_STORE_U32(U32(ctx.r31) + fx::kFirstRecord, U32(ctx.r11));       // stw r11,40(r31)
     ctx.r11 = 0;                                                        // li r11,0
-    PPC_STORE_U32(U32(ctx.r31) + fx::kNoHistory, U32(ctx.r11));         // stw r11,44(r31)
-    PPC_STORE_U32(U32(ctx.r31) + fx::kUpdated, U32(ctx.r11));           // stw r11,48(r31)
-    PPC_STORE_U32(U32(ctx.r31) + fx::kOff, U32(ctx.r11));               // stw r11,52(r31)
-    PPC_STORE_U32(U32(ctx.r31) + fx::kVerticesUsed, U32(ctx.r11));      // stw r11,8056(r31)
-    PPC_STORE_U32(U32(ctx.r31) + fx::kBank, U32(ctx.r11));              // stw r11,8060(r31)
+    ClearBaseWords(ctx, base);
 
     ctx.r3 = U32(ctx.r31) + gl::kGlare;                                 // addi r3,r31,8064
     Call(ctx, base, &sub_8212ED78, gs::kConstructGlare);                // bl GlareDef::GlareDef

@@ -5,6 +5,7 @@
 // destructor frees the object after it when bit 0 of its flags is set.
 #include <cstdint>
 
+#include "effect_base_steps.h"
 #include "guest_frames.h"
 #include "pool_record_steps.h"
 #include "ppc_address_ops.h"
@@ -19,6 +20,7 @@ namespace gf = post_effects::glow_frames;
 namespace gs = post_effects::glow_sites;
 
 using namespace ppc_ops;
+using effect_base_steps::DestructThenFree;
 using pool_record_steps::StoreTable;
 
 namespace {
@@ -60,9 +62,6 @@ PPC_FUNC_IMPL(__imp__sub_82136E30) {
 // object. r31 the object, r30 the flags.
 PPC_FUNC_IMPL(__imp__sub_821389C8) {
     guest_frames::Open(ctx, base, gf::kDelete, gf::kDeleteSaved);
-    ctx.r31 = U32(ctx.r3);                                              // mr r31,r3
-    ctx.r30 = U32(ctx.r4);                                              // mr r30,r4
-    Call(ctx, base, &sub_82136E30, gs::kDeleteDestruct);                // bl Glow::~Glow
-    pool_record_steps::FreeIfFlagged(ctx, base, gs::kDeleteFree);    // clrlwi. r11,r30,31; beq; bl free; mr r3,r31
+    DestructThenFree(ctx, base, &sub_82136E30, gs::kDeleteDestruct, gs::kDeleteFree);  // bl Glow::~Glow; the free
     guest_frames::Close(ctx, base, gf::kDelete, gf::kDeleteSaved);
 }

@@ -8,6 +8,7 @@
 // function (records/post_effects.h).
 #include <cstdint>
 
+#include "effect_base_steps.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
@@ -21,6 +22,11 @@ namespace fx = post_effects::effect;
 namespace cf = post_effects::color_filter;
 
 using namespace ppc_ops;
+using effect_base_steps::BuildBase;
+using effect_base_steps::ClearBaseWords;
+using effect_base_steps::RequestFrameCopy;
+using effect_base_steps::DestructThenFree;
+using pool_record_steps::StoreTable;
 using title_word_loads::LoadK;
 
 namespace {
@@ -31,13 +37,6 @@ static_assert(pe::kClasses[static_cast<uint32_t>(pe::DescriptorKind::kColorFilte
               cf::fn::kDelete);
 static_assert(pe::fn::kMemcpy == 0x825A7410u && pe::fn::kFree == 0x825A9B58u);
 static_assert(pe::fn::kRenderTexturesGet == 0x82133190u && pe::fn::kRenderTexturesRelease == 0x821332F0u);
-
-// stw of a table pointer into +0 of r31 (lis r11; addi r11; stw r11,0(r31)).
-void StoreTable(PPCContext& ctx, uint8_t* base, uint32_t table) {
-    ctx.r11 = Lis(table);
-    ctx.r11 = Join(ctx.r11, Low(table));
-    PPC_STORE_U32(U32(ctx.r31) + fx::kTable, U32(ctx.r11));
-}
 
 // A title float copied into a field: lis r11; lfs f0,lo(r11); stfs f0,field(r31).
 void CopyK(PPCContext& ctx, uint8_t* base, uint32_t word, uint32_t field) {
@@ -52,18 +51,9 @@ PPC_FUNC_IMPL(__imp__sub_82135008) {
     guest_frames::Open(ctx, base, cf::frames::kConstruct, cf::frames::kConstructSaved);
     EnterScalar(ctx);
     ctx.r31 = U32(ctx.r3);                                              // mr r31,r3
-    StoreTable(ctx, base, fx::kBaseClassTable);                         // lis r11,-32255; addi r11,r11,-30664; stw
-    ctx.r5 = pe::descriptor::kSize;                                     // li r5,36
-    ctx.r3 = U32(ctx.r31) + fx::kDescriptor;                            // addi r3,r31,4
-    Call(ctx, base, &sub_825A7410, cf::sites::kConstructMemcpy);        // bl memcpy
-    ctx.r11 = fx::kFirstRecordValue;                                    // li r11,1
-    PPC_STORE_U32(U32(ctx.r31) + fx::kFirstRecord, U32(ctx.r11));       // stw r11,40(r31)
+    BuildBase(ctx, base, cf::sites::kConstructMemcpy);
     ctx.r11 = 0;                                                        // li r11,0
-    PPC_STORE_U32(U32(ctx.r31) + fx::kNoHistory, U32(ctx.r11));         // stw r11,44(r31)
-    PPC_STORE_U32(U32(ctx.r31) + fx::kUpdated, U32(ctx.r11));           // stw r11,48(r31)
-    PPC_STORE_U32(U32(ctx.r31) + fx::kOff, U32(ctx.r11));               // stw r11,52(r31)
-    PPC_STORE_U32(U32(ctx.r31) + fx::kVerticesUsed, U32(ctx.r11));      // stw r11,8056(r31)
-    PPC_STORE_U32(U32(ctx.r31) + fx::kBank, U32(ctx.r11));              // stw r11,8060(r31)
+    ClearBaseWords(ctx, base);
     StoreTable(ctx, base, cf::kTable);                                  // lis r11,-32255; addi r11,r11,-30624; stw
     ctx.r10 = 0;                                                        // li r10,0
     PPC_STORE_U32(U32(ctx.r31) + cf::kFrameCopy, U32(ctx.r10));         // stw r10,8064(r31)
@@ -81,19 +71,10 @@ PPC_FUNC_IMPL(__imp__sub_82135008) {
     CopyK(ctx, base, cf::kZeroWord, cf::kFactor);                       // stfs f0,8112(r31)
     CopyK(ctx, base, cf::kZeroWord, cf::kFactorZ);                      // stfs f0,8116(r31)
     CopyK(ctx, base, cf::kZeroWord, cf::kFactorX);                      // stfs f0,8120(r31)
-    ctx.r8 = PPC_LOAD_U32(U32(ctx.r31) + fx::kY);                       // lwz r8,28(r31)
-    ctx.r7 = PPC_LOAD_U32(U32(ctx.r31) + fx::kX);                       // lwz r7,24(r31)
-    ctx.r6 = PPC_LOAD_U32(U32(ctx.r31) + fx::kHeight);                  // lwz r6,20(r31)
-    ctx.r5 = PPC_LOAD_U32(U32(ctx.r31) + fx::kWidth);                   // lwz r5,16(r31)
-    ctx.r4 = Lis(cf::kFormat);                                          // lis r4,6688
-    ctx.r4 = U32(ctx.r4) | (cf::kFormat & 0xFFFFu);                     // ori r4,r4,346
-    ctx.r3 = cf::kRenderTexture;                                        // li r3,1
-    Call(ctx, base, &sub_82133190, cf::sites::kConstructTexture);       // bl RenderTextures::Get
-    PPC_STORE_U32(U32(ctx.r31) + cf::kFrameCopy, U32(ctx.r3));          // stw r3,8064(r31)
+    RequestFrameCopy(ctx, base, cf::kRenderTexture, cf::kFormat, cf::kFrameCopy, cf::sites::kConstructTexture);
     ctx.r3 = U32(ctx.r31);                                              // mr r3,r31
     guest_frames::Close(ctx, base, cf::frames::kConstruct, cf::frames::kConstructSaved);
 }
-static_assert((cf::kFormat & 0xFFFFu) < 0x8000u && U32(Lis(cf::kFormat)) == (cf::kFormat & 0xFFFF0000u));
 
 // sub_821351A8 ColorFilter::~ColorFilter(r3 object): its table back, the
 // frame copy's texture released, the base's table. r31 the object.
@@ -112,14 +93,7 @@ PPC_FUNC_IMPL(__imp__sub_821351A8) {
 // set. r31 object, r30 flags.
 PPC_FUNC_IMPL(__imp__sub_82138570) {
     guest_frames::Open(ctx, base, cf::frames::kDelete, cf::frames::kDeleteSaved);
-    ctx.r31 = U32(ctx.r3);                                              // mr r31,r3
-    ctx.r30 = U32(ctx.r4);                                              // mr r30,r4
-    Call(ctx, base, &sub_821351A8, cf::sites::kDeleteDestruct);         // bl ColorFilter::~ColorFilter
-    ctx.r11 = U32(Rlwinm(ctx.r30, 0, 31, 31));                          // clrlwi. r11,r30,31
-    if (U32(ctx.r11) != 0) {                                            // beq
-        ctx.r3 = U32(ctx.r31);                                          // mr r3,r31
-        Call(ctx, base, &sub_825A9B58, cf::sites::kDeleteFree);         // bl free
-    }
-    ctx.r3 = U32(ctx.r31);                                              // mr r3,r31
+    // bl ColorFilter::~ColorFilter; the free
+    DestructThenFree(ctx, base, &sub_821351A8, cf::sites::kDeleteDestruct, cf::sites::kDeleteFree);
     guest_frames::Close(ctx, base, cf::frames::kDelete, cf::frames::kDeleteSaved);
 }

@@ -73,9 +73,7 @@ PPC_FUNC_IMPL(__imp__sub_821351F0) {
     EnterScalar(ctx);
     steps::Recorder r = Recorder(ctx, base);
     ctx.r31 = U32(ctx.r3);                                                  // mr r31,r3
-    r.ContextSlot(rec::kContextListSlot);
-    ctx.r30 = U32(ctx.r3);                                                  // mr r30,r3
-    Call(ctx, base, &sub_8258C9D0, r.Site({}));                             // bl CommandList::OpenChunk
+    r.OpenList();                                                           // the list; mr r30,r3; bl OpenChunk
     // qel-fix: the title goes on after a refused slot, so a sequence with a
     // hole (its end missing) reached the draw queue, or a head of 0 that the
     // render thread replayed from guest 0. Every slot is taken through the

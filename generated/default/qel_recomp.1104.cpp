@@ -10,6 +10,7 @@
 // function, increasing with the call's place (records/post_effects.h).
 #include <cstdint>
 
+#include "effect_base_steps.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
@@ -25,6 +26,10 @@ namespace frames = post_effects::frames;
 namespace sites = post_effects::effect_sites;
 
 using namespace ppc_ops;
+using effect_base_steps::BuildBase;
+using effect_base_steps::ClearBaseWords;
+using effect_base_steps::DestructThenFree;
+using pool_record_steps::StoreTable;
 using title_word_loads::LoadK;
 
 namespace {
@@ -32,13 +37,6 @@ static_assert(pe::fn::kMemcpy == 0x825A7410u && pe::fn::kFree == 0x825A9B58u);
 static_assert(pe::fn::kCreateSurface == 0x822A5E28u && pe::fn::kReleaseSurface == 0x82133C60u);
 static_assert(pe::fn::kRenderTexturesGet == 0x82133190u && pe::fn::kRenderTexturesRelease == 0x821332F0u);
 static_assert(pe::fn::kMotionBlurDestruct == 0x82136390u);
-
-// lis r11,hi; addi r11,r11,lo; stw r11,0(r31).
-void StoreTable(PPCContext& ctx, uint8_t* base, uint32_t table) {
-    ctx.r11 = Lis(table);
-    ctx.r11 = Join(ctx.r11, Low(table));
-    PPC_STORE_U32(U32(ctx.r31) + fx::kTable, U32(ctx.r11));
-}
 
 // The 16 words of a matrix at r31 + `at`: r10 (one) on the diagonal, r11
 // (zero) elsewhere.
@@ -49,6 +47,18 @@ void StoreIdentity(PPCContext& ctx, uint8_t* base, uint32_t at) {
 
 // r-register := a format word (lis rN,hi; ori rN,rN,lo).
 uint64_t Format(uint32_t format) { return U32(Lis(format & 0xFFFF0000u)) | (format & 0xFFFFu); }
+
+// field(r31) := Device::CreateSurface(width / 2, height / 2, format, 0,
+// frame + 80), r30 the width and r29 the height.
+void HalfSizeSurface(PPCContext& ctx, uint8_t* base, uint32_t format, uint32_t field, uint32_t site) {
+    ctx.r7 = U32(ctx.r1) + frames::kSurfaceParams;                      // addi r7,r1,80
+    ctx.r6 = 0;                                                         // li r6,0
+    ctx.r5 = Format(format);                                            // lis r5,hi; ori r5,r5,lo
+    ctx.r4 = U32(Rlwinm(ctx.r29, 31, 1, 31));                           // srwi r4,r29,1
+    ctx.r3 = U32(Rlwinm(ctx.r30, 31, 1, 31));                           // srwi r3,r30,1
+    Call(ctx, base, &sub_822A5E28, site);                               // bl Device::CreateSurface
+    PPC_STORE_U32(U32(ctx.r31) + field, U32(ctx.r3));                   // stw r3,field(r31)
+}
 }  // namespace
 
 // sub_82136130 MotionBlur::MotionBlur(r3 object, r4 descriptor, r5 device,
@@ -57,18 +67,9 @@ uint64_t Format(uint32_t format) { return U32(Lis(format & 0xFFFF0000u)) | (form
 PPC_FUNC_IMPL(__imp__sub_82136130) {
     guest_frames::Open(ctx, base, frames::kMotionBlur, frames::kMotionBlurSaved);
     ctx.r31 = U32(ctx.r3);                                              // mr r31,r3
-    StoreTable(ctx, base, fx::kBaseClassTable);                         // lis r11,-32255; addi r11,r11,-30664; stw
-    ctx.r5 = pe::descriptor::kSize;                                     // li r5,36
-    ctx.r3 = U32(ctx.r31) + fx::kDescriptor;                            // addi r3,r31,4
-    Call(ctx, base, &sub_825A7410, sites::kMotionBlurMemcpy);           // bl memcpy
-    ctx.r11 = fx::kFirstRecordValue;                                    // li r11,1
-    PPC_STORE_U32(U32(ctx.r31) + fx::kFirstRecord, U32(ctx.r11));       // stw r11,40(r31)
+    BuildBase(ctx, base, sites::kMotionBlurMemcpy);
     ctx.r11 = 0;                                                        // li r11,0
-    PPC_STORE_U32(U32(ctx.r31) + fx::kNoHistory, U32(ctx.r11));         // stw r11,44(r31)
-    PPC_STORE_U32(U32(ctx.r31) + fx::kUpdated, U32(ctx.r11));           // stw r11,48(r31)
-    PPC_STORE_U32(U32(ctx.r31) + fx::kOff, U32(ctx.r11));               // stw r11,52(r31)
-    PPC_STORE_U32(U32(ctx.r31) + fx::kVerticesUsed, U32(ctx.r11));      // stw r11,8056(r31)
-    PPC_STORE_U32(U32(ctx.r31) + fx::kBank, U32(ctx.r11));              // stw r11,8060(r31)
+    ClearBaseWords(ctx, base);
     StoreTable(ctx, base, mb::kTable);                                  // lis r11,-32255; addi r11,r11,-30556; stw
     ctx.r11 = 0;                                                        // li r11,0
     PPC_STORE_U32(U32(ctx.r31) + mb::kVelocityTexture, U32(ctx.r11));   // stw r11,8064(r31)
@@ -124,22 +125,10 @@ PPC_FUNC_IMPL(__imp__sub_82136130) {
     PPC_STORE_U32(U32(ctx.r1) + frames::kSurfaceParams, U32(ctx.r11));      // stw r11,80(r1)
     PPC_STORE_U32(U32(ctx.r1) + frames::kSurfaceParams + 4, U32(ctx.r11));  // stw r11,84(r1)
     PPC_STORE_U32(U32(ctx.r1) + frames::kSurfaceParams + 8, U32(ctx.r11));  // stw r11,88(r1)
-    ctx.r7 = U32(ctx.r1) + frames::kSurfaceParams;                      // addi r7,r1,80
-    ctx.r6 = 0;                                                         // li r6,0
-    ctx.r5 = Format(mb::kVelocitySurfaceFormat);                        // lis r5,11552; ori r5,r5,43917
-    ctx.r4 = U32(Rlwinm(ctx.r29, 31, 1, 31));                           // srwi r4,r29,1
-    ctx.r3 = U32(Rlwinm(ctx.r30, 31, 1, 31));                           // srwi r3,r30,1
-    Call(ctx, base, &sub_822A5E28, sites::kMotionBlurSurfaces[0]);      // bl Device::CreateSurface
-    PPC_STORE_U32(U32(ctx.r31) + mb::kVelocitySurface, U32(ctx.r3));    // stw r3,8072(r31)
+    HalfSizeSurface(ctx, base, mb::kVelocitySurfaceFormat, mb::kVelocitySurface, sites::kMotionBlurSurfaces[0]);
     ctx.r11 = title_word_loads::LoadWord(ctx, base, pe::kEdramBase);    // lis r11,-32148; lwz r11,24000(r11)
     PPC_STORE_U32(U32(ctx.r1) + frames::kSurfaceParams, U32(ctx.r11));  // stw r11,80(r1)
-    ctx.r7 = U32(ctx.r1) + frames::kSurfaceParams;                      // addi r7,r1,80
-    ctx.r6 = 0;                                                         // li r6,0
-    ctx.r5 = Format(mb::kVelocityDepthFormat);                          // lis r5,6690; ori r5,r5,407
-    ctx.r4 = U32(Rlwinm(ctx.r29, 31, 1, 31));                           // srwi r4,r29,1
-    ctx.r3 = U32(Rlwinm(ctx.r30, 31, 1, 31));                           // srwi r3,r30,1
-    Call(ctx, base, &sub_822A5E28, sites::kMotionBlurSurfaces[1]);      // bl Device::CreateSurface
-    PPC_STORE_U32(U32(ctx.r31) + mb::kVelocityDepthSurface, U32(ctx.r3));  // stw r3,8076(r31)
+    HalfSizeSurface(ctx, base, mb::kVelocityDepthFormat, mb::kVelocityDepthSurface, sites::kMotionBlurSurfaces[1]);
     ctx.r3 = U32(ctx.r31);                                              // mr r3,r31
     guest_frames::Close(ctx, base, frames::kMotionBlur, frames::kMotionBlurSaved);
 }
@@ -168,14 +157,7 @@ PPC_FUNC_IMPL(__imp__sub_82136390) {
 // set. r31 object, r30 flags.
 PPC_FUNC_IMPL(__imp__sub_821385C0) {
     guest_frames::Open(ctx, base, frames::kMotionBlurDelete, frames::kMotionBlurDeleteSaved);
-    ctx.r31 = U32(ctx.r3);                                              // mr r31,r3
-    ctx.r30 = U32(ctx.r4);                                              // mr r30,r4
-    Call(ctx, base, &sub_82136390, sites::kMotionBlurDestructCall);     // bl MotionBlur::~MotionBlur
-    ctx.r11 = U32(Rlwinm(ctx.r30, 0, 31, 31));                          // clrlwi. r11,r30,31
-    if (U32(ctx.r11) != 0) {                                            // beq
-        ctx.r3 = U32(ctx.r31);                                          // mr r3,r31
-        Call(ctx, base, &sub_825A9B58, sites::kMotionBlurFree);         // bl free
-    }
-    ctx.r3 = U32(ctx.r31);                                              // mr r3,r31
+    // bl MotionBlur::~MotionBlur; the free
+    DestructThenFree(ctx, base, &sub_82136390, sites::kMotionBlurDestructCall, sites::kMotionBlurFree);
     guest_frames::Close(ctx, base, frames::kMotionBlurDelete, frames::kMotionBlurDeleteSaved);
 }

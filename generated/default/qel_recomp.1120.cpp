@@ -15,6 +15,7 @@
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/overlay_sprites.h"
+#include "sprite_object_steps.h"
 #include "title_word_loads.h"
 
 namespace os = overlay_sprites;
@@ -24,6 +25,11 @@ namespace frames = overlay_sprites::frames;
 namespace sites = overlay_sprites::sites;
 
 using namespace ppc_ops;
+using sprite_object_steps::ResetState;
+using sprite_object_steps::ResetVector;
+using sprite_object_steps::StoreParamsThenReset;
+using sprite_object_steps::StoreTextureSlots;
+using sprite_object_steps::TailReset;
 using title_word_loads::LoadK;
 
 namespace {
@@ -36,15 +42,6 @@ void StoreClassTable(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t t
     ctx.r11 = Lis(table);                                                     // lis r11,table@ha
     ctx.r11 = Join(ctx.r11, Low(table));                                      // addi r11,r11,table@l
     PPC_STORE_U32(object + ls::kTable, U32(ctx.r11));                         // stw r11,0(obj)
-}
-
-// A tail call through the object's slot 3 (lwz r11,0(r3); lwz r11,12(r11);
-// mtctr r11; bctr): the link register stays the caller's.
-void TailReset(PPCContext& ctx, uint8_t* base) {
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r3) + ls::kTable);                         // lwz r11,0(r3)
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + os::slots::Word(os::slots::kReset));  // lwz r11,12(r11)
-    ctx.ctr = U32(ctx.r11);                                                   // mtctr r11
-    PPC_CALL_INDIRECT_FUNC(ctx.ctr);                                          // bctr
 }
 
 // +236 := the float at +248 truncated (lfs f0,248(obj); fctiwz f0,f0;
@@ -93,23 +90,14 @@ PPC_FUNC_IMPL(__imp__sub_8211F0C0) {
 // sub_8211E9C8 LightSprite::SetTextures(r3 this, r4 table): slot i := table
 // + 4 i for the nine slots. A leaf.
 PPC_FUNC_IMPL(__imp__sub_8211E9C8) {
-    ctx.r11 = U32(ctx.r3 + ls::kTextures);                                    // addi r11,r3,104
-    ctx.ctr = ls::kTextureCount;                                              // li r10,9; mtctr r10
-    do {
-        PPC_STORE_U32(U32(ctx.r11), U32(ctx.r4));                             // stw r4,0(r11)
-        ctx.r4 = U32(ctx.r4 + 4);                                             // addi r4,r4,4
-        ctx.r11 = U32(ctx.r11 + 4);                                           // addi r11,r11,4
-        ctx.ctr = U32(ctx.ctr - 1);                                           // bdnz
-    } while (U32(ctx.ctr) != 0);
+    StoreTextureSlots(ctx, base, ls::kTextures, ls::kTextureCount);           // addi r11,r3,104; li r10,9; mtctr; stw loop
 }
 
 // sub_8211E8A8 LightSprite::Init(r3 this, r4 description, r5 count): the
 // description's word 2 into +140, then a tail call of slot 3 (the reset).
 // The count is not read.
 PPC_FUNC_IMPL(__imp__sub_8211E8A8) {
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r4) + os::description::kParams);          // lwz r11,8(r4)
-    PPC_STORE_U32(U32(ctx.r3) + ls::kParams, U32(ctx.r11));                   // stw r11,140(r3)
-    TailReset(ctx, base);
+    StoreParamsThenReset(ctx, base, ls::kParams);                             // lwz r11,8(r4); stw r11,140(r3); slot 3
 }
 
 // sub_8211E9F0 LightSprite::Reset(r3 this): the six vectors (ZERO, ZERO,
@@ -118,23 +106,11 @@ PPC_FUNC_IMPL(__imp__sub_8211E8A8) {
 PPC_FUNC_IMPL(__imp__sub_8211E9F0) {
     ctx.f0 = LoadK(ctx, base, os::kZeroWord);                                 // lis r11,-32256; lfs f0,2612(r11)
     ctx.f13 = LoadK(ctx, base, os::kOneWord);                                 // lfs f13,2608(r11)
-    for (const uint32_t v : ls::kVectors) {
-        Stfs(base, U32(ctx.r3) + v + 0, ctx.f0);                              // stfs f0,v(r3)
-        Stfs(base, U32(ctx.r3) + v + 4, ctx.f0);                              // stfs f0,v+4(r3)
-        Stfs(base, U32(ctx.r3) + v + 8, ctx.f0);                              // stfs f0,v+8(r3)
-        Stfs(base, U32(ctx.r3) + v + os::kW, ctx.f13);                        // stfs f13,v+12(r3)
-    }
+    for (const uint32_t v : ls::kVectors) ResetVector(ctx, base, v);         // stfs f0,f0,f0,f13 at v(r3)
     ctx.r11 = 0;                                                              // li r11,0
     ctx.r10 = ls::kResetAlpha;                                                // li r10,1
     ctx.r9 = ls::kResetUvVariant;                                             // li r9,4
-    PPC_STORE_U32(U32(ctx.r3) + ls::kRed, U32(ctx.r11));                      // stw r11,224(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ls::kGreen, U32(ctx.r11));                    // stw r11,228(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ls::kBlue, U32(ctx.r11));                     // stw r11,232(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ls::kAlpha, U32(ctx.r10));                    // stw r10,236(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ls::kShown, U32(ctx.r11));                    // stw r11,240(r3)
-    Stfs(base, U32(ctx.r3) + ls::kSize, ctx.f0);                              // stfs f0,244(r3)
-    Stfs(base, U32(ctx.r3) + ls::kAlphaFloat, ctx.f0);                        // stfs f0,248(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ls::kRemaining, U32(ctx.r11));                // stw r11,252(r3)
+    ResetState(ctx, base, ls::kRed);                                          // stw/stfs 224..252(r3)
     PPC_STORE_U32(U32(ctx.r3) + ls::kTextureIndex, U32(ctx.r11));             // stw r11,256(r3)
     PPC_STORE_U32(U32(ctx.r3) + ls::kUvVariant, U32(ctx.r9));                 // stw r9,260(r3)
 }

@@ -14,6 +14,7 @@
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/overlay_sprites.h"
+#include "sprite_object_steps.h"
 #include "title_word_loads.h"
 
 namespace os = overlay_sprites;
@@ -21,6 +22,10 @@ namespace ms = overlay_sprites::model_sprite;
 namespace entry = overlay_sprites::model_sprite::entry;
 
 using namespace ppc_ops;
+using sprite_object_steps::ResetState;
+using sprite_object_steps::ResetVector;
+using sprite_object_steps::StoreParamsThenReset;
+using sprite_object_steps::StoreTextureSlots;
 using title_word_loads::LoadK;
 
 namespace {
@@ -58,25 +63,13 @@ PPC_FUNC_IMPL(__imp__sub_82122880) {
 PPC_FUNC_IMPL(__imp__sub_8211F178) {
     ctx.f0 = WordToSingleThrough(base, U32(ctx.r1 - os::frames::kLeafSlot), ctx.r5);  // extsw; std r5,-16(r1); lfd; fcfid; frsp
     Stfs(base, U32(ctx.r3) + ms::kLevel, ctx.f0);                            // stfs f0,104(r3)
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r4) + os::description::kParams);          // lwz r11,8(r4)
-    PPC_STORE_U32(U32(ctx.r3) + ms::kParams, U32(ctx.r11));                   // stw r11,208(r3)
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r3) + ms::kTable);                         // lwz r11,0(r3)
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + os::slots::Word(os::slots::kReset));  // lwz r11,12(r11)
-    ctx.ctr = U32(ctx.r11);                                                   // mtctr r11
-    PPC_CALL_INDIRECT_FUNC(ctx.ctr);                                          // bctr
+    StoreParamsThenReset(ctx, base, ms::kParams);                             // lwz r11,8(r4); stw r11,208(r3); slot 3
 }
 
 // sub_8211F408 ModelSprite::SetTextures(r3 this, r4 table): slot i := table
 // + 4 i for the 25 slots. A leaf.
 PPC_FUNC_IMPL(__imp__sub_8211F408) {
-    ctx.r11 = U32(ctx.r3 + ms::kTextures);                                    // addi r11,r3,108
-    ctx.ctr = ms::kTextureCount;                                              // li r10,25; mtctr r10
-    do {
-        PPC_STORE_U32(U32(ctx.r11), U32(ctx.r4));                             // stw r4,0(r11)
-        ctx.r4 = U32(ctx.r4 + 4);                                             // addi r4,r4,4
-        ctx.r11 = U32(ctx.r11 + 4);                                           // addi r11,r11,4
-        ctx.ctr = U32(ctx.ctr - 1);                                           // bdnz
-    } while (U32(ctx.ctr) != 0);
+    StoreTextureSlots(ctx, base, ms::kTextures, ms::kTextureCount);           // addi r11,r3,108; li r10,25; mtctr; stw loop
 }
 
 // sub_8211F430 ModelSprite::Reset(r3 this): the seven vectors and the ten
@@ -86,24 +79,11 @@ PPC_FUNC_IMPL(__imp__sub_8211F408) {
 PPC_FUNC_IMPL(__imp__sub_8211F430) {
     ctx.f0 = LoadK(ctx, base, os::kZeroWord);                                 // lis r11,-32256; lfs f0,2612(r11)
     ctx.f13 = LoadK(ctx, base, os::kOneWord);                                 // lfs f13,2608(r11)
-    auto clear = [&](uint32_t v) {
-        Stfs(base, U32(ctx.r3) + v + 0, ctx.f0);                              // stfs f0,v(r3)
-        Stfs(base, U32(ctx.r3) + v + 4, ctx.f0);                              // stfs f0,v+4(r3)
-        Stfs(base, U32(ctx.r3) + v + 8, ctx.f0);                              // stfs f0,v+8(r3)
-        Stfs(base, U32(ctx.r3) + v + os::kW, ctx.f13);                        // stfs f13,v+12(r3)
-    };
-    for (const uint32_t v : ms::kVectors) clear(v);
-    for (uint32_t j = 0; j < ms::kPointCount; ++j) clear(ms::Point(j));
+    for (const uint32_t v : ms::kVectors) ResetVector(ctx, base, v);         // stfs f0,f0,f0,f13 at v(r3)
+    for (uint32_t j = 0; j < ms::kPointCount; ++j) ResetVector(ctx, base, ms::Point(j));  // at 428+16j(r3)
     ctx.r11 = 0;                                                              // li r11,0
     ctx.r10 = ms::kResetAlpha;                                                // li r10,1
-    PPC_STORE_U32(U32(ctx.r3) + ms::kRed, U32(ctx.r11));                      // stw r11,304(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ms::kGreen, U32(ctx.r11));                    // stw r11,308(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ms::kBlue, U32(ctx.r11));                     // stw r11,312(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ms::kAlpha, U32(ctx.r10));                    // stw r10,316(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ms::kShown, U32(ctx.r11));                    // stw r11,320(r3)
-    Stfs(base, U32(ctx.r3) + ms::kRadius, ctx.f0);                            // stfs f0,324(r3)
-    Stfs(base, U32(ctx.r3) + ms::kAlphaFloat, ctx.f0);                        // stfs f0,328(r3)
-    PPC_STORE_U32(U32(ctx.r3) + ms::kCounter, U32(ctx.r11));                  // stw r11,332(r3)
+    ResetState(ctx, base, ms::kRed);                                          // stw/stfs 304..332(r3)
     PPC_STORE_U32(U32(ctx.r3) + ms::kSparkleShown, U32(ctx.r11));             // stw r11,352(r3)
     ctx.r9 = ms::kResetKind;                                                  // li r9,9
     ctx.r8 = ms::kResetUvVariant;                                             // li r8,4

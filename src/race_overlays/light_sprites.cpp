@@ -3,7 +3,7 @@
 // the image holds them.
 #include "race_overlays/light_sprites.h"
 
-#include "guest/byte_order.h"
+#include "race_overlays/guest_words.h"
 #include "race_overlays/views.h"
 #include "records/overlay_sprites.h"
 
@@ -12,9 +12,6 @@ namespace {
 
 namespace os = overlay_sprites;
 namespace ls = overlay_sprites::light_sprite;
-
-uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 // included.
 #include "race_overlays/model_sprites.h"
 
-#include "guest/byte_order.h"
+#include "race_overlays/guest_words.h"
 #include "guest/once_log.h"
 #include "race_overlays/once_lines.h"
 #include "race_overlays/views.h"
@@ -14,9 +14,6 @@ namespace {
 
 namespace os = overlay_sprites;
 namespace ms = overlay_sprites::model_sprite;
-
-uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
 
 // Every vector's and point's w word, in the translated order.
 template <class Visit>

@@ -30,6 +30,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/function_signature.h"
 #include "guest/fp_mode.h"
 #include "kivo/ppc_context.h"
 #include "race_overlays/flags.h"
@@ -72,14 +73,7 @@ const OverrideRow* FindOverrideRow(uint32_t address);
 namespace detail {
 
 template <class F>
-struct Signature;
-
-template <class R, class... A>
-struct Signature<R (*)(A...)> {
-    using ResultType = R;
-    using Params = std::tuple<A...>;
-    static constexpr size_t kCount = sizeof...(A);
-};
+using Signature = base::FunctionSignature<F>;
 
 // The argument number of each uint32_t parameter, 0 for the base and the
 // out word.

@@ -7,6 +7,7 @@
 
 #include "c_runtime/guest_views.h"
 #include "guest/byte_order.h"
+#include "race_overlays/guest_words.h"
 #include "hooks/vehicle_speed.h"
 #include "race_overlays/once_lines.h"
 #include "records/overlay_views.h"
@@ -18,9 +19,6 @@ namespace {
 namespace ov = overlay_views;
 namespace veh = overlay_views::vehicle;
 namespace sf = overlay_views::save_flags;
-
-uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
 
 uint32_t VehicleOf(const uint8_t* base, uint32_t view) { return Word(base, view + ov::view::kVehicle); }
 uint32_t CarEntryOf(const uint8_t* base, uint32_t view) { return Word(base, VehicleOf(base, view) + veh::kCarEntry); }

@@ -34,6 +34,7 @@
 
 #include <xmmintrin.h>
 
+#include "base/function_signature.h"
 #include "base/log.h"
 #include "debug/draw_steps.h"
 #include "guest/fp_mode.h"
@@ -106,14 +107,7 @@ inline void NoteFirstCall(FirstCall& first, const char* label) {
 namespace detail {
 
 template <class F>
-struct Signature;
-
-template <class R, class... A>
-struct Signature<R (*)(A...)> {
-    using ResultType = R;
-    using Params = std::tuple<A...>;
-    static constexpr size_t kCount = sizeof...(A);
-};
+using Signature = base::FunctionSignature<F>;
 
 template <class T>
 inline constexpr bool kIsBase = std::is_same_v<T, uint8_t*>;

@@ -23,6 +23,7 @@
 #include "records/camera_pass.h"
 #include "records/post_effects.h"
 #include "support/camera_recording.h"
+#include "support/constant_set_name.h"
 #include "support/log_file_capture.h"
 #include "support/title_constants.h"
 
@@ -306,8 +307,7 @@ TEST_P(DepthBlurRecord, TwoSequencesAndTwoSubmissionsInOrder) {
         for (int r = 26; r <= 31; ++r) EXPECT_EQ(out.gpr(r), entry.gpr(r)) << "r" << r << " kept";
 
         world_.SetUsed(0);
-        world_.image().Write<uint32_t>(world_.list() + cl::kWriteBase, head);
-        world_.image().Write<uint32_t>(world_.list() + cl::kWritePointer, head);
+        world_.SetWriteBase(head);
     }
 }
 
@@ -321,8 +321,7 @@ TEST_P(DepthBlurRecord, EveryShortfallOfRoomSubmitsNothing) {
     ASSERT_EQ(length, dr::kFirstSequenceSlots + dr::kSecondSequenceSlots);
     for (uint32_t room = 0; room <= length; ++room) {
         SCOPED_TRACE(fmt::format("room for {} slots", room));
-        world_.image().Write<uint32_t>(world_.list() + cl::kWriteBase, write_base);
-        world_.image().Write<uint32_t>(world_.list() + cl::kWritePointer, write_base);
+        world_.SetWriteBase(write_base);
         world_.image().Write<uint32_t>(kEffect + fx::kFirstRecord, kFirstRecordWord);
         world_.SetFreeSlots(room + 1);
         quads_ = 0;
@@ -386,9 +385,7 @@ TEST_P(DepthBlurRecord, RecordAllReachesItThroughItsTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, DepthBlurRecord, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
-                         [](const testing::TestParamInfo<ConstantSet>& info) {
-                             return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-                         });
+                         test_support::physics::SetName);
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -26,6 +26,7 @@
 #include "records/render_targets.h"
 #include "support/camera_image.h"
 #include "support/camera_recording.h"
+#include "support/constant_set_name.h"
 #include "support/differential.h"
 #include "support/scoped_switch.h"
 #include "support/title_constants.h"
@@ -128,8 +129,7 @@ protected:
     // `room` slots, its buffer patterned; the effect's per-frame words reset.
     static void Ready(cam::RecordingWorld& w, uint32_t write_base, uint32_t room) {
         const auto& image = w.image();
-        image.Write<uint32_t>(w.list() + cl::kWriteBase, write_base);
-        image.Write<uint32_t>(w.list() + cl::kWritePointer, write_base);
+        w.SetWriteBase(write_base);
         for (uint32_t i = 0; i < 4 * 160; ++i) image.Write<uint32_t>(write_base + 4 * i, cam::ListWordPattern(write_base + 4 * i));
         w.SetFreeSlots(room + 1);  // AllocateSlots gives a slot while used + 1 is below the capacity
         image.Write<uint32_t>(kEffect + fx::kFirstRecord, kFirstRecordWord);
@@ -212,8 +212,7 @@ TEST_P(Refusals, TheScreenCopyRecordsIntoAListEndingAtTheTopOfTheWindow) {
         test_support::ScopedSwitch helpers(FLAGS_native_post_effects_storage_(), native);
         auto w = World(r);
         const auto& image = w->image();
-        image.Write<uint32_t>(w->list() + cl::kWriteBase, head);
-        image.Write<uint32_t>(w->list() + cl::kWritePointer, head);
+        w->SetWriteBase(head);
         for (uint32_t a = head; a != 0; a += 4) image.Write<uint32_t>(a, cam::ListWordPattern(a));
         w->SetFreeSlots(r.length + 1);
         image.Write<uint32_t>(kEffect + fx::kFirstRecord, kFirstRecordWord);
@@ -232,8 +231,7 @@ TEST_P(Refusals, TheScreenCopyRecordsIntoAListEndingAtTheTopOfTheWindow) {
         EXPECT_EQ(image.Read<uint32_t>(w->list() + cl::kWritePointer), 0u) << "the write pointer wrapped to 0";
     }
     auto w = World(r);
-    w->image().Write<uint32_t>(w->list() + cl::kWriteBase, head);
-    w->image().Write<uint32_t>(w->list() + cl::kWritePointer, head);
+    w->SetWriteBase(head);
     w->SetFreeSlots(r.length + 1);
     const PPCContext ctx = w->Context(kEffect);
     const auto outcome = test_support::RunBothForms(w->image(), ctx, r.record, FLAGS_native_post_effects_storage_(),
@@ -242,9 +240,7 @@ TEST_P(Refusals, TheScreenCopyRecordsIntoAListEndingAtTheTopOfTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, Refusals, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
-                         [](const testing::TestParamInfo<ConstantSet>& info) {
-                             return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-                         });
+                         test_support::physics::SetName);
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -20,6 +20,7 @@
 #include "records/camera_pass.h"
 #include "records/post_effects.h"
 #include "support/camera_recording.h"
+#include "support/constant_set_name.h"
 #include "support/title_constants.h"
 
 namespace {
@@ -204,8 +205,7 @@ TEST_P(TargetFilterRecord, FlagsChooseTheTargetAndPairsAgainstPassesElevenAndTwe
         EXPECT_EQ(world_.image().Read<uint8_t>(world_.list() + cl::kOpenFlag), 0u) << "the chunk closed";
         // The next case records from a fresh write base.
         world_.SetUsed(0);
-        world_.image().Write<uint32_t>(world_.list() + cl::kWriteBase, head);
-        world_.image().Write<uint32_t>(world_.list() + cl::kWritePointer, head);
+        world_.SetWriteBase(head);
     }
 }
 
@@ -235,8 +235,7 @@ TEST_P(TargetFilterRecord, EveryShortfallOfRoomSubmitsNothing) {
     ASSERT_EQ(length, 91u);
     for (uint32_t room = 0; room <= length; ++room) {
         SCOPED_TRACE(fmt::format("room for {} slots", room));
-        world_.image().Write<uint32_t>(world_.list() + cl::kWriteBase, write_base);
-        world_.image().Write<uint32_t>(world_.list() + cl::kWritePointer, write_base);
+        world_.SetWriteBase(write_base);
         world_.image().Write<uint32_t>(kEffect + fx::kFirstRecord, kFirstRecordWord);
         // AllocateSlots gives a slot while used + 1 is below the capacity.
         world_.SetFreeSlots(room + 1);
@@ -258,9 +257,7 @@ TEST_P(TargetFilterRecord, EveryShortfallOfRoomSubmitsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, TargetFilterRecord, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
-                         [](const testing::TestParamInfo<ConstantSet>& info) {
-                             return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-                         });
+                         test_support::physics::SetName);
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

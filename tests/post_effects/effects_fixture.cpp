@@ -2,6 +2,7 @@
 
 #include "memory/flags.h"
 #include "support/differential.h"
+#include "support/run_from.h"
 
 namespace post_effects_test {
 
@@ -34,10 +35,6 @@ testing::AssertionResult ChangedExactly(const test_support::GuestImage& before, 
     return ok ? testing::AssertionSuccess() : testing::AssertionFailure() << why;
 }
 
-std::string SetName(const testing::TestParamInfo<ConstantSet>& info) {
-    return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-}
-
 EffectsTest::EffectsTest()
     : heap_off_(FLAGS_native_heap_storage_(), false),
       c_runtime_heap_off_(FLAGS_native_c_runtime_heap_storage_(), false),
@@ -56,13 +53,35 @@ uint32_t EffectsTest::PlaceEffect(uint32_t slot, uint32_t flags, uint32_t no_his
     return effect;
 }
 
+void EffectClassTest::WriteDescriptor(uint32_t kind, uint32_t width, uint32_t height, uint32_t x, uint32_t y,
+                                      uint32_t pass) {
+    const uint32_t words[9] = {kind, 0x11110001u, 0x22220002u, width, height, x, y, 3, pass};
+    for (uint32_t i = 0; i < 9; ++i) image_.Write<uint32_t>(kDescriptor + 4 * i, words[i]);
+}
+
+void EffectClassTest::Fill(uint32_t object, uint32_t size) {
+    object_ = object;
+    for (uint32_t i = 0; i < size; i += 4) image_.Write<uint32_t>(object + i, kFill + i);
+}
+
+void EffectClassTest::Put(WordChanges& want, uint32_t object, uint32_t offset, uint32_t value) {
+    if (value != kFill + offset) want[object + offset] = value;
+}
+
+void EffectClassTest::WantBase(WordChanges& want, uint32_t object, uint32_t table) const {
+    namespace fx = pe::effect;
+    Put(want, object, fx::kTable, table);
+    for (uint32_t i = 0; i < pe::descriptor::kSize; i += 4)
+        Put(want, object, fx::kDescriptor + i, image_.Read<uint32_t>(kDescriptor + i));
+    Put(want, object, fx::kFirstRecord, 1);
+    for (uint32_t offset : {fx::kNoHistory, fx::kUpdated, fx::kOff, fx::kVerticesUsed, fx::kBank})
+        Put(want, object, offset, 0);
+}
+
+uint32_t EffectClassTest::K(uint32_t address) const { return test_support::physics::TitleWordValue(address, set_); }
+
 PPCContext EffectsTest::Run(PPCFunc* function, uint64_t r3, uint64_t r4, uint64_t r5) {
-    PPCContext ctx = test_support::MakeContext();
-    ctx.r3 = r3;
-    ctx.r4 = r4;
-    ctx.r5 = r5;
-    function(ctx, image_.base());
-    return ctx;
+    return test_support::RunFrom(function, image_, r3, r4, r5);
 }
 
 }  // namespace post_effects_test

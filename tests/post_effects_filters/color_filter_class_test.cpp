@@ -14,6 +14,7 @@
 #include "post_effects/effects_fixture.h"
 #include "qel_pch.h"
 #include "support/arena_allocators.h"
+#include "support/effect_call_log.h"
 #include "support/title_constants.h"
 
 namespace post_effects_test {
@@ -23,42 +24,23 @@ namespace QEL_TEST_UNIT {
 namespace pe = ::post_effects;
 namespace fx = ::post_effects::effect;
 namespace cf = ::post_effects::color_filter;
+namespace calls = test_support::effect_calls;
 
-constexpr uint32_t kDescriptor = 0x45400000u;
-constexpr uint32_t kTexture = 0x47100000u;  // RenderTextures::Get's answer
-constexpr uint32_t kFill = 0xC0DE0000u;
 
 uint32_t U(uint64_t r) { return static_cast<uint32_t>(r); }
 
-class ColorFilterClass : public EffectsTest {
+class ColorFilterClass : public EffectClassTest {
 protected:
     ColorFilterClass() {
-        fakes_.BindBody(pe::fn::kRenderTexturesGet, [this](PPCContext& ctx, uint8_t*) {
-            log_.push_back(fmt::format("texture {} {:08X} {} {} {} {} lr {:08X}", U(ctx.r3), U(ctx.r4), U(ctx.r5),
-                                       U(ctx.r6), U(ctx.r7), U(ctx.r8), U(ctx.lr)));
-            ctx.r3 = kTexture;
-        });
-        fakes_.BindBody(pe::fn::kRenderTexturesRelease, [this](PPCContext& ctx, uint8_t*) {
-            log_.push_back(fmt::format("release texture +{} lr {:08X} table {:08X}", U(ctx.r3) - object_, U(ctx.lr),
-                                       image_.Read<uint32_t>(object_)));
-        });
-        fakes_.BindBody(pe::fn::kFree, [this](PPCContext& ctx, uint8_t*) {
-            log_.push_back(fmt::format("free {:08X} lr {:08X}", U(ctx.r3), U(ctx.lr)));
-        });
+        calls::LogTextureGets(fakes_, log_, [](const PPCContext&) { return kTexture; });
+        calls::LogTextureReleases(fakes_, image_, log_, object_);
+        calls::LogFrees(fakes_, log_);
     }
 
     void WriteDescriptor(uint32_t width, uint32_t height, uint32_t x, uint32_t y) {
-        const uint32_t words[9] = {2, 0x11110001u, 0x22220002u, width, height, x, y, 3, 6};
-        for (uint32_t i = 0; i < 9; ++i) image_.Write<uint32_t>(kDescriptor + 4 * i, words[i]);
+        EffectClassTest::WriteDescriptor(2, width, height, x, y, 6);
     }
-    void Fill(uint32_t object) {
-        object_ = object;
-        for (uint32_t i = 0; i < cf::kSize; i += 4) image_.Write<uint32_t>(object + i, kFill + i);
-    }
-    static void Put(WordChanges& want, uint32_t object, uint32_t offset, uint32_t value) {
-        if (value != kFill + offset) want[object + offset] = value;
-    }
-    uint32_t K(uint32_t address) const { return test_support::physics::TitleWordValue(address, set_); }
+    void Fill(uint32_t object) { EffectClassTest::Fill(object, cf::kSize); }
 
     // The words construction leaves, from the class's rules: the base part,
     // the table, bool0 1 and bool1 0, colour 0 (ONE, ONE, ONE, ZERO), colour
@@ -66,12 +48,7 @@ protected:
     // and +8124 keep what they held.
     WordChanges Constructed(uint32_t object) const {
         WordChanges want;
-        Put(want, object, fx::kTable, cf::kTable);
-        for (uint32_t i = 0; i < pe::descriptor::kSize; i += 4)
-            Put(want, object, fx::kDescriptor + i, image_.Read<uint32_t>(kDescriptor + i));
-        Put(want, object, fx::kFirstRecord, 1);
-        for (uint32_t offset : {fx::kNoHistory, fx::kUpdated, fx::kOff, fx::kVerticesUsed, fx::kBank})
-            Put(want, object, offset, 0);
+        WantBase(want, object, cf::kTable);
         const uint32_t one = K(0x8200882Cu), zero = K(0x82000A34u);
         Put(want, object, 8064, kTexture);
         Put(want, object, 8068, 1);
@@ -80,9 +57,6 @@ protected:
         for (uint32_t i = 0; i < 11; ++i) Put(want, object, 8080 + 4 * i, settings[i]);
         return want;
     }
-
-    std::vector<std::string> log_;
-    uint32_t object_ = 0;
 };
 
 TEST_P(ColorFilterClass, ConstructionSetsTheSettingsAndAsksForTheFrameCopyLast) {

@@ -26,6 +26,7 @@
 #include "qel_pch.h"
 #include "records/post_effects.h"
 #include "support/camera_recording.h"
+#include "support/constant_set_name.h"
 #include "support/physics_fixture.h"
 #include "support/title_constants.h"
 
@@ -236,8 +237,7 @@ protected:
 
     void Rewind(uint32_t head) {
         world_.SetUsed(0);
-        world_.image().Write<uint32_t>(world_.list() + cl::kWriteBase, head);
-        world_.image().Write<uint32_t>(world_.list() + cl::kWritePointer, head);
+        world_.SetWriteBase(head);
         world_.image().Write<uint32_t>(effect_ + fx::kFirstRecord, kFirstRecordWord);
     }
     PPCContext Record() { return world_.Run(&__imp__sub_821351F0, world_.Context(effect_)); }
@@ -369,9 +369,7 @@ TEST_P(ColorFilterRecord, EveryShortfallOfRoomSubmitsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, ColorFilterRecord, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
-                         [](const testing::TestParamInfo<ConstantSet>& info) {
-                             return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-                         });
+                         test_support::physics::SetName);
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

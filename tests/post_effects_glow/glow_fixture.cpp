@@ -6,6 +6,8 @@
 
 #include "memory/flags.h"
 #include "records/post_effects.h"
+#include "support/effect_call_log.h"
+#include "support/run_from.h"
 
 namespace glow_test {
 
@@ -26,10 +28,6 @@ uint32_t Fill(uint32_t address) { return 0xC0DE0000u ^ (address * 0x9E3779B1u); 
 
 void FillRecord(const GuestImage& image, uint32_t at, uint32_t bytes) {
     for (uint32_t i = 0; i < bytes; i += 4) image.Write<uint32_t>(at + i, Fill(at + i));
-}
-
-std::string SetName(const testing::TestParamInfo<ConstantSet>& info) {
-    return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
 }
 
 namespace {
@@ -129,20 +127,13 @@ Words GlowTest::ModelConstructed(uint32_t object) const {
 }
 
 PPCContext GlowTest::Run(PPCFunc* function, uint64_t r3, uint64_t r4, uint64_t r5) {
-    PPCContext ctx = test_support::MakeContext();
-    ctx.r3 = r3;
-    ctx.r4 = r4;
-    ctx.r5 = r5;
-    function(ctx, image_.base());
-    return ctx;
+    return test_support::RunFrom(function, image_, r3, r4, r5);
 }
 
 void GlowTest::BindResourceFakes() {
     const auto u = [](uint64_t r) { return static_cast<uint32_t>(r); };
-    fakes_.BindBody(pe::fn::kRenderTexturesGet, [this, u](PPCContext& ctx, uint8_t*) {
-        log_.push_back(fmt::format("texture {} {:08X} {} {} {} {} lr {:08X}", u(ctx.r3), u(ctx.r4), u(ctx.r5),
-                                   u(ctx.r6), u(ctx.r7), u(ctx.r8), u(ctx.lr)));
-        ctx.r3 = TextureAnswer(u(ctx.r3), u(ctx.r5), u(ctx.r6));
+    test_support::effect_calls::LogTextureGets(fakes_, log_, [u](const PPCContext& ctx) {
+        return TextureAnswer(u(ctx.r3), u(ctx.r5), u(ctx.r6));
     });
     fakes_.BindBody(pe::fn::kCreateSurface, [this, u](PPCContext& ctx, uint8_t*) {
         const uint32_t p = u(ctx.r7);

@@ -13,6 +13,7 @@
 
 #include "kivo/ppc_context.h"
 #include "records/glow.h"
+#include "support/constant_set_name.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/post_effects_image.h"
@@ -32,7 +33,7 @@ void WriteWords(const GuestImage& image, uint32_t at, const Words& words);
 uint32_t Fill(uint32_t address);
 void FillRecord(const GuestImage& image, uint32_t at, uint32_t bytes);
 
-std::string SetName(const testing::TestParamInfo<ConstantSet>& info);
+using test_support::physics::SetName;
 
 // The models, over the words of a glare record (72 words) as they were.
 // GlareDef::GlareDef: the glare values but +12 ZERO, the tint alphas ONE_A,

@@ -20,6 +20,7 @@
 #include "support/arena_allocators.h"
 #include "support/camera_image.h"
 #include "support/differential.h"
+#include "support/effect_call_log.h"
 
 namespace glow_test {
 namespace {
@@ -30,6 +31,7 @@ namespace gl = ::post_effects::glow;
 namespace gs = ::post_effects::glow_sites;
 namespace pi = test_support::post_effects_image;
 namespace cam = test_support::camera;
+namespace calls = test_support::effect_calls;
 
 constexpr uint32_t kGlow = 0x4C000000u;
 constexpr uint32_t kTopGlow = 0u - gl::kSize;  // the glow's last byte the window's last
@@ -41,17 +43,9 @@ class GlowLifetime : public GlowTest {
 protected:
     GlowLifetime() {
         BindResourceFakes();
-        fakes_.BindBody(pe::fn::kReleaseSurface, [this](PPCContext& ctx, uint8_t*) {
-            log_.push_back(fmt::format("release surface +{} lr {:08X} table {:08X}", U(ctx.r3) - object_, U(ctx.lr),
-                                       image_.Read<uint32_t>(object_)));
-        });
-        fakes_.BindBody(pe::fn::kRenderTexturesRelease, [this](PPCContext& ctx, uint8_t*) {
-            log_.push_back(fmt::format("release texture +{} lr {:08X} table {:08X}", U(ctx.r3) - object_, U(ctx.lr),
-                                       image_.Read<uint32_t>(object_)));
-        });
-        fakes_.BindBody(pe::fn::kFree, [this](PPCContext& ctx, uint8_t*) {
-            log_.push_back(fmt::format("free {:08X} lr {:08X}", U(ctx.r3), U(ctx.lr)));
-        });
+        calls::LogSurfaceReleases(fakes_, image_, log_, object_);
+        calls::LogTextureReleases(fakes_, image_, log_, object_);
+        calls::LogFrees(fakes_, log_);
     }
 
     // The requests the constructor makes for a glow of w x h, in its order,

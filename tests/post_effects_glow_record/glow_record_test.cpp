@@ -27,6 +27,7 @@
 #include "records/camera_pass.h"
 #include "records/glow.h"
 #include "records/post_effects.h"
+#include "support/constant_set_name.h"
 #include "support/log_file_capture.h"
 #include "support/post_effects_image.h"
 #include "support/scoped_switch.h"
@@ -439,14 +440,10 @@ TEST_P(GlowRecordWithTheProgramsHelpers, TheWholeSequenceIsSubmitted) {
 
 INSTANTIATE_TEST_SUITE_P(Sets, GlowRecordWithTheProgramsHelpers,
                          testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
-                         [](const testing::TestParamInfo<ConstantSet>& info) {
-                             return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-                         });
+                         test_support::physics::SetName);
 
 INSTANTIATE_TEST_SUITE_P(Sets, GlowRecord, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
-                         [](const testing::TestParamInfo<ConstantSet>& info) {
-                             return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-                         });
+                         test_support::physics::SetName);
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -477,8 +477,7 @@ uint32_t GlowWorld::Used() const { return world_.image().Read<uint32_t>(world_.l
 void GlowWorld::ResetList() const {
     const uint32_t first = cam::kRecordingStorage;
     world_.SetUsed(0);
-    world_.image().Write<uint32_t>(world_.list() + cl::kWriteBase, first);
-    world_.image().Write<uint32_t>(world_.list() + cl::kWritePointer, first);
+    world_.SetWriteBase(first);
     for (uint32_t a = first; a < first + kBufferSlots * cl::kSlotSize; a += 4)
         world_.image().Write<uint32_t>(a, cam::ListWordPattern(a));
 }

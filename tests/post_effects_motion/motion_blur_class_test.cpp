@@ -16,6 +16,7 @@
 #include "effects_fixture.h"
 #include "qel_pch.h"
 #include "support/arena_allocators.h"
+#include "support/effect_call_log.h"
 #include "support/title_constants.h"
 
 namespace post_effects_test {
@@ -26,22 +27,14 @@ namespace pe = ::post_effects;
 namespace fx = ::post_effects::effect;
 namespace mb = ::post_effects::motion_blur;
 namespace sites = ::post_effects::effect_sites;
+namespace calls = test_support::effect_calls;
 
-constexpr uint32_t kDescriptor = 0x45400000u;  // a descriptor of the test's own
-constexpr uint32_t kTexture = 0x47100000u;     // RenderTextures::Get answers kTexture + 0x100 request
-constexpr uint32_t kSurface = 0x47300000u;     // CreateSurface answers kSurface + 0x100 n
-constexpr uint32_t kEdram = 0x00000A40u;       // the EDRAM base word
-constexpr uint32_t kFill = 0xC0DE0000u;
 constexpr uint32_t kTop = 0u - mb::kSize;      // the record's last byte the window's last
 static_assert(kTop == 0xFFFFDFE0u);
 
 uint32_t U(uint64_t r) { return static_cast<uint32_t>(r); }
 
-struct Size {
-    uint32_t width, height;
-};
-
-class MotionBlurClass : public EffectsTest {
+class MotionBlurClass : public EffectClassTest {
 protected:
     MotionBlurClass() {
         image_.Write<uint32_t>(pe::kEdramBase, kEdram);
@@ -53,51 +46,23 @@ protected:
                                        U(ctx.r6), U(ctx.r7), key2, U(ctx.lr)));
             ctx.r3 = kTexture + 0x100u * U(ctx.r3);
         });
-        fakes_.BindBody(pe::fn::kCreateSurface, [this](PPCContext& ctx, uint8_t*) {
-            const uint32_t p = U(ctx.r7);
-            log_.push_back(fmt::format("surface {} {} {:08X} {} params {:08X} {:08X} {:08X} lr {:08X}", U(ctx.r3),
-                                       U(ctx.r4), U(ctx.r5), U(ctx.r6), image_.Read<uint32_t>(p),
-                                       image_.Read<uint32_t>(p + 4), image_.Read<uint32_t>(p + 8), U(ctx.lr)));
-            params_.push_back(p);
-            ctx.r3 = kSurface + 0x100u * surfaces_++;
-        });
-        fakes_.BindBody(pe::fn::kReleaseSurface, [this](PPCContext& ctx, uint8_t*) {
-            log_.push_back(fmt::format("release surface +{} lr {:08X} table {:08X}", U(ctx.r3) - object_, U(ctx.lr),
-                                       image_.Read<uint32_t>(object_)));
-        });
-        fakes_.BindBody(pe::fn::kRenderTexturesRelease, [this](PPCContext& ctx, uint8_t*) {
-            log_.push_back(fmt::format("release texture +{} lr {:08X} table {:08X}", U(ctx.r3) - object_, U(ctx.lr),
-                                       image_.Read<uint32_t>(object_)));
-        });
-        fakes_.BindBody(pe::fn::kFree, [this](PPCContext& ctx, uint8_t*) {
-            log_.push_back(fmt::format("free {:08X} lr {:08X}", U(ctx.r3), U(ctx.lr)));
-        });
+        calls::LogSurfaceCreates(fakes_, image_, log_, params_, surfaces_, kSurface);
+        calls::LogSurfaceReleases(fakes_, image_, log_, object_);
+        calls::LogTextureReleases(fakes_, image_, log_, object_);
+        calls::LogFrees(fakes_, log_);
     }
 
     // A descriptor of `size` naming camera pass `pass`, with words the
     // constructor copies and does not read.
     void WriteDescriptor(Size size, uint32_t pass) {
-        const uint32_t words[9] = {3, 0x11110001u, 0x22220002u, size.width, size.height, 0x33, 0x44, 3, pass};
-        for (uint32_t i = 0; i < 9; ++i) image_.Write<uint32_t>(kDescriptor + 4 * i, words[i]);
+        EffectClassTest::WriteDescriptor(3, size.width, size.height, 0x33, 0x44, pass);
     }
-    void Fill(uint32_t object) {
-        object_ = object;
-        for (uint32_t i = 0; i < mb::kSize; i += 4) image_.Write<uint32_t>(object + i, kFill + i);
-    }
-    static void Put(WordChanges& want, uint32_t object, uint32_t offset, uint32_t value) {
-        if (value != kFill + offset) want[object + offset] = value;
-    }
-    uint32_t K(uint32_t address) const { return test_support::physics::TitleWordValue(address, set_); }
+    void Fill(uint32_t object) { EffectClassTest::Fill(object, mb::kSize); }
 
     // The host model of the constructor's words.
     WordChanges Constructed(uint32_t object, uint32_t pass) const {
         WordChanges want;
-        Put(want, object, fx::kTable, mb::kTable);
-        for (uint32_t i = 0; i < pe::descriptor::kSize; i += 4)
-            Put(want, object, fx::kDescriptor + i, image_.Read<uint32_t>(kDescriptor + i));
-        Put(want, object, fx::kFirstRecord, 1);
-        for (uint32_t offset : {fx::kNoHistory, fx::kUpdated, fx::kOff, fx::kVerticesUsed, fx::kBank})
-            Put(want, object, offset, 0);
+        WantBase(want, object, mb::kTable);
         Put(want, object, 8064, kTexture + 0x100u * 20);
         Put(want, object, 8068, kTexture + 0x100u * 1);
         Put(want, object, 8072, kSurface);
@@ -111,11 +76,6 @@ protected:
         Put(want, object, 8220, K(split ? 0x820021F8u : 0x82008828u));
         return want;
     }
-
-    std::vector<std::string> log_;
-    std::vector<uint32_t> params_;
-    uint32_t surfaces_ = 0;
-    uint32_t object_ = 0;
 };
 
 TEST_P(MotionBlurClass, ConstructionAsksForTexturesThenSurfacesAndSetsItsWords) {

@@ -28,6 +28,7 @@
 #include "records/camera_pass.h"
 #include "records/post_effects.h"
 #include "support/camera_recording.h"
+#include "support/constant_set_name.h"
 #include "support/differential.h"
 #include "support/log_file_capture.h"
 #include "support/matrix_hook_calls.h"
@@ -256,8 +257,7 @@ protected:
     // flipped).
     void FreshList() const {
         world_.SetUsed(0);
-        world_.image().Write<uint32_t>(world_.list() + cl::kWriteBase, cam::kRecordingStorage);
-        world_.image().Write<uint32_t>(world_.list() + cl::kWritePointer, cam::kRecordingStorage);
+        world_.SetWriteBase(cam::kRecordingStorage);
     }
     void AfterRecord() const {
         const GuestImage& image = world_.image();
@@ -665,9 +665,7 @@ TEST_P(MotionBlurRecord, TheRecordingLoopReachesItThroughSlotZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, MotionBlurRecord, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
-                         [](const testing::TestParamInfo<ConstantSet>& info) {
-                             return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-                         });
+                         test_support::physics::SetName);
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

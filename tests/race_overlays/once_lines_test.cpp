@@ -58,6 +58,17 @@ Registers RegistersOf(uint32_t address) {
     }
 }
 
+// The row's override called with the registers RegistersOf gives it.
+void CallRow(const race_overlays::OverrideRow& row, const test_support::GuestImage& image) {
+    const Registers r = RegistersOf(row.address);
+    PPCContext ctx = test_support::MakeContext();
+    ctx.r3 = r.r3;
+    ctx.r4 = r.r4;
+    ctx.r5 = r.r5;
+    ctx.r6 = r.r6;
+    row.override_fn(ctx, image.base());
+}
+
 TEST(RaceOverlayOnceLines, EachNativeLogsItsLabelOnceOnItsFirstCall) {
     const std::string log = test_support::LogOfAChild("QEL_RACE_OVERLAYS_ONCE_LOG", "race-overlays-once", [] {
         for (guest::OnceLabel* label : race_overlays::once::kAll) label->flag.store(0);
@@ -65,13 +76,7 @@ TEST(RaceOverlayOnceLines, EachNativeLogsItsLabelOnceOnItsFirstCall) {
         test_support::GuestImage image = oi::MakeOverlayImage();
         for (int round = 0; round < 2; ++round) {
             for (const race_overlays::OverrideRow& row : race_overlays::OverrideRows()) {
-                const Registers r = RegistersOf(row.address);
-                PPCContext ctx = test_support::MakeContext();
-                ctx.r3 = r.r3;
-                ctx.r4 = r.r4;
-                ctx.r5 = r.r5;
-                ctx.r6 = r.r6;
-                row.override_fn(ctx, image.base());
+                CallRow(row, image);
             }
         }
         race_overlays::NoSaveFlags(image.base(), 3);
@@ -95,13 +100,7 @@ TEST(RaceOverlayOnceLines, TheSwitchOffLogsNoNativeLine) {
         FLAGS_native_race_overlays_storage_().set(false);
         test_support::GuestImage image = oi::MakeOverlayImage();
         for (const race_overlays::OverrideRow& row : race_overlays::OverrideRows()) {
-            const Registers r = RegistersOf(row.address);
-            PPCContext ctx = test_support::MakeContext();
-            ctx.r3 = r.r3;
-            ctx.r4 = r.r4;
-            ctx.r5 = r.r5;
-            ctx.r6 = r.r6;
-            row.override_fn(ctx, image.base());
+            CallRow(row, image);
         }
     });
     const std::map<std::string, int> labels = test_support::NativeLabelCounts(log);

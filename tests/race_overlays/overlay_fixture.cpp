@@ -6,10 +6,6 @@ namespace race_overlays_test {
 
 namespace oi = test_support::overlay_image;
 
-std::string SetName(const testing::TestParamInfo<ConstantSet>& info) {
-    return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-}
-
 OverlayTest::OverlayTest() : set_(GetParam()), image_(oi::MakeOverlayImage({set_})) {
     oi::BindOverlayFakes(fakes_);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "kivo/ppc_context.h"
+#include "support/constant_set_name.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/overlay_image.h"
@@ -18,7 +19,7 @@ namespace race_overlays_test {
 
 using test_support::physics::ConstantSet;
 
-std::string SetName(const testing::TestParamInfo<ConstantSet>& info);
+using test_support::physics::SetName;
 
 struct Arguments {
     uint64_t r3 = 0, r4 = 0, r5 = 0, r6 = 0, r7 = 0;

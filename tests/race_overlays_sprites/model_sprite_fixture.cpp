@@ -1,9 +1,10 @@
 #include "model_sprite_fixture.h"
 
 #include <bit>
-#include <cstdio>
 
 #include "qel_pch.h"
+#include "support/first_difference.h"
+#include "support/run_from.h"
 
 namespace race_overlays_sprites_test {
 namespace {
@@ -16,10 +17,6 @@ constexpr uint32_t kTables[] = {entry::kKind1, entry::kKind2, entry::kKinds3To5,
                                 entry::kKind7, entry::kKind8, entry::kOther};
 
 }  // namespace
-
-std::string ModelSetName(const testing::TestParamInfo<test_support::physics::ConstantSet>& info) {
-    return info.param == test_support::physics::ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-}
 
 ModelSpriteTest::ModelSpriteTest() : set_(GetParam()), model_(model_image_) {
     test_support::physics::WriteTitleConstants(image_, set_);
@@ -55,12 +52,7 @@ ModelSpriteTest::ModelSpriteTest() : set_(GetParam()), model_(model_image_) {
 }
 
 PPCContext ModelSpriteTest::Run(PPCFunc* function, uint64_t r3, uint64_t r4, uint64_t r5) const {
-    PPCContext ctx = test_support::MakeContext();
-    ctx.r3 = r3;
-    ctx.r4 = r4;
-    ctx.r5 = r5;
-    function(ctx, image_.base());
-    return ctx;
+    return test_support::RunFrom(function, image_, r3, r4, r5);
 }
 
 void ModelSpriteTest::Build(uint32_t sprite) const {
@@ -93,15 +85,10 @@ void ModelSpriteTest::Show(const Shown& s, uint32_t sprite) const {
 }
 
 bool ModelSpriteTest::ExpectSpriteSame(const std::string& what, uint32_t sprite) const {
-    for (uint32_t k = 0; k < ms::kRecordSize; k += 4) {
-        const uint32_t got = image_.Read<uint32_t>(sprite + k);
-        const uint32_t want = model_image_.Read<uint32_t>(sprite + k);
-        if (got != want) {
-            char line[96];
-            std::snprintf(line, sizeof line, "+%u: 0x%08X, the model 0x%08X", k, got, want);
-            ADD_FAILURE() << what << " (sprite): " << line;
-            return false;
-        }
+    const std::string difference = test_support::FirstDifference(image_, model_image_, sprite, ms::kRecordSize);
+    if (!difference.empty()) {
+        ADD_FAILURE() << what << " (sprite): " << difference << ", the model's second";
+        return false;
     }
     const uint32_t state = image_.Read<uint32_t>(os::random::kState);
     const uint32_t want = model_image_.Read<uint32_t>(os::random::kState);

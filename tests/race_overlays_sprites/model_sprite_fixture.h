@@ -14,6 +14,7 @@
 #include "kivo/ppc_context.h"
 #include "model_sprite_model.h"
 #include "records/overlay_sprites.h"
+#include "support/constant_set_name.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/title_constants.h"
@@ -66,6 +67,6 @@ protected:
     ModelSpriteModel model_;
 };
 
-std::string ModelSetName(const testing::TestParamInfo<test_support::physics::ConstantSet>& info);
+using test_support::physics::SetName;
 
 }  // namespace race_overlays_sprites_test

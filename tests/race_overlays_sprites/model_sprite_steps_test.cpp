@@ -190,7 +190,7 @@ TEST_P(ModelSpriteSteps, TheRiseDropsOnePointAtTheAnchorPerTick) {
 INSTANTIATE_TEST_SUITE_P(Sets, ModelSpriteSteps,
                          testing::Values(test_support::physics::ConstantSet::kPlausible,
                                          test_support::physics::ConstantSet::kScrambled),
-                         ModelSetName);
+                         SetName);
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -255,9 +255,9 @@ TEST_P(ModelSpriteRows, ASpriteEndingAtTheTopOfTheWindow) {
 
 const auto kSets = testing::Values(test_support::physics::ConstantSet::kPlausible,
                                    test_support::physics::ConstantSet::kScrambled);
-INSTANTIATE_TEST_SUITE_P(Sets, ModelSpriteLife, kSets, ModelSetName);
-INSTANTIATE_TEST_SUITE_P(Sets, ModelSpriteRows, kSets, ModelSetName);
-INSTANTIATE_TEST_SUITE_P(Sets, ModelSpritePlace, kSets, ModelSetName);
+INSTANTIATE_TEST_SUITE_P(Sets, ModelSpriteLife, kSets, SetName);
+INSTANTIATE_TEST_SUITE_P(Sets, ModelSpriteRows, kSets, SetName);
+INSTANTIATE_TEST_SUITE_P(Sets, ModelSpritePlace, kSets, SetName);
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

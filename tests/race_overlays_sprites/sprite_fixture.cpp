@@ -1,8 +1,8 @@
 #include "sprite_fixture.h"
 
-#include <cstdio>
-
 #include "qel_pch.h"
+#include "support/first_difference.h"
+#include "support/run_from.h"
 
 namespace race_overlays_sprites_test {
 namespace {
@@ -83,12 +83,7 @@ void SpriteTest::WritePosition(float x, float y, float z, float w) const {
 }
 
 PPCContext SpriteTest::Run(PPCFunc* function, uint64_t r3, uint64_t r4, uint64_t r5) const {
-    PPCContext ctx = test_support::MakeContext();
-    ctx.r3 = r3;
-    ctx.r4 = r4;
-    ctx.r5 = r5;
-    function(ctx, image_.base());
-    return ctx;
+    return test_support::RunFrom(function, image_, r3, r4, r5);
 }
 
 void SpriteTest::Build(uint32_t sprite) {
@@ -101,16 +96,8 @@ void SpriteTest::Build(uint32_t sprite) {
 }
 
 void SpriteTest::ExpectSame(uint32_t at, uint32_t size, const std::string& what) const {
-    for (uint32_t k = 0; k < size; k += 4) {
-        const uint32_t got = image_.Read<uint32_t>(at + k);
-        const uint32_t want = model_image_.Read<uint32_t>(at + k);
-        if (got != want) {
-            char line[96];
-            std::snprintf(line, sizeof line, "+%u: 0x%08X, the model 0x%08X", k, got, want);
-            ADD_FAILURE() << what << ": " << line;
-            return;
-        }
-    }
+    const std::string difference = test_support::FirstDifference(image_, model_image_, at, size);
+    if (!difference.empty()) ADD_FAILURE() << what << ": " << difference << ", the model's second";
 }
 
 void SpriteTest::ExpectSpriteSame(const std::string& what, uint32_t sprite) const {

@@ -14,6 +14,7 @@
 #include "kivo/ppc_context.h"
 #include "light_sprite_model.h"
 #include "records/overlay_sprites.h"
+#include "support/constant_set_name.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/title_constants.h"
@@ -28,9 +29,7 @@ inline constexpr uint32_t kTextureTable = 0x40101300u;  // 12 words: nine slots 
 inline constexpr uint32_t kTextureWords = 12;
 constexpr uint32_t TextureHandle(uint32_t i) { return 0x7E0000A0u + 0x101u * i; }
 
-inline std::string SetName(const testing::TestParamInfo<ConstantSet>& info) {
-    return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-}
+using test_support::physics::SetName;
 
 struct LightParams {
     uint32_t lifetime;

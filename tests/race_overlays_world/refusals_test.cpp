@@ -38,6 +38,13 @@ protected:
     void FillPageZero() const {
         for (uint32_t o = 0; o < 4096; o += 4) image_.Write<uint32_t>(o, 0xCA000000u + o);
     }
+    // The host writer's chunk for the recorder (the single one or the list's) into the model.
+    void WriteModelChunk(const Recorder& r) {
+        if (r.function == kRecorders[0].function)
+            WriteSingleChunk(model_, kCommandList, r.record, kPass, kLayer);
+        else
+            WriteListChunk(model_, kCommandList, r.record, kPass, kLayer);
+    }
     void ExpectPageZeroUntouched() const {
         uint32_t changed = 0;
         for (uint32_t o = 0; o < 4096; o += 4) changed += image_.Read<uint32_t>(o) != 0xCA000000u + o;
@@ -70,10 +77,7 @@ TEST_P(Refusals, EveryShortfallRecordsNothingPastTheRefusal) {
         ResetList(r.need);
         submitted_.clear();
         Snapshot();
-        if (r.function == kRecorders[0].function)
-            WriteSingleChunk(model_, kCommandList, r.record, kPass, kLayer);
-        else
-            WriteListChunk(model_, kCommandList, r.record, kPass, kLayer);
+        WriteModelChunk(r);
         Run(r.function, r.record);
         EXPECT_EQ(Differences(), std::vector<uint32_t>{});
         EXPECT_EQ(submitted_.size(), 1u);
@@ -104,10 +108,7 @@ TEST_P(Refusals, TheListsOwnOpenChunkIsRecordedIntoAndClosed) {
         image_.Write<uint32_t>(kCommandList + cl::kWritePointer, kBuffer + 32);
         image_.Write<uint32_t>(kCommandList + cl::kUsed, kUsedBefore + 2);
         Snapshot();
-        if (r.function == kRecorders[0].function)
-            WriteSingleChunk(model_, kCommandList, r.record, kPass, kLayer);
-        else
-            WriteListChunk(model_, kCommandList, r.record, kPass, kLayer);
+        WriteModelChunk(r);
         Run(r.function, r.record);
         EXPECT_EQ(Differences(), std::vector<uint32_t>{});
         ASSERT_EQ(submitted_.size(), 1u);

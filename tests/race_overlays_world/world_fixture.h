@@ -15,6 +15,7 @@
 #include "chunk_writer.h"
 #include "kivo/ppc_context.h"
 #include "records/overlay_sprites.h"
+#include "support/constant_set_name.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/title_constants.h"
@@ -37,9 +38,7 @@ inline constexpr uint32_t kPass = 0x826BAC00u + 592u * kPassNumber;
 inline constexpr uint32_t kLayer = 491;
 inline constexpr uint32_t kPatternBase = 0xB0000000u;  // buffer word at offset o holds kPatternBase + o
 
-inline std::string SetName(const testing::TestParamInfo<ConstantSet>& info) {
-    return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
-}
+using test_support::physics::SetName;
 
 class WorldTest : public testing::TestWithParam<ConstantSet> {
 protected:

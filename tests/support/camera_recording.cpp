@@ -69,6 +69,11 @@ void RecordingWorld::SetFreeSlots(uint32_t free_slots) const { SetUsed(kRecordin
 
 void RecordingWorld::SetUsed(uint32_t used) const { image_.Write<uint32_t>(kRecordingList + cl::kUsed, used); }
 
+void RecordingWorld::SetWriteBase(uint32_t at) const {
+    image_.Write<uint32_t>(kRecordingList + cl::kWriteBase, at);
+    image_.Write<uint32_t>(kRecordingList + cl::kWritePointer, at);
+}
+
 void RecordingWorld::OpenChunkHere() const { cl::OpenChunk(image_.base(), kRecordingList); }
 
 void RecordingWorld::OpenChunkElsewhere() const { cl::OpenChunk(image_.base(), kOtherList); }

@@ -103,6 +103,9 @@ public:
     // The list's used count: capacity - free.
     void SetFreeSlots(uint32_t free_slots) const;
     void SetUsed(uint32_t used) const;
+    // The list's write base and write pointer at `at`: the next recording's
+    // slots from there.
+    void SetWriteBase(uint32_t at) const;
     // A chunk open on this list (as CommandList::OpenChunk leaves it), or on
     // the other list while this one has none.
     void OpenChunkHere() const;

@@ -276,8 +276,8 @@ inline constexpr unsigned kGlareInitSaved = 1;
 // parameter block {EDRAM base, 0, 0} at frame + 80.
 inline constexpr uint32_t kConstruct = 144;
 inline constexpr unsigned kConstructSaved = 4;
-inline constexpr uint32_t kSurfaceParams = 80;
-inline constexpr uint32_t kSurfaceParamsSize = 12;
+using post_effects::frames::kSurfaceParams;  // the effects' one parameter block
+using post_effects::frames::kSurfaceParamsSize;
 static_assert(kSurfaceParams + kSurfaceParamsSize <= kConstruct - 8 - 8 * kConstructSaved);
 // Glow::~Glow keeps r29 (the last word), r30 (the word) and r31 (the object).
 inline constexpr uint32_t kDestruct = 112;

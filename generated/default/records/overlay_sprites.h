@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "records/call_sites.h"
+
 namespace overlay_sprites {
 
 inline constexpr uint32_t kOneWord = 0x82000A30u;   // ONE
@@ -220,15 +222,13 @@ inline constexpr uint32_t kRandomRangeRand = 0x8211F134u;
 }  // namespace sites
 
 // The functions' ranges, for tests that check a site lies in its caller.
-struct Range {
-    uint32_t begin, end;
-};
+using call_sites::Inside;
+using call_sites::Range;
 inline constexpr Range kShowRange{0x8211EAA0u, 0x8211EB60u};
 inline constexpr Range kRecordRange{0x8211EC18u, 0x8211F060u};
 inline constexpr Range kConstructRange{0x8211F060u, 0x8211F0C0u};
 inline constexpr Range kDestructorRange{0x8211F0C0u, 0x8211F118u};
 inline constexpr Range kRandomRangeRange{0x8211F118u, 0x8211F178u};
-constexpr bool Inside(uint32_t site, Range r) { return site > r.begin && site < r.end; }
 static_assert(Inside(sites::kShowRand, kShowRange) && Inside(sites::kConstructOverlay, kConstructRange));
 static_assert(Inside(sites::kRecordListReset, kRecordRange) && Inside(sites::kRecordLayer, kRecordRange));
 static_assert(Inside(sites::kRecordIfShown, kRecordRange) && sites::kRecordLayer < sites::kRecordIfShown);
@@ -354,12 +354,10 @@ enum Step : uint32_t {
 };
 constexpr uint32_t Site(uint32_t recorder, uint32_t step) { return recorder + 0x40u + 0x20u * step; }
 
-struct Range {
-    uint32_t begin, end;
-};
+using call_sites::Inside;
+using call_sites::Range;
 inline constexpr Range kSingleRange{fn::kRecordSingle, fn::kRecordList};
 inline constexpr Range kListRange{fn::kRecordList, fn::kRecordIfShown};
-constexpr bool Inside(uint32_t site, Range r) { return site > r.begin && site < r.end; }
 static_assert(Inside(Site(fn::kRecordSingle, kSteps - 1), kSingleRange));
 static_assert(Inside(Site(fn::kRecordList, kSteps - 1), kListRange));
 
@@ -491,15 +489,13 @@ inline constexpr uint32_t kRotateCos = 0x8211F96Cu;
 inline constexpr uint32_t kRotateSin = 0x8211F97Cu;
 }  // namespace sites
 
-struct Range {
-    uint32_t begin, end;
-};
+using call_sites::Inside;
+using call_sites::Range;
 inline constexpr Range kSparkleRange{0x8211F1C8u, 0x8211F278u};
 inline constexpr Range kBurst30Range{0x8211F530u, 0x8211F6F8u};
 inline constexpr Range kBurst20Range{0x8211F6F8u, 0x8211F8C0u};
 inline constexpr Range kRotateRange{0x8211F8C0u, 0x8211FF20u};
 inline constexpr Range kConstructRange{0x82122880u, 0x82122900u};
-constexpr bool Inside(uint32_t site, Range r) { return site > r.begin && site < r.end; }
 static_assert(Inside(sites::kConstructOverlay, kConstructRange));
 static_assert(Inside(sites::kSparkleVisible, kSparkleRange) && Inside(sites::kSparkleTexture, kSparkleRange));
 static_assert(Inside(sites::kBurst30.x, kBurst30Range) && Inside(sites::kBurst30.uv, kBurst30Range));

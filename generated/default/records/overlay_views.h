@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "records/call_sites.h"
+
 namespace overlay_views {
 
 inline constexpr uint32_t kOneWord = 0x82000A30u;   // ONE
@@ -291,9 +293,8 @@ inline constexpr uint32_t kNoFlagsSecond = 0x821271D8u;
 }  // namespace sites
 
 // The functions' ranges, for tests that check a site lies in its caller.
-struct Range {
-    uint32_t begin, end;
-};
+using call_sites::Inside;
+using call_sites::Range;
 inline constexpr Range kDestructorRange{0x82126818u, 0x82126860u};
 inline constexpr Range kReleaseViewRange{0x82126570u, 0x82126630u};
 inline constexpr Range kMakeViewRange{0x82126660u, 0x821266C8u};
@@ -313,7 +314,6 @@ inline constexpr Range kBodyPositionRange{0x82126F80u, 0x82126FF0u};
 inline constexpr Range kBodyMatrixCopyRange{0x82126FF0u, 0x821270E8u};
 inline constexpr Range kModelMatrixRange{0x821270E8u, 0x82127140u};
 inline constexpr Range kNoSaveFlagsRange{0x82127198u, 0x82127210u};
-constexpr bool Inside(uint32_t site, Range r) { return site > r.begin && site < r.end; }
 static_assert(Inside(sites::kDestructorFree, kDestructorRange));
 static_assert(Inside(sites::kReleaseDestroy, kReleaseViewRange) && Inside(sites::kReleaseAllFree, kReleaseViewRange));
 static_assert(sites::kReleaseDestroy < sites::kReleaseFree && sites::kReleaseFree < sites::kReleaseAllDestroy);
