@@ -362,7 +362,7 @@ TEST_P(ModelSpriteBuilders, ASpriteEndingAtTheTopOfTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, ModelSpriteBuilders, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
-                         ModelSetName);
+                         SetName);
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace
