@@ -1,0 +1,39 @@
+#include "race_overlays/car_overlays_lines.h"
+
+#include <atomic>
+
+#include "base/log.h"
+
+namespace race_overlays {
+namespace {
+
+// A missing child is missing on every tick and recording pass after it, so
+// only the first reports of a kind are logged.
+constexpr uint32_t kLoggedReports = 8;
+
+std::atomic<uint32_t> g_missing_child{0};
+std::atomic<uint32_t> g_candidates_full{0};
+
+bool Admit(std::atomic<uint32_t>& count, const char* what) {
+    const uint32_t seen = count.fetch_add(1, std::memory_order_relaxed);
+    if (seen == kLoggedReports) base::Log(base::LogLevel::kError, "car overlays: further {} are not logged", what);
+    return seen < kLoggedReports;
+}
+
+}  // namespace
+
+void ReportMissingChild(const char* function, uint32_t object, uint32_t word, uint32_t slot) {
+    if (!Admit(g_missing_child, "missing children")) return;
+    base::Log(base::LogLevel::kError, "{}: car overlays 0x{:08X} has no child at +{}; its slot {} call is skipped",
+              function, object, word, slot);
+}
+
+void ReportCandidatesFull(uint32_t object, uint32_t most) {
+    if (!Admit(g_candidates_full, "full candidate lists")) return;
+    base::Log(base::LogLevel::kError,
+              "CarOverlays::BindModel: car overlays 0x{:08X}: the scene holds more than {} models of kinds 2, 1 and "
+              "3; only the first {} are compared",
+              object, most, most);
+}
+
+}  // namespace race_overlays
