@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "guest/byte_order.h"
+#include "guest/image_layout.h"
 #include "guest/unbuilt_body.h"
 #include "qel_pch.h"
 #include "race_overlays/flags.h"
@@ -36,7 +37,11 @@ constexpr double kTickNs = 1e9 / 30.0;  // the 33.3 ms logic tick
 constexpr uint32_t kObjects = 0x4A000000u;  // object i at + 0x1000 i
 constexpr uint32_t kChildBlocks = 0x4A100000u;  // object i's children at + 0x2000 i
 constexpr uint32_t kChildTable = 0x4A200000u;
-constexpr uint32_t kChildReset = 0x82F85000u, kChildUpdate = 0x82F85010u, kChildRecord = 0x82F85020u;
+// The children's slots: addresses past the title's code that the lookup
+// table still covers, so that their calls cost what the title's do.
+constexpr uint32_t kChildFakes = guest::kCodeBase + guest::kCodeSize + 0x100u;
+constexpr uint32_t kChildReset = kChildFakes, kChildUpdate = kChildFakes + 0x10, kChildRecord = kChildFakes + 0x20;
+static_assert(kChildRecord - guest::kCodeBase <= guest::kLookupLastOffset);
 
 uint64_t g_child_calls = 0;
 uint64_t g_step_calls = 0;
