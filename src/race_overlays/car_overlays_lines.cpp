@@ -36,4 +36,9 @@ void ReportCandidatesFull(uint32_t object, uint32_t most) {
               object, most, most);
 }
 
+void ResetCarOverlaysLinesForTesting() {
+    g_missing_child.store(0, std::memory_order_relaxed);
+    g_candidates_full.store(0, std::memory_order_relaxed);
+}
+
 }  // namespace race_overlays

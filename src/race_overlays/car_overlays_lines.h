@@ -14,4 +14,7 @@ void ReportMissingChild(const char* function, uint32_t object, uint32_t word, ui
 // <most> models of kinds 2, 1 and 3; only the first <most> are compared"
 void ReportCandidatesFull(uint32_t object, uint32_t most);
 
+// Lets the next reports of both kinds be logged again (tests).
+void ResetCarOverlaysLinesForTesting();
+
 }  // namespace race_overlays

@@ -240,23 +240,31 @@ TEST_P(Tick, AnObjectAcrossTheTopOfTheWindowWrapsItsWords) {
         ctx.r3 = object;
         __imp__sub_82122958(ctx, base);
     };
+    // The view accessors' switch off against on, for this object and for
+    // one in the middle of memory that rebinds the same way.
+    SetWord(kObject + co::kBoundRacer, RacerOf(kOwnView) + 9);
+    for (const uint32_t object : {kObject, kTop}) {
+        SCOPED_TRACE(object);
+        PPCContext start = test_support::MakeContext();
+        start.r3 = object;
+        const test_support::ScratchMask below_stack{{{test_support::kStackTop - test_support::kStackSize,
+                                                      test_support::kStackSize - 0x100u}}};
+        const auto outcome = test_support::RunTwoForms(
+            image_, start,
+            [&](PPCContext& c, uint8_t* base) {
+                test_support::ScopedSwitch off(FLAGS_native_race_overlays_storage_(), false);
+                both(c, base);
+            },
+            [&](PPCContext& c, uint8_t* base) {
+                test_support::ScopedSwitch on(FLAGS_native_race_overlays_storage_(), true);
+                both(c, base);
+            },
+            below_stack);
+        EXPECT_TRUE(outcome.differences.empty()) << outcome.differences.front();
+    }
+
     PPCContext ctx = test_support::MakeContext();
     ctx.r3 = kTop;
-    const test_support::ScratchMask below_stack{{{test_support::kStackTop - test_support::kStackSize,
-                                                  test_support::kStackSize - 0x100u}}};
-    const auto outcome = test_support::RunTwoForms(
-        image_, ctx,
-        [&](PPCContext& c, uint8_t* base) {
-            test_support::ScopedSwitch off(FLAGS_native_race_overlays_storage_(), false);
-            both(c, base);
-        },
-        [&](PPCContext& c, uint8_t* base) {
-            test_support::ScopedSwitch on(FLAGS_native_race_overlays_storage_(), true);
-            both(c, base);
-        },
-        below_stack);
-    EXPECT_TRUE(outcome.differences.empty()) << outcome.differences.front();
-
     ClearCalls();
     both(ctx, image_.base());
     EXPECT_EQ(Word(0xFFFFFFB0u), 0u) << "+432";
