@@ -134,7 +134,7 @@ PPC_FUNC_IMPL(__imp__sub_82126220) {
         ctx.r3 = U32(ctx.r31);                                                // mr r3,r31
         Call(ctx, base, &sub_82126158, sites::kTickUpdate);                   // bl CarOverlays::Update
     }
-    car_overlays_steps::CallEveryChild(ctx, base, co::kSlotUpdate, sites::kTickChildren, "CarOverlays::Tick");
+    car_overlays_steps::CallEveryChild(ctx, base, co::kSlotUpdate, sites::kTickChildren);
     guest_frames::Close(ctx, base, frames::kTick, frames::kTickSaved);
 }
 

@@ -134,7 +134,7 @@ PPC_FUNC_IMPL(__imp__sub_821253F0) {
 PPC_FUNC_IMPL(__imp__sub_82123880) {
     guest_frames::Open(ctx, base, frames::kReset, frames::kResetSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
-    car_overlays_steps::CallEveryChild(ctx, base, co::kSlotReset, sites::kResetChildren, "CarOverlays::Reset");
+    car_overlays_steps::CallEveryChild(ctx, base, co::kSlotReset, sites::kResetChildren);
 
     word_runs::ZeroRun(ctx, base, U32(ctx.r31 + co::kStepState), co::kStepStateWords);  // addi r10,r31,432; li r9,72
     ctx.r10 = co::kInitialRecordedMode;                                       // li r10,6

@@ -32,7 +32,6 @@ static_assert(co::fn::kRecordSprites == 0x82122958u);
 constexpr uint32_t kVehicle = 4;  // the view's vehicle word
 constexpr uint32_t kModel = 8;    // the view's model word
 constexpr uint32_t kOwnViewA = 0, kOwnViewB = 1;
-constexpr char kFunction[] = "CarOverlays::RecordSprites";
 
 // The camera pass numbers each call records.
 constexpr uint32_t kPass0 = 0, kPass1 = 1, kPass2 = 2, kPass3 = 3;
@@ -41,7 +40,7 @@ constexpr uint32_t kPass0 = 0, kPass1 = 1, kPass2 = 2, kPass3 = 3;
 void RecordFor(PPCContext& ctx, uint8_t* base, Family family, uint32_t pass, uint32_t call) {
     ctx.r4 = pass;                                                            // li r4,pass
     car_overlays_steps::CallChildSlot(ctx, base, U32(ctx.r31), co::Child(family, U32(ctx.r29)), co::kSlotRecordPass,
-                                      sites::RecordCall(family, call), kFunction);  // lwz r3; lwz; lwz 28(r11); bctrl
+                                      sites::RecordCall(family, call));  // lwz r3; lwz; lwz 28(r11); bctrl
 }
 
 // Whether the screen is split: the viewports table's third word.

@@ -7,11 +7,10 @@
 namespace race_overlays {
 namespace {
 
-// A missing child is missing on every tick and recording pass after it, so
-// only the first reports of a kind are logged.
+// A scene that overfills the list does so at every binding of the race, so
+// only the first reports are logged.
 constexpr uint32_t kLoggedReports = 8;
 
-std::atomic<uint32_t> g_missing_child{0};
 std::atomic<uint32_t> g_candidates_full{0};
 
 bool Admit(std::atomic<uint32_t>& count, const char* what) {
@@ -22,12 +21,6 @@ bool Admit(std::atomic<uint32_t>& count, const char* what) {
 
 }  // namespace
 
-void ReportMissingChild(const char* function, uint32_t object, uint32_t word, uint32_t slot) {
-    if (!Admit(g_missing_child, "missing children")) return;
-    base::Log(base::LogLevel::kError, "{}: car overlays 0x{:08X} has no child at +{}; its slot {} call is skipped",
-              function, object, word, slot);
-}
-
 void ReportCandidatesFull(uint32_t object, uint32_t most) {
     if (!Admit(g_candidates_full, "full candidate lists")) return;
     base::Log(base::LogLevel::kError,
@@ -37,7 +30,6 @@ void ReportCandidatesFull(uint32_t object, uint32_t most) {
 }
 
 void ResetCarOverlaysLinesForTesting() {
-    g_missing_child.store(0, std::memory_order_relaxed);
     g_candidates_full.store(0, std::memory_order_relaxed);
 }
 

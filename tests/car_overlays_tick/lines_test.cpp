@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "car_overlays_steps.h"
 #include "qel_pch.h"
 #include "race_overlays/car_overlays_lines.h"
 #include "support/log_file_capture.h"
@@ -19,8 +20,12 @@ namespace QEL_TEST_UNIT {
 
 class Lines : public TickTest {
 protected:
-    Lines() { race_overlays::ResetCarOverlaysLinesForTesting(); }
-    ~Lines() override { race_overlays::ResetCarOverlaysLinesForTesting(); }
+    Lines() { Rearm(); }
+    ~Lines() override { Rearm(); }
+    static void Rearm() {
+        race_overlays::ResetCarOverlaysLinesForTesting();
+        car_overlays_steps::g_missing_children.store(0);
+    }
 
     static size_t Count(const std::string& text, const std::string& line) {
         size_t n = 0;
@@ -34,10 +39,11 @@ TEST_P(Lines, AMissingChildIsNamedEightTimesThenOnceMore) {
     test_support::LogFileCapture log;
     for (int tick = 0; tick < 12; ++tick) Run(__imp__sub_82126220);
     const std::string text = log.Text();
-    EXPECT_EQ(Count(text, "CarOverlays::Tick: car overlays 0x49070000 has no child at +376; its slot 4 call is skipped"),
+    EXPECT_EQ(Count(text, "CarOverlays: the object at 0x49070000 has no child in its word +376 (its block was never "
+                          "had); slot 4 is not called"),
               8u)
         << text;
-    EXPECT_EQ(Count(text, "car overlays: further missing children are not logged"), 1u) << text;
+    EXPECT_EQ(Count(text, "CarOverlays: further missing children are not logged"), 1u) << text;
     EXPECT_EQ(Count(text, "has no child"), 8u) << text;
 }
 
