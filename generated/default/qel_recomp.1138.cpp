@@ -27,7 +27,6 @@ namespace frames = car_overlays::tick::frames;
 namespace sites = car_overlays::tick::sites;
 
 using namespace ppc_ops;
-using title_word_loads::LoadK;
 using title_word_loads::LoadWord;
 
 namespace {
@@ -139,11 +138,7 @@ PPC_FUNC_IMPL(__imp__sub_82123880) {
     word_runs::ZeroRun(ctx, base, U32(ctx.r31 + co::kStepState), co::kStepStateWords);  // addi r10,r31,432; li r9,72
     ctx.r10 = co::kInitialRecordedMode;                                       // li r10,6
     PPC_STORE_U32(U32(ctx.r31) + co::kRecordedMode, U32(ctx.r10));            // stw r10,788(r31)
-    ctx.f0 = LoadK(ctx, base, overlay_views::kZeroWord);                      // lis r11,-32256; lfs f0,2612(r11)
-    Stfs(base, U32(ctx.r31) + co::kThirdPosition + 0, ctx.f0);                // stfs f0,768(r31)
-    Stfs(base, U32(ctx.r31) + co::kThirdPosition + 4, ctx.f0);                // stfs f0,772(r31)
-    Stfs(base, U32(ctx.r31) + co::kThirdPosition + 8, ctx.f0);                // stfs f0,776(r31)
-    ctx.f13 = LoadK(ctx, base, overlay_views::kOneWord);                      // lfs f13,2608(r11)
-    Stfs(base, U32(ctx.r31) + co::kThirdPosition + 12, ctx.f13);              // stfs f13,780(r31)
+    title_word_loads::StoreOriginPoint(ctx, base, U32(ctx.r31) + co::kThirdPosition, overlay_views::kZeroWord,
+                                       overlay_views::kOneWord);              // lfs f0; stfs x3 768(r31); lfs f13; stfs
     guest_frames::Close(ctx, base, frames::kReset, frames::kResetSaved);
 }
