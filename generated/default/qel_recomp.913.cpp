@@ -86,12 +86,8 @@ PPC_FUNC_IMPL(__imp__sub_820EFCF8) {
         ctx.r4 = Low32(ctx.r30);                           // mr r4,r30
         Call(ctx, base, &sub_820A0AC0, sites::kPlacePrevious);  // Matrix::Copy
         EnterScalar(ctx);
-        ctx.f0 = LoadK(ctx, base, sk::kZero);                   // lis r11,-32256; lfs f0,2612(r11)
-        Stfs(base, Low32(ctx.r31) + ss::kMovement + 0, ctx.f0);    // stfs f0,416(r31)
-        Stfs(base, Low32(ctx.r31) + ss::kMovement + 4, ctx.f0);    // stfs f0,420(r31)
-        Stfs(base, Low32(ctx.r31) + ss::kMovement + 8, ctx.f0);    // stfs f0,424(r31)
-        ctx.f13 = LoadK(ctx, base, sk::kOne);                  // lfs f13,2608(r11)
-        Stfs(base, Low32(ctx.r31) + ss::kMovement + 12, ctx.f13);  // stfs f13,428(r31)
+        title_word_loads::StoreOriginPoint(ctx, base, Low32(ctx.r31) + ss::kMovement, sk::kZero,
+                                           sk::kOne);  // lfs f0; stfs x3 416(r31); lfs f13; stfs 428(r31)
     }
     guest_frames::Close(ctx, base, kPlaceFrame, kPlaceSaved);
 }

@@ -182,4 +182,129 @@ inline constexpr uint32_t kSetTextures108 = 0x8212D6D8u;
 inline constexpr uint32_t kMarkerSetTextures = 0x8212CC10u;
 }  // namespace fn
 
+
+// ---------------------------------------------------------------------------
+// The tick, the update order, the model binding, the reset and the recording
+// pass: what they call, their frames and their call sites.
+namespace tick {
+
+// The eight update steps, in the order CarOverlays::Update runs them.
+inline constexpr std::array<uint32_t, 8> kUpdateSteps = {
+    0x82124EE0u,  // CarOverlays::UpdateTrails
+    0x82125B60u,  // CarOverlays::UpdateSmoke
+    0x821251C0u,  // CarOverlays::UpdateLightSprites
+    0x821252D0u,  // CarOverlays::UpdateParticlesB
+    0x82124728u,  // CarOverlays::UpdateSparks
+    0x82123E48u,  // CarOverlays::UpdateModelSprites
+    0x82123A80u,  // CarOverlays::UpdateMarkers
+    0x82125798u,  // CarOverlays::UpdateParticlesC
+};
+
+// The race kinds for which the update steps run.
+inline constexpr uint32_t kStepKindA = 0;
+inline constexpr uint32_t kStepKindB = 3;
+
+// The camera modes for which the recording pass adds pass 3 (not split).
+inline constexpr uint32_t kModeA = 1;
+inline constexpr uint32_t kModeB = 2;
+constexpr bool AddsPass3(uint32_t mode) { return mode == kModeA || mode == kModeB; }
+
+// The viewports table's third word: not 0 when the screen is split.
+inline constexpr uint32_t kSplitWord = 8;
+
+// The family of a child word of the record (kChildren words from +148).
+constexpr Family FamilyOfWord(uint32_t word) {
+    for (uint32_t f = 0; f < kFamilies; ++f) {
+        const FamilyInfo& info = kFamilyInfo[f];
+        if (word >= info.first && word < info.first + 4 * info.count) return static_cast<Family>(f);
+    }
+    return Family::kTrail;
+}
+static_assert(FamilyOfWord(376) == Family::kMarker && FamilyOfWord(392) == Family::kParticlesC);
+
+// The candidates BindModel appends at most: the list keeps its terminating zero.
+inline constexpr uint32_t kMostCandidates = kCandidateWords - 1;
+
+namespace fn {
+inline constexpr uint32_t kView = 0x82126550u;
+inline constexpr uint32_t kViewportEntry = 0x821264A8u;
+inline constexpr uint32_t kBodyMatrixCopy = 0x82126FF0u;
+inline constexpr uint32_t kModelMatrix = 0x821270E8u;
+inline constexpr uint32_t kRacerId = 0x82126AE0u;
+inline constexpr uint32_t kFindModel = 0x820C5D70u;
+}  // namespace fn
+
+// Frames (bytes below the caller's r1) and their saved registers from r31 down.
+namespace frames {
+inline constexpr uint32_t kTick = 256, kTickSaved = 4;            // r31 this, r30 the view, r29 the entry, r28
+inline constexpr uint32_t kTickBody = 80, kTickModel = 144;       // the two 64-byte matrices
+inline constexpr uint32_t kUpdate = 96, kUpdateSaved = 1;         // r31 this
+inline constexpr uint32_t kReset = 112, kResetSaved = 2;          // r31 this, r30 the index
+inline constexpr uint32_t kRecord = 112, kRecordSaved = 3;        // r31 this, r30 the view, r29 the index
+inline constexpr uint32_t kBind = 400, kBindSaved = 6;            // r31 .. r26
+inline constexpr uint32_t kBindMatrix = 80;                       // the body matrix, 64 bytes
+inline constexpr uint32_t kBindList = 144;                        // the 50-word candidate list
+// The list ends where the saved registers begin.
+static_assert(kBindList + 4 * kCandidateWords == kBind - 16 - 8 * (kBindSaved - 1));
+static_assert(kTickModel + kMatrixBytes <= kTick - 16 - 8 * (kTickSaved - 1));
+}  // namespace frames
+
+// Return addresses of the calls, inside each function.
+namespace sites {
+// CarOverlays::Tick (0x82126220 .. 0x82126498).
+inline constexpr uint32_t kTickView = 0x82126240u;
+inline constexpr uint32_t kTickViewportEntry = 0x8212624Cu;
+inline constexpr uint32_t kTickLeftReset = 0x82126278u;
+inline constexpr uint32_t kTickBodyMatrix = 0x821262A0u;
+inline constexpr uint32_t kTickModelMatrix = 0x821262ACu;
+inline constexpr uint32_t kTickRacerCompare = 0x821262E4u;
+inline constexpr uint32_t kTickBindModel = 0x82126304u;
+inline constexpr uint32_t kTickRacerStore = 0x82126314u;
+inline constexpr uint32_t kTickUpdate = 0x8212636Cu;
+// By family (Family's order): the children's slot-4 calls.
+inline constexpr std::array<uint32_t, kFamilies> kTickChildren = {
+    0x82126394u, 0x821263A8u, 0x821263D0u, 0x82126408u, 0x821263E4u, 0x8212642Cu, 0x82126444u, 0x82126468u,
+};
+// CarOverlays::Update (0x82126158 .. 0x821261C0): step k returns to + 8k.
+inline constexpr uint32_t kUpdateFirst = 0x82126170u;
+constexpr uint32_t UpdateStep(uint32_t k) { return kUpdateFirst + 8 * k; }
+// CarOverlays::Reset (0x82123880 .. 0x82123A00): the children's slot-3 calls.
+inline constexpr std::array<uint32_t, kFamilies> kResetChildren = {
+    0x821238B4u, 0x821238C8u, 0x821238F0u, 0x82123928u, 0x82123904u, 0x8212394Cu, 0x82123964u, 0x82123988u,
+};
+// CarOverlays::BindModel (0x821253F0 .. 0x82125610).
+inline constexpr uint32_t kBindView = 0x82125418u;
+inline constexpr uint32_t kBindBodyMatrix = 0x82125428u;
+inline constexpr std::array<uint32_t, 3> kBindFind = {0x82125468u, 0x821254A0u, 0x821254D8u};  // kinds 2, 1, 3
+inline constexpr uint32_t kBindFallback = 0x82125578u;
+inline constexpr uint32_t kBindReset = 0x821255A0u;
+// CarOverlays::RecordSprites (0x82122958 .. 0x82122EA8): the view, then per
+// family four calls of slot 7 (split: the first and second; not split: the
+// first and second), laid out in the order the pass visits the families.
+inline constexpr uint32_t kRecordView = 0x82122984u;
+inline constexpr uint32_t kRecordFirst = 0x821229C0u;
+constexpr uint32_t RecordCall(Family f, uint32_t call) {
+    constexpr uint32_t kLayout[kFamilies] = {0, 1, 2, 4, 3, 5, 6, 7};  // the visit order's place of each family
+    return kRecordFirst + 0x70u * kLayout[static_cast<uint32_t>(f)] + 0x14u * call;
+}
+inline constexpr uint32_t kSplitFirst = 0, kSplitSecond = 1, kWholeFirst = 2, kWholeSecond = 3;
+}  // namespace sites
+
+struct Range {
+    uint32_t begin, end;
+};
+inline constexpr Range kTickRange{0x82126220u, 0x82126498u};
+inline constexpr Range kUpdateRange{0x82126158u, 0x821261C0u};
+inline constexpr Range kResetRange{0x82123880u, 0x82123A00u};
+inline constexpr Range kBindRange{0x821253F0u, 0x82125610u};
+inline constexpr Range kRecordRange{0x82122958u, 0x82122EA8u};
+constexpr bool Inside(uint32_t site, Range r) { return site > r.begin && site < r.end; }
+static_assert(Inside(sites::kTickView, kTickRange) && Inside(sites::kTickChildren[7], kTickRange));
+static_assert(Inside(sites::UpdateStep(0), kUpdateRange) && sites::UpdateStep(7) + 20 < kUpdateRange.end);
+static_assert(Inside(sites::kResetChildren[7], kResetRange) && Inside(sites::kBindReset, kBindRange));
+static_assert(Inside(sites::kRecordView, kRecordRange) &&
+              Inside(sites::RecordCall(Family::kParticlesC, sites::kWholeSecond), kRecordRange));
+
+}  // namespace tick
+
 }  // namespace car_overlays

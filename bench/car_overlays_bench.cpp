@@ -1,0 +1,163 @@
+// The car overlays object's tick and recording pass as a logic pass runs
+// them: CarOverlays::Tick then CarOverlays::RecordSprites for one car and
+// for seven, on the race overlays tests' overlay image, each object steady
+// (its matrices equal, its racer and vehicle unchanged: no binding), race
+// kind 0 so that the eight update steps are called, with recording children
+// (host functions in the lookup table that count their calls) and the
+// update steps answered by a counting body. native_race_overlays off and on
+// (it switches the view accessors the tick calls). Counters: nanoseconds
+// per tick of all the cars, that time as a share of the 33.3 ms logic tick,
+// host allocations per tick (the replaced global operator new), and the
+// share of the tick the 64-byte model compare takes (the compare alone,
+// timed on the same two matrices the tick compares).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+
+#include "guest/byte_order.h"
+#include "guest/image_layout.h"
+#include "guest/unbuilt_body.h"
+#include "qel_pch.h"
+#include "race_overlays/flags.h"
+#include "records/car_overlays.h"
+#include "records/overlay_views.h"
+#include "support/guest_image.h"
+#include "support/host_allocations.h"
+#include "support/overlay_image.h"
+#include "support/race_image.h"
+
+namespace {
+
+namespace co = car_overlays;
+namespace ov = overlay_views;
+namespace oi = test_support::overlay_image;
+
+constexpr double kTickNs = 1e9 / 30.0;  // the 33.3 ms logic tick
+constexpr uint32_t kObjects = 0x4A000000u;  // object i at + 0x1000 i
+constexpr uint32_t kChildBlocks = 0x4A100000u;  // object i's children at + 0x2000 i
+constexpr uint32_t kChildTable = 0x4A200000u;
+// The children's slots: addresses past the title's code that the lookup
+// table still covers, so that their calls cost what the title's do.
+constexpr uint32_t kChildFakes = guest::kCodeBase + guest::kCodeSize + 0x100u;
+constexpr uint32_t kChildReset = kChildFakes, kChildUpdate = kChildFakes + 0x10, kChildRecord = kChildFakes + 0x20;
+static_assert(kChildRecord - guest::kCodeBase <= guest::kLookupLastOffset);
+
+uint64_t g_child_calls = 0;
+uint64_t g_step_calls = 0;
+void CountChildCall(PPCContext&, uint8_t*) { ++g_child_calls; }
+void CountStepCall(PPCContext&, uint8_t*) { ++g_step_calls; }
+
+constexpr uint32_t Object(uint32_t i) { return kObjects + 0x1000u * i; }
+
+struct World {
+    test_support::GuestImage image = oi::MakeOverlayImage({test_support::physics::ConstantSet::kPlausible});
+    PPCContext ctx = test_support::MakeContext();
+    uint8_t* base() { return image.base(); }
+
+    World() {
+        image.Write<uint32_t>(co::kClassTable + 4 * co::kSlotReset, co::fn::kReset);
+        for (const uint32_t fake : {kChildReset, kChildUpdate, kChildRecord}) image.PlaceInLookupTable(fake, &CountChildCall);
+        image.Write<uint32_t>(kChildTable + 4 * co::kSlotReset, kChildReset);
+        image.Write<uint32_t>(kChildTable + 4 * co::kSlotUpdate, kChildUpdate);
+        image.Write<uint32_t>(kChildTable + 4 * co::kSlotRecordPass, kChildRecord);
+        for (const uint32_t step : co::tick::kUpdateSteps) guest::BindBody(step, &CountStepCall);
+        const uint32_t racer_word = ov::car_entry::kRacerId;
+        for (uint32_t i = 0; i < oi::kCars; ++i) {
+            const uint32_t object = Object(i);
+            image.Write<uint32_t>(object + co::kTable, co::kClassTable);
+            for (uint32_t n = 0; n < ov::view_table::kCount; ++n) {
+                image.Write<uint32_t>(object + ov::view_table::Word(n), n < oi::kCars ? oi::View(n) : 0u);
+            }
+            for (uint32_t word = co::Child(co::Family::kTrail, 0); word < 432; word += 4) {
+                const uint32_t child = kChildBlocks + 0x2000u * i + 0x40u * ((word - 148) / 4);
+                image.Write<uint32_t>(object + word, child);
+                image.Write<uint32_t>(child, kChildTable);
+            }
+            for (uint32_t w = 180; w < 200; w += 4) image.Write<uint32_t>(object + w, 0);  // cleared words
+            for (uint32_t w = 216; w < 328; w += 4) image.Write<uint32_t>(object + w, 0);
+            image.Write<uint32_t>(object + co::kViewportEntry, i % 2 == 0 ? 0u : 2u);
+            image.Write<uint32_t>(object + co::kOwnView, i);
+            image.Write<uint32_t>(object + co::kRaceKind, 0);
+            image.Write<uint32_t>(object + co::kSparksState, 1);
+            image.Write<uint32_t>(object + co::kMarkerShown, 1);
+            image.Write<uint32_t>(object + co::kRecordedMode, 0);
+            image.Write<uint32_t>(object + co::kBoundVehicle, oi::Vehicle(i));
+            image.Write<uint32_t>(object + co::kBoundRacer,
+                                  image.Read<uint32_t>(test_support::race::CarEntry(i) + racer_word));
+            for (uint32_t k = 0; k < co::kMatrixBytes; k += 4) {
+                image.Write<uint32_t>(oi::CarModel(i) + co::kModelMatrix + k,
+                                      image.Read<uint32_t>(oi::Body(i) + ov::rigid_body::kMatrix + k));
+            }
+        }
+        for (uint32_t n = 0; n < oi::kViewports; ++n) image.Write<uint32_t>(oi::Viewport(n) + co::kViewportCameraMode, 0);
+    }
+};
+
+World& TheWorld() {
+    static World world;
+    return world;
+}
+
+void TickAll(World& w, uint32_t cars) {
+    for (uint32_t i = 0; i < cars; ++i) {
+        w.ctx.r3 = Object(i);
+        __imp__sub_82126220(w.ctx, w.base());
+        w.ctx.r3 = Object(i);
+        __imp__sub_82122958(w.ctx, w.base());
+    }
+}
+
+// The tick's compare of car 0's two matrices, byte by byte in guest memory
+// as the translation does it.
+bool CompareOnce(const uint8_t* base, uint32_t a, uint32_t b) {
+    for (uint32_t k = 0; k < co::kMatrixBytes; ++k) {
+        if (guest::load_be<uint8_t>(base, a + k) != guest::load_be<uint8_t>(base, b + k)) return false;
+    }
+    return true;
+}
+
+template <bool kNative>
+void TickAndRecord(benchmark::State& state) {
+    World& w = TheWorld();
+    const bool before = FLAGS_native_race_overlays_storage_().get();
+    FLAGS_native_race_overlays_storage_().set(kNative);
+    const uint32_t cars = static_cast<uint32_t>(state.range(0));
+    TickAll(w, cars);  // warm up: first-call lines and the like
+    const uint64_t allocations = bench_support::HostAllocations();
+    const uint64_t child_calls = g_child_calls, step_calls = g_step_calls;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        TickAll(w, cars);
+        benchmark::ClobberMemory();
+    }
+    const auto end = std::chrono::steady_clock::now();
+    const double iterations = static_cast<double>(state.iterations());
+    const double tick_ns =
+        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()) / iterations;
+    state.counters["allocs_per_tick"] = static_cast<double>(bench_support::HostAllocations() - allocations) / iterations;
+    state.counters["child_calls_per_tick"] = static_cast<double>(g_child_calls - child_calls) / iterations;
+    state.counters["step_calls_per_tick"] = static_cast<double>(g_step_calls - step_calls) / iterations;
+    state.counters["tick_ns"] = tick_ns;
+    state.counters["tick_share"] = tick_ns / kTickNs;
+
+    // The compare alone, once a car, over as many rounds.
+    constexpr int kRounds = 200000;
+    const uint32_t body = oi::Body(0) + ov::rigid_body::kMatrix, model = oi::CarModel(0) + co::kModelMatrix;
+    const auto compare_start = std::chrono::steady_clock::now();
+    for (int r = 0; r < kRounds; ++r) {
+        for (uint32_t i = 0; i < cars; ++i) benchmark::DoNotOptimize(CompareOnce(w.base(), body, model));
+    }
+    const auto compare_end = std::chrono::steady_clock::now();
+    const double compare_ns =
+        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(compare_end - compare_start).count()) /
+        kRounds;
+    state.counters["compare_ns"] = compare_ns;
+    state.counters["compare_share_of_tick"] = compare_ns / tick_ns;
+    FLAGS_native_race_overlays_storage_().set(before);
+}
+
+BENCHMARK(TickAndRecord<false>)->Name("TickAndRecordTranslated")->Arg(1)->Arg(7);
+BENCHMARK(TickAndRecord<true>)->Name("TickAndRecordNative")->Arg(1)->Arg(7);
+
+}  // namespace
