@@ -43,6 +43,7 @@ constexpr uint32_t kStepRise = 0x8211FF20u;
 constexpr uint32_t kSteps[] = {kStepSparkle, kStepPulse, kStepBurst30, kStepBurst20, kStepRotate, kStepRise};
 
 constexpr uint32_t kRowWords = 8;  // rows 0 and 1, four words each
+constexpr uint64_t kGarbage = 0xA5C3E1F700000000ull;
 
 // What a builder or step fake was handed: the callee, r3, the pass index
 // at +400 and the two rows at the time of the call, and the return address.
@@ -118,6 +119,8 @@ const std::vector<RowCase>& RowCases() {
         {"pass 3 looking straight down", 3, {0.0f, 50.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.5f, 1.0f, -0.5f}, 4.0f},
         {"pass 0 with a NaN eye point", 0, {std::nanf(""), 0.0f, 0.0f}, {0.6f, 0.0f, 0.8f}, {1.0f, 2.0f, 3.0f}, 1.25f},
         {"pass 2 behind the camera", 2, {0.0f, 0.0f, 50.0f}, {0.3f, 0.1f, 0.9f}, {0.0f, 0.0f, 30.0f}, 3.0f},
+        // The pass record's address is a 32-bit word: this one lies below the table.
+        {"an index of -1", 0xFFFFFFFFu, {3.0f, 4.0f, 5.0f}, {0.1f, 0.9f, 0.3f}, {6.0f, 14.0f, 9.0f}, 1.5f},
     };
     return kCases;
 }
@@ -129,7 +132,7 @@ TEST_P(ModelSpriteRecord, RowsFaceTheCameraAsTheModelSays) {
         seen_.clear();
         ShowAt(6, c.at, c.size);
         PutPass(c.pass, c.eye, c.direction);
-        Record(c.pass);
+        Run(sub_821225D8, kModelSprite, kGarbage | c.pass);  // the index's upper half not read
         const bool builds = model_.Record(kModelSprite, c.pass);
         ExpectSpriteSame(c.name);
         EXPECT_EQ(image_.Read<uint32_t>(kModelSprite + ms::kPassIndex), c.pass);
