@@ -16,6 +16,7 @@
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/overlay_sprites.h"
+#include "sprite_list_steps.h"
 #include "title_word_loads.h"
 
 namespace os = overlay_sprites;
@@ -95,30 +96,10 @@ PPC_FUNC_IMPL(__imp__sub_8211EC18) {
     ctx.r3 = U32(ctx.r1 + frames::kRecordList);                               // addi r3,r1,80
     Call(ctx, base, &sub_8211EB60, sites::kRecordListReset);                  // bl SpriteList::Reset
     const uint32_t list = U32(ctx.r1 + frames::kRecordList);
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + ls::kTextureIndex);                 // lwz r11,256(r31)
-    ctx.r11 = Rlwinm(ctx.r11, 2, 0, 29);                                      // rlwinm r11,r11,2,0,29
-    ctx.r11 = U32(ctx.r11 + ctx.r31);                                         // add r11,r11,r31
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + ls::kTextures);                     // lwz r11,104(r11)
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11));                                     // lwz r11,0(r11)
-    PPC_STORE_U32(list + sl::kTexture, U32(ctx.r11));                         // stw r11,304(r1)
-    ctx.r10 = sl::kBuilderBlend;                                              // li r10,2
-    PPC_STORE_U32(list + sl::kBlend, U32(ctx.r10));                           // stw r10,148(r1)
+    sprite_list_steps::StoreTexture(ctx, base, list, U32(ctx.r31), ls::kTextureIndex, ls::kTextures);
 
     // The texture rectangle by the UV variant (other values as 0).
-    ctx.f13 = LoadK(ctx, base, os::kZeroWord);                                // lis r11,-32256; lfs f13,2612(r11)
-    ctx.f0 = LoadK(ctx, base, os::kOneWord);                                  // lfs f0,2608(r11)
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + ls::kUvVariant);                    // lwz r11,260(r31)
-    double u0 = ctx.f13, v0 = ctx.f13, u1 = ctx.f0, v1 = ctx.f0;
-    switch (U32(ctx.r11)) {                                                   // cmplwi r11,3; bgt; the table
-        case 1: u0 = ctx.f0, v0 = ctx.f13, u1 = ctx.f13, v1 = ctx.f0; break;
-        case 2: u0 = ctx.f0, v0 = ctx.f0, u1 = ctx.f13, v1 = ctx.f13; break;
-        case 3: u0 = ctx.f13, v0 = ctx.f0, u1 = ctx.f0, v1 = ctx.f13; break;
-        default: break;
-    }
-    Stfs(base, list + sl::kRect + 0, u0);                                     // stfs u0,288(r1)
-    Stfs(base, list + sl::kRect + 4, v0);                                     // stfs v0,292(r1)
-    Stfs(base, list + sl::kRect + 8, u1);                                     // stfs u1,296(r1)
-    Stfs(base, list + sl::kRect + 12, v1);                                    // stfs v1,300(r1)
+    sprite_list_steps::StoreRect(ctx, base, list, U32(ctx.r31) + ls::kUvVariant);
 
     // The corners, x, y and z in turn: P - s r0 - s r1, P + s r0 - s r1,
     // and each of those plus r1; w ONE.
@@ -129,26 +110,12 @@ PPC_FUNC_IMPL(__imp__sub_8211EC18) {
         ctx.f9 = Lfs(base, U32(ctx.r31) + ls::kRow1 + k);                     // lfs f9,160+k(r31)
         ctx.f8 = Fmuls(ctx.f12, ctx.f10);                                     // fmuls f8,f12,f10
         ctx.f7 = Fmuls(ctx.f12, ctx.f9);                                      // fmuls f7,f12,f9
-        ctx.f6 = Fsubs(Fsubs(ctx.f11, ctx.f8), ctx.f7);                       // fsubs f6,f11,f8; fsubs f6,f6,f7
-        ctx.f5 = Fsubs(Fadds(ctx.f11, ctx.f8), ctx.f7);                       // fadds f5,f11,f8; fsubs f5,f5,f7
-        Stfs(base, list + sl::Corner(0) + k, ctx.f6);                         // stfs f6,160+k(r1)
-        Stfs(base, list + sl::Corner(1) + k, ctx.f5);                         // stfs f5,176+k(r1)
-        Stfs(base, list + sl::Corner(2) + k, Fadds(ctx.f6, ctx.f9));          // fadds f6,f6,f9; stfs f6,192+k(r1)
-        Stfs(base, list + sl::Corner(3) + k, Fadds(ctx.f5, ctx.f9));          // fadds f5,f5,f9; stfs f5,208+k(r1)
+        sprite_list_steps::StoreBoxLane(ctx, base, list, k, ctx.f9);
     }
     for (uint32_t c = 0; c < sl::kCornerCount; ++c) Stfs(base, list + sl::Corner(c) + os::kW, ctx.f0);  // stfs f0,92+16c(r1)
 
     // Every corner's colour the sprite's.
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + ls::kRed);                          // lwz r11,224(r31)
-    ctx.r10 = PPC_LOAD_U32(U32(ctx.r31) + ls::kGreen);                        // lwz r10,228(r31)
-    ctx.r9 = PPC_LOAD_U32(U32(ctx.r31) + ls::kBlue);                          // lwz r9,232(r31)
-    ctx.r8 = PPC_LOAD_U32(U32(ctx.r31) + ls::kAlpha);                         // lwz r8,236(r31)
-    for (uint32_t c = 0; c < sl::kCornerCount; ++c) {
-        PPC_STORE_U32(list + sl::Colour(c) + 0, U32(ctx.r11));                // stw r11,224+16c(r1)
-        PPC_STORE_U32(list + sl::Colour(c) + 4, U32(ctx.r10));                // stw r10,228+16c(r1)
-        PPC_STORE_U32(list + sl::Colour(c) + 8, U32(ctx.r9));                 // stw r9,232+16c(r1)
-        PPC_STORE_U32(list + sl::Colour(c) + 12, U32(ctx.r8));                // stw r8,236+16c(r1)
-    }
+    sprite_list_steps::StoreColours(ctx, base, list, U32(ctx.r31) + ls::kRed);
 
     ctx.r4 = ctx.r29;                                                         // mr r4,r29
     ctx.r3 = ctx.r31;                                                         // mr r3,r31

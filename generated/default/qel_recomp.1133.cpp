@@ -38,21 +38,63 @@ static_assert(Built(cam::kPasses) == cam::kPasses && ms::kLastKind - ms::kFirstK
 static_assert(ms::fn::kStepBurst30 == 0x8211F530u && ms::fn::kStepBurst20 == 0x8211F6F8u);
 static_assert(ms::fn::kStepSparkle == 0x8211F1C8u && ms::fn::kStepPulse == 0x8211F278u);
 static_assert(ms::fn::kStepRotate == 0x8211F8C0u && ms::fn::kStepRise == 0x8211FF20u);
-static_assert(os::fn::kFree == 0x825A9B58u);
+static_assert(ms::fn::kRecordBurst30 == 0x82121D78u && ms::fn::kRecordBurst20 == 0x82120008u);
+static_assert(ms::fn::kRecordSparkle == 0x82120868u && ms::fn::kRecordPulse == 0x82120BB8u);
+static_assert(ms::fn::kRecordTrail == 0x82121280u && os::fn::kFree == 0x825A9B58u);
 
-// mr r3,r31; bl callee.
-void CallWithSprite(PPCContext& ctx, uint8_t* base, PPCFunc* callee, uint32_t site) {
+// One case of a kind's jump table: one or two calls, each mr r3,r31; bl
+// callee; then the branch to the epilogue.
+struct KindCase {
+    PPCFunc* first;
+    uint32_t first_site;
+    PPCFunc* second = nullptr;
+    uint32_t second_site = 0;
+};
+using KindCases = KindCase[ms::kLastKind - ms::kFirstKind + 1];
+
+// The kind's case with r31 the sprite: lwz r11,336(r31); addi r11,r11,-1;
+// cmplwi cr6,r11,7; bgt cr6 (kinds 0 and 9 and above run none); then lis;
+// addi; rlwinm; lwzx; mtctr; bctr into the case.
+void RunKindCase(PPCContext& ctx, uint8_t* base, const KindCases& cases) {
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + ms::kKind);                         // lwz r11,336(r31)
+    ctx.r11 = ctx.r11 - ms::kFirstKind;                                       // addi r11,r11,-1
+    if (U32(ctx.r11) > ms::kLastKind - ms::kFirstKind) return;                // cmplwi cr6,r11,7; bgt cr6
+    const KindCase& c = cases[U32(ctx.r11)];                                  // lis; addi; rlwinm; lwzx; mtctr; bctr
     ctx.r3 = ctx.r31;                                                         // mr r3,r31
-    Call(ctx, base, callee, site);                                            // bl callee
+    Call(ctx, base, c.first, c.first_site);                                   // bl first
+    if (c.second == nullptr) return;                                          // b epilogue
+    ctx.r3 = ctx.r31;                                                         // mr r3,r31
+    Call(ctx, base, c.second, c.second_site);                                 // bl second
 }
 
-// mr r3,r31; bl builder: the builders' translations live apart, reached by
-// their guest address.
-void CallBuilder(PPCContext& ctx, uint8_t* base, uint32_t builder, uint32_t site) {
-    ctx.r3 = ctx.r31;                                                         // mr r3,r31
-    ctx.lr = site;                                                            // bl builder
-    PPC_CALL_UNBUILT(site - 4, builder);
-}
+// The record's cases, kinds 1 to 8 (kind 1's is the piece 0x82122810; 7
+// and 8 share one case): RecordBurst30, RecordBurst20, RecordSparkle,
+// RecordBurst30 and RecordSparkle, RecordPulse and RecordSparkle,
+// RecordPulse, RecordTrail.
+constexpr KindCases kBuilderCases = {
+    {&sub_82121D78, rec::sites::kKind1},
+    {&sub_82120008, rec::sites::kKind2},
+    {&sub_82120868, rec::sites::kKind3},
+    {&sub_82121D78, rec::sites::kKind4.first, &sub_82120868, rec::sites::kKind4.second},
+    {&sub_82120BB8, rec::sites::kKind5.first, &sub_82120868, rec::sites::kKind5.second},
+    {&sub_82120BB8, rec::sites::kKind6},
+    {&sub_82121280, rec::sites::kKinds7And8},
+    {&sub_82121280, rec::sites::kKinds7And8},
+};
+
+// The step's cases, kinds 1 to 8 (kind 1's is the piece 0x82121D0C):
+// StepBurst30, StepBurst20, StepSparkle, StepBurst30 and StepSparkle,
+// StepPulse and StepSparkle, StepPulse, StepRotate, StepRise.
+constexpr KindCases kStepCases = {
+    {&sub_8211F530, st::sites::kKind1},
+    {&sub_8211F6F8, st::sites::kKind2},
+    {&sub_8211F1C8, st::sites::kKind3},
+    {&sub_8211F530, st::sites::kKind4.first, &sub_8211F1C8, st::sites::kKind4.second},
+    {&sub_8211F278, st::sites::kKind5.first, &sub_8211F1C8, st::sites::kKind5.second},
+    {&sub_8211F278, st::sites::kKind6},
+    {&sub_8211F8C0, st::sites::kKind7},
+    {&sub_8211FF20, st::sites::kKind8},
+};
 
 }  // namespace
 
@@ -83,42 +125,14 @@ PPC_FUNC_IMPL(__imp__sub_821225D8) {
     }
     if (ctx.f7 != ctx.f4) {                                                   // fcmpu cr6,f7,f4; beq cr6
         ctx.f31 = Lfs(base, U32(ctx.r31) + ms::kRadius);                      // lfs f31,324(r31)
-        ctx.f2 = LoadK(ctx, base, os::kOneWord);                              // lfs f2,2608(r11): up = (ZERO, ONE, ZERO)
+        ctx.f2 = LoadK(ctx, base, os::kOneWord);                              // lfs f2,2608(r11): up's ONE
         CrossIntoRow(ctx, ctx.f7, ctx.f8, ctx.f9, ctx.f4, ctx.f2, ctx.f4);    // R = V' x up
         StoreScaledRow(ctx, base, ms::kRow0, ctx.f31);
         CrossIntoRow(ctx, ctx.f10, ctx.f11, ctx.f12, ctx.f7, ctx.f8, ctx.f9);  // U = R x V'
         StoreScaledRow(ctx, base, ms::kRow1, ctx.f31);
     }
 
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + ms::kKind);                         // lwz r11,336(r31)
-    ctx.r11 = ctx.r11 - ms::kFirstKind;                                       // addi r11,r11,-1
-    if (U32(ctx.r11) <= ms::kLastKind - ms::kFirstKind) {                     // cmplwi cr6,r11,7; bgt cr6
-        switch (U32(ctx.r11) + ms::kFirstKind) {                              // lis; addi; rlwinm; lwzx; mtctr; bctr
-            case 1:
-                CallBuilder(ctx, base, ms::fn::kRecordBurst30, rec::sites::kKind1);
-                break;
-            case 2:
-                CallBuilder(ctx, base, ms::fn::kRecordBurst20, rec::sites::kKind2);
-                break;
-            case 3:
-                CallBuilder(ctx, base, ms::fn::kRecordSparkle, rec::sites::kKind3);
-                break;
-            case 4:
-                CallBuilder(ctx, base, ms::fn::kRecordBurst30, rec::sites::kKind4.first);
-                CallBuilder(ctx, base, ms::fn::kRecordSparkle, rec::sites::kKind4.second);
-                break;
-            case 5:
-                CallBuilder(ctx, base, ms::fn::kRecordPulse, rec::sites::kKind5.first);
-                CallBuilder(ctx, base, ms::fn::kRecordSparkle, rec::sites::kKind5.second);
-                break;
-            case 6:
-                CallBuilder(ctx, base, ms::fn::kRecordPulse, rec::sites::kKind6);
-                break;
-            default:  // 7 and 8 share one case
-                CallBuilder(ctx, base, ms::fn::kRecordTrail, rec::sites::kKinds7And8);
-                break;
-        }
-    }
+    RunKindCase(ctx, base, kBuilderCases);
     guest_frames::Close(ctx, base, rec::kFrame, rec::kFrameSaved, rec::kFrameSavedFloats);
 }
 
@@ -128,38 +142,7 @@ PPC_FUNC_IMPL(__imp__sub_821225D8) {
 PPC_FUNC_IMPL(__imp__sub_82121CC0) {
     guest_frames::Open(ctx, base, st::kFrame, st::kFrameSaved);
     ctx.r31 = ctx.r3;                                                         // mr r31,r3
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + ms::kKind);                         // lwz r11,336(r31)
-    ctx.r11 = ctx.r11 - ms::kFirstKind;                                       // addi r11,r11,-1
-    if (U32(ctx.r11) <= ms::kLastKind - ms::kFirstKind) {                     // cmplwi cr6,r11,7; bgt cr6
-        switch (U32(ctx.r11) + ms::kFirstKind) {                              // lis; addi; rlwinm; lwzx; mtctr; bctr
-            case 1:
-                CallWithSprite(ctx, base, &sub_8211F530, st::sites::kKind1);  // StepBurst30
-                break;
-            case 2:
-                CallWithSprite(ctx, base, &sub_8211F6F8, st::sites::kKind2);  // StepBurst20
-                break;
-            case 3:
-                CallWithSprite(ctx, base, &sub_8211F1C8, st::sites::kKind3);  // StepSparkle
-                break;
-            case 4:
-                CallWithSprite(ctx, base, &sub_8211F530, st::sites::kKind4.first);   // StepBurst30
-                CallWithSprite(ctx, base, &sub_8211F1C8, st::sites::kKind4.second);  // StepSparkle
-                break;
-            case 5:
-                CallWithSprite(ctx, base, &sub_8211F278, st::sites::kKind5.first);   // StepPulse
-                CallWithSprite(ctx, base, &sub_8211F1C8, st::sites::kKind5.second);  // StepSparkle
-                break;
-            case 6:
-                CallWithSprite(ctx, base, &sub_8211F278, st::sites::kKind6);  // StepPulse
-                break;
-            case 7:
-                CallWithSprite(ctx, base, &sub_8211F8C0, st::sites::kKind7);  // StepRotate
-                break;
-            default:  // 8
-                CallWithSprite(ctx, base, &sub_8211FF20, st::sites::kKind8);  // StepRise
-                break;
-        }
-    }
+    RunKindCase(ctx, base, kStepCases);
     guest_frames::Close(ctx, base, st::kFrame, st::kFrameSaved);
 }
 

@@ -42,9 +42,13 @@ ModelSpriteTest::ModelSpriteTest() : set_(GetParam()), model_(model_image_) {
     for (uint32_t k = 0; k < 64; k += 4) image_.Write<uint32_t>(kModelParams + k, 0x3F000000u + k);
     image_.Write<float>(kModelParams + ms::params::kBurst30Level, 180.5f);
     image_.Write<float>(kModelParams + ms::params::kBurst20Level, 97.25f);
-    // The colour records: four words each (red, green, blue, alpha).
+    // The colour records: four words each (red, green, blue, alpha), with
+    // the sparkle's of kind 4. They lie where the shared title words hold
+    // the car models' bank ids, which no model sprite reads.
     for (const uint32_t record : ms::place::kColourRecords)
         for (uint32_t k = 0; k < 16; k += 4) image_.Write<uint32_t>(record + k, (record & 0xFFFFu) * 0x100u + k);
+    for (uint32_t k = 0; k < 16; k += 4)
+        image_.Write<uint32_t>(ms::builders::kSparkleColourKind4 + k, (ms::builders::kSparkleColourKind4 & 0xFFFFu) * 0x100u + k);
     image_.Write<uint32_t>(kModelDescription, 0x11111111u);
     image_.Write<uint32_t>(kModelDescription + 4, 0x22222222u);
     image_.Write<uint32_t>(kModelDescription + os::description::kParams, kModelParams);

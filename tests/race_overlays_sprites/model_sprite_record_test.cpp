@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model_sprite_builder_model.h"
 #include "model_sprite_fixture.h"
 #include "qel_pch.h"
 #include "records/overlay_sprites.h"
@@ -26,6 +27,7 @@ namespace QEL_TEST_UNIT {
 namespace os = ::overlay_sprites;
 namespace ms = ::overlay_sprites::model_sprite;
 namespace cam = ::overlay_sprites::camera;
+namespace sl = ::overlay_sprites::sprite_list;
 
 // The builders and steps of the kind table, by their guest addresses.
 constexpr uint32_t kRecordBurst20 = 0x82120008u;
@@ -54,10 +56,10 @@ struct Seen {
 
 class ModelSpriteRecord : public ModelSpriteTest {
 protected:
-    // Fakes at the builders and (as bodies) at the six steps, each logging
-    // what it was handed.
+    // Fakes (as bodies) at the five builders and the six steps, each
+    // logging what it was handed.
     void BindCallees() {
-        for (const uint32_t builder : kBuilders) fakes_.Bind(builder, Logger(builder));
+        for (const uint32_t builder : kBuilders) fakes_.BindBody(builder, Logger(builder));
         for (const uint32_t step : kSteps) fakes_.BindBody(step, Logger(step));
     }
 
@@ -362,18 +364,47 @@ TEST_P(ModelSpriteRecord, EveryKindStepsAsTheModelsStepsInOrder) {
     }
 }
 
-TEST_P(ModelSpriteRecord, ASpriteEndingAtTheTopOfTheWindowRecords) {
-    BindCallees();
+TEST_P(ModelSpriteRecord, ASpriteEndingAtTheTopOfTheWindowRecordsThroughTheRealBuilders) {
+    // Kind 4 with its sparkle visible for pass 3: the real RecordBurst30 and
+    // RecordSparkle read the rows just written and +400, and hand their
+    // lists on at pass 3's layer; the lists are the builder model's for the
+    // sprite the record model leaves (+76 .. +79, which nothing writes,
+    // aside).
+    struct Handed {
+        std::vector<uint8_t> list;
+        uint32_t pass, layer;
+    };
+    std::vector<Handed> handed;
+    fakes_.BindBody(os::fn::kRecordIfShown, [&](PPCContext& ctx, uint8_t*) {
+        Handed h;
+        const auto list = static_cast<uint32_t>(ctx.r3);
+        for (uint32_t k = 0; k < sl::kRecordSize; ++k) h.list.push_back(image_.Read<uint8_t>(list + k));
+        h.pass = static_cast<uint32_t>(ctx.r4);
+        h.layer = static_cast<uint32_t>(ctx.r5);
+        handed.push_back(std::move(h));
+    });
     ShowAt(4, {-7.0f, 3.0f, 22.0f}, 0.9f, kTopModelSprite);
+    PutBoth(kTopModelSprite + ms::kSparkleShown, 1);
     PutPass(3, {1.0f, 2.0f, 3.0f}, {-0.4f, 0.3f, 0.87f});
     Record(3, kTopModelSprite);
     ASSERT_TRUE(model_.Record(kTopModelSprite, 3));
     ExpectSpriteSame("at the top", kTopModelSprite);
     EXPECT_EQ(image_.Read<uint32_t>(kTopModelSprite + ms::kPassIndex), 3u);
-    ASSERT_EQ(seen_.size(), 2u);
-    for (const Seen& s : seen_) {
-        EXPECT_EQ(s.sprite, kTopModelSprite);
-        EXPECT_EQ(s.rows, RowsOf(model_image_, kTopModelSprite));
+
+    const BuilderModel builders(model_image_);
+    std::vector<BuilderModel::Quad> want = builders.Burst30(kTopModelSprite);
+    for (const auto& quad : builders.Sparkle(kTopModelSprite)) want.push_back(quad);
+    ASSERT_EQ(want.size(), 2u) << "one burst quad and the sparkle";
+    ASSERT_EQ(handed.size(), want.size());
+    for (size_t q = 0; q < want.size(); ++q) {
+        SCOPED_TRACE(q);
+        EXPECT_EQ(handed[q].pass, cam::Pass(3));
+        EXPECT_EQ(handed[q].layer, 53u);
+        EXPECT_EQ(want[q].layer, 53u);
+        for (uint32_t k = 0; k < sl::kRecordSize; ++k) {
+            if (k >= sl::kCull + 4 && k < sl::kCorners) continue;
+            ASSERT_EQ(handed[q].list[k], want[q].list[k]) << "list +" << k;
+        }
     }
 }
 

@@ -642,6 +642,7 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kPhaseD, 6.0f, 17.84375f);
         k(w::kPhaseE, 7.0f, 21.53125f);
         k(w::kPhaseF, 8.0f, 26.21875f);
+        k(w::kPulseSpacing, 0.35f, 0.3759765625f);
     }
     return words;
 }

@@ -875,6 +875,15 @@ inline constexpr uint32_t kPhaseC = 0x820084DCu;  // 5: sub-mode 5
 inline constexpr uint32_t kPhaseD = 0x820084D8u;  // 6: sub-mode 6
 inline constexpr uint32_t kPhaseE = 0x820084D4u;  // 7: sub-mode 7
 inline constexpr uint32_t kPhaseF = 0x820084D0u;  // 8: sub-mode 8
+// The model sprite builders' words. They also read K(0x82001BE4) (s, the
+// corner factor), K(0x820029D4), K(0x82001070) and K(0x82002A2C) (the
+// sparkle's k1, k2, k3), K(0x820029F0) and K(0x82002968) (the bursts' width
+// and spacing) and K(0x820027A8) (the pulse's width), which earlier groups
+// hold.
+inline constexpr uint32_t kPulseSpacing = 0x82002958u;  // 0.35: the pulse's quads along the axis
+// The sparkle's colour records (0x82616E30 and 0x82616E40) lie among the
+// car models' bank id rows (car_model_words::kBankIds); the model sprite
+// suites write them themselves.
 }  // namespace overlay_words
 
 // One 32-bit word of the sets (a vector or a table is several).

@@ -578,6 +578,83 @@ static_assert(Inside(kColourSite, kRange) && Inside(kBurstColourSite, kBurstPart
 
 }  // namespace overlay_sprites::model_sprite::place
 
+// The model sprite's five sprite builders: each draws the sprite's quads for
+// the camera pass its record stored at +400, through a four-corner list at
+// +80 of its own frame that it hands to WorldSprites::RecordIfShown once per
+// quad with the pass record and the pass's layer.
+namespace overlay_sprites::model_sprite::builders {
+
+// The title words of the quads' shapes (F(0x82001BE4), s, is the corner
+// factor the light sprite uses too).
+namespace words {
+inline constexpr uint32_t kSparkleWidth = 0x820029D4u;   // k1: the sparkle's horizontal half-axis factor
+inline constexpr uint32_t kSparkleDrop = 0x82001070u;    // k2: the sparkle's vertical half-axis factor
+inline constexpr uint32_t kSparkleHeight = 0x82002A2Cu;  // k3: the sparkle's height in rows
+inline constexpr uint32_t kBurstWidth = 0x820029F0u;     // k: the bursts' horizontal factor
+inline constexpr uint32_t kBurstSpacing = 0x82002968u;   // g: the bursts' spacing along the axis
+inline constexpr uint32_t kPulseWidth = 0x820027A8u;     // k: the pulse's horizontal factor
+inline constexpr uint32_t kPulseSpacing = 0x82002958u;   // g: the pulse's spacing along the axis
+}  // namespace words
+
+// The sparkle's colour records: kind 4's, and every other kind's.
+inline constexpr uint32_t kSparkleColour = 0x82616E30u;
+inline constexpr uint32_t kSparkleColourKind4 = 0x82616E40u;
+inline constexpr uint32_t kSparkleKind4 = 4;
+static_assert(kSparkleColour == place::kRecordSparkle);
+
+// Sub-modes 3 and 5 spread a burst or a pulse along the axis: rounds i = 0,
+// 1, ... of a quad at P - i gA and, past round 0, one at P + i gA.
+constexpr bool Spreads(uint32_t sub_mode) { return sub_mode == 3 || sub_mode == 5; }
+inline constexpr uint32_t kBurst20Rounds = 3;  // five quads
+inline constexpr uint32_t kBurst30Rounds = 2;  // three quads
+inline constexpr uint32_t kPulseRounds = 3;    // five quads
+// The trail: its own quad, then one at each of points 0 to 8, white with
+// alpha 255 - 30 j.
+inline constexpr uint32_t kTrailPoints = 9;
+inline constexpr uint32_t kTrailWhite = 255;
+inline constexpr uint32_t kTrailAlphaStep = 30;
+
+// The frames: the list at +80, the round's conversion doubleword past it;
+// r31 the sprite, r30 the pass record, r29 the layer, r28 the round or the
+// trail point.
+inline constexpr uint32_t kList = 80;
+inline constexpr uint32_t kRoundSlot = 312;
+inline constexpr uint32_t kSparkleFrame = 352, kSparkleSaved = 3;
+inline constexpr uint32_t kBurstFrame = 368, kBurstSaved = 4;
+inline constexpr uint32_t kPulseFrame = 368, kPulseSaved = 4;
+inline constexpr uint32_t kTrailFrame = 352, kTrailSaved = 4;
+static_assert(kList + sprite_list::kRecordSize <= kRoundSlot && kRoundSlot % 8 == 0);
+static_assert(kList + sprite_list::kRecordSize + 8 + 8 * kSparkleSaved <= kSparkleFrame);
+static_assert(kRoundSlot + 8 + 8 + 8 * kBurstSaved <= kBurstFrame && kBurstFrame == kPulseFrame);
+static_assert(kList + sprite_list::kRecordSize + 8 + 8 * kTrailSaved <= kTrailFrame);
+
+// Return addresses of each builder's calls: CameraPassLayer, SpriteList::Reset,
+// and WorldSprites::RecordIfShown for the one quad (the trail's own), the
+// quads at P - i gA (the trail's points) and those at P + i gA.
+struct Sites {
+    uint32_t layer, reset, single, minus, plus;
+};
+inline constexpr Sites kBurst20Sites{0x82120034u, 0x82120044u, 0x82120368u, 0x82120588u, 0x82120748u};
+inline constexpr Sites kSparkleSites{0x821208A8u, 0x821208B8u, 0x82120B84u, 0, 0};
+inline constexpr Sites kPulseSites{0x82120BE4u, 0x82120BF4u, 0x82120E10u, 0x82121064u, 0x82121224u};
+inline constexpr Sites kTrailSites{0x821212ACu, 0x821212BCu, 0x821213E8u, 0x82121524u, 0};
+inline constexpr Sites kBurst30Sites{0x82121DA4u, 0x82121DB4u, 0x821220D8u, 0x821222F8u, 0x821224B8u};
+
+inline constexpr Range kBurst20Range{0x82120008u, 0x82120868u};
+inline constexpr Range kSparkleRange{0x82120868u, 0x82120BB8u};
+inline constexpr Range kPulseRange{0x82120BB8u, 0x82121280u};
+inline constexpr Range kTrailRange{0x82121280u, 0x82121560u};
+inline constexpr Range kBurst30Range{0x82121D78u, 0x821225D8u};
+constexpr bool SitesInside(const Sites& s, Range r) {
+    return Inside(s.layer, r) && Inside(s.reset, r) && Inside(s.single, r) && (s.minus == 0 || Inside(s.minus, r)) &&
+           (s.plus == 0 || Inside(s.plus, r));
+}
+static_assert(SitesInside(kBurst20Sites, kBurst20Range) && SitesInside(kSparkleSites, kSparkleRange));
+static_assert(SitesInside(kPulseSites, kPulseRange) && SitesInside(kTrailSites, kTrailRange));
+static_assert(SitesInside(kBurst30Sites, kBurst30Range));
+
+}  // namespace overlay_sprites::model_sprite::builders
+
 // ModelSprite::Record (slot 7), ModelSprite::Step (the update slot) and the
 // deleting destructor (slot 0): the kind table's builders and steps, the
 // frames and the call sites. Each runs a kind's callees with the sprite in
