@@ -19,6 +19,7 @@
 #include "model_sprite_fixture.h"
 #include "qel_pch.h"
 #include "records/overlay_sprites.h"
+#include "support/differential.h"
 
 namespace race_overlays_sprites_test {
 namespace {
@@ -134,9 +135,25 @@ TEST_P(ModelSpriteRecord, RowsFaceTheCameraAsTheModelSays) {
         seen_.clear();
         ShowAt(6, c.at, c.size);
         PutPass(c.pass, c.eye, c.direction);
-        Run(sub_821225D8, kModelSprite, kGarbage | c.pass);  // the index's upper half not read
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = kModelSprite;
+        ctx.r4 = kGarbage | c.pass;  // the index's upper half not read
+        ctx.r31 = 0x3131313131313131ull;
+        ctx.f31 = -9.5;
+        const PPCContext before = ctx;
+        sub_821225D8(ctx, image_.base());
+        EXPECT_EQ(ctx.r1, before.r1);
+        EXPECT_EQ(ctx.r31, before.r31) << "r31 kept";
+        EXPECT_EQ(ctx.f31, before.f31) << "f31 kept";
         const bool builds = model_.Record(kModelSprite, c.pass);
         ExpectSpriteSame(c.name);
+        EXPECT_EQ(test_support::ChangedAddresses(model_image_, image_, 4,
+                                                 [](uint32_t a) {
+                                                     return a < test_support::kStackTop - test_support::kStackSize ||
+                                                            a >= test_support::kStackTop;
+                                                 }),
+                  std::vector<uint32_t>{})
+            << "nothing written outside the sprite and the frame";
         EXPECT_EQ(image_.Read<uint32_t>(kModelSprite + ms::kPassIndex), c.pass);
         if (!builds) {
             EXPECT_TRUE(seen_.empty()) << "a sprite behind the camera records nothing";
