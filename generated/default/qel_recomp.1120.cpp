@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "overlay_sprite_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
@@ -25,6 +26,7 @@ namespace frames = overlay_sprites::frames;
 namespace sites = overlay_sprites::sites;
 
 using namespace ppc_ops;
+using overlay_sprite_steps::StoreClassTable;
 using sprite_object_steps::ResetState;
 using sprite_object_steps::ResetVector;
 using sprite_object_steps::StoreParamsThenReset;
@@ -34,15 +36,8 @@ using title_word_loads::LoadK;
 
 namespace {
 
-static_assert(os::fn::kOverlayConstruct == 0x82126498u && os::fn::kFree == 0x825A9B58u);
+static_assert(os::fn::kOverlayConstruct == 0x82126498u && os::fn::kFree == 0x825A9B58u && ls::kTable == 0);
 static_assert(os::fn::kRand == 0x82293568u);
-
-// The class table into word +0 (lis r11,-32252; addi r11,r11,17476; stw r11,0(obj)).
-void StoreClassTable(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t table) {
-    ctx.r11 = Lis(table);                                                     // lis r11,table@ha
-    ctx.r11 = Join(ctx.r11, Low(table));                                      // addi r11,r11,table@l
-    PPC_STORE_U32(object + ls::kTable, U32(ctx.r11));                         // stw r11,0(obj)
-}
 
 // +236 := the float at +248 truncated (lfs f0,248(obj); fctiwz f0,f0;
 // addi r11,obj,236; stfiwx f0,0,r11).
@@ -74,17 +69,8 @@ PPC_FUNC_IMPL(__imp__sub_8211F060) {
 // table, then the base table; with bit 0 of the flags the block goes to the
 // title's free. r3 keeps this.
 PPC_FUNC_IMPL(__imp__sub_8211F0C0) {
-    guest_frames::Open(ctx, base, frames::kDestructor, frames::kDestructorSaved);
-    ctx.r31 = ctx.r3;                                                         // mr r31,r3
-    ctx.r10 = Rlwinm(ctx.r4, 0, 31, 31);                                      // clrlwi r10,r4,31
-    StoreClassTable(ctx, base, U32(ctx.r31), ls::kClassTable);                // lis; addi; stw r11,0(r31)
-    StoreClassTable(ctx, base, U32(ctx.r31), os::fn::kOverlayBaseTable);      // lis; addi; stw r11,0(r31)
-    if (U32(ctx.r10) != 0) {                                                  // cmplwi r10,0; beq
-        ctx.r3 = ctx.r31;                                                     // mr r3,r31
-        Call(ctx, base, &sub_825A9B58, sites::kDestructorFree);               // bl free
-    }
-    ctx.r3 = ctx.r31;                                                         // mr r3,r31
-    guest_frames::Close(ctx, base, frames::kDestructor, frames::kDestructorSaved);
+    overlay_sprite_steps::DeletingDestructor(ctx, base, ls::kClassTable, frames::kDestructor, frames::kDestructorSaved,
+                                             sites::kDestructorFree);
 }
 
 // sub_8211E9C8 LightSprite::SetTextures(r3 this, r4 table): slot i := table

@@ -9,13 +9,13 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "overlay_sprite_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/overlay_sprites.h"
-#include "refined_rsqrt.h"
 #include "sprite_list_steps.h"
 #include "title_word_loads.h"
 
@@ -27,6 +27,12 @@ namespace frames = overlay_sprites::frames;
 namespace sites = overlay_sprites::sites;
 
 using namespace ppc_ops;
+using overlay_sprite_steps::BehindTheCamera;
+using overlay_sprite_steps::CameraPassOf;
+using overlay_sprite_steps::CrossIntoRow;
+using overlay_sprite_steps::Dot3;
+using overlay_sprite_steps::LengthOf;
+using overlay_sprite_steps::StoreScaledRow;
 using title_word_loads::LoadK;
 
 namespace {
@@ -36,43 +42,6 @@ static_assert(os::fn::kRecordIfShown == 0x82129298u && os::fn::kRand == 0x822935
 static_assert(Built(cam::kPasses) == cam::kPasses);
 
 inline constexpr uint32_t kOneBits = 0x3F800000u;  // lis rN,16256: the identity's 1.0
-
-// fmuls d,ax,bx; fmuls t,ay,by; fadds d,d,t; fmuls t,az,bz; fadds d,d,t.
-double Dot3(double ax, double ay, double az, double bx, double by, double bz) {
-    double d = Fmuls(ax, bx);
-    const double ty = Fmuls(ay, by);
-    d = Fadds(d, ty);
-    const double tz = Fmuls(az, bz);
-    return Fadds(d, tz);
-}
-
-// The length from its square: q times the refined reciprocal square root,
-// 0 for a q of 0 (fcmpu against 0.0; beq).
-double LengthOf(double q) {
-    if (q == 0.0) return 0.0;
-    return Fmuls(q, RefinedRsqrt(q));
-}
-
-// One half-axis row: (x, y, z) scaled to `size` over its length, w the word 0.
-void StoreScaledRow(PPCContext& ctx, uint8_t* base, uint32_t row, double size) {
-    const double q = Dot3(ctx.f10, ctx.f11, ctx.f12, ctx.f10, ctx.f11, ctx.f12);
-    ctx.f0 = Fdivs(size, LengthOf(q));                                        // fdivs f0,f31,f0
-    ctx.f10 = Fmuls(ctx.f10, ctx.f0);                                         // fmuls f10,f10,f0
-    ctx.f11 = Fmuls(ctx.f11, ctx.f0);                                         // fmuls f11,f11,f0
-    ctx.f12 = Fmuls(ctx.f12, ctx.f0);                                         // fmuls f12,f12,f0
-    Stfs(base, U32(ctx.r31) + row + 0, ctx.f10);                              // stfs f10,row(r31)
-    Stfs(base, U32(ctx.r31) + row + 4, ctx.f11);                              // stfs f11,row+4(r31)
-    Stfs(base, U32(ctx.r31) + row + 8, ctx.f12);                              // stfs f12,row+8(r31)
-    ctx.r11 = 0;                                                              // li r11,0
-    PPC_STORE_U32(U32(ctx.r31) + row + os::kW, U32(ctx.r11));                 // stw r11,row+12(r31)
-}
-
-// f10, f11, f12 := cross(a, b) = (ay bz - az by, az bx - ax bz, ax by - ay bx).
-void Cross(PPCContext& ctx, double ax, double ay, double az, double bx, double by, double bz) {
-    ctx.f10 = Fsubs(Fmuls(ay, bz), Fmuls(az, by));                            // fmuls; fmuls; fsubs f10
-    ctx.f11 = Fsubs(Fmuls(az, bx), Fmuls(ax, bz));                            // fmuls; fmuls; fsubs f11
-    ctx.f12 = Fsubs(Fmuls(ax, by), Fmuls(ay, bx));                            // fmuls; fmuls; fsubs f12
-}
 
 }  // namespace
 
@@ -109,25 +78,8 @@ PPC_FUNC_IMPL(__imp__sub_8211EC18) {
         guest_frames::Close(ctx, base, frames::kRecord, frames::kRecordSaved, frames::kRecordSavedFloats);
         return;
     }
-    ctx.r11 = Mulli(ctx.r29, cam::kPassSize);                                 // mulli r11,r29,592
-    ctx.r10 = Lis(cam::kPasses);                                              // lis r10,-32149
-    ctx.r10 = Join(ctx.r10, Low(cam::kPasses));                               // addi r10,r10,-21504
-    ctx.r30 = U32(ctx.r11 + ctx.r10);                                         // add r30,r11,r10
-    ctx.f13 = Lfs(base, U32(ctx.r30) + cam::kEye + 0);                        // lfs f13,400(r30)
-    ctx.f12 = Lfs(base, U32(ctx.r30) + cam::kEye + 4);                        // lfs f12,404(r30)
-    ctx.f11 = Lfs(base, U32(ctx.r30) + cam::kEye + 8);                        // lfs f11,408(r30)
-    ctx.f7 = Lfs(base, U32(ctx.r30) + cam::kDirection + 0);                   // lfs f7,464(r30)
-    ctx.f8 = Lfs(base, U32(ctx.r30) + cam::kDirection + 4);                   // lfs f8,468(r30)
-    ctx.f9 = Lfs(base, U32(ctx.r30) + cam::kDirection + 8);                   // lfs f9,472(r30)
-    ctx.f0 = Lfs(base, U32(ctx.r31) + ls::kPosition + 0);                     // lfs f0,192(r31)
-    ctx.f10 = Lfs(base, U32(ctx.r31) + ls::kPosition + 4);                    // lfs f10,196(r31)
-    ctx.f6 = Lfs(base, U32(ctx.r31) + ls::kPosition + 8);                     // lfs f6,200(r31)
-    ctx.f0 = Fsubs(ctx.f0, ctx.f13);                                          // fsubs f0,f0,f13
-    ctx.f10 = Fsubs(ctx.f10, ctx.f12);                                        // fsubs f10,f10,f12
-    ctx.f6 = Fsubs(ctx.f6, ctx.f11);                                          // fsubs f6,f6,f11
-    ctx.f5 = Dot3(ctx.f0, ctx.f10, ctx.f6, ctx.f7, ctx.f8, ctx.f9);           // fmuls; fmuls; fadds; fmuls; fadds f5
-    ctx.f4 = LoadK(ctx, base, os::kZeroWord);                                 // lis r11,-32256; lfs f4,2612(r11)
-    if (ctx.f5 < ctx.f4) {                                                    // fcmpu cr6,f5,f4; blt cr6
+    ctx.r30 = CameraPassOf(ctx, ctx.r29);                                     // mulli; lis; addi; add r30
+    if (BehindTheCamera(ctx, base, U32(ctx.r30), ls::kPosition)) {            // ...; fcmpu cr6,f5,f4; blt cr6
         guest_frames::Close(ctx, base, frames::kRecord, frames::kRecordSaved, frames::kRecordSavedFloats);
         return;
     }
@@ -135,9 +87,9 @@ PPC_FUNC_IMPL(__imp__sub_8211EC18) {
     ctx.f3 = LengthOf(Dot3(ctx.f7, ctx.f8, ctx.f9, ctx.f7, ctx.f8, ctx.f9));  // |V|
     if (ctx.f3 != 0.0) {                                                      // fcmpu against 0.0; beq
         ctx.f2 = LoadK(ctx, base, os::kOneWord);                              // lfs f2,2608(r11): up = (ZERO, ONE, ZERO)
-        Cross(ctx, ctx.f7, ctx.f8, ctx.f9, ctx.f4, ctx.f2, ctx.f4);           // R = V x up
+        CrossIntoRow(ctx, ctx.f7, ctx.f8, ctx.f9, ctx.f4, ctx.f2, ctx.f4);           // R = V x up
         StoreScaledRow(ctx, base, ls::kRow0, ctx.f31);
-        Cross(ctx, ctx.f10, ctx.f11, ctx.f12, ctx.f7, ctx.f8, ctx.f9);        // U = R x V
+        CrossIntoRow(ctx, ctx.f10, ctx.f11, ctx.f12, ctx.f7, ctx.f8, ctx.f9);        // U = R x V
         StoreScaledRow(ctx, base, ls::kRow1, ctx.f31);
     }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "overlay_sprite_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
@@ -22,6 +23,7 @@ namespace ms = overlay_sprites::model_sprite;
 namespace entry = overlay_sprites::model_sprite::entry;
 
 using namespace ppc_ops;
+using overlay_sprite_steps::StoreClassTable;
 using sprite_object_steps::ResetState;
 using sprite_object_steps::ResetVector;
 using sprite_object_steps::StoreParamsThenReset;
@@ -30,7 +32,7 @@ using title_word_loads::LoadK;
 
 namespace {
 
-static_assert(os::fn::kOverlayConstruct == 0x82126498u);
+static_assert(os::fn::kOverlayConstruct == 0x82126498u && ms::kTable == 0);
 static_assert(Built(ms::kClassTable) == ms::kClassTable && Built(entry::kOther) == entry::kOther);
 
 }  // namespace
@@ -42,9 +44,7 @@ PPC_FUNC_IMPL(__imp__sub_82122880) {
     guest_frames::Open(ctx, base, ms::frames::kConstruct, ms::frames::kConstructSaved);
     ctx.r31 = ctx.r3;                                                         // mr r31,r3
     Call(ctx, base, &sub_82126498, ms::sites::kConstructOverlay);             // bl Overlay::Overlay
-    ctx.r11 = Lis(ms::kClassTable);                                           // lis r11,-32252
-    ctx.r11 = Join(ctx.r11, Low(ms::kClassTable));                            // addi r11,r11,17640
-    PPC_STORE_U32(U32(ctx.r31) + ms::kTable, U32(ctx.r11));                   // stw r11,0(r31)
+    StoreClassTable(ctx, base, U32(ctx.r31), ms::kClassTable);                // lis; addi; stw r11,0(r31)
     ctx.f0 = LoadK(ctx, base, os::kOneWord);                                  // lis r11,-32256; lfs f0,2608(r11)
     for (const uint32_t v : ms::kVectors) {
         Stfs(base, U32(ctx.r31) + v + os::kW, ctx.f0);                        // stfs f0,v+12(r31)

@@ -9,13 +9,13 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "overlay_sprite_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/overlay_sprites.h"
-#include "refined_rsqrt.h"
 #include "title_word_loads.h"
 
 namespace os = overlay_sprites;
@@ -23,25 +23,15 @@ namespace ms = overlay_sprites::model_sprite;
 namespace words = overlay_sprites::model_sprite::words;
 
 using namespace ppc_ops;
+using overlay_sprite_steps::Cross;
+using overlay_sprite_steps::Lanes;
+using overlay_sprite_steps::LengthOf;
+using overlay_sprite_steps::SquaredLength;
 using title_word_loads::LoadK;
 
 namespace {
 
 static_assert(ms::fn::kCos == 0x825A8978u && ms::fn::kSin == 0x825A88A0u);
-
-// The length of a vector from its squared length q: q times the refined
-// reciprocal square root, q itself when q is 0.
-double Length(double q) {
-    if (q == 0.0) return q;                                                   // fcmpu cr6,fq,fZERO; beq
-    return Fmuls(q, RefinedRsqrt(q));                                         // fsqrts; fdivs; ...; fmuls
-}
-
-// ((x x + y y) + z z), each product and sum rounded to single.
-double SquaredLength(double x, double y, double z) {
-    double q = Fmuls(x, x);                                                   // fmuls fq,fx,fx
-    q = Fadds(q, Fmuls(y, y));                                                // fmuls ft,fy,fy; fadds fq,fq,ft
-    return Fadds(q, Fmuls(z, z));                                             // fmuls ft,fz,fz; fadds fq,fq,ft
-}
 
 // The position's words lane by lane: the copies of the trail.
 void CopyVector(uint8_t* base, uint32_t to, uint32_t from) {
@@ -121,10 +111,11 @@ PPC_FUNC_IMPL(__imp__sub_8211F8C0) {
         // X = cross(A, up), up = (ZERO, ONE, ZERO).
         ctx.f7 = LoadK(ctx, base, os::kZeroWord);                             // lis r11,-32256; lfs f7,2612(r11)
         ctx.f6 = LoadK(ctx, base, os::kOneWord);                              // lfs f6,2608(r11)
-        ctx.f5 = Fsubs(Fmuls(ctx.f9, ctx.f7), Fmuls(ctx.f8, ctx.f6));         // fmuls; fmuls; fsubs f5 (x)
-        ctx.f4 = Fsubs(Fmuls(ctx.f8, ctx.f7), Fmuls(ctx.f10, ctx.f7));        // fmuls; fmuls; fsubs f4 (y)
-        ctx.f3 = Fsubs(Fmuls(ctx.f10, ctx.f6), Fmuls(ctx.f9, ctx.f7));        // fmuls; fmuls; fsubs f3 (z)
-        ctx.f2 = Length(SquaredLength(ctx.f5, ctx.f4, ctx.f3));               // |X|
+        const Lanes x = Cross(ctx.f10, ctx.f9, ctx.f8, ctx.f7, ctx.f6, ctx.f7);
+        ctx.f5 = x.x;                                                         // fmuls; fmuls; fsubs f5 (x)
+        ctx.f4 = x.y;                                                         // fmuls; fmuls; fsubs f4 (y)
+        ctx.f3 = x.z;                                                         // fmuls; fmuls; fsubs f3 (z)
+        ctx.f2 = LengthOf(SquaredLength(ctx.f5, ctx.f4, ctx.f3));               // |X|
         ctx.f0 = Fmuls(ctx.f31, ctx.f12);                                     // fmuls f0,f31,f12 (c R)
         ctx.f0 = Fmuls(ctx.f0, ctx.f11);                                      // fmuls f0,f0,f11 (c R k)
         ctx.f0 = Fdivs(ctx.f0, ctx.f2);                                       // fdivs f0,f0,f2
@@ -133,7 +124,7 @@ PPC_FUNC_IMPL(__imp__sub_8211F8C0) {
         ctx.f3 = Fmuls(ctx.f3, ctx.f0);                                       // fmuls f3,f3,f0 (H.z)
         ctx.f4 = Fmuls(ctx.f30, ctx.f12);                                     // fmuls f4,f30,f12 (v = s R)
     } else if (sub_mode == 4) {
-        ctx.f2 = Length(SquaredLength(ctx.f10, ctx.f9, ctx.f8));              // |A|
+        ctx.f2 = LengthOf(SquaredLength(ctx.f10, ctx.f9, ctx.f8));              // |A|
         ctx.f0 = Fmuls(ctx.f31, ctx.f12);                                     // fmuls f0,f31,f12 (c R)
         ctx.f0 = Fdivs(ctx.f0, ctx.f2);                                       // fdivs f0,f0,f2
         ctx.f13 = LoadK(ctx, base, words::kAxisScale);                        // lis r11,-32256; lfs f13,3124(r11)

@@ -15,9 +15,7 @@ namespace ls = ::overlay_sprites::light_sprite;
 namespace lp = ::overlay_sprites::light_sprite::params;
 namespace sl = ::overlay_sprites::sprite_list;
 
-struct V3 {
-    float x, y, z;
-};
+}  // namespace
 
 float Dot(V3 a, V3 b) {
     const float xx = a.x * b.x;
@@ -31,18 +29,36 @@ V3 Cross(V3 a, V3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-// q times its reciprocal square root refined once: y <- y - y (q y^2 / 2 - 1/2).
-float Length(float q) {
-    if (q == 0.0f) return 0.0f;
+float RefinedReciprocalRoot(float q) {
     const float y = 1.0f / std::sqrt(q);
     const float yy = y * y;
     const float hq = 0.5f * q;
     const float p = yy * hq;
     const float s = (p - 0.5f) * y;
-    return q * (y - s);
+    return y - s;
 }
 
-}  // namespace
+float Length(float q) {
+    if (q == 0.0f) return 0.0f;
+    return q * RefinedReciprocalRoot(q);
+}
+
+FacingRows RowsFacing(V3 view, V3 up, float size) {
+    V3 r = Cross(view, up);
+    const float kr = size / Length(Dot(r, r));
+    r = {r.x * kr, r.y * kr, r.z * kr};
+    V3 u = Cross(r, view);
+    const float ku = size / Length(Dot(u, u));
+    u = {u.x * ku, u.y * ku, u.z * ku};
+    return {r, u};
+}
+
+void PutRow(const GuestImage& image, uint32_t at, V3 row) {
+    image.Write<float>(at, row.x);
+    image.Write<float>(at + 4, row.y);
+    image.Write<float>(at + 8, row.z);
+    image.Write<uint32_t>(at + os::kW, 0);
+}
 
 uint32_t TruncatedWord(float value) {
     if (std::isnan(value)) return 0x80000000u;
@@ -152,20 +168,9 @@ std::optional<SpriteModel::Recorded> SpriteModel::Record(uint32_t sprite, uint32
     const float size = F(sprite + ls::kSize);
     if (Length(Dot(view, view)) != 0.0f) {
         const V3 up{F(os::kZeroWord), F(os::kOneWord), F(os::kZeroWord)};
-        V3 r = Cross(view, up);
-        const float kr = size / Length(Dot(r, r));
-        r = {r.x * kr, r.y * kr, r.z * kr};
-        PutF(sprite + ls::kRow0, r.x);
-        PutF(sprite + ls::kRow0 + 4, r.y);
-        PutF(sprite + ls::kRow0 + 8, r.z);
-        PutW(sprite + ls::kRow0 + 12, 0);
-        V3 u = Cross(r, view);
-        const float ku = size / Length(Dot(u, u));
-        u = {u.x * ku, u.y * ku, u.z * ku};
-        PutF(sprite + ls::kRow1, u.x);
-        PutF(sprite + ls::kRow1 + 4, u.y);
-        PutF(sprite + ls::kRow1 + 8, u.z);
-        PutW(sprite + ls::kRow1 + 12, 0);
+        const FacingRows rows = RowsFacing(view, up, size);
+        PutRow(image_, sprite + ls::kRow0, rows.r0);
+        PutRow(image_, sprite + ls::kRow1, rows.r1);
     }
 
     // The list as SpriteList::Reset and the record leave it (+76 .. +79 are

@@ -19,6 +19,28 @@ using test_support::physics::ConstantSet;
 // fctiwz into a word: toward zero, saturating, 0x80000000 for NaN.
 uint32_t TruncatedWord(float value);
 
+// The sprites' vector rules with host singles, each product and sum rounded
+// in the title's order.
+struct V3 {
+    float x, y, z;
+};
+// ((a.x b.x + a.y b.y) + a.z b.z).
+float Dot(V3 a, V3 b);
+// (a.y b.z - a.z b.y, a.z b.x - a.x b.z, a.x b.y - a.y b.x).
+V3 Cross(V3 a, V3 b);
+// The reciprocal square root of q refined once: y <- y - y (q y^2 / 2 - 1/2).
+float RefinedReciprocalRoot(float q);
+// q times its refined reciprocal square root; 0 for a q of 0.
+float Length(float q);
+// The two half-axes that face `view`: row 0 = cross(view, up), row 1 =
+// cross(row 0, view), each scaled to `size` over its length.
+struct FacingRows {
+    V3 r0, r1;
+};
+FacingRows RowsFacing(V3 view, V3 up, float size);
+// A row stored as the records keep it: x, y, z and the w word 0.
+void PutRow(const GuestImage& image, uint32_t at, V3 row);
+
 class SpriteModel {
 public:
     explicit SpriteModel(const GuestImage& image) : image_(image) {}

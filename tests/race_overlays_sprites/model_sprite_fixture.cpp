@@ -28,7 +28,9 @@ ModelSpriteTest::ModelSpriteTest() : set_(GetParam()), model_(model_image_) {
     image_.Write<uint32_t>(ms::kClassTable + os::slots::Word(os::slots::kRecord), kModelRecord);
     image_.PlaceInLookupTable(0x8211F430u, &sub_8211F430);
     image_.PlaceInLookupTable(0x8211F178u, &sub_8211F178);
-    fakes_.Bind(kModelStep);
+    image_.PlaceInLookupTable(kModelStep, &sub_82121CC0);
+    image_.PlaceInLookupTable(kModelRecord, &sub_821225D8);
+    image_.PlaceInLookupTable(kModelDestructor, &sub_82122900);
     for (const uint32_t table : kTables)
         for (uint32_t i = 0; i < entry::kWords + 1; ++i) image_.Write<uint32_t>(table + 4 * i, EntryWord(table, i));
     for (uint32_t i = 0; i < ms::kTextureCount; ++i) image_.Write<uint32_t>(kModelTextures + 4 * i, 0x7E100000u + i);

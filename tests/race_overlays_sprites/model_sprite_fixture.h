@@ -1,6 +1,6 @@
 // The model sprite suites' fixture: a guest image on one of the shared
 // title-word sets with the model sprite's class table (slot 0 the deleting
-// destructor, 3 the reset, 4 the update, a fake, 6 Init, 7 the record), the
+// destructor, 3 the reset, 4 the update, 6 Init, 7 the record), the
 // nine-word kind tables, a parameter record and a description pointing at
 // it, a table of 25 texture words, the random state, and a clone of the
 // image for the host model.
@@ -28,7 +28,8 @@ inline constexpr uint32_t kModelPosition = 0x40201200u;
 inline constexpr uint32_t kModelTextures = 0x40201300u;
 // A sprite whose 576 bytes end at 2^32.
 inline constexpr uint32_t kTopModelSprite = 0u - overlay_sprites::model_sprite::kRecordSize;
-// The update slot's fake (the sprite's kind dispatch is built elsewhere).
+// The slots' functions: the update (the kind's steps), the destructor and
+// the record.
 inline constexpr uint32_t kModelStep = 0x82121CC0u;
 inline constexpr uint32_t kModelDestructor = 0x82122900u;
 inline constexpr uint32_t kModelRecord = 0x821225D8u;

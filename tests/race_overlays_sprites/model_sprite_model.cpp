@@ -16,25 +16,6 @@ namespace words = ::overlay_sprites::model_sprite::words;
 constexpr uint32_t kOne = os::kOneWord;
 constexpr uint32_t kZero = os::kZeroWord;
 
-// q times its reciprocal square root refined once, 0 for q = 0.
-float Length(float q) {
-    if (q == 0.0f) return 0.0f;
-    const float y = 1.0f / std::sqrt(q);
-    const float yy = y * y;
-    const float hq = 0.5f * q;
-    const float p = yy * hq;
-    const float s = (p - 0.5f) * y;
-    return q * (y - s);
-}
-
-float SquaredLength(float x, float y, float z) {
-    const float xx = x * x;
-    const float yy = y * y;
-    const float s = xx + yy;
-    const float zz = z * z;
-    return s + zz;
-}
-
 }  // namespace
 
 struct ModelSpriteModel::Burst {
@@ -266,10 +247,9 @@ void ModelSpriteModel::StepRotate(uint32_t sprite) const {
     bool moves = true;
     if (sub_mode == 0 || sub_mode == 2 || sub_mode == 6 || sub_mode == 8) {
         const float zero = F(kZero), one = F(kOne);
-        const float xx = ay * zero - az * one;
-        const float xy = az * zero - ax * zero;
-        const float xz = ax * one - ay * zero;
-        const float length = Length(SquaredLength(xx, xy, xz));
+        const V3 x = Cross({ax, ay, az}, {zero, one, zero});
+        const float xx = x.x, xz = x.z;
+        const float length = Length(Dot(x, x));
         const float crk = (c * r) * k;
         float scale = crk / length;
         if (sub_mode == 0 || sub_mode == 6) scale = -scale;
@@ -277,7 +257,7 @@ void ModelSpriteModel::StepRotate(uint32_t sprite) const {
         hz = xz * scale;
         v = s * r;
     } else if (sub_mode == 4) {
-        const float length = Length(SquaredLength(ax, ay, az));
+        const float length = Length(Dot({ax, ay, az}, {ax, ay, az}));
         const float cr = c * r;
         const float scale = (cr / length) * F(words::kAxisScale);
         hx = ax * scale;
@@ -310,6 +290,40 @@ void ModelSpriteModel::StepRise(uint32_t sprite) const {
         for (uint32_t k = 0; k < 4; ++k) PutF(point + 4 * k, vector_library::AddF(F(point + 4 * k), add[k]));
     }
     CopyVector(sprite + ms::Point(0), sprite + ms::kPosition);
+}
+
+bool ModelSpriteModel::Record(uint32_t sprite, uint32_t pass) const {
+    PutW(sprite + ms::kPassIndex, pass);
+    const uint32_t q = os::camera::Pass(pass);
+    const V3 eye{F(q + os::camera::kEye), F(q + os::camera::kEye + 4), F(q + os::camera::kEye + 8)};
+    V3 view{F(q + os::camera::kDirection), F(q + os::camera::kDirection + 4), F(q + os::camera::kDirection + 8)};
+    const V3 at{F(sprite + ms::kPosition), F(sprite + ms::kPosition + 4), F(sprite + ms::kPosition + 8)};
+    const V3 d{at.x - eye.x, at.y - eye.y, at.z - eye.z};
+    if (Dot(d, view) < F(kZero)) return false;
+    const float vv = Dot(view, view);
+    if (vv != 0.0f) {
+        const float r = RefinedReciprocalRoot(vv);
+        view = {view.x * r, view.y * r, view.z * r};
+    }
+    if (view.x == F(kZero)) return true;
+    const FacingRows rows = RowsFacing(view, {F(kZero), F(kOne), F(kZero)}, F(sprite + ms::kRadius));
+    PutRow(image_, sprite + ms::kRow0, rows.r0);
+    PutRow(image_, sprite + ms::kRow1, rows.r1);
+    return true;
+}
+
+void ModelSpriteModel::Step(uint32_t sprite) const {
+    switch (W(sprite + ms::kKind)) {
+        case 1: StepBurst30(sprite); break;
+        case 2: StepBurst20(sprite); break;
+        case 3: StepSparkle(sprite); break;
+        case 4: StepBurst30(sprite), StepSparkle(sprite); break;
+        case 5: StepPulse(sprite), StepSparkle(sprite); break;
+        case 6: StepPulse(sprite); break;
+        case 7: StepRotate(sprite); break;
+        case 8: StepRise(sprite); break;
+        default: break;
+    }
 }
 
 }  // namespace race_overlays_sprites_test

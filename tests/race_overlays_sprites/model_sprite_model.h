@@ -32,6 +32,13 @@ public:
     void StepBurst20(uint32_t sprite) const;
     void StepRotate(uint32_t sprite) const;
     void StepRise(uint32_t sprite) const;
+    // The kind's steps in the kind table's order.
+    void Step(uint32_t sprite) const;
+
+    // The record's part before its builders for pass n: the pass index kept,
+    // the rows facing the camera. False when the sprite is behind the camera
+    // (its builders do not run); the builders themselves are not modelled.
+    bool Record(uint32_t sprite, uint32_t pass) const;
 
 private:
     struct Burst;

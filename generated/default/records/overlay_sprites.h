@@ -650,3 +650,89 @@ static_assert(SitesInside(kPulseSites, kPulseRange) && SitesInside(kTrailSites, 
 static_assert(SitesInside(kBurst30Sites, kBurst30Range));
 
 }  // namespace overlay_sprites::model_sprite::builders
+
+// ModelSprite::Record (slot 7), ModelSprite::Step (the update slot) and the
+// deleting destructor (slot 0): the kind table's builders and steps, the
+// frames and the call sites. Each runs a kind's callees with the sprite in
+// r3, in the kind table's order; kinds 0 and 9 and above run none.
+namespace overlay_sprites::model_sprite {
+
+namespace fn {
+inline constexpr uint32_t kRecord = 0x821225D8u;
+inline constexpr uint32_t kRecordKindOne = 0x82122810u;  // the record's piece for kind 1
+inline constexpr uint32_t kStep = 0x82121CC0u;
+inline constexpr uint32_t kStepKindOne = 0x82121D0Cu;    // the step's piece for kind 1
+inline constexpr uint32_t kDestructor = 0x82122900u;
+// The builders, (sprite).
+inline constexpr uint32_t kRecordBurst20 = 0x82120008u;
+inline constexpr uint32_t kRecordSparkle = 0x82120868u;
+inline constexpr uint32_t kRecordPulse = 0x82120BB8u;
+inline constexpr uint32_t kRecordTrail = 0x82121280u;
+inline constexpr uint32_t kRecordBurst30 = 0x82121D78u;
+// The animation steps, (sprite).
+inline constexpr uint32_t kStepSparkle = 0x8211F1C8u;
+inline constexpr uint32_t kStepPulse = 0x8211F278u;
+inline constexpr uint32_t kStepBurst30 = 0x8211F530u;
+inline constexpr uint32_t kStepBurst20 = 0x8211F6F8u;
+inline constexpr uint32_t kStepRotate = 0x8211F8C0u;
+inline constexpr uint32_t kStepRise = 0x8211FF20u;
+}  // namespace fn
+
+namespace frames {
+inline constexpr uint32_t kDestructor = 96, kDestructorSaved = 1;  // r31
+}  // namespace frames
+
+namespace sites {
+inline constexpr uint32_t kDestructorFree = 0x82122934u;
+}  // namespace sites
+
+inline constexpr Range kDestructorRange{fn::kDestructor, 0x82122958u};
+static_assert(Inside(sites::kDestructorFree, kDestructorRange));
+
+// Two calls of one kind, in their order.
+struct CallPair {
+    uint32_t first, second;
+};
+
+namespace record {
+// r31 the sprite; f31 the size.
+inline constexpr uint32_t kFrame = 112, kFrameSaved = 1, kFrameSavedFloats = 1;
+static_assert(16 + 8 * (kFrameSaved + kFrameSavedFloats) <= kFrame);
+namespace sites {
+inline constexpr uint32_t kKind1 = 0x82122818u;               // RecordBurst30, in the piece
+inline constexpr uint32_t kKind2 = 0x821227B8u;               // RecordBurst20
+inline constexpr uint32_t kKind3 = 0x821227C4u;               // RecordSparkle
+inline constexpr CallPair kKind4{0x821227D0u, 0x821227D8u};   // RecordBurst30, RecordSparkle
+inline constexpr CallPair kKind5{0x821227E4u, 0x821227ECu};   // RecordPulse, RecordSparkle
+inline constexpr uint32_t kKind6 = 0x821227F8u;               // RecordPulse
+inline constexpr uint32_t kKinds7And8 = 0x82122804u;          // RecordTrail
+}  // namespace sites
+inline constexpr Range kRange{fn::kRecord, fn::kRecordKindOne};
+inline constexpr Range kPieceRange{fn::kRecordKindOne, 0x82122880u};
+static_assert(Inside(sites::kKind1, kPieceRange) && Inside(sites::kKind2, kRange) &&
+              Inside(sites::kKinds7And8, kRange));
+}  // namespace record
+
+namespace step {
+// r31 the sprite.
+inline constexpr uint32_t kFrame = 96, kFrameSaved = 1;
+namespace sites {
+inline constexpr uint32_t kKind1 = 0x82121D14u;               // StepBurst30, in the piece
+inline constexpr uint32_t kKind2 = 0x82121D04u;               // StepBurst20
+inline constexpr uint32_t kKind3 = 0x82121D20u;               // StepSparkle
+inline constexpr CallPair kKind4{0x82121D2Cu, 0x82121D34u};   // StepBurst30, StepSparkle
+inline constexpr CallPair kKind5{0x82121D40u, 0x82121D48u};   // StepPulse, StepSparkle
+inline constexpr uint32_t kKind6 = 0x82121D54u;               // StepPulse
+inline constexpr uint32_t kKind7 = 0x82121D60u;               // StepRotate
+inline constexpr uint32_t kKind8 = 0x82121D6Cu;               // StepRise
+}  // namespace sites
+inline constexpr Range kRange{fn::kStep, fn::kStepKindOne};
+inline constexpr Range kPieceRange{fn::kStepKindOne, fn::kRecordBurst30};
+static_assert(Inside(sites::kKind1, kPieceRange) && Inside(sites::kKind2, kRange) &&
+              Inside(sites::kKind8, kPieceRange));
+}  // namespace step
+
+// The kinds that animate and draw.
+inline constexpr uint32_t kFirstKind = 1, kLastKind = 8;
+
+}  // namespace overlay_sprites::model_sprite
