@@ -1,0 +1,46 @@
+// The translated steps the car overlays object's functions share: the visit
+// of one child, which every loop over the 38 child words takes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "base/log.h"
+#include "guest_frames.h"
+#include "qel_pch.h"
+
+namespace car_overlays_steps {
+
+// The first missing children are logged; then one line says the rest are not.
+inline constexpr uint32_t kLoggedMissingChildren = 8;
+inline std::atomic<uint32_t> g_missing_children{0};
+
+[[gnu::noinline, gnu::cold]] inline void ReportMissingChild(uint32_t object, uint32_t child_word, uint32_t slot) {
+    const uint32_t seen = g_missing_children.fetch_add(1, std::memory_order_relaxed);
+    if (seen < kLoggedMissingChildren) {
+        base::Log(base::LogLevel::kError,
+                  "CarOverlays: the object at 0x{:08X} has no child in its word +{} (its block was never had); "
+                  "slot {} is not called",
+                  object, child_word, slot);
+    } else if (seen == kLoggedMissingChildren) {
+        base::Log(base::LogLevel::kError, "CarOverlays: further missing children are not logged");
+    }
+}
+
+// lwz r3,child_word(object); lwz r11,0(r3); lwz r11,4*slot(r11); mtctr;
+// bctrl: slot `slot` of the child, the other argument registers as the
+// caller set them. False, with nothing called, for a 0 child word.
+// qel-fix: the title calls through a 0 child too (the table word at guest
+// 0), which only a failed allocation leaves; the child is skipped.
+inline bool CallChildSlot(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t child_word, uint32_t slot,
+                          uint32_t return_address) {
+    ctx.r3 = PPC_LOAD_U32(static_cast<uint32_t>(object + child_word));
+    if (static_cast<uint32_t>(ctx.r3) == 0) {
+        ReportMissingChild(object, child_word, slot);
+        return false;
+    }
+    guest_frames::CallSlot(ctx, base, slot, return_address);
+    return true;
+}
+
+}  // namespace car_overlays_steps
