@@ -1,5 +1,6 @@
 // The translated steps the car overlays object's functions share: the visit
-// of one child, which every loop over the 38 child words takes.
+// of one child, which every loop over the 38 child words takes, and the
+// release of one child.
 #pragma once
 
 #include <atomic>
@@ -41,6 +42,22 @@ inline bool CallChildSlot(PPCContext& ctx, uint8_t* base, uint32_t object, uint3
     }
     guest_frames::CallSlot(ctx, base, slot, return_address);
     return true;
+}
+
+// One child released: its slot 0 with flags 0, VirtualFree(child, 0,
+// release), the word 0. A 0 word is skipped (CallChildSlot's line), so no
+// VirtualFree(0) is asked for.
+inline void ReleaseChild(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t child_word,
+                         uint32_t destroy_site, uint32_t free_site) {
+    ctx.r4 = 0;                                                           // li r4,0
+    if (!CallChildSlot(ctx, base, object, child_word, 0, destroy_site)) return;
+    ctx.r3 = PPC_LOAD_U32(static_cast<uint32_t>(object + child_word));    // lwz r3,word(r31)
+    ctx.r5 = 0x8000u;                                                     // li r5,0; ori r5,r5,32768
+    ctx.r4 = 0;                                                           // li r4,0
+    ctx.lr = free_site;
+    sub_82295330(ctx, base);                                              // bl VirtualFree
+    ctx.r11 = 0;                                                          // li r11,0
+    PPC_STORE_U32(static_cast<uint32_t>(object + child_word), static_cast<uint32_t>(ctx.r11));  // stw r11,word(r31)
 }
 
 }  // namespace car_overlays_steps
