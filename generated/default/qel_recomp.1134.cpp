@@ -37,22 +37,27 @@ static_assert(su::fn::kView == 0x82126550u && su::fn::kVirtualAlloc == 0x8229539
 static_assert(co::fn::kSetTextures108 == 0x8212D6D8u && co::fn::kSetTextures104 == 0x8212C0E0u);
 static_assert(co::fn::kMarkerSetTextures == 0x8212CC10u && co::fn::kCreate == 0x82123450u);
 
-// The families' constructors and texture setters as the calls reach them; a
-// constructor not built yet is nullptr and goes through the unbuilt call.
+// The families' constructors and texture setters.
 struct FamilyCalls {
     PPCFunc* constructor;
     PPCFunc* set_textures;
 };
 constexpr std::array<FamilyCalls, co::kFamilies> kCalls = {{
-    {nullptr, &sub_8212D6D8},        // Trail::Trail; Overlay::SetTextures108
-    {nullptr, &sub_8212D6D8},        // Smoke::Smoke
+    {&sub_8212A140, &sub_8212D6D8},  // Trail::Trail; Overlay::SetTextures108
+    {&sub_8212B2E8, &sub_8212D6D8},  // Smoke::Smoke
     {&sub_8211F060, &sub_8211E9C8},  // LightSprite::LightSprite; LightSprite::SetTextures
-    {nullptr, &sub_8212D6D8},        // Sparks::Sparks
-    {nullptr, &sub_8212D6D8},        // ParticlesB::ParticlesB
+    {&sub_8212E9A0, &sub_8212D6D8},  // Sparks::Sparks
+    {&sub_8212BFE8, &sub_8212D6D8},  // ParticlesB::ParticlesB
     {&sub_82122880, &sub_8211F408},  // ModelSprite::ModelSprite; ModelSprite::SetTextures
-    {nullptr, &sub_8212CC10},        // Marker::Marker; Marker::SetTextures
-    {nullptr, &sub_8212C0E0},        // ParticlesC::ParticlesC; Overlay::SetTextures104
+    {&sub_8212D620, &sub_8212CC10},  // Marker::Marker; Marker::SetTextures
+    {&sub_8212CAF8, &sub_8212C0E0},  // ParticlesC::ParticlesC; Overlay::SetTextures104
 }};
+static_assert(co::Info(co::Family::kTrail).constructor == 0x8212A140u &&
+              co::Info(co::Family::kSmoke).constructor == 0x8212B2E8u &&
+              co::Info(co::Family::kSparks).constructor == 0x8212E9A0u &&
+              co::Info(co::Family::kParticlesB).constructor == 0x8212BFE8u &&
+              co::Info(co::Family::kMarker).constructor == 0x8212D620u &&
+              co::Info(co::Family::kParticlesC).constructor == 0x8212CAF8u);
 static_assert(co::Info(co::Family::kLightSprite).constructor == 0x8211F060u &&
               co::Info(co::Family::kLightSprite).set_textures == 0x8211E9C8u);
 static_assert(co::Info(co::Family::kModelSprite).constructor == 0x82122880u &&
@@ -84,13 +89,7 @@ void CreateFamily(PPCContext& ctx, uint8_t* base, uint32_t f) {
         Call(ctx, base, &sub_82295398, sites::Create(f, sites::kCreateAlloc));  // bl VirtualAlloc
         PPC_STORE_U32(U32(ctx.r29), U32(ctx.r3));                             // stw r3,0(r29)
         if (U32(ctx.r3) != 0) {                                               // cmplwi r3,0; beq
-            const uint32_t site = sites::Create(f, sites::kCreateConstruct);
-            if (kCalls[f].constructor != nullptr) {
-                Call(ctx, base, kCalls[f].constructor, site);                 // bl <family>::<family>
-            } else {
-                ctx.lr = site;
-                PPC_CALL_UNBUILT(site - 4, info.constructor);                 // bl <family>::<family>
-            }
+            Call(ctx, base, kCalls[f].constructor, sites::Create(f, sites::kCreateConstruct));  // bl <family>::<family>
         }
         const uint32_t d = U32(ctx.r1 + su::kChildDescription);
         if (info.two_words) {
