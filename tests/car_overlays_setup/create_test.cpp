@@ -133,6 +133,16 @@ TEST_P(SetUp, GivesEachChildItsEntriesOfTheTablePresentAtSetUp) {
     }
 }
 
+TEST_P(SetUp, BeforeTheTexturesAreLoadedGivesTheEntriesOfAnEmptyTable) {
+    Construct();
+    Init();
+    for (uint32_t f = 0; f < co::kFamilies; ++f) {
+        const TextureWords& t = kTextureWords[f];
+        const uint32_t child = Word(kObject + co::Child(static_cast<co::Family>(f), 0));
+        for (uint32_t k = 0; k < t.slots; ++k) EXPECT_EQ(Word(child + t.offset + 4 * k), 4 * (t.entry + k)) << f;
+    }
+}
+
 TEST_P(SetUp, TakesTheDescriptionsWordsClearsTheStepWordsAndMarksTheTaskWords) {
     Construct();
     Init();

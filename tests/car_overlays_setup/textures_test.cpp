@@ -91,6 +91,31 @@ TEST_P(Textures, WithoutAHolderFreesTheBufferAndLeavesTheTexturesNotLoaded) {
     EXPECT_NE(log.Text().find("no package holder for the overlay textures"), std::string::npos) << log.Text();
 }
 
+TEST_P(Textures, TheOwnedPointersResetDestroysAndFreesAHeldPackageOnly) {
+    constexpr uint32_t kSlot = kDescription + 0x200;
+    std::vector<uint32_t> freed;
+    fakes_.BindBody(su::fn::kFree, [&freed](PPCContext& ctx, uint8_t*) {
+        freed.push_back(static_cast<uint32_t>(ctx.r3));
+        EXPECT_EQ(static_cast<uint32_t>(ctx.lr), su::sites::kOwnedPtrFree);
+    });
+    image_.Write<uint32_t>(kSlot, 0);
+    Run(&sub_82108860, kSlot);
+    EXPECT_TRUE(freed.empty());
+    EXPECT_EQ(fakes_.CallCount(0x8258E410u) + fakes_.CallCount(0x8258E498u), 0u);
+
+    // A loaded package: its blocks go back to the engine's memory, the
+    // holder to the title's free, the slot to 0.
+    Construct();
+    LoadTextures();
+    CompleteLoad();
+    const uint32_t holder = Word(kObject + co::kPackage);
+    Run(&sub_82108860, kObject + co::kPackage);
+    EXPECT_EQ(freed, std::vector<uint32_t>{holder});
+    EXPECT_EQ(Word(kObject + co::kPackage), 0u);
+    EXPECT_EQ(fakes_.CallCount(0x8258E410u) + fakes_.CallCount(0x8258E498u), 2u);
+    EXPECT_NE(Word(kObject + co::kTextureTable), 0u) << "the table is ReleaseTextures' to free";
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, Textures, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
 
 // The setters: {function, the value's first word, slots, the stride}.
