@@ -51,10 +51,10 @@ inline bool CallChildSlot(PPCContext& ctx, uint8_t* base, uint32_t object, uint3
 // VirtualFree(0) is asked for.
 inline void ReleaseChild(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t child_word,
                          uint32_t destroy_site, uint32_t free_site) {
-    ctx.r4 = 0;                                                           // li r4,0
-    if (!CallChildSlot(ctx, base, object, child_word, 0, destroy_site)) return;
+    ctx.r4 = car_overlays::setup::kDestroyFlags;                          // li r4,0
+    if (!CallChildSlot(ctx, base, object, child_word, car_overlays::kSlotDestructor, destroy_site)) return;
     ctx.r3 = PPC_LOAD_U32(static_cast<uint32_t>(object + child_word));    // lwz r3,word(r31)
-    ctx.r5 = 0x8000u;                                                     // li r5,0; ori r5,r5,32768
+    ctx.r5 = car_overlays::kFreeType;                                     // li r5,0; ori r5,r5,32768
     ctx.r4 = 0;                                                           // li r4,0
     ctx.lr = free_site;
     sub_82295330(ctx, base);                                              // bl VirtualFree

@@ -91,22 +91,6 @@ constexpr uint32_t kCanaryFirst = test_support::kScratch;
 constexpr uint32_t kCanaryBytes = 0x90000;  // holder, file and both arenas
 constexpr uint32_t kCanary = 0xA5;
 
-struct Field {
-    std::string name;
-    uint32_t file_offset;
-};
-
-std::vector<Field> SweptFields(const PackageFile& file, uint32_t entries) {
-    std::vector<Field> fields = {{"H", 4}, {"D", 8}, {"N", 12}};
-    const char* words[] = {"Type", "Descriptor", "Third", "Name"};
-    for (uint32_t i = 0; i < entries; ++i)
-        for (uint32_t w = 0; w < 4; ++w)
-            fields.push_back({"Entry" + std::to_string(i) + words[w], 12 + 4 + 16 * i + 4 * w});
-    for (const uint32_t word : {32u, 44u, 48u})
-        fields.push_back({"Texture" + std::to_string(word), 12 + file.descriptor_offsets[0] + word});
-    return fields;
-}
-
 std::string Folded(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -160,11 +144,10 @@ TEST_F(HostilePackages, EachWordAtEachEdgeIsRefusedOrLoadsWithinItsBlocks) {
     for (uint32_t at = 0; at < kCanaryBytes; at += 4) image_.Write<uint32_t>(kCanaryFirst + at, 0xA5A5A5A5u);
     for (uint32_t at = 0; at < 0x100; ++at) image_.Write<uint8_t>(at, kCanary);
     const PackageFile file = WritePackageFile(image_, kFile, entries, kSweepData);
-    const uint32_t h = file.header_bytes;
     const std::vector<uint8_t> pristine(image_.base() + kCanaryFirst, image_.base() + kCanaryFirst + kCanaryBytes);
     int refused = 0, loaded = 0;
-    for (const Field& field : SweptFields(file, static_cast<uint32_t>(entries.size()))) {
-        for (const uint32_t value : {0u, 1u, h - 1, h, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+    for (const test_support::PackageField& field : test_support::PackageFields(file, static_cast<uint32_t>(entries.size()))) {
+        for (const uint32_t value : test_support::PackageEdgeValues(file)) {
             SCOPED_TRACE(field.name + " = " + std::to_string(value));
             std::memcpy(image_.base() + kCanaryFirst, pristine.data(), pristine.size());
             Run(&sub_82596E68, kHolder);

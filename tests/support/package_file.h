@@ -89,4 +89,32 @@ inline std::vector<PackageEntry> LookupEntries() {
             {"ABCD", "Caf\xC9", {9}}};
 }
 
+// The words of a package file that a hostile file sets to edge values: the
+// header part's size H (+4), the data part's size D (+8) and the count N
+// (+12); each entry's type, descriptor offset, third word and name offset;
+// and the base address, level and mip address words of entry 0's texture
+// descriptor (a file written with a TextureDescriptor first).
+struct PackageField {
+    std::string name;
+    uint32_t file_offset;
+};
+
+inline std::vector<PackageField> PackageFields(const PackageFile& file, uint32_t entries) {
+    std::vector<PackageField> fields = {{"H", 4}, {"D", 8}, {"N", 12}};
+    const char* words[] = {"Type", "Descriptor", "Third", "Name"};
+    for (uint32_t i = 0; i < entries; ++i)
+        for (uint32_t w = 0; w < 4; ++w)
+            fields.push_back({"Entry" + std::to_string(i) + words[w], 12 + 4 + 16 * i + 4 * w});
+    for (const uint32_t word : {32u, 44u, 48u})
+        fields.push_back({"Texture" + std::to_string(word), 12 + file.descriptor_offsets[0] + word});
+    return fields;
+}
+
+// The values each field takes in turn: 0, 1, the header part's size H - 1
+// and H, the greatest signed and the greatest unsigned word.
+inline std::vector<uint32_t> PackageEdgeValues(const PackageFile& file) {
+    const uint32_t h = file.header_bytes;
+    return {0u, 1u, h - 1, h, 0x7FFFFFFFu, 0xFFFFFFFFu};
+}
+
 }  // namespace test_support

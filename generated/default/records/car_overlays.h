@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+#include "records/call_sites.h"
+
 namespace car_overlays {
 
 // ---------------------------------------------------------------------------
@@ -290,15 +292,13 @@ constexpr uint32_t RecordCall(Family f, uint32_t call) {
 inline constexpr uint32_t kSplitFirst = 0, kSplitSecond = 1, kWholeFirst = 2, kWholeSecond = 3;
 }  // namespace sites
 
-struct Range {
-    uint32_t begin, end;
-};
+using call_sites::Inside;
+using call_sites::Range;
 inline constexpr Range kTickRange{0x82126220u, 0x82126498u};
 inline constexpr Range kUpdateRange{0x82126158u, 0x821261C0u};
 inline constexpr Range kResetRange{0x82123880u, 0x82123A00u};
 inline constexpr Range kBindRange{0x821253F0u, 0x82125610u};
 inline constexpr Range kRecordRange{0x82122958u, 0x82122EA8u};
-constexpr bool Inside(uint32_t site, Range r) { return site > r.begin && site < r.end; }
 static_assert(Inside(sites::kTickView, kTickRange) && Inside(sites::kTickChildren[7], kTickRange));
 static_assert(Inside(sites::UpdateStep(0), kUpdateRange) && sites::UpdateStep(7) + 20 < kUpdateRange.end);
 static_assert(Inside(sites::kResetChildren[7], kResetRange) && Inside(sites::kBindReset, kBindRange));
@@ -306,5 +306,121 @@ static_assert(Inside(sites::kRecordView, kRecordRange) &&
               Inside(sites::RecordCall(Family::kParticlesC, sites::kWholeSecond), kRecordRange));
 
 }  // namespace tick
+
+// ---------------------------------------------------------------------------
+// Construction, set-up, textures and release: what these functions call,
+// their frames and their call sites.
+namespace setup {
+
+// The render context (its slot 8 the frame object; the frame's slot 1 its
+// command list, slot 2 its draw queue) the constructor asks for the
+// overlays' render targets.
+inline constexpr uint32_t kRenderContextWord = 0x826BABA0u;
+inline constexpr uint32_t kSlotFrame = 8;
+inline constexpr uint32_t kSlotFrameList = 1;
+inline constexpr uint32_t kSlotFrameQueue = 2;
+inline constexpr uint32_t kOneWord = 0x82000A30u;   // ONE
+inline constexpr uint32_t kZeroWord = 0x82000A34u;  // ZERO
+inline constexpr uint32_t kPositionW = 12;
+inline constexpr uint32_t kDestroyFlags = 0;
+inline constexpr uint32_t kFreeFlag = 1;  // bit 0 of the destructor's flags
+
+// The children's texture words the setters write: +104 or +108 of an
+// effect object; the marker's four slots from +104.
+inline constexpr uint32_t kChildWord104 = 104;
+inline constexpr uint32_t kChildWord108 = 108;
+inline constexpr uint32_t kMarkerTextures = 104;
+inline constexpr uint32_t kMarkerTextureSlots = 4;
+
+// The description a child's Init is handed, built in the caller's frame.
+inline constexpr uint32_t kChildDescription = 80;
+inline constexpr uint32_t kSmokeDescriptionWord0 = 1;
+
+namespace fn {
+inline constexpr uint32_t kOverlayConstruct = 0x82126498u;
+inline constexpr uint32_t kClearViews = 0x82126530u;
+inline constexpr uint32_t kView = 0x82126550u;
+inline constexpr uint32_t kBindViewport = 0x821264C0u;
+inline constexpr uint32_t kSetRenderTargets = 0x82128190u;
+inline constexpr uint32_t kVirtualAlloc = 0x82295398u;
+inline constexpr uint32_t kVirtualFree = 0x82295330u;
+inline constexpr uint32_t kOperatorNew = 0x825A6880u;
+inline constexpr uint32_t kFree = 0x825A9B58u;
+inline constexpr uint32_t kResourceSize = 0x820A0678u;
+inline constexpr uint32_t kResourceById = 0x8209DE48u;
+inline constexpr uint32_t kPackageConstruct = 0x82596E68u;
+inline constexpr uint32_t kPackageLoad = 0x82596F68u;
+inline constexpr uint32_t kPackageEntry = 0x82597118u;
+inline constexpr uint32_t kPackageDestruct = 0x82597148u;
+}  // namespace fn
+
+// Frames (bytes below the caller's r1) and the general registers kept from
+// r31 down.
+namespace frames {
+inline constexpr uint32_t kConstruct = 112, kConstructSaved = 2;            // r31 this, r30 the list
+inline constexpr uint32_t kCreate = 144, kCreateSaved = 4;                  // r31 this, r30 d, r29 word, r28 count
+inline constexpr uint32_t kInit = 128, kInitSaved = 3;                      // r31 this, r30 d, r29 set up before
+inline constexpr uint32_t kOnTexturesLoaded = 112, kOnTexturesLoadedSaved = 4;  // r31 record, r30 buffer, r29 holder, r28 i
+inline constexpr uint32_t kLoadTextures = 112, kLoadTexturesSaved = 2;      // r31 this, r30 id
+inline constexpr uint32_t kReleaseTextures = 96, kReleaseTexturesSaved = 1; // r31 this
+inline constexpr uint32_t kReleaseChildren = 112, kReleaseChildrenSaved = 2;  // r31 this, r30 visit index
+inline constexpr uint32_t kDestruct = 112, kDestructSaved = 2;              // r31 this, r30 flags
+inline constexpr uint32_t kOwnedPtrReset = 96, kOwnedPtrResetSaved = 2;     // r31 slot, r30 the package
+}  // namespace frames
+
+// Return addresses of the calls, inside each caller.
+namespace sites {
+inline constexpr uint32_t kConstructOverlay = 0x8212336Cu;
+inline constexpr uint32_t kConstructClearViews = 0x821233A4u;
+inline constexpr uint32_t kConstructFrameForList = 0x821233E0u;
+inline constexpr uint32_t kConstructList = 0x821233F0u;
+inline constexpr uint32_t kConstructFrameForQueue = 0x82123404u;
+inline constexpr uint32_t kConstructQueue = 0x82123414u;
+inline constexpr uint32_t kConstructTargets = 0x82123428u;
+// Create: one loop per family, its calls at these steps from the loop's
+// first site.
+inline constexpr uint32_t kCreateFamilies = 0x82123480u;
+inline constexpr uint32_t kCreateFamilyBytes = 0x70u;
+inline constexpr uint32_t kCreateAlloc = 0x10u, kCreateConstruct = 0x24u, kCreateInit = 0x40u, kCreateTextures = 0x5Cu;
+constexpr uint32_t Create(uint32_t family, uint32_t step) { return kCreateFamilies + kCreateFamilyBytes * family + step; }
+inline constexpr uint32_t kTexturesNew = 0x8212563Cu;
+inline constexpr uint32_t kTexturesConstruct = 0x8212564Cu;
+inline constexpr uint32_t kTexturesLoad = 0x8212565Cu;
+inline constexpr uint32_t kTexturesAlloc = 0x82125674u;
+inline constexpr uint32_t kTexturesEntry = 0x82125690u;
+inline constexpr uint32_t kTexturesFree = 0x821256A4u;
+inline constexpr uint32_t kInitReleaseDestroy = 0x821256E0u;
+inline constexpr uint32_t kInitReleaseFree = 0x821256F0u;
+inline constexpr uint32_t kInitBindViewport = 0x82125724u;
+inline constexpr uint32_t kInitCreate = 0x82125730u;
+inline constexpr uint32_t kInitReset = 0x82125744u;
+inline constexpr uint32_t kInitView = 0x82125754u;
+inline constexpr uint32_t kInitBindModel = 0x82125784u;
+inline constexpr uint32_t kLoadSize = 0x821258A8u;
+inline constexpr uint32_t kLoadAlloc = 0x821258C0u;
+inline constexpr uint32_t kLoadRequest = 0x821258E4u;
+inline constexpr uint32_t kReleaseTable = 0x82125934u;
+inline constexpr uint32_t kReleaseHolder = 0x82125944u;
+inline constexpr uint32_t kReleaseDestroy = 0x82125998u;
+inline constexpr uint32_t kReleaseFree = 0x821259ACu;
+inline constexpr uint32_t kReleaseTextures = 0x82125B3Cu;
+inline constexpr uint32_t kDestructRelease = 0x821261E8u;
+inline constexpr uint32_t kDestructFree = 0x82126204u;
+inline constexpr uint32_t kOwnedPtrDestroy = 0x82108884u;
+inline constexpr uint32_t kOwnedPtrFree = 0x8210888Cu;
+}  // namespace sites
+
+// The functions' ranges, for tests that check a site lies in its caller.
+using call_sites::Range;
+inline constexpr Range kConstructRange{0x82123350u, 0x82123450u};
+inline constexpr Range kCreateRange{0x82123450u, 0x82123880u};
+inline constexpr Range kOnTexturesLoadedRange{0x82125610u, 0x821256B8u};
+inline constexpr Range kInitRange{0x821256B8u, 0x82125798u};
+inline constexpr Range kLoadTexturesRange{0x82125888u, 0x821258F8u};
+inline constexpr Range kReleaseTexturesRange{0x821258F8u, 0x82125970u};
+inline constexpr Range kReleaseChildrenRange{0x82125970u, 0x82125B60u};
+inline constexpr Range kDestructRange{0x821261C0u, 0x82126220u};
+
+}  // namespace setup
 
 }  // namespace car_overlays
