@@ -423,4 +423,60 @@ inline constexpr Range kDestructRange{0x821261C0u, 0x82126220u};
 
 }  // namespace setup
 
+// ---------------------------------------------------------------------------
+// The race overlays task: its module block (9,708 bytes, built by the game
+// core among the race's modules) with its message-handler entries, its
+// current state and the slot table of 25 car overlays objects (word n the
+// object of vehicle n, or 0), and the seven-word set-up description each
+// object's Init is handed.
+namespace task {
+inline constexpr uint32_t kBlockSize = 9708;
+inline constexpr uint32_t kEntries = 0;           // 200 x 48 bytes, the module's handler entries
+inline constexpr uint32_t kEntrySize = 48;
+inline constexpr uint32_t kEntryCapacity = 200;
+inline constexpr uint32_t kEntryCount = 9600;     // u32, entries in use
+inline constexpr uint32_t kState = 9604;          // u32, the module's current state
+inline constexpr uint32_t kSlotTable = 9608;      // 25 x u32, the RaceOverlays record
+inline constexpr uint32_t kSlots = 25;
+inline constexpr uint32_t kSlotTableBytes = 4 * kSlots;  // 100
+inline constexpr uint32_t kMaxCars = 7;           // slots 0 to 6 are ever filled
+inline constexpr uint32_t kHandlerRows = 33;
+constexpr uint32_t Slot(uint32_t n) { return 4 * n; }
+
+// The race data (pointer word) and what the task reads of it.
+inline constexpr uint32_t kRaceDataWord = 0x826C5B2Cu;
+inline constexpr uint32_t kRaceCarCount = 366096;
+inline constexpr uint32_t kRaceWord4 = 4;
+inline constexpr uint32_t kRaceKind = 28;
+inline constexpr uint32_t kRaceWord32 = 32;
+inline constexpr uint32_t kRaceModeWord = 670452;
+
+namespace fn {
+inline constexpr uint32_t kSwitchOn = 0x8215DD58u;
+inline constexpr uint32_t kSwitchOff = 0x8215DD90u;
+inline constexpr uint32_t kSwitchFirstOnly = 0x8215DDD0u;
+inline constexpr uint32_t kResetCars = 0x8215DE10u;
+inline constexpr uint32_t kClear = 0x8215DE80u;
+inline constexpr uint32_t kUpdateAndRecord = 0x8215DEA0u;
+inline constexpr uint32_t kRecordOnly = 0x8215DF20u;
+inline constexpr uint32_t kFreeSlots = 0x8215DF80u;
+inline constexpr uint32_t kShareTextures = 0x8215E000u;
+inline constexpr uint32_t kSlotOf = 0x8215E048u;
+inline constexpr uint32_t kSlotOfOne = 0x8215E078u;  // SlotOf's piece answering 1
+inline constexpr uint32_t kOnRestart = 0x8215E140u;
+inline constexpr uint32_t kOnUpdate = 0x8215E150u;
+inline constexpr uint32_t kOnFrozenUpdate = 0x8215E158u;
+inline constexpr uint32_t kReleaseSlots = 0x8215E160u;
+inline constexpr uint32_t kShutdown = 0x8215E1D0u;
+inline constexpr uint32_t kCreateSlots = 0x8215E208u;
+inline constexpr uint32_t kSetUp = 0x8215E2E0u;
+inline constexpr uint32_t kOnCreate = 0x8215E680u;
+inline constexpr uint32_t kOnEnd = 0x8215E688u;
+inline constexpr uint32_t kOnSetUp = 0x8215E6C0u;
+inline constexpr uint32_t kRegister = 0x8215E6C8u;
+inline constexpr uint32_t kRaceMode = 0x82126D18u;
+inline constexpr uint32_t kEmptyDestructor = 0x82106540u;
+}  // namespace fn
+}  // namespace task
+
 }  // namespace car_overlays
