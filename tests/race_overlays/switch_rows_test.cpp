@@ -465,6 +465,21 @@ TEST_P(SlotTableRows, ShareTexturesHandsSlotZerosTableOnInBothForms) {
     }
 }
 
+// Slot 1's object lies 104 bytes below the table, so its texture word is
+// slot 0's word: sharing with it makes slot 0 the texture table, and slot 2
+// then gets the word at that table's +104, as the title reads slot 0 again
+// for every slot.
+TEST_P(SlotTableRows, ShareTexturesReadsSlotZeroAgainAfterEveryStore) {
+    const SlotTable t{"slot 1 over the table", kTable, {0, 2}, kObjects};
+    Place(t);
+    image_.Write<uint32_t>(kTable + 4, kTable - 104);
+    image_.Write<uint32_t>(kTextures + 104, 0x7E0A0068u);
+    ExpectSameForms({"ShareTextures", sub_8215E000, {.r3 = kTable}, Mode::kKeeps});
+    Run(&__imp__sub_8215E000, {.r3 = kTable});
+    EXPECT_EQ(Word(kTable), kTextures);
+    EXPECT_EQ(Word(ObjectOf(t, 2) + 104), 0x7E0A0068u);
+}
+
 TEST_P(SlotTableRows, SlotOfKeepsNumbersInsideTheTableInBothForms) {
     struct NumberCase {
         uint32_t n;
