@@ -41,4 +41,15 @@ inline void Call(PPCContext& ctx, uint8_t* base, PPCFunc* function, uint32_t ret
     function(ctx, base);
 }
 
+// A jump table's case answering `value` (li r3,value; blr). The one case the
+// guest function table holds as a function of its own, `piece`, answering
+// `piece_value`, is reached as the table reaches it (mtctr r0; bctr).
+inline void AnswerCase(PPCContext& ctx, uint8_t* base, uint32_t value, uint32_t piece_value, PPCFunc* piece) {
+    if (value == piece_value) {
+        piece(ctx, base);
+        return;
+    }
+    ctx.r3 = value;
+}
+
 }  // namespace ppc_ops

@@ -96,11 +96,7 @@ PPC_FUNC_IMPL(__imp__sub_82126D30) {
         return;                                                               // blr
     }
     const uint32_t k = kind::kKinds[U32(ctx.r11) + kind::kFirstModel];        // lwzx r0,r12,r0 (the case)
-    if (k == 1) {
-        sub_82126D64(ctx, base);                                              // mtctr r0; bctr
-        return;
-    }
-    ctx.r3 = k;                                                               // li r3,k; blr
+    AnswerCase(ctx, base, k, 1, &sub_82126D64);                               // mtctr r0; bctr; li r3,k; blr
 }
 
 // sub_82126D64, CarKindOfModel's case of kind 1 (models 1 and 64).

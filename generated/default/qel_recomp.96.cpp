@@ -135,7 +135,9 @@ PPC_FUNC_IMPL(__imp__sub_821073B8) {
     ClearTable(ctx, base, mode + race::kModule7, 0x821074C4);
     CallOn(ctx, base, kResourcePackageConstruct, mode + race::kModule7Package, 0x821074D8);
     ClearTable(ctx, base, mode + race::kModule8, 0x821074E8);
-    CallOn(ctx, base, kRaceOverlaysClear, mode + race::kModule8Overlays, 0x821074FC);
+    ctx.r3 = mode + race::kModule8Overlays;
+    ctx.lr = 0x82107500;
+    sub_8215DE80(ctx, base);  // RaceOverlays::Clear
     ClearTable(ctx, base, mode + race::kModule9, 0x8210750C);
     PopFrame(ctx, base);
     ctx.r3 = mode;

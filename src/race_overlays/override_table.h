@@ -182,8 +182,8 @@ inline void Override(PPCContext& ctx, uint8_t* base) {
 // The rows of the light sprites' construction, reset and textures, the
 // model sprites' construction, kind lookup, textures, reset and hidden
 // placement, the views, the accessors with an override, the overlays' render
-// targets, the race mode word, the racers' tests and the title's rand, in
-// guest-address order.
+// targets, the race mode word, the racers' tests, the race overlays task's
+// slot table helpers and the title's rand, in guest-address order.
 #define RACE_OVERLAY_ROWS(X)                                                                           \
     X(8211E9C8, "LightSprite::SetTextures", LightSpriteSetTextures, (1, 2), Nothing, Clear)           \
     X(8211E9F0, "LightSprite::Reset", LightSpriteReset, (1), Nothing, Clear)                          \
@@ -213,4 +213,7 @@ inline void Override(PPCContext& ctx, uint8_t* base) {
     X(821270E8, "OverlayView::ModelMatrix", ModelMatrix, (1, 2), FirstArgument, Clear)                \
     X(82127178, "OverlayView::RacerFlags", RacerFlags, (1), Unsigned, Keep)                           \
     X(82128190, "Overlays::SetRenderTargets", SetRenderTargets, (1, 2), Nothing, Clear)               \
+    X(8215DE80, "RaceOverlays::Clear", RaceOverlaysClear, (1), Nothing, Clear)                        \
+    X(8215E000, "RaceOverlays::ShareTextures", ShareTextures, (1), Unsigned, Keep)                    \
+    X(8215E048, "RaceOverlays::SlotOf", SlotOf, (1), Unsigned, Keep)                                  \
     X(82293568, "rand", Rand, (), Unsigned, Keep)

@@ -8,6 +8,7 @@
 #include "race_overlays/model_sprites.h"
 #include "race_overlays/override_table.h"
 #include "race_overlays/render_targets.h"
+#include "race_overlays/slot_table.h"
 #include "race_overlays/views.h"
 
 #define RO_DEFINE_OVERRIDE(address, name, native, arguments, result, flush)                               \

@@ -134,9 +134,16 @@ protected:
 
 TEST_F(GameModesDeathTest, AnUnbuiltConstructorAbortsWithTheUnresolvedCallLine) {
     EXPECT_DEATH(Call(&sub_821077A8, 0, 6), "\\[FATAL\\] Unresolved call from 0x[0-9A-F]{8} to 0x82235E88");
-    // Race mode 1 builds its race cameras task, the trackside object included,
-    // and stops at the race overlays' Clear.
-    EXPECT_DEATH(Call(&sub_821077A8, 0, 1), "\\[FATAL\\] Unresolved call from 0x[0-9A-F]{8} to 0x8215DE80");
+}
+
+// Race mode 1 builds its race cameras task, the trackside object included,
+// and reaches the race overlays' built Clear: the whole mode is made, its
+// overlay slot table empty.
+TEST_F(GameModesDeathTest, TheRaceModeIsBuiltWholeWithItsOverlaySlotsCleared) {
+    const uint32_t mode = static_cast<uint32_t>(Call(&sub_821077A8, 0, mode_id::kRace));
+    ASSERT_NE(mode, 0u);
+    for (uint32_t n = 0; n < 25; ++n)
+        EXPECT_EQ(Read<uint32_t>(mode + race_mode_layout::kModule8Overlays + 4 * n), 0u) << "slot " << n;
 }
 
 }  // namespace QEL_TEST_UNIT

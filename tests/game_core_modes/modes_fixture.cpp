@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "guest/indirect_call.h"
+#include "records/game_modes.h"
 #include "records/guest_heap.h"
 #include "records/message_tables.h"
 
@@ -59,9 +60,16 @@ void ModesTest::BindOtherAreas() {
     };
     for (const auto& [address, name] : others) {
         const std::string label = name;
-        fakes_.Bind(address, [this, label](PPCContext& ctx, uint8_t*) {
+        auto record = [this, label](PPCContext& ctx, uint8_t*) {
             others_.push_back(label + "@" + std::to_string(static_cast<uint32_t>(ctx.r3)));
-        });
+        };
+        // The race mode calls the built Clear directly: its stand-in
+        // (stand_ins.cpp) runs the body bound here.
+        if (address == kRaceOverlaysClear) {
+            fakes_.BindBody(address, record);
+        } else {
+            fakes_.Bind(address, record);
+        }
     }
 }
 

@@ -54,6 +54,9 @@ Registers RegistersOf(uint32_t address) {
         case 0x82121560u: return {kOut, kOut + 0x400};
         case 0x8211F430u:
         case 0x82122880u: return {kOut};
+        case 0x8215DE80u:
+        case 0x8215E000u: return {kOut};  // an empty slot table
+        case 0x8215E048u: return {7};
         default: return {oi::View(1)};  // the view accessors
     }
 }

@@ -4,6 +4,7 @@
 // whose r3 to r6 carry garbage in their high words. The two forms must leave
 // the same guest memory (the translated stack frames below r1 aside), r3,
 // f1 and kept registers; the flush bits stay set only for the integer rows.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "records/overlay_views.h"
 #include "records/race_data.h"
 #include "support/differential.h"
+#include "support/log_file_capture.h"
 #include "support/race_image.h"
 
 extern "C" void __real___imp__sub_821270E8(PPCContext& ctx, uint8_t* base);
@@ -355,6 +357,147 @@ TEST_P(SwitchRows, FlushBitsOfTheHostRegisterFollowTheImage) {
     }
     FLAGS_native_race_overlays_storage_().set(saved);
 }
+
+// The race overlays task's slot tables: a record of 25 words, the objects
+// of its filled slots with a canary in their texture word, and slot 0's
+// object holding a texture table of its own. `filled` lists the slots that
+// hold an object.
+struct SlotTable {
+    const char* name;
+    uint32_t record;
+    std::vector<uint32_t> filled;
+    uint32_t objects;  // the object of slot n at objects + 0x400 n
+};
+
+constexpr uint32_t kTable = 0x40420000u;
+constexpr uint32_t kObjects = 0x40430000u;
+// A record whose 100 bytes cross 2^32 (slots 12 and up at 0 to 0x34), its
+// objects just below the top, so that slot 0's texture word is at
+// 0xFFFFFF68 and slot n's at 0x400 n - 0x98 past the wrap.
+constexpr uint32_t kTopTable = 0xFFFFFFD0u;
+constexpr uint32_t kTopObjects = 0xFFFFFF00u;
+constexpr uint32_t kTextures = 0x7E0A5A00u;  // slot 0's texture table
+
+std::vector<uint32_t> FirstSlots(uint32_t count) {
+    std::vector<uint32_t> out;
+    for (uint32_t n = 0; n < count; ++n) out.push_back(n);
+    return out;
+}
+
+std::vector<SlotTable> SlotTables() {
+    return {
+        {"no slot filled", kTable, {}, kObjects},
+        {"slot 0 alone", kTable, FirstSlots(1), kObjects},
+        {"seven cars", kTable, FirstSlots(7), kObjects},
+        {"every slot", kTable, FirstSlots(25), kObjects},
+        {"slots 0, 3 and 24", kTable, {0, 3, 24}, kObjects},
+        {"slot 24 alone", kTable, {24}, kObjects},
+        {"slot 0 empty, others filled", kTable, {1, 2, 6}, kObjects},
+        {"across the top of the window", kTopTable, {0, 1, 11, 12, 24}, kTopObjects},
+    };
+}
+
+constexpr uint32_t ObjectOf(const SlotTable& t, uint32_t n) { return t.objects + 0x400u * n; }
+constexpr uint32_t Canary(uint32_t n) { return 0xC0DE0000u + n; }
+
+bool Filled(const SlotTable& t, uint32_t n) {
+    return std::find(t.filled.begin(), t.filled.end(), n) != t.filled.end();
+}
+
+class SlotTableRows : public SwitchRows {
+protected:
+    // The table, its neighbouring words and the objects' texture words.
+    void Place(const SlotTable& t) {
+        image_.Write<uint32_t>(t.record - 4, 0x5107B00Fu);
+        image_.Write<uint32_t>(t.record + 100, 0x5107E00Fu);
+        for (uint32_t n = 0; n < 25; ++n) {
+            image_.Write<uint32_t>(t.record + 4 * n, Filled(t, n) ? ObjectOf(t, n) : 0u);
+            image_.Write<uint32_t>(ObjectOf(t, n) + 104, n == 0 ? kTextures : Canary(n));
+        }
+    }
+};
+
+TEST_P(SlotTableRows, ClearEmptiesTheTwentyFiveWordsInBothForms) {
+    for (const SlotTable& t : SlotTables()) {
+        SCOPED_TRACE(t.name);
+        Place(t);
+        const auto outcome = ExpectSameForms({"Clear", sub_8215DE80, {.r3 = t.record}, Mode::kClears});
+        EXPECT_EQ(outcome.native.r3, kGarbage | t.record) << "r3 stays the record";
+        const PPCContext after = Run(&__imp__sub_8215DE80, {.r3 = t.record});
+        EXPECT_EQ(after.r3, t.record);
+        for (uint32_t n = 0; n < 25; ++n) EXPECT_EQ(Word(t.record + 4 * n), 0u) << "slot " << n;
+        EXPECT_EQ(Word(t.record - 4), 0x5107B00Fu);
+        EXPECT_EQ(Word(t.record + 100), 0x5107E00Fu);
+    }
+}
+
+// Every filled slot from 1 gets slot 0's texture table; the others and slot
+// 0 keep theirs; r3 is slot 24's word. With slot 0 empty nothing is written
+// and one error line is logged.
+TEST_P(SlotTableRows, ShareTexturesHandsSlotZerosTableOnInBothForms) {
+    for (const SlotTable& t : SlotTables()) {
+        SCOPED_TRACE(t.name);
+        Place(t);
+        const auto outcome = ExpectSameForms({"ShareTextures", sub_8215E000, {.r3 = t.record}, Mode::kKeeps});
+        const uint32_t last = Filled(t, 24) ? ObjectOf(t, 24) : 0u;
+        EXPECT_EQ(outcome.native.r3, last);
+        EXPECT_EQ(outcome.translated.r3, last);
+        const test_support::GuestImage before = image_.Clone();
+        test_support::LogFileCapture log("qel_share_textures");
+        Run(&__imp__sub_8215E000, {.r3 = t.record});
+        const bool missing = !Filled(t, 0) && t.filled.size() > 0;
+        for (uint32_t n = 0; n < 25; ++n) {
+            const uint32_t expected = n == 0 ? kTextures : (Filled(t, n) && !missing ? kTextures : Canary(n));
+            EXPECT_EQ(Word(ObjectOf(t, n) + 104), expected) << "slot " << n;
+        }
+        const std::string text = log.Text();
+        const std::string line = "has no object in slot 0; no textures are shared";
+        size_t count = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+        EXPECT_EQ(count, missing ? 1u : 0u) << text;
+        if (missing) {
+            const uint32_t frames = static_cast<uint32_t>(test_support::MakeContext().r1) - kFrames;
+            EXPECT_TRUE(test_support::ChangedAddresses(before, image_, 8, [&](uint32_t a) {
+                            return a - frames >= kFrames;
+                        }).empty())
+                << "an empty slot 0 writes nothing";
+        }
+    }
+}
+
+// Slot 1's object lies 104 bytes below the table, so its texture word is
+// slot 0's word: sharing with it makes slot 0 the texture table, and slot 2
+// then gets the word at that table's +104, as the title reads slot 0 again
+// for every slot.
+TEST_P(SlotTableRows, ShareTexturesReadsSlotZeroAgainAfterEveryStore) {
+    const SlotTable t{"slot 1 over the table", kTable, {0, 2}, kObjects};
+    Place(t);
+    image_.Write<uint32_t>(kTable + 4, kTable - 104);
+    image_.Write<uint32_t>(kTextures + 104, 0x7E0A0068u);
+    ExpectSameForms({"ShareTextures", sub_8215E000, {.r3 = kTable}, Mode::kKeeps});
+    Run(&__imp__sub_8215E000, {.r3 = kTable});
+    EXPECT_EQ(Word(kTable), kTextures);
+    EXPECT_EQ(Word(ObjectOf(t, 2) + 104), 0x7E0A0068u);
+}
+
+TEST_P(SlotTableRows, SlotOfKeepsNumbersInsideTheTableInBothForms) {
+    struct NumberCase {
+        uint32_t n;
+        uint64_t slot;
+    };
+    const NumberCase cases[] = {{0, 0}, {1, 1}, {2, 2}, {23, 23}, {24, 24}, {25, 0}, {26, 0},
+                                {0x7FFFFFFFu, 0}, {0x80000000u, 0}, {0xFFFFFFFFu, 0}};
+    for (const NumberCase& c : cases) {
+        const auto outcome =
+            ExpectSameForms({"SlotOf " + std::to_string(c.n), sub_8215E048, {.r3 = c.n}, Mode::kKeeps});
+        EXPECT_EQ(outcome.native.r3, c.slot) << c.n;
+    }
+    // The jump table's piece for 1, which the guest function table holds.
+    EXPECT_EQ(Run(&sub_8215E078, {.r3 = kGarbage | 7u}).r3, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, SlotTableRows, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
+                         SetName);
 
 INSTANTIATE_TEST_SUITE_P(Sets, SwitchRows, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                          SetName);

@@ -23,12 +23,11 @@ constexpr const char* kModuleNames[rt::kModuleCount] = {
     "race start", "race flow", "racers' driving", "race cameras", "race rules",
     "race scene", "race menus", "car audio",       "race overlays"};
 
-// The constructor's callees of other areas, and the five registrations of
-// other areas, as recording fakes.
+// The constructor's callees of other areas (the race overlays' Clear is the
+// real one), and the five registrations of other areas, as recording fakes.
 constexpr std::pair<uint32_t, const char*> kConstructorCallees[] = {
     {game_core::kTracksideCamerasConstruct, "TracksideCameras::TracksideCameras"},
     {game_core::kStageViewConstruct, "StageView::StageView"},
-    {game_core::kRaceOverlaysClear, "RaceOverlays::Clear"},
     {0x82596E68u, "ResourcePackage"},
 };
 constexpr std::pair<uint32_t, const char*> kOtherRegistrations[] = {

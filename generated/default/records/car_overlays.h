@@ -477,6 +477,15 @@ inline constexpr uint32_t kRegister = 0x8215E6C8u;
 inline constexpr uint32_t kRaceMode = 0x82126D18u;
 inline constexpr uint32_t kEmptyDestructor = 0x82106540u;
 }  // namespace fn
+
+// The slot table's own helpers: Clear, ShareTextures and SlotOf.
+namespace slots {
+inline constexpr uint32_t kShareFrame = 112, kShareFrameSaved = 2;  // r31 the record, r30 the slot word
+inline constexpr uint32_t kLastSlot = kSlots - 1;                  // SlotOf answers 0 to 24
+// ShareTextures (0x8215E000 .. 0x8215E048): its call of Overlay::SetTextures104.
+inline constexpr uint32_t kShareSetTextures = 0x8215E02Cu;
+static_assert(kShareSetTextures > fn::kShareTextures && kShareSetTextures < fn::kSlotOf);
+}  // namespace slots
 }  // namespace task
 
 }  // namespace car_overlays
