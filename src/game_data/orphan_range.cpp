@@ -12,6 +12,25 @@ namespace {
 
 namespace ar = game_data::archive;
 
+struct Read {
+    uint32_t ticket, buffer;
+};
+
+// The requests with a callback whose completion context is `user`, read
+// under the archive's lock.
+std::vector<Read> ReadsOf(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t return_address) {
+    std::vector<Read> reads;
+    ar::Acquire(ctx, base, ar::kLock, return_address);
+    for (uint32_t n = 0; n < ar::kSlotCount; ++n) {
+        const uint32_t slot = ar::SlotAddress(n);
+        const uint32_t ticket = ar::Word(base, slot + ar::kTicket);
+        if (ticket == ar::kFreeTicket || (ar::Word(base, slot + ar::kFlags) & ar::kHasCallback) == 0) continue;
+        if (ar::Word(base, slot + ar::kUser) == user) reads.push_back({ticket, ar::Word(base, slot + ar::kDestination)});
+    }
+    ar::Release(ctx, base, ar::kLock, return_address);
+    return reads;
+}
+
 bool Inside(uint32_t address, uint32_t first, uint64_t end) { return address >= first && address < end; }
 
 }  // namespace
@@ -49,6 +68,27 @@ uint32_t OrphanRange(PPCContext& ctx, uint8_t* base, uint32_t first, uint32_t si
         if (outcome == Outcome::kOrphaned) ++taken;
     }
     return taken;
+}
+
+uint32_t OrphanOwnedReads(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t return_address) {
+    const std::vector<Read> reads = ReadsOf(ctx, base, user, return_address);
+    uint32_t taken = 0;
+    for (const Read& read : reads) {
+        if (IsOrphaned(read.ticket)) continue;
+        const Outcome outcome = Orphan(read.ticket, read.buffer, [&] {
+            for (uint32_t n = 0; n < ar::kSlotCount; ++n)
+                if (ar::Word(base, ar::SlotAddress(n) + ar::kTicket) == read.ticket) return true;
+            return false;
+        });
+        if (outcome == Outcome::kOrphaned) ++taken;
+    }
+    return taken;
+}
+
+bool ReadOutstandingFor(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t return_address) {
+    for (const Read& read : ReadsOf(ctx, base, user, return_address))
+        if (!IsOrphaned(read.ticket)) return true;
+    return false;
 }
 
 }  // namespace game_data::orphan_reads
