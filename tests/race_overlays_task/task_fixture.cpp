@@ -115,8 +115,9 @@ TaskTest::TaskTest() : set_(GetParam()) {
         events_.push_back({Kind::kReleaseView, object, n});
         image_.Write<uint32_t>(object + ov::view_table::Word(n), 0);
     });
-    fakes_.BindBody(0x82592670u);  // the archive lock: one thread here
-    fakes_.BindBody(0x825926E8u);
+    // The archive lock: a host mutex the tests' streaming threads take too.
+    fakes_.BindBody(0x82592670u, [this](PPCContext&, uint8_t*) { archive_lock_.lock(); });
+    fakes_.BindBody(0x825926E8u, [this](PPCContext&, uint8_t*) { archive_lock_.unlock(); });
     fakes_.BindBody(kVehicleGet, [](PPCContext& ctx, uint8_t*) { ctx.r3 = VehicleOf(Low(ctx.r3)); });
     fakes_.BindBody(kFindModel, [](PPCContext& ctx, uint8_t*) {
         EXPECT_EQ(Low(ctx.r3), kScene);

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -103,6 +104,7 @@ protected:
     uint32_t next_page_ = kPages;
     uint32_t views_made_ = 0;
     bool refuse_objects_ = false;  // VirtualAlloc answers 0 for the 848-byte blocks
+    std::mutex archive_lock_;       // the archive's lock, as its semaphore calls take it
 };
 
 }  // namespace race_overlays_task_test
