@@ -203,6 +203,31 @@ TEST_P(EveryRowTest, AScriptedRaceVisitsEveryState) {
     for (uint32_t n = 0; n < tk::kSlots; ++n) EXPECT_EQ(SlotWord(n), 0u);
 }
 
+// A hundred restarts of a seven-car race through state 7: each set-up
+// releases every view it made before, so the live views, the pages and the
+// objects stay as after the first set-up.
+TEST_P(EveryRowTest, AHundredRestartsOfASevenCarRaceLeaveWhatTheFirstSetUpLeft) {
+    SetCars(7);
+    SetSplit(true);
+    Run(&__imp__sub_8215E6C8, kModule);
+    for (uint32_t id : {0u, 3u, 4u, 5u}) Deliver(id);
+    const auto live_views = [this] {
+        return EventsOf(Kind::kMakeView).size() - EventsOf(Kind::kReleaseView).size();
+    };
+    const size_t views = live_views();
+    const std::vector<Event> allocs = EventsOf(Kind::kAlloc);
+    std::vector<uint32_t> slots;
+    for (uint32_t n = 0; n < tk::kSlots; ++n) slots.push_back(SlotWord(n));
+    for (int restart = 0; restart < 100; ++restart)
+        for (uint32_t id : {44u, 0u, 3u, 4u, 5u}) Deliver(id);
+    EXPECT_EQ(State(), 5u);
+    EXPECT_EQ(live_views(), views);
+    EXPECT_EQ(EventsOf(Kind::kAlloc), allocs) << "no page taken after the first set-up";
+    EXPECT_TRUE(EventsOf(Kind::kFree).empty());
+    for (uint32_t n = 0; n < tk::kSlots; ++n) EXPECT_EQ(SlotWord(n), slots[n]) << "slot " << n;
+    EXPECT_EQ(SlotCalls(co::kSlotInit).size(), 7u * 101u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSets, RegisterTest, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                          SetName);
 INSTANTIATE_TEST_SUITE_P(BothSets, EveryRowTest, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
