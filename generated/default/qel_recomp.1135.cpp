@@ -46,18 +46,33 @@ void FreePages(PPCContext& ctx, uint8_t* base, uint32_t site) {
 // sub_82125888 CarOverlays::LoadTextures(r3 this, r4 resource id): a buffer
 // of the resource's size from VirtualAlloc(0, size, commit, 4), and the
 // resource requested into it with OnTexturesLoaded and this as its
-// completion and context.
+// completion and context; without a buffer no request.
 PPC_FUNC_IMPL(__imp__sub_82125888) {
     guest_frames::Open(ctx, base, frames::kLoadTextures, frames::kLoadTexturesSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
     ctx.r30 = U32(ctx.r4);                                                    // mr r30,r4
     ctx.r3 = U32(ctx.r30);                                                    // mr r3,r30
     Call(ctx, base, &sub_820A0678, sites::kLoadSize);                         // bl Archive::ResourceSize
+    // qel-fix: an unknown resource has size 0, VirtualAlloc(0) answers 0,
+    // and the title then reads the resource into guest 0: a size of 0 or
+    // no buffer makes no request.
+    if (U32(ctx.r3) == 0) {
+        base::Log(base::LogLevel::kError,
+                  "CarOverlays: resource {} has size 0; the overlay textures are not requested", U32(ctx.r30));
+        guest_frames::Close(ctx, base, frames::kLoadTextures, frames::kLoadTexturesSaved);
+        return;
+    }
     ctx.r6 = co::kProtection;                                                 // li r6,4
     ctx.r5 = co::kBufferAllocType;                                            // li r5,4096
     ctx.r4 = U32(ctx.r3);                                                     // mr r4,r3
     ctx.r3 = 0;                                                               // li r3,0
     Call(ctx, base, &sub_82295398, sites::kLoadAlloc);                        // bl VirtualAlloc
+    if (U32(ctx.r3) == 0) {
+        base::Log(base::LogLevel::kError,
+                  "CarOverlays: no buffer for resource {}; the overlay textures are not requested", U32(ctx.r30));
+        guest_frames::Close(ctx, base, frames::kLoadTextures, frames::kLoadTexturesSaved);
+        return;
+    }
     ctx.r8 = 0;                                                               // li r8,0
     ctx.r7 = 0;                                                               // li r7,0
     ctx.r6 = U32(ctx.r31);                                                    // mr r6,r31

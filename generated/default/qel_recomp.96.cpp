@@ -150,7 +150,9 @@ PPC_FUNC_IMPL(__imp__sub_82107518) {
     PushFrame(ctx, base, 96);
     PPC_STORE_U32(mode + game_mode::kClass, race::kClass);
     PPC_STORE_U32(mode + game_mode::kMessages + game_messages::kClass, race::kMessagesClass);
-    CallOn(ctx, base, kRaceOverlaysShutdown, mode + race::kModule8Overlays, 0x82107540);
+    ctx.r3 = mode + race::kModule8Overlays;
+    ctx.lr = 0x82107544;
+    sub_8215E1D0(ctx, base);  // RaceOverlays::Shutdown
     ctx.r3 = mode + race::kModule7Package;
     ctx.lr = 0x82107550;
     sub_82106540(ctx, base);

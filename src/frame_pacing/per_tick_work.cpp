@@ -112,7 +112,7 @@ extern "C" void sub_82107910(PPCContext& ctx, uint8_t* base) {
     __imp__sub_82107910(ctx, base);
 }
 
-// RaceOverlays::UpdateSlots: a logic pass updates and records the overlays
+// RaceOverlays::UpdateAndRecord: a logic pass updates and records the overlays
 // and keeps the camera passes they were recorded against; a render-only pass
 // only records them, against those camera passes.
 extern "C" void sub_8215DEA0(PPCContext& ctx, uint8_t* base) {

@@ -12,6 +12,31 @@ namespace {
 
 namespace ar = game_data::archive;
 
+struct Read {
+    uint32_t ticket, buffer;
+};
+
+// The requests with a callback whose completion context and destination
+// `match` accepts, read under the archive's lock.
+template <class Match>
+std::vector<Read> ReadsWhere(PPCContext& ctx, uint8_t* base, uint32_t return_address, Match match) {
+    std::vector<Read> reads;
+    ar::Acquire(ctx, base, ar::kLock, return_address);
+    for (uint32_t n = 0; n < ar::kSlotCount; ++n) {
+        const uint32_t slot = ar::SlotAddress(n);
+        const uint32_t ticket = ar::Word(base, slot + ar::kTicket);
+        if (ticket == ar::kFreeTicket || (ar::Word(base, slot + ar::kFlags) & ar::kHasCallback) == 0) continue;
+        const uint32_t destination = ar::Word(base, slot + ar::kDestination);
+        if (match(ar::Word(base, slot + ar::kUser), destination)) reads.push_back({ticket, destination});
+    }
+    ar::Release(ctx, base, ar::kLock, return_address);
+    return reads;
+}
+
+std::vector<Read> ReadsOf(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t return_address) {
+    return ReadsWhere(ctx, base, return_address, [user](uint32_t of, uint32_t) { return of == user; });
+}
+
 bool Inside(uint32_t address, uint32_t first, uint64_t end) { return address >= first && address < end; }
 
 }  // namespace
@@ -19,16 +44,10 @@ bool Inside(uint32_t address, uint32_t first, uint64_t end) { return address >= 
 uint32_t OrphanRange(PPCContext& ctx, uint8_t* base, uint32_t first, uint32_t size, uint32_t return_address) {
     const uint64_t end = static_cast<uint64_t>(first) + size;  // past 2^32: clipped by the compare
     std::vector<uint32_t> tickets;
-    ar::Acquire(ctx, base, ar::kLock, return_address);
-    for (uint32_t n = 0; n < ar::kSlotCount; ++n) {
-        const uint32_t slot = ar::SlotAddress(n);
-        const uint32_t ticket = ar::Word(base, slot + ar::kTicket);
-        if (ticket == ar::kFreeTicket || (ar::Word(base, slot + ar::kFlags) & ar::kHasCallback) == 0) continue;
-        if (Inside(ar::Word(base, slot + ar::kUser), first, end) ||
-            Inside(ar::Word(base, slot + ar::kDestination), first, end))
-            tickets.push_back(ticket);
-    }
-    ar::Release(ctx, base, ar::kLock, return_address);
+    for (const Read& read : ReadsWhere(ctx, base, return_address, [&](uint32_t user, uint32_t destination) {
+             return Inside(user, first, end) || Inside(destination, first, end);
+         }))
+        tickets.push_back(read.ticket);
 
     uint32_t taken = 0;
     for (uint32_t ticket : tickets) {
@@ -49,6 +68,27 @@ uint32_t OrphanRange(PPCContext& ctx, uint8_t* base, uint32_t first, uint32_t si
         if (outcome == Outcome::kOrphaned) ++taken;
     }
     return taken;
+}
+
+uint32_t OrphanOwnedReads(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t return_address) {
+    const std::vector<Read> reads = ReadsOf(ctx, base, user, return_address);
+    uint32_t taken = 0;
+    for (const Read& read : reads) {
+        if (IsOrphaned(read.ticket)) continue;
+        const Outcome outcome = Orphan(read.ticket, read.buffer, [&] {
+            for (uint32_t n = 0; n < ar::kSlotCount; ++n)
+                if (ar::Word(base, ar::SlotAddress(n) + ar::kTicket) == read.ticket) return true;
+            return false;
+        });
+        if (outcome == Outcome::kOrphaned) ++taken;
+    }
+    return taken;
+}
+
+bool ReadOutstandingFor(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t return_address) {
+    for (const Read& read : ReadsOf(ctx, base, user, return_address))
+        if (!IsOrphaned(read.ticket)) return true;
+    return false;
 }
 
 }  // namespace game_data::orphan_reads

@@ -18,4 +18,15 @@ namespace game_data::orphan_reads {
 // number of requests withdrawn or orphaned.
 uint32_t OrphanRange(PPCContext& ctx, uint8_t* base, uint32_t first, uint32_t size, uint32_t return_address);
 
+// The reads whose completion context is `user` and whose callback releases
+// their destination buffer: each, queued or started, is orphaned with that
+// buffer, so its completion releases the buffer once the read has landed
+// and runs no callback. A read whose callback has run is left (the callback
+// released the buffer). Answers the number of reads orphaned.
+uint32_t OrphanOwnedReads(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t return_address);
+
+// Whether the archive holds a read, not orphaned, whose completion context
+// is `user` (queued, or started and its callback not yet finished).
+bool ReadOutstandingFor(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t return_address);
+
 }  // namespace game_data::orphan_reads

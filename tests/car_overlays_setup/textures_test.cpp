@@ -18,6 +18,34 @@ namespace {
 
 using Textures = SetupTest;
 
+// An unknown resource (size 0) gets no buffer and no request, so nothing
+// is read into guest 0, and one line names the resource; a refused buffer
+// makes no request either.
+TEST_P(Textures, AResourceOfSizeZeroMakesNoRequest) {
+    Construct();
+    const uint32_t kUnknown = 72;
+    for (uint32_t w = 0; w < 0x100; w += 4) image_.Write<uint32_t>(w, 0xC0C0C0C0u);
+    events_.clear();
+    test_support::LogFileCapture log;
+    Run(&sub_82125888, kObject, kUnknown);
+    EXPECT_TRUE(fakes_.CallsTo(su::fn::kResourceById).empty());
+    for (uint32_t w = 0; w < 0x100; w += 4) ASSERT_EQ(Word(w), 0xC0C0C0C0u) << "page 0 word " << w;
+    EXPECT_NE(log.Text().find("CarOverlays: resource 72 has size 0; the overlay textures are not requested"),
+              std::string::npos);
+    EXPECT_TRUE(EventsOf(Kind::kAlloc).empty());
+    EXPECT_EQ(Word(kObject + co::kTexturesLoaded), 0u);
+}
+
+TEST_P(Textures, ARefusedBufferMakesNoRequest) {
+    Construct();
+    fakes_.BindBody(su::fn::kVirtualAlloc, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
+    test_support::LogFileCapture log;
+    LoadTextures();
+    EXPECT_TRUE(fakes_.CallsTo(su::fn::kResourceById).empty());
+    EXPECT_NE(log.Text().find("CarOverlays: no buffer for resource 71; the overlay textures are not requested"),
+              std::string::npos);
+}
+
 TEST_P(Textures, RequestsResource71IntoABufferOfItsSize) {
     Construct();
     events_.clear();

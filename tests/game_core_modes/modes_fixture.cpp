@@ -63,9 +63,9 @@ void ModesTest::BindOtherAreas() {
         auto record = [this, label](PPCContext& ctx, uint8_t*) {
             others_.push_back(label + "@" + std::to_string(static_cast<uint32_t>(ctx.r3)));
         };
-        // The race mode calls the built Clear directly: its stand-in
-        // (stand_ins.cpp) runs the body bound here.
-        if (address == kRaceOverlaysClear) {
+        // The race mode calls the built Clear and Shutdown directly: their
+        // stand-ins (stand_ins.cpp) run the bodies bound here.
+        if (address == kRaceOverlaysClear || address == kRaceOverlaysShutdown) {
             fakes_.BindBody(address, record);
         } else {
             fakes_.Bind(address, record);

@@ -2,5 +2,7 @@
 // addresses): unbound, each runs the real function.
 #include "support/stand_in.h"
 
-// RaceOverlays::Clear, which the race mode's constructor calls directly.
+// RaceOverlays::Clear and RaceOverlays::Shutdown, which the race mode's
+// constructor and destructor call directly.
 QEL_TEST_STAND_IN(8215DE80)
+QEL_TEST_STAND_IN(8215E1D0)

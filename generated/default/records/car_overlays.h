@@ -486,6 +486,61 @@ inline constexpr uint32_t kLastSlot = kSlots - 1;                  // SlotOf ans
 inline constexpr uint32_t kShareSetTextures = 0x8215E02Cu;
 static_assert(kShareSetTextures > fn::kShareTextures && kShareSetTextures < fn::kSlotOf);
 }  // namespace slots
+
+// The task's frames: sizes and the general registers each saves from r31
+// down. SetUp keeps its three view descriptions (16 bytes each: vehicle,
+// model, viewport, a spare word) and the set-up description on its frame.
+namespace frames {
+inline constexpr uint32_t kRegister = 176, kRegisterSaved = 4;    // r31 module, r30 0, r29/r28 the delegate classes
+inline constexpr uint32_t kOnEnd = 96, kOnEndSaved = 1;           // r31 the record
+inline constexpr uint32_t kResetCars = 112, kResetCarsSaved = 2;  // r31 the slot word, r30 the slots left
+inline constexpr uint32_t kRecordOnly = 112, kRecordOnlySaved = 2;
+inline constexpr uint32_t kFreeSlots = 112, kFreeSlotsSaved = 2;
+inline constexpr uint32_t kReleaseSlots = 112, kReleaseSlotsSaved = 4;  // r31 slot word, r30 slots left, r29 k, r28 object
+inline constexpr uint32_t kShutdown = 96, kShutdownSaved = 1;
+inline constexpr uint32_t kCreateSlots = 112, kCreateSlotsSaved = 3;    // r31 the record, r30 n, r29 the slot
+inline constexpr uint32_t kSetUp = 240, kSetUpSaved = 8;                // r31 .. r24
+inline constexpr uint32_t kSetUpW = 80, kSetUpP0 = 96, kSetUpP1 = 112;  // the view descriptions
+inline constexpr uint32_t kSetUpDescription = 128;                      // the seven-word set-up description
+inline constexpr uint32_t kViewDescBytes = 16;
+static_assert(kSetUpDescription + 28 <= kSetUp - 16 - 8 * (kSetUpSaved - 1));
+}  // namespace frames
+
+// The return addresses of the task's calls (chosen inside each function,
+// increasing with the call's place in it).
+namespace sites {
+inline constexpr uint32_t kRegisterFirstBlock = fn::kRegister + 4 * (7 + 3 + 4);
+inline constexpr uint32_t kOnEndRelease = fn::kOnEnd + 0x14u, kOnEndFree = fn::kOnEnd + 0x1Cu;
+inline constexpr uint32_t kResetCarsReset = fn::kResetCars + 0x30u;
+inline constexpr uint32_t kRecordOnlyRecord = fn::kRecordOnly + 0x30u;
+inline constexpr uint32_t kFreeSlotsDestroy = fn::kFreeSlots + 0x34u, kFreeSlotsFree = fn::kFreeSlots + 0x48u;
+inline constexpr uint32_t kFreeSlotsOrphan = fn::kFreeSlots + 0x2Cu;
+inline constexpr uint32_t kReleaseSlotOf = fn::kReleaseSlots + 0x34u, kReleaseView = fn::kReleaseSlots + 0x44u;
+inline constexpr uint32_t kReleaseRelease = fn::kReleaseSlots + 0x50u;
+inline constexpr uint32_t kShutdownRelease = fn::kShutdown + 0x14u, kShutdownFree = fn::kShutdown + 0x1Cu;
+inline constexpr uint32_t kCreateRelease = fn::kCreateSlots + 0x18u, kCreateFree = fn::kCreateSlots + 0x20u;
+inline constexpr uint32_t kCreateAlloc0 = fn::kCreateSlots + 0x48u, kCreateConstruct0 = fn::kCreateSlots + 0x58u;
+inline constexpr uint32_t kCreateAlloc = fn::kCreateSlots + 0x90u, kCreateConstruct = fn::kCreateSlots + 0xA0u;
+inline constexpr uint32_t kCreateLoad = fn::kCreateSlots + 0xC4u;
+// SetUp's calls, in its order.
+inline constexpr uint32_t kSetUpRelease = fn::kSetUp + 0x1Cu, kSetUpShare = fn::kSetUp + 0x24u;
+inline constexpr uint32_t kSetUpClearW = fn::kSetUp + 0x2Cu, kSetUpClearP0 = fn::kSetUp + 0x34u;
+inline constexpr uint32_t kSetUpClearP1 = fn::kSetUp + 0x3Cu, kSetUpVehicle0 = fn::kSetUp + 0x44u;
+inline constexpr uint32_t kSetUpModel0 = fn::kSetUp + 0x5Cu, kSetUpMake0 = fn::kSetUp + 0x84u;
+inline constexpr uint32_t kSetUpView0 = fn::kSetUp + 0x90u, kSetUpSet0 = fn::kSetUp + 0x9Cu;
+inline constexpr uint32_t kSetUpModel1 = fn::kSetUp + 0xD8u, kSetUpVehicle1 = fn::kSetUp + 0x104u;
+inline constexpr uint32_t kSetUpPair = fn::kSetUp + 0x130u;  // six calls: make, view, set for two views
+inline constexpr uint32_t kSetUpPairStep = 0x0Cu;
+inline constexpr uint32_t kSetUpVehicleK = fn::kSetUp + 0x1B0u, kSetUpSlotOfK = fn::kSetUp + 0x1C4u;
+inline constexpr uint32_t kSetUpTriple = fn::kSetUp + 0x1D4u;  // nine calls: make, view, set for three views
+inline constexpr uint32_t kSetUpInitSplit1 = fn::kSetUp + 0x2A0u;
+inline constexpr uint32_t kSetUpSlotOfInit = fn::kSetUp + 0x2DCu, kSetUpInit = fn::kSetUp + 0x300u;
+inline constexpr uint32_t kSetUpInit0 = fn::kSetUp + 0x380u;
+}  // namespace sites
+
+// SetUp's wait for slot 0's texture package: polls of +112 while the
+// archive holds the package's read, a millisecond apart.
+inline constexpr uint32_t kTextureWaitPolls = 5000;
 }  // namespace task
 
 }  // namespace car_overlays
