@@ -28,28 +28,9 @@ namespace {
 
 namespace oi = test_support::overlay_image;
 namespace ov = overlay_views;
-using Ranges = std::vector<std::pair<uint32_t, uint32_t>>;
 
 class Release : public SetupTest {
 protected:
-    // The heap in use before anything of the object's: one page taken and
-    // given back, so that the range is reserved.
-    Ranges WarmHeap() {
-        PPCContext ctx = test_support::MakeContext();
-        ctx.r3 = 0;
-        ctx.r4 = 0x1000;
-        ctx.r5 = co::kChildAllocType;
-        ctx.r6 = co::kProtection;
-        sub_82295398(ctx, image_.base());
-        const uint32_t page = static_cast<uint32_t>(ctx.r3);
-        EXPECT_NE(page, 0u);
-        ctx.r3 = page;
-        ctx.r4 = 0;
-        ctx.r5 = co::kFreeType;
-        sub_82295330(ctx, image_.base());
-        events_.clear();
-        return memory::testing::FreeRanges();
-    }
     void Loaded(uint32_t object = kObject) {
         Construct(object);
         LoadTextures(object);

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "memory/heap_testing.h"
 #include "qel_pch.h"
 #include "records/overlay_views.h"
 #include "support/stand_in.h"
@@ -221,6 +222,23 @@ test_support::PackageFile SetupTest::WritePackage(uint32_t entries) {
         list.push_back({"TX2D", fmt::format("overlay{}", i), test_support::TextureDescriptor(0x1000 * (i + 1), 1, 0)});
     package_ = test_support::WritePackageFile(image_, kPackageFile, list, 0x80);
     return package_;
+}
+
+Ranges SetupTest::WarmHeap() {
+    PPCContext ctx = test_support::MakeContext();
+    ctx.r3 = 0;
+    ctx.r4 = 0x1000;
+    ctx.r5 = co::kChildAllocType;
+    ctx.r6 = co::kProtection;
+    sub_82295398(ctx, image_.base());
+    const uint32_t page = static_cast<uint32_t>(ctx.r3);
+    EXPECT_NE(page, 0u);
+    ctx.r3 = page;
+    ctx.r4 = 0;
+    ctx.r5 = co::kFreeType;
+    sub_82295330(ctx, image_.base());
+    events_.clear();
+    return memory::testing::FreeRanges();
 }
 
 std::vector<Event> SetupTest::EventsOf(Kind kind) const {

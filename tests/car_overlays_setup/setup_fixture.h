@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kivo/ppc_context.h"
@@ -28,6 +29,8 @@ namespace car_overlays_setup_test {
 namespace co = car_overlays;
 namespace su = car_overlays::setup;
 using test_support::physics::ConstantSet;
+
+using Ranges = std::vector<std::pair<uint32_t, uint32_t>>;
 
 std::string SetName(const testing::TestParamInfo<ConstantSet>& info);
 
@@ -93,6 +96,10 @@ protected:
     // The package file: `entries` textures, written at kPackageFile.
     test_support::PackageFile WritePackage(uint32_t entries);
     uint32_t PackageFileBytes() const { return 12 + package_.header_bytes + package_.data_bytes; }
+
+    // The heap in use before anything of the object's: one page taken and
+    // given back, so that the range is reserved; its free ranges.
+    Ranges WarmHeap();
 
     uint32_t Word(uint32_t address) const { return image_.Read<uint32_t>(address); }
     std::vector<Event> EventsOf(Kind kind) const;

@@ -2,12 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <utility>
-
 #include "qel_pch.h"
-#include "records/message_tables.h"
 #include "records/overlay_views.h"
 #include "support/stand_in.h"
+#include "task_delivery.h"
 
 QEL_TEST_STAND_IN(82295398)
 QEL_TEST_STAND_IN(8215E000)
@@ -24,7 +22,6 @@ QEL_TEST_STAND_IN(825926E8)
 namespace race_overlays_task_test {
 
 namespace ov = overlay_views;
-namespace gc = game_core;
 
 namespace {
 
@@ -156,31 +153,7 @@ void TaskTest::SetCars(uint32_t count) const {
 
 void TaskTest::SetSplit(bool split) const { image_.Write<uint32_t>(kViewportTable + 8, split ? 0x48250000u : 0); }
 
-void TaskTest::Deliver(uint32_t id) {
-    image_.Write<uint32_t>(kMessage + gc::message::kId, id);
-    image_.Write<uint32_t>(kMessage + gc::message::kA, 0);
-    image_.Write<uint32_t>(kMessage + gc::message::kB, 0);
-    PPCContext ctx = test_support::MakeContext();
-    ctx.r3 = kModule;
-    ctx.r4 = kMessage;
-    ctx.lr = 0x82F9F000u;
-    sub_82106280(ctx, image_.base());  // GameMessages::Deliver
-    const uint32_t delegate = Word(Low(ctx.r3) + gc::handler_slot::kDelegatePointer);
-    if (Word(delegate + gc::table_delegate::kClass) != gc::table_delegate::kMemberFunctionClass) return;
-    ctx.r3 = Word(delegate + gc::table_delegate::kObject);
-    ctx.r4 = kMessage;
-    ctx.lr = 0x82F9F004u;
-    // The bare image has no function table: the handlers the rows name.
-    static const std::pair<uint32_t, PPCFunc*> kHandlers[] = {
-        {0x8215E680u, &sub_8215E680}, {0x82106540u, &sub_82106540}, {0x8215E6C0u, &sub_8215E6C0},
-        {0x8215DD58u, &sub_8215DD58}, {0x8215DD90u, &sub_8215DD90}, {0x8215DDD0u, &sub_8215DDD0},
-        {0x8215DE10u, &sub_8215DE10}, {0x8215E150u, &sub_8215E150}, {0x8215E158u, &sub_8215E158},
-        {0x8215E140u, &sub_8215E140}, {0x8215E688u, &sub_8215E688}};
-    const uint32_t function = Word(delegate + gc::table_delegate::kFunction);
-    for (auto [address, host] : kHandlers)
-        if (address == function) return host(ctx, image_.base());
-    ADD_FAILURE() << "a row names 0x" << std::hex << function;
-}
+void TaskTest::Deliver(uint32_t id) { DeliverToModule(image_, kModule, kMessage, id); }
 
 bool TaskTest::HasView(uint32_t object, uint32_t n) const { return Word(object + ov::view_table::Word(n)) != 0; }
 
