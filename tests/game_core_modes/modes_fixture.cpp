@@ -49,7 +49,7 @@ ModesTest::ModesTest() {
     });
 }
 
-void ModesTest::BindOtherAreas() {
+void ModesTest::BindOtherAreas(bool real_overlays) {
     const std::pair<uint32_t, const char*> others[] = {
         {0x82596E68u, "ResourcePackage"},   {0x82597148u, "~ResourcePackage"}, {0x8215DE80u, "RaceOverlays::Clear"},
         {0x8215E1D0u, "RaceOverlays::Shutdown"}, {0x82155118u, "TracksideCameras::TracksideCameras"}, {0x82152D28u, "TracksideZoneSlot::~TracksideZoneSlot"},
@@ -66,7 +66,7 @@ void ModesTest::BindOtherAreas() {
         // The race mode calls the built Clear and Shutdown directly: their
         // stand-ins (stand_ins.cpp) run the bodies bound here.
         if (address == kRaceOverlaysClear || address == kRaceOverlaysShutdown) {
-            fakes_.BindBody(address, record);
+            if (!real_overlays) fakes_.BindBody(address, record);
         } else {
             fakes_.Bind(address, record);
         }

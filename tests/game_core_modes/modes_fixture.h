@@ -49,8 +49,9 @@ protected:
     // Logging fakes for the constructors and destructors of other areas that
     // the race mode and mode 8 call, each named by its address: built or not,
     // a bound fake answers a call through CallUnbuilt first, so the modes'
-    // tests see only their own area's work.
-    void BindOtherAreas();
+    // tests see only their own area's work. With `real_overlays` the race
+    // overlays' Clear and Shutdown are left unbound and run as built.
+    void BindOtherAreas(bool real_overlays = false);
     // The names logged by BindOtherAreas' fakes with the r3 each received, as "name@r3".
     std::vector<std::string> others_;
 

@@ -6,3 +6,7 @@
 // constructor and destructor call directly.
 QEL_TEST_STAND_IN(8215DE80)
 QEL_TEST_STAND_IN(8215E1D0)
+
+// VirtualFree, which the race overlays' built Shutdown calls for each object
+// and the mode's overlay tests record.
+QEL_TEST_STAND_IN(82295330)
