@@ -26,26 +26,31 @@ namespace rt = race_tasks;
 namespace tk = car_overlays::task;
 namespace co = car_overlays;
 
+// The other modules' registrations quiet, the race overlays' built one run;
+// the race image holds no function table: the handlers the rows delivered
+// here name.
+void BuildWithTheOverlaysRegistration(RaceWorld& world) {
+    world.QuietBuiltModules();
+    world.Fake(rt::fn::kRaceStartRegister, "RaceStart::Register");
+    world.Fake(rt::fn::kRaceRulesRegister, "RaceRules::Register");
+    world.Fake(0x822478D0u, "Transition::Show");
+    world.FakeBody(rt::fn::kRaceOverlaysRegister, "RaceOverlays::Register",
+                   [](PPCContext& ctx, uint8_t* base) { __imp__sub_8215E6C8(ctx, base); });
+    world.OnDelegate([](uint32_t function, uint32_t, PPCContext& ctx, uint8_t* base) {
+        if (function == tk::fn::kOnCreate) sub_8215E680(ctx, base);
+        else if (function == tk::fn::kOnSetUp) sub_8215E6C0(ctx, base);
+        else if (function == tk::fn::kEmptyDestructor) sub_82106540(ctx, base);
+        else return false;
+        return true;
+    });
+}
+
 class ModeOverlays : public testing::Test {
 protected:
     ModeOverlays() {
-        world_.QuietBuiltModules();
-        world_.Fake(rt::fn::kRaceStartRegister, "RaceStart::Register");
-        world_.Fake(rt::fn::kRaceRulesRegister, "RaceRules::Register");
-        world_.Fake(0x822478D0u, "Transition::Show");
-        world_.FakeBody(rt::fn::kRaceOverlaysRegister, "RaceOverlays::Register",
-                        [](PPCContext& ctx, uint8_t* base) { __imp__sub_8215E6C8(ctx, base); });
+        BuildWithTheOverlaysRegistration(world_);
         world_.FakeBody(tk::fn::kCreateSlots, "RaceOverlays::CreateSlots");
         world_.FakeBody(tk::fn::kSetUp, "RaceOverlays::SetUp");
-        // The race image holds no function table: the handlers the rows
-        // delivered here name.
-        world_.OnDelegate([](uint32_t function, uint32_t, PPCContext& ctx, uint8_t* base) {
-            if (function == tk::fn::kOnCreate) sub_8215E680(ctx, base);
-            else if (function == tk::fn::kOnSetUp) sub_8215E6C0(ctx, base);
-            else if (function == tk::fn::kEmptyDestructor) sub_82106540(ctx, base);
-            else return false;
-            return true;
-        });
     }
     uint32_t Table() const { return world_.At(rt::kRaceOverlays); }
     RaceWorld world_;
@@ -84,12 +89,7 @@ struct CarCountCase {
 class ModeOverlaysCars : public testing::TestWithParam<CarCountCase> {
 protected:
     ModeOverlaysCars() {
-        world_.QuietBuiltModules();
-        world_.Fake(rt::fn::kRaceStartRegister, "RaceStart::Register");
-        world_.Fake(rt::fn::kRaceRulesRegister, "RaceRules::Register");
-        world_.Fake(0x822478D0u, "Transition::Show");
-        world_.FakeBody(rt::fn::kRaceOverlaysRegister, "RaceOverlays::Register",
-                        [](PPCContext& ctx, uint8_t* base) { __imp__sub_8215E6C8(ctx, base); });
+        BuildWithTheOverlaysRegistration(world_);
         world_.FakeBody(tk::fn::kCreateSlots, "RaceOverlays::CreateSlots",
                         [](PPCContext& ctx, uint8_t* base) { __imp__sub_8215E208(ctx, base); });
         world_.FakeBody(0x82295398u, "VirtualAlloc", [this](PPCContext& ctx, uint8_t*) {
@@ -98,12 +98,6 @@ protected:
         });
         world_.FakeBody(co::fn::kConstruct, "CarOverlays::CarOverlays");
         world_.FakeBody(co::fn::kLoadTextures, "CarOverlays::LoadTextures");
-        world_.OnDelegate([](uint32_t function, uint32_t, PPCContext& ctx, uint8_t* base) {
-            if (function == tk::fn::kOnCreate) sub_8215E680(ctx, base);
-            else if (function == tk::fn::kEmptyDestructor) sub_82106540(ctx, base);
-            else return false;
-            return true;
-        });
     }
     uint32_t Slot(uint32_t n) const { return world_.Read<uint32_t>(world_.At(rt::kRaceOverlays) + tk::kSlotTable + tk::Slot(n)); }
     RaceWorld world_;
