@@ -23,7 +23,7 @@ TEST_P(Construction, WritesItsFirstWordsAndLeavesTheRestOfTheRecord) {
     const PPCContext ctx = Run(&sub_82123350, kObject);
     EXPECT_EQ(static_cast<uint32_t>(ctx.r3), kObject);
 
-    // What the constructor gives each word it writes (the Part's list).
+    // What the constructor gives each word it writes (the title's list).
     std::map<uint32_t, uint32_t> written = {
         {co::kTable, co::kClassTable}, {co::kTextureTable, 0}, {co::kPackage, 0}, {co::kTexturesLoaded, 0},
         {co::kParameters, 0},          {co::kWord720, 0},      {co::kRecordedMode, 6},

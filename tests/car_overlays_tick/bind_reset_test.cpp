@@ -158,7 +158,7 @@ TEST_P(Binding, SixtyKindOneModelsLeaveTheFrameWordsPastTheListUntouched) {
 
 class Reset : public TickTest {};
 
-// Every child's slot 3 in the Part's order from inside the reset; then the
+// Every child's slot 3 in the children's order from inside the reset; then the
 // 72 step-state words 0, +788 6 and the third position (ZERO, ZERO, ZERO,
 // ONE): no other byte of the image changes.
 TEST_P(Reset, ResetsEveryChildThenItsWords) {

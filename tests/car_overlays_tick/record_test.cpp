@@ -24,7 +24,7 @@ struct Pass {
     uint32_t own, mode, sparks, marker, recorded;
 };
 
-// The Part's table: which passes each child records, in order.
+// The title's table: which passes each child records, in order.
 std::vector<Seen> Model(const Pass& p) {
     std::vector<Seen> out;
     const bool three = p.mode == 1 || p.mode == 2;

@@ -85,7 +85,7 @@ protected:
     std::vector<Seen> log_;
 };
 
-// The child word offsets in the order the Part gives for the tick, the reset
+// The child word offsets in the title's order for the tick, the reset
 // and the recording pass: for i = 0..3 trail i (+148 + 4i) then smoke emitter
 // i (+164 + 4i); for i = 0..3 light sprite i (+200 + 4i) then particle set B
 // i (+360 + 4i); sparks +328 + 4i (8); model sprites +396 + 4i (9); the

@@ -50,7 +50,7 @@ struct TickCase {
     uint32_t kind;      // +136
 };
 
-// The host model of one tick, from the Part's steps.
+// The host model of one tick, from the title's steps.
 struct Expected {
     std::vector<Seen> calls;
     bool ran = false;  // past step 3
@@ -151,7 +151,7 @@ TEST_P(Tick, FollowsTheEdgeRulesOfTheHostModel) {
 }
 
 // The children's updates come from the tick itself, one call of slot 4 per
-// child in the Part's order, each returning into the tick; the steps come
+// child in the children's order, each returning into the tick; the steps come
 // before them in their order, each from the update.
 TEST_P(Tick, UpdatesTheStepsThenEveryChildInOrder) {
     ClearCalls();
