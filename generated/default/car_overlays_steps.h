@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/log.h"
+#include "base/report_limit.h"
 #include "guest_frames.h"
 #include "qel_pch.h"
 #include "records/car_overlays.h"
@@ -15,19 +16,17 @@
 namespace car_overlays_steps {
 
 // The first missing children are logged; then one line says the rest are not.
-inline constexpr uint32_t kLoggedMissingChildren = 8;
 inline std::atomic<uint32_t> g_missing_children{0};
 
 [[gnu::noinline, gnu::cold]] inline void ReportMissingChild(uint32_t object, uint32_t child_word, uint32_t slot) {
-    const uint32_t seen = g_missing_children.fetch_add(1, std::memory_order_relaxed);
-    if (seen < kLoggedMissingChildren) {
-        base::Log(base::LogLevel::kError,
-                  "CarOverlays: the object at 0x{:08X} has no child in its word +{} (its block was never had); "
-                  "slot {} is not called",
-                  object, child_word, slot);
-    } else if (seen == kLoggedMissingChildren) {
+    const bool logged = base::AdmitReport(g_missing_children, [] {
         base::Log(base::LogLevel::kError, "CarOverlays: further missing children are not logged");
-    }
+    });
+    if (!logged) return;
+    base::Log(base::LogLevel::kError,
+              "CarOverlays: the object at 0x{:08X} has no child in its word +{} (its block was never had); "
+              "slot {} is not called",
+              object, child_word, slot);
 }
 
 // lwz r3,child_word(object); lwz r11,0(r3); lwz r11,4*slot(r11); mtctr;

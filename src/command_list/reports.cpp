@@ -3,26 +3,22 @@
 #include <atomic>
 
 #include "base/log.h"
+#include "base/report_limit.h"
 
 namespace command_list {
 namespace {
 
-// The first reports of a kind are logged; after that one line says so and
-// the rest are dropped, since a full list refuses every later request of the
-// frame.
-constexpr uint32_t kLoggedReports = 8;
-
+// A full list refuses every later request of the frame, so only the first
+// reports of a kind are logged.
 std::atomic<uint32_t> g_full_reports{0};
 std::atomic<uint32_t> g_open_reports{0};
 
 }  // namespace
 
 bool AdmitReport(std::atomic<uint32_t>& count, const char* what) {
-    const uint32_t seen = count.fetch_add(1, std::memory_order_relaxed);
-    if (seen == kLoggedReports) {
+    return base::AdmitReport(count, [what] {
         base::Log(base::LogLevel::kWarning, "command list: further reports of {} are not logged", what);
-    }
-    return seen < kLoggedReports;
+    });
 }
 
 void ReportFull(const char* operation, uint32_t list, uint32_t used, uint32_t wanted, uint32_t capacity) {
