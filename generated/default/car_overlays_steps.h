@@ -4,30 +4,14 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 
-#include "base/log.h"
-#include "base/report_limit.h"
 #include "guest_frames.h"
 #include "qel_pch.h"
+#include "race_overlays/car_overlays_lines.h"
 #include "records/car_overlays.h"
 
 namespace car_overlays_steps {
-
-// The first missing children are logged; then one line says the rest are not.
-inline std::atomic<uint32_t> g_missing_children{0};
-
-[[gnu::noinline, gnu::cold]] inline void ReportMissingChild(uint32_t object, uint32_t child_word, uint32_t slot) {
-    const bool logged = base::AdmitReport(g_missing_children, [] {
-        base::Log(base::LogLevel::kError, "CarOverlays: further missing children are not logged");
-    });
-    if (!logged) return;
-    base::Log(base::LogLevel::kError,
-              "CarOverlays: the object at 0x{:08X} has no child in its word +{} (its block was never had); "
-              "slot {} is not called",
-              object, child_word, slot);
-}
 
 // lwz r3,child_word(object); lwz r11,0(r3); lwz r11,4*slot(r11); mtctr;
 // bctrl: slot `slot` of the child, the other argument registers as the
@@ -38,7 +22,7 @@ inline bool CallChildSlot(PPCContext& ctx, uint8_t* base, uint32_t object, uint3
                           uint32_t return_address) {
     ctx.r3 = PPC_LOAD_U32(static_cast<uint32_t>(object + child_word));
     if (static_cast<uint32_t>(ctx.r3) == 0) {
-        ReportMissingChild(object, child_word, slot);
+        race_overlays::ReportMissingChild(object, child_word, slot);
         return false;
     }
     guest_frames::CallSlot(ctx, base, slot, return_address);

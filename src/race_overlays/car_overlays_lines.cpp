@@ -11,6 +11,8 @@ namespace {
 // A scene that overfills the list does so at every binding of the race, so
 // only the first reports are logged.
 std::atomic<uint32_t> g_candidates_full{0};
+// A missing child is met at every tick and recording pass.
+std::atomic<uint32_t> g_missing_children{0};
 
 }  // namespace
 
@@ -25,8 +27,20 @@ void ReportCandidatesFull(uint32_t object, uint32_t most) {
               object, most, most);
 }
 
+void ReportMissingChild(uint32_t object, uint32_t child_word, uint32_t slot) {
+    const bool logged = base::AdmitReport(g_missing_children, [] {
+        base::Log(base::LogLevel::kError, "CarOverlays: further missing children are not logged");
+    });
+    if (!logged) return;
+    base::Log(base::LogLevel::kError,
+              "CarOverlays: the object at 0x{:08X} has no child in its word +{} (its block was never had); "
+              "slot {} is not called",
+              object, child_word, slot);
+}
+
 void ResetCarOverlaysLinesForTesting() {
     g_candidates_full.store(0, std::memory_order_relaxed);
+    g_missing_children.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace race_overlays

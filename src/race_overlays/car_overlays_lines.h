@@ -1,6 +1,7 @@
-// The error line of the car overlays' model binding where the title would
-// write past its candidate list. Rate-limited: the first few are logged,
-// then one line says the rest are not.
+// The car overlays' error lines: a child word with no child, and the model
+// binding where the title would write past its candidate list. Each kind is
+// rate-limited: the first few are logged, then one line says the rest are
+// not.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,10 @@ namespace race_overlays {
 // "CarOverlays::BindModel: car overlays 0x<object>: the scene holds more than
 // <most> models of kinds 2, 1 and 3; only the first <most> are compared"
 void ReportCandidatesFull(uint32_t object, uint32_t most);
+
+// "CarOverlays: the object at 0x<object> has no child in its word +<word>
+// (its block was never had); slot <slot> is not called"
+void ReportMissingChild(uint32_t object, uint32_t child_word, uint32_t slot);
 
 // Lets the next reports be logged again (tests).
 void ResetCarOverlaysLinesForTesting();

@@ -162,7 +162,7 @@ TEST_P(Release, ChildrenNeverHadWriteNothingThroughPageZero) {
     constexpr uint32_t kPage = 0x1000;
     for (uint32_t at = 0; at < kPage; at += 4) image_.Write<uint32_t>(at, 0xC3C3C3C3u);
     refuse_children_ = true;
-    car_overlays_steps::g_missing_children = 0;  // the lines as in a fresh process
+    race_overlays::ResetCarOverlaysLinesForTesting();  // the lines as in a fresh process
     test_support::LogFileCapture log;
     Loaded();
     for (uint32_t at = 0; at < kPage; at += 4) ASSERT_EQ(Word(at), 0xC3C3C3C3u) << "loaded; guest word " << at;

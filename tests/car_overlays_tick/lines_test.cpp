@@ -24,7 +24,6 @@ protected:
     ~Lines() override { Rearm(); }
     static void Rearm() {
         race_overlays::ResetCarOverlaysLinesForTesting();
-        car_overlays_steps::g_missing_children.store(0);
     }
 
     static size_t Count(const std::string& text, const std::string& line) {
