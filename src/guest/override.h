@@ -87,20 +87,18 @@ void Adapt(PPCContext& ctx, uint8_t* base) {
 
 using SwitchAccessor = kivo::cvar::BoolValue& (*)();
 
-// The native path of an override, kept out of line: an adapter inlined into
-// the override (any Adapt<>, or one of the same unit) would give the
-// override a stack frame and saved registers on both paths, the translated
-// one included. Apart, the override is a test of the switch and a jump.
-template <PPCFunc* Native>
-[[gnu::noinline]] void RunNative(PPCContext& ctx, uint8_t* base) {
-    Native(ctx, base);
-}
-
 // Reads the switch on every call, so it may change between any two calls.
+// The native path jumps straight to the adapter, whose address the compiler
+// is not shown: an adapter inlined into the override (any Adapt<>, or one of
+// the same unit) would give the override a stack frame and saved registers on
+// both paths, the translated one included. So the override is a test of the
+// switch and one jump either way, with no second jump through a stub.
 template <SwitchAccessor Switch, PPCFunc* Translated, PPCFunc* Native>
 inline void Dispatch(PPCContext& ctx, uint8_t* base) {
     if (Switch().get()) {
-        RunNative<Native>(ctx, base);
+        PPCFunc* native = Native;
+        asm("" : "+r"(native));
+        native(ctx, base);
     } else {
         Translated(ctx, base);
     }
