@@ -19,6 +19,7 @@
 #include <new>
 #include <vector>
 
+#include "ai_drivers/adapters.h"
 #include "ai_drivers/branches.h"
 #include "ai_drivers/flags.h"
 #include "ai_drivers/frames.h"
@@ -183,6 +184,26 @@ void RaceTimeFromTicks(benchmark::State& state) {
                              });
     }
     Report(state, times);
+}
+
+// The override's own cost on the smallest functions: AiDriver::Of and
+// CarInput::Clear through the override against the same path's target
+// entered alike without it (the adapter with the switch on, the translated
+// body with it off). Argument 0 the native path, 1 the translated one;
+// native_ns is the override's side, host_ns the direct call's, and their
+// difference the switch test and the jump.
+void OverrideDispatch(benchmark::State& state, PPCFunc* guest, PPCFunc* adapter, PPCFunc* translated,
+                      uint32_t (*argument)(int)) {
+    Image world;
+    const bool native = state.range(0) == 0;
+    bench_support::MeasurePair(state, kRounds, Override(world, guest, native, argument),
+                               Override(world, native ? adapter : translated, native, argument));
+}
+void DriverOfDispatch(benchmark::State& state) {
+    OverrideDispatch(state, sub_82139728, ai_drivers::AdaptOf, __imp__sub_82139728, SlotWord);
+}
+void CarInputClearDispatch(benchmark::State& state) {
+    OverrideDispatch(state, sub_820C96E8, ai_drivers::AdaptClearCarInput, __imp__sub_820C96E8, InputRecord);
 }
 
 // --- The other cars ---------------------------------------------------------
@@ -699,6 +720,8 @@ void RaceTick(benchmark::State& state) {
 BENCHMARK(DriverOf)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CarInputClear)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RaceTimeFromTicks)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DriverOfDispatch)->ArgName("translated")->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CarInputClearDispatch)->ArgName("translated")->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReactToOthersSixCars)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BranchMasksFor)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AllSettledSevenMembers)->Iterations(1)->Unit(benchmark::kMicrosecond);

@@ -139,10 +139,13 @@ void InitPath(uint8_t* base, uint32_t record) {
 // AiDriver* AiDriver::Of(const uint32_t* slot): the slot's record, 0 without
 // a table (the slot word is then not read).
 namespace {
-// Inline in both the native and the adapter.
+// Inline in both the native and the adapter. A table is set up for every
+// race: the record's path is laid out straight on, the empty table's 0 is
+// the jump.
 [[gnu::always_inline]] inline uint32_t RecordOf(const uint8_t* base, uint32_t slot_word) {
     const uint32_t table = load_be<uint32_t>(base, kDriverTableWord);
-    return table == 0 ? 0 : table + load_be<uint32_t>(base, slot_word) * kDriverSize;
+    if (table != 0) [[likely]] return table + load_be<uint32_t>(base, slot_word) * kDriverSize;
+    return 0;
 }
 }  // namespace
 

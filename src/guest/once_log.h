@@ -19,13 +19,16 @@ namespace guest {
     base::WriteLogLine(base::LogLevel::kInfo, "qel", fmt::format("{}{}", what, label));
 }
 
+// The start of a native function's first-call line.
+inline constexpr char kNativeRunning[] = "native running (game): ";
+
 inline void LogOnceAs(std::atomic<uint8_t>& once_flag, const char* what, const char* label) {
     if (once_flag.load(std::memory_order_relaxed) != 0) [[likely]] return;
     LogFirstCall(once_flag, what, label);
 }
 
 inline void LogOnce(std::atomic<uint8_t>& once_flag, const char* label) {
-    LogOnceAs(once_flag, "native running (game): ", label);
+    LogOnceAs(once_flag, kNativeRunning, label);
 }
 
 // A first-call line's flag with its label, for natives that share one
@@ -36,7 +39,16 @@ struct OnceLabel {
     const char* label;
 };
 
-inline void LogRunning(OnceLabel& once) { LogOnce(once.flag, once.label); }
+// The first call's line of a shared label, out of line with the label read
+// there: the hot path reads the flag and nothing else.
+[[gnu::noinline, gnu::cold]] inline void LogFirstRun(OnceLabel& once) {
+    LogFirstCall(once.flag, kNativeRunning, once.label);
+}
+
+inline void LogRunning(OnceLabel& once) {
+    if (once.flag.load(std::memory_order_relaxed) != 0) [[likely]] return;
+    LogFirstRun(once);
+}
 
 }  // namespace guest
 

@@ -87,22 +87,27 @@ void Adapt(PPCContext& ctx, uint8_t* base) {
 
 using SwitchAccessor = kivo::cvar::BoolValue& (*)();
 
-// The native path of an override, kept out of line: an adapter inlined into
-// the override (any Adapt<>, or one of the same unit) would give the
-// override a stack frame and saved registers on both paths, the translated
-// one included. Apart, the override is a test of the switch and a jump.
-template <PPCFunc* Native>
-[[gnu::noinline]] void RunNative(PPCContext& ctx, uint8_t* base) {
-    Native(ctx, base);
+// A function's address the compiler is not shown: a call through it is one
+// jump, never the function inlined.
+inline PPCFunc* Unseen(PPCFunc* function) {
+    asm("" : "+r"(function));
+    return function;
 }
 
 // Reads the switch on every call, so it may change between any two calls.
+// Either path is one jump to its target, whose address the compiler is not
+// shown. An adapter inlined into the override (any Adapt<>, or one of the
+// same unit) would give the override a stack frame and saved registers on
+// both paths, the translated one included. The translated body, which a
+// suite may replace with a stand-in of its own, is reached through its
+// address in the global offset table, the entry a call through the
+// procedure linkage table reads, without that table's jump before it.
 template <SwitchAccessor Switch, PPCFunc* Translated, PPCFunc* Native>
 inline void Dispatch(PPCContext& ctx, uint8_t* base) {
     if (Switch().get()) {
-        RunNative<Native>(ctx, base);
+        Unseen(Native)(ctx, base);
     } else {
-        Translated(ctx, base);
+        Unseen(Translated)(ctx, base);
     }
 }
 
