@@ -16,6 +16,8 @@
 // heap itself.
 #pragma once
 
+#include <sys/single_threaded.h>
+
 #include <atomic>
 #include <cstdint>
 
@@ -30,6 +32,13 @@ public:
     // Runs section() with the heap to itself.
     template <class Section>
     void Run(Section&& section) {
+        // While the process has one thread, nobody else can take the lock:
+        // the section runs without the atomic exchange (and the thread that
+        // starts a second one is not inside a section when it does).
+        if (__libc_single_threaded) {
+            section();
+            return;
+        }
         if (!TryTake()) TakeWaiting();
         section();
         held_.store(0, std::memory_order_release);

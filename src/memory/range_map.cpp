@@ -175,18 +175,20 @@ void RangeMap::Raised(uint32_t granule, uint32_t granules) {
     }
 }
 
-uint32_t RangeMap::GroupMax(int level, uint32_t group) const {
-    return level == 0 ? MaxBeginsOf(marks_ + group * kGroup) : MaxOf(levels_[level - 1] + group * kGroup);
-}
-
 void RangeMap::Lowered(uint32_t granule, uint32_t granules) {
-    uint32_t index = granule;
-    for (int k = 0; k < kLevels; ++k) {
+    // Longer ranges than the old one under a node, or others as long:
+    // nothing changes from that node up. The lowest node's children are the
+    // marks themselves.
+    uint32_t index = granule / kGroup;
+    if (levels_[0][index] != granules) return;
+    uint32_t most = MaxBeginsOf(marks_ + index * kGroup);
+    if (most == granules) return;
+    levels_[0][index] = most;
+    for (int k = 1; k < kLevels; ++k) {
+        const uint32_t group = index;
         index /= kGroup;
-        // Longer ranges than the old one here, or others as long: nothing
-        // changes from this node up.
         if (levels_[k][index] != granules) return;
-        const uint32_t most = GroupMax(k, index);
+        most = MaxOf(levels_[k - 1] + group / kGroup * kGroup);
         if (most == granules) return;
         levels_[k][index] = most;
     }

@@ -119,7 +119,6 @@ private:
     void FitCut(uint32_t granule, uint32_t granules, uint32_t gap, uint32_t rest);
     void FitGone(uint32_t granule, uint32_t granules);
     uint32_t Descend(int level, uint32_t index, uint32_t granules) const;
-    uint32_t GroupMax(int level, uint32_t group) const;
 
     uint32_t base_ = 0;
     uint32_t granules_ = 0;  // in the range
