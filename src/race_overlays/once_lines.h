@@ -37,6 +37,7 @@ QEL_ONCE_LABEL(kModelSpriteConstruct, "sub_82122880 ModelSprite::ModelSprite")
 QEL_ONCE_LABEL(kRaceOverlaysClear, "sub_8215DE80 RaceOverlays::Clear")
 QEL_ONCE_LABEL(kShareTextures, "sub_8215E000 RaceOverlays::ShareTextures")
 QEL_ONCE_LABEL(kSlotOf, "sub_8215E048 RaceOverlays::SlotOf")
+QEL_ONCE_LABEL(kRandomRange, "sub_8211F118 RandomRange")
 
 // Every label above, for the tests that start from no line logged.
 inline constexpr ::guest::OnceLabel* kAll[] = {
@@ -45,7 +46,7 @@ inline constexpr ::guest::OnceLabel* kAll[] = {
     &kSaveFlag199FA, &kSaveFlag199F8, &kSaveFlag199FC, &kSaveFlag199F8Or199FC, &kRaceMode, &kBodyPosition,
     &kBodyMatrixCopy, &kModelMatrix, &kRacerFlags, &kNoSaveFlags, &kRand,
     &kModelSpriteEntry, &kModelSpriteSetTextures, &kModelSpriteReset, &kModelSpritePlaceHidden,
-    &kModelSpriteConstruct, &kRaceOverlaysClear, &kShareTextures, &kSlotOf,
+    &kModelSpriteConstruct, &kRaceOverlaysClear, &kShareTextures, &kSlotOf, &kRandomRange,
 };
 
 }  // namespace race_overlays::once
