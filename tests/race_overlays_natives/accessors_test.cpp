@@ -23,6 +23,7 @@
 #include "records/model_part.h"
 #include "records/model_parts.h"
 #include "records/overlay_views.h"
+#include "support/caller_context.h"
 #include "support/constant_set_name.h"
 #include "support/differential.h"
 #include "support/overlay_image.h"
@@ -38,7 +39,7 @@ using test_support::GuestImage;
 using test_support::physics::ConstantSet;
 using test_support::physics::SetName;
 
-constexpr uint64_t kGarbage = 0x5A5A5A5A00000000ull;
+constexpr uint64_t kGarbage = test_support::kHighWordGarbage;
 constexpr uint32_t kOut = 0x4A400000u;
 constexpr uint32_t kParts = 0x4A500000u;
 

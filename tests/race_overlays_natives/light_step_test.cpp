@@ -28,6 +28,7 @@
 #include "records/model_parts.h"
 #include "records/overlay_sprites.h"
 #include "records/overlay_views.h"
+#include "support/caller_context.h"
 #include "support/constant_set_name.h"
 #include "support/differential.h"
 #include "support/overlay_image.h"
@@ -105,17 +106,7 @@ protected:
     GuestImage image_;
 };
 
-PPCContext StepContext() {
-    PPCContext ctx = test_support::MakeContext();
-    ctx.r3 = 0x5A5A5A5A00000000ull | oi::kOverlayObject;
-    ctx.r28 = 0x2828282828282828ull;
-    ctx.r29 = 0x2929292929292929ull;
-    ctx.r30 = 0x3030303030303030ull;
-    ctx.r31 = 0x3131313131313131ull;
-    ctx.lr = 0x82F00010u;
-    ctx.fp_control |= guest::kFlushBits;
-    return ctx;
-}
+PPCContext StepContext() { return test_support::CallerContext(oi::kOverlayObject); }
 
 // The callees' frames below the step's own: the translation's.
 test_support::ScratchMask CalleeFrames(const PPCContext& ctx) {
@@ -152,6 +143,30 @@ TEST_P(LightStep, TwoHundredTicksInBothForms) {
     }
     EXPECT_GT(shown, 0u);
     EXPECT_GT(hidden_transforms, 0u);
+}
+
+// A light sprite whose words end at 2^32 and a step frame written in both
+// forms: the words where the guest's 32-bit arithmetic puts them.
+TEST_P(LightStep, ALightSpriteAtTheTopOfTheWindow) {
+    constexpr uint32_t kTop = 0u - lsr::kRecordSize;
+    for (uint32_t o = 0; o < lsr::kRecordSize; o += 4) image_.Write<uint32_t>(kTop + o, oi::PatternWord(kTop + o));
+    image_.Write<uint32_t>(kTop + lsr::kShown, 0);
+    image_.Write<uint32_t>(kTop + lsr::kParams, kTemplate);
+    image_.Write<uint32_t>(oi::kOverlayObject + ls::LightWord(7), kTop);
+    Seeded g{77};
+    for (int tick = 0; tick < 12; ++tick) {
+        SCOPED_TRACE(testing::Message() << "tick " << tick);
+        Vary(g, tick);
+        image_.Write<uint32_t>(PartOf(7) + model_part::kModel, 1);
+        const PPCContext ctx = StepContext();
+        const test_support::DifferentialOutcome both =
+            test_support::RunBothForms(image_, ctx, &sub_821251C0, FLAGS_native_race_overlays_storage_(), CalleeFrames(ctx));
+        for (const std::string& d : both.differences) ADD_FAILURE() << d;
+        test_support::ScopedSwitch on(FLAGS_native_race_overlays_storage_(), true);
+        PPCContext run = ctx;
+        sub_821251C0(run, image_.base());
+    }
+    EXPECT_EQ(image_.Read<uint32_t>(kTop + lsr::kShown), 1u);
 }
 
 // A model without its parts record shows nothing and draws nothing, yet

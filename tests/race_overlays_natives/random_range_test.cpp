@@ -18,6 +18,7 @@
 #include "race_overlays/random_range.h"
 #include "race_overlays/views.h"
 #include "records/overlay_sprites.h"
+#include "support/caller_context.h"
 #include "support/constant_set_name.h"
 #include "support/differential.h"
 #include "support/guest_image.h"
@@ -47,7 +48,7 @@ test_support::DifferentialOutcome BothForms(const GuestImage& image, double lo, 
     PPCContext ctx = test_support::MakeContext();
     ctx.f1 = lo;
     ctx.f2 = hi;
-    ctx.r3 = 0x5A5A5A5A00000000ull;
+    ctx.r3 = test_support::kHighWordGarbage;
     ctx.fp_control |= guest::kFlushBits;
     // What the function hands back is f1 and the state word: r3 (the draw)
     // and the mode are scratch of the translation, set alike on both sides.

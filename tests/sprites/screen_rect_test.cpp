@@ -46,7 +46,7 @@ TEST_P(ScreenRectTest, RecordsTheTwentyFourSlotsTheWriterGives) {
         submitted_.clear();
         GuestImage model = image_.Clone();
         WriteRecordingModel(model, kList, kRect);
-        const PPCContext ctx = Context(kRect, 0x44u, kHighGarbage | 0x55u);
+        const PPCContext ctx = Context(kRect, 0x44u, kHighWordGarbage | 0x55u);
         const PPCContext out = RunForm(image_, &sub_82128E70, ctx, false);
         EXPECT_EQ(Differences(image_, model), std::vector<uint32_t>{});
         // The slot after command 15 and word 3 of every slot keep the pattern.
@@ -57,7 +57,7 @@ TEST_P(ScreenRectTest, RecordsTheTwentyFourSlotsTheWriterGives) {
         const Submission& s = submitted_[0];
         EXPECT_EQ(s.object, kTargets);
         EXPECT_EQ(s.head, first);
-        EXPECT_EQ(s.r5, kHighGarbage | 0x55u);
+        EXPECT_EQ(s.r5, kHighWordGarbage | 0x55u);
         EXPECT_EQ(s.f1_bits, std::bit_cast<uint64_t>(static_cast<double>(image_.Read<float>(0x82000A34u))));
         EXPECT_EQ(s.r1, static_cast<uint32_t>(ctx.r1) - sr::kFrame);
         EXPECT_EQ(image_.Read<uint32_t>(s.r1), static_cast<uint32_t>(ctx.r1));  // the back chain

@@ -20,7 +20,6 @@ inline constexpr uint32_t kTargetsTable = 0x40210100u;
 inline constexpr uint32_t kSubmitFake = 0x82F83000u;
 inline constexpr uint32_t kRect = 0x40220000u;
 inline constexpr uint32_t kPatternBase = 0xB0000000u;  // buffer word at offset o holds kPatternBase + o
-inline constexpr uint64_t kHighGarbage = 0x5A5A5A5A00000000ull;
 
 // The rectangle's fields the recorder reads.
 struct Rect {

@@ -6,6 +6,7 @@
 #include "guest/fp_mode.h"
 #include "qel_pch.h"
 #include "records/overlay_sprites.h"
+#include "support/caller_context.h"
 #include "support/differential.h"
 
 namespace sprites_test {
@@ -34,17 +35,10 @@ SpritesTest::SpritesTest() : set_(GetParam()) {
 }
 
 PPCContext SpritesTest::Context(uint32_t r3, uint64_t r4, uint64_t r5) {
-    PPCContext ctx = test_support::MakeContext();
-    ctx.r3 = kHighGarbage | r3;
+    PPCContext ctx = test_support::CallerContext(r3);
     ctx.r4 = r4;
     ctx.r5 = r5;
-    ctx.r6 = kHighGarbage | 0x66u;
-    ctx.r28 = 0x2828282828282828ull;
-    ctx.r29 = 0x2929292929292929ull;
-    ctx.r30 = 0x3030303030303030ull;
-    ctx.r31 = 0x3131313131313131ull;
-    ctx.lr = 0x82F00010u;
-    ctx.fp_control |= guest::kFlushBits;
+    ctx.r6 = kHighWordGarbage | 0x66u;
     return ctx;
 }
 

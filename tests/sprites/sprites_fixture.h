@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "kivo/ppc_context.h"
+#include "support/caller_context.h"
 #include "support/constant_set_name.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
@@ -19,6 +20,8 @@
 #include "support/title_constants.h"
 
 namespace sprites_test {
+
+using test_support::kHighWordGarbage;
 
 using test_support::physics::ConstantSet;
 using test_support::physics::SetName;

@@ -125,7 +125,7 @@ TEST_P(VectorTestsTest, LayerForEachPassInBothForms) {
     } const kPasses[] = {{0, 270}, {1, 270}, {2, 491}, {3, 53}, {4, 270}, {20, 270}};
     for (const auto& p : kPasses) {
         SCOPED_TRACE(p.pass);
-        const PPCContext ctx = Context(0x1234u, kHighGarbage | p.pass);
+        const PPCContext ctx = Context(0x1234u, kHighWordGarbage | p.pass);
         const test_support::DifferentialOutcome both =
             test_support::RunBothForms(image_, ctx, &sub_82126630, FLAGS_native_sprites_storage_());
         for (const std::string& d : both.differences) ADD_FAILURE() << d;
