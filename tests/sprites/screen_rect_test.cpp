@@ -6,11 +6,13 @@
 // and the words at the top of the guest window.
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "command_list/list_record.h"
+#include "interpolation/flags.h"
 #include "qel_pch.h"
 #include "records/overlay_sprites.h"
 #include "sprites/flags.h"
@@ -186,6 +188,33 @@ TEST_P(ScreenRectTest, AnotherListsOpenChunkRecordsNothingWithOneLine) {
          at = log.find("ScreenRect::Record: another command list's chunk is open", at + 1))
         ++lines;
     EXPECT_EQ(lines, 2u) << log;  // one for each call
+}
+
+// The overrides run the native only while the switch is set and the slot
+// logging switches are off; otherwise the translation, whose slot calls
+// those switches see.
+TEST_P(ScreenRectTest, TheLoggingSwitchesKeepTheTranslation) {
+    uint32_t translated = 0;
+    fakes_.BindBody(sr::fn::kRecord, [&translated](PPCContext&, uint8_t*) { ++translated; });
+    struct {
+        kivo::cvar::BoolValue* flag;
+        bool native;
+    } const kCases[] = {{nullptr, true},
+                        {&FLAGS_log_overlay_uploads_storage_(), false},
+                        {&FLAGS_log_slot_callers_storage_(), false},
+                        {&FLAGS_log_recording_by_pass_storage_(), false}};
+    for (const auto& c : kCases) {
+        for (PPCFunc* function : {&sub_82128E70, &sub_82129280}) {
+            translated = 0;
+            submitted_.clear();
+            ResetList(image_, kList, kBuffer, kUsedBefore, 40);
+            std::optional<test_support::ScopedSwitch> logging;
+            if (c.flag != nullptr) logging.emplace(*c.flag, true);
+            RunForm(image_, function, Context(kRect), true);
+            EXPECT_EQ(translated, c.native ? 0u : 1u);
+            EXPECT_EQ(submitted_.size(), c.native ? 1u : 0u);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, ScreenRectTest, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
