@@ -2,9 +2,8 @@
 // two copies of one image (flush bits set on entry, the random state word
 // compared with every other guest word; the translated frame below r1 is
 // the translation's own): seeded states, a reversed range, lo = hi, NaN and
-// infinite ends, and ranges where one rounding of a single fused step and
-// the double fused step rounded to single differ. And the three states the
-// generator leaves from 0.
+// infinite ends, a lo that is no single, and spans of a few units in the
+// last place of lo. And the three states the generator leaves from 0.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -77,7 +76,7 @@ TEST_P(RandomRangeNative, AgreesWithTheTranslationOverStatesAndRanges) {
         {-kInf, kInf}, {kInf, kInf}, {1e-40, 2e-40}, {3.0e7, 3.0e7 + 4.0}, {-1e30, 1e30},
         // lo not a single: passed on as the double it is.
         {0.1, 0.30000000000000004},
-        // Ends whose scaled draw plus lo rounds differently once or twice.
+        // Spans of a few units in the last place of lo, where the sum rounds.
         {1.0, 1.0000001192092896}, {16777216.0, 16777218.0}, {0.33333334, 0.6666667},
     };
     const uint32_t kStates[] = {0u, 1u, 0x89ABCDEFu, 0xFFFFFFFFu, 0x13579BDFu, 0x7FFF0000u};
