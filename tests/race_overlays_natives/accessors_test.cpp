@@ -221,6 +221,56 @@ TEST_P(Accessors, IsBehindCameraAsTheTitleStatesIt) {
     EXPECT_EQ(race_overlays::IsBehindCamera(image_.base(), co, kPoint), !(zero > 0.0f));
 }
 
+// The camera-side test in the instruction-level form the title's vector
+// code takes (vsubfp of the point and the two positions, vmsum3fp, then a
+// scalar compare with ZERO), a stand-in until its translation is listed,
+// against the native on two copies of one image.
+void BehindInInstructions(PPCContext& ctx, uint8_t* base) {
+    using namespace ppc_ops;
+    const uint32_t co = Low(ctx.r3), point = Low(ctx.r4);
+    const uint32_t pass = PPC_LOAD_U32(co + 800);
+    const uint32_t view = PPC_LOAD_U32(co + 4 + 4 * PPC_LOAD_U32(co + car_overlays::kOwnView));
+    const uint32_t body = PPC_LOAD_U32(PPC_LOAD_U32(view + overlay_views::view::kVehicle) + veh::kBody);
+    LoadUnaligned(base, ctx.v[0], point);
+    LoadUnaligned(base, ctx.v[1], pass + 400);
+    LoadUnaligned(base, ctx.v[2], body + overlay_views::rigid_body::kMatrix + 48);
+    EnterVector(ctx);
+    Vsubfp(ctx.v[3], ctx.v[0], ctx.v[1]);
+    Vsubfp(ctx.v[4], ctx.v[0], ctx.v[2]);
+    Vmsum3fp(ctx.v[5], ctx.v[3], ctx.v[4]);
+    EnterScalar(ctx);
+    const double d = static_cast<double>(VLane(ctx.v[5], 0));
+    const double zero = Lfs(base, 0x82000A34u);
+    ctx.r3 = d < zero ? 0 : 1;
+}
+
+TEST_P(Accessors, IsBehindCameraAgainstItsInstructions) {
+    constexpr uint32_t kPass = 0x4A700000u, kPoint = 0x4A701000u;
+    const uint32_t co = oi::kOverlayObject;
+    image_.Write<uint32_t>(co + car_overlays::kOwnView, 5);
+    image_.Write<uint32_t>(co + 800, kPass);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float kValues[] = {0.0f, -0.0f, 1e-40f, -3.5f, 2.0f, 1e20f, nan, 7.25f};
+    for (uint32_t i = 0; i < 64; ++i) {
+        for (uint32_t k = 0; k < 3; ++k) {
+            image_.Write<float>(kPass + 400 + 4 * k, kValues[(i + k) % 8]);
+            image_.Write<float>(kPoint + 4 * k, kValues[(3 * i + 2 * k) % 8]);
+        }
+        const PPCContext ctx = [&] {
+            PPCContext c = test_support::CallerContext(co);
+            c.r4 = kGarbage | kPoint;
+            return c;
+        }();
+        const auto both = test_support::RunTwoForms(
+            image_, ctx, &BehindInInstructions,
+            [](PPCContext& c, uint8_t* b) {
+                guest::ClearFlushMode(c);
+                c.r3 = race_overlays::IsBehindCamera(b, Low(c.r3), Low(c.r4));
+            });
+        for (const std::string& d : both.differences) ADD_FAILURE() << "case " << i << ": " << d;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, Accessors, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
 
 }  // namespace QEL_TEST_UNIT

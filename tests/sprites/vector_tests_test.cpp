@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "guest/fp_mode.h"
+#include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "sprites/flags.h"
 #include "sprites/vector_tests.h"
@@ -117,6 +119,41 @@ TEST_P(VectorTestsTest, EqualComparesTheFourLanesAsFloats) {
     for (uint32_t k = 0; k < 4; ++k) image_.Write<float>(kTop + 4 * k, 0.5f * k);
     for (uint32_t k = 0; k < 4; ++k) image_.Write<float>(kA + 4 * k, 0.5f * k);
     EXPECT_TRUE(sprites::Equal4(image_.base(), kTop, kA));
+}
+
+// Vec4::Equal in the instruction-level form of a scalar compare chain
+// (lfs, fcmpu, bne per lane), a stand-in until its translation is listed,
+// against the native's adapter form on two copies of one image.
+void EqualInInstructions(PPCContext& ctx, uint8_t* base) {
+    using namespace ppc_ops;
+    EnterScalar(ctx);
+    const uint32_t a = static_cast<uint32_t>(ctx.r3), b = static_cast<uint32_t>(ctx.r4);
+    for (uint32_t k = 0; k < 16; k += 4) {
+        ctx.f0 = Lfs(base, a + k);
+        ctx.f13 = Lfs(base, b + k);
+        if (!(ctx.f0 == ctx.f13)) {
+            ctx.r3 = 0;
+            return;
+        }
+    }
+    ctx.r3 = 1;
+}
+
+TEST_P(VectorTestsTest, EqualAgainstItsInstructions) {
+    constexpr uint32_t kA = 0x40230000u, kB = 0x40230010u;
+    for (const PairCase& c : Pairs(image_.Read<float>(0x82000A34u))) {
+        SCOPED_TRACE(c.name);
+        for (uint32_t k = 0; k < 4; ++k) {
+            image_.Write<float>(kA + 4 * k, c.a[k]);
+            image_.Write<float>(kB + 4 * k, c.b[k]);
+        }
+        PPCContext ctx = Context(kA, kHighWordGarbage | kB);
+        const auto both = test_support::RunTwoForms(image_, ctx, &EqualInInstructions, [](PPCContext& x, uint8_t* b) {
+            guest::ClearFlushMode(x);
+            x.r3 = sprites::Equal4(b, static_cast<uint32_t>(x.r3), static_cast<uint32_t>(x.r4)) ? 1 : 0;
+        });
+        for (const std::string& d : both.differences) ADD_FAILURE() << d;
+    }
 }
 
 TEST_P(VectorTestsTest, LayerForEachPassInBothForms) {
