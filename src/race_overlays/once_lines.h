@@ -37,6 +37,26 @@ QEL_ONCE_LABEL(kModelSpriteConstruct, "sub_82122880 ModelSprite::ModelSprite")
 QEL_ONCE_LABEL(kRaceOverlaysClear, "sub_8215DE80 RaceOverlays::Clear")
 QEL_ONCE_LABEL(kShareTextures, "sub_8215E000 RaceOverlays::ShareTextures")
 QEL_ONCE_LABEL(kSlotOf, "sub_8215E048 RaceOverlays::SlotOf")
+QEL_ONCE_LABEL(kRandomRange, "sub_8211F118 RandomRange")
+QEL_ONCE_LABEL(kWheelContact, "sub_821268C8 OverlayView::WheelContact")
+QEL_ONCE_LABEL(kWheelSpin, "sub_821268F0 OverlayView::WheelSpin")
+QEL_ONCE_LABEL(kWheelValue512, "sub_82126908 OverlayView::WheelValue512")
+QEL_ONCE_LABEL(kAxleValue3764, "sub_82126920 OverlayView::AxleValue3764")
+QEL_ONCE_LABEL(kWheelOnGround, "sub_82126998 OverlayView::WheelOnGround")
+QEL_ONCE_LABEL(kWheelSurfaceMarks, "sub_821269B0 OverlayView::WheelSurfaceMarks")
+QEL_ONCE_LABEL(kWheelOnSurface8, "sub_82126A00 OverlayView::WheelOnSurface8")
+QEL_ONCE_LABEL(kWheelOnSurface1Or2, "sub_82126A38 OverlayView::WheelOnSurface1Or2")
+QEL_ONCE_LABEL(kWheelSlip, "sub_82126A70 OverlayView::WheelSlip")
+QEL_ONCE_LABEL(kHasPoint, "sub_82126A78 OverlayView::HasPoint")
+QEL_ONCE_LABEL(kVehicleByte2504, "sub_82126A80 OverlayView::VehicleByte2504")
+QEL_ONCE_LABEL(kVehicleFloat2508, "sub_82126A90 OverlayView::VehicleFloat2508")
+QEL_ONCE_LABEL(kVehicleFloat6256, "sub_82126AC0 OverlayView::VehicleFloat6256")
+QEL_ONCE_LABEL(kVehicleFloat6252, "sub_82126AD0 OverlayView::VehicleFloat6252")
+QEL_ONCE_LABEL(kPointPosition, "sub_82127140 OverlayView::PointPosition")
+QEL_ONCE_LABEL(kIsBehindCamera, "sub_82124630 CarOverlays::IsBehindCamera")
+QEL_ONCE_LABEL(kUpdateLightSprites, "sub_821251C0 CarOverlays::UpdateLightSprites")
+QEL_ONCE_LABEL(kLightSpriteShow, "sub_8211EAA0 LightSprite::Show")
+QEL_ONCE_LABEL(kLightSpriteSetPosition, "sub_8211EBE0 LightSprite::SetPosition")
 
 // Every label above, for the tests that start from no line logged.
 inline constexpr ::guest::OnceLabel* kAll[] = {
@@ -45,7 +65,11 @@ inline constexpr ::guest::OnceLabel* kAll[] = {
     &kSaveFlag199FA, &kSaveFlag199F8, &kSaveFlag199FC, &kSaveFlag199F8Or199FC, &kRaceMode, &kBodyPosition,
     &kBodyMatrixCopy, &kModelMatrix, &kRacerFlags, &kNoSaveFlags, &kRand,
     &kModelSpriteEntry, &kModelSpriteSetTextures, &kModelSpriteReset, &kModelSpritePlaceHidden,
-    &kModelSpriteConstruct, &kRaceOverlaysClear, &kShareTextures, &kSlotOf,
+    &kModelSpriteConstruct, &kRaceOverlaysClear, &kShareTextures, &kSlotOf, &kRandomRange,
+    &kWheelContact, &kWheelSpin, &kWheelValue512, &kAxleValue3764, &kWheelOnGround, &kWheelSurfaceMarks,
+    &kWheelOnSurface8, &kWheelOnSurface1Or2, &kWheelSlip, &kHasPoint, &kVehicleByte2504, &kVehicleFloat2508,
+    &kVehicleFloat6256, &kVehicleFloat6252, &kPointPosition, &kIsBehindCamera, &kUpdateLightSprites,
+    &kLightSpriteShow, &kLightSpriteSetPosition,
 };
 
 }  // namespace race_overlays::once

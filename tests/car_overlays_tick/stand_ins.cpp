@@ -4,3 +4,6 @@
 
 // ScenePools::FindModel, which the model binding asks for the scene's models.
 QEL_TEST_STAND_IN(820C5D70)
+// CarOverlays::UpdateLightSprites, an update step with an override: the
+// tests' recording step when bound, whatever the switch.
+QEL_TEST_STAND_IN(821251C0)

@@ -259,7 +259,9 @@ inline constexpr uint32_t kMirrors = 64080;   // 500 x u32
 inline constexpr uint32_t kCells = 66080;     // 500 x u32
 inline constexpr uint32_t kCount = 68080;     // u32, quads in use
 inline constexpr uint32_t kTexture = 68084;   // u32
-inline constexpr uint32_t kRecordSize = 68088;
+inline constexpr uint32_t kRecordSize = 68088;  // the words the effects and the recorders use
+inline constexpr uint32_t kUnwritten = 68088;   // 8 bytes no effect writes
+inline constexpr uint32_t kFullSize = 68096;    // the whole record, its unwritten tail included
 inline constexpr uint32_t kMostQuads = 500;
 inline constexpr uint32_t kQuadSize = 64;     // four corners (or four colours) of a quad
 inline constexpr uint32_t kCornersPerQuad = 4;
@@ -269,6 +271,9 @@ constexpr uint32_t Mirror(uint32_t quad) { return kMirrors + 4 * quad; }
 constexpr uint32_t Cell(uint32_t quad) { return kCells + 4 * quad; }
 static_assert(Corner(kMostQuads, 0) == kColours && Colour(kMostQuads, 0) == kMirrors);
 static_assert(Mirror(kMostQuads) == kCells && Cell(kMostQuads) == kCount && kTexture + 4 == kRecordSize);
+// SpriteList::Reset2000 sets the w of every corner of the 500 quads.
+inline constexpr uint32_t kCornerCount = kMostQuads * kCornersPerQuad;
+static_assert(kCornerCount == 2000 && kUnwritten + 8 == kFullSize && kFullSize % 16 == 0);
 }  // namespace list
 
 // WorldSpriteVertex, 24 bytes; four make a quad, corner 0 to 3.
@@ -362,6 +367,76 @@ static_assert(Inside(Site(fn::kRecordSingle, kSteps - 1), kSingleRange));
 static_assert(Inside(Site(fn::kRecordList, kSteps - 1), kListRange));
 
 }  // namespace world_sprites
+
+// ---------------------------------------------------------------------------
+// ScreenRect: a flat textured rectangle in screen units, recorded whole into
+// the overlays' command list (the fields the recorder reads; the rest of the
+// record is its owner's).
+namespace screen_rect {
+inline constexpr uint32_t kHidden = 64;    // u32: non-zero, ScreenRect::Draw records nothing
+inline constexpr uint32_t kLeft = 80;      // s32
+inline constexpr uint32_t kTop = 84;       // s32
+inline constexpr uint32_t kWidth = 88;     // s32, may be negative
+inline constexpr uint32_t kHeight = 92;    // s32, may be negative
+inline constexpr uint32_t kULeft = 96;     // f32, copied as stored
+inline constexpr uint32_t kVTop = 100;     // f32
+inline constexpr uint32_t kURight = 104;   // f32
+inline constexpr uint32_t kVBottom = 108;  // f32
+inline constexpr uint32_t kTexture = 112;  // u32
+inline constexpr uint32_t kBlend = 116;    // u32: non-zero selects the second state values
+inline constexpr uint32_t kReadEnd = 120;  // the end of the fields read
+
+// The recording: 18 single slots and the four vertices' six.
+inline constexpr uint32_t kSingleSlots = 18;
+inline constexpr uint32_t kVertexSlots = 6;
+inline constexpr uint32_t kSlots = kSingleSlots + kVertexSlots;  // 24, checked up front
+inline constexpr uint32_t kVertices = 4;
+// The head's halfword at byte 2.
+inline constexpr uint32_t kHeadKind = world_sprites::commands::kHeadKind;
+inline constexpr uint32_t kHeadKindValue = world_sprites::commands::kHeadKindValue;
+inline constexpr uint32_t kHeadLink = world_sprites::commands::kHeadLink;
+// The vertex colour, opaque white.
+inline constexpr uint32_t kWhite = 0xFFFFFFFFu;
+// The render states and their values without and with the blend switch.
+inline constexpr uint32_t kCullMode = 56, kCullNone = 6;
+inline constexpr uint32_t kAlphaTest = 96;
+inline constexpr uint32_t kAlphaBlend = 60;
+inline constexpr uint32_t kSourceBlend = 72;
+inline constexpr uint32_t kDestinationBlend = 76;
+struct BlendValues {
+    uint32_t alpha_blend, source, destination;
+};
+inline constexpr BlendValues kBlendValues[2] = {{0, 1, 0}, {1, 6, 7}};
+// Sampler 0's filters, linear.
+inline constexpr uint32_t kMinFilter = 20, kMagFilter = 16, kLinear = 1;
+// Command 13's one item.
+inline constexpr uint32_t kCallbackItem[3] = {6, 1, 2};
+// The render-target object's operation that takes the chunk (word 16 of its
+// table): (object, head, r5 as the caller's, f1 = ZERO).
+inline constexpr uint32_t kSubmitSlot = 4;
+
+namespace fn {
+inline constexpr uint32_t kRecord = 0x82128E70u;
+inline constexpr uint32_t kDraw = 0x82129280u;
+// Three operations of the title's tables that return at once.
+inline constexpr uint32_t kEmptyA = 0x82129290u;
+inline constexpr uint32_t kEmptyB = 0x821292A8u;
+inline constexpr uint32_t kEmptyC = 0x821292C0u;
+}  // namespace fn
+
+// The recorder's frame: the render-target object is called on it.
+inline constexpr uint32_t kFrame = 272;
+// The calls in order; each returns to Site(step).
+namespace step {
+enum Step : uint32_t {
+    kHead, kTexture, kTextureItem, kStates, kState0, kState1, kState2, kState3, kState4, kSamplers, kSampler0,
+    kSampler1, kCallback, kCallbackItem, kVertexData, kVertexBlock, kDraw, kDrawSlot, kEnd, kSubmit, kSteps
+};
+}  // namespace step
+constexpr uint32_t Site(uint32_t step) { return fn::kRecord + 0x60u + 0x28u * step; }
+inline constexpr call_sites::Range kRange{fn::kRecord, fn::kDraw};
+static_assert(call_sites::Inside(Site(step::kSteps - 1), kRange));
+}  // namespace screen_rect
 
 }  // namespace overlay_sprites
 
