@@ -4,3 +4,7 @@
 
 // ScenePools::FindModel, which the model binding asks for the scene's models.
 QEL_TEST_STAND_IN(820C5D70)
+// The marker, model-sprite and spark steps, which the tick's tests record.
+QEL_TEST_STAND_IN(82123A80)
+QEL_TEST_STAND_IN(82123E48)
+QEL_TEST_STAND_IN(82124728)
