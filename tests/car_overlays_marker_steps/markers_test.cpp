@@ -209,9 +209,7 @@ TEST_P(MarkersTest, AMissingMarkerIsLeftOut) {
     EXPECT_TRUE(CallsTo(ms::fn::kMarkerSet).empty());
     EXPECT_TRUE(CallsTo(ms::fn::kMarkerSetCameraPosition).empty());
     EXPECT_EQ(Word(kObject + co::kMarkerShown), shown);
-    EXPECT_NE(log.Text().find("CarOverlays::UpdateMarkers: the object at 0x49070000 has no child in its word +376"),
-              std::string::npos)
-        << log.Text();
+    ExpectLine(log.Text(), "CarOverlays::UpdateMarkers: the object at 0x49070000 has no child in its word +376");
     ExpectPageZeroUntouched();
 }
 

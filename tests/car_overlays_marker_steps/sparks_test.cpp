@@ -261,9 +261,7 @@ TEST_P(SparksTest, AMissingChildIsLeftOut) {
         if (c.child != 1 && c.child != 6) expected.push_back(c);
     EXPECT_EQ(some.calls, expected);
     EXPECT_EQ(Word(kObject + co::kSparksState), state);
-    EXPECT_NE(log.Text().find("CarOverlays::UpdateSparks: the object at 0x49070000 has no child in its word +332"),
-              std::string::npos)
-        << log.Text();
+    ExpectLine(log.Text(), "CarOverlays::UpdateSparks: the object at 0x49070000 has no child in its word +332");
     ExpectPageZeroUntouched();
 }
 

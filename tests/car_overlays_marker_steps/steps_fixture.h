@@ -31,6 +31,11 @@ namespace model = ::marker_steps_model;
 
 std::string SetName(const testing::TestParamInfo<ConstantSet>& info);
 
+// The error line is in the captured log.
+inline void ExpectLine(const std::string& log, const std::string& line) {
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+}
+
 // A float's word, for comparisons that a NaN or a signed zero must pass.
 inline uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 
