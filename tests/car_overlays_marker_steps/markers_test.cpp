@@ -86,6 +86,7 @@ protected:
         EXPECT_EQ(s.lr, ms::sites::kMarkersSet);
         for (int k = 0; k < 4; ++k) EXPECT_EQ(Bits(s.at_r4[k]), Bits(out.position[k])) << k;
         EXPECT_LT(at[0].lr, s.lr);
+        EXPECT_EQ(s.r1, test_support::kStackTop - 0x100u - ms::frames::kMarkers);
     }
 
     model::MarkerInput in_;

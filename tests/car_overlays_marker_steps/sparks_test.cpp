@@ -108,6 +108,7 @@ protected:
             }
         }
         EXPECT_EQ(got, want.calls);
+        for (const Seen& s : log_) EXPECT_EQ(s.r1, test_support::kStackTop - 0x100u - ms::frames::kSparks);
         EXPECT_EQ(Word(kObject + co::kSparksState), want.state);
         return want;
     }
@@ -148,6 +149,26 @@ TEST_P(SparksTest, EachContactFeedsTheChildOfItsQuadrant) {
                 EXPECT_EQ(fed, 0u);  // on a plane: no child
             }
             for (uint32_t i = 4; i < 8; ++i) EXPECT_EQ(Streak(out, i).hit, 0u);
+        }
+    }
+}
+
+// The contacts front left, front right, back left and back right of the
+// box feed children 0, 1, 2 and 3 (and 4 to 7 as the second contact).
+TEST_P(SparksTest, TheFourQuadrants) {
+    const Vec4 offsets[4] = {{-3.0f, 0.1f, 1.0f, 0}, {3.0f, 0.1f, 1.0f, 0}, {-3.0f, 0.1f, -1.0f, 0}, {3.0f, 0.1f, -1.0f, 0}};
+    for (uint32_t q = 0; q < 4; ++q) {
+        for (const bool second : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "quadrant " << q << " second " << second);
+            const model::Contact c = Contact(second ? 1 : 0, offsets[q], 6500.0f, false);
+            if (second) {
+                Link(Contact(0, {0, 5.0f, 0, 0}, 0.0f, false), c);
+            } else {
+                Link(c, std::nullopt);
+            }
+            const model::SparksOutput out = Check();
+            if (set_ != ConstantSet::kPlausible) continue;
+            for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(Streak(out, i).hit, i == q + (second ? 4u : 0u) ? 1u : 0u) << i;
         }
     }
 }

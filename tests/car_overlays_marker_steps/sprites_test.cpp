@@ -84,6 +84,7 @@ protected:
             const model::SpriteCall& want = out.calls[n];
             const Seen& s = seen[n];
             SCOPED_TRACE(testing::Message() << "sprite " << want.index);
+            EXPECT_EQ(s.r1, test_support::kStackTop - 0x100u - ms::frames::kSprites);
             EXPECT_EQ(s.r[0], ChildBlock(ms::kModelSprites + 4 * want.index));
             for (int k = 0; k < 4; ++k) EXPECT_EQ(Bits(s.at_r4[k]), Bits(want.position[k])) << k;
             if (!want.placed) {
