@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "debug/draw_steps.h"
+#include "debug/flags.h"
 #include "qel_pch.h"
 #include "race_overlays/car_overlays_lines.h"
 #include "records/car_overlays.h"
@@ -18,6 +20,7 @@
 #include "records/overlay_views.h"
 #include "steps_fixture.h"
 #include "support/log_file_capture.h"
+#include "support/scoped_switch.h"
 
 namespace car_overlays_marker_steps_test {
 namespace {
@@ -264,6 +267,28 @@ TEST_P(SparksTest, NoCollisionObjectFeedsZeroContacts) {
         EXPECT_EQ(Bits(Streak(out, i).position.x), Bits(k_.zero));
         EXPECT_EQ(Streak(out, i).hit, 0u);
     }
+}
+
+// A hidden draw step 0x820AB560 leaves each world point's slot as it was;
+// the edges are made from what the slots held.
+TEST_P(SparksTest, AHiddenTransformLeavesTheWorldPoints) {
+    const uint32_t frame = test_support::kStackTop - 0x100u - ms::frames::kSparks;
+    for (uint32_t n = 0; n < 8; ++n) SetVec(frame + ms::frames::World(n), {1.5f * n, 2.0f - n, 0.25f * n, 1.0f});
+    {
+        const test_support::ScopedText hide(FLAGS_debug_hide_storage_(), "820AB560");
+        debug::ResetDrawStepsForTesting();
+        Run(__imp__sub_82124728);
+    }
+    debug::ResetDrawStepsForTesting();
+    for (uint32_t n = 0; n < 8; ++n) {
+        const Vec4 w = VecAt(frame + ms::frames::World(n));
+        EXPECT_EQ(Bits(w.x), Bits(1.5f * n)) << n;
+        EXPECT_EQ(Bits(w.y), Bits(2.0f - n)) << n;
+    }
+    const Vec4 e1 = VecAt(frame + ms::frames::kSparksEdge1), e2 = VecAt(frame + ms::frames::kSparksEdge2);
+    EXPECT_EQ(Bits(e1.x), Bits(0.0f - 1.5f));
+    EXPECT_EQ(Bits(e2.y), Bits(2.0f - (2.0f - 4.0f)));
+    EXPECT_EQ(Bits(e1.w), Bits(k_.one));
 }
 
 // qel-fix: a Sparks word of 0 is left out, said once; the other children
