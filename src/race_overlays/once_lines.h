@@ -34,6 +34,9 @@ QEL_ONCE_LABEL(kModelSpriteSetTextures, "sub_8211F408 ModelSprite::SetTextures")
 QEL_ONCE_LABEL(kModelSpriteReset, "sub_8211F430 ModelSprite::Reset")
 QEL_ONCE_LABEL(kModelSpritePlaceHidden, "sub_82121560 ModelSprite::PlaceHidden")
 QEL_ONCE_LABEL(kModelSpriteConstruct, "sub_82122880 ModelSprite::ModelSprite")
+QEL_ONCE_LABEL(kMarkerKind, "sub_82122EA8 CarOverlays::MarkerKind")
+QEL_ONCE_LABEL(kModelSpriteKind, "sub_82123188 CarOverlays::ModelSpriteKind")
+QEL_ONCE_LABEL(kSpriteResetStyle2, "sub_82123A00 Sprite::ResetStyle2")
 QEL_ONCE_LABEL(kRaceOverlaysClear, "sub_8215DE80 RaceOverlays::Clear")
 QEL_ONCE_LABEL(kShareTextures, "sub_8215E000 RaceOverlays::ShareTextures")
 QEL_ONCE_LABEL(kSlotOf, "sub_8215E048 RaceOverlays::SlotOf")
@@ -65,7 +68,8 @@ inline constexpr ::guest::OnceLabel* kAll[] = {
     &kSaveFlag199FA, &kSaveFlag199F8, &kSaveFlag199FC, &kSaveFlag199F8Or199FC, &kRaceMode, &kBodyPosition,
     &kBodyMatrixCopy, &kModelMatrix, &kRacerFlags, &kNoSaveFlags, &kRand,
     &kModelSpriteEntry, &kModelSpriteSetTextures, &kModelSpriteReset, &kModelSpritePlaceHidden,
-    &kModelSpriteConstruct, &kRaceOverlaysClear, &kShareTextures, &kSlotOf, &kRandomRange,
+    &kModelSpriteConstruct, &kMarkerKind, &kModelSpriteKind, &kSpriteResetStyle2, &kRaceOverlaysClear,
+    &kShareTextures, &kSlotOf, &kRandomRange,
     &kWheelContact, &kWheelSpin, &kWheelValue512, &kAxleValue3764, &kWheelOnGround, &kWheelSurfaceMarks,
     &kWheelOnSurface8, &kWheelOnSurface1Or2, &kWheelSlip, &kHasPoint, &kVehicleByte2504, &kVehicleFloat2508,
     &kVehicleFloat6256, &kVehicleFloat6252, &kPointPosition, &kIsBehindCamera, &kUpdateLightSprites,

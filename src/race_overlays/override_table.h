@@ -18,8 +18,8 @@
 // and the translated function runs from the same registers.
 //
 // A native takes the guest memory base first unless it touches no guest
-// memory, then a uint32_t per argument number, then an optional uint32_t*
-// out word.
+// memory, then a uint32_t per argument number (int32_t where the title
+// takes it signed), then an optional uint32_t* out word.
 #pragma once
 
 #include <array>
@@ -75,14 +75,18 @@ namespace detail {
 template <class F>
 using Signature = base::FunctionSignature<F>;
 
-// The argument number of each uint32_t parameter, 0 for the base and the
-// out word.
+// A parameter that takes a guest argument: its low word, unsigned or signed.
+template <class T>
+constexpr bool IsWord = std::is_same_v<T, uint32_t> || std::is_same_v<T, int32_t>;
+
+// The argument number of each word parameter, 0 for the base and the out
+// word.
 template <class Params, Arguments A>
 constexpr auto ParameterArguments() {
     std::array<unsigned, std::tuple_size_v<Params> + 1> out{};
     unsigned next = 0;
     [&]<size_t... J>(std::index_sequence<J...>) {
-        ((out[J] = std::is_same_v<std::tuple_element_t<J, Params>, uint32_t> ? A.number[next++] : 0u), ...);
+        ((out[J] = IsWord<std::tuple_element_t<J, Params>> ? A.number[next++] : 0u), ...);
     }(std::make_index_sequence<std::tuple_size_v<Params>>{});
     return out;
 }
@@ -90,7 +94,7 @@ constexpr auto ParameterArguments() {
 template <class Params>
 constexpr unsigned WordParameters() {
     return []<size_t... J>(std::index_sequence<J...>) {
-        return (0u + ... + (std::is_same_v<std::tuple_element_t<J, Params>, uint32_t> ? 1u : 0u));
+        return (0u + ... + (IsWord<std::tuple_element_t<J, Params>> ? 1u : 0u));
     }(std::make_index_sequence<std::tuple_size_v<Params>>{});
 }
 
@@ -130,9 +134,9 @@ template <auto Native, Arguments A, Result R, Flush F, PPCFunc* Translated>
         } else if constexpr (std::is_same_v<T, uint32_t*>) {
             return &out;
         } else {
-            static_assert(std::is_same_v<T, uint32_t>, "native parameters are the base, uint32_t and uint32_t*");
+            static_assert(detail::IsWord<T>, "native parameters are the base, uint32_t, int32_t and uint32_t*");
             static_assert(numbers[I] >= 1 && numbers[I] <= 8, "argument numbers run from 1 to 8");
-            return static_cast<uint32_t>(ctx.gpr(2 + numbers[I]));
+            return static_cast<T>(static_cast<uint32_t>(ctx.gpr(2 + numbers[I])));
         }
     };
     auto call = [&]<size_t... I>(std::index_sequence<I...>) {
@@ -181,7 +185,8 @@ inline void Override(PPCContext& ctx, uint8_t* base) {
 
 // The rows of the light sprites' construction, reset and textures, the
 // model sprites' construction, kind lookup, textures, reset and hidden
-// placement, the views, the accessors with an override, the overlays' render
+// placement, the marker and model-sprite kinds, the style-2 sprite reset,
+// the views, the accessors with an override, the overlays' render
 // targets, the race mode word, the racers' tests, the race overlays task's
 // slot table helpers and the title's rand, in guest-address order.
 #define RACE_OVERLAY_ROWS(X)                                                                           \
@@ -193,6 +198,9 @@ inline void Override(PPCContext& ctx, uint8_t* base) {
     X(8211F430, "ModelSprite::Reset", ModelSpriteReset, (1), Nothing, Clear)                          \
     X(82121560, "ModelSprite::PlaceHidden", ModelSpritePlaceHidden, (1, 2), Nothing, Clear)           \
     X(82122880, "ModelSprite::ModelSprite", ModelSpriteConstruct, (1), Nothing, Clear)                \
+    X(82122EA8, "CarOverlays::MarkerKind", MarkerKind, (1, 2, 3), Unsigned, Keep)                     \
+    X(82123188, "CarOverlays::ModelSpriteKind", ModelSpriteKind, (2), Unsigned, Keep)                 \
+    X(82123A00, "Sprite::ResetStyle2", SpriteResetStyle2, (1), Nothing, Clear)                        \
     X(82126498, "Overlay::Overlay", OverlayConstruct, (1), Nothing, Clear)                            \
     X(821264A8, "CarOverlays::ViewportEntry", ViewportEntry, (2), Unsigned, Keep)                     \
     X(821264C0, "CarOverlays::BindViewport", BindViewport, (2, 3, 4), Nothing, Clear)                 \

@@ -5,10 +5,12 @@
 
 #include "qel_pch.h"
 #include "race_overlays/light_sprites.h"
+#include "race_overlays/marker_kinds.h"
 #include "race_overlays/model_sprites.h"
 #include "race_overlays/override_table.h"
 #include "race_overlays/render_targets.h"
 #include "race_overlays/slot_table.h"
+#include "race_overlays/sprite_reset.h"
 #include "race_overlays/views.h"
 
 #define RO_DEFINE_OVERRIDE(address, name, native, arguments, result, flush)                               \

@@ -4,6 +4,9 @@
 
 // ScenePools::FindModel, which the model binding asks for the scene's models.
 QEL_TEST_STAND_IN(820C5D70)
-// CarOverlays::UpdateLightSprites, an update step with an override: the
-// tests' recording step when bound, whatever the switch.
+// The marker, model-sprite, spark and light-sprite steps, which the tick's
+// tests record when bound, whatever the switch.
+QEL_TEST_STAND_IN(82123A80)
+QEL_TEST_STAND_IN(82123E48)
+QEL_TEST_STAND_IN(82124728)
 QEL_TEST_STAND_IN(821251C0)

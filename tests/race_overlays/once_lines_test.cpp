@@ -53,7 +53,9 @@ Registers RegistersOf(uint32_t address) {
         case 0x8211F408u:
         case 0x82121560u: return {kOut, kOut + 0x400};
         case 0x8211F430u:
-        case 0x82122880u: return {kOut};
+        case 0x82122880u:
+        case 0x82123A00u: return {kOut};  // and Sprite::ResetStyle2
+        case 0x82122EA8u: return {oi::kOverlayObject, 112, 1};  // CarOverlays::MarkerKind: id, default
         case 0x8215DE80u:
         case 0x8215E000u: return {kOut};  // an empty slot table
         case 0x8215E048u: return {7};

@@ -643,6 +643,7 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kPhaseE, 7.0f, 21.53125f);
         k(w::kPhaseF, 8.0f, 26.21875f);
         k(w::kPulseSpacing, 0.35f, 0.3759765625f);
+        k(w::kGridOffset, 0.2f, 0.2283935546875f);
     }
     return words;
 }

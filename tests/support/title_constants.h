@@ -881,6 +881,15 @@ inline constexpr uint32_t kPhaseF = 0x820084D0u;  // 8: sub-mode 8
 // and spacing) and K(0x820027A8) (the pulse's width), which earlier groups
 // hold.
 inline constexpr uint32_t kPulseSpacing = 0x82002958u;  // 0.35: the pulse's quads along the axis
+// The marker, model-sprite and spark steps' word that no earlier group
+// holds. They also read K(0x82002A10) (the marker's lift and the grid
+// corners'), K(0x82002A14) and K(0x82002A3C) (the edge midpoints' and the
+// centre's lifts), K(0x82001BE4) (the grid's edge share, the sparks' height
+// factor), K(0x82001FB8) (the sparks' strength floor), K(0x82008540) (the
+// scrape burst's scale), K(0x82001FCC) (the hit burst's floor),
+// K(0x82002CC4) and K(0x820021F4) (its scale and base) and K(0x82001FD8)
+// (its most).
+inline constexpr uint32_t kGridOffset = 0x82002C4Cu;    // 0.2: the model-sprite grid's offsets
 // The sparkle's colour records (0x82616E30 and 0x82616E40) lie among the
 // car models' bank id rows (car_model_words::kBankIds); the model sprite
 // suites write them themselves.

@@ -1,0 +1,9 @@
+// The suite's stand-ins (CMakeLists.txt lists the same addresses): unbound,
+// each runs the real function.
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(82121760)  // ModelSprite::Place
+QEL_TEST_STAND_IN(82121560)  // ModelSprite::PlaceHidden
+QEL_TEST_STAND_IN(8211F300)  // ModelSprite::Entry
+QEL_TEST_STAND_IN(82126B50)  // RacerInCurrentStage
+QEL_TEST_STAND_IN(821268C0)  // OverlayView::SpeedKmh
