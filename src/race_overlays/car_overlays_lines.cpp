@@ -14,6 +14,12 @@ std::atomic<uint32_t> g_candidates_full{0};
 // A missing child is met at every tick and recording pass.
 std::atomic<uint32_t> g_missing_children{0};
 
+bool AdmitMissingChild() {
+    return base::AdmitReport(g_missing_children, [] {
+        base::Log(base::LogLevel::kError, "CarOverlays: further missing children are not logged");
+    });
+}
+
 }  // namespace
 
 void ReportCandidatesFull(uint32_t object, uint32_t most) {
@@ -28,14 +34,19 @@ void ReportCandidatesFull(uint32_t object, uint32_t most) {
 }
 
 void ReportMissingChild(uint32_t object, uint32_t child_word, uint32_t slot) {
-    const bool logged = base::AdmitReport(g_missing_children, [] {
-        base::Log(base::LogLevel::kError, "CarOverlays: further missing children are not logged");
-    });
-    if (!logged) return;
+    if (!AdmitMissingChild()) return;
     base::Log(base::LogLevel::kError,
               "CarOverlays: the object at 0x{:08X} has no child in its word +{} (its block was never had); "
               "slot {} is not called",
               object, child_word, slot);
+}
+
+void ReportMissingStepChild(uint32_t object, uint32_t child_word, uint32_t step) {
+    if (!AdmitMissingChild()) return;
+    base::Log(base::LogLevel::kError,
+              "CarOverlays: the object at 0x{:08X} has no child in its word +{} (its block was never had); "
+              "the step at 0x{:08X} leaves it out",
+              object, child_word, step);
 }
 
 void ResetCarOverlaysLinesForTesting() {
