@@ -3,8 +3,13 @@
 // missing points changing), a missing child in each family, and an object
 // whose step state crosses the top of the 4 GiB window.
 #include <random>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "effect_fixture.h"
+#include "race_overlays/car_overlays_lines.h"
+#include "support/log_file_capture.h"
 #include "records/overlay_views.h"
 #include "support/title_constants.h"
 
@@ -47,6 +52,16 @@ TEST_P(RunsTest, EachStepFollowsTheModelOverThreeHundredSeededTicks) {
     }
 }
 
+uint32_t StepAddress(Step step) {
+    switch (step) {
+        case Step::kTrails: return es::fn::kUpdateTrails;
+        case Step::kSmoke: return es::fn::kUpdateSmoke;
+        case Step::kParticlesB: return es::fn::kUpdateParticlesB;
+        case Step::kParticlesC: return es::fn::kUpdateParticlesC;
+    }
+    return 0;
+}
+
 // The child word each fault case clears, and the sites of its calls.
 struct Missing {
     Step step;
@@ -77,7 +92,17 @@ TEST_P(RunsTest, AMissingChildIsLeftOutAndGuestPageZeroIsNotTouched) {
         model_image_ = std::move(model_before);
         for (uint32_t a = 0; a < 0x1000; a += 4) image_.Write<uint32_t>(a, 0xCA000000u | a);
         SetChild(c.word, 0);
-        RunBoth(c.step);
+        race_overlays::ResetCarOverlaysLinesForTesting();
+        {
+            test_support::LogFileCapture log;
+            RunBoth(c.step);
+            const std::string line = fmt::format(
+                "CarOverlays: the object at 0x{:08X} has no child in its word +{} (its block was never had); the step "
+                "at 0x{:08X} leaves it out",
+                kObject, c.word, StepAddress(c.step));
+            EXPECT_NE(log.Text().find(line), std::string::npos) << log.Text();
+            EXPECT_EQ(log.Text().find("has no child"), log.Text().rfind("has no child")) << "one line";
+        }
         EXPECT_EQ(Calls(), present);
         for (uint32_t a = 0; a < 0x1000; a += 4) ASSERT_EQ(image_.Read<uint32_t>(a), 0xCA000000u | a) << a;
         SetChild(c.word, child);
