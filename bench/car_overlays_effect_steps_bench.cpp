@@ -95,6 +95,12 @@ struct World {
     }
 };
 
+double NsPerIteration(const benchmark::State& state, std::chrono::steady_clock::time_point start) {
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) /
+           static_cast<double>(state.iterations());
+}
+
 World& TheWorld() {
     static World world;
     return world;
@@ -113,9 +119,7 @@ void Translated(benchmark::State& state) {
         kTranslated[step](w.ctx, w.image.base());
         benchmark::ClobberMemory();
     }
-    const double ns = static_cast<double>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count()) /
-                      static_cast<double>(state.iterations());
+    const double ns = NsPerIteration(state, start);
     state.SetLabel(kNames[step]);
     state.counters["ns_per_car"] = ns;
     state.counters["seven_cars_share"] = 7 * ns / kTickNs;
@@ -138,9 +142,7 @@ void HostModel(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    const double ns = static_cast<double>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count()) /
-                      static_cast<double>(state.iterations());
+    const double ns = NsPerIteration(state, start);
     state.SetLabel(kNames[step]);
     state.counters["ns_per_car"] = ns;
 }

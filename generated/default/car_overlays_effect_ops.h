@@ -12,10 +12,21 @@
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
+#include "records/car_overlays.h"
 #include "records/car_overlays_effect_steps.h"
 #include "title_word_loads.h"
 
 namespace car_overlays_effect_ops {
+
+// The steps' opening: scalar rules, r31 this, r30 the own view
+// (CarOverlays::View(this, +128) from `view_site`).
+inline void OpenOnView(PPCContext& ctx, uint8_t* base, uint32_t view_site) {
+    ppc_ops::EnterScalar(ctx);
+    ctx.r31 = static_cast<uint32_t>(ctx.r3);                                  // mr r31,r3
+    ctx.r4 = PPC_LOAD_U32(static_cast<uint32_t>(ctx.r31) + car_overlays::kOwnView);  // lwz r4,128(r31)
+    ppc_ops::Call(ctx, base, &sub_82126550, view_site);                       // bl CarOverlays::View
+    ctx.r30 = static_cast<uint32_t>(ctx.r3);                                  // mr r30,r3
+}
 
 // bl to an operation at `callee` returning to `site`.
 inline void CallOperation(PPCContext& ctx, uint8_t* base, uint32_t callee, uint32_t site) {

@@ -114,11 +114,7 @@ void AddPoint(PPCContext& ctx, uint8_t* base, uint32_t trail, uint32_t wheel, ui
 // camera flag (0 in camera modes 1 and 2); f31 the wheel's width base.
 PPC_FUNC_IMPL(__imp__sub_82124EE0) {
     guest_frames::Open(ctx, base, frames::kTrails, frames::kTrailsSaved, frames::kTrailsSavedFloats);
-    EnterScalar(ctx);
-    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
-    ctx.r4 = PPC_LOAD_U32(U32(ctx.r31) + co::kOwnView);                       // lwz r4,128(r31)
-    Call(ctx, base, &sub_82126550, sites::kTrailsView);                       // bl CarOverlays::View
-    ctx.r30 = U32(ctx.r3);                                                    // mr r30,r3
+    car_overlays_effect_ops::OpenOnView(ctx, base, sites::kTrailsView);
     ctx.r28 = PPC_LOAD_U32(U32(ctx.r31) + co::kParameters);                   // lwz r28,144(r31)
     ctx.r27 = es::ShownAtOnce(PPC_LOAD_U32(U32(ctx.r31) + co::kCameraMode)) ? 1u : 0u;  // lwz r11,784(r31); ...
 

@@ -235,11 +235,7 @@ void WheelFrame(PPCContext& ctx, uint8_t* base, uint32_t i) {
 // intensity, f30 the larger intensity, f29 the spread, f28 an amount.
 PPC_FUNC_IMPL(__imp__sub_82125B60) {
     guest_frames::Open(ctx, base, frames::kSmoke, frames::kSmokeSaved, frames::kSmokeSavedFloats);
-    EnterScalar(ctx);
-    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
-    ctx.r4 = PPC_LOAD_U32(U32(ctx.r31) + co::kOwnView);                       // lwz r4,128(r31)
-    Call(ctx, base, &sub_82126550, sites::kSmokeView);                        // bl CarOverlays::View
-    ctx.r30 = U32(ctx.r3);                                                    // mr r30,r3
+    car_overlays_effect_ops::OpenOnView(ctx, base, sites::kSmokeView);
     ctx.r28 = PPC_LOAD_U32(U32(ctx.r31) + co::kParameters);                   // lwz r28,144(r31)
     FixedFrameWords(ctx, base);
 

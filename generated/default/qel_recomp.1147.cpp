@@ -38,11 +38,7 @@ uint32_t Frame(PPCContext& ctx, uint32_t offset) { return U32(ctx.r1 + offset); 
 
 // The own view into r30, C1 into the frame's +92.
 void OpenStep(PPCContext& ctx, uint8_t* base, uint32_t view_site) {
-    EnterScalar(ctx);
-    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
-    ctx.r4 = PPC_LOAD_U32(U32(ctx.r31) + co::kOwnView);                       // lwz r4,128(r31)
-    Call(ctx, base, &sub_82126550, view_site);                                // bl CarOverlays::View
-    ctx.r30 = U32(ctx.r3);                                                    // mr r30,r3
+    car_overlays_effect_ops::OpenOnView(ctx, base, view_site);
     ctx.f0 = LoadK(ctx, base, es::words::kOne);                               // lis r11; lfs f0,2608(r11)
     Stfs(base, Frame(ctx, frames::kPointW), ctx.f0);                          // stfs f0,92(r1)
 }

@@ -298,24 +298,30 @@ bool EffectStepsModel::TakePoint(uint32_t object, uint32_t point, uint32_t frame
     return true;
 }
 
+void EffectStepsModel::EachPoint(uint32_t object, uint32_t r1, bool b_sets,
+                                 const std::function<void(uint32_t j, uint32_t set, uint32_t point)>& body) const {
+    PutF(r1 + fr::kPointW, F(es::words::kOne));
+    for (uint32_t j = 0; j < es::kPoints; ++j) {
+        const uint32_t set = W(object + (b_sets ? es::SetB(j) : es::SetC(j)));
+        const uint32_t number = (b_sets ? es::kFirstPointB : es::kFirstPointC) + j;
+        if (set != 0 && TakePoint(object, number, r1, b_sets)) body(j, set, r1 + fr::kWorldPoint);
+    }
+}
+
 std::vector<OpCall> EffectStepsModel::UpdateParticlesB(uint32_t object, uint32_t caller_r1) const {
     ScalarMode mode;
     std::vector<OpCall> calls;
     const uint32_t r1 = caller_r1 - fr::kParticlesB;
-    PutF(r1 + fr::kPointW, F(es::words::kOne));
     const uint32_t vehicle = Vehicle(object);
-    for (uint32_t j = 0; j < es::kPoints; ++j) {
-        const uint32_t set = W(object + es::SetB(j));
-        if (set == 0 || !TakePoint(object, es::kFirstPointB + j, r1, true)) continue;
-        const uint32_t point = r1 + fr::kWorldPoint;
-        OpCall emit = Logged(es::fn::kParticlesBEmit, set, point, es::sites::Point(es::sites::kBPoint, j, es::sites::kBEmit), r1);
+    namespace s = es::sites;
+    EachPoint(object, r1, true, [&](uint32_t j, uint32_t set, uint32_t point) {
+        OpCall emit = Logged(es::fn::kParticlesBEmit, set, point, s::Point(s::kBPoint, j, s::kBEmit), r1);
         emit.f1 = D(F(vehicle + ov::vehicle::kFloat6256));
         emit.f2 = D(F(vehicle + ov::vehicle::kFloat6252));
         emit.f3 = D(Speed(vehicle));
         calls.push_back(emit);
-        calls.push_back(Logged(es::fn::kParticlesBSetPosition, set, point,
-                               es::sites::Point(es::sites::kBPoint, j, es::sites::kBSetPosition), r1));
-    }
+        calls.push_back(Logged(es::fn::kParticlesBSetPosition, set, point, s::Point(s::kBPoint, j, s::kBSetPosition), r1));
+    });
     return calls;
 }
 
@@ -323,24 +329,19 @@ std::vector<OpCall> EffectStepsModel::UpdateParticlesC(uint32_t object, uint32_t
     ScalarMode mode;
     std::vector<OpCall> calls;
     const uint32_t r1 = caller_r1 - fr::kParticlesC;
-    PutF(r1 + fr::kPointW, F(es::words::kOne));
     const uint32_t vehicle = Vehicle(object);
-    for (uint32_t j = 0; j < es::kPoints; ++j) {
-        const uint32_t set = W(object + es::SetC(j));
-        if (set == 0 || !TakePoint(object, es::kFirstPointC + j, r1, false)) continue;
-        const uint32_t point = r1 + fr::kWorldPoint;
-        calls.push_back(Logged(es::fn::kIsBehindCamera, object, point,
-                               es::sites::Point(es::sites::kCPoint, j, es::sites::kCBehind), r1));
+    namespace s = es::sites;
+    EachPoint(object, r1, false, [&](uint32_t j, uint32_t set, uint32_t point) {
+        calls.push_back(Logged(es::fn::kIsBehindCamera, object, point, s::Point(s::kCPoint, j, s::kCBehind), r1));
         if (answers_.behind_camera(Read4(point)) == 0) {
-            OpCall emit = Logged(es::fn::kParticlesCEmit, set, point, es::sites::Point(es::sites::kCPoint, j, es::sites::kCEmit), r1);
+            OpCall emit = Logged(es::fn::kParticlesCEmit, set, point, s::Point(s::kCPoint, j, s::kCEmit), r1);
             emit.f1 = D(F(es::words::kZero));
             calls.push_back(emit);
         }
-        OpCall position = Logged(es::fn::kParticlesCSetPosition, set, point,
-                                 es::sites::Point(es::sites::kCPoint, j, es::sites::kCSetPosition), r1);
+        OpCall position = Logged(es::fn::kParticlesCSetPosition, set, point, s::Point(s::kCPoint, j, s::kCSetPosition), r1);
         position.f1 = D(Speed(vehicle));
         calls.push_back(position);
-    }
+    });
     return calls;
 }
 

@@ -89,6 +89,11 @@ private:
     // and model point copies written as the step writes them; false without
     // the point.
     bool TakePoint(uint32_t object, uint32_t point, uint32_t frame, bool shift) const;
+    // C1 into the frame's +92, then `body` for each set j whose word is not
+    // 0 and whose point the model has (points 4 to 7 shifted for the B
+    // sets, 14 to 17 for the C sets).
+    void EachPoint(uint32_t object, uint32_t r1, bool b_sets,
+                   const std::function<void(uint32_t j, uint32_t set, uint32_t point)>& body) const;
 
     const GuestImage& image_;
     const Answers& answers_;

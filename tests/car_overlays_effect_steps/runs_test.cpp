@@ -44,11 +44,16 @@ TEST_P(RunsTest, EachStepFollowsTheModelOverThreeHundredSeededTicks) {
     for (const Step step : kSteps) {
         SCOPED_TRACE(StepName(step));
         std::mt19937 random(0xC0FFEEu + static_cast<uint32_t>(step));
+        uint64_t made = 0;  // points added, puffs, emissions
         for (int tick = 0; tick < 300; ++tick) {
             Shake(random);
             RunBoth(step);
             if (HasFailure()) FAIL() << "tick " << tick;
+            for (const uint32_t callee : {es::fn::kTrailAddPoint, es::fn::kSmokeEmit, es::fn::kParticlesBEmit,
+                                          es::fn::kParticlesCEmit})
+                made += CallsTo(callee).size();
         }
+        EXPECT_GT(made, 20u) << "the run reaches the emissions";
     }
 }
 
