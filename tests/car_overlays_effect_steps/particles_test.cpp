@@ -2,9 +2,12 @@
 // the behind-the-camera test, a model without a point, and the frame words.
 #include <bit>
 
+#include "debug/draw_steps.h"
+#include "debug/flags.h"
 #include "effect_fixture.h"
 #include "hooks/vehicle_speed.h"
 #include "records/overlay_views.h"
+#include "support/scoped_switch.h"
 #include "support/title_constants.h"
 
 namespace car_overlays_effect_steps_test {
@@ -79,6 +82,27 @@ TEST_P(ParticlesTest, ACPointBehindTheCameraMovesItsSetWithoutAnEmission) {
     ASSERT_EQ(moves.size(), 4u);
     EXPECT_EQ(moves[1].r3, ChildOf(es::SetC(1)));
     EXPECT_EQ(moves[1].f1, D(hooks::Vehicle_GetSpeedKmh(image_.base(), Vehicle())));
+}
+
+// With the transform listed in --debug_hide the point is handed on in model
+// space (the B set's point shifted, the C set's as the model gives it).
+TEST_P(ParticlesTest, AHiddenTransformLeavesThePointInModelSpace) {
+    const test_support::ScopedText hide(FLAGS_debug_hide_storage_(), "820AB560");
+    debug::ResetDrawStepsForTesting();
+    const uint32_t model = Word(oi::View(kOwnView) + overlay_views::view::kModel);
+    RunTranslated(Step::kParticlesB);
+    const std::vector<OpCall> b = CallsTo(es::fn::kParticlesBEmit);
+    ASSERT_EQ(b.size(), 4u);
+    const Words4 p4 = answers_.point(model, 4);
+    EXPECT_EQ(std::bit_cast<float>(b[0].data[0]), std::bit_cast<float>(p4[0]) - K(0x82001FBCu));
+    EXPECT_EQ(b[0].data[1], p4[1]);
+    ClearCalls();
+    RunTranslated(Step::kParticlesC);
+    const std::vector<OpCall> c = CallsTo(es::fn::kParticlesCSetPosition);
+    ASSERT_EQ(c.size(), 4u);
+    const Words4 p14 = answers_.point(model, 14);
+    EXPECT_EQ(c[0].data, std::vector<uint32_t>(p14.begin(), p14.end()));
+    debug::ResetDrawStepsForTesting();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, ParticlesTest, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
