@@ -47,7 +47,9 @@ TEST_P(SmokeTest, ThreeTenthsATickMakesAPuffOnTheFourthTickAndKeepsTheRest) {
             puff_ticks.push_back(tick);
             EXPECT_EQ(Bits(puff.f1), 1.0);
         }
-        if (tick == 4) EXPECT_NEAR(Accumulator(0), 0.2f, 1e-6f);
+        if (tick == 4) {
+            EXPECT_NEAR(Accumulator(0), 0.2f, 1e-6f);
+        }
     }
     EXPECT_EQ(puff_ticks, (std::vector<uint32_t>{4, 7}));
 }
