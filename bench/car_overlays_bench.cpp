@@ -3,8 +3,9 @@
 // for seven, on the race overlays tests' overlay image, each object steady
 // (its matrices equal, its racer and vehicle unchanged: no binding), race
 // kind 0 so that the eight update steps are called, with recording children
-// (host functions in the lookup table that count their calls) and the
-// update steps answered by a counting body. native_race_overlays off and on
+// (host functions in the lookup table that count their calls), the update
+// steps not built yet answered by a counting body and the effect objects'
+// operations that the built ones call counted in the lookup table. native_race_overlays off and on
 // (it switches the view accessors the tick calls). Counters: nanoseconds
 // per tick of all the cars, that time as a share of the 33.3 ms logic tick,
 // host allocations per tick (the replaced global operator new), and the
@@ -21,6 +22,7 @@
 #include "qel_pch.h"
 #include "race_overlays/flags.h"
 #include "records/car_overlays.h"
+#include "records/car_overlays_effect_steps.h"
 #include "records/overlay_views.h"
 #include "support/guest_image.h"
 #include "support/host_allocations.h"
@@ -45,8 +47,22 @@ static_assert(kChildRecord - guest::kCodeBase <= guest::kLookupLastOffset);
 
 uint64_t g_child_calls = 0;
 uint64_t g_step_calls = 0;
+uint64_t g_effect_calls = 0;
 void CountChildCall(PPCContext&, uint8_t*) { ++g_child_calls; }
 void CountStepCall(PPCContext&, uint8_t*) { ++g_step_calls; }
+void CountEffectCall(PPCContext&, uint8_t*) { ++g_effect_calls; }
+
+// The effect objects' operations the built steps call (and the
+// behind-the-camera test), not built yet: counted where the lookup table
+// holds them. Each leaves r3 as it came (a point added; behind the camera).
+constexpr uint32_t kEffectOperations[] = {
+    car_overlays::effect_steps::fn::kTrailAddPoint,     car_overlays::effect_steps::fn::kTrailSetLastPosition,
+    car_overlays::effect_steps::fn::kSmokeEmit,         car_overlays::effect_steps::fn::kSmokeSetVelocity,
+    car_overlays::effect_steps::fn::kSmokeSetRegion,    car_overlays::effect_steps::fn::kSmokeSetFrame,
+    car_overlays::effect_steps::fn::kParticlesBEmit,    car_overlays::effect_steps::fn::kParticlesBSetPosition,
+    car_overlays::effect_steps::fn::kParticlesCEmit,    car_overlays::effect_steps::fn::kParticlesCSetPosition,
+    car_overlays::effect_steps::fn::kIsBehindCamera,
+};
 
 constexpr uint32_t Object(uint32_t i) { return kObjects + 0x1000u * i; }
 
@@ -62,6 +78,7 @@ struct World {
         image.Write<uint32_t>(kChildTable + 4 * co::kSlotUpdate, kChildUpdate);
         image.Write<uint32_t>(kChildTable + 4 * co::kSlotRecordPass, kChildRecord);
         for (const uint32_t step : co::tick::kUpdateSteps) guest::BindBody(step, &CountStepCall);
+        for (const uint32_t operation : kEffectOperations) image.PlaceInLookupTable(operation, &CountEffectCall);
         const uint32_t racer_word = ov::car_entry::kRacerId;
         for (uint32_t i = 0; i < oi::kCars; ++i) {
             const uint32_t object = Object(i);
@@ -125,7 +142,7 @@ void TickAndRecord(benchmark::State& state) {
     const uint32_t cars = static_cast<uint32_t>(state.range(0));
     TickAll(w, cars);  // warm up: first-call lines and the like
     const uint64_t allocations = bench_support::HostAllocations();
-    const uint64_t child_calls = g_child_calls, step_calls = g_step_calls;
+    const uint64_t child_calls = g_child_calls, step_calls = g_step_calls, effect_calls = g_effect_calls;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         TickAll(w, cars);
@@ -138,6 +155,7 @@ void TickAndRecord(benchmark::State& state) {
     state.counters["allocs_per_tick"] = static_cast<double>(bench_support::HostAllocations() - allocations) / iterations;
     state.counters["child_calls_per_tick"] = static_cast<double>(g_child_calls - child_calls) / iterations;
     state.counters["step_calls_per_tick"] = static_cast<double>(g_step_calls - step_calls) / iterations;
+    state.counters["effect_calls_per_tick"] = static_cast<double>(g_effect_calls - effect_calls) / iterations;
     state.counters["tick_ns"] = tick_ns;
     state.counters["tick_share"] = tick_ns / kTickNs;
 

@@ -29,6 +29,17 @@ inline bool CallChildSlot(PPCContext& ctx, uint8_t* base, uint32_t object, uint3
     return true;
 }
 
+// The child in `child_word` of the object for an update step, or 0 with one
+// error line when the word is 0.
+// qel-fix: the title's steps call the effect operations on a 0 child too
+// (guest address 0), which only a failed allocation leaves; the step leaves
+// that child out (no call, none of its state changed).
+inline uint32_t StepChild(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t child_word, uint32_t step) {
+    const uint32_t child = PPC_LOAD_U32(static_cast<uint32_t>(object + child_word));
+    if (child == 0) race_overlays::ReportMissingStepChild(object, child_word, step);
+    return child;
+}
+
 // One child released: its slot 0 with flags 0, VirtualFree(child, 0,
 // release), the word 0. A 0 word is skipped (CallChildSlot's line), so no
 // VirtualFree(0) is asked for.

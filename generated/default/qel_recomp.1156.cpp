@@ -187,7 +187,7 @@ PPC_FUNC_IMPL(__imp__sub_82123A80) {
     if (U32(ctx.r3) == 0) {
         // qel-fix: a marker whose block was never had is left out: the title
         // would hand guest address 0 to both operations.
-        race_overlays::ReportSkippedChild(U32(ctx.r31), ms::kMarker, "UpdateMarkers");
+        race_overlays::ReportMissingStepChild(U32(ctx.r31), ms::kMarker, ms::fn::kUpdateMarkers);
     } else {
         ctx.r4 = U32(ctx.r1 + frames::kMarkersViewBody);                      // addi r4,r1,176
         Call(ctx, base, &sub_8212CE18, sites::kMarkersCameraPosition);        // bl Marker::SetCameraPosition

@@ -169,7 +169,7 @@ PPC_FUNC_IMPL(__imp__sub_82123E48) {
         const uint32_t i = U32(ctx.r29);
         ctx.r28 = PPC_LOAD_U32(U32(ctx.r31) + ms::kModelSprites + 4 * i);     // lwzx r28
         if (U32(ctx.r28) == 0) {                                              // cmplwi r28,0; beq
-            race_overlays::ReportSkippedChild(U32(ctx.r31), ms::kModelSprites + 4 * i, "UpdateModelSprites");
+            race_overlays::ReportMissingStepChild(U32(ctx.r31), ms::kModelSprites + 4 * i, ms::fn::kUpdateModelSprites);
             continue;
         }
         ctx.r4 = PPC_LOAD_U32(U32(ctx.r31) + co::kBoundRacer);                // lwz r4,836(r31)

@@ -240,7 +240,7 @@ PPC_FUNC_IMPL(__imp__sub_82124728) {
         if (U32(ctx.r28) == 0) {
             // qel-fix: a Sparks child whose block was never had is left
             // out: the title would hand guest address 0 to its operations.
-            race_overlays::ReportSkippedChild(U32(ctx.r31), ms::kSparks + 4 * i, "UpdateSparks");
+            race_overlays::ReportMissingStepChild(U32(ctx.r31), ms::kSparks + 4 * i, ms::fn::kUpdateSparks);
             continue;
         }
         ctx.r27 = i < ms::kSparksPerContact ? U32(ctx.r22) : U32(ctx.r21);   // cmplwi r29,4; mr r27,r22 (r21)

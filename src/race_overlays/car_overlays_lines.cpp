@@ -14,7 +14,6 @@ std::atomic<uint32_t> g_candidates_full{0};
 // A missing child is met at every tick and recording pass.
 std::atomic<uint32_t> g_missing_children{0};
 
-// One more missing child admitted to the log (the limit's line once).
 bool AdmitMissingChild() {
     return base::AdmitReport(g_missing_children, [] {
         base::Log(base::LogLevel::kError, "CarOverlays: further missing children are not logged");
@@ -42,12 +41,12 @@ void ReportMissingChild(uint32_t object, uint32_t child_word, uint32_t slot) {
               object, child_word, slot);
 }
 
-void ReportSkippedChild(uint32_t object, uint32_t child_word, const char* step) {
+void ReportMissingStepChild(uint32_t object, uint32_t child_word, uint32_t step) {
     if (!AdmitMissingChild()) return;
     base::Log(base::LogLevel::kError,
-              "CarOverlays::{}: the object at 0x{:08X} has no child in its word +{} (its block was never had); the "
-              "step leaves it out",
-              step, object, child_word);
+              "CarOverlays: the object at 0x{:08X} has no child in its word +{} (its block was never had); "
+              "the step at 0x{:08X} leaves it out",
+              object, child_word, step);
 }
 
 void ResetCarOverlaysLinesForTesting() {

@@ -16,9 +16,10 @@ void ReportCandidatesFull(uint32_t object, uint32_t most);
 // (its block was never had); slot <slot> is not called"
 void ReportMissingChild(uint32_t object, uint32_t child_word, uint32_t slot);
 
-// "CarOverlays::<step>: the object at 0x<object> has no child in its word
-// +<word> (its block was never had); the step leaves it out"
-void ReportSkippedChild(uint32_t object, uint32_t child_word, const char* step);
+// "CarOverlays: the object at 0x<object> has no child in its word +<word>
+// (its block was never had); the step at 0x<step> leaves it out", counted
+// with the missing children above.
+void ReportMissingStepChild(uint32_t object, uint32_t child_word, uint32_t step);
 
 // Lets the next reports be logged again (tests).
 void ResetCarOverlaysLinesForTesting();

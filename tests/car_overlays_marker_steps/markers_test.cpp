@@ -210,7 +210,7 @@ TEST_P(MarkersTest, AMissingMarkerIsLeftOut) {
     EXPECT_TRUE(CallsTo(ms::fn::kMarkerSet).empty());
     EXPECT_TRUE(CallsTo(ms::fn::kMarkerSetCameraPosition).empty());
     EXPECT_EQ(Word(kObject + co::kMarkerShown), shown);
-    ExpectLine(log.Text(), "CarOverlays::UpdateMarkers: the object at 0x49070000 has no child in its word +376");
+    ExpectLine(log.Text(), "CarOverlays: the object at 0x49070000 has no child in its word +376 (its block was never had); the step at 0x82123A80 leaves it out");
     ExpectPageZeroUntouched();
 }
 

@@ -307,7 +307,7 @@ TEST_P(SparksTest, AMissingChildIsLeftOut) {
         if (c.child != 1 && c.child != 6) expected.push_back(c);
     EXPECT_EQ(some.calls, expected);
     EXPECT_EQ(Word(kObject + co::kSparksState), state);
-    ExpectLine(log.Text(), "CarOverlays::UpdateSparks: the object at 0x49070000 has no child in its word +332");
+    ExpectLine(log.Text(), "CarOverlays: the object at 0x49070000 has no child in its word +332 (its block was never had); the step at 0x82124728 leaves it out");
     ExpectPageZeroUntouched();
 }
 

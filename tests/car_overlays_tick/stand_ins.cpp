@@ -4,9 +4,13 @@
 
 // ScenePools::FindModel, which the model binding asks for the scene's models.
 QEL_TEST_STAND_IN(820C5D70)
-// The marker, model-sprite, spark and light-sprite steps, which the tick's
-// tests record when bound, whatever the switch.
+// The eight update steps, which the tick's tests record in their order when
+// bound, whatever the switch.
 QEL_TEST_STAND_IN(82123A80)
 QEL_TEST_STAND_IN(82123E48)
 QEL_TEST_STAND_IN(82124728)
+QEL_TEST_STAND_IN(82124EE0)
 QEL_TEST_STAND_IN(821251C0)
+QEL_TEST_STAND_IN(821252D0)
+QEL_TEST_STAND_IN(82125798)
+QEL_TEST_STAND_IN(82125B60)

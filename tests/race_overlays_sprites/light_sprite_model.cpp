@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "records/overlay_sprites.h"
+#include "support/title_random.h"
 #include "vector_library/float_rules.h"
 
 namespace race_overlays_sprites_test {
@@ -67,17 +68,10 @@ uint32_t TruncatedWord(float value) {
     return static_cast<uint32_t>(static_cast<int32_t>(value));
 }
 
-uint32_t SpriteModel::Rand() const {
-    const uint32_t state = W(os::random::kState) * 1103515245u + 12345u;
-    PutW(os::random::kState, state);
-    return (state >> 16) & 0x7FFFu;
-}
+uint32_t SpriteModel::Rand() const { return test_support::title_random::Rand(image_); }
 
 float SpriteModel::RandomRange(float lo, float hi) const {
-    const float r = static_cast<float>(static_cast<int32_t>(Rand()));
-    const float d = hi - lo;
-    const float m = d * r;
-    return vector_library::FmaF(m, F(os::random::kScale), lo);
+    return test_support::title_random::RandomRange(image_, lo, hi);
 }
 
 void SpriteModel::Construct(uint32_t sprite) const {

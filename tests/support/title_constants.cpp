@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <tuple>
 #include <vector>
 
 #include "records/race_flow.h"
@@ -644,6 +645,26 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kPhaseF, 8.0f, 26.21875f);
         k(w::kPulseSpacing, 0.35f, 0.3759765625f);
         k(w::kGridOffset, 0.2f, 0.2283935546875f);
+        k(w::kSlipScale, 0.25f, 0.27392578125f);
+        for (const auto& [lane, plausible, scrambled] :
+             {std::tuple{0u, 0.0f, 0.01080322265625f}, {1u, 0.05f, 0.0576171875f}, {2u, 0.0f, -0.0087890625f}})
+            k(w::kWorldOffset + 4 * lane, plausible, scrambled);
+        for (const auto& [lane, plausible, scrambled] :
+             {std::tuple{0u, 0.0f, 0.0068359375f}, {1u, 0.02f, 0.0263671875f}, {2u, 0.0f, -0.0048828125f},
+              {3u, 0.0f, 0.0029296875f}})
+            k(w::kTrailOffset + 4 * lane, plausible, scrambled);
+        k(w::kMarkBase, 0.2f, 0.2197265625f);
+        k(w::kMarkFactor, 0.5f, 0.5341796875f);
+        k(w::kMarkSpread, 0.4f, 0.4130859375f);
+        k(w::kSmokeSlip, 0.1f, 0.1123046875f);
+        k(w::kKind8Factor, 0.6f, 0.63385009765625f);
+        k(w::kDustFactor, 0.3f, 0.3193359375f);
+        k(w::kKind8Spread, 0.7f, 0.7236328125f);
+        k(w::kKind12Factor, 0.45f, 0.46197509765625f);
+        k(w::kKind12Spread, 0.55f, 0.5791015625f);
+        k(w::kTrailSlip, 0.15f, 0.1611328125f);
+        word(w::kFirstMarkTick, 3, 4);
+        word(w::kLastMarkTick, 10, 13);
     }
     return words;
 }

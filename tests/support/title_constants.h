@@ -893,6 +893,28 @@ inline constexpr uint32_t kGridOffset = 0x82002C4Cu;    // 0.2: the model-sprite
 // The sparkle's colour records (0x82616E30 and 0x82616E40) lie among the
 // car models' bank id rows (car_model_words::kBankIds); the model sprite
 // suites write them themselves.
+// The tyre-mark, smoke and particle steps' words. They also read
+// K(0x82001BE4) (the region ends' factor, 0.5), K(0x82001FBC) (the light
+// points' offset), K(0x820021E8) (the trail width factor, 2.5),
+// K(0x820029D0) (the slip cap, 3), K(0x82002C38) (the spin cap, 60) and
+// K(0x8200805C) (the spin scale, 0.01), which earlier groups hold.
+inline constexpr uint32_t kSlipScale = 0x82008060u;     // 0.25: the capped slip's factor
+inline constexpr uint32_t kWorldOffset = 0x826C5D40u;   // x, y, z (0, 0.05, 0): added to every wheel position
+inline constexpr uint32_t kTrailOffset = 0x82616F40u;   // vec4 (0, 0.02, 0, 0): added to trail points
+// The overlay parameter block (0x82616F50), the words the steps read.
+inline constexpr uint32_t kParameters = 0x82616F50u;
+inline constexpr uint32_t kMarkBase = kParameters + 8;        // 0.2
+inline constexpr uint32_t kMarkFactor = kParameters + 12;     // 0.5
+inline constexpr uint32_t kMarkSpread = kParameters + 16;     // 0.4
+inline constexpr uint32_t kSmokeSlip = kParameters + 20;      // 0.1: the smoke's slip threshold
+inline constexpr uint32_t kKind8Factor = kParameters + 24;    // 0.6
+inline constexpr uint32_t kDustFactor = kParameters + 28;     // 0.3
+inline constexpr uint32_t kKind8Spread = kParameters + 44;    // 0.7
+inline constexpr uint32_t kKind12Factor = kParameters + 68;   // 0.45
+inline constexpr uint32_t kKind12Spread = kParameters + 80;   // 0.55
+inline constexpr uint32_t kTrailSlip = kParameters + 152;     // 0.15: the trails' slip threshold
+inline constexpr uint32_t kFirstMarkTick = kParameters + 156; // u32 3
+inline constexpr uint32_t kLastMarkTick = kParameters + 160;  // u32 10
 }  // namespace overlay_words
 
 // One 32-bit word of the sets (a vector or a table is several).

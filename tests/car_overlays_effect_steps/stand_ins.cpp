@@ -1,0 +1,8 @@
+// The suite's stand-ins (CMakeLists.txt lists the same addresses): unbound,
+// each runs the real function.
+#include "support/stand_in.h"
+
+// Vehicle::WheelSlip, Model::HasPoint and Model::PointPosition.
+QEL_TEST_STAND_IN(820C0180)
+QEL_TEST_STAND_IN(820D9DB0)
+QEL_TEST_STAND_IN(820DA988)
