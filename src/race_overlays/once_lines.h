@@ -37,6 +37,12 @@ QEL_ONCE_LABEL(kModelSpriteConstruct, "sub_82122880 ModelSprite::ModelSprite")
 QEL_ONCE_LABEL(kRaceOverlaysClear, "sub_8215DE80 RaceOverlays::Clear")
 QEL_ONCE_LABEL(kShareTextures, "sub_8215E000 RaceOverlays::ShareTextures")
 QEL_ONCE_LABEL(kSlotOf, "sub_8215E048 RaceOverlays::SlotOf")
+QEL_ONCE_LABEL(kParticlesBConstruct, "sub_8212BFE8 ParticlesB::ParticlesB")
+QEL_ONCE_LABEL(kParticlesBReset, "sub_8212BA98 ParticlesB::Reset")
+QEL_ONCE_LABEL(kParticlesBDeletingDestructor, "sub_8212C070 ParticlesB::~ParticlesB")
+QEL_ONCE_LABEL(kParticlesCConstruct, "sub_8212CAF8 ParticlesC::ParticlesC")
+QEL_ONCE_LABEL(kParticlesCReset, "sub_8212C0E8 ParticlesC::Reset")
+QEL_ONCE_LABEL(kSetTextures104, "sub_8212C0E0 Overlay::SetTextures104")
 
 // Every label above, for the tests that start from no line logged.
 inline constexpr ::guest::OnceLabel* kAll[] = {
@@ -46,6 +52,8 @@ inline constexpr ::guest::OnceLabel* kAll[] = {
     &kBodyMatrixCopy, &kModelMatrix, &kRacerFlags, &kNoSaveFlags, &kRand,
     &kModelSpriteEntry, &kModelSpriteSetTextures, &kModelSpriteReset, &kModelSpritePlaceHidden,
     &kModelSpriteConstruct, &kRaceOverlaysClear, &kShareTextures, &kSlotOf,
+    &kParticlesBConstruct, &kParticlesBReset, &kParticlesBDeletingDestructor, &kParticlesCConstruct,
+    &kParticlesCReset, &kSetTextures104,
 };
 
 }  // namespace race_overlays::once

@@ -180,7 +180,8 @@ inline void Override(PPCContext& ctx, uint8_t* base) {
 #define RO_ARGS(...) ::race_overlays::Args(__VA_ARGS__)
 
 // The rows of the light sprites' construction, reset and textures, the
-// model sprites' construction, kind lookup, textures, reset and hidden
+// model sprites' construction, the particle lists' construction and resets
+// with the particle's and the texture setter's rows, kind lookup, textures, reset and hidden
 // placement, the views, the accessors with an override, the overlays' render
 // targets, the race mode word, the racers' tests, the race overlays task's
 // slot table helpers and the title's rand, in guest-address order.
@@ -193,6 +194,12 @@ inline void Override(PPCContext& ctx, uint8_t* base) {
     X(8211F430, "ModelSprite::Reset", ModelSpriteReset, (1), Nothing, Clear)                          \
     X(82121560, "ModelSprite::PlaceHidden", ModelSpritePlaceHidden, (1, 2), Nothing, Clear)           \
     X(82122880, "ModelSprite::ModelSprite", ModelSpriteConstruct, (1), Nothing, Clear)                \
+    X(8212B3D0, "Particle::Particle", ParticleConstruct, (1), Nothing, Clear)                         \
+    X(8212BA98, "ParticlesB::Reset", ParticlesBReset, (1), Nothing, Clear)                            \
+    X(8212BFE8, "ParticlesB::ParticlesB", ParticlesBConstruct, (1), Nothing, Clear)                   \
+    X(8212C0E0, "Overlay::SetTextures104", SetTextures104, (1, 2), Nothing, Keep)                     \
+    X(8212C0E8, "ParticlesC::Reset", ParticlesCReset, (1), Nothing, Clear)                            \
+    X(8212CAF8, "ParticlesC::ParticlesC", ParticlesCConstruct, (1), Nothing, Clear)                   \
     X(82126498, "Overlay::Overlay", OverlayConstruct, (1), Nothing, Clear)                            \
     X(821264A8, "CarOverlays::ViewportEntry", ViewportEntry, (2), Unsigned, Keep)                     \
     X(821264C0, "CarOverlays::BindViewport", BindViewport, (2, 3, 4), Nothing, Clear)                 \

@@ -644,6 +644,11 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kPhaseF, 8.0f, 26.21875f);
         k(w::kPulseSpacing, 0.35f, 0.3759765625f);
     }
+    {
+        namespace w = particle_list_words;
+        k(w::kAlphaSpeedFactor, 0.02f, 0.0217437744140625f);
+        k(w::kLinkSpeedFactor, 0.01f, 0.0093994140625f);
+    }
     return words;
 }
 
