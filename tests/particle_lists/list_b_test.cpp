@@ -183,6 +183,31 @@ TEST_P(ListBRun, AnEntryIsRetiredByTheLPlusFirstUpdate) {
     ExpectList("retired");
 }
 
+// A list ending at 2^32: every word where the guest's 32-bit arithmetic
+// puts it, as the model (which forms its addresses in 32 bits) has it.
+TEST_P(ListBRun, AListEndingAtTheTopOfTheWindow) {
+    constexpr uint32_t kTop = 0u - lb::kSize;
+    for (uint32_t k = 0; k < lb::kSize; k += 4) PutBoth(kTop + k, 0x6B000000u + k);
+    BuildB(kTop);
+    for (uint32_t t = 0; t < 30; ++t) {
+        WritePosition(0.5f * t, 1.0f, -0.25f * t * t);
+        model_.BEmit(kTop, kPositionIn, 1.0);
+        Run(sub_8212B4A8, kTop, kPositionIn, 0, 1.0);
+        model_.BSetPosition(kTop, kPositionIn);
+        Run(sub_8212BA70, kTop, kPositionIn);
+        model_.BUpdate(kTop);
+        Run(sub_8212B748, kTop);
+        ExpectSame(kTop, lb::kSize, "tick " + std::to_string(t));
+        if (HasFailure()) return;
+    }
+    handed_.clear();
+    const std::vector<Quad> model = model_.BDraw(kTop, 1);
+    Run(sub_8212BB20, kTop, 1);
+    ASSERT_EQ(handed_.size(), 1u);
+    EXPECT_EQ(handed_[0].quads, model);
+    ExpectSame(kTop, lb::kSize, "the axes");
+}
+
 class ListBDraw : public ListB {
 protected:
     void Draw(uint32_t pass) {

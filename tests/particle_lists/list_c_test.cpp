@@ -158,6 +158,30 @@ TEST_P(ListC, ASeededChainPathOfTwoHundredTicks) {
     }
 }
 
+// A list ending at 2^32: its count and speed are its last words.
+TEST_P(ListC, AListEndingAtTheTopOfTheWindow) {
+    constexpr uint32_t kTop = 0u - lc::kSize;
+    for (uint32_t k = 0; k < lc::kSize; k += 4) PutBoth(kTop + k, 0x6C000000u + k);
+    BuildC(kTop);
+    for (uint32_t t = 0; t < 40; ++t) {
+        WritePosition(0.5f * t, 1.0f, -0.25f * t * t);
+        model_.CEmit(kTop, kPositionIn);
+        Run(sub_8212C1C0, kTop, kPositionIn);
+        model_.CSetPosition(kTop, kPositionIn, 20.0 + t);
+        Run(sub_8212C6A8, kTop, kPositionIn, 0, 20.0 + t);
+        model_.CUpdate(kTop);
+        Run(sub_8212C2F0, kTop);
+        ExpectSame(kTop, lc::kSize, "tick " + std::to_string(t));
+        ExpectSame(rs::kState, 4, "the random state");
+        if (HasFailure()) return;
+    }
+    handed_.clear();
+    const std::vector<Quad> model = model_.CDraw(kTop, 0);
+    Run(sub_8212C6D0, kTop, 0);
+    ASSERT_EQ(handed_.size(), 1u);
+    EXPECT_EQ(handed_[0].quads, model);
+}
+
 TEST_P(ListC, DrawnQuadsCarryWordsFourAndZeroAndSkipEndedEntries) {
     WriteParamsC({6, 0.5f, 160.0f, 4});
     BuildC();
