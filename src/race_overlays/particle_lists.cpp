@@ -3,6 +3,7 @@
 // moved as words: ONE and ZERO as the image holds them.
 #include "race_overlays/particle_lists.h"
 
+#include "guest/truncate_to_integer.h"
 #include "memory/native_heap.h"
 #include "memory/crt_allocators.h"
 #include "race_overlays/guest_words.h"
@@ -10,6 +11,7 @@
 #include "race_overlays/particle_construct.h"
 #include "race_overlays/views.h"
 #include "records/particle_lists.h"
+#include "vector_library/float_rules.h"
 
 namespace race_overlays {
 namespace {
@@ -119,6 +121,51 @@ void ParticlesCReset(uint8_t* base, uint32_t list) {
         SetWord(base, e + ce::kZeroWord112, 0);
     }
     guest::LogRunning(once::kParticlesCReset);
+}
+
+void ParticlesBSetPosition(uint8_t* base, uint32_t list, uint32_t position) {
+    for (uint32_t k = 0; k < pl::kVecSize; k += 4) SetWord(base, list + lb::kLast + k, Word(base, position + k));
+}
+
+void ParticlesCSetPosition(uint8_t* base, uint32_t list, uint32_t position, double speed) {
+    for (uint32_t k = 0; k < pl::kVecSize; k += 4) SetWord(base, list + lc::kPosition + k, Word(base, position + k));
+    guest::store_be<float>(base, list + lc::kSpeed, static_cast<float>(speed));
+}
+
+void ParticlesCEmit(uint8_t* base, uint32_t list, uint32_t position) {
+    namespace ce = lc::entry;
+    namespace pp = pl::params;
+    const uint32_t count = Word(base, list + lc::kCount);
+    if (count <= Word(base, list + lc::kLive)) return;
+    const uint32_t e = list + lc::kEntries + lc::kEntrySize * Word(base, list + lc::kNext);
+    const uint32_t prm = Word(base, list + lc::kParams);
+    const uint32_t at = list + lc::kPosition;
+    for (uint32_t k = 0; k < pl::kVecSize; k += 4) {
+        SetWord(base, e + ce::kPoint + k, Word(base, position + k));
+        SetWord(base, e + ce::kListAt + k, Word(base, at + k));
+    }
+    for (uint32_t k = 0; k < pl::kW; k += 4) {
+        const float d = vector_library::SubF(guest::load_be<float>(base, position + k), guest::load_be<float>(base, at + k));
+        guest::store_be<float>(base, e + ce::kOffset + k, d);
+    }
+    SetWord(base, e + ce::kOffset + pl::kW, Word(base, pl::kOneWord));
+    SetWord(base, e + ce::kLife, Word(base, prm + pp::kLife));
+    SetWord(base, e + ce::kSize, Word(base, prm + pp::kSize));
+    SetWord(base, e + ce::kZeroWord112, 0);
+    SetWord(base, e + ce::kAlpha, Word(base, prm + pp::kAlpha));
+    SetWord(base, e + ce::kAlphaWord,
+            static_cast<uint32_t>(guest::TruncateToInt32(guest::load_be<float>(base, prm + pp::kAlpha))));
+    SetWord(base, e + ce::kLiveFlag, 1);
+    SetWord(base, e + ce::kRed, lc::kRed);
+    SetWord(base, e + ce::kGreen, 0);
+    SetWord(base, e + ce::kBlue, 0);
+    // The count read afresh (an entry index past the ring may have written
+    // it); a count of 0 leaves the value itself, as the translation's
+    // remainder does.
+    const uint32_t next = Word(base, list + lc::kNext) + 1;
+    const uint32_t divisor = Word(base, list + lc::kCount);
+    SetWord(base, list + lc::kNext, divisor == 0 ? next : next % divisor);
+    SetWord(base, list + lc::kLive, Word(base, list + lc::kLive) + 1);
 }
 
 void SetTextures104(uint8_t* base, uint32_t object, uint32_t value) {

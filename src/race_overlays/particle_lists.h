@@ -34,6 +34,18 @@ void ParticlesCConstruct(uint8_t* base, uint32_t list);
 // sub_8212C0E8 ParticlesC::Reset(list): the speed ZERO, the indices 0, the
 // position (ZERO, ZERO, ZERO, ONE), then each entry below the count cleared.
 void ParticlesCReset(uint8_t* base, uint32_t list);
+// The operations the native particle steps call directly (no adapter):
+// sub_8212BA70 ParticlesB::SetPosition(list, position): the four words to
+// the last position.
+void ParticlesBSetPosition(uint8_t* base, uint32_t list, uint32_t position);
+// sub_8212C6A8 ParticlesC::SetPosition(list, position, speed): the four
+// words to the position, the speed rounded to single.
+void ParticlesCSetPosition(uint8_t* base, uint32_t list, uint32_t position, double speed);
+// sub_8212C1C0 ParticlesC::Emit(list, position): nothing when count <= live
+// (unsigned); otherwise entry next filled at the point (no random draw),
+// next advanced by the unsigned remainder (the value itself for a count of
+// 0), live + 1. Run with the flushing mode off, as the steps run.
+void ParticlesCEmit(uint8_t* base, uint32_t list, uint32_t position);
 // sub_8212C0E0 Overlay::SetTextures104(object, value): +104 := value.
 void SetTextures104(uint8_t* base, uint32_t object, uint32_t value);
 

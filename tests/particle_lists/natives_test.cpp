@@ -6,6 +6,7 @@
 // argument registers carry garbage in their high words, lists ending at the
 // top of the guest window among them; every byte of memory (the translated
 // frames below r1 aside), r3 and the kept registers compared.
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -138,6 +139,53 @@ TEST_P(Natives, TheNativeDeletingDestructorDeclinesForABlockNotOfTheHeap) {
     BuildB();
     EXPECT_FALSE(race_overlays::ParticlesBDeletingDestructor(image_.base(), kListB, 1));
     EXPECT_EQ(W(kListB), lb::kClassTable);
+}
+
+// The natives the particle steps call directly, against their translations
+// on two copies of one image, from a context whose flush bits are clear as
+// the steps leave them.
+TEST_P(Natives, TheStepsCalleesAgainstTheirTranslations) {
+    constexpr uint32_t kTopB = 0u - lb::kSize, kTopC = 0u - lc::kSize;
+    for (uint32_t k = 0; k < lc::kSize; k += 4) image_.Write<uint32_t>(kTopC + k, 0x6D000000u + k);
+    for (const uint32_t list : {kListC, kTopC}) {
+        BuildC(list);
+        for (uint32_t t = 0; t < 24; ++t) {
+            SCOPED_TRACE("tick " + std::to_string(t) + (list == kTopC ? " at the top" : ""));
+            WritePosition(t == 5 ? INFINITY : 0.75f * t, -1.0f * t, 3.5f);
+            PPCContext ctx = test_support::MakeContext();
+            ctx.r3 = list;
+            ctx.r4 = kPositionIn;
+            ctx.f1 = 12.0 + t;
+            auto outcome = test_support::RunTwoForms(
+                image_, ctx, [](PPCContext& c, uint8_t* base) { __imp__sub_8212C6A8(c, base); },
+                [](PPCContext& c, uint8_t* base) {
+                    race_overlays::ParticlesCSetPosition(base, static_cast<uint32_t>(c.r3),
+                                                         static_cast<uint32_t>(c.r4), c.f1);
+                });
+            for (const std::string& d : outcome.differences) ADD_FAILURE() << "SetPosition: " << d;
+            outcome = test_support::RunTwoForms(
+                image_, ctx, [](PPCContext& c, uint8_t* base) { __imp__sub_8212C1C0(c, base); },
+                [](PPCContext& c, uint8_t* base) {
+                    race_overlays::ParticlesCEmit(base, static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4));
+                });
+            for (const std::string& d : outcome.differences) ADD_FAILURE() << "Emit: " << d;
+            // Go on from the translated form's image.
+            Run(sub_8212C1C0, list, kPositionIn);
+            if (t % 3 == 0) Run(sub_8212C2F0, list);
+        }
+    }
+    for (uint32_t k = 0; k < lb::kSize; k += 4) image_.Write<uint32_t>(kTopB + k, 0x6B000000u + k);
+    for (const uint32_t list : {kListB, kTopB}) {
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = list;
+        ctx.r4 = kPositionIn;
+        const auto outcome = test_support::RunTwoForms(
+            image_, ctx, [](PPCContext& c, uint8_t* base) { __imp__sub_8212BA70(c, base); },
+            [](PPCContext& c, uint8_t* base) {
+                race_overlays::ParticlesBSetPosition(base, static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4));
+            });
+        for (const std::string& d : outcome.differences) ADD_FAILURE() << "ParticlesB::SetPosition: " << d;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, Natives, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
