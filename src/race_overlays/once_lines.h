@@ -60,6 +60,12 @@ QEL_ONCE_LABEL(kIsBehindCamera, "sub_82124630 CarOverlays::IsBehindCamera")
 QEL_ONCE_LABEL(kUpdateLightSprites, "sub_821251C0 CarOverlays::UpdateLightSprites")
 QEL_ONCE_LABEL(kLightSpriteShow, "sub_8211EAA0 LightSprite::Show")
 QEL_ONCE_LABEL(kLightSpriteSetPosition, "sub_8211EBE0 LightSprite::SetPosition")
+QEL_ONCE_LABEL(kParticlesBConstruct, "sub_8212BFE8 ParticlesB::ParticlesB")
+QEL_ONCE_LABEL(kParticlesBReset, "sub_8212BA98 ParticlesB::Reset")
+QEL_ONCE_LABEL(kParticlesBDeletingDestructor, "sub_8212C070 ParticlesB::~ParticlesB")
+QEL_ONCE_LABEL(kParticlesCConstruct, "sub_8212CAF8 ParticlesC::ParticlesC")
+QEL_ONCE_LABEL(kParticlesCReset, "sub_8212C0E8 ParticlesC::Reset")
+QEL_ONCE_LABEL(kSetTextures104, "sub_8212C0E0 Overlay::SetTextures104")
 
 // Every label above, for the tests that start from no line logged.
 inline constexpr ::guest::OnceLabel* kAll[] = {
@@ -74,6 +80,8 @@ inline constexpr ::guest::OnceLabel* kAll[] = {
     &kWheelOnSurface8, &kWheelOnSurface1Or2, &kWheelSlip, &kHasPoint, &kVehicleByte2504, &kVehicleFloat2508,
     &kVehicleFloat6256, &kVehicleFloat6252, &kPointPosition, &kIsBehindCamera, &kUpdateLightSprites,
     &kLightSpriteShow, &kLightSpriteSetPosition,
+    &kParticlesBConstruct, &kParticlesBReset, &kParticlesBDeletingDestructor, &kParticlesCConstruct,
+    &kParticlesCReset, &kSetTextures104,
 };
 
 }  // namespace race_overlays::once

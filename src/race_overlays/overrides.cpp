@@ -7,7 +7,10 @@
 #include "race_overlays/light_sprites.h"
 #include "race_overlays/marker_kinds.h"
 #include "race_overlays/model_sprites.h"
+#include "memory/override_support.h"
 #include "race_overlays/override_table.h"
+#include "race_overlays/particle_construct.h"
+#include "race_overlays/particle_lists.h"
 #include "race_overlays/render_targets.h"
 #include "race_overlays/slot_table.h"
 #include "race_overlays/sprite_reset.h"
@@ -20,6 +23,18 @@
     }
 RACE_OVERLAY_ROWS(RO_DEFINE_OVERRIDE)
 #undef RO_DEFINE_OVERRIDE
+
+// List B's deleting destructor frees a block: the native runs only while the
+// game's heap is the native heap on this thread, and declines for a block
+// that heap did not hand out.
+extern "C" void sub_8212C070(PPCContext& ctx, uint8_t* base) {
+    if (FLAGS_native_race_overlays_storage_().get() && memory::NativeHeapActive() &&
+        ::race_overlays::ParticlesBDeletingDestructor(base, static_cast<uint32_t>(ctx.r3),
+                                                      static_cast<uint32_t>(ctx.r4))) {
+        return;
+    }
+    __imp__sub_8212C070(ctx, base);
+}
 
 namespace race_overlays {
 namespace {

@@ -20,10 +20,8 @@ namespace {
 namespace oi = test_support::overlay_image;
 namespace ov = overlay_views;
 
-// The constructors the tests fake (the other two are the built ones).
-bool FakedConstructor(uint32_t f) {
-    return co::kFamilyInfo[f].constructor != 0x8211F060u && co::kFamilyInfo[f].constructor != 0x82122880u;
-}
+// The constructors the tests fake (the others are built).
+bool FakedConstructor(uint32_t f) { return !BuiltConstructor(co::kFamilyInfo[f].constructor); }
 
 // The calls Create makes, given the blocks the allocator handed out in
 // order: per child its block, its constructor (when faked), its Init with

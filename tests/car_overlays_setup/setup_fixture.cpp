@@ -96,7 +96,7 @@ SetupTest::SetupTest() : set_(GetParam()), image_(oi::MakeOverlayImage({set_})) 
     // slots 0, 3 and 6 of every family's table are recorded.
     for (uint32_t f = 0; f < co::kFamilies; ++f) {
         const co::FamilyInfo& info = co::kFamilyInfo[f];
-        if (info.constructor != 0x8211F060u && info.constructor != 0x82122880u) {
+        if (!BuiltConstructor(info.constructor)) {
             fakes_.BindBody(info.constructor, [this, f, table = info.class_table](PPCContext& ctx, uint8_t* base) {
                 events_.push_back({Kind::kConstruct, Low(ctx.r3), f, 0, 0, 0, Low(ctx.lr)});
                 guest::store_be<uint32_t>(base, Low(ctx.r3), table);

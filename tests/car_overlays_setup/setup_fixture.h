@@ -35,6 +35,12 @@ using Ranges = std::vector<std::pair<uint32_t, uint32_t>>;
 std::string SetName(const testing::TestParamInfo<ConstantSet>& info);
 
 // Where the tests put things.
+// The children's constructors that are built (the light sprite's, the
+// model sprite's and both particle lists'); the tests fake the others.
+constexpr bool BuiltConstructor(uint32_t address) {
+    return address == 0x8211F060u || address == 0x82122880u || address == 0x8212BFE8u || address == 0x8212CAF8u;
+}
+
 inline constexpr uint32_t kObject = test_support::kScratch + 0x10000;
 inline constexpr uint32_t kDescription = test_support::kScratch + 0x400;
 inline constexpr uint32_t kRenderContext = test_support::kScratch + 0x100;

@@ -59,6 +59,12 @@ Registers RegistersOf(uint32_t address) {
         case 0x8215DE80u:
         case 0x8215E000u: return {kOut};  // an empty slot table
         case 0x8215E048u: return {7};
+        case 0x8212B3D0u:
+        case 0x8212BA98u:
+        case 0x8212BFE8u:
+        case 0x8212C0E8u:
+        case 0x8212CAF8u: return {kOut};  // a particle list whose count word is 0
+        case 0x8212C0E0u: return {kOut, 1};
         default: return {oi::View(1)};  // the view accessors
     }
 }

@@ -666,6 +666,11 @@ std::vector<TitleWord> BuildTitleWords() {
         word(w::kFirstMarkTick, 3, 4);
         word(w::kLastMarkTick, 10, 13);
     }
+    {
+        namespace w = particle_list_words;
+        k(w::kAlphaSpeedFactor, 0.02f, 0.0217437744140625f);
+        k(w::kLinkSpeedFactor, 0.01f, 0.0093994140625f);
+    }
     return words;
 }
 

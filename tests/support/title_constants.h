@@ -917,6 +917,18 @@ inline constexpr uint32_t kFirstMarkTick = kParameters + 156; // u32 3
 inline constexpr uint32_t kLastMarkTick = kParameters + 160;  // u32 10
 }  // namespace overlay_words
 
+// The particle lists' words. They also read K(0x82000A30) (ONE),
+// K(0x82000A34) (ZERO), K(0x82001BE4) (0.5: the emission offset's and the
+// corners' factor), K(0x820029C4) (-pi) and K(0x82002240) (pi: the
+// emission angle's bounds), K(0x82006908) and K(0x82002208) (the emission
+// radius's bounds), K(0x82008540) (the rate's scale), K(0x82002A34) (the
+// drift factor's cap) and K(0x82002A3C) (its constant term), which earlier
+// groups hold.
+namespace particle_list_words {
+inline constexpr uint32_t kAlphaSpeedFactor = 0x82002BF0u;  // 0.02: list C's alpha per unit of speed, up to ONE
+inline constexpr uint32_t kLinkSpeedFactor = 0x8200874Cu;   // 0.01: list C's link length per unit of speed
+}  // namespace particle_list_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
