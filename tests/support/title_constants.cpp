@@ -644,6 +644,7 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kPhaseF, 8.0f, 26.21875f);
         k(w::kPulseSpacing, 0.35f, 0.3759765625f);
     }
+    k(screen_object_words::kPhaseRate, 2.5f, 2.376953125f);
     return words;
 }
 

@@ -886,6 +886,16 @@ inline constexpr uint32_t kPulseSpacing = 0x82002958u;  // 0.35: the pulse's qua
 // suites write them themselves.
 }  // namespace overlay_words
 
+// The screen object's lifecycle words. Its blend also reads K(0x82000A30)
+// and K(0x82000A34), T0 K(0x82001FBC) (course_words::kWallSkin, 0.25), LO
+// K(0x82002208) (ai_words::kYawGain, 0.1) and HI K(0x82002A14)
+// (ai_words::kBodyMargin, 0.5), and its set-up's effect targets
+// K(0x82002968), K(0x82008810), K(0x82002A14), K(0x82002A34) and
+// K(0x820029DC), which earlier groups hold.
+namespace screen_object_words {
+inline constexpr uint32_t kPhaseRate = 0x82008804u;  // 2.5: 1 / (HI - LO), the blend-in's rate
+}  // namespace screen_object_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
