@@ -11,6 +11,7 @@
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/screen_objects.h"
+#include "screen_object_steps.h"
 #include "title_word_loads.h"
 
 namespace so = screen_objects;
@@ -22,6 +23,7 @@ namespace sites = screen_objects::sites;
 
 using namespace ppc_ops;
 using title_word_loads::LoadK;
+using screen_object_steps::VideoOutput;
 using title_word_loads::LoadWord;
 
 namespace {
@@ -71,12 +73,6 @@ void BlendB(PPCContext& ctx, uint8_t* base, uint32_t site) {
     guest_frames::CallSlot(ctx, base, slots::kSetB, site);                    // slot 4
 }
 
-// The video output through the game component (slot 7, then slot 3).
-void VideoOutput(PPCContext& ctx, uint8_t* base, uint32_t component_site, uint32_t output_site) {
-    ctx.r3 = LoadWord(ctx, base, w::kGameComponent);                          // lis r11; lwz r3,-12152(r11)
-    guest_frames::CallSlot(ctx, base, slots::kVideoComponent, component_site);
-    guest_frames::CallSlot(ctx, base, slots::kVideoOutput, output_site);
-}
 
 }  // namespace
 

@@ -44,6 +44,7 @@ using namespace ppc_ops;
 
 inline constexpr uint32_t kFrame = 128;
 inline constexpr uint32_t kIterator = 80;  // an iterator {container, node} in the frame
+inline constexpr uint32_t kUniqueFrame = 176;  // InsertUnique's: its iterator below its six saved registers
 
 // AllocateNodes(r3 count): operator new of one node; the count is not used.
 inline void AllocateNodes(PPCContext& ctx, uint8_t* base, const Shape& s) {
@@ -89,12 +90,14 @@ inline void Construct(PPCContext& ctx, uint8_t* base, const Shape& s) {
     guest_frames::Close(ctx, base, 96, 1);
 }
 
-// RotateLeft(r3 container, r4 x). A leaf.
-inline void RotateLeft(PPCContext& ctx, uint8_t* base) {
+// A rotation at x (r4) in the container r3: x's child on the `far` side
+// comes up, and x goes down on its `near` side (near left, far right for a
+// left rotation; the mirror for a right one). A leaf.
+inline void Rotate(PPCContext& ctx, uint8_t* base, uint32_t near, uint32_t far) {
     ctx.r10 = PPC_LOAD_U32(U32(ctx.r3) + so::container::kHead);              // lwz r10,4(r3)
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r4) + so::node::kRight);                   // lwz r11,8(r4): y
-    ctx.r9 = PPC_LOAD_U32(U32(ctx.r11) + so::node::kLeft);                    // lwz r9,0(r11)
-    PPC_STORE_U32(U32(ctx.r4) + so::node::kRight, U32(ctx.r9));               // stw r9,8(r4)
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r4) + far);                                // lwz r11,far(r4): y
+    ctx.r9 = PPC_LOAD_U32(U32(ctx.r11) + near);                               // lwz r9,near(r11)
+    PPC_STORE_U32(U32(ctx.r4) + far, U32(ctx.r9));                            // stw r9,far(r4)
     if (U32(ctx.r9) != U32(ctx.r10)) PPC_STORE_U32(U32(ctx.r9) + so::node::kParent, U32(ctx.r4));  // cmplw; beq; stw r4,4(r9)
     ctx.r9 = PPC_LOAD_U32(U32(ctx.r4) + so::node::kParent);                   // lwz r9,4(r4)
     PPC_STORE_U32(U32(ctx.r11) + so::node::kParent, U32(ctx.r9));             // stw r9,4(r11)
@@ -102,40 +105,16 @@ inline void RotateLeft(PPCContext& ctx, uint8_t* base) {
     if (U32(ctx.r4) == U32(ctx.r8)) {                                         // cmplw r4,r8; bne
         PPC_STORE_U32(U32(ctx.r10) + so::node::kParent, U32(ctx.r11));        // stw r11,4(r10)
     } else {
-        ctx.r8 = PPC_LOAD_U32(U32(ctx.r9) + so::node::kLeft);                 // lwz r8,0(r9)
-        if (U32(ctx.r4) == U32(ctx.r8)) {                                     // cmplw r4,r8; bne
-            PPC_STORE_U32(U32(ctx.r9) + so::node::kLeft, U32(ctx.r11));       // stw r11,0(r9)
-        } else {
-            PPC_STORE_U32(U32(ctx.r9) + so::node::kRight, U32(ctx.r11));      // stw r11,8(r9)
-        }
+        ctx.r8 = PPC_LOAD_U32(U32(ctx.r9) + near);                            // lwz r8,near(r9)
+        PPC_STORE_U32(U32(ctx.r9) + (U32(ctx.r4) == U32(ctx.r8) ? near : far), U32(ctx.r11));  // cmplw; bne; stw r11
     }
-    PPC_STORE_U32(U32(ctx.r11) + so::node::kLeft, U32(ctx.r4));               // stw r4,0(r11)
+    PPC_STORE_U32(U32(ctx.r11) + near, U32(ctx.r4));                          // stw r4,near(r11)
     PPC_STORE_U32(U32(ctx.r4) + so::node::kParent, U32(ctx.r11));             // stw r11,4(r4)
 }
 
-// RotateRight(r3 container, r4 x): the mirror image. A leaf.
-inline void RotateRight(PPCContext& ctx, uint8_t* base) {
-    ctx.r10 = PPC_LOAD_U32(U32(ctx.r3) + so::container::kHead);              // lwz r10,4(r3)
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r4) + so::node::kLeft);                    // lwz r11,0(r4): y
-    ctx.r9 = PPC_LOAD_U32(U32(ctx.r11) + so::node::kRight);                   // lwz r9,8(r11)
-    PPC_STORE_U32(U32(ctx.r4) + so::node::kLeft, U32(ctx.r9));                // stw r9,0(r4)
-    if (U32(ctx.r9) != U32(ctx.r10)) PPC_STORE_U32(U32(ctx.r9) + so::node::kParent, U32(ctx.r4));  // cmplw; beq; stw r4,4(r9)
-    ctx.r9 = PPC_LOAD_U32(U32(ctx.r4) + so::node::kParent);                   // lwz r9,4(r4)
-    PPC_STORE_U32(U32(ctx.r11) + so::node::kParent, U32(ctx.r9));             // stw r9,4(r11)
-    ctx.r8 = PPC_LOAD_U32(U32(ctx.r10) + so::node::kParent);                  // lwz r8,4(r10)
-    if (U32(ctx.r4) == U32(ctx.r8)) {                                         // cmplw r4,r8; bne
-        PPC_STORE_U32(U32(ctx.r10) + so::node::kParent, U32(ctx.r11));        // stw r11,4(r10)
-    } else {
-        ctx.r8 = PPC_LOAD_U32(U32(ctx.r9) + so::node::kRight);                // lwz r8,8(r9)
-        if (U32(ctx.r4) == U32(ctx.r8)) {                                     // cmplw r4,r8; bne
-            PPC_STORE_U32(U32(ctx.r9) + so::node::kRight, U32(ctx.r11));      // stw r11,8(r9)
-        } else {
-            PPC_STORE_U32(U32(ctx.r9) + so::node::kLeft, U32(ctx.r11));       // stw r11,0(r9)
-        }
-    }
-    PPC_STORE_U32(U32(ctx.r11) + so::node::kRight, U32(ctx.r4));              // stw r4,8(r11)
-    PPC_STORE_U32(U32(ctx.r4) + so::node::kParent, U32(ctx.r11));             // stw r11,4(r4)
-}
+// RotateLeft(r3 container, r4 x) and RotateRight, its mirror image.
+inline void RotateLeft(PPCContext& ctx, uint8_t* base) { Rotate(ctx, base, so::node::kLeft, so::node::kRight); }
+inline void RotateRight(PPCContext& ctx, uint8_t* base) { Rotate(ctx, base, so::node::kRight, so::node::kLeft); }
 
 // LowerBoundNode(r3 container, f1 key) -> r3: the first node whose key is
 // not below the key (a NaN goes left), the head when none. A leaf.
@@ -349,7 +328,7 @@ inline void Insert(PPCContext& ctx, uint8_t* base, const Shape& s) {
 // its key.
 inline void InsertUnique(PPCContext& ctx, uint8_t* base, const Shape& s) {
     namespace n = so::node;
-    guest_frames::Open(ctx, base, kFrame, 5, 1);
+    guest_frames::Open(ctx, base, kUniqueFrame, 6, 1);
     ctx.r31 = ctx.r3;                                                         // mr r31,r3
     ctx.r30 = ctx.r4;                                                         // mr r30,r4
     ctx.r29 = ctx.r5;                                                         // mr r29,r5
@@ -376,7 +355,7 @@ inline void InsertUnique(PPCContext& ctx, uint8_t* base, const Shape& s) {
             ctx.r6 = ctx.r28;                                                 // mr r6,r28
             ctx.r7 = ctx.r29;                                                 // mr r7,r29
             Call(ctx, base, s.insert, s.unique_insert_left);                  // bl Insert
-            guest_frames::Close(ctx, base, kFrame, 5, 1);
+            guest_frames::Close(ctx, base, kUniqueFrame, 6, 1);
             return;
         }
         ctx.r3 = U32(ctx.r1 + kIterator);                                     // addi r3,r1,80
@@ -391,7 +370,7 @@ inline void InsertUnique(PPCContext& ctx, uint8_t* base, const Shape& s) {
         ctx.r10 = 0;                                                          // li r10,0
         PPC_STORE_U8(U32(ctx.r31) + so::iterator::kInserted, ctx.r10);        // stb r10,8(r31)
         ctx.r3 = ctx.r31;                                                     // mr r3,r31
-        guest_frames::Close(ctx, base, kFrame, 5, 1);
+        guest_frames::Close(ctx, base, kUniqueFrame, 6, 1);
         return;
     }
     ctx.r3 = ctx.r31;                                                         // mr r3,r31
@@ -400,7 +379,7 @@ inline void InsertUnique(PPCContext& ctx, uint8_t* base, const Shape& s) {
     ctx.r6 = ctx.r28;                                                         // mr r6,r28
     ctx.r7 = ctx.r29;                                                         // mr r7,r29
     Call(ctx, base, s.insert, s.unique_insert);                               // bl Insert
-    guest_frames::Close(ctx, base, kFrame, 5, 1);
+    guest_frames::Close(ctx, base, kUniqueFrame, 6, 1);
 }
 
 // EraseSubtree(r3 container, r4 x): frees x's subtree, right sides first;

@@ -7,6 +7,7 @@
 #include "qel_pch.h"
 #include "screen_objects/flags.h"
 #include "screen_objects/lifecycle.h"
+#include "screen_objects/rings.h"
 #include "screen_objects/uv_trees.h"
 
 namespace screen_objects {
@@ -28,6 +29,21 @@ void AdaptMapConstruct(PPCContext& ctx, uint8_t* base) {
 
 }  // namespace
 }  // namespace screen_objects
+
+// ScreenObject::BuildRings(r3 this): natively with the native heap for the
+// thread, the flush bits cleared first; the native declines before writing
+// without the process heap or on a map that is not empty.
+extern "C" void sub_821329B8(PPCContext& ctx, uint8_t* base) {
+    if (FLAGS_native_screen_objects_storage_().get() && memory::NativeHeapActive()) {
+        guest::ClearFlushMode(ctx);
+        if (const auto left = screen_objects::BuildRings(base, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r1))) {
+            ctx.r3 = left->r3;
+            ctx.f1 = left->f1;
+            return;
+        }
+    }
+    __imp__sub_821329B8(ctx, base);
+}
 
 // ScreenObject::SetSpeed(r3 this, f1 speed): the flush bits cleared before
 // the switch is read; the native declines for a running object.

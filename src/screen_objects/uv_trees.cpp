@@ -95,43 +95,25 @@ Fail("{}: operator delete refused {:08X}", label, block);
         return head;
     }
 
-    static void RotateLeft(uint8_t* base, uint32_t tree, uint32_t x) {
+    // x's child on the `far` side comes up; x goes down on its `near` side.
+    static void Rotate(uint8_t* base, uint32_t tree, uint32_t x, uint32_t near, uint32_t far) {
         const uint32_t head = Head(base, tree);
-        const uint32_t y = Load(base, x + n::kRight);
-        const uint32_t inner = Load(base, y + n::kLeft);
-        Store(base, x + n::kRight, inner);
+        const uint32_t y = Load(base, x + far);
+        const uint32_t inner = Load(base, y + near);
+        Store(base, x + far, inner);
         if (inner != head) Store(base, inner + n::kParent, x);
         const uint32_t parent = Load(base, x + n::kParent);
         Store(base, y + n::kParent, parent);
         if (x == Load(base, head + n::kParent)) {
             Store(base, head + n::kParent, y);
-        } else if (x == Load(base, parent + n::kLeft)) {
-            Store(base, parent + n::kLeft, y);
         } else {
-            Store(base, parent + n::kRight, y);
+            Store(base, parent + (x == Load(base, parent + near) ? near : far), y);
         }
-        Store(base, y + n::kLeft, x);
+        Store(base, y + near, x);
         Store(base, x + n::kParent, y);
     }
-
-    static void RotateRight(uint8_t* base, uint32_t tree, uint32_t x) {
-        const uint32_t head = Head(base, tree);
-        const uint32_t y = Load(base, x + n::kLeft);
-        const uint32_t inner = Load(base, y + n::kRight);
-        Store(base, x + n::kLeft, inner);
-        if (inner != head) Store(base, inner + n::kParent, x);
-        const uint32_t parent = Load(base, x + n::kParent);
-        Store(base, y + n::kParent, parent);
-        if (x == Load(base, head + n::kParent)) {
-            Store(base, head + n::kParent, y);
-        } else if (x == Load(base, parent + n::kRight)) {
-            Store(base, parent + n::kRight, y);
-        } else {
-            Store(base, parent + n::kLeft, y);
-        }
-        Store(base, y + n::kRight, x);
-        Store(base, x + n::kParent, y);
-    }
+    static void RotateLeft(uint8_t* base, uint32_t tree, uint32_t x) { Rotate(base, tree, x, n::kLeft, n::kRight); }
+    static void RotateRight(uint8_t* base, uint32_t tree, uint32_t x) { Rotate(base, tree, x, n::kRight, n::kLeft); }
 
     static Iterator Find(const uint8_t* base, uint32_t tree, double key) {
         const uint32_t head = Head(base, tree);
