@@ -13,7 +13,7 @@ QEL_BOOL_FLAG(native_c_runtime, true,
     "set-up; __initmbctable and setSBCS; the compiler's vector constructor and destructor "
     "iterators, sub_820911A8 and sub_820900C0, which call an element function that has a "
     "native version natively, skip the empty destructor sub_82106540 and run any other as "
-    "translated code) natively instead of through the translated code (same results; checked "
+    "translated code; rand, sub_825A9BB8, over the calling thread's seed) natively instead of through the translated code (same results; checked "
     "by --run_harnesses=c_runtime)")
 
 QEL_BOOL_FLAG(native_memcpy, true,

@@ -671,6 +671,21 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kAlphaSpeedFactor, 0.02f, 0.0217437744140625f);
         k(w::kLinkSpeedFactor, 0.01f, 0.0093994140625f);
     }
+    {
+        namespace w = screen_object_words;
+        k(w::kPhaseRate, 2.5f, 2.376953125f);
+        k(w::kFanIndexFactor, -4.0f, -3.96875f);
+        k(w::kFanEdgeStep, 1.0f / 180.0f, 0.0054931640625f);
+        k(w::kFanTopAngle, 110.0f, 107.8125f);
+        k(w::kFanRightAngle, 200.0f, 203.4375f);
+        k(w::kFanEndAngle, 380.0f, 377.1875f);
+        k(w::kFanRandomScale, 3.814697265625e-06f, 3.5762786865234375e-06f);
+        k(w::kFanRandomOffset, 0.0625f, 0.0595703125f);
+        word(w::kKeyScale, 0x40100000u, 0x400F0000u);  // 4; scrambled 3.875 and 5 ulps
+        word(w::kKeyScale + 4, 0, 5, false);
+        word(w::kKeyStep, 0x3FD00000u, 0x3FD08000u);  // 0.25; scrambled 0.2578125 and 7 ulps
+        word(w::kKeyStep + 4, 0, 7, false);
+    }
     return words;
 }
 

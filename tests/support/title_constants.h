@@ -929,6 +929,31 @@ inline constexpr uint32_t kAlphaSpeedFactor = 0x82002BF0u;  // 0.02: list C's al
 inline constexpr uint32_t kLinkSpeedFactor = 0x8200874Cu;   // 0.01: list C's link length per unit of speed
 }  // namespace particle_list_words
 
+// The screen object's lifecycle words. Its blend also reads K(0x82000A30)
+// and K(0x82000A34), T0 K(0x82001FBC) (course_words::kWallSkin, 0.25), LO
+// K(0x82002208) (ai_words::kYawGain, 0.1) and HI K(0x82002A14)
+// (ai_words::kBodyMargin, 0.5), and its set-up's effect targets
+// K(0x82002968), K(0x82008810), K(0x82002A14), K(0x82002A34) and
+// K(0x820029DC), which earlier groups hold.
+namespace screen_object_words {
+inline constexpr uint32_t kPhaseRate = 0x82008804u;  // 2.5: 1 / (HI - LO), the blend-in's rate
+// The fan: PHI0 K(0x82002564) (roam_words::kLeastSpeed, 20) and PHI1
+// K(0x82002D20) (0.3) leave the bottom edge empty in the plausible set; the
+// left edge to PHI2, the top to PHI3 and the right to PHIE then make 720
+// triangles by steps of K (0.5); S0 is K(0x82002C34) (0.5), G K(0x82001BE8)
+// (-0.5). The rings: RS K(0x82008810) (0.5), DR K(0x82002948) (pi / 180);
+// the keys' OF the double at 0x820022B8 (0.5).
+inline constexpr uint32_t kFanIndexFactor = 0x820087E0u;  // -4: a triangle's direction entry, -8k bytes
+inline constexpr uint32_t kFanEdgeStep = 0x820087E4u;     // 1/180: a step along an edge
+inline constexpr uint32_t kFanTopAngle = 0x820087E8u;     // 110: PHI2
+inline constexpr uint32_t kFanRightAngle = 0x820087ECu;   // 200: PHI3
+inline constexpr uint32_t kFanEndAngle = 0x820087F0u;     // 380: PHIE
+inline constexpr uint32_t kFanRandomScale = 0x820087F4u;  // 2^-18: R1, a rand's scale
+inline constexpr uint32_t kFanRandomOffset = 0x820087F8u; // 0.0625: R2
+inline constexpr uint32_t kKeyScale = 0x82008808u;        // double 4: SC, a ring point's key scale
+inline constexpr uint32_t kKeyStep = 0x82002B98u;         // double 0.25: IN, a key's step
+}  // namespace screen_object_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
