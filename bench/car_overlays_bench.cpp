@@ -24,6 +24,7 @@
 #include "records/car_overlays.h"
 #include "records/car_overlays_effect_steps.h"
 #include "records/overlay_views.h"
+#include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/host_allocations.h"
 #include "support/overlay_image.h"
@@ -68,9 +69,11 @@ constexpr uint32_t Object(uint32_t i) { return kObjects + 0x1000u * i; }
 struct World {
     test_support::GuestImage image = oi::MakeOverlayImage({test_support::physics::ConstantSet::kPlausible});
     PPCContext ctx = test_support::MakeContext();
+    test_support::FakeCallees fakes{image};  // the image's model-point slot, for the real steps
     uint8_t* base() { return image.base(); }
 
     World() {
+        oi::BindOverlayFakes(fakes);
         image.Write<uint32_t>(co::kClassTable + 4 * co::kSlotReset, co::fn::kReset);
         for (const uint32_t fake : {kChildReset, kChildUpdate, kChildRecord}) image.PlaceInLookupTable(fake, &CountChildCall);
         image.Write<uint32_t>(kChildTable + 4 * co::kSlotReset, kChildReset);
@@ -174,7 +177,51 @@ void TickAndRecord(benchmark::State& state) {
     FLAGS_native_race_overlays_storage_().set(before);
 }
 
+// CarOverlays::Update alone for seven cars with all eight update steps
+// real (translated): the steps' stand-ins unbound for the run, the effect
+// objects' operations counted in the lookup table as above and the marker's
+// and the sparks' operations, not built yet, answered by the same counting
+// body. Counters: nanoseconds per tick of the seven updates, that time as a
+// share of the 33.3 ms logic tick, and the operations called per tick.
+constexpr uint32_t kUnbuiltStepCallees[] = {0x8212CCE0u, 0x8212CE18u, 0x8212D818u, 0x8212DF90u, 0x8212E660u};
+
+void UpdateAll(World& w) {
+    for (uint32_t i = 0; i < oi::kCars; ++i) {
+        w.ctx.r3 = Object(i);
+        __imp__sub_82126158(w.ctx, w.base());
+    }
+}
+
+template <bool kNative>
+void UpdateWithRealSteps(benchmark::State& state) {
+    World& w = TheWorld();
+    const bool before = FLAGS_native_race_overlays_storage_().get();
+    FLAGS_native_race_overlays_storage_().set(kNative);
+    for (const uint32_t step : co::tick::kUpdateSteps) guest::UnbindBody(step);
+    for (const uint32_t callee : kUnbuiltStepCallees) guest::BindBody(callee, &CountEffectCall);
+    UpdateAll(w);  // warm up
+    const uint64_t effect_calls = g_effect_calls, step_calls = g_step_calls;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        UpdateAll(w);
+        benchmark::ClobberMemory();
+    }
+    const auto end = std::chrono::steady_clock::now();
+    const double iterations = static_cast<double>(state.iterations());
+    const double tick_ns =
+        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()) / iterations;
+    state.counters["tick_ns"] = tick_ns;
+    state.counters["tick_share"] = tick_ns / kTickNs;
+    state.counters["operations_per_tick"] = static_cast<double>(g_effect_calls - effect_calls) / iterations;
+    state.counters["counted_steps_per_tick"] = static_cast<double>(g_step_calls - step_calls) / iterations;
+    for (const uint32_t callee : kUnbuiltStepCallees) guest::UnbindBody(callee);
+    for (const uint32_t step : co::tick::kUpdateSteps) guest::BindBody(step, &CountStepCall);
+    FLAGS_native_race_overlays_storage_().set(before);
+}
+
 BENCHMARK(TickAndRecord<false>)->Name("TickAndRecordTranslated")->Arg(1)->Arg(7);
 BENCHMARK(TickAndRecord<true>)->Name("TickAndRecordNative")->Arg(1)->Arg(7);
+BENCHMARK(UpdateWithRealSteps<false>)->Name("UpdateSevenCarsRealStepsTranslated");
+BENCHMARK(UpdateWithRealSteps<true>)->Name("UpdateSevenCarsRealStepsNative");
 
 }  // namespace
