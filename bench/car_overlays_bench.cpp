@@ -81,34 +81,7 @@ struct World {
         image.Write<uint32_t>(kChildTable + 4 * co::kSlotRecordPass, kChildRecord);
         for (const uint32_t step : co::tick::kUpdateSteps) guest::BindBody(step, &CountStepCall);
         for (const uint32_t operation : kEffectOperations) image.PlaceInLookupTable(operation, &CountEffectCall);
-        const uint32_t racer_word = ov::car_entry::kRacerId;
-        for (uint32_t i = 0; i < oi::kCars; ++i) {
-            const uint32_t object = Object(i);
-            image.Write<uint32_t>(object + co::kTable, co::kClassTable);
-            for (uint32_t n = 0; n < ov::view_table::kCount; ++n) {
-                image.Write<uint32_t>(object + ov::view_table::Word(n), n < oi::kCars ? oi::View(n) : 0u);
-            }
-            for (uint32_t word = co::Child(co::Family::kTrail, 0); word < 432; word += 4) {
-                const uint32_t child = kChildBlocks + 0x2000u * i + 0x40u * ((word - 148) / 4);
-                image.Write<uint32_t>(object + word, child);
-                image.Write<uint32_t>(child, kChildTable);
-            }
-            for (uint32_t w = 180; w < 200; w += 4) image.Write<uint32_t>(object + w, 0);  // cleared words
-            for (uint32_t w = 216; w < 328; w += 4) image.Write<uint32_t>(object + w, 0);
-            image.Write<uint32_t>(object + co::kViewportEntry, i % 2 == 0 ? 0u : 2u);
-            image.Write<uint32_t>(object + co::kOwnView, i);
-            image.Write<uint32_t>(object + co::kRaceKind, 0);
-            image.Write<uint32_t>(object + co::kSparksState, 1);
-            image.Write<uint32_t>(object + co::kMarkerShown, 1);
-            image.Write<uint32_t>(object + co::kRecordedMode, 0);
-            image.Write<uint32_t>(object + co::kBoundVehicle, oi::Vehicle(i));
-            image.Write<uint32_t>(object + co::kBoundRacer,
-                                  image.Read<uint32_t>(test_support::race::CarEntry(i) + racer_word));
-            for (uint32_t k = 0; k < co::kMatrixBytes; k += 4) {
-                image.Write<uint32_t>(oi::CarModel(i) + co::kModelMatrix + k,
-                                      image.Read<uint32_t>(oi::Body(i) + ov::rigid_body::kMatrix + k));
-            }
-        }
+        for (uint32_t i = 0; i < oi::kCars; ++i) oi::SetUpTickingObject(image, Object(i), i, kChildBlocks + 0x2000u * i, kChildTable);
         for (uint32_t n = 0; n < oi::kViewports; ++n) image.Write<uint32_t>(oi::Viewport(n) + co::kViewportCameraMode, 0);
     }
 };

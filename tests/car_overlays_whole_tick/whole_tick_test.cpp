@@ -70,28 +70,11 @@ protected:
 
     void SetUpCar(uint32_t i) const {
         const uint32_t object = Object(i);
-        image_.Write<uint32_t>(object + co::kTable, co::kClassTable);
-        for (uint32_t n = 0; n < ov::view_table::kCount; ++n)
-            image_.Write<uint32_t>(object + ov::view_table::Word(n), n < oi::kCars ? oi::View(n) : 0u);
-        for (uint32_t word = co::Child(co::Family::kTrail, 0); word < 432; word += 4) {
-            image_.Write<uint32_t>(object + word, Child(i, word));
-            image_.Write<uint32_t>(Child(i, word), kChildTable);
-        }
-        for (uint32_t w = 180; w < 200; w += 4) image_.Write<uint32_t>(object + w, 0);  // not children
-        for (uint32_t w = 216; w < 328; w += 4) image_.Write<uint32_t>(object + w, 0);
-        image_.Write<uint32_t>(object + co::kViewportEntry, i % 2 == 0 ? 0u : 2u);
-        image_.Write<uint32_t>(object + co::kOwnView, i);
+        oi::SetUpTickingObject(image_, object, i, Child(i, 148), kChildTable);
         image_.Write<uint32_t>(object + co::kParameters, co::kParameterBlock);
         image_.Write<uint32_t>(object + co::kRaceKind, i == 3 ? 3u : 0u);
-        image_.Write<uint32_t>(object + co::kSparksState, 1);
-        image_.Write<uint32_t>(object + co::kMarkerShown, 1);
-        image_.Write<uint32_t>(object + co::kRecordedMode, 0);
         image_.Write<uint32_t>(object + co::kCameraMode, 0);
         for (uint32_t k = 0; k < co::kStepStateWords; ++k) image_.Write<uint32_t>(object + co::kStepState + 4 * k, 0);
-        image_.Write<uint32_t>(object + co::kBoundVehicle, oi::Vehicle(i));
-        image_.Write<uint32_t>(object + co::kBoundRacer,
-                               image_.Read<uint32_t>(test_support::race::CarEntry(i) + ov::car_entry::kRacerId));
-        SyncModelMatrix(i);
     }
 
     // The car model's matrix made the body's, so that the tick keeps its
