@@ -111,7 +111,7 @@ protected:
         const uint32_t object = Object(i);
         oi::SetUpTickingObject(image_, object, i, Child(i, 148), kChildTable);
         image_.Write<uint32_t>(object + co::kParameters, co::kParameterBlock);
-        image_.Write<uint32_t>(object + co::kRaceKind, i == 3 ? 3u : 0u);
+        image_.Write<uint32_t>(object + co::kRaceKind, i == 3 ? 3u : i == 5 ? 1u : 0u);  // car 5: no steps
         image_.Write<uint32_t>(object + co::kCameraMode, 0);
         for (uint32_t k = 0; k < co::kStepStateWords; ++k) image_.Write<uint32_t>(object + co::kStepState + 4 * k, 0);
         image_.Write<uint32_t>(oi::Vehicle(i) + ov::vehicle::kWord340, Collision(i));
@@ -177,9 +177,9 @@ protected:
             SetWord(oi::Viewport(n) + co::kViewportCameraMode, static_cast<uint32_t>(random() % 4));
     }
 
-    // The model's tick of car i, through Update when the race kind runs the
-    // steps: the effect steps in the update's order
-    // (the other four are recording bodies), when the race kind runs them.
+    // The model's tick of car i: the camera mode, then, when the race kind
+    // runs the steps (0 and 3), the modelled steps in the update's order (the
+    // other three are recording bodies).
     std::vector<OpCall> ModelTick(uint32_t i, uint32_t steps_r1 = kStepsR1) {
         std::vector<OpCall> calls;
         const uint32_t object = Object(i);
