@@ -24,6 +24,7 @@
 #include "records/car_overlays.h"
 #include "records/car_overlays_effect_steps.h"
 #include "records/overlay_views.h"
+#include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/host_allocations.h"
 #include "support/overlay_image.h"
@@ -52,16 +53,15 @@ void CountChildCall(PPCContext&, uint8_t*) { ++g_child_calls; }
 void CountStepCall(PPCContext&, uint8_t*) { ++g_step_calls; }
 void CountEffectCall(PPCContext&, uint8_t*) { ++g_effect_calls; }
 
-// The effect objects' operations the built steps call (and the
-// behind-the-camera test), not built yet: counted where the lookup table
-// holds them. Each leaves r3 as it came (a point added; behind the camera).
+// The effect objects' operations the built steps call, not built yet:
+// counted where the lookup table holds them. Each leaves r3 as it came (a
+// point added). The behind-the-camera test is built and runs as it is.
 constexpr uint32_t kEffectOperations[] = {
     car_overlays::effect_steps::fn::kTrailAddPoint,     car_overlays::effect_steps::fn::kTrailSetLastPosition,
     car_overlays::effect_steps::fn::kSmokeEmit,         car_overlays::effect_steps::fn::kSmokeSetVelocity,
     car_overlays::effect_steps::fn::kSmokeSetRegion,    car_overlays::effect_steps::fn::kSmokeSetFrame,
     car_overlays::effect_steps::fn::kParticlesBEmit,    car_overlays::effect_steps::fn::kParticlesBSetPosition,
     car_overlays::effect_steps::fn::kParticlesCEmit,    car_overlays::effect_steps::fn::kParticlesCSetPosition,
-    car_overlays::effect_steps::fn::kIsBehindCamera,
 };
 
 constexpr uint32_t Object(uint32_t i) { return kObjects + 0x1000u * i; }
@@ -69,9 +69,11 @@ constexpr uint32_t Object(uint32_t i) { return kObjects + 0x1000u * i; }
 struct World {
     test_support::GuestImage image = oi::MakeOverlayImage({test_support::physics::ConstantSet::kPlausible});
     PPCContext ctx = test_support::MakeContext();
+    test_support::FakeCallees fakes{image};  // the image's model-point slot, for the real steps
     uint8_t* base() { return image.base(); }
 
     World() {
+        oi::BindOverlayFakes(fakes);
         image.Write<uint32_t>(co::kClassTable + 4 * co::kSlotReset, co::fn::kReset);
         for (const uint32_t fake : {kChildReset, kChildUpdate, kChildRecord}) image.PlaceInLookupTable(fake, &CountChildCall);
         image.Write<uint32_t>(kChildTable + 4 * co::kSlotReset, kChildReset);
@@ -79,34 +81,7 @@ struct World {
         image.Write<uint32_t>(kChildTable + 4 * co::kSlotRecordPass, kChildRecord);
         for (const uint32_t step : co::tick::kUpdateSteps) guest::BindBody(step, &CountStepCall);
         for (const uint32_t operation : kEffectOperations) image.PlaceInLookupTable(operation, &CountEffectCall);
-        const uint32_t racer_word = ov::car_entry::kRacerId;
-        for (uint32_t i = 0; i < oi::kCars; ++i) {
-            const uint32_t object = Object(i);
-            image.Write<uint32_t>(object + co::kTable, co::kClassTable);
-            for (uint32_t n = 0; n < ov::view_table::kCount; ++n) {
-                image.Write<uint32_t>(object + ov::view_table::Word(n), n < oi::kCars ? oi::View(n) : 0u);
-            }
-            for (uint32_t word = co::Child(co::Family::kTrail, 0); word < 432; word += 4) {
-                const uint32_t child = kChildBlocks + 0x2000u * i + 0x40u * ((word - 148) / 4);
-                image.Write<uint32_t>(object + word, child);
-                image.Write<uint32_t>(child, kChildTable);
-            }
-            for (uint32_t w = 180; w < 200; w += 4) image.Write<uint32_t>(object + w, 0);  // cleared words
-            for (uint32_t w = 216; w < 328; w += 4) image.Write<uint32_t>(object + w, 0);
-            image.Write<uint32_t>(object + co::kViewportEntry, i % 2 == 0 ? 0u : 2u);
-            image.Write<uint32_t>(object + co::kOwnView, i);
-            image.Write<uint32_t>(object + co::kRaceKind, 0);
-            image.Write<uint32_t>(object + co::kSparksState, 1);
-            image.Write<uint32_t>(object + co::kMarkerShown, 1);
-            image.Write<uint32_t>(object + co::kRecordedMode, 0);
-            image.Write<uint32_t>(object + co::kBoundVehicle, oi::Vehicle(i));
-            image.Write<uint32_t>(object + co::kBoundRacer,
-                                  image.Read<uint32_t>(test_support::race::CarEntry(i) + racer_word));
-            for (uint32_t k = 0; k < co::kMatrixBytes; k += 4) {
-                image.Write<uint32_t>(oi::CarModel(i) + co::kModelMatrix + k,
-                                      image.Read<uint32_t>(oi::Body(i) + ov::rigid_body::kMatrix + k));
-            }
-        }
+        for (uint32_t i = 0; i < oi::kCars; ++i) oi::SetUpTickingObject(image, Object(i), i, kChildBlocks + 0x2000u * i, kChildTable);
         for (uint32_t n = 0; n < oi::kViewports; ++n) image.Write<uint32_t>(oi::Viewport(n) + co::kViewportCameraMode, 0);
     }
 };
@@ -175,7 +150,51 @@ void TickAndRecord(benchmark::State& state) {
     FLAGS_native_race_overlays_storage_().set(before);
 }
 
+// CarOverlays::Update alone for seven cars with all eight update steps
+// real (translated): the steps' stand-ins unbound for the run, the effect
+// objects' operations counted in the lookup table as above and the marker's
+// and the sparks' operations, not built yet, answered by the same counting
+// body. Counters: nanoseconds per tick of the seven updates, that time as a
+// share of the 33.3 ms logic tick, and the operations called per tick.
+constexpr uint32_t kUnbuiltStepCallees[] = {0x8212CCE0u, 0x8212CE18u, 0x8212D818u, 0x8212DF90u, 0x8212E660u};
+
+void UpdateAll(World& w) {
+    for (uint32_t i = 0; i < oi::kCars; ++i) {
+        w.ctx.r3 = Object(i);
+        __imp__sub_82126158(w.ctx, w.base());
+    }
+}
+
+template <bool kNative>
+void UpdateWithRealSteps(benchmark::State& state) {
+    World& w = TheWorld();
+    const bool before = FLAGS_native_race_overlays_storage_().get();
+    FLAGS_native_race_overlays_storage_().set(kNative);
+    for (const uint32_t step : co::tick::kUpdateSteps) guest::UnbindBody(step);
+    for (const uint32_t callee : kUnbuiltStepCallees) guest::BindBody(callee, &CountEffectCall);
+    UpdateAll(w);  // warm up
+    const uint64_t effect_calls = g_effect_calls, step_calls = g_step_calls;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        UpdateAll(w);
+        benchmark::ClobberMemory();
+    }
+    const auto end = std::chrono::steady_clock::now();
+    const double iterations = static_cast<double>(state.iterations());
+    const double tick_ns =
+        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()) / iterations;
+    state.counters["tick_ns"] = tick_ns;
+    state.counters["tick_share"] = tick_ns / kTickNs;
+    state.counters["operations_per_tick"] = static_cast<double>(g_effect_calls - effect_calls) / iterations;
+    state.counters["counted_steps_per_tick"] = static_cast<double>(g_step_calls - step_calls) / iterations;
+    for (const uint32_t callee : kUnbuiltStepCallees) guest::UnbindBody(callee);
+    for (const uint32_t step : co::tick::kUpdateSteps) guest::BindBody(step, &CountStepCall);
+    FLAGS_native_race_overlays_storage_().set(before);
+}
+
 BENCHMARK(TickAndRecord<false>)->Name("TickAndRecordTranslated")->Arg(1)->Arg(7);
 BENCHMARK(TickAndRecord<true>)->Name("TickAndRecordNative")->Arg(1)->Arg(7);
+BENCHMARK(UpdateWithRealSteps<false>)->Name("UpdateSevenCarsRealStepsTranslated");
+BENCHMARK(UpdateWithRealSteps<true>)->Name("UpdateSevenCarsRealStepsNative");
 
 }  // namespace

@@ -45,7 +45,7 @@ constexpr uint32_t kChildBlocks = 0x4A100000u;
 uint64_t g_operations = 0;
 void CountOperation(PPCContext& ctx, uint8_t*) {
     ++g_operations;
-    ctx.r3 = 0;  // no point added; not behind the camera
+    ctx.r3 = 0;  // no point added
 }
 void Slip(PPCContext& ctx, uint8_t*) { ctx.f1 = 0.5; }
 void HasPoint(PPCContext& ctx, uint8_t*) { ctx.r3 = 1; }
@@ -63,7 +63,7 @@ struct World {
         for (const uint32_t op :
              {es::fn::kTrailAddPoint, es::fn::kTrailSetLastPosition, es::fn::kSmokeEmit, es::fn::kSmokeSetVelocity,
               es::fn::kSmokeSetRegion, es::fn::kSmokeSetFrame, es::fn::kParticlesBEmit, es::fn::kParticlesBSetPosition,
-              es::fn::kParticlesCEmit, es::fn::kParticlesCSetPosition, es::fn::kIsBehindCamera})
+              es::fn::kParticlesCEmit, es::fn::kParticlesCSetPosition})
             image.PlaceInLookupTable(op, &CountOperation);
         guest::BindBody(ov::fn::kWheelSlip, &Slip);
         guest::BindBody(ov::fn::kHasPoint, &HasPoint);

@@ -122,7 +122,7 @@ PPC_FUNC_IMPL(__imp__sub_82125798) {
         if (!TakePoint(ctx, base, sites::kCPoint, j, false)) continue;
         ctx.r4 = Frame(ctx, frames::kWorldPoint);                             // addi r4,r1,80
         ctx.r3 = U32(ctx.r31);                                                // mr r3,r31
-        CallOperation(ctx, base, es::fn::kIsBehindCamera, sites::Point(sites::kCPoint, j, sites::kCBehind));  // bl CarOverlays::IsBehindCamera
+        Call(ctx, base, &sub_82124630, sites::Point(sites::kCPoint, j, sites::kCBehind));  // bl CarOverlays::IsBehindCamera
         if (U32(ctx.r3) == 0) {                                               // cmplwi cr6,r3,0; bne cr6
             ctx.f1 = LoadK(ctx, base, es::words::kZero);                      // lis r11; lfs f1,2612(r11)
             ctx.r4 = Frame(ctx, frames::kWorldPoint);                         // addi r4,r1,80

@@ -59,9 +59,10 @@ PPC_FUNC_IMPL(__imp__sub_82123300) {
 
 // sub_82124630 CarOverlays::IsBehindCamera(r3 this, r4 point): with E the
 // eye of the binding's camera pass (+800) and T the translation row of the
-// own view's body matrix, d = (p - E).(p - T) over x, y, z in the vector
-// unit (flushing); 0 when d is below ZERO, else 1 (a NaN too). r31 this,
-// r30 the point.
+// own view's body matrix, a = p - E and b = p - T lane by lane in the scalar
+// unit (no flushing), then d = a.z b.z + (a.y b.y + a.x b.x) in the vector
+// unit (denormal inputs and results flushed); 0 when d is below ZERO, else 1
+// (a NaN too). r31 this, r30 the point.
 PPC_FUNC_IMPL(__imp__sub_82124630) {
     guest_frames::Open(ctx, base, frames::kBehind, frames::kBehindSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
@@ -70,12 +71,17 @@ PPC_FUNC_IMPL(__imp__sub_82124630) {
     Call(ctx, base, &sub_82126550, sites::kBehindView);                       // bl CarOverlays::View
     Call(ctx, base, &sub_821268B0, sites::kBehindMatrix);                     // bl OverlayView::BodyMatrix
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + ms::kBindingPass);                  // lwz r11,800(r31)
-    LoadUnaligned(base, ctx.v[0], U32(ctx.r30));                              // the point
-    LoadUnaligned(base, ctx.v[13], U32(ctx.r11) + ms::kEye);                  // the eye
-    LoadUnaligned(base, ctx.v[12], U32(ctx.r3) + 48);                         // the matrix's fourth row
+    EnterScalar(ctx);
+    for (int k = 0; k < 3; ++k) {
+        ctx.f0 = Lfs(base, U32(ctx.r30) + 4 * k);                             // lfs f0,4k(r30)
+        ctx.f13 = Lfs(base, U32(ctx.r11) + ms::kEye + 4 * k);                 // lfs f13,400+4k(r11)
+        ctx.f12 = Lfs(base, U32(ctx.r3) + 48 + 4 * k);                        // lfs f12,48+4k(r3)
+        ctx.f13 = Fsubs(ctx.f0, ctx.f13);                                     // fsubs f13,f0,f13
+        ctx.f12 = Fsubs(ctx.f0, ctx.f12);                                     // fsubs f12,f0,f12
+        VSetWord(ctx.v[13], k, DoubleToSingleBits(ctx.f13));                  // lane k of a
+        VSetWord(ctx.v[12], k, DoubleToSingleBits(ctx.f12));                  // lane k of b
+    }
     EnterVector(ctx);
-    Vsubfp(ctx.v[13], ctx.v[0], ctx.v[13]);                                   // vsubfp v13,v0,v13
-    Vsubfp(ctx.v[12], ctx.v[0], ctx.v[12]);                                   // vsubfp v12,v0,v12
     Vmsum3fp(ctx.v[0], ctx.v[13], ctx.v[12]);                                 // vmsum3fp128 v0,v13,v12
     EnterScalar(ctx);
     ctx.f0 = SingleBitsToDouble(VWord(ctx.v[0], 0));                          // the sum's lane x

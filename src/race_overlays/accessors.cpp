@@ -72,13 +72,19 @@ inline constexpr uint32_t kTranslation = 48;
     using vector_library::MulF;
     using vector_library::Pin;
     using vector_library::SubF;
+    // The differences in the caller's scalar mode: a denormal operand or
+    // difference is kept here and only flushed where the products read it.
+    float a[3], b[3];
+    for (int k = 0; k < 3; ++k) {
+        a[k] = SubF(p[k], camera[k]);
+        b[k] = SubF(p[k], origin[k]);
+        Pin(a[k]);
+        Pin(b[k]);
+    }
     float d;
     {
         vector_library::FlushZone zone;
-        float a[3], b[3];
         for (int k = 0; k < 3; ++k) {
-            a[k] = SubF(p[k], camera[k]);
-            b[k] = SubF(p[k], origin[k]);
             Pin(a[k]);
             Pin(b[k]);
         }

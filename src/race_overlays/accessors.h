@@ -50,9 +50,11 @@ uint32_t OverlayViewPointPosition(uint8_t* base, uint32_t out, uint32_t view, ui
 
 // sub_82124630 CarOverlays::IsBehindCamera(car overlays, point): with a the
 // point less the camera pass's position (the pass at +800, its +400), b the
-// point less the own view's body translation (its matrix's +48), d = a.z b.z
-// + (a.y b.y + a.x b.x), every step single with denormals flushed; true when
-// d >= ZERO or d is a NaN. Called in the scalar mode, which it leaves.
+// point less the own view's body translation (its matrix's +48), each a
+// single subtraction in the scalar mode (denormals kept), and d = a.z b.z +
+// (a.y b.y + a.x b.x), each product and sum single with denormal inputs and
+// results flushed; true when d >= ZERO or d is a NaN. Called in the scalar
+// mode, which it leaves.
 bool IsBehindCamera(uint8_t* base, uint32_t car_overlays, uint32_t point);
 
 }  // namespace race_overlays

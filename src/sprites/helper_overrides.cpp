@@ -29,6 +29,14 @@ uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
 void AdaptReset(PPCContext& ctx, uint8_t* base) { ResetSprites(base, Low(ctx.r3), os::sprite_list::kCornerCount); }
 void AdaptReset2000(PPCContext& ctx, uint8_t* base) { ResetSprites(base, Low(ctx.r3), wl::kCornerCount); }
 
+// r3 and r4 the two vectors' addresses; the translation compares in the
+// scalar mode, so the flush bits are cleared first (a denormal equals only
+// itself).
+void AdaptEqual(PPCContext& ctx, uint8_t* base) {
+    guest::ClearFlushMode(ctx);
+    ctx.r3 = Equal4(base, Low(ctx.r3), Low(ctx.r4)) ? 1 : 0;
+}
+
 // r3 is not read; the pass index in r4.
 void AdaptLayer(PPCContext& ctx, uint8_t*) { ctx.r3 = LayerFor(Low(ctx.r4)); }
 
@@ -123,6 +131,7 @@ bool ScreenRectNativeAllowed() {
 // One line per override: guest address, the title's name, the adapter.
 #define QEL_SPRITE_OVERRIDES(X)                                      \
     X(8211EB60, "SpriteList::Reset", (&AdaptReset))                  \
+    X(82123300, "Vec4::Equal", (&AdaptEqual))                        \
     X(82126630, "CameraPassLayer", (&AdaptLayer))                    \
     X(82128E70, "ScreenRect::Record", (&AdaptRecord))                \
     X(82129280, "ScreenRect::Draw", (&AdaptDraw))                    \

@@ -9,7 +9,7 @@
 
 namespace sprites {
 
-inline constexpr size_t kHelperOverrideCount = 6;
+inline constexpr size_t kHelperOverrideCount = 7;
 extern const std::array<guest::OverrideRow, kHelperOverrideCount> kHelperOverrides;
 
 // Whether the screen rectangle's overrides may run the native: the logging

@@ -130,7 +130,7 @@ EffectStepsTest::EffectStepsTest() : set_(GetParam()), image_(oi::MakeOverlayIma
         for (uint32_t k = 0; k < answers_.rands_per_puff; ++k) stepper.Rand();
         (void)base;
     });
-    fakes_.Bind(es::fn::kIsBehindCamera, [this, log](PPCContext& ctx, uint8_t*) {
+    fakes_.BindBody(es::fn::kIsBehindCamera, [this, log](PPCContext& ctx, uint8_t*) {
         log(es::fn::kIsBehindCamera, ctx);
         Words4 p;
         for (uint32_t k = 0; k < 4; ++k) p[k] = Word(static_cast<uint32_t>(ctx.r4) + 4 * k);

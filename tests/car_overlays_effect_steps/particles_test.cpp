@@ -5,7 +5,10 @@
 #include "debug/draw_steps.h"
 #include "debug/flags.h"
 #include "effect_fixture.h"
+#include "guest/bound_body.h"
 #include "hooks/vehicle_speed.h"
+#include "race_overlays/accessors.h"
+#include "records/car_overlays_marker_steps.h"
 #include "records/overlay_views.h"
 #include "support/scoped_switch.h"
 #include "support/title_constants.h"
@@ -86,6 +89,42 @@ TEST_P(ParticlesTest, ACPointBehindTheCameraMovesItsSetWithoutAnEmission) {
 
 // With the transform listed in --debug_hide the point is handed on in model
 // space (the B set's point shifted, the C set's as the model gives it).
+// The C step with the real behind-the-camera test (its stand-in unbound),
+// against the model answering through the native test on the model's
+// image: the eye of the binding's camera pass 40 units to either side of
+// the body along x, so that the four points lie inside the sphere on one
+// side (emitted) and outside it on the other (moved only).
+TEST_P(ParticlesTest, TheCStepAsksTheBuiltBehindTheCameraTest) {
+    namespace ms = ::car_overlays::marker_steps;
+    guest::UnbindBody(es::fn::kIsBehindCamera);
+    constexpr uint32_t kPass = overlay_views::kCameraPasses + overlay_views::kCameraPassSize * 1;
+    constexpr uint32_t kScratchPoint = 0x4A7F0000u;
+    SetWord(kObject + ms::kBindingPass, kPass);
+    answers_.behind_camera = [this](const Words4& point) {
+        for (uint32_t k = 0; k < 4; ++k) model_image_.Write<uint32_t>(kScratchPoint + 4 * k, point[k]);
+        return race_overlays::IsBehindCamera(model_image_.base(), kObject, kScratchPoint) ? 1u : 0u;
+    };
+    const uint32_t translation = oi::Body(kOwnView) + overlay_views::rigid_body::kMatrix + 48;
+    std::vector<size_t> emitted;
+    for (const float side : {40.0f, -40.0f}) {
+        SCOPED_TRACE(side);
+        SetFloat(kPass + ms::kEye, Float(translation) + side);
+        SetFloat(kPass + ms::kEye + 4, Float(translation + 4));
+        SetFloat(kPass + ms::kEye + 8, Float(translation + 8));
+        // The model logs its questions of the test; the real test logs none.
+        ClearCalls();
+        std::vector<OpCall> expected;
+        for (const OpCall& call : RunModel(Step::kParticlesC))
+            if (call.callee != es::fn::kIsBehindCamera) expected.push_back(call);
+        RunTranslated(Step::kParticlesC);
+        EXPECT_EQ(Calls(), expected);
+        ExpectSameWords(Step::kParticlesC);
+        emitted.push_back(CallsTo(es::fn::kParticlesCEmit).size());
+        EXPECT_EQ(CallsTo(es::fn::kParticlesCSetPosition).size(), 4u);
+    }
+    EXPECT_EQ(emitted, (std::vector<size_t>{4, 0}));
+}
+
 TEST_P(ParticlesTest, AHiddenTransformLeavesThePointInModelSpace) {
     const test_support::ScopedText hide(FLAGS_debug_hide_storage_(), "820AB560");
     debug::ResetDrawStepsForTesting();

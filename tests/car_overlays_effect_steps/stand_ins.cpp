@@ -2,7 +2,9 @@
 // each runs the real function.
 #include "support/stand_in.h"
 
-// Vehicle::WheelSlip, Model::HasPoint and Model::PointPosition.
+// Vehicle::WheelSlip, Model::HasPoint and Model::PointPosition, and
+// CarOverlays::IsBehindCamera, which the ParticlesC step asks.
 QEL_TEST_STAND_IN(820C0180)
 QEL_TEST_STAND_IN(820D9DB0)
 QEL_TEST_STAND_IN(820DA988)
+QEL_TEST_STAND_IN(82124630)

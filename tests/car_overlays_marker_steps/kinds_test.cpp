@@ -100,6 +100,42 @@ TEST_P(KindsTest, BehindCameraIsTheSphereOverTheEyeAndTheBody) {
     }
 }
 
+// Denormals: the differences keep them (the scalar unit), the products read
+// them flushed. With the eye's x at 2^-125 and the point's at the largest
+// denormal, a.x is -(2^-126 + 2^-149) and d = 2^-125 - 2^-147 > 0; had the
+// difference flushed the point's x, a.x would be -2^-125 and d = -2^-125.
+TEST_P(KindsTest, BehindCameraKeepsDenormalsInItsDifferences) {
+    const float tiny = std::ldexp(1.0f, -125);
+    const float largest_denormal = std::ldexp(1.0f, -126) - std::ldexp(1.0f, -149);
+    const uint32_t pass = Word(kObject + ms::kBindingPass);
+    const Vec4 eye{tiny, -3.0f * tiny, 0.0f, 1.0f};
+    SetVec(pass + ms::kEye, eye);
+    model::Mat4 m = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -4.0f, -1.0f, 0.0f, 1};
+    SetBodyMatrix(m);
+    const Vec4 t{m[12], m[13], m[14], m[15]};
+    struct Case {
+        const char* name;
+        Vec4 p;
+        uint32_t expected;  // with a zero ZERO
+    } cases[] = {
+        {"DenormalPointKeptInItsDifference", {largest_denormal, 0.0f, 0.0f, 1.0f}, 1},
+        {"ZeroPointInstead", {0.0f, 0.0f, 0.0f, 1.0f}, 0},
+        {"DenormalDifferenceFlushedInTheProduct", {tiny + kDenormal, 0.0f, 0.0f, 1.0f}, 1},
+        {"DenormalEverywhere", {kDenormal, kDenormal, -kDenormal, kDenormal}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetVec(kA, c.p);
+        PPCContext ctx = test_support::MakeContext();
+        guest::SetFlushMode(ctx);
+        ctx.r3 = kObject;
+        ctx.r4 = kA;
+        const uint32_t got = static_cast<uint32_t>(RunWith(__imp__sub_82124630, ctx).r3);
+        EXPECT_EQ(got, model::IsBehindCamera(c.p, eye, t, k_.zero) ? 1u : 0u);
+        if (set_ == ConstantSet::kPlausible) EXPECT_EQ(got, c.expected);
+    }
+}
+
 // --- FlagsKind and MarkerKind ----------------------------------------------------
 // Save-flag patterns over a group: which of its ids have +2 set, and whether
 // the racer's own +0 / +4 are set.

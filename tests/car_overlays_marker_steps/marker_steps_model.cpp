@@ -72,10 +72,15 @@ bool Equal(const Vec4& a, const Vec4& b) {
 }
 
 bool IsBehindCamera(const Vec4& p, const Vec4& eye, const Vec4& translation, float zero) {
+    // The differences in the scalar unit (denormals kept); the vector unit's
+    // products then read them flushed.
     float a[3], b[3];
-    for (int k = 0; k < 3; ++k) {
-        a[k] = VSub(p[k], eye[k]);
-        b[k] = VSub(p[k], translation[k]);
+    {
+        PlainMode plain;
+        for (int k = 0; k < 3; ++k) {
+            a[k] = p[k] - eye[k];
+            b[k] = p[k] - translation[k];
+        }
     }
     const float d = VAdd(VAdd(0.0f, VMul(a[2], b[2])), VAdd(VMul(a[1], b[1]), VMul(a[0], b[0])));
     PlainMode plain;

@@ -186,11 +186,12 @@ TEST_P(Accessors, ModelPointsWithAndWithoutThePartsRecord) {
 bool BehindModel(const float (&p)[3], const float (&cam)[3], const float (&org)[3], float zero) {
     auto flush = [](float x) { return std::fpclassify(x) == FP_SUBNORMAL ? std::copysign(0.0f, x) : x; };
     float a[3], b[3];
-    for (int k = 0; k < 3; ++k) {
-        a[k] = flush(p[k] - cam[k]);
-        b[k] = flush(p[k] - org[k]);
+    for (int k = 0; k < 3; ++k) {  // the differences keep denormals
+        a[k] = p[k] - cam[k];
+        b[k] = p[k] - org[k];
     }
-    const float d = flush(flush(a[2] * b[2]) + flush(flush(a[1] * b[1]) + flush(a[0] * b[0])));
+    const auto mul = [&](float x, float y) { return flush(flush(x) * flush(y)); };
+    const float d = flush(mul(a[2], b[2]) + flush(mul(a[1], b[1]) + mul(a[0], b[0])));
     return d >= zero || std::isnan(d);
 }
 
@@ -221,53 +222,65 @@ TEST_P(Accessors, IsBehindCameraAsTheTitleStatesIt) {
     EXPECT_EQ(race_overlays::IsBehindCamera(image_.base(), co, kPoint), !(zero > 0.0f));
 }
 
-// The camera-side test in the instruction-level form the title's vector
-// code takes (vsubfp of the point and the two positions, vmsum3fp, then a
-// scalar compare with ZERO), a stand-in until its translation is listed,
-// against the native on two copies of one image.
-void BehindInInstructions(PPCContext& ctx, uint8_t* base) {
-    using namespace ppc_ops;
-    const uint32_t co = Low(ctx.r3), point = Low(ctx.r4);
-    const uint32_t pass = PPC_LOAD_U32(co + 800);
-    const uint32_t view = PPC_LOAD_U32(co + 4 + 4 * PPC_LOAD_U32(co + car_overlays::kOwnView));
-    const uint32_t body = PPC_LOAD_U32(PPC_LOAD_U32(view + overlay_views::view::kVehicle) + veh::kBody);
-    LoadUnaligned(base, ctx.v[0], point);
-    LoadUnaligned(base, ctx.v[1], pass + 400);
-    LoadUnaligned(base, ctx.v[2], body + overlay_views::rigid_body::kMatrix + 48);
-    EnterVector(ctx);
-    Vsubfp(ctx.v[3], ctx.v[0], ctx.v[1]);
-    Vsubfp(ctx.v[4], ctx.v[0], ctx.v[2]);
-    Vmsum3fp(ctx.v[5], ctx.v[3], ctx.v[4]);
-    EnterScalar(ctx);
-    const double d = static_cast<double>(VLane(ctx.v[5], 0));
-    const double zero = Lfs(base, 0x82000A34u);
-    ctx.r3 = d < zero ? 0 : 1;
-}
-
-TEST_P(Accessors, IsBehindCameraAgainstItsInstructions) {
+// Native against the translated function on two copies of the image, over
+// positions that mix zeros of both signs, denormals, NaN and plain values,
+// and the one pair of positions where a flushed difference would turn the
+// answer (the largest denormal against 2^-125).
+TEST_P(Accessors, IsBehindCameraAgainstItsTranslation) {
     constexpr uint32_t kPass = 0x4A700000u, kPoint = 0x4A701000u;
     const uint32_t co = oi::kOverlayObject;
     image_.Write<uint32_t>(co + car_overlays::kOwnView, 5);
     image_.Write<uint32_t>(co + 800, kPass);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float kValues[] = {0.0f, -0.0f, 1e-40f, -3.5f, 2.0f, 1e20f, nan, 7.25f};
-    for (uint32_t i = 0; i < 64; ++i) {
-        for (uint32_t k = 0; k < 3; ++k) {
-            image_.Write<float>(kPass + 400 + 4 * k, kValues[(i + k) % 8]);
-            image_.Write<float>(kPoint + 4 * k, kValues[(3 * i + 2 * k) % 8]);
-        }
-        const PPCContext ctx = [&] {
-            PPCContext c = test_support::CallerContext(co);
-            c.r4 = kGarbage | kPoint;
-            return c;
-        }();
+    const float tiny = std::ldexp(1.0f, -125);
+    const float kValues[] = {0.0f, -0.0f, 1e-40f, -3.5f, 2.0f, 1e20f, nan, 7.25f, tiny,
+                             std::ldexp(1.0f, -126) - std::ldexp(1.0f, -149)};
+    constexpr uint32_t kCount = sizeof(kValues) / sizeof(kValues[0]);
+    const uint32_t body = image_.Read<uint32_t>(oi::Vehicle(5) + veh::kBody);
+    const uint32_t origin = body + overlay_views::rigid_body::kMatrix + 48;
+    const auto check = [&](uint32_t point, const std::string& label) {
+        PPCContext ctx = test_support::CallerContext(co);
+        ctx.r4 = kGarbage | point;
+        // The translated function's own frame below r1 (its saved registers).
+        const uint32_t r1 = Low(ctx.r1);
+        const test_support::ScratchMask frame{{{r1 - 112, 112}}};
         const auto both = test_support::RunTwoForms(
-            image_, ctx, &BehindInInstructions,
+            image_, ctx, &__imp__sub_82124630,
             [](PPCContext& c, uint8_t* b) {
                 guest::ClearFlushMode(c);
                 c.r3 = race_overlays::IsBehindCamera(b, Low(c.r3), Low(c.r4));
-            });
-        for (const std::string& d : both.differences) ADD_FAILURE() << "case " << i << ": " << d;
+            },
+            frame);
+        for (const std::string& d : both.differences) ADD_FAILURE() << label << ": " << d;
+        return both.translated.r3;
+    };
+    const auto put = [&](uint32_t at, const float (&v)[3]) {
+        for (uint32_t k = 0; k < 3; ++k) image_.Write<float>(at + 4 * k, v[k]);
+    };
+    for (uint32_t i = 0; i < 100; ++i) {
+        for (uint32_t k = 0; k < 3; ++k) {
+            image_.Write<float>(kPass + 400 + 4 * k, kValues[(i + k) % kCount]);
+            image_.Write<float>(kPoint + 4 * k, kValues[(3 * i + 2 * k) % kCount]);
+            image_.Write<float>(origin + 4 * k, kValues[(7 * i + k) % kCount]);
+        }
+        check(kPoint, "case " + std::to_string(i));
+    }
+    // The pair that pins the differences' mode: d = 2^-125 - 2^-147, not
+    // -2^-125, so the answer is 1 with a zero ZERO.
+    put(kPass + 400, {tiny, -3.0f * tiny, 0.0f});
+    put(origin, {-4.0f, -1.0f, 0.0f});
+    put(kPoint, {std::ldexp(1.0f, -126) - std::ldexp(1.0f, -149), 0.0f, 0.0f});
+    const uint64_t pinned = check(kPoint, "largest denormal against 2^-125");
+    if (image_.Read<uint32_t>(0x82000A34u) == 0) {
+        EXPECT_EQ(pinned, 1u);
+    }
+    // The point's three words crossing 2^32: x at 0xFFFFFFF8, z at 0.
+    constexpr uint32_t kTop = 0xFFFFFFF8u;
+    put(kPass + 400, {10.0f, 2.0f, -4.0f});
+    put(origin, {-2.0f, 0.5f, 4.0f});
+    for (const float x : {4.0f, 10.0f, 30.0f}) {
+        put(kTop, {x, 1.25f, 0.0f});
+        check(kTop, "at the top of the window");
     }
 }
 

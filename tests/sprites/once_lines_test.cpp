@@ -29,6 +29,7 @@ void CallEveryRow(const GuestImage& image) {
             ctx.r3 = row.address == 0x8211EB60u || row.address == 0x821298C0u ? 0x40300000u : kRect;
             ctx.r4 = 2;
             PPCFunc* const override_fn = row.address == 0x8211EB60u   ? &sub_8211EB60
+                                         : row.address == 0x82123300u ? &sub_82123300
                                          : row.address == 0x82126630u ? &sub_82126630
                                          : row.address == 0x82128E70u ? &sub_82128E70
                                          : row.address == 0x82129280u ? &sub_82129280
@@ -36,7 +37,6 @@ void CallEveryRow(const GuestImage& image) {
                                                                       : &sub_82129940;
             override_fn(ctx, image.base());
         }
-        sprites::Equal4(image.base(), kRect, kRect + 16);
     }
 }
 

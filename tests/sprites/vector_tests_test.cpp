@@ -121,39 +121,37 @@ TEST_P(VectorTestsTest, EqualComparesTheFourLanesAsFloats) {
     EXPECT_TRUE(sprites::Equal4(image_.base(), kTop, kA));
 }
 
-// Vec4::Equal in the instruction-level form of a scalar compare chain
-// (lfs, fcmpu, bne per lane), a stand-in until its translation is listed,
-// against the native's adapter form on two copies of one image.
-void EqualInInstructions(PPCContext& ctx, uint8_t* base) {
-    using namespace ppc_ops;
-    EnterScalar(ctx);
-    const uint32_t a = static_cast<uint32_t>(ctx.r3), b = static_cast<uint32_t>(ctx.r4);
-    for (uint32_t k = 0; k < 16; k += 4) {
-        ctx.f0 = Lfs(base, a + k);
-        ctx.f13 = Lfs(base, b + k);
-        if (!(ctx.f0 == ctx.f13)) {
-            ctx.r3 = 0;
-            return;
-        }
-    }
-    ctx.r3 = 1;
-}
-
-TEST_P(VectorTestsTest, EqualAgainstItsInstructions) {
+// Vec4::Equal through its override, switch off and on, on two copies of one
+// image, entered with the flush bits set: the translation compares in the
+// scalar mode, so a denormal differs from zero in both forms. The pairs,
+// each way round, then a vector ending at the top of the window.
+TEST_P(VectorTestsTest, EqualInBothForms) {
     constexpr uint32_t kA = 0x40230000u, kB = 0x40230010u;
+    const auto check = [&](uint32_t a, uint32_t b, uint64_t want) {
+        const PPCContext ctx = Context(a, kHighWordGarbage | b);
+        const test_support::DifferentialOutcome both =
+            test_support::RunBothForms(image_, ctx, &sub_82123300, FLAGS_native_sprites_storage_());
+        for (const std::string& d : both.differences) ADD_FAILURE() << d;
+        EXPECT_EQ(both.native.r3, want);
+    };
     for (const PairCase& c : Pairs(image_.Read<float>(0x82000A34u))) {
         SCOPED_TRACE(c.name);
         for (uint32_t k = 0; k < 4; ++k) {
             image_.Write<float>(kA + 4 * k, c.a[k]);
             image_.Write<float>(kB + 4 * k, c.b[k]);
         }
-        PPCContext ctx = Context(kA, kHighWordGarbage | kB);
-        const auto both = test_support::RunTwoForms(image_, ctx, &EqualInInstructions, [](PPCContext& x, uint8_t* b) {
-            guest::ClearFlushMode(x);
-            x.r3 = sprites::Equal4(b, static_cast<uint32_t>(x.r3), static_cast<uint32_t>(x.r4)) ? 1 : 0;
-        });
-        for (const std::string& d : both.differences) ADD_FAILURE() << d;
+        const bool equal = c.a[0] == c.b[0] && c.a[1] == c.b[1] && c.a[2] == c.b[2] && c.a[3] == c.b[3];
+        check(kA, kB, equal ? 1 : 0);
+        check(kB, kA, equal ? 1 : 0);
     }
+    constexpr uint32_t kTop = 0xFFFFFFF0u;
+    for (uint32_t k = 0; k < 4; ++k) {
+        image_.Write<float>(kTop + 4 * k, k == 1 ? kDenormal : 0.5f * k);
+        image_.Write<float>(kA + 4 * k, k == 1 ? kDenormal : 0.5f * k);
+    }
+    check(kTop, kA, 1);
+    image_.Write<float>(kA + 4, 0.0f);
+    check(kTop, kA, 0);
 }
 
 TEST_P(VectorTestsTest, LayerForEachPassInBothForms) {

@@ -1,5 +1,7 @@
 #include "support/overlay_image.h"
 
+#include "records/car_overlays.h"
+
 namespace test_support::overlay_image {
 
 namespace ov = ::overlay_views;
@@ -99,6 +101,31 @@ GuestImage MakeOverlayImage(const OverlayImageOptions& options) {
         image.Write<uint32_t>(r + 8, 0xEEEEEEEEu);
     }
     return image;
+}
+
+void SetUpTickingObject(const GuestImage& image, uint32_t object, uint32_t car, uint32_t children,
+                        uint32_t child_table) {
+    namespace co = ::car_overlays;
+    image.Write<uint32_t>(object + co::kTable, co::kClassTable);
+    for (uint32_t n = 0; n < ov::view_table::kCount; ++n)
+        image.Write<uint32_t>(object + ov::view_table::Word(n), n < kCars ? View(n) : 0u);
+    for (uint32_t word = co::Child(co::Family::kTrail, 0); word < 432; word += 4) {
+        const uint32_t child = children + 0x40u * ((word - 148) / 4);
+        image.Write<uint32_t>(object + word, child);
+        image.Write<uint32_t>(child, child_table);
+    }
+    for (uint32_t w = 180; w < 200; w += 4) image.Write<uint32_t>(object + w, 0);  // not children
+    for (uint32_t w = 216; w < 328; w += 4) image.Write<uint32_t>(object + w, 0);
+    image.Write<uint32_t>(object + co::kViewportEntry, car % 2 == 0 ? 0u : 2u);
+    image.Write<uint32_t>(object + co::kOwnView, car);
+    image.Write<uint32_t>(object + co::kRaceKind, 0);
+    image.Write<uint32_t>(object + co::kSparksState, 1);
+    image.Write<uint32_t>(object + co::kMarkerShown, 1);
+    image.Write<uint32_t>(object + co::kRecordedMode, 0);
+    image.Write<uint32_t>(object + co::kBoundVehicle, Vehicle(car));
+    image.Write<uint32_t>(object + co::kBoundRacer, image.Read<uint32_t>(race::CarEntry(car) + ov::car_entry::kRacerId));
+    for (uint32_t k = 0; k < co::kMatrixBytes; k += 4)
+        image.Write<uint32_t>(CarModel(car) + co::kModelMatrix + k, image.Read<uint32_t>(Body(car) + ov::rigid_body::kMatrix + k));
 }
 
 void BindOverlayFakes(FakeCallees& fakes) {

@@ -94,4 +94,14 @@ struct OverlayImageOptions {
 GuestImage MakeOverlayImage(const OverlayImageOptions& options = {});
 void BindOverlayFakes(FakeCallees& fakes);
 
+// Makes `object` a steady CarOverlays record for car i: the class table,
+// the image's seven views in its view table, own view i, viewport entry 0
+// for even cars and 2 for odd ones, race kind 0, sparks state and marker
+// shown 1, recorded mode 0, bound to vehicle i and its racer, its child
+// words (+148 to +428 but the non-child words) fake blocks at `children` +
+// 0x40 a word, each holding `child_table`; and car model i's matrix made
+// the body's, so that a tick keeps the binding.
+void SetUpTickingObject(const GuestImage& image, uint32_t object, uint32_t car, uint32_t children,
+                        uint32_t child_table);
+
 }  // namespace test_support::overlay_image

@@ -1,0 +1,377 @@
+// CarOverlays::Tick for seven cars over 300 ticks, each car's overlays an
+// object of its own (own view i, its children fake blocks), against the
+// host models of the steps the tick runs in its order: the trail, smoke and
+// two particle steps (the effect steps' model, on a guest image) and the
+// spark step (its model over plain inputs, fed from the image as the view's
+// accessors read it). The cars slide and spin on surfaces 0 to 9 and
+// beyond, leave and regain the ground, move (body and model matrices moved
+// together, so no rebinding), lose and regain model points, touch walls and
+// each other (none, one or two contacts, with another object or without,
+// weak or strong, high or low), and their viewports change camera mode.
+// After each car and tick the effect objects' and the sparks' calls, the
+// title's random state and every word of the seven objects are compared
+// with the models'. The light-sprite, model-sprite and marker steps are
+// recording bodies here.
+#include <random>
+#include <string>
+
+#include "effect_fixture.h"
+#include "hooks/vehicle_speed.h"
+#include "marker_steps_model.h"
+#include "records/car_overlays_marker_steps.h"
+#include "frame_pacing/pass_facts.h"
+#include "frame_pacing/per_tick_work.h"
+#include "qel_pch.h"
+#include "records/overlay_views.h"
+#include "support/first_difference.h"
+#include "support/race_image.h"
+
+extern "C" {
+PPC_FUNC(sub_8215DEA0);
+}
+
+namespace car_overlays_effect_steps_test {
+namespace {
+namespace QEL_TEST_UNIT {
+
+namespace ov = ::overlay_views;
+namespace veh = ::overlay_views::vehicle;
+namespace ms = ::car_overlays::marker_steps;
+namespace sm = ::marker_steps_model;
+
+constexpr uint32_t kCars = 7;
+constexpr uint32_t kObjects = 0x4A000000u;      // object i at + 0x1000 i
+constexpr uint32_t kChildren = 0x4A100000u;     // object i's children at + 0x1000 i, 0x40 each
+constexpr uint32_t kChildTable = 0x4A200000u;
+constexpr uint32_t kChildSlots = 0x82F85000u;   // reset, update and record at + 0x10
+constexpr uint32_t kRandomState = 0x82638188u;
+// Car i's collision object and its two contacts (the second linked from the
+// first's +68).
+constexpr uint32_t Collision(uint32_t i) { return 0x4A300000u + 0x1000u * i; }
+constexpr uint32_t ContactAt(uint32_t i, uint32_t n) { return Collision(i) + 0x100u + 0x100u * n; }
+constexpr uint32_t Object(uint32_t i) { return kObjects + 0x1000u * i; }
+constexpr uint32_t Child(uint32_t i, uint32_t word) { return kChildren + 0x1000u * i + 0x40u * ((word - 148) / 4); }
+// The steps' r1: below the tick's and the update's frames.
+constexpr uint32_t kStepsR1 = kCaller - co::tick::frames::kTick - co::tick::frames::kUpdate;
+
+class WholeTick : public EffectStepsTest {
+protected:
+    WholeTick() {
+        for (uint32_t slot : {co::kSlotReset, co::kSlotUpdate, co::kSlotRecordPass}) {
+            const uint32_t fake = kChildSlots + 0x10u * slot;
+            image_.Write<uint32_t>(kChildTable + 4 * slot, fake);
+            fakes_.Bind(fake);
+        }
+        image_.Write<uint32_t>(co::kClassTable + 4 * co::kSlotReset, co::fn::kReset);
+        // The three steps the model does not take, as recording bodies.
+        for (const uint32_t step : {co::tick::kUpdateSteps[2], co::tick::kUpdateSteps[5], co::tick::kUpdateSteps[6]})
+            fakes_.BindBody(step);
+        // The sparks' operations, logged as the spark model gives them.
+        const auto spark = [this](sm::SparkCall::Kind kind) {
+            return [this, kind](PPCContext& ctx, uint8_t*) {
+                const uint32_t child = static_cast<uint32_t>(ctx.r3);
+                sm::SparkCall call{kind, child};
+                const auto vec = [this](uint32_t at) {
+                    sm::Vec4 v;
+                    for (int k = 0; k < 4; ++k) v[k] = image_.Read<float>(at + 4 * k);
+                    return v;
+                };
+                const auto half = [](uint64_t r, bool high) {
+                    return std::bit_cast<float>(static_cast<uint32_t>(high ? r >> 32 : r));
+                };
+                if (kind == sm::SparkCall::Kind::kStreak) {
+                    call.position = {half(ctx.r4, true), half(ctx.r4, false), half(ctx.r5, true), half(ctx.r5, false)};
+                    call.hit = static_cast<uint32_t>(ctx.r6);
+                    call.inside = static_cast<uint32_t>(ctx.r8);
+                } else {
+                    call.position = vec(static_cast<uint32_t>(ctx.r4));
+                    if (kind == sm::SparkCall::Kind::kEmit) call.strength = static_cast<float>(ctx.f2);
+                }
+                sparks_log_.push_back(call);
+            };
+        };
+        fakes_.BindBody(ms::fn::kSparksEmit, spark(sm::SparkCall::Kind::kEmit));
+        fakes_.BindBody(ms::fn::kSparksUpdateStreak, spark(sm::SparkCall::Kind::kStreak));
+        fakes_.BindBody(ms::fn::kSparksSetPosition, spark(sm::SparkCall::Kind::kSetPosition));
+        for (uint32_t i = 0; i < kCars; ++i) SetUpCar(i);
+        answers_.slip = [this](uint32_t vehicle, uint32_t wheel, float) {
+            for (uint32_t i = 0; i < kCars; ++i)
+                if (oi::Vehicle(i) == vehicle) return slips_[i][wheel & 3];
+            return 0.0f;
+        };
+        answers_.has_point = [this](uint32_t model, uint32_t point) {
+            for (uint32_t i = 0; i < kCars; ++i)
+                if (oi::CarModel(i) == model) return ((points_of_[i] >> (point & 31)) & 1) != 0;
+            return true;
+        };
+        model_image_ = image_.Clone();
+    }
+
+    void SetUpCar(uint32_t i) const {
+        const uint32_t object = Object(i);
+        oi::SetUpTickingObject(image_, object, i, Child(i, 148), kChildTable);
+        image_.Write<uint32_t>(object + co::kParameters, co::kParameterBlock);
+        image_.Write<uint32_t>(object + co::kRaceKind, i == 3 ? 3u : i == 5 ? 1u : 0u);  // car 5: no steps
+        image_.Write<uint32_t>(object + co::kCameraMode, 0);
+        for (uint32_t k = 0; k < co::kStepStateWords; ++k) image_.Write<uint32_t>(object + co::kStepState + 4 * k, 0);
+        image_.Write<uint32_t>(oi::Vehicle(i) + ov::vehicle::kWord340, Collision(i));
+        image_.Write<uint32_t>(Collision(i) + ms::contact::kFirst, 0);
+    }
+
+    // The car model's matrix made the body's, so that the tick keeps its
+    // binding.
+    void SyncModelMatrix(uint32_t i) const {
+        for (uint32_t k = 0; k < co::kMatrixBytes; k += 4)
+            Set<uint32_t>(oi::CarModel(i) + co::kModelMatrix + k,
+                          image_.Read<uint32_t>(oi::Body(i) + ov::rigid_body::kMatrix + k));
+    }
+
+    // One tick's world for car i, drawn from `random`.
+    void Shake(uint32_t i, std::mt19937& random) {
+        std::uniform_real_distribution<float> slip(-4.0f, 4.0f), spin(-80.0f, 80.0f), small(-0.25f, 0.25f),
+            step(-0.5f, 0.5f);
+        const uint32_t v = oi::Vehicle(i);
+        for (uint32_t w = 0; w < 4; ++w) {
+            const uint32_t kind = random() % 12;
+            Set<uint8_t>(v + veh::kOnGround + veh::kWheelStride * w, random() % 4 != 0 ? 1 : 0);
+            Set<uint16_t>(v + veh::kContacts + veh::kContactSize * w + veh::kSurfaceKind,
+                          static_cast<uint16_t>(kind == 11 ? 0xFFFF : kind));
+            SetFloat(v + veh::kSpin + veh::kWheelStride * w, spin(random));
+            slips_[i][w] = random() % 5 == 0 ? K(test_support::physics::kZeroWord) : slip(random);
+            const uint32_t c = v + veh::kContacts + veh::kContactSize * w + veh::kContactPoint;
+            SetFloat(c, (w & 1 ? 0.75f : -0.75f) + small(random));
+            SetFloat(c + 4, small(random));
+            SetFloat(c + 8, (w < 2 ? 1.25f : -1.5f) + small(random));
+            SetFloat(c + 12, 1.0f);
+            SetFloat(v + veh::kValue512 + veh::kWheelStride * w, small(random));
+        }
+        SetFloat(v + 48, spin(random));
+        SetFloat(v + veh::kFloat6256, small(random));
+        SetFloat(v + veh::kFloat6252, small(random));
+        points_of_[i] = static_cast<uint32_t>(random()) | 0x0000C0F0u * (random() % 2);
+        // Its contacts: none, one or two, around the body (a wall or another
+        // car: with an object or without), strong or weak, high or low.
+        const uint32_t contacts = random() % 3;
+        const uint32_t body = oi::Body(i) + ov::rigid_body::kPosition;
+        std::uniform_real_distribution<float> around(-3.0f, 3.0f), height(-0.5f, 2.0f), strength(0.0f, 12000.0f);
+        for (uint32_t n = 0; n < 2; ++n) {
+            const uint32_t c = ContactAt(i, n);
+            SetWord(c + ms::contact::kObject, 0x49E00000u + n);
+            Set<uint8_t>(c + ms::contact::kNoObject, random() % 2 ? 0 : 1);
+            SetFloat(c + ms::contact::kPosition, image_.Read<float>(body) + around(random));
+            SetFloat(c + ms::contact::kPosition + 4, image_.Read<float>(body + 4) + height(random));
+            SetFloat(c + ms::contact::kPosition + 8, image_.Read<float>(body + 8) + around(random));
+            SetFloat(c + ms::contact::kPosition + 12, 1.0f);
+            SetFloat(c + ms::contact::kStrength, strength(random));
+        }
+        SetWord(Collision(i) + ms::contact::kFirst, contacts > 0 ? ContactAt(i, 0) : 0u);
+        SetWord(ContactAt(i, 0) + ms::contact::kNext, contacts > 1 ? ContactAt(i, 1) : 0u);
+        // The body slides: its translation row moves.
+        const uint32_t row = oi::Body(i) + ov::rigid_body::kMatrix + 48;
+        for (uint32_t k = 0; k < 3; ++k) SetFloat(row + 4 * k, image_.Read<float>(row + 4 * k) + step(random));
+        SyncModelMatrix(i);
+    }
+
+    void ShakeViewports(std::mt19937& random) const {
+        for (uint32_t n = 0; n < oi::kViewports; ++n)
+            SetWord(oi::Viewport(n) + co::kViewportCameraMode, static_cast<uint32_t>(random() % 4));
+    }
+
+    // The model's tick of car i: the camera mode, then, when the race kind
+    // runs the steps (0 and 3), the modelled steps in the update's order (the
+    // other three are recording bodies).
+    std::vector<OpCall> ModelTick(uint32_t i, uint32_t steps_r1 = kStepsR1) {
+        std::vector<OpCall> calls;
+        const uint32_t object = Object(i);
+        const uint32_t kind = model_image_.Read<uint32_t>(object + co::kRaceKind);
+        // The tick takes the camera mode of the object's viewport first: the
+        // viewports table's entry for the viewport index of the object's
+        // viewport entry.
+        namespace ve = ::overlay_views::viewport_entries;
+        const uint32_t entry = ve::kTable + ve::kSize * model_image_.Read<uint32_t>(object + co::kViewportEntry);
+        const uint32_t index = model_image_.Read<uint32_t>(entry + ve::kViewport);
+        const uint32_t table = model_image_.Read<uint32_t>(co::kViewportsWord);
+        const uint32_t viewport = model_image_.Read<uint32_t>(table + 4 * index);
+        model_image_.Write<uint32_t>(object + co::kCameraMode,
+                                     model_image_.Read<uint32_t>(viewport + co::kViewportCameraMode));
+        if (kind != 0 && kind != 3) return calls;
+        EffectStepsModel model(model_image_, answers_);
+        for (auto part : {model.UpdateTrails(object, steps_r1), model.UpdateSmoke(object, steps_r1)})
+            calls.insert(calls.end(), part.begin(), part.end());
+        const auto b = model.UpdateParticlesB(object, steps_r1);
+        calls.insert(calls.end(), b.begin(), b.end());
+        ModelSparks(i);
+        // The spark step keeps its temporaries in its frame, which the model
+        // does not write; the later steps' fakes read past their own words
+        // into it, so the model's stack takes the translation's there.
+        for (uint32_t a = steps_r1 - ms::frames::kSparks; a < steps_r1; a += 4)
+            model_image_.Write<uint32_t>(a, image_.Read<uint32_t>(a));
+        const auto c = model.UpdateParticlesC(object, steps_r1);
+        calls.insert(calls.end(), c.begin(), c.end());
+        return calls;
+    }
+
+    // The spark step of car i on the model's image: its inputs as the view's
+    // accessors give them, its calls into sparks_model_, +812 written.
+    void ModelSparks(uint32_t i) {
+        const GuestImage& m = model_image_;
+        const auto vec = [&m](uint32_t at) {
+            sm::Vec4 v;
+            for (int k = 0; k < 4; ++k) v[k] = m.Read<float>(at + 4 * k);
+            return v;
+        };
+        const sm::Constants k = sm::Constants::Of(set_);
+        sm::SparksInput in;
+        in.body = vec(oi::Body(i) + ov::rigid_body::kPosition);
+        for (uint32_t n = 0; n < 8; ++n) {
+            // OverlayView::ModelPoint: ZERO words without a model-point object.
+            if (m.Read<uint32_t>(oi::Vehicle(i) + veh::kModelPoints) == 0) {
+                in.points[n] = {k.zero, k.zero, k.zero, k.zero};
+            } else {
+                in.points[n] = vec(oi::PointOf(oi::ModelPoints(i), n));
+                in.points[n].w = k.one;
+            }
+        }
+        for (uint32_t n = 0; n < 16; ++n) in.body_matrix[n] = m.Read<float>(oi::Body(i) + ov::rigid_body::kMatrix + 4 * n);
+        const auto contact = [&](uint32_t c) -> std::optional<sm::Contact> {
+            if (c == 0) return std::nullopt;
+            return sm::Contact{vec(c + ms::contact::kPosition), m.Read<float>(c + ms::contact::kStrength),
+                               m.Read<uint8_t>(c + ms::contact::kNoObject) == 0};
+        };
+        const uint32_t c1 = m.Read<uint32_t>(Collision(i) + ms::contact::kFirst);
+        in.first = contact(c1);
+        in.second = contact(c1 != 0 ? m.Read<uint32_t>(c1 + ms::contact::kNext) : 0u);
+        in.speed = hooks::Vehicle_GetSpeedKmh(m.base(), oi::Vehicle(i));
+        in.camera_mode = m.Read<uint32_t>(Object(i) + co::kCameraMode);
+        const sm::SparksOutput out = sm::Sparks(in, k);
+        for (sm::SparkCall call : out.calls) {
+            call.child = m.Read<uint32_t>(Object(i) + ms::kSparks + 4 * call.child);
+            sparks_model_.push_back(call);
+        }
+        m.Write<uint32_t>(Object(i) + co::kSparksState, out.state);
+    }
+
+    void TickTranslated(uint32_t i) {
+        PPCContext ctx = test_support::MakeContext(kCaller);
+        ctx.r3 = Object(i);
+        ctx.lr = 0x82F00100u;
+        __imp__sub_82126220(ctx, image_.base());
+        EXPECT_EQ(static_cast<uint32_t>(ctx.r1), kCaller);
+    }
+
+    std::array<std::array<float, 4>, kCars> slips_{};
+    std::array<uint32_t, kCars> points_of_{};
+    std::vector<sm::SparkCall> sparks_log_, sparks_model_;
+};
+
+TEST_P(WholeTick, SevenCarsOverThreeHundredTicksFollowTheModel) {
+    std::mt19937 random(0x5EED7u);
+    const uint32_t first_state = Word(kRandomState);
+    uint64_t emitted = 0, sparked = 0;
+    for (int tick = 0; tick < 300; ++tick) {
+        ShakeViewports(random);
+        for (uint32_t i = 0; i < kCars; ++i) Shake(i, random);
+        for (uint32_t i = 0; i < kCars; ++i) {
+            ClearCalls();
+            sparks_log_.clear();
+            sparks_model_.clear();
+            TickTranslated(i);
+            const std::vector<OpCall> expected = ModelTick(i);
+            ASSERT_EQ(Calls().size(), expected.size()) << "tick " << tick << " car " << i;
+            for (size_t n = 0; n < expected.size(); ++n)
+                ASSERT_EQ(Calls()[n], expected[n]) << "tick " << tick << " car " << i << " call " << n;
+            ASSERT_EQ(sparks_log_.size(), sparks_model_.size()) << "tick " << tick << " car " << i;
+            for (size_t n = 0; n < sparks_model_.size(); ++n)
+                ASSERT_TRUE(sparks_log_[n] == sparks_model_[n]) << "tick " << tick << " car " << i << " spark call " << n;
+            for (const sm::SparkCall& call : sparks_model_) sparked += call.kind == sm::SparkCall::Kind::kEmit;
+            emitted += expected.size();
+        }
+        ASSERT_EQ(Word(kRandomState), model_image_.Read<uint32_t>(kRandomState)) << "tick " << tick;
+        for (uint32_t i = 0; i < kCars; ++i)
+            ASSERT_EQ(test_support::FirstDifference(image_, model_image_, Object(i), co::kSize), "")
+                << "tick " << tick << " car " << i;
+    }
+    EXPECT_GT(emitted, 1000u) << "the run reaches the effect objects";
+    EXPECT_NE(Word(kRandomState), first_state) << "the puffs drew from the random state";
+    EXPECT_GT(sparked, 100u) << "the contacts throw sparks";
+}
+
+// The race overlays task's 25 slots, the seven objects in slots 2 to 8, and
+// frame pacing's replacement of the overlays' update on logic passes: each
+// object's tick (class slot 4, reaching CarOverlays::Update with the real
+// effect steps) then each object's recording pass (class slot 5), which
+// leaves the camera mode in +788. The override runs the slots on a 112-byte
+// frame of its own, below which the tick's and the update's lie.
+class WholeTickThroughPacing : public WholeTick {
+protected:
+    static constexpr uint32_t kSlots = test_support::kScratch + 0x5000;
+    static constexpr uint32_t kPacingFrame = 112;
+    WholeTickThroughPacing() {
+        frame_pacing::ResetPassFactsForTesting();
+        frame_pacing::ResetPerTickWorkForTesting();
+        frame_pacing::GameMessages_SetInRace(true);
+        frame_pacing::GameMessages_SetRenderOnlyPass(false);
+        SetWord(co::kClassTable + 4 * co::kSlotUpdate, co::fn::kTick);
+        SetWord(co::kClassTable + 4 * co::kSlotRecordSprites, co::fn::kRecordSprites);
+        image_.PlaceInLookupTable(co::fn::kReset, &sub_82123880);
+        image_.PlaceInLookupTable(co::fn::kTick, &sub_82126220);
+        image_.PlaceInLookupTable(co::fn::kRecordSprites, &sub_82122958);
+        for (uint32_t slot = 0; slot < 25; ++slot) SetWord(kSlots + 4 * slot, slot >= 2 && slot < 2 + kCars ? Object(slot - 2) : 0u);
+    }
+    ~WholeTickThroughPacing() override {
+        frame_pacing::ResetPerTickWorkForTesting();
+        frame_pacing::ResetPassFactsForTesting();
+    }
+};
+
+TEST_P(WholeTickThroughPacing, FramePacingReachesEachCarsUpdate) {
+    std::mt19937 random(0xFACEu);
+    uint64_t emitted = 0;
+    for (int tick = 0; tick < 30; ++tick) {
+        ShakeViewports(random);
+        for (uint32_t i = 0; i < kCars; ++i) Shake(i, random);
+        ClearCalls();
+        sparks_log_.clear();
+        sparks_model_.clear();
+        PPCContext ctx = test_support::MakeContext(kCaller);
+        ctx.r3 = kSlots;
+        sub_8215DEA0(ctx, image_.base());
+        std::vector<OpCall> expected;
+        for (uint32_t i = 0; i < kCars; ++i) {
+            const auto calls = ModelTick(i, kStepsR1 - kPacingFrame);
+            expected.insert(expected.end(), calls.begin(), calls.end());
+        }
+        for (uint32_t i = 0; i < kCars; ++i)
+            model_image_.Write<uint32_t>(Object(i) + co::kRecordedMode,
+                                         model_image_.Read<uint32_t>(Object(i) + co::kCameraMode));
+        // The smoke frame's last two words (handed to SetFrame and Emit) are
+        // not the step's: they hold what an earlier car's spark step left on
+        // the stack, which the model, run after the whole pass, cannot see.
+        const auto written = [](std::vector<OpCall> calls) {
+            for (OpCall& call : calls) {
+                const bool frame = call.callee == es::fn::kSmokeSetFrame || call.callee == es::fn::kSmokeEmit;
+                if (frame && call.data.size() == 24) call.data[22] = call.data[23] = 0;
+            }
+            return calls;
+        };
+        const std::vector<OpCall> got = written(Calls()), want = written(expected);
+        ASSERT_EQ(got.size(), want.size()) << "tick " << tick;
+        for (size_t n = 0; n < want.size(); ++n) ASSERT_EQ(got[n], want[n]) << "tick " << tick << " call " << n;
+        ASSERT_TRUE(sparks_log_ == sparks_model_) << "tick " << tick;
+        emitted += expected.size();
+        ASSERT_EQ(Word(kRandomState), model_image_.Read<uint32_t>(kRandomState)) << "tick " << tick;
+        for (uint32_t i = 0; i < kCars; ++i)
+            ASSERT_EQ(test_support::FirstDifference(image_, model_image_, Object(i), co::kSize), "")
+                << "tick " << tick << " car " << i;
+    }
+    EXPECT_GT(emitted, 100u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, WholeTickThroughPacing,
+                         testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
+
+INSTANTIATE_TEST_SUITE_P(Sets, WholeTick, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
+}  // namespace car_overlays_effect_steps_test
