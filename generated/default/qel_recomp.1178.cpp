@@ -15,6 +15,7 @@
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/ui_movies.h"
+#include "ui_movie_arrays.h"
 
 namespace um = ui_movies;
 namespace pt = ui_movies::pairs;
@@ -118,27 +119,13 @@ PPC_FUNC_IMPL(__imp__sub_8211C168) {
 
 // sub_8211B458 UiMovies::PushBack(r3 table, r4 address of a pair): a full
 // array (count at or above capacity) first grown to twice its capacity; the
-// pair at the count, the count plus 1. r31 the table, r30 the pair.
+// pair at the count, the count plus 1. r31 the table, r30 the pair
+// (ui_movie_arrays.h).
 PPC_FUNC_IMPL(__imp__sub_8211B458) {
     guest_frames::Open(ctx, base, frames::kPushBack, frames::kPushBackSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
     ctx.r30 = U32(ctx.r4);                                                    // mr r30,r4
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + pt::kCount);                        // lwz r11,8(r31)
-    ctx.r10 = PPC_LOAD_U32(U32(ctx.r31) + pt::kCapacity);                     // lwz r10,4(r31)
-    if (U32(ctx.r11) >= U32(ctx.r10)) {                                       // cmplw cr6,r11,r10; blt cr6
-        ctx.r4 = Rlwinm(ctx.r10, 1, 0, 30);                                   // rlwinm r4,r10,1,0,30
-        Call(ctx, base, &sub_8211B160, sites::kPushBackGrow);                 // bl UiMovies::Grow
-    }
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + pt::kCount);                        // lwz r11,8(r31)
-    ctx.r10 = PPC_LOAD_U32(U32(ctx.r31) + pt::kArray);                        // lwz r10,0(r31)
-    ctx.r9 = Rlwinm(ctx.r11, pt::kPairShift, 0, 28);                          // rlwinm r9,r11,3,0,28
-    ctx.r10 = U32(ctx.r10 + ctx.r9);                                          // add r10,r10,r9
-    ctx.r8 = PPC_LOAD_U32(U32(ctx.r30) + pt::kKey);                           // lwz r8,0(r30)
-    ctx.r7 = PPC_LOAD_U32(U32(ctx.r30) + pt::kValue);                         // lwz r7,4(r30)
-    PPC_STORE_U32(U32(ctx.r10) + pt::kKey, U32(ctx.r8));                      // stw r8,0(r10)
-    PPC_STORE_U32(U32(ctx.r10) + pt::kValue, U32(ctx.r7));                    // stw r7,4(r10)
-    ctx.r11 = U32(ctx.r11 + 1);                                               // addi r11,r11,1
-    PPC_STORE_U32(U32(ctx.r31) + pt::kCount, U32(ctx.r11));                   // stw r11,8(r31)
+    ui_movie_arrays::PushBack(ctx, base, ui_movie_arrays::kPairs, &sub_8211B160, sites::kPushBackGrow);
     guest_frames::Close(ctx, base, frames::kPushBack, frames::kPushBackSaved);
 }
 
@@ -147,52 +134,12 @@ PPC_FUNC_IMPL(__imp__sub_8211B458) {
 // 0x20000000) from operator new, its n pairs {0, 0}, the first min(n,
 // capacity) old slots copied (counted or not), the old array to operator
 // delete, and the new array and capacity n in the table; the count stays.
-// r31 the table, r30 n, r29 the new array, r28 the old, r27 the copied.
+// r31 the table, r30 n (ui_movie_arrays.h).
 PPC_FUNC_IMPL(__imp__sub_8211B160) {
     guest_frames::Open(ctx, base, frames::kGrow, frames::kGrowSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
     ctx.r30 = U32(ctx.r4);                                                    // mr r30,r4
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + pt::kCapacity);                     // lwz r11,4(r31)
-    if (U32(ctx.r30) == U32(ctx.r11)) {                                       // cmplw cr6,r30,r11; beq cr6
-        guest_frames::Close(ctx, base, frames::kGrow, frames::kGrowSaved);
-        return;
-    }
-    ctx.r10 = Lis(pt::kOversized);                                            // lis r10,8192
-    if (U32(ctx.r30) >= U32(ctx.r10)) {                                       // cmplw cr6,r30,r10; blt cr6
-        ctx.r3 = pt::kOversizedRequest;                                       // li r3,-1
-    } else {
-        ctx.r3 = Rlwinm(ctx.r30, pt::kPairShift, 0, 28);                      // rlwinm r3,r30,3,0,28
-    }
-    Call(ctx, base, &sub_825A6880, sites::kGrowNew);                          // bl operator new
-    ctx.r29 = U32(ctx.r3);                                                    // mr r29,r3
-    ctx.r10 = 0;                                                              // li r10,0
-    ctx.r9 = 0;                                                               // li r9,0
-    ctx.r11 = U32(ctx.r29);                                                   // mr r11,r29
-    while (U32(ctx.r9) < U32(ctx.r30)) {                                      // cmplw cr6,r9,r30; bge cr6
-        PPC_STORE_U32(U32(ctx.r11) + pt::kKey, U32(ctx.r10));                 // stw r10,0(r11)
-        PPC_STORE_U32(U32(ctx.r11) + pt::kValue, U32(ctx.r10));               // stw r10,4(r11)
-        ctx.r11 = U32(ctx.r11 + pt::kPairBytes);                              // addi r11,r11,8
-        ctx.r9 = U32(ctx.r9 + 1);                                             // addi r9,r9,1
-    }
-    ctx.r28 = PPC_LOAD_U32(U32(ctx.r31) + pt::kArray);                        // lwz r28,0(r31)
-    ctx.r27 = PPC_LOAD_U32(U32(ctx.r31) + pt::kCapacity);                     // lwz r27,4(r31)
-    if (U32(ctx.r30) < U32(ctx.r27)) ctx.r27 = U32(ctx.r30);                  // cmplw; bge: mr r27,r30
-    ctx.r9 = 0;                                                               // li r9,0
-    ctx.r11 = U32(ctx.r29);                                                   // mr r11,r29
-    ctx.r10 = U32(ctx.r28);                                                   // mr r10,r28
-    while (U32(ctx.r9) < U32(ctx.r27)) {                                      // cmplw cr6,r9,r27; bge cr6
-        ctx.r8 = PPC_LOAD_U32(U32(ctx.r10) + pt::kKey);                       // lwz r8,0(r10)
-        ctx.r7 = PPC_LOAD_U32(U32(ctx.r10) + pt::kValue);                     // lwz r7,4(r10)
-        PPC_STORE_U32(U32(ctx.r11) + pt::kKey, U32(ctx.r8));                  // stw r8,0(r11)
-        PPC_STORE_U32(U32(ctx.r11) + pt::kValue, U32(ctx.r7));                // stw r7,4(r11)
-        ctx.r10 = U32(ctx.r10 + pt::kPairBytes);                              // addi r10,r10,8
-        ctx.r11 = U32(ctx.r11 + pt::kPairBytes);                              // addi r11,r11,8
-        ctx.r9 = U32(ctx.r9 + 1);                                             // addi r9,r9,1
-    }
-    ctx.r3 = U32(ctx.r28);                                                    // mr r3,r28
-    Call(ctx, base, &sub_825A70E8, sites::kGrowDelete);                       // bl operator delete
-    PPC_STORE_U32(U32(ctx.r31) + pt::kArray, U32(ctx.r29));                   // stw r29,0(r31)
-    PPC_STORE_U32(U32(ctx.r31) + pt::kCapacity, U32(ctx.r30));                // stw r30,4(r31)
+    ui_movie_arrays::Grow(ctx, base, ui_movie_arrays::kPairs, sites::kGrowNew, sites::kGrowDelete);
     guest_frames::Close(ctx, base, frames::kGrow, frames::kGrowSaved);
 }
 

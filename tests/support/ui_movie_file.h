@@ -12,17 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "records/ui_movies.h"
 #include "support/guest_image.h"
 
 namespace test_support::ui_movie {
 
-inline constexpr uint32_t kScene = 0x53434500u;      // "SCE"
-inline constexpr uint32_t kGroup = 0x47525000u;      // "GRP"
-inline constexpr uint32_t kTransform = 0x54464D00u;  // "TFM"
-inline constexpr uint32_t kText = 0x54585400u;       // "TXT"
-inline constexpr uint32_t kPicture = 0x50494300u;    // "PIC"
-inline constexpr uint32_t kPrimitive = 0x50524D00u;  // "PRM"
-inline constexpr uint32_t kEnd = 0x54524D00u;        // "TRM"
+inline constexpr uint32_t kScene = ui_movies::tag::kScene;
+inline constexpr uint32_t kGroup = ui_movies::tag::kGroup;
+inline constexpr uint32_t kTransform = ui_movies::tag::kTransform;
+inline constexpr uint32_t kText = ui_movies::tag::kText;
+inline constexpr uint32_t kPicture = ui_movies::tag::kPicture;
+inline constexpr uint32_t kPrimitive = ui_movies::tag::kPrimitive;
+inline constexpr uint32_t kEnd = ui_movies::tag::kEnd;
 inline constexpr uint32_t kAnimationTag = 0x414E4D00u;  // an animation chunk's tag (nothing reads it)
 inline constexpr uint32_t kEndBytes = 16;               // the TRM chunk's size
 

@@ -167,12 +167,26 @@ inline constexpr uint32_t kLoaded = 0x9FD0;        // published last by the comp
 inline constexpr uint32_t kId = 0x9FD4;
 inline constexpr uint32_t kLastStarted = 0x9FD8;   // 40 bytes
 // Sixteen bytes the title leaves unused, past the 0xA000 bytes frame pacing
-// keeps per update (src/frame_pacing/ui_movie_replay.h).
+// keeps per update (src/frame_pacing/ui_movie_replay.h). The loader keeps
+// there the resource id it asked for, so that the completion can bound its
+// walks by the resource's size and name it when it refuses a file.
+// The load's state word there tells an unload that the read is pending.
 inline constexpr uint32_t kSpare = 0xA000;
+inline constexpr uint32_t kLoadState = 0xA000;
+inline constexpr uint32_t kResource = 0xA004;
+inline constexpr uint32_t kTicket = 0xA008;  // the archive's ticket for the request
+inline constexpr uint32_t kBuffer = 0xA00C;  // the request's buffer
 inline constexpr uint32_t kBytes = 40976;
 inline constexpr uint32_t kCopyCount = 3;
 static_assert(kSpare + 16 == kBytes);
 }  // namespace movie
+
+// The load's state word (+0xA000): requested from the request until the
+// completion is done with the record; idle before and after.
+namespace load_state {
+inline constexpr uint32_t kIdle = 0;
+inline constexpr uint32_t kRequested = 1;
+}  // namespace load_state
 
 // A texture slot (12 bytes): the texture, its level 0's width and height.
 namespace texture_slot {
@@ -258,6 +272,35 @@ inline constexpr uint32_t kFind = 0x8211B3F0u;
 inline constexpr uint32_t kPushBack = 0x8211B458u;
 inline constexpr uint32_t kIsLoaded = 0x8211BE98u;
 inline constexpr uint32_t kSet = 0x8211C168u;
+// The game's side: the load.
+inline constexpr uint32_t kSlotsGrow = 0x8211A788u;
+inline constexpr uint32_t kSlotsPushBack = 0x8211AE68u;
+inline constexpr uint32_t kOnFileLoaded = 0x8211E500u;
+inline constexpr uint32_t kLoadFile = 0x8211E798u;
+inline constexpr uint32_t kLoad = 0x8211E808u;
+// The movie's members, not built here.
+inline constexpr uint32_t kConstruct = 0x8211E1C0u;
+inline constexpr uint32_t kInitAnimationLists = 0x8211A9E8u;
+inline constexpr uint32_t kAssignLayers = 0x8211BD10u;
+inline constexpr uint32_t kClearTextIds = 0x8211A6C0u;
+inline constexpr uint32_t kFreeTexts = 0x8211AC90u;
+inline constexpr uint32_t kRegisterNamed = 0x8211E378u;
+inline constexpr uint32_t kReleaseBuffers = 0x8211B540u;
+inline constexpr uint32_t kDestruct = 0x8211E160u;
+// The unloads.
+inline constexpr uint32_t kUnload = 0x8211E258u;
+inline constexpr uint32_t kUnloadEach = 0x8211E2C8u;
+inline constexpr uint32_t kUnloadAll = 0x8211E370u;
+inline constexpr uint32_t kCancel = 0x8209DB20u;
+// The archive, the pages, the package and the texture description.
+inline constexpr uint32_t kResourceSize = 0x820A0678u;
+inline constexpr uint32_t kResourceById = 0x8209DE48u;
+inline constexpr uint32_t kVirtualAlloc = 0x82295398u;
+inline constexpr uint32_t kVirtualFree = 0x82295330u;
+inline constexpr uint32_t kPackageConstruct = 0x82596E68u;
+inline constexpr uint32_t kPackageLoad = 0x82596F68u;
+inline constexpr uint32_t kPackageResource = 0x82597118u;
+inline constexpr uint32_t kLevelDesc = 0x822A4F60u;
 // What they call.
 inline constexpr uint32_t kOperatorNew = 0x825A6880u;
 inline constexpr uint32_t kOperatorNewArray = 0x825A6940u;
@@ -280,7 +323,25 @@ inline constexpr uint32_t kSetPair = 80;  // the appended pair in Set's frame
 inline constexpr uint32_t kIsLoaded = 96, kIsLoadedSaved = 0;
 inline constexpr uint32_t kIsLoadedId = 80;  // the id's word in IsLoaded's frame
 inline constexpr uint32_t kReset = 112, kResetSaved = 2;
+inline constexpr uint32_t kSlotsGrow = 128, kSlotsGrowSaved = 5;
+inline constexpr uint32_t kSlotsPushBack = 112, kSlotsPushBackSaved = 2;
+inline constexpr uint32_t kLoad = 128, kLoadSaved = 3;
+inline constexpr uint32_t kLoadId = 80, kLoadMovie = 84;  // Load's id and movie words
+inline constexpr uint32_t kLoadFile = 112, kLoadFileSaved = 2;
+inline constexpr uint32_t kOnFileLoaded = 224, kOnFileLoadedSaved = 8;
+inline constexpr uint32_t kDescription = 80;  // the completion's level description, 32 bytes
+inline constexpr uint32_t kSlotWord = 112;    // the slot handed to TextureSlots::PushBack
+inline constexpr uint32_t kUnload = 112, kUnloadSaved = 2;
+inline constexpr uint32_t kUnloadId = 80, kUnloadValue = 84;  // Unload's id and 0 words
+inline constexpr uint32_t kUnloadEach = 112, kUnloadEachSaved = 2;
 }  // namespace frames
+
+// The loader's page requests: commit, read-write; release.
+inline constexpr uint32_t kCommit = 0x1000u;
+inline constexpr uint32_t kReadWrite = 4;
+inline constexpr uint32_t kRelease = 0x8000u;
+inline constexpr uint32_t kSlotsOversized = 0x40000000u;  // TextureSlots::Grow asks 0xFFFFFFFF from here
+inline constexpr uint32_t kHolderBytes = 24;
 
 // Return addresses the title's layout does not fix, each inside its caller.
 namespace sites {
@@ -302,6 +363,47 @@ inline constexpr uint32_t kResetGraphicsFirst = fn::kReset + 0x30;
 inline constexpr uint32_t kResetList = fn::kReset + 0x40;
 inline constexpr uint32_t kResetGraphicsSecond = fn::kReset + 0x54;
 inline constexpr uint32_t kResetRenderer = fn::kReset + 0x64;
+inline constexpr uint32_t kSlotsGrowNew = fn::kSlotsGrow + 0x50;
+inline constexpr uint32_t kSlotsGrowDelete = fn::kSlotsGrow + 0xBC;
+inline constexpr uint32_t kSlotsPushBackGrow = fn::kSlotsPushBack + 0x30;
+inline constexpr uint32_t kLoadFind = fn::kLoad + 0x28;
+inline constexpr uint32_t kLoadNew = fn::kLoad + 0x3C;
+inline constexpr uint32_t kLoadConstruct = fn::kLoad + 0x4C;
+inline constexpr uint32_t kLoadInit = fn::kLoad + 0x54;
+inline constexpr uint32_t kLoadFile = fn::kLoad + 0x68;
+inline constexpr uint32_t kLoadSet = fn::kLoad + 0x84;
+inline constexpr uint32_t kLoadFileSize = fn::kLoadFile + 0x1C;
+inline constexpr uint32_t kLoadFileAlloc = fn::kLoadFile + 0x34;
+inline constexpr uint32_t kLoadFileRequest = fn::kLoadFile + 0x5C;
+inline constexpr uint32_t kDoneCheck = fn::kOnFileLoaded + 0x28;
+inline constexpr uint32_t kDoneSize = fn::kOnFileLoaded + 0x30;
+inline constexpr uint32_t kDoneAlloc = fn::kOnFileLoaded + 0x70;       // + 4 per copy
+inline constexpr uint32_t kDoneCopy = fn::kOnFileLoaded + 0x90;        // + 4 per copy
+inline constexpr uint32_t kDoneFixUp = fn::kOnFileLoaded + 0xB0;       // + 4 per copy
+inline constexpr uint32_t kDoneScene = fn::kOnFileLoaded + 0xD0;       // + 4 per copy
+inline constexpr uint32_t kDoneLayers = fn::kOnFileLoaded + 0xF4;
+inline constexpr uint32_t kDoneFreeTexts = fn::kOnFileLoaded + 0xFC;
+inline constexpr uint32_t kDoneClearTextIds = fn::kOnFileLoaded + 0x104;
+inline constexpr uint32_t kDoneRegister = fn::kOnFileLoaded + 0x118;
+inline constexpr uint32_t kDoneHolderNew = fn::kOnFileLoaded + 0x134;
+inline constexpr uint32_t kDoneHolderConstruct = fn::kOnFileLoaded + 0x144;
+inline constexpr uint32_t kDonePackageLoad = fn::kOnFileLoaded + 0x174;
+inline constexpr uint32_t kDoneSlotNew = fn::kOnFileLoaded + 0x194;
+inline constexpr uint32_t kDoneResource = fn::kOnFileLoaded + 0x1BC;
+inline constexpr uint32_t kDoneLevelDesc = fn::kOnFileLoaded + 0x1D4;
+inline constexpr uint32_t kDoneSlotPush = fn::kOnFileLoaded + 0x1FC;
+inline constexpr uint32_t kDoneFreeBuffer = fn::kOnFileLoaded + 0x21C;
+inline constexpr uint32_t kDoneFreeCopy = fn::kOnFileLoaded + 0x240;   // the refusal's frees, + 4 per copy
+inline constexpr uint32_t kDoneFreeRefused = fn::kOnFileLoaded + 0x250;
+inline constexpr uint32_t kUnloadFind = fn::kUnload + 0x24;
+inline constexpr uint32_t kUnloadCancel = fn::kUnload + 0x30;
+inline constexpr uint32_t kUnloadFreeBuffer = fn::kUnload + 0x34;
+inline constexpr uint32_t kUnloadRelease = fn::kUnload + 0x3C;
+inline constexpr uint32_t kUnloadDestruct = fn::kUnload + 0x44;
+inline constexpr uint32_t kUnloadDelete = fn::kUnload + 0x4C;
+inline constexpr uint32_t kUnloadSet = fn::kUnload + 0x68;
+inline constexpr uint32_t kUnloadEachUnload = fn::kUnloadEach + 0x40;
+inline constexpr uint32_t kUnloadAllEach = fn::kUnloadAll + 0x4;
 }  // namespace sites
 
 using call_sites::Inside;
@@ -311,5 +413,8 @@ static_assert(Inside(sites::kFixUpFileAnimationFix, Range{fn::kFixUpFile, fn::kF
 static_assert(Inside(sites::kFixUpSceneRecurse, Range{fn::kFixUpScene, fn::kFixUpScene + 0xC0}));
 static_assert(Inside(sites::kGrowDelete, Range{fn::kGrow, fn::kFind}));
 static_assert(Inside(sites::kResetRenderer, Range{fn::kReset, fn::kReset + 0xE0}));
+static_assert(Inside(sites::kDoneFreeRefused, Range{fn::kOnFileLoaded, fn::kLoadFile}));
+static_assert(Inside(sites::kLoadFileRequest, Range{fn::kLoadFile, fn::kLoad}));
+static_assert(Inside(sites::kSlotsGrowDelete, Range{fn::kSlotsGrow, fn::kInitAnimationLists}));
 
 }  // namespace ui_movies
