@@ -69,11 +69,11 @@ void BM_FindHostModel(benchmark::State& state) {
 }
 BENCHMARK(BM_FindHostModel);
 
-// About 60 KB: a root scene of 280 pictures with four frames, a sub-scene,
+// About 60 KB: a root scene of 190 pictures with four frames, a sub-scene,
 // 24 animations of two targets, two tracks of eight keys and a clip.
 mf::MovieSpec SixtyKilobytes() {
     mf::MovieSpec spec = mf::SmallMovie();
-    for (uint32_t n = 0; n < 280; ++n) spec.scenes[0].nodes.push_back({.tag = mf::kPicture, .id = 100 + n, .frames = 4});
+    for (uint32_t n = 0; n < 190; ++n) spec.scenes[0].nodes.push_back({.tag = mf::kPicture, .id = 100 + n, .frames = 4});
     for (uint32_t a = 3; a < 24; ++a) {
         spec.animations.push_back({.targets = {100 + a, 101 + a}, .tracks = 2, .keys = 8, .clips = {a - 1}});
         spec.scenes[0].animations.push_back(a);

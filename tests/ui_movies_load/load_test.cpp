@@ -30,6 +30,8 @@ QEL_TEST_STAND_IN(82596F68)
 QEL_TEST_STAND_IN(82597118)
 QEL_TEST_STAND_IN(822A4F60)
 QEL_TEST_STAND_IN(8209DB20)
+QEL_TEST_STAND_IN(82295398)
+QEL_TEST_STAND_IN(82295330)
 
 namespace ui_movies_load_test {
 namespace {
@@ -445,6 +447,44 @@ TEST_P(Load, AnUnloadOfALoadedMovieAsksTheArchiveNothing) {
     Run(&sub_8211E258, kMovieId);
     ASSERT_EQ(notes_.size(), 2u);
     EXPECT_EQ(notes_[0].rfind("release", 0), 0u);
+}
+
+// The record placed so that its last word ends at 2^32 and copy 0 right below
+// it (the heap's blocks answered by the test): every word is where the
+// guest's 32-bit sums put it.
+TEST_P(Load, ARecordAndACopyAtTheTopOfTheWindow) {
+    const mf::MovieFile file = mf::BuildMovieFile(mf::SmallMovie());
+    UseMovie(file.bytes);
+    const uint32_t length = static_cast<uint32_t>(file.bytes.size());
+    const uint32_t record = static_cast<uint32_t>((uint64_t{1} << 32) - mv::kBytes);
+    const uint32_t top_copy = record - ((length + 15) & ~15u);
+    std::vector<uint32_t> pages = {0x50000000u, top_copy, 0x51000000u, 0x52000000u};  // buffer, copies 0..2
+    uint32_t next_block = 0x53000000u;
+    std::vector<uint32_t> freed;
+    fakes_.BindBody(um::fn::kOperatorNew, [&](PPCContext& ctx, uint8_t*) {
+        if (static_cast<uint32_t>(ctx.r3) == mv::kBytes) {
+            ctx.r3 = record;
+            return;
+        }
+        ctx.r3 = next_block;
+        next_block += 0x1000;
+    });
+    fakes_.BindBody(um::fn::kVirtualAlloc, [&](PPCContext& ctx, uint8_t*) {
+        ASSERT_FALSE(pages.empty());
+        ctx.r3 = pages.front();
+        pages.erase(pages.begin());
+    });
+    fakes_.BindBody(um::fn::kVirtualFree, [&](PPCContext& ctx, uint8_t*) { freed.push_back(static_cast<uint32_t>(ctx.r3)); });
+    ASSERT_EQ(LoadMovie(), 1u);
+    ASSERT_EQ(Movie(), record);
+    EXPECT_EQ(Word(record + mv::kId), kMovieId);
+    EXPECT_EQ(Word(0xFFFFFFC0u), 1u);  // the loaded word, +0x9FD0
+    EXPECT_EQ(IsLoaded(), 1u);
+    EXPECT_EQ(Word(record + mv::kCopies), top_copy);
+    EXPECT_EQ(mf::Take(image_, top_copy, length), mf::FixedUp(file.bytes, top_copy));
+    EXPECT_EQ(Word(record + mv::kScenes), top_copy + file.scenes[0]);
+    EXPECT_EQ(Word(record + mv::kTextureSlots + 8), 3u);
+    EXPECT_EQ(freed, std::vector<uint32_t>{0x50000000u});  // the buffer
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, Load, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
