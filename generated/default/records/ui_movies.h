@@ -163,6 +163,7 @@ inline constexpr uint32_t kPlayList = 0x90B4;
 inline constexpr uint32_t kLoopList = 0x9640;
 inline constexpr uint32_t kTextTable = 0x9BCC;     // 128 pairs, then the count
 inline constexpr uint32_t kTextCount = 0x9FCC;
+inline constexpr uint32_t kTextPage = 0;  // a text record's page (VirtualAlloc)
 inline constexpr uint32_t kLoaded = 0x9FD0;        // published last by the completion
 inline constexpr uint32_t kId = 0x9FD4;
 inline constexpr uint32_t kLastStarted = 0x9FD8;   // 40 bytes
@@ -334,6 +335,7 @@ inline constexpr uint32_t kSlotWord = 112;    // the slot handed to TextureSlots
 inline constexpr uint32_t kUnload = 112, kUnloadSaved = 2;
 inline constexpr uint32_t kUnloadId = 80, kUnloadValue = 84;  // Unload's id and 0 words
 inline constexpr uint32_t kUnloadEach = 112, kUnloadEachSaved = 2;
+inline constexpr uint32_t kFreeTexts = 112, kFreeTextsSaved = 3;
 }  // namespace frames
 
 // The loader's page requests: commit, read-write; release.
@@ -404,6 +406,8 @@ inline constexpr uint32_t kUnloadDelete = fn::kUnload + 0x4C;
 inline constexpr uint32_t kUnloadSet = fn::kUnload + 0x68;
 inline constexpr uint32_t kUnloadEachUnload = fn::kUnloadEach + 0x40;
 inline constexpr uint32_t kUnloadAllEach = fn::kUnloadAll + 0x4;
+inline constexpr uint32_t kFreeTextsPage = fn::kFreeTexts + 0x3C;
+inline constexpr uint32_t kFreeTextsRecord = fn::kFreeTexts + 0x48;
 }  // namespace sites
 
 using call_sites::Inside;
