@@ -4,6 +4,7 @@
 // font's shader entries and the online layer's records. Each builds its
 // globals and registers its exit-time function with atexit; most of those
 // are empty, and the initialisers that only register one are rows below.
+#include "ppc_address_ops.h"
 #include "qel_pch.h"
 #include "records/guest_call.h"
 #include "records/static_init.h"
@@ -174,7 +175,8 @@ QEL_EXIT_REGISTRATION(825D9668, 825DAF10)
 // 0x826C5CCC, the UiMovies table: 64 zeroed entries in a 512-byte block, count 0.
 PPC_FUNC_IMPL(__imp__sub_825D9678) {
     const game_core::SavedFrame frame = game_core::PushSaved(ctx, base, 96);
-    static_init::CallUnbuiltOn(ctx, base, 0x8211B0E8, static_init::kUiMoviesTable, 0x825D9688);
+    ctx.r3 = static_init::kUiMoviesTable;
+    ppc_ops::Call(ctx, base, &sub_8211B0E8, 0x825D968C);  // bl UiMovies::AllocTable512
     PPC_STORE_U32(static_init::kUiMoviesTable + 8, 0);
     game_core::PopSaved(ctx, frame);
     static_init::TailRegister(ctx, base, 0x825DAF18, 0x825D96B4);

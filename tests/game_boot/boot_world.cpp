@@ -92,7 +92,7 @@ constexpr uint32_t kShutDownEvent = 6;
 // The initialisers' callees that are not built, and the platform libraries'
 // initialisers: nothing of the boot reads what they would leave.
 constexpr uint32_t kQuietStartup[] = {
-    0x8211B0E8, 0x8209AD68, 0x8214E608, 0x8214E678, 0x8214F660, 0x8214F690, 0x8214AA18,
+    0x8209AD68, 0x8214E608, 0x8214E678, 0x8214F660, 0x8214F690, 0x8214AA18,
     0x8214C930, 0x82110448, 0x820ACF88, 0x8224FB10, 0x825DA090, 0x825DA0A0, 0x825DA0B8, 0x825DA0F0,
     0x825DA140, 0x825DABC8, 0x825DAC00, 0x825DAC10, 0x825DAC48, 0x825DAC58,
 };

@@ -12,6 +12,10 @@
 #include "cameras/library_camera.h"
 #include "records/camera_pass.h"
 #include "support/scoped_switch.h"
+#include "support/stand_in.h"
+
+// The movie table's array is built; its stand-in lets the tests record the call.
+QEL_TEST_STAND_IN(8211B0E8)
 
 namespace static_init_test {
 namespace {

@@ -32,11 +32,13 @@ void PlaceProgramFunctions(const test_support::GuestImage& image) {
 void BindStartupEdges(test_support::FakeCallees& fakes) {
     // The engine and platform callees, each leaving what the initialisers
     // rely on: the surface query's answer.
-    for (uint32_t callee : {kUiMoviesAllocTable, kOnlineSessionConstruct, kOnlineSessionDelete,
+    for (uint32_t callee : {kOnlineSessionConstruct, kOnlineSessionDelete,
                             kOnlineStateClearNine, kOnlineStateRelease, kOrderedMapConstruct, kOrderedMapDestruct,
                             kGarageCarReset, kPtrListClear, kResetBaseTable}) {
         fakes.Bind(callee);
     }
+    // The movie table's array is built; the tests see the call through its stand-in.
+    fakes.BindBody(kUiMoviesAllocTable);
     fakes.Bind(kSurfaceEdramTiles, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kEdramTilesAnswer; });
     for (uint32_t initialiser : kLibraryInitialisers) fakes.BindBody(initialiser);
 }

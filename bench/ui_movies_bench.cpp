@@ -1,0 +1,117 @@
+// The UI movies' two hot paths: UiMovies::Find over a table of 64 ids (the
+// screens look their movie up every frame), and the work of a movie's
+// completion on a 60 KB file: three copies, each fixed up (the translated
+// memcpy-and-FixUpFile against the host reader's model of the same copies).
+// Counters: nanoseconds per look-up and per completion's copies.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "qel_pch.h"
+#include "records/ui_movies.h"
+#include "support/guest_image.h"
+#include "support/ui_movie_file.h"
+
+namespace {
+
+namespace um = ui_movies;
+namespace mf = test_support::ui_movie;
+
+constexpr uint32_t kArray = test_support::kScratch + 0x1000;
+constexpr uint32_t kIdWord = test_support::kScratch + 0x100;
+constexpr uint32_t kCopies = test_support::kScratch + 0x100000;  // copy k at + 0x20000 k
+
+struct Table {
+    test_support::GuestImage image;
+    PPCContext ctx = test_support::MakeContext();
+    Table() {
+        image.Write<uint32_t>(um::table::kAddress + um::pairs::kArray, kArray);
+        image.Write<uint32_t>(um::table::kAddress + um::pairs::kCapacity, 64);
+        image.Write<uint32_t>(um::table::kAddress + um::pairs::kCount, 64);
+        for (uint32_t i = 0; i < 64; ++i) {
+            image.Write<uint32_t>(kArray + 8 * i, 1000 + 7 * i);
+            image.Write<uint32_t>(kArray + 8 * i + 4, 0x50000000u + i);
+        }
+    }
+};
+
+void BM_FindTranslated(benchmark::State& state) {
+    Table t;
+    uint32_t i = 0;
+    for (auto _ : state) {
+        t.image.Write<uint32_t>(kIdWord, 1000 + 7 * (i++ & 63));
+        t.ctx.r3 = um::table::kAddress;
+        t.ctx.r4 = kIdWord;
+        sub_8211B3F0(t.ctx, t.image.base());
+        benchmark::DoNotOptimize(t.ctx.r3);
+    }
+}
+BENCHMARK(BM_FindTranslated);
+
+// The host model: the same linear search over host pairs.
+void BM_FindHostModel(benchmark::State& state) {
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    for (uint32_t i = 0; i < 64; ++i) pairs.push_back({1000 + 7 * i, 0x50000000u + i});
+    uint32_t i = 0;
+    for (auto _ : state) {
+        const uint32_t id = 1000 + 7 * (i++ & 63);
+        uint32_t found = um::table::kMissing;
+        for (uint32_t k = 0; k < pairs.size(); ++k) {
+            if (pairs[k].first == id) {
+                found = kArray + 8 * k + 4;
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_FindHostModel);
+
+// About 60 KB: a root scene of 190 pictures with four frames, a sub-scene,
+// 24 animations of two targets, two tracks of eight keys and a clip.
+mf::MovieSpec SixtyKilobytes() {
+    mf::MovieSpec spec = mf::SmallMovie();
+    for (uint32_t n = 0; n < 190; ++n) spec.scenes[0].nodes.push_back({.tag = mf::kPicture, .id = 100 + n, .frames = 4});
+    for (uint32_t a = 3; a < 24; ++a) {
+        spec.animations.push_back({.targets = {100 + a, 101 + a}, .tracks = 2, .keys = 8, .clips = {a - 1}});
+        spec.scenes[0].animations.push_back(a);
+    }
+    return spec;
+}
+
+void BM_CompletionCopiesTranslated(benchmark::State& state) {
+    test_support::GuestImage image;
+    const mf::MovieFile file = mf::BuildMovieFile(SixtyKilobytes());
+    mf::Place(image, kCopies - 0x20000, file.bytes);
+    PPCContext ctx = test_support::MakeContext();
+    const auto length = static_cast<uint32_t>(file.bytes.size());
+    for (auto _ : state) {
+        for (uint32_t k = 0; k < 3; ++k) {
+            ctx.r3 = kCopies + 0x20000 * k;
+            ctx.r4 = kCopies - 0x20000;
+            ctx.r5 = length;
+            sub_825A7410(ctx, image.base());
+            ctx.r3 = kCopies + 0x20000 * k;
+            sub_825A0EF0(ctx, image.base());
+        }
+        benchmark::DoNotOptimize(ctx.r3);
+    }
+    state.counters["file_bytes"] = length;
+}
+BENCHMARK(BM_CompletionCopiesTranslated);
+
+void BM_CompletionCopiesHostModel(benchmark::State& state) {
+    const mf::MovieFile file = mf::BuildMovieFile(SixtyKilobytes());
+    for (auto _ : state) {
+        for (uint32_t k = 0; k < 3; ++k) {
+            std::vector<uint8_t> copy = mf::FixedUp(file.bytes, kCopies + 0x20000 * k);
+            benchmark::DoNotOptimize(copy.data());
+        }
+    }
+    state.counters["file_bytes"] = static_cast<double>(file.bytes.size());
+}
+BENCHMARK(BM_CompletionCopiesHostModel);
+
+}  // namespace

@@ -1,0 +1,424 @@
+// The UI movies' guest records: the movie container and the movie file's
+// chunks (header, nodes, scenes, animations and the records inside them),
+// the loaded movie record (UiMovie), its texture slots and named animation
+// entries, and the pair table of loaded movies at 0x826C5CCC. Big-endian
+// guest records, offsets in bytes. The functions' addresses, frames and call
+// sites follow the records.
+#pragma once
+
+#include <cstdint>
+
+#include "records/call_sites.h"
+
+namespace ui_movies {
+
+// Tags and magic words as the code compares them (three letters and a zero
+// byte, read as one big-endian word).
+namespace tag {
+inline constexpr uint32_t kScene = 0x53434500u;      // "SCE"
+inline constexpr uint32_t kGroup = 0x47525000u;      // "GRP"
+inline constexpr uint32_t kTransform = 0x54464D00u;  // "TFM"
+inline constexpr uint32_t kText = 0x54585400u;       // "TXT"
+inline constexpr uint32_t kPicture = 0x50494300u;    // "PIC"
+inline constexpr uint32_t kPrimitive = 0x50524D00u;  // "PRM"
+inline constexpr uint32_t kEnd = 0x54524D00u;        // "TRM"
+}  // namespace tag
+
+// The container as the archive delivers it; accepted at a 16-byte boundary.
+namespace container {
+inline constexpr uint32_t kMagic = 0;       // "XMD", 0
+inline constexpr uint32_t kVersion = 4;     // "001", 0
+inline constexpr uint32_t kUnread = 8;
+inline constexpr uint32_t kCount = 12;      // number of entries
+inline constexpr uint32_t kOffsets = 16;    // u32 offset of each entry from the container
+inline constexpr uint32_t kMagicBytes[8] = {'X', 'M', 'D', 0, '0', '0', '1', 0};
+inline constexpr uint32_t kAlignMask = 15;  // the low bits a container's address must have clear
+inline constexpr uint32_t kFileEntry = 0;
+inline constexpr uint32_t kPackageEntry = 1;
+}  // namespace container
+
+// Every chunk: tag, size (the distance to the next chunk).
+namespace chunk {
+inline constexpr uint32_t kTag = 0;
+inline constexpr uint32_t kSize = 4;
+}  // namespace chunk
+
+// The movie file's header chunk (entry 0 of the container).
+namespace file {
+inline constexpr uint32_t kSceneOffset = 4;       // the header chunk's size: the scene's offset
+inline constexpr uint32_t kMagic = 8;             // 58 32 44 00 ("X2D"), then "005", 0
+inline constexpr uint32_t kMagicBytes[8] = {'X', '2', 'D', 0, '0', '0', '5', 0};
+inline constexpr uint32_t kFirstAnimation = 16;   // index of animation 0 in the file's table
+inline constexpr uint32_t kAnimationCount = 20;
+inline constexpr uint32_t kEntryCount = 24;       // entries of the file's table
+inline constexpr uint32_t kUnread = 28;
+inline constexpr uint32_t kTable = 32;            // 8-byte entries, offsets from the file's first byte
+inline constexpr uint32_t kHeaderBytes = 32;
+inline constexpr uint32_t kAlignMask = 15;
+}  // namespace file
+
+// An entry of a reference table: the reference, then a word nothing reads.
+namespace entry {
+inline constexpr uint32_t kReference = 0;
+inline constexpr uint32_t kBytes = 8;
+inline constexpr uint32_t kShift = 3;  // rlwinm rD,rK,3,0,28
+}  // namespace entry
+
+// The head every node shares.
+namespace node {
+inline constexpr uint32_t kId = 8;
+inline constexpr uint32_t kPositionX = 12;
+inline constexpr uint32_t kClip = 40;
+inline constexpr uint32_t kColour = 56;
+inline constexpr uint32_t kAlpha = 68;
+inline constexpr uint32_t kLayer = 72;
+inline constexpr uint32_t kVisible = 80;
+inline constexpr uint32_t kSceneName = 84;  // a scene's name, 16 bytes
+inline constexpr uint32_t kHeadBytes = 100;
+}  // namespace node
+
+namespace scene {
+inline constexpr uint32_t kFirstDrawn = 100;
+inline constexpr uint32_t kDrawnCount = 104;
+inline constexpr uint32_t kFirstNode = 108;       // node list entry 0's index in the table
+inline constexpr uint32_t kNodeCount = 112;
+inline constexpr uint32_t kFirstAnimation = 116;  // the animation range's first index
+inline constexpr uint32_t kAnimationCount = 120;
+inline constexpr uint32_t kEntryCount = 124;
+inline constexpr uint32_t kTable = 128;
+}  // namespace scene
+
+namespace group {
+inline constexpr uint32_t kFirstChild = 100;
+inline constexpr uint32_t kChildCount = 104;
+inline constexpr uint32_t kBytes = 108;
+}  // namespace group
+
+namespace text {
+inline constexpr uint32_t kTextId = 108;
+inline constexpr uint32_t kBytes = 140;
+}  // namespace text
+
+namespace picture {
+inline constexpr uint32_t kCurrentFrame = 108;
+inline constexpr uint32_t kFrameCount = 140;
+inline constexpr uint32_t kFrames = 144;  // 16-byte records, +0 the texture slot
+inline constexpr uint32_t kFrameBytes = 16;
+}  // namespace picture
+
+namespace primitive {
+inline constexpr uint32_t kMode = 100;
+inline constexpr uint32_t kCurrentTexture = 104;
+inline constexpr uint32_t kTextureCount = 112;
+inline constexpr uint32_t kVertexCount = 116;
+inline constexpr uint32_t kTextures = 128;  // 16-byte records, then the 32-byte vertices
+inline constexpr uint32_t kTextureBytes = 16;
+inline constexpr uint32_t kVertexBytes = 32;
+}  // namespace primitive
+
+// The animation record and the records its table names.
+namespace animation {
+inline constexpr uint32_t kLength = 12;
+inline constexpr uint32_t kName = 16;  // 16 bytes
+inline constexpr uint32_t kFirstTarget = 32;
+inline constexpr uint32_t kTargetCount = 36;
+inline constexpr uint32_t kFirstTrack = 40;
+inline constexpr uint32_t kTrackCount = 44;  // not read
+inline constexpr uint32_t kFirstClip = 48;
+inline constexpr uint32_t kClipCount = 52;
+inline constexpr uint32_t kEntryCount = 56;
+inline constexpr uint32_t kTable = 64;
+}  // namespace animation
+
+namespace target {
+inline constexpr uint32_t kNodeId = 8;
+inline constexpr uint32_t kTrackRefCount = 12;
+inline constexpr uint32_t kTrackRefs = 16;  // 16 bytes each: +0 property, +4 track number, +8 start, +12 vertex
+inline constexpr uint32_t kTrackRefBytes = 16;
+inline constexpr uint32_t kTrackNumber = 4;
+}  // namespace target
+
+namespace track {
+inline constexpr uint32_t kKeyCount = 12;
+inline constexpr uint32_t kKeys = 16;  // 32 bytes each
+inline constexpr uint32_t kKeyBytes = 32;
+}  // namespace track
+
+namespace clip {
+inline constexpr uint32_t kAnimation = 16;  // an animation number, its address after the fix-up
+inline constexpr uint32_t kBytes = 40;
+}  // namespace clip
+
+// The loaded movie record (operator new, 40,976 bytes).
+namespace movie {
+inline constexpr uint32_t kCopies = 0x0000;        // three u32: copies 0, 1, 2 of the file
+inline constexpr uint32_t kPackage = 0x000C;       // the texture package's holder, or 0
+inline constexpr uint32_t kScenes = 0x0010;        // three u32: working, backup, pose scene
+inline constexpr uint32_t kTextureSlots = 0x001C;  // {array, capacity, count}
+inline constexpr uint32_t kTextList = 0x0028;      // {items, capacity, count}
+inline constexpr uint32_t kDrawContext = 0x0040;   // 112 bytes
+inline constexpr uint32_t kNamed = 0x00B0;         // 1,024 named animation entries
+inline constexpr uint32_t kNamedCount = 0x90B0;
+inline constexpr uint32_t kPlayList = 0x90B4;
+inline constexpr uint32_t kLoopList = 0x9640;
+inline constexpr uint32_t kTextTable = 0x9BCC;     // 128 pairs, then the count
+inline constexpr uint32_t kTextCount = 0x9FCC;
+inline constexpr uint32_t kTextPage = 0;  // a text record's page (VirtualAlloc)
+inline constexpr uint32_t kLoaded = 0x9FD0;        // published last by the completion
+inline constexpr uint32_t kId = 0x9FD4;
+inline constexpr uint32_t kLastStarted = 0x9FD8;   // 40 bytes
+// Sixteen bytes the title leaves unused, past the 0xA000 bytes frame pacing
+// keeps per update (src/frame_pacing/ui_movie_replay.h). The loader keeps
+// there the resource id it asked for, so that the completion can bound its
+// walks by the resource's size and name it when it refuses a file.
+// The load's state word there tells an unload that the read is pending.
+inline constexpr uint32_t kSpare = 0xA000;
+inline constexpr uint32_t kLoadState = 0xA000;
+inline constexpr uint32_t kResource = 0xA004;
+inline constexpr uint32_t kTicket = 0xA008;  // the archive's ticket for the request
+inline constexpr uint32_t kBuffer = 0xA00C;  // the request's buffer
+inline constexpr uint32_t kBytes = 40976;
+inline constexpr uint32_t kCopyCount = 3;
+static_assert(kSpare + 16 == kBytes);
+}  // namespace movie
+
+// The load's state word (+0xA000): requested from the request until the
+// completion is done with the record; idle before and after.
+namespace load_state {
+inline constexpr uint32_t kIdle = 0;
+inline constexpr uint32_t kRequested = 1;
+}  // namespace load_state
+
+// A texture slot (12 bytes): the texture, its level 0's width and height.
+namespace texture_slot {
+inline constexpr uint32_t kTexture = 0;
+inline constexpr uint32_t kWidth = 4;
+inline constexpr uint32_t kHeight = 8;
+inline constexpr uint32_t kBytes = 12;
+inline constexpr uint32_t kFirstCapacity = 512;
+}  // namespace texture_slot
+
+// A named animation entry (36 bytes): a 28-byte string, the scene, the animation.
+namespace named {
+inline constexpr uint32_t kName = 0;
+inline constexpr uint32_t kScene = 28;
+inline constexpr uint32_t kAnimation = 32;
+inline constexpr uint32_t kBytes = 36;
+inline constexpr uint32_t kEntries = 1024;
+}  // namespace named
+
+// A pair table {array, capacity, count} of {u32 key, u32 value} pairs.
+namespace pairs {
+inline constexpr uint32_t kArray = 0;
+inline constexpr uint32_t kCapacity = 4;
+inline constexpr uint32_t kCount = 8;
+inline constexpr uint32_t kKey = 0;
+inline constexpr uint32_t kValue = 4;
+inline constexpr uint32_t kPairBytes = 8;
+inline constexpr uint32_t kPairShift = 3;
+// Grow's request for n pairs at or above this: 0xFFFFFFFF bytes.
+inline constexpr uint32_t kOversized = 0x20000000u;
+inline constexpr uint32_t kOversizedRequest = 0xFFFFFFFFu;
+}  // namespace pairs
+
+// The table of loaded movies and the words beside it.
+namespace table {
+inline constexpr uint32_t kAddress = 0x826C5CCCu;
+inline constexpr uint32_t kMissingText = 0x826C5CD8u;   // a failed text look-up's slot; holds 0
+inline constexpr uint32_t kMissing = 0x826C5CDCu;       // a failed movie look-up's slot; holds 0
+inline constexpr uint32_t kFirstCapacity = 64;
+inline constexpr uint32_t kFirstBytes = 512;
+inline constexpr uint32_t kNoId = 0xFFFFFFFFu;          // the reset's key
+// The screens' words the reset clears, in its order, after the screen word.
+inline constexpr uint32_t kScreenWord = 0x826C5CB0u;
+inline constexpr uint32_t kClearedWords[7] = {0x826C5CA4u, 0x826C5CACu, 0x826C5CA8u, 0x826C5CC0u,
+                                              0x826C5CB4u, 0x826C5CB8u, 0x826C5CBCu};
+// The title's graphics object and the library's two renderer words.
+inline constexpr uint32_t kGraphics = 0x826BABA0u;
+inline constexpr uint32_t kRendererWord = 0x82970C18u;  // D: slot 2's answer
+inline constexpr uint32_t kListWord = 0x82970C1Cu;      // B: slot 1's answer
+inline constexpr uint32_t kGraphicsSlot = 8;  // the graphics object's slot 8
+inline constexpr uint32_t kListSlot = 1;      // on slot 8's answer: B
+inline constexpr uint32_t kRendererSlot = 2;  // on slot 8's answer: D
+}  // namespace table
+
+namespace fn {
+// The library's file helpers and accessors.
+inline constexpr uint32_t kIsXmd = 0x825A0C60u;
+inline constexpr uint32_t kXmdEntry = 0x825A0CD0u;
+inline constexpr uint32_t kCheckXmd = 0x825A0CF8u;
+inline constexpr uint32_t kIsMovieFile = 0x825A0E40u;
+inline constexpr uint32_t kFileScene = 0x825A0EB0u;
+inline constexpr uint32_t kFileAnimation = 0x825A0ED8u;
+inline constexpr uint32_t kFixUpFile = 0x825A0EF0u;
+inline constexpr uint32_t kFindChunk = 0x8259D5C8u;
+inline constexpr uint32_t kVertexOffset = 0x8259D600u;
+inline constexpr uint32_t kPrimitiveTexture = 0x8259D618u;
+inline constexpr uint32_t kPrimitiveVertex = 0x8259D628u;
+inline constexpr uint32_t kPictureFrame = 0x8259D648u;
+inline constexpr uint32_t kChild = 0x8259D658u;
+inline constexpr uint32_t kSceneAnimation = 0x8259D670u;
+inline constexpr uint32_t kFixUpScene = 0x8259D688u;
+inline constexpr uint32_t kTargetTrackRef = 0x825A6508u;
+inline constexpr uint32_t kTrackKey = 0x825A6518u;
+inline constexpr uint32_t kAnimationTarget = 0x825A6528u;
+inline constexpr uint32_t kAnimationTrack = 0x825A6540u;
+inline constexpr uint32_t kAnimationClip = 0x825A6558u;
+inline constexpr uint32_t kFixUpAnimation = 0x825A6570u;
+// The game's side: the movie table.
+inline constexpr uint32_t kReset = 0x8211AD00u;
+inline constexpr uint32_t kAllocTable512 = 0x8211B0E8u;
+inline constexpr uint32_t kGrow = 0x8211B160u;
+inline constexpr uint32_t kFind = 0x8211B3F0u;
+inline constexpr uint32_t kPushBack = 0x8211B458u;
+inline constexpr uint32_t kIsLoaded = 0x8211BE98u;
+inline constexpr uint32_t kSet = 0x8211C168u;
+// The game's side: the load.
+inline constexpr uint32_t kSlotsGrow = 0x8211A788u;
+inline constexpr uint32_t kSlotsPushBack = 0x8211AE68u;
+inline constexpr uint32_t kOnFileLoaded = 0x8211E500u;
+inline constexpr uint32_t kLoadFile = 0x8211E798u;
+inline constexpr uint32_t kLoad = 0x8211E808u;
+// The movie's members, not built here.
+inline constexpr uint32_t kConstruct = 0x8211E1C0u;
+inline constexpr uint32_t kInitAnimationLists = 0x8211A9E8u;
+inline constexpr uint32_t kAssignLayers = 0x8211BD10u;
+inline constexpr uint32_t kClearTextIds = 0x8211A6C0u;
+inline constexpr uint32_t kFreeTexts = 0x8211AC90u;
+inline constexpr uint32_t kRegisterNamed = 0x8211E378u;
+inline constexpr uint32_t kReleaseBuffers = 0x8211B540u;
+inline constexpr uint32_t kDestruct = 0x8211E160u;
+// The unloads.
+inline constexpr uint32_t kUnload = 0x8211E258u;
+inline constexpr uint32_t kUnloadEach = 0x8211E2C8u;
+inline constexpr uint32_t kUnloadAll = 0x8211E370u;
+inline constexpr uint32_t kCancel = 0x8209DB20u;
+// The archive, the pages, the package and the texture description.
+inline constexpr uint32_t kResourceSize = 0x820A0678u;
+inline constexpr uint32_t kResourceById = 0x8209DE48u;
+inline constexpr uint32_t kVirtualAlloc = 0x82295398u;
+inline constexpr uint32_t kVirtualFree = 0x82295330u;
+inline constexpr uint32_t kPackageConstruct = 0x82596E68u;
+inline constexpr uint32_t kPackageLoad = 0x82596F68u;
+inline constexpr uint32_t kPackageResource = 0x82597118u;
+inline constexpr uint32_t kLevelDesc = 0x822A4F60u;
+// What they call.
+inline constexpr uint32_t kOperatorNew = 0x825A6880u;
+inline constexpr uint32_t kOperatorNewArray = 0x825A6940u;
+inline constexpr uint32_t kOperatorDelete = 0x825A70E8u;
+inline constexpr uint32_t kOperatorDeleteArray = 0x825A71C0u;
+inline constexpr uint32_t kMemcpy = 0x825A7410u;
+}  // namespace fn
+
+// The frames: size and the general registers saved from r31 down.
+namespace frames {
+inline constexpr uint32_t kCheckXmd = 96, kCheckXmdSaved = 1;
+inline constexpr uint32_t kFixUpFile = 112, kFixUpFileSaved = 4;
+inline constexpr uint32_t kFixUpScene = 128, kFixUpSceneSaved = 5;
+inline constexpr uint32_t kFixUpAnimation = 112, kFixUpAnimationSaved = 4;
+inline constexpr uint32_t kAllocTable = 96, kAllocTableSaved = 1;
+inline constexpr uint32_t kGrow = 128, kGrowSaved = 5;
+inline constexpr uint32_t kPushBack = 112, kPushBackSaved = 2;
+inline constexpr uint32_t kSet = 112, kSetSaved = 3;
+inline constexpr uint32_t kSetPair = 80;  // the appended pair in Set's frame
+inline constexpr uint32_t kIsLoaded = 96, kIsLoadedSaved = 0;
+inline constexpr uint32_t kIsLoadedId = 80;  // the id's word in IsLoaded's frame
+inline constexpr uint32_t kReset = 112, kResetSaved = 2;
+inline constexpr uint32_t kSlotsGrow = 128, kSlotsGrowSaved = 5;
+inline constexpr uint32_t kSlotsPushBack = 112, kSlotsPushBackSaved = 2;
+inline constexpr uint32_t kLoad = 128, kLoadSaved = 3;
+inline constexpr uint32_t kLoadId = 80, kLoadMovie = 84;  // Load's id and movie words
+inline constexpr uint32_t kLoadFile = 112, kLoadFileSaved = 2;
+inline constexpr uint32_t kOnFileLoaded = 224, kOnFileLoadedSaved = 8;
+inline constexpr uint32_t kDescription = 80;  // the completion's level description, 32 bytes
+inline constexpr uint32_t kSlotWord = 112;    // the slot handed to TextureSlots::PushBack
+inline constexpr uint32_t kUnload = 112, kUnloadSaved = 2;
+inline constexpr uint32_t kUnloadId = 80, kUnloadValue = 84;  // Unload's id and 0 words
+inline constexpr uint32_t kUnloadEach = 112, kUnloadEachSaved = 2;
+inline constexpr uint32_t kFreeTexts = 112, kFreeTextsSaved = 3;
+}  // namespace frames
+
+// The loader's page requests: commit, read-write; release.
+inline constexpr uint32_t kCommit = 0x1000u;
+inline constexpr uint32_t kReadWrite = 4;
+inline constexpr uint32_t kRelease = 0x8000u;
+inline constexpr uint32_t kSlotsOversized = 0x40000000u;  // TextureSlots::Grow asks 0xFFFFFFFF from here
+inline constexpr uint32_t kHolderBytes = 24;
+
+// Return addresses the title's layout does not fix, each inside its caller.
+namespace sites {
+inline constexpr uint32_t kCheckXmdIsXmd = fn::kCheckXmd + 0x24;
+inline constexpr uint32_t kFixUpFileIsMovieFile = fn::kFixUpFile + 0x30;
+inline constexpr uint32_t kFixUpFileScene = fn::kFixUpFile + 0x88;
+inline constexpr uint32_t kFixUpFileAnimation = fn::kFixUpFile + 0xB0;
+inline constexpr uint32_t kFixUpFileAnimationFix = fn::kFixUpFile + 0xBC;
+inline constexpr uint32_t kFixUpSceneFileAnimation = fn::kFixUpScene + 0x60;
+inline constexpr uint32_t kFixUpSceneRecurse = fn::kFixUpScene + 0x90;
+inline constexpr uint32_t kFixUpAnimationFileAnimation = fn::kFixUpAnimation + 0x88;
+inline constexpr uint32_t kAllocTableNew = fn::kAllocTable512 + 0x24;
+inline constexpr uint32_t kGrowNew = fn::kGrow + 0x54;
+inline constexpr uint32_t kGrowDelete = fn::kGrow + 0xC8;
+inline constexpr uint32_t kPushBackGrow = fn::kPushBack + 0x30;
+inline constexpr uint32_t kSetPushBack = fn::kSet + 0x68;
+inline constexpr uint32_t kIsLoadedFind = fn::kIsLoaded + 0x28;
+inline constexpr uint32_t kResetGraphicsFirst = fn::kReset + 0x30;
+inline constexpr uint32_t kResetList = fn::kReset + 0x40;
+inline constexpr uint32_t kResetGraphicsSecond = fn::kReset + 0x54;
+inline constexpr uint32_t kResetRenderer = fn::kReset + 0x64;
+inline constexpr uint32_t kSlotsGrowNew = fn::kSlotsGrow + 0x50;
+inline constexpr uint32_t kSlotsGrowDelete = fn::kSlotsGrow + 0xBC;
+inline constexpr uint32_t kSlotsPushBackGrow = fn::kSlotsPushBack + 0x30;
+inline constexpr uint32_t kLoadFind = fn::kLoad + 0x28;
+inline constexpr uint32_t kLoadNew = fn::kLoad + 0x3C;
+inline constexpr uint32_t kLoadConstruct = fn::kLoad + 0x4C;
+inline constexpr uint32_t kLoadInit = fn::kLoad + 0x54;
+inline constexpr uint32_t kLoadFile = fn::kLoad + 0x68;
+inline constexpr uint32_t kLoadSet = fn::kLoad + 0x84;
+inline constexpr uint32_t kLoadFileSize = fn::kLoadFile + 0x1C;
+inline constexpr uint32_t kLoadFileAlloc = fn::kLoadFile + 0x34;
+inline constexpr uint32_t kLoadFileRequest = fn::kLoadFile + 0x5C;
+inline constexpr uint32_t kDoneCheck = fn::kOnFileLoaded + 0x28;
+inline constexpr uint32_t kDoneSize = fn::kOnFileLoaded + 0x30;
+inline constexpr uint32_t kDoneAlloc = fn::kOnFileLoaded + 0x70;       // + 4 per copy
+inline constexpr uint32_t kDoneCopy = fn::kOnFileLoaded + 0x90;        // + 4 per copy
+inline constexpr uint32_t kDoneFixUp = fn::kOnFileLoaded + 0xB0;       // + 4 per copy
+inline constexpr uint32_t kDoneScene = fn::kOnFileLoaded + 0xD0;       // + 4 per copy
+inline constexpr uint32_t kDoneLayers = fn::kOnFileLoaded + 0xF4;
+inline constexpr uint32_t kDoneFreeTexts = fn::kOnFileLoaded + 0xFC;
+inline constexpr uint32_t kDoneClearTextIds = fn::kOnFileLoaded + 0x104;
+inline constexpr uint32_t kDoneRegister = fn::kOnFileLoaded + 0x118;
+inline constexpr uint32_t kDoneHolderNew = fn::kOnFileLoaded + 0x134;
+inline constexpr uint32_t kDoneHolderConstruct = fn::kOnFileLoaded + 0x144;
+inline constexpr uint32_t kDonePackageLoad = fn::kOnFileLoaded + 0x174;
+inline constexpr uint32_t kDoneSlotNew = fn::kOnFileLoaded + 0x194;
+inline constexpr uint32_t kDoneResource = fn::kOnFileLoaded + 0x1BC;
+inline constexpr uint32_t kDoneLevelDesc = fn::kOnFileLoaded + 0x1D4;
+inline constexpr uint32_t kDoneSlotPush = fn::kOnFileLoaded + 0x1FC;
+inline constexpr uint32_t kDoneFreeBuffer = fn::kOnFileLoaded + 0x21C;
+inline constexpr uint32_t kDoneFreeCopy = fn::kOnFileLoaded + 0x240;   // the refusal's frees, + 4 per copy
+inline constexpr uint32_t kDoneFreeRefused = fn::kOnFileLoaded + 0x250;
+inline constexpr uint32_t kUnloadFind = fn::kUnload + 0x24;
+inline constexpr uint32_t kUnloadCancel = fn::kUnload + 0x30;
+inline constexpr uint32_t kUnloadFreeBuffer = fn::kUnload + 0x34;
+inline constexpr uint32_t kUnloadRelease = fn::kUnload + 0x3C;
+inline constexpr uint32_t kUnloadDestruct = fn::kUnload + 0x44;
+inline constexpr uint32_t kUnloadDelete = fn::kUnload + 0x4C;
+inline constexpr uint32_t kUnloadSet = fn::kUnload + 0x68;
+inline constexpr uint32_t kUnloadEachUnload = fn::kUnloadEach + 0x40;
+inline constexpr uint32_t kUnloadAllEach = fn::kUnloadAll + 0x4;
+inline constexpr uint32_t kFreeTextsPage = fn::kFreeTexts + 0x3C;
+inline constexpr uint32_t kFreeTextsRecord = fn::kFreeTexts + 0x48;
+}  // namespace sites
+
+using call_sites::Inside;
+using call_sites::Range;
+static_assert(Inside(sites::kCheckXmdIsXmd, Range{fn::kCheckXmd, fn::kIsMovieFile}));
+static_assert(Inside(sites::kFixUpFileAnimationFix, Range{fn::kFixUpFile, fn::kFixUpFile + 0xF0}));
+static_assert(Inside(sites::kFixUpSceneRecurse, Range{fn::kFixUpScene, fn::kFixUpScene + 0xC0}));
+static_assert(Inside(sites::kGrowDelete, Range{fn::kGrow, fn::kFind}));
+static_assert(Inside(sites::kResetRenderer, Range{fn::kReset, fn::kReset + 0xE0}));
+static_assert(Inside(sites::kDoneFreeRefused, Range{fn::kOnFileLoaded, fn::kLoadFile}));
+static_assert(Inside(sites::kLoadFileRequest, Range{fn::kLoadFile, fn::kLoad}));
+static_assert(Inside(sites::kSlotsGrowDelete, Range{fn::kSlotsGrow, fn::kInitAnimationLists}));
+
+}  // namespace ui_movies
