@@ -1,18 +1,19 @@
 // CarOverlays::Tick for seven cars over 300 ticks, each car's overlays an
 // object of its own (own view i, its children fake blocks), against the
 // host models of the steps the tick runs in its order: the trail, smoke and
-// two particle steps (the effect steps' model, on a guest image), the spark
-// and marker steps (their models over plain inputs, fed from the image as
-// the steps read it). The cars slide and spin on surfaces 0 to 9 and
+// two particle steps (the effect steps' model, on a guest image), the
+// spark, model-sprite and marker steps (their models over plain inputs, fed
+// from the image as the steps read it; the sprites' kind tables in the
+// image). The cars slide and spin on surfaces 0 to 9 and
 // beyond, leave and regain the ground, move (body and model matrices moved
 // together, so no rebinding), lose and regain model points, touch walls and
 // each other (none, one or two contacts, with another object or without,
 // weak or strong, high or low), change racer flags, racer ids and stages,
 // and their viewports change camera mode; the screen splits, the race mode,
 // camera pass 0 and the save records change. After each car and tick the
-// effect objects', the sparks' and the marker's calls, the title's random
-// state and every word of the seven objects are compared with the models'.
-// The light-sprite and model-sprite steps are recording bodies here.
+// effect objects', the sparks', the model sprites' and the marker's calls,
+// the title's random state and every word of the seven objects are compared
+// with the models'. The light-sprite step is a recording body here.
 #include <bit>
 #include <random>
 #include <set>
@@ -26,6 +27,7 @@
 #include "frame_pacing/pass_facts.h"
 #include "frame_pacing/per_tick_work.h"
 #include "qel_pch.h"
+#include "records/overlay_sprites.h"
 #include "records/overlay_views.h"
 #include "support/first_difference.h"
 #include "support/race_image.h"
@@ -58,6 +60,18 @@ constexpr uint32_t Child(uint32_t i, uint32_t word) { return kChildren + 0x1000u
 // The steps' r1: below the tick's and the update's frames.
 constexpr uint32_t kStepsR1 = kCaller - co::tick::frames::kTick - co::tick::frames::kUpdate;
 
+// A vector's words, so that NaNs and signed zeros compare.
+std::array<uint32_t, 4> Bits(const sm::Vec4& v) {
+    return {std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y), std::bit_cast<uint32_t>(v.z),
+            std::bit_cast<uint32_t>(v.w)};
+}
+
+namespace se = ::overlay_sprites::model_sprite::entry;
+constexpr uint32_t kEntryTables[] = {se::kKind1, se::kKind2, se::kKinds3To5, se::kKind6, se::kKind7, se::kKind8, se::kOther};
+constexpr uint32_t EntryWord(uint32_t table, uint32_t n) {
+    return (n + table / 4) % 4 == 0 ? 0u : 0x4D000000u + (table & 0xFFFu) * 0x10u + 4 * n;
+}
+
 class WholeTick : public EffectStepsTest {
 protected:
     WholeTick() {
@@ -67,8 +81,24 @@ protected:
             fakes_.Bind(fake);
         }
         image_.Write<uint32_t>(co::kClassTable + 4 * co::kSlotReset, co::fn::kReset);
-        // The steps the model does not take, as recording bodies.
-        for (const uint32_t step : {co::tick::kUpdateSteps[2], co::tick::kUpdateSteps[5]}) fakes_.BindBody(step);
+        // The step the model does not take, as a recording body.
+        fakes_.BindBody(co::tick::kUpdateSteps[2]);
+        // The model sprites' nine-word kind tables for ModelSprite::Entry,
+        // a quarter of their words 0 (the sprite hidden).
+        for (const uint32_t table : kEntryTables)
+            for (uint32_t n = 0; n < se::kWords; ++n) image_.Write<uint32_t>(table + 4 * n, EntryWord(table, n));
+        // The sprites' placements, logged as the sprite model gives them.
+        const auto place = [this](bool placed) {
+            return [this, placed](PPCContext& ctx, uint8_t*) {
+                const auto word = [](uint64_t r) { return static_cast<uint32_t>(r); };
+                sprites_log_.push_back({placed, word(ctx.r3), sm::VecIn(image_, word(ctx.r4)),
+                                        placed ? ctx.r5 : 0, placed ? ctx.r6 : 0, placed ? word(ctx.r7) : 0,
+                                        placed ? word(ctx.r8) : 0, placed ? word(ctx.r9) : 0,
+                                        placed ? word(ctx.r10) : 0, word(ctx.r1)});
+            };
+        };
+        fakes_.BindBody(ms::fn::kModelSpritePlace, place(true));
+        fakes_.BindBody(ms::fn::kModelSpritePlaceHidden, place(false));
         // The marker's operations, logged as the marker model gives them,
         // and the stage test answered from stage_.
         const auto marker = [this](bool set) {
@@ -260,6 +290,7 @@ protected:
         const auto b = model.UpdateParticlesB(object, steps_r1);
         calls.insert(calls.end(), b.begin(), b.end());
         ModelSparks(i);
+        ModelSprites(i, steps_r1);
         ModelMarkers(i, steps_r1);
         // The spark, model-sprite and marker steps keep their temporaries in
         // their frames, which the models do not write; the later steps'
@@ -333,6 +364,49 @@ protected:
         m.Write<uint32_t>(object + co::kMarkerShown, out.shown);
     }
 
+    // The model-sprite step of car i on the model's image: the points, the
+    // body matrix, the racer and its flags, the task word, reset mark and
+    // stage, the entries and the view's car kind; its placements into
+    // sprites_model_.
+    void ModelSprites(uint32_t i, uint32_t steps_r1) {
+        const GuestImage& m = model_image_;
+        const sm::Constants k = sm::Constants::Of(set_);
+        const uint32_t object = Object(i);
+        sm::SpritesInput in;
+        in.p0 = ModelPoint(i, 0, k);
+        in.p2 = ModelPoint(i, 2, k);
+        in.p3 = ModelPoint(i, 3, k);
+        in.p6 = ModelPoint(i, 6, k);
+        in.p7 = ModelPoint(i, 7, k);
+        for (uint32_t n = 0; n < 16; ++n) in.body[n] = m.Read<float>(oi::Body(i) + ov::rigid_body::kMatrix + 4 * n);
+        in.racer_id = static_cast<int32_t>(m.Read<uint32_t>(object + co::kBoundRacer));
+        in.racer_flags = m.Read<uint32_t>(test_support::race::CarEntry(i) + ov::car_entry::kRacerFlags);
+        in.word820 = m.Read<uint32_t>(object + co::kTaskWord820);
+        in.word828 = m.Read<uint32_t>(object + co::kResetMark);
+        in.own_view = static_cast<int32_t>(i);
+        in.in_stage = stage_.count(in.racer_id) != 0;
+        in.entry = [&m](uint32_t kind, uint32_t n) {
+            return n < se::kWords ? m.Read<uint32_t>(se::TableOf(static_cast<int32_t>(kind)) + 4 * n) : 0u;
+        };
+        // OverlayView::CarKind, an input here (its own suite checks it).
+        PPCContext kind = test_support::MakeContext();
+        kind.r3 = oi::View(i);
+        __imp__sub_82127188(kind, m.base());
+        in.car_kind = static_cast<uint32_t>(kind.r3);
+        const sm::SpritesOutput out = sm::Sprites(in, k);
+        const auto bits = [](float f) { return uint64_t{std::bit_cast<uint32_t>(f)}; };
+        for (const sm::SpriteCall& c : out.calls) {
+            const uint32_t child = m.Read<uint32_t>(object + ms::kModelSprites + 4 * c.index);
+            if (!c.placed) {
+                sprites_model_.push_back({false, child, c.position, 0, 0, 0, 0, 0, 0, steps_r1 - ms::frames::kSprites});
+                continue;
+            }
+            sprites_model_.push_back({true, child, c.position, bits(c.axis.x) << 32 | bits(c.axis.y),
+                                      bits(c.axis.z) << 32 | bits(c.axis.w), c.kind, c.index,
+                                      static_cast<uint32_t>(in.racer_id), in.car_kind, steps_r1 - ms::frames::kSprites});
+        }
+    }
+
     void TickTranslated(uint32_t i) {
         PPCContext ctx = test_support::MakeContext(kCaller);
         ctx.r3 = Object(i);
@@ -353,15 +427,26 @@ protected:
         sm::Vec4 position;
         uint32_t camera_mode, kind, distance, r1;
         bool operator==(const MarkerCall& o) const {
-            const auto bits = [](const sm::Vec4& v) {
-                return std::array<uint32_t, 4>{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y),
-                                               std::bit_cast<uint32_t>(v.z), std::bit_cast<uint32_t>(v.w)};
-            };
-            return set == o.set && child == o.child && bits(position) == bits(o.position) &&
+            return set == o.set && child == o.child && Bits(position) == Bits(o.position) &&
                    camera_mode == o.camera_mode && kind == o.kind && distance == o.distance && r1 == o.r1;
         }
     };
     std::vector<MarkerCall> markers_log_, markers_model_;
+    // A placement: Place or PlaceHidden, the sprite, the position r4 points
+    // at, and Place's axis (r5, r6), kind, index, racer id and car kind; r1.
+    struct SpriteCall {
+        bool placed;
+        uint32_t child;
+        sm::Vec4 position;
+        uint64_t axis_xy, axis_zw;
+        uint32_t kind, index, racer, car_kind, r1;
+        bool operator==(const SpriteCall& o) const {
+            return placed == o.placed && child == o.child && Bits(position) == Bits(o.position) &&
+                   axis_xy == o.axis_xy && axis_zw == o.axis_zw && kind == o.kind && index == o.index &&
+                   racer == o.racer && car_kind == o.car_kind && r1 == o.r1;
+        }
+    };
+    std::vector<SpriteCall> sprites_log_, sprites_model_;
     std::set<int32_t> stage_;  // the racers RacerInCurrentStage answers 1 for
     uint32_t renamed_ = 0;
 };
@@ -370,7 +455,7 @@ TEST_P(WholeTick, SevenCarsOverThreeHundredTicksFollowTheModel) {
     std::mt19937 random(0x5EED7u);
     const uint32_t first_state = Word(kRandomState);
     uint64_t emitted = 0, sparked = 0, shown = 0;
-    std::set<uint32_t> kinds;
+    std::set<uint32_t> kinds, sprite_kinds;
     for (int tick = 0; tick < 300; ++tick) {
         ShakeViewports(random);
         for (uint32_t i = 0; i < kCars; ++i) Shake(i, random);
@@ -380,6 +465,8 @@ TEST_P(WholeTick, SevenCarsOverThreeHundredTicksFollowTheModel) {
             sparks_model_.clear();
             markers_log_.clear();
             markers_model_.clear();
+            sprites_log_.clear();
+            sprites_model_.clear();
             TickTranslated(i);
             const std::vector<OpCall> expected = ModelTick(i);
             ASSERT_EQ(Calls().size(), expected.size()) << "tick " << tick << " car " << i;
@@ -389,6 +476,10 @@ TEST_P(WholeTick, SevenCarsOverThreeHundredTicksFollowTheModel) {
             for (size_t n = 0; n < sparks_model_.size(); ++n)
                 ASSERT_TRUE(sparks_log_[n] == sparks_model_[n]) << "tick " << tick << " car " << i << " spark call " << n;
             ASSERT_TRUE(markers_log_ == markers_model_) << "tick " << tick << " car " << i;
+            ASSERT_EQ(sprites_log_.size(), sprites_model_.size()) << "tick " << tick << " car " << i;
+            for (size_t n = 0; n < sprites_model_.size(); ++n)
+                ASSERT_TRUE(sprites_log_[n] == sprites_model_[n]) << "tick " << tick << " car " << i << " sprite call " << n;
+            for (const SpriteCall& call : sprites_model_) sprite_kinds.insert(call.placed ? call.kind : 100u);
             for (const sm::SparkCall& call : sparks_model_) sparked += call.kind == sm::SparkCall::Kind::kEmit;
             for (const MarkerCall& call : markers_model_) {
                 kinds.insert(call.kind);
@@ -407,6 +498,7 @@ TEST_P(WholeTick, SevenCarsOverThreeHundredTicksFollowTheModel) {
     EXPECT_GT(shown, 100u) << "the markers are shown";
     EXPECT_GE(kinds.size(), 3u) << "the markers take several kinds";
     EXPECT_GT(renamed_, 50u) << "the racer ids change";
+    EXPECT_GE(sprite_kinds.size(), 4u) << "the sprites are placed by several kinds and hidden";
 }
 
 // The race overlays task's 25 slots, the seven objects in slots 2 to 8, and
@@ -448,6 +540,8 @@ TEST_P(WholeTickThroughPacing, FramePacingReachesEachCarsUpdate) {
         sparks_model_.clear();
         markers_log_.clear();
         markers_model_.clear();
+        sprites_log_.clear();
+        sprites_model_.clear();
         PPCContext ctx = test_support::MakeContext(kCaller);
         ctx.r3 = kSlots;
         sub_8215DEA0(ctx, image_.base());
@@ -474,6 +568,7 @@ TEST_P(WholeTickThroughPacing, FramePacingReachesEachCarsUpdate) {
         for (size_t n = 0; n < want.size(); ++n) ASSERT_EQ(got[n], want[n]) << "tick " << tick << " call " << n;
         ASSERT_TRUE(sparks_log_ == sparks_model_) << "tick " << tick;
         ASSERT_TRUE(markers_log_ == markers_model_) << "tick " << tick;
+        ASSERT_TRUE(sprites_log_ == sprites_model_) << "tick " << tick;
         emitted += expected.size();
         ASSERT_EQ(Word(kRandomState), model_image_.Read<uint32_t>(kRandomState)) << "tick " << tick;
         for (uint32_t i = 0; i < kCars; ++i)
