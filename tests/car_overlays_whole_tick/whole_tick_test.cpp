@@ -1,7 +1,9 @@
 // CarOverlays::Tick for seven cars over 300 ticks, each car's overlays an
 // object of its own (own view i, its children fake blocks), against the
-// host models of the steps the tick runs in its order: the trail, smoke and
-// two particle steps (the effect steps' model, on a guest image), the
+// host models of the eight steps the tick runs in its order (translated):
+// the trail, smoke, light-sprite and two particle steps (the effect steps'
+// model, on a guest image; the light sprites' records, which the real
+// LightSprite::Show and SetPosition write, in blocks of their size), the
 // spark, model-sprite and marker steps (their models over plain inputs, fed
 // from the image as the steps read it; the sprites' kind tables in the
 // image). The cars slide and spin on surfaces 0 to 9 and
@@ -12,9 +14,10 @@
 // and their viewports change camera mode; the screen splits, the race mode,
 // camera pass 0 and the save records change. After each car and tick the
 // effect objects', the sparks', the model sprites' and the marker's calls,
-// the title's random state and every word of the seven objects are compared
-// with the models'. The light-sprite step is a recording body here.
+// the title's random state, every word of the seven objects and the light
+// sprites' shown word and position are compared with the models'.
 #include <bit>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -23,6 +26,7 @@
 #include "image_inputs.h"
 #include "hooks/vehicle_speed.h"
 #include "marker_steps_model.h"
+#include "records/car_overlays_light_step.h"
 #include "records/car_overlays_marker_steps.h"
 #include "frame_pacing/pass_facts.h"
 #include "frame_pacing/per_tick_work.h"
@@ -30,7 +34,9 @@
 #include "records/overlay_sprites.h"
 #include "records/overlay_views.h"
 #include "support/first_difference.h"
+#include "race_overlays/flags.h"
 #include "support/race_image.h"
+#include "support/scoped_switch.h"
 
 extern "C" {
 PPC_FUNC(sub_8215DEA0);
@@ -57,6 +63,13 @@ constexpr uint32_t Collision(uint32_t i) { return 0x4A300000u + 0x1000u * i; }
 constexpr uint32_t ContactAt(uint32_t i, uint32_t n) { return Collision(i) + 0x100u + 0x100u * n; }
 constexpr uint32_t Object(uint32_t i) { return kObjects + 0x1000u * i; }
 constexpr uint32_t Child(uint32_t i, uint32_t word) { return kChildren + 0x1000u * i + 0x40u * ((word - 148) / 4); }
+// Object i's light sprites, whose records the real step writes, at + 0x1000 i
+// + 0x200 n.
+namespace ls = ::car_overlays::light_step;
+namespace lsr = ::overlay_sprites::light_sprite;
+constexpr uint32_t kLights = 0x4A500000u;
+constexpr uint32_t Light(uint32_t i, uint32_t n) { return kLights + 0x1000u * i + 0x200u * n; }
+static_assert(lsr::kRecordSize <= 0x200u);
 // The steps' r1: below the tick's and the update's frames.
 constexpr uint32_t kStepsR1 = kCaller - co::tick::frames::kTick - co::tick::frames::kUpdate;
 
@@ -81,8 +94,6 @@ protected:
             fakes_.Bind(fake);
         }
         image_.Write<uint32_t>(co::kClassTable + 4 * co::kSlotReset, co::fn::kReset);
-        // The step the model does not take, as a recording body.
-        fakes_.BindBody(co::tick::kUpdateSteps[2]);
         // The model sprites' nine-word kind tables for ModelSprite::Entry,
         // a quarter of their words 0 (the sprite hidden).
         for (const uint32_t table : kEntryTables)
@@ -163,6 +174,13 @@ protected:
         for (uint32_t k = 0; k < co::kStepStateWords; ++k) image_.Write<uint32_t>(object + co::kStepState + 4 * k, 0);
         image_.Write<uint32_t>(oi::Vehicle(i) + ov::vehicle::kWord340, Collision(i));
         image_.Write<uint32_t>(Collision(i) + ms::contact::kFirst, 0);
+        for (uint32_t n = 0; n < ls::kPoints; ++n) {
+            const uint32_t light = Light(i, n);
+            for (uint32_t k = 0; k < lsr::kRecordSize; k += 4) image_.Write<uint32_t>(light + k, 0);
+            image_.Write<uint32_t>(light + lsr::kTable, kChildTable);
+            image_.Write<uint32_t>(light + lsr::kParams, co::Info(co::Family::kLightSprite).parameters);
+            image_.Write<uint32_t>(object + ls::LightWord(ls::kFirstPoint + n), light);
+        }
     }
 
     // The car model's matrix made the body's, so that the tick keeps its
@@ -195,6 +213,8 @@ protected:
         SetFloat(v + 48, spin(random));
         SetFloat(v + veh::kFloat6256, small(random));
         SetFloat(v + veh::kFloat6252, small(random));
+        Set<uint8_t>(v + veh::kByte2504, random() % 3 ? 1 : 0);  // the lights shown
+        SetWord(v + veh::kWord2252, static_cast<uint32_t>(random()));
         points_of_[i] = static_cast<uint32_t>(random()) | 0x0000C0F0u * (random() % 2);
         // Its contacts: none, one or two, around the body (a wall or another
         // car: with an object or without), strong or weak, high or low.
@@ -287,6 +307,12 @@ protected:
         EffectStepsModel model(model_image_, answers_);
         for (auto part : {model.UpdateTrails(object, steps_r1), model.UpdateSmoke(object, steps_r1)})
             calls.insert(calls.end(), part.begin(), part.end());
+        for (const car_overlays_effect_model::LightPlacement& p : model.UpdateLightSprites(object, steps_r1)) {
+            LightState& state = lights_[p.light];
+            state.shown = state.shown || p.show;
+            if (state.shown) state.position = p.world;
+            ++placed_;
+        }
         const auto b = model.UpdateParticlesB(object, steps_r1);
         calls.insert(calls.end(), b.begin(), b.end());
         ModelSparks(i);
@@ -407,6 +433,21 @@ protected:
         }
     }
 
+    // Car i's light sprite records: shown once Show ran, at the last world
+    // point handed on while shown.
+    void ExpectLights(uint32_t i, int tick) const {
+        for (uint32_t n = 0; n < ls::kPoints; ++n) {
+            const uint32_t light = Light(i, n);
+            const auto it = lights_.find(light);
+            const bool shown = it != lights_.end() && it->second.shown;
+            ASSERT_EQ(Word(light + lsr::kShown) != 0, shown) << "tick " << tick << " car " << i << " light " << n;
+            if (!shown) continue;
+            for (uint32_t k = 0; k < 4; ++k)
+                ASSERT_EQ(Word(light + lsr::kPosition + 4 * k), it->second.position[k])
+                    << "tick " << tick << " car " << i << " light " << n << " word " << k;
+        }
+    }
+
     void TickTranslated(uint32_t i) {
         PPCContext ctx = test_support::MakeContext(kCaller);
         ctx.r3 = Object(i);
@@ -449,6 +490,15 @@ protected:
     std::vector<SpriteCall> sprites_log_, sprites_model_;
     std::set<int32_t> stage_;  // the racers RacerInCurrentStage answers 1 for
     uint32_t renamed_ = 0;
+    struct LightState {
+        bool shown = false;
+        Words4 position{};
+    };
+    std::map<uint32_t, LightState> lights_;  // by light sprite
+    // The steps run translated: the light step's native reads the model's
+    // points itself, not through the view's accessors the fakes answer.
+    test_support::ScopedSwitch translated_{FLAGS_native_race_overlays_storage_(), false};
+    uint64_t placed_ = 0;
 };
 
 TEST_P(WholeTick, SevenCarsOverThreeHundredTicksFollowTheModel) {
@@ -476,6 +526,7 @@ TEST_P(WholeTick, SevenCarsOverThreeHundredTicksFollowTheModel) {
             for (size_t n = 0; n < sparks_model_.size(); ++n)
                 ASSERT_TRUE(sparks_log_[n] == sparks_model_[n]) << "tick " << tick << " car " << i << " spark call " << n;
             ASSERT_TRUE(markers_log_ == markers_model_) << "tick " << tick << " car " << i;
+            ASSERT_NO_FATAL_FAILURE(ExpectLights(i, tick));
             ASSERT_EQ(sprites_log_.size(), sprites_model_.size()) << "tick " << tick << " car " << i;
             for (size_t n = 0; n < sprites_model_.size(); ++n)
                 ASSERT_TRUE(sprites_log_[n] == sprites_model_[n]) << "tick " << tick << " car " << i << " sprite call " << n;
@@ -498,6 +549,7 @@ TEST_P(WholeTick, SevenCarsOverThreeHundredTicksFollowTheModel) {
     EXPECT_GT(shown, 100u) << "the markers are shown";
     EXPECT_GE(kinds.size(), 3u) << "the markers take several kinds";
     EXPECT_GT(renamed_, 50u) << "the racer ids change";
+    EXPECT_GT(placed_, 1000u) << "the lights are placed";
     EXPECT_GE(sprite_kinds.size(), 4u) << "the sprites are placed by several kinds and hidden";
 }
 
@@ -568,6 +620,7 @@ TEST_P(WholeTickThroughPacing, FramePacingReachesEachCarsUpdate) {
         for (size_t n = 0; n < want.size(); ++n) ASSERT_EQ(got[n], want[n]) << "tick " << tick << " call " << n;
         ASSERT_TRUE(sparks_log_ == sparks_model_) << "tick " << tick;
         ASSERT_TRUE(markers_log_ == markers_model_) << "tick " << tick;
+        for (uint32_t i = 0; i < kCars; ++i) ASSERT_NO_FATAL_FAILURE(ExpectLights(i, tick));
         ASSERT_TRUE(sprites_log_ == sprites_model_) << "tick " << tick;
         emitted += expected.size();
         ASSERT_EQ(Word(kRandomState), model_image_.Read<uint32_t>(kRandomState)) << "tick " << tick;
