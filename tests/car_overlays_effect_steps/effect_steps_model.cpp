@@ -10,6 +10,7 @@
 #include "matrix_math/transforms.h"
 #include "records/car_overlays.h"
 #include "records/car_overlays_effect_steps.h"
+#include "records/car_overlays_light_step.h"
 #include "support/title_random.h"
 #include "records/overlay_views.h"
 
@@ -323,6 +324,29 @@ std::vector<OpCall> EffectStepsModel::UpdateParticlesB(uint32_t object, uint32_t
         calls.push_back(Logged(es::fn::kParticlesBSetPosition, set, point, s::Point(s::kBPoint, j, s::kBSetPosition), r1));
     });
     return calls;
+}
+
+// The light-sprite step takes its points as the B sets do, on the same
+// frame layout, but for every light word (a 0 one included); the vehicle's
+// word +2252 is read first and written to +720 last.
+std::vector<LightPlacement> EffectStepsModel::UpdateLightSprites(uint32_t object, uint32_t caller_r1) const {
+    namespace ls = ::car_overlays::light_step;
+    static_assert(ls::kFrame == fr::kParticlesB && ls::kWorldPoint == fr::kWorldPoint && ls::kWorldW == fr::kPointW &&
+                  ls::kModelPoint == fr::kModelPoint && ls::kBodyMatrix == fr::kBodyMatrix);
+    ScalarMode mode;
+    std::vector<LightPlacement> placed;
+    const uint32_t r1 = caller_r1 - ls::kFrame;
+    const uint32_t vehicle = Vehicle(object);
+    const uint32_t kept = W(vehicle + ov::vehicle::kWord2252);
+    PutF(r1 + fr::kPointW, F(es::words::kOne));
+    for (uint32_t n = ls::kFirstPoint; n < ls::kFirstPoint + ls::kPoints; ++n) {
+        if (!TakePoint(object, n, r1, true)) continue;
+        const bool show = image_.Read<uint8_t>(vehicle + ov::vehicle::kByte2504) != 0;
+        if (show) Rand();
+        placed.push_back({W(object + ls::LightWord(n)), show, Read4(r1 + fr::kWorldPoint)});
+    }
+    PutW(object + ls::kKept, kept);
+    return placed;
 }
 
 std::vector<OpCall> EffectStepsModel::UpdateParticlesC(uint32_t object, uint32_t caller_r1) const {

@@ -54,6 +54,15 @@ struct Answers {
     uint32_t rands_per_puff = 0;
 };
 
+// What the light-sprite step does with the light of one present point: Show
+// (when the vehicle's byte +2504 is set) then SetPosition, both with the
+// world point.
+struct LightPlacement {
+    uint32_t light = 0;  // the light sprite's word
+    bool show = false;
+    Words4 world{};
+};
+
 class EffectStepsModel {
 public:
     EffectStepsModel(const GuestImage& image, const Answers& answers) : image_(image), answers_(answers) {}
@@ -63,6 +72,9 @@ public:
     std::vector<OpCall> UpdateTrails(uint32_t object, uint32_t caller_r1) const;
     std::vector<OpCall> UpdateSmoke(uint32_t object, uint32_t caller_r1) const;
     std::vector<OpCall> UpdateParticlesB(uint32_t object, uint32_t caller_r1) const;
+    // The light-sprite step: its frame words, one rand per shown light (as
+    // Show draws it) and +720 written; the lights' placements in point order.
+    std::vector<LightPlacement> UpdateLightSprites(uint32_t object, uint32_t caller_r1) const;
     std::vector<OpCall> UpdateParticlesC(uint32_t object, uint32_t caller_r1) const;
 
     // The title's rand and RandomRange on the image's random state.

@@ -1,5 +1,7 @@
 #include "steps_fixture.h"
 
+#include "image_inputs.h"
+
 #include <bit>
 
 #include "qel_pch.h"
@@ -99,11 +101,7 @@ std::vector<Seen> StepsTest::CallsTo(uint32_t callee) const {
     return out;
 }
 
-model::Vec4 StepsTest::VecAt(uint32_t address) const {
-    model::Vec4 v;
-    for (int k = 0; k < 4; ++k) v[k] = std::bit_cast<float>(Word(address + 4 * k));
-    return v;
-}
+model::Vec4 StepsTest::VecAt(uint32_t address) const { return model::VecIn(image_, address); }
 
 void StepsTest::SetVec(uint32_t address, const model::Vec4& v) const {
     for (int k = 0; k < 4; ++k) SetWord(address + 4 * k, std::bit_cast<uint32_t>(v[k]));
@@ -150,15 +148,7 @@ void StepsTest::SetSaveFlags(int32_t id, const model::SaveFlags& flags) const {
     image_.Write<uint16_t>(r + ov::save_flags::kFlag199FC, flags.fc ? 0x0010u : 0u);
 }
 
-model::SaveFlagsOf StepsTest::SaveFlagsReader() const {
-    return [this](int32_t id) {
-        if (id < 0 || id >= static_cast<int32_t>(ov::save_flags::kRacers)) return model::SaveFlags{};
-        const uint32_t r = oi::SaveRacerRecord(static_cast<uint32_t>(id));
-        return model::SaveFlags{image_.Read<uint16_t>(r + ov::save_flags::kFlag199F8) != 0,
-                                image_.Read<uint16_t>(r + ov::save_flags::kFlag199FA) != 0,
-                                image_.Read<uint16_t>(r + ov::save_flags::kFlag199FC) != 0};
-    };
-}
+model::SaveFlagsOf StepsTest::SaveFlagsReader() const { return model::SaveFlagsIn(image_); }
 
 void StepsTest::FillPageZero() const {
     for (uint32_t a = 0; a < kPageZero; a += 4) SetWord(a, kCanary ^ a);
