@@ -8,6 +8,7 @@
 // function (records/car_overlays_light_step.h).
 #include <cstdint>
 
+#include "car_overlays_steps.h"
 #include "debug/draw_steps.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
@@ -74,6 +75,11 @@ PPC_FUNC_IMPL(__imp__sub_821251C0) {
         Call(ctx, base, &sub_82126A80, ls::sites::kByte2504);                  // bl OverlayView::VehicleByte2504
         ctx.r11 = Rlwinm(ctx.r28, 2, 0, 29);                                   // rlwinm r11,r28,2,0,29
         ctx.r11 = U32(ctx.r11 + ctx.r31);                                      // add r11,r11,r31
+        // qel-fix: the title shows and moves a light whose word is 0 (guest
+        // address 0), which only a failed allocation leaves; the step leaves
+        // that light out with one error line.
+        if (car_overlays_steps::StepChild(ctx, base, U32(ctx.r31), ls::LightWord(U32(ctx.r28)), ls::fn::kStep) == 0)
+            continue;
         if ((U32(ctx.r3) & 0xFFu) != 0) {                                      // clrlwi r10,r3,24; cmplwi; beq
             ctx.r4 = U32(ctx.r1 + ls::kWorldPoint);                            // addi r4,r1,80
             ctx.r3 = PPC_LOAD_U32(U32(ctx.r11) + ls::kLights - 4 * ls::kFirstPoint);  // lwz r3,184(r11)

@@ -12,6 +12,7 @@
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "race_overlays/accessors.h"
+#include "race_overlays/car_overlays_lines.h"
 #include "race_overlays/flags.h"
 #include "race_overlays/guest_words.h"
 #include "race_overlays/once_lines.h"
@@ -82,7 +83,14 @@ LightStepEnd UpdateLightSprites(uint8_t* base, uint32_t co, uint32_t scratch) {
         });
         end.vector_mode = transformed;
         const uint32_t sprite = Word(base, co + ls::LightWord(point));
-        if (VehicleByte2504(base, view) != 0) LightSpriteShow(base, sprite, world);
+        const uint32_t shown = VehicleByte2504(base, view);
+        if (sprite == 0) {
+            // qel-fix: a light whose word is 0 is left out, as the translated step does.
+            ReportMissingStepChild(co, ls::LightWord(point), ls::fn::kStep);
+            end.r3 = shown;  // the byte's answer, the last call's r3
+            continue;
+        }
+        if (shown != 0) LightSpriteShow(base, sprite, world);
         LightSpriteSetPosition(base, sprite, world);
         end.r3 = sprite;
     }

@@ -13,12 +13,14 @@
 #include <limits>
 #include <string>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "debug/draw_steps.h"
 #include "debug/flags.h"
 #include "guest/fp_mode.h"
 #include "qel_pch.h"
+#include "race_overlays/car_overlays_lines.h"
 #include "race_overlays/flags.h"
 #include "race_overlays/light_sprite_step.h"
 #include "records/car_model.h"
@@ -31,6 +33,7 @@
 #include "support/caller_context.h"
 #include "support/constant_set_name.h"
 #include "support/differential.h"
+#include "support/log_file_capture.h"
 #include "support/overlay_image.h"
 #include "support/scoped_switch.h"
 
@@ -199,6 +202,45 @@ TEST_P(LightStep, ShowTakesTheTemplateFloatTowardZero) {
         EXPECT_EQ(image_.Read<uint32_t>(overlay_sprites::random::kState), 0x00003039u);
         EXPECT_EQ(image_.Read<uint32_t>(Sprite(0) + lsr::kUvVariant), 0u);
     }
+}
+
+// A light whose word is 0 is left out in both forms: guest page 0 stays as
+// it was, one error line names the word and the step, and the other lights
+// end as in a run with that light present (the byte +2504 clear, so no
+// light draws a random number; the lights shown, so each is moved).
+TEST_P(LightStep, AMissingLightIsLeftOut) {
+    for (uint32_t j = 0; j < 4; ++j) image_.Write<uint32_t>(Sprite(j) + lsr::kShown, 1);
+    for (uint32_t p = 4; p < 8; ++p) image_.Write<uint32_t>(PartOf(p) + model_part::kModel, 1);
+    image_.Write<uint8_t>(oi::Vehicle(kCar) + overlay_views::vehicle::kByte2504, 0);
+    const PPCContext ctx = StepContext();
+    GuestImage present = image_.Clone();
+    {
+        test_support::ScopedSwitch off(FLAGS_native_race_overlays_storage_(), false);
+        PPCContext run = ctx;
+        sub_821251C0(run, present.base());
+    }
+    for (uint32_t a = 0; a < 0x1000; a += 4) image_.Write<uint32_t>(a, 0xCA000000u | a);
+    image_.Write<uint32_t>(oi::kOverlayObject + ls::LightWord(5), 0);
+    race_overlays::ResetCarOverlaysLinesForTesting();
+    test_support::LogFileCapture log;
+    const test_support::DifferentialOutcome both =
+        test_support::RunBothForms(image_, ctx, &sub_821251C0, FLAGS_native_race_overlays_storage_(), CalleeFrames(ctx));
+    for (const std::string& d : both.differences) ADD_FAILURE() << d;
+    const std::string line = fmt::format(
+        "CarOverlays: the object at 0x{:08X} has no child in its word +{} (its block was never had); the step at "
+        "0x{:08X} leaves it out",
+        oi::kOverlayObject, ls::LightWord(5), ls::fn::kStep);
+    EXPECT_NE(log.Text().find(line), std::string::npos) << log.Text();
+    {
+        test_support::ScopedSwitch off(FLAGS_native_race_overlays_storage_(), false);
+        PPCContext run = ctx;
+        sub_821251C0(run, image_.base());
+    }
+    for (uint32_t a = 0; a < 0x1000; a += 4) ASSERT_EQ(image_.Read<uint32_t>(a), 0xCA000000u | a) << a;
+    for (const uint32_t j : {0u, 2u, 3u})
+        for (uint32_t o = 0; o < lsr::kRecordSize; o += 4)
+            EXPECT_EQ(image_.Read<uint32_t>(Sprite(j) + o), present.Read<uint32_t>(Sprite(j) + o)) << j << " +" << o;
+    EXPECT_EQ(image_.Read<uint32_t>(oi::kOverlayObject + ls::kKept), present.Read<uint32_t>(oi::kOverlayObject + ls::kKept));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, LightStep, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
