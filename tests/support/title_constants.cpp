@@ -666,6 +666,11 @@ std::vector<TitleWord> BuildTitleWords() {
         word(w::kFirstMarkTick, 3, 4);
         word(w::kLastMarkTick, 10, 13);
     }
+    {
+        namespace w = trail_words;
+        k(w::kPeakCap, 255.0f, 243.65625f);
+        k(w::kMarkerLargest, 64.0f, 61.53125f);
+    }
     return words;
 }
 
