@@ -7,3 +7,5 @@ QEL_TEST_STAND_IN(82121560)  // ModelSprite::PlaceHidden
 QEL_TEST_STAND_IN(8211F300)  // ModelSprite::Entry
 QEL_TEST_STAND_IN(82126B50)  // RacerInCurrentStage
 QEL_TEST_STAND_IN(821268C0)  // OverlayView::SpeedKmh
+QEL_TEST_STAND_IN(8212CCE0)  // Marker::Set
+QEL_TEST_STAND_IN(8212CE18)  // Marker::SetCameraPosition

@@ -686,6 +686,11 @@ std::vector<TitleWord> BuildTitleWords() {
         word(w::kKeyStep, 0x3FD00000u, 0x3FD08000u);  // 0.25; scrambled 0.2578125 and 7 ulps
         word(w::kKeyStep + 4, 0, 7, false);
     }
+    {
+        namespace w = trail_words;
+        k(w::kPeakCap, 255.0f, 243.65625f);
+        k(w::kMarkerLargest, 64.0f, 61.53125f);
+    }
     return words;
 }
 

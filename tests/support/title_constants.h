@@ -954,6 +954,19 @@ inline constexpr uint32_t kKeyScale = 0x82008808u;        // double 4: SC, a rin
 inline constexpr uint32_t kKeyStep = 0x82002B98u;         // double 0.25: IN, a key's step
 }  // namespace screen_object_words
 
+// The tyre-mark trails' and the marker's words (plausible values in the
+// comments). The trail also reads K(0x82000A30), K(0x82000A34),
+// K(0x82001BE4) (0.5, the edge points' share of the side offset) and
+// K(0x82001FBC) (0.25, the peak alpha per km/h); the marker's screen-mode
+// size K(0x82002FB0) (0.25, its scale) and K(0x82002568) (1, its smallest),
+// which earlier groups hold. The car overlays' trail and marker settings
+// records (0x82616E64, 0x82616EC8) lie among the car models' bank id rows;
+// the suites hand the trail and the marker settings of their own.
+namespace trail_words {
+inline constexpr uint32_t kPeakCap = 0x82000C44u;        // 255: the highest peak alpha
+inline constexpr uint32_t kMarkerLargest = 0x82002C3Cu;  // 64: the screen-mode size's largest value
+}  // namespace trail_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
