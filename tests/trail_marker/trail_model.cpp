@@ -21,13 +21,19 @@ constexpr uint32_t kZero = ::trail_marker::kZeroWord;
 
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 
-// A lane's product on the vector unit: an invalid product (infinity times
-// zero) gives the processor's default NaN, 0x7FC00000.
-float VectorProduct(float a, float b) {
-    const float p = a * b;
-    if (std::isnan(p) && !std::isnan(a) && !std::isnan(b)) return std::bit_cast<float>(0x7FC00000u);
-    return p;
+// The processor's NaN rule for one operation: the first NaN operand, made
+// quiet, else the default NaN 0x7FC00000 for an invalid operation (infinity
+// times zero). Host arithmetic leaves which of two NaN operands comes out to
+// the compiler's choice of registers.
+float ProcessorNaN(float a, float b, float result) {
+    if (std::isnan(a)) return std::bit_cast<float>(Bits(a) | 0x00400000u);
+    if (std::isnan(b)) return std::bit_cast<float>(Bits(b) | 0x00400000u);
+    if (std::isnan(result)) return std::bit_cast<float>(0x7FC00000u);
+    return result;
 }
+
+// A lane's product on the vector unit.
+float VectorProduct(float a, float b) { return ProcessorNaN(a, b, a * b); }
 
 float Dot(const float (&a)[3], const float (&b)[3]) { return a[2] * b[2] + (a[1] * b[1] + a[0] * b[0]); }
 
@@ -161,9 +167,10 @@ bool TrailModel::AddPoint(uint32_t trail, uint32_t point, float up_x, float up_y
     const float k = static_cast<float>(width) / Length(side[0], side[1], side[2]);
     for (uint32_t c = 0; c < 3; ++c) {
         const float p = image_.Read<float>(s + pt::kPosition + 4 * c);
-        const float h = VectorProduct(k, side[c]) * K(words::kEdgeFactor);
-        image_.Write<float>(s + pt::kEdgeB + 4 * c, p + h);
-        image_.Write<float>(s + pt::kEdgeA + 4 * c, p - h);
+        const float o = VectorProduct(k, side[c]);
+        const float h = ProcessorNaN(o, K(words::kEdgeFactor), o * K(words::kEdgeFactor));
+        image_.Write<float>(s + pt::kEdgeB + 4 * c, ProcessorNaN(p, h, p + h));
+        image_.Write<float>(s + pt::kEdgeA + 4 * c, ProcessorNaN(p, h, p - h));
     }
     image_.Write<int32_t>(trail + tr::kTail, (tail + 1) % n);
     image_.Write<int32_t>(trail + tr::kLive, live + 1);
