@@ -194,43 +194,27 @@ Fail("{}: operator delete refused {:08X}", label, block);
         while (Colour(base, Load(base, p + n::kParent)) == n::kRed) {
             uint32_t parent = Load(base, p + n::kParent);
             uint32_t grand = Load(base, parent + n::kParent);
-            if (parent == Load(base, grand + n::kLeft)) {
-                const uint32_t uncle = Load(base, grand + n::kRight);
-                if (Colour(base, uncle) == n::kRed) {
-                    SetColour(base, parent, n::kBlack);
-                    SetColour(base, uncle, n::kBlack);
-                    SetColour(base, grand, n::kRed);
-                    p = grand;
-                    continue;
-                }
-                if (p == Load(base, parent + n::kRight)) {
-                    p = parent;
-                    RotateLeft(base, tree, p);
-                }
-                parent = Load(base, p + n::kParent);
+            // The parent's side of the grandparent (near) and the other one
+            // (far): the two arms of the fix-up mirror each other.
+            const bool on_left = parent == Load(base, grand + n::kLeft);
+            const uint32_t near = on_left ? n::kLeft : n::kRight, far = on_left ? n::kRight : n::kLeft;
+            const uint32_t uncle = Load(base, grand + far);
+            if (Colour(base, uncle) == n::kRed) {
                 SetColour(base, parent, n::kBlack);
-                grand = Load(base, parent + n::kParent);
+                SetColour(base, uncle, n::kBlack);
                 SetColour(base, grand, n::kRed);
-                RotateRight(base, tree, grand);
-            } else {
-                const uint32_t uncle = Load(base, grand + n::kLeft);
-                if (Colour(base, uncle) == n::kRed) {
-                    SetColour(base, parent, n::kBlack);
-                    SetColour(base, uncle, n::kBlack);
-                    SetColour(base, grand, n::kRed);
-                    p = grand;
-                    continue;
-                }
-                if (p == Load(base, parent + n::kLeft)) {
-                    p = parent;
-                    RotateRight(base, tree, p);
-                }
-                parent = Load(base, p + n::kParent);
-                SetColour(base, parent, n::kBlack);
-                grand = Load(base, parent + n::kParent);
-                SetColour(base, grand, n::kRed);
-                RotateLeft(base, tree, grand);
+                p = grand;
+                continue;
             }
+            if (p == Load(base, parent + far)) {
+                p = parent;
+                Rotate(base, tree, p, near, far);
+            }
+            parent = Load(base, p + n::kParent);
+            SetColour(base, parent, n::kBlack);
+            grand = Load(base, parent + n::kParent);
+            SetColour(base, grand, n::kRed);
+            Rotate(base, tree, grand, far, near);
         }
         SetColour(base, Load(base, Head(base, tree) + n::kParent), n::kBlack);
         return Inserted{{tree, x}, true};
