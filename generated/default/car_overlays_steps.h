@@ -34,7 +34,7 @@ inline bool CallChildSlot(PPCContext& ctx, uint8_t* base, uint32_t object, uint3
 // qel-fix: the title's steps call the effect operations on a 0 child too
 // (guest address 0), which only a failed allocation leaves; the step leaves
 // that child out (no call, none of its state changed).
-inline uint32_t StepChild(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t child_word, uint32_t step) {
+inline uint32_t StepChild(PPCContext&, uint8_t* base, uint32_t object, uint32_t child_word, uint32_t step) {
     const uint32_t child = PPC_LOAD_U32(static_cast<uint32_t>(object + child_word));
     if (child == 0) race_overlays::ReportMissingStepChild(object, child_word, step);
     return child;

@@ -163,7 +163,7 @@ TEST_P(Tick, UpdatesTheStepsThenEveryChildInOrder) {
         EXPECT_EQ(calls[k].address, tk::kUpdateSteps[k]);
         EXPECT_EQ(calls[k].r3, kObject);
         EXPECT_TRUE(tk::Inside(calls[k].lr, tk::kUpdateRange));
-        if (k > 0) EXPECT_GT(calls[k].lr, calls[k - 1].lr);
+        if (k > 0) { EXPECT_GT(calls[k].lr, calls[k - 1].lr); }
     }
     const std::vector<uint32_t> order = PartOrder();
     for (size_t k = 0; k < order.size(); ++k) {
