@@ -166,6 +166,13 @@ double NsPerIteration(const benchmark::State& state, std::chrono::steady_clock::
            static_cast<double>(state.iterations());
 }
 
+void TickCounters(benchmark::State& state, std::chrono::steady_clock::time_point start, uint64_t laid) {
+    const double ns = NsPerIteration(state, start);
+    state.counters["ns_per_tick"] = ns;
+    state.counters["seven_cars_share"] = 7 * ns / kTickNs;
+    state.counters["points_per_tick"] = static_cast<double>(laid) / static_cast<double>(state.iterations());
+}
+
 uint32_t PointsLaid(const test_support::GuestImage& image) {
     uint32_t laid = 0;
     for (uint32_t w = 0; w < 4; ++w) laid += image.Read<uint32_t>(kCar + es::WheelWord(w, es::kAddedLast));
@@ -189,10 +196,7 @@ void TrailStep(benchmark::State& state) {
         laid += PointsLaid(w.image);
         benchmark::ClobberMemory();
     }
-    const double ns = NsPerIteration(state, start);
-    state.counters["ns_per_tick"] = ns;
-    state.counters["seven_cars_share"] = 7 * ns / kTickNs;
-    state.counters["points_per_tick"] = static_cast<double>(laid) / static_cast<double>(state.iterations());
+    TickCounters(state, start, laid);
 }
 
 // The step's host model, its AddPoint answered by the trail's host model
@@ -224,10 +228,7 @@ void TrailStepModel(benchmark::State& state) {
         laid += PointsLaid(w.model_image);
         benchmark::ClobberMemory();
     }
-    const double ns = NsPerIteration(state, start);
-    state.counters["ns_per_tick"] = ns;
-    state.counters["seven_cars_share"] = 7 * ns / kTickNs;
-    state.counters["points_per_tick"] = static_cast<double>(laid) / static_cast<double>(state.iterations());
+    TickCounters(state, start, laid);
 }
 
 void DrawTranslated(benchmark::State& state) {

@@ -25,12 +25,6 @@ namespace size = ::trail_marker::marker_size;
 
 double LoadF(const uint8_t* base, uint32_t at) { return ppc_ops::SingleBitsToDouble(Word(base, at)); }
 
-void CopyVector(uint8_t* base, uint32_t to, uint32_t from) {
-    uint32_t words[4];
-    for (uint32_t k = 0; k < 4; ++k) words[k] = Word(base, from + 4 * k);
-    for (uint32_t k = 0; k < 4; ++k) SetWord(base, to + 4 * k, words[k]);
-}
-
 }  // namespace
 
 void MarkerConstruct(uint8_t* base, uint32_t marker) {
@@ -44,10 +38,7 @@ void MarkerConstruct(uint8_t* base, uint32_t marker) {
 void MarkerReset(uint8_t* base, uint32_t marker) {
     const uint32_t zero = Word(base, tmr::kZeroWord);
     const uint32_t one = Word(base, tmr::kOneWord);
-    for (const uint32_t v : mk::kVectors) {
-        for (uint32_t k = 0; k < tmr::kW; k += 4) SetWord(base, marker + v + k, zero);
-        SetWord(base, marker + v + tmr::kW, one);
-    }
+    for (const uint32_t v : mk::kVectors) SetOriginWords(base, marker + v, zero, one);
     SetWord(base, marker + mk::kRed, 0);
     SetWord(base, marker + mk::kGreen, 0);
     SetWord(base, marker + mk::kBlue, 0);
@@ -70,7 +61,7 @@ void MarkerUpdate(uint8_t* base, uint32_t marker) {
 }
 
 void MarkerSet(uint8_t* base, uint32_t marker, uint32_t position, double size_input, uint32_t word, uint32_t index) {
-    CopyVector(base, marker + mk::kPosition, position);
+    CopyFourWords(base, marker + mk::kPosition, position);
     SetWord(base, marker + mk::kWord, word);
     const uint32_t settings = Word(base, marker + mk::kSettings);
     const double zero = LoadF(base, tmr::kZeroWord);
@@ -108,7 +99,7 @@ void MarkerSetTextures(uint8_t* base, uint32_t marker, uint32_t first) {
 }
 
 void MarkerSetCameraPosition(uint8_t* base, uint32_t marker, uint32_t position) {
-    CopyVector(base, marker + mk::kReference, position);
+    CopyFourWords(base, marker + mk::kReference, position);
     guest::LogRunning(once::kMarkerSetCameraPosition);
 }
 

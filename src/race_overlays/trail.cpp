@@ -53,13 +53,6 @@ uint32_t AlphaWord(double alpha) { return static_cast<uint32_t>(std::bit_cast<ui
 
 bool NoRing(uint32_t n) { return n == tr::kNoCapacity || n == tr::kWrappedCapacity; }
 
-void StoreOrigin(uint8_t* base, uint32_t at, uint32_t zero, uint32_t one) {
-    SetWord(base, at + 0, zero);
-    SetWord(base, at + 4, zero);
-    SetWord(base, at + 8, zero);
-    SetWord(base, at + tmr::kW, one);
-}
-
 // The length of (x, y, z) in the flushing mode; out of line so that no
 // scalar step of the caller is scheduled inside the zone.
 [[gnu::noinline]] double FlushedLength(double x, double y, double z) {
@@ -155,12 +148,12 @@ void TrailReset(uint8_t* base, uint32_t trail) {
     SetWord(base, trail + tr::kLive, 0);
     const uint32_t zero = Word(base, tmr::kZeroWord);
     const uint32_t one = Word(base, tmr::kOneWord);
-    StoreOrigin(base, trail + tr::kLast, zero, one);
+    SetOriginWords(base, trail + tr::kLast, zero, one);
     const auto n = static_cast<int32_t>(Word(base, trail + tr::kCapacity));
     for (int32_t k = 0; k < n; ++k) {
         const uint32_t s = SlotAt(trail, static_cast<uint32_t>(k));
-        StoreOrigin(base, s + pt::kPosition, zero, one);
-        StoreOrigin(base, s + pt::kPrevious, zero, one);
+        SetOriginWords(base, s + pt::kPosition, zero, one);
+        SetOriginWords(base, s + pt::kPrevious, zero, one);
         SetWord(base, s + pt::kRed, 0);
         SetWord(base, s + pt::kGreen, 0);
         SetWord(base, s + pt::kBlue, 0);
@@ -169,9 +162,9 @@ void TrailReset(uint8_t* base, uint32_t trail) {
         SetWord(base, s + pt::kWidth, zero);
         SetWord(base, s + pt::kAlphaFloat, zero);
         SetWord(base, s + pt::kLife, 0);
-        StoreOrigin(base, s + pt::kDirection, zero, one);
-        StoreOrigin(base, s + pt::kEdgeA, zero, one);
-        StoreOrigin(base, s + pt::kEdgeB, zero, one);
+        SetOriginWords(base, s + pt::kDirection, zero, one);
+        SetOriginWords(base, s + pt::kEdgeA, zero, one);
+        SetOriginWords(base, s + pt::kEdgeB, zero, one);
         SetWord(base, s + pt::kRun, pt::kNoRun);
         SetWord(base, s + pt::kBreak, 0);
         SetWord(base, s + pt::kCell, 0);
@@ -284,9 +277,7 @@ uint32_t TrailAddPoint(uint8_t* base, uint32_t trail, uint32_t point, TrailUp up
 }
 
 void TrailSetLastPosition(uint8_t* base, uint32_t trail, uint32_t point) {
-    uint32_t words[4];
-    for (uint32_t k = 0; k < 4; ++k) words[k] = Word(base, point + 4 * k);
-    for (uint32_t k = 0; k < 4; ++k) SetWord(base, trail + tr::kLast + 4 * k, words[k]);
+    CopyFourWords(base, trail + tr::kLast, point);
     guest::LogRunning(once::kTrailSetLastPosition);
 }
 
