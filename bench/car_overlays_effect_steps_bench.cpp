@@ -3,7 +3,8 @@
 // (tests/car_overlays_effect_steps/effect_steps_model.cpp) on the overlay
 // image, the car's four wheels slipping on marking ground with after-smoke
 // running, every model point present, the effect objects' operations
-// counting host functions in the lookup table, the vehicle's slip and the
+// counting host functions in the lookup table (the trail's two as bound
+// bodies behind stand-ins), the vehicle's slip and the
 // model's points answered by bound bodies. Counters: nanoseconds a step a
 // car, and the share of the 33.3 ms logic tick the four steps of seven cars
 // take.
@@ -28,6 +29,10 @@
 QEL_TEST_STAND_IN(820C0180)
 QEL_TEST_STAND_IN(820D9DB0)
 QEL_TEST_STAND_IN(820DA988)
+// Trail::AddPoint and Trail::SetLastPosition, which the tyre-mark step calls
+// directly: counted by the bodies bound below.
+QEL_TEST_STAND_IN(82129598)
+QEL_TEST_STAND_IN(821299D8)
 
 namespace {
 
@@ -60,11 +65,12 @@ struct World {
     PPCContext ctx = test_support::MakeContext();
 
     World() {
-        for (const uint32_t op :
-             {es::fn::kTrailAddPoint, es::fn::kTrailSetLastPosition, es::fn::kSmokeEmit, es::fn::kSmokeSetVelocity,
-              es::fn::kSmokeSetRegion, es::fn::kSmokeSetFrame, es::fn::kParticlesBEmit, es::fn::kParticlesBSetPosition,
-              es::fn::kParticlesCEmit, es::fn::kParticlesCSetPosition})
+        for (const uint32_t op : {es::fn::kSmokeEmit, es::fn::kSmokeSetVelocity, es::fn::kSmokeSetRegion,
+                                  es::fn::kSmokeSetFrame, es::fn::kParticlesBEmit, es::fn::kParticlesBSetPosition,
+                                  es::fn::kParticlesCEmit, es::fn::kParticlesCSetPosition})
             image.PlaceInLookupTable(op, &CountOperation);
+        for (const uint32_t op : {es::fn::kTrailAddPoint, es::fn::kTrailSetLastPosition})
+            guest::BindBody(op, &CountOperation);
         guest::BindBody(ov::fn::kWheelSlip, &Slip);
         guest::BindBody(ov::fn::kHasPoint, &HasPoint);
         guest::BindBody(ov::fn::kPointPosition, &PointPosition);

@@ -27,12 +27,12 @@ namespace sites = es::sites;
 
 using namespace ppc_ops;
 using car_overlays_effect_ops::AddLanes;
-using car_overlays_effect_ops::CallOperation;
 using title_word_loads::LoadK;
 
 namespace {
 
 static_assert(es::fn::kUpdateTrails == co::tick::kUpdateSteps[0]);
+static_assert(es::fn::kTrailAddPoint == 0x82129598u && es::fn::kTrailSetLastPosition == 0x821299D8u);
 
 constexpr uint32_t kFrontWheels = 2;
 
@@ -102,7 +102,7 @@ void AddPoint(PPCContext& ctx, uint8_t* base, uint32_t trail, uint32_t wheel, ui
     ctx.r6 = PPC_LOAD_U64(up + 8);                                            // ld r6,104(r1)
     ctx.r4 = U32(ctx.r1 + frames::kTrailPoint);                               // addi r4,r1,80
     ctx.r3 = trail;                                                           // mr r3,rT
-    CallOperation(ctx, base, es::fn::kTrailAddPoint, sites::Trail(wheel, sites::kTrailAdd));  // bl Trail::AddPoint
+    Call(ctx, base, &sub_82129598, sites::Trail(wheel, sites::kTrailAdd));    // bl Trail::AddPoint
     ctx.r11 = U32(ctx.r3) != 0 ? 1u : 0u;                                     // cntlzw; rlwinm; xori
     PPC_STORE_U32(U32(ctx.r31) + added_word, U32(ctx.r11));                   // stw r11,440+12i(r31)
 }
@@ -143,7 +143,7 @@ PPC_FUNC_IMPL(__imp__sub_82124EE0) {
         }
         ctx.r4 = U32(ctx.r1 + frames::kTrailPoint);                           // addi r4,r1,80
         ctx.r3 = trail;                                                       // lwz r3,148+4i(r31)
-        CallOperation(ctx, base, es::fn::kTrailSetLastPosition, sites::Trail(wheel, sites::kTrailLast));  // bl Trail::SetLastPosition
+        Call(ctx, base, &sub_821299D8, sites::Trail(wheel, sites::kTrailLast));  // bl Trail::SetLastPosition
     }
     guest_frames::Close(ctx, base, frames::kTrails, frames::kTrailsSaved, frames::kTrailsSavedFloats);
 }

@@ -39,9 +39,6 @@ void StoreAlphaWord(PPCContext& ctx, uint8_t* base, uint32_t at, double alpha) {
     Stfiwx(base, at, ctx.f12);                                                // stfiwx f12,0,rX
 }
 
-// The unsigned word as a single (clrldi; std; lfd; fcfid; frsp).
-double UnsignedToSingle(uint64_t word) { return Frsp(Fcfid(std::bit_cast<double>(uint64_t{U32(word)}))); }
-
 // sub_821292E8 Trail::Update(r3 this): nothing for an empty ring; the head
 // point expires when its life is 0 or below (the next head starts a run);
 // then for each live point from the head: life - 1 (0 below 0), visible once
@@ -90,7 +87,7 @@ void UpdateBody(PPCContext& ctx, uint8_t* base) {
         ctx.f12 = ctx.f0;                                                     // fmr f12,f0
         ctx.r9 = PPC_LOAD_U32(U32(ctx.r30) + ts::kFade);                      // lwz r9,12(r30)
         if (U32(ctx.r9) > U32(ctx.r10)) {                                     // cmplw r9,r10; ble
-            ctx.f10 = UnsignedToSingle(ctx.r9);                               // clrldi; std; lfd; fcfid; frsp
+            ctx.f10 = UnsignedWordToSingle(ctx.r9);                           // clrldi; std; lfd; fcfid; frsp
             ctx.f9 = WordToSingle(ctx.r10);                                   // extsw; std; lfd; fcfid; frsp
             ctx.f10 = Fdivs(ctx.f13, ctx.f10);                                // fdivs f10,f13,f10
             ctx.f9 = Fmuls(ctx.f9, ctx.f10);                                  // fmuls f9,f9,f10

@@ -34,10 +34,10 @@ static_assert(mk::kVectors[0] == mk::kRight && mk::kVectors[5] == mk::kReference
 
 // The screen-mode size's words: the input's scale, the largest and the
 // smallest size.
-inline constexpr uint32_t kSizeScale = 0x82002FB0u;
-inline constexpr uint32_t kLargest = 0x82002C3Cu;
-inline constexpr uint32_t kSmallest = 0x82002568u;
-inline constexpr uint32_t kIndexCount = 4;
+inline constexpr uint32_t kSizeScale = tmr::marker_size::kScale;
+inline constexpr uint32_t kLargest = tmr::marker_size::kLargest;
+inline constexpr uint32_t kSmallest = tmr::marker_size::kSmallest;
+inline constexpr uint32_t kIndexCount = mk::kTextureCount;
 
 }  // namespace
 

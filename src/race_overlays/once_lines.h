@@ -66,6 +66,19 @@ QEL_ONCE_LABEL(kParticlesBDeletingDestructor, "sub_8212C070 ParticlesB::~Particl
 QEL_ONCE_LABEL(kParticlesCConstruct, "sub_8212CAF8 ParticlesC::ParticlesC")
 QEL_ONCE_LABEL(kParticlesCReset, "sub_8212C0E8 ParticlesC::Reset")
 QEL_ONCE_LABEL(kSetTextures104, "sub_8212C0E0 Overlay::SetTextures104")
+// The trail's and the marker's.
+QEL_ONCE_LABEL(kTrailConstruct, "sub_8212A140 Trail::Trail")
+QEL_ONCE_LABEL(kTrailReset, "sub_82129498 Trail::Reset")
+QEL_ONCE_LABEL(kTrailUpdate, "sub_821292E8 Trail::Update")
+QEL_ONCE_LABEL(kTrailAddPoint, "sub_82129598 Trail::AddPoint")
+QEL_ONCE_LABEL(kTrailSetLastPosition, "sub_821299D8 Trail::SetLastPosition")
+QEL_ONCE_LABEL(kUpdateTrails, "sub_82124EE0 CarOverlays::UpdateTrails")
+QEL_ONCE_LABEL(kMarkerConstruct, "sub_8212D620 Marker::Marker")
+QEL_ONCE_LABEL(kMarkerReset, "sub_8212CC38 Marker::Reset")
+QEL_ONCE_LABEL(kMarkerUpdate, "sub_8212CBE0 Marker::Update")
+QEL_ONCE_LABEL(kMarkerSet, "sub_8212CCE0 Marker::Set")
+QEL_ONCE_LABEL(kMarkerSetTextures, "sub_8212CC10 Marker::SetTextures")
+QEL_ONCE_LABEL(kMarkerSetCameraPosition, "sub_8212CE18 Marker::SetCameraPosition")
 
 // Every label above, for the tests that start from no line logged.
 inline constexpr ::guest::OnceLabel* kAll[] = {
@@ -82,6 +95,8 @@ inline constexpr ::guest::OnceLabel* kAll[] = {
     &kLightSpriteShow, &kLightSpriteSetPosition,
     &kParticlesBConstruct, &kParticlesBReset, &kParticlesBDeletingDestructor, &kParticlesCConstruct,
     &kParticlesCReset, &kSetTextures104,
+    &kTrailConstruct, &kTrailReset, &kTrailUpdate, &kTrailAddPoint, &kTrailSetLastPosition, &kUpdateTrails,
+    &kMarkerConstruct, &kMarkerReset, &kMarkerUpdate, &kMarkerSet, &kMarkerSetTextures, &kMarkerSetCameraPosition,
 };
 
 }  // namespace race_overlays::once

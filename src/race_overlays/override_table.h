@@ -222,12 +222,20 @@ inline void Override(PPCContext& ctx, uint8_t* base) {
     X(821270E8, "OverlayView::ModelMatrix", ModelMatrix, (1, 2), FirstArgument, Clear)                \
     X(82127178, "OverlayView::RacerFlags", RacerFlags, (1), Unsigned, Keep)                           \
     X(82128190, "Overlays::SetRenderTargets", SetRenderTargets, (1, 2), Nothing, Clear)               \
+    X(821292E8, "Trail::Update", TrailUpdate, (1), Nothing, Clear)                                    \
+    X(82129498, "Trail::Reset", TrailReset, (1), Nothing, Keep)                                       \
+    X(8212A140, "Trail::Trail", TrailConstruct, (1), FirstArgument, Keep)                             \
     X(8212B3D0, "Particle::Particle", ParticleConstruct, (1), Nothing, Clear)                         \
     X(8212BA98, "ParticlesB::Reset", ParticlesBReset, (1), Nothing, Clear)                            \
     X(8212BFE8, "ParticlesB::ParticlesB", ParticlesBConstruct, (1), Nothing, Clear)                   \
     X(8212C0E0, "Overlay::SetTextures104", SetTextures104, (1, 2), Nothing, Keep)                     \
     X(8212C0E8, "ParticlesC::Reset", ParticlesCReset, (1), Nothing, Clear)                            \
     X(8212CAF8, "ParticlesC::ParticlesC", ParticlesCConstruct, (1), Nothing, Clear)                   \
+    X(8212CBE0, "Marker::Update", MarkerUpdate, (1), Nothing, Keep)                                   \
+    X(8212CC10, "Marker::SetTextures", MarkerSetTextures, (1, 2), Nothing, Keep)                      \
+    X(8212CC38, "Marker::Reset", MarkerReset, (1), Nothing, Keep)                                     \
+    X(8212CE18, "Marker::SetCameraPosition", MarkerSetCameraPosition, (1, 2), Nothing, Keep)          \
+    X(8212D620, "Marker::Marker", MarkerConstruct, (1), FirstArgument, Keep)                          \
     X(8215DE80, "RaceOverlays::Clear", RaceOverlaysClear, (1), Nothing, Clear)                        \
     X(8215E000, "RaceOverlays::ShareTextures", ShareTextures, (1), Unsigned, Keep)                    \
     X(8215E048, "RaceOverlays::SlotOf", SlotOf, (1), Unsigned, Keep)                                  \

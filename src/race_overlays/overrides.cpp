@@ -5,6 +5,7 @@
 
 #include "qel_pch.h"
 #include "race_overlays/light_sprites.h"
+#include "race_overlays/marker.h"
 #include "race_overlays/marker_kinds.h"
 #include "race_overlays/model_sprites.h"
 #include "memory/override_support.h"
@@ -14,6 +15,7 @@
 #include "race_overlays/render_targets.h"
 #include "race_overlays/slot_table.h"
 #include "race_overlays/sprite_reset.h"
+#include "race_overlays/trail.h"
 #include "race_overlays/views.h"
 
 #define RO_DEFINE_OVERRIDE(address, name, native, arguments, result, flush)                               \

@@ -114,11 +114,14 @@ EffectStepsTest::EffectStepsTest() : set_(GetParam()), image_(oi::MakeOverlayIma
         }
         log_.push_back(call);
     };
-    for (const uint32_t callee : {es::fn::kTrailSetLastPosition, es::fn::kSmokeSetFrame, es::fn::kSmokeSetRegion,
-                                  es::fn::kSmokeSetVelocity, es::fn::kParticlesBEmit, es::fn::kParticlesBSetPosition,
-                                  es::fn::kParticlesCEmit, es::fn::kParticlesCSetPosition})
+    for (const uint32_t callee : {es::fn::kSmokeSetFrame, es::fn::kSmokeSetRegion, es::fn::kSmokeSetVelocity,
+                                  es::fn::kParticlesBEmit, es::fn::kParticlesBSetPosition, es::fn::kParticlesCEmit,
+                                  es::fn::kParticlesCSetPosition})
         fakes_.Bind(callee, [log, callee](PPCContext& ctx, uint8_t*) { log(callee, ctx); });
-    fakes_.Bind(es::fn::kTrailAddPoint, [this, log](PPCContext& ctx, uint8_t*) {
+    // The trail's two operations are called directly: through the stand-ins.
+    fakes_.BindBody(es::fn::kTrailSetLastPosition,
+                    [log](PPCContext& ctx, uint8_t*) { log(es::fn::kTrailSetLastPosition, ctx); });
+    fakes_.BindBody(es::fn::kTrailAddPoint, [this, log](PPCContext& ctx, uint8_t*) {
         log(es::fn::kTrailAddPoint, ctx);
         Words4 p;
         for (uint32_t k = 0; k < 4; ++k) p[k] = Word(static_cast<uint32_t>(ctx.r4) + 4 * k);

@@ -25,6 +25,10 @@ namespace QEL_TEST_UNIT {
 namespace oi = ::test_support::overlay_image;
 
 constexpr uint32_t kOut = 0x40400000u;
+// A trail of two slots (its count word written by the runs) and a marker.
+constexpr uint32_t kTrailOut = 0x40500000u;
+constexpr uint32_t kTrailOutSlots = 2;
+constexpr uint32_t kMarkerOut = 0x40480000u;
 
 // Registers each row is called with: r3 and r4 (r5, r6 for the binding).
 struct Registers {
@@ -65,6 +69,14 @@ Registers RegistersOf(uint32_t address) {
         case 0x8212C0E8u:
         case 0x8212CAF8u: return {kOut};  // a particle list whose count word is 0
         case 0x8212C0E0u: return {kOut, 1};
+        case 0x821292E8u:
+        case 0x82129498u:
+        case 0x8212A140u: return {kTrailOut};  // a trail of two slots, none live
+        case 0x8212CBE0u:
+        case 0x8212CC10u:
+        case 0x8212CC38u:
+        case 0x8212CE18u:
+        case 0x8212D620u: return {kMarkerOut, kOut};
         default: return {oi::View(1)};  // the view accessors
     }
 }
@@ -85,6 +97,7 @@ TEST(RaceOverlayOnceLines, EachNativeLogsItsLabelOnceOnItsFirstCall) {
         for (guest::OnceLabel* label : race_overlays::once::kAll) label->flag.store(0);
         FLAGS_native_race_overlays_storage_().set(true);
         test_support::GuestImage image = oi::MakeOverlayImage();
+        image.Write<uint32_t>(kTrailOut + 104, kTrailOutSlots);
         for (int round = 0; round < 2; ++round) {
             for (const race_overlays::OverrideRow& row : race_overlays::OverrideRows()) {
                 CallRow(row, image);
@@ -110,6 +123,7 @@ TEST(RaceOverlayOnceLines, TheSwitchOffLogsNoNativeLine) {
         for (guest::OnceLabel* label : race_overlays::once::kAll) label->flag.store(0);
         FLAGS_native_race_overlays_storage_().set(false);
         test_support::GuestImage image = oi::MakeOverlayImage();
+        image.Write<uint32_t>(kTrailOut + 104, kTrailOutSlots);
         for (const race_overlays::OverrideRow& row : race_overlays::OverrideRows()) {
             CallRow(row, image);
         }

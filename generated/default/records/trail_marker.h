@@ -137,6 +137,14 @@ inline constexpr uint32_t kSize = 4;   // f32, the world-mode size
 inline constexpr uint32_t kAlpha = 8;  // f32, the starting alpha
 }  // namespace marker_settings
 
+// Marker::Set's screen-mode size: the input's scale, the largest and the
+// smallest size.
+namespace marker_size {
+inline constexpr uint32_t kScale = 0x82002FB0u;
+inline constexpr uint32_t kLargest = 0x82002C3Cu;
+inline constexpr uint32_t kSmallest = 0x82002568u;
+}  // namespace marker_size
+
 // Marker::Draw's words, frame and call sites: r31 the marker, r30 the pass
 // record, r29 the pass index; the single sprite and the screen rectangle in
 // the frame.
