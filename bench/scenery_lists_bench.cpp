@@ -35,7 +35,6 @@ constexpr int kRounds = 7;
 
 uint8_t* Base() { return bench_support::GuestMemory(); }
 void Put(uint32_t at, uint32_t v) { guest::store_be<uint32_t>(Base(), at, v); }
-uint32_t Get(uint32_t at) { return guest::load_be<uint32_t>(Base(), at); }
 
 PPCContext Context() {
     PPCContext ctx{};

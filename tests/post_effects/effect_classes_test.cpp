@@ -150,9 +150,10 @@ TEST_P(EffectClasses, DepthBlurDeletingDestructorFreesWithBitZeroOnly) {
             std::vector<std::string> want = releases;
             if ((flags & 1) != 0 && !heap_block) want.push_back(fmt::format("free {:08X} lr {:08X}", object, dr::kDeleteFree));
             EXPECT_EQ(log_, want);
-            if (heap_block) EXPECT_EQ(memory::IsHeapBlock(object), (flags & 1) == 0) << "freed by the heap with bit 0";
-            if ((flags & 1) == 0 || !heap_block)
+            if (heap_block) { EXPECT_EQ(memory::IsHeapBlock(object), (flags & 1) == 0) << "freed by the heap with bit 0"; }
+            if ((flags & 1) == 0 || !heap_block) {
                 EXPECT_EQ(image_.Read<uint32_t>(object), fx::kBaseClassTable) << "the base's table last";
+            }
         }
     }
 }

@@ -327,7 +327,7 @@ TEST_P(RecordingHelpers, ResolveWritesItsBlockForEachExponentFlagsAndArea) {
                                                      [&](HostList& l, const GuestImage& i) { HostResolve(l, i, c); });
                 const uint32_t block = w.world.SlotAt(1);
                 EXPECT_EQ(static_cast<uint32_t>(end.r3), block) << name;
-                if (exponent == -3 && flags == 0) EXPECT_EQ(w.world.image().Read<uint32_t>(block + 4), 0xF4000000u);
+                if (exponent == -3 && flags == 0) { EXPECT_EQ(w.world.image().Read<uint32_t>(block + 4), 0xF4000000u); }
             }
         }
     }

@@ -108,7 +108,7 @@ TEST_P(GlareStar, FourLinesTakeTheAnglesZeroToThreeStepsAndOnePassCount) {
         EXPECT_EQ(image_.Read<float>(line + 12), static_cast<float>(i) * step) << i;
     }
     EXPECT_EQ(image_.Read<float>(kGlare + 48 + 4 + 12), 0.0f);
-    if (set_ == ConstantSet::kPlausible) EXPECT_FLOAT_EQ(image_.Read<float>(kGlare + 48 + 4 + 16 + 12), 1.5707964f);
+    if (set_ == ConstantSet::kPlausible) { EXPECT_FLOAT_EQ(image_.Read<float>(kGlare + 48 + 4 + 16 + 12), 1.5707964f); }
     EXPECT_EQ(image_.Read<uint32_t>(kGlare + 48 + 4 + 16 * 4), Fill(kGlare + 48 + 4 + 16 * 4)) << "no fifth line";
 }
 

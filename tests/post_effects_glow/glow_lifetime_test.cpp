@@ -175,7 +175,7 @@ TEST_P(GlowLifetime, DestructorReleasesTheSurfacesThenTheTexturesEachFromTheLast
         // Only the table word changed (the window's top is named by a
         // lower view of it, so the count and the word read back tell).
         EXPECT_EQ(changed.size(), 4u);
-        if (object == kGlow) EXPECT_EQ(changed, (std::vector<uint32_t>{object, object + 1, object + 2, object + 3}));
+        if (object == kGlow) { EXPECT_EQ(changed, (std::vector<uint32_t>{object, object + 1, object + 2, object + 3})); }
     }
 }
 
@@ -189,7 +189,7 @@ TEST_P(GlowLifetime, DeletingDestructorFreesOnBitZeroOfItsFlags) {
         EXPECT_EQ(U(after.r3), kGlow);
         ASSERT_EQ(log_.size(), 21u + (flags & 1));
         EXPECT_EQ(log_.front(), fmt::format("release surface +8432 lr {:08X} table 820088B0", gs::kDestructSurface));
-        if (flags & 1) EXPECT_EQ(log_.back(), fmt::format("free {:08X} lr {:08X}", kGlow, gs::kDeleteFree));
+        if (flags & 1) { EXPECT_EQ(log_.back(), fmt::format("free {:08X} lr {:08X}", kGlow, gs::kDeleteFree)); }
         const auto destructs = fakes_.CallsTo(pe::fn::kReleaseSurface);
         ASSERT_FALSE(destructs.empty());
     }

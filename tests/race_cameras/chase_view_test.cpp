@@ -423,7 +423,7 @@ TEST(ChaseView, ACarTurnedPastAQuarterTakesTheTurnedWeight) {
             model.Update(kObject);
             // The weight's test compares d^4 with the zero word: only the
             // plausible set's zero is 0.
-            if (set == ConstantSet::kPlausible) EXPECT_EQ(model.turned, c.turned);
+            if (set == ConstantSet::kPlausible) { EXPECT_EQ(model.turned, c.turned); }
             w.Update();
             EXPECT_EQ(Differences(copy, w.image), "");
         }

@@ -127,7 +127,7 @@ PPCContext TaskWorld::Run(PPCFunc* function, uint32_t r3, uint64_t r4, bool link
     const uint64_t r1 = ctx.r1;
     function(ctx, base());
     EXPECT_EQ(ctx.r1, r1) << "the frame was not given back";
-    if (link_back) EXPECT_EQ(static_cast<uint32_t>(ctx.lr), kTaskReturn) << "the link was not given back";
+    if (link_back) { EXPECT_EQ(static_cast<uint32_t>(ctx.lr), kTaskReturn) << "the link was not given back"; }
     return ctx;
 }
 

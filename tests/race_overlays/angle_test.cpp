@@ -85,7 +85,7 @@ protected:
         if (want.calls) {
             const auto kernel = fakes_.CallsTo(ov::fn::kArcKernel).back().at_entry;
             EXPECT_EQ(kernel.r4, 1u);
-            if (!std::isnan(want.quotient)) EXPECT_EQ(kernel.f1, want.quotient);
+            if (!std::isnan(want.quotient)) { EXPECT_EQ(kernel.f1, want.quotient); }
             EXPECT_EQ(kernel.lr, ov::sites::kAngleArcCosine);
         }
     }

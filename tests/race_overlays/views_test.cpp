@@ -146,7 +146,7 @@ TEST_P(Views, MakeAndReleaseOnAFreshHeap) {
     EXPECT_EQ(Word(view + ov::view::kVehicle), 0u);
     EXPECT_EQ(Word(view + ov::view::kModel), 0u);
     for (uint32_t n = 0; n < vt::kCount; ++n)
-        if (n != 11) EXPECT_EQ(Word(object + vt::Word(n)), n < oi::kCars ? oi::View(n) : 0u) << n;
+        if (n != 11) { EXPECT_EQ(Word(object + vt::Word(n)), n < oi::kCars ? oi::View(n) : 0u) << n; }
 
     Run(__imp__sub_82126570, {.r3 = object, .r4 = 11});
     EXPECT_EQ(Word(object + vt::Word(11)), 0u);

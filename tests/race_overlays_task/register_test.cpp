@@ -142,7 +142,7 @@ TEST_P(EveryRowTest, EachRowRunsItsHandlerAndMovesToItsState) {
             if (handler == "SwitchOff") words = {0, 0, 0};
             if (handler == "SwitchFirstOnly") words = {1, 0, 7};
             if (handler == "ResetCars") words = {7, 7, 1};
-            if (handler != "OnEnd" && handler != "OnCreate") EXPECT_EQ(TaskWords(o), words);
+            if (handler != "OnEnd" && handler != "OnCreate") { EXPECT_EQ(TaskWords(o), words); }
         }
         const size_t cars = objects_.size();
         EXPECT_EQ(SlotCalls(co::kSlotReset).size(), handler == "ResetCars" ? cars : 0);

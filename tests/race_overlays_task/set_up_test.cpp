@@ -70,8 +70,9 @@ protected:
             for (uint32_t v = 0; v < ov::view_table::kCount; ++v) {
                 const auto it = m.views.find({slot, v});
                 EXPECT_EQ(HasView(object, v), it != m.views.end()) << "slot " << slot << " view " << v;
-                if (it != m.views.end() && HasView(object, v))
+                if (it != m.views.end() && HasView(object, v)) {
                     EXPECT_EQ(ViewOf(object, v), it->second) << "slot " << slot << " view " << v;
+                }
             }
         }
         const std::vector<Event> inits = SlotCalls(co::kSlotInit);

@@ -120,7 +120,7 @@ TEST_P(Single, DepthIsTheNegatedProductElement) {
         image_.Write<uint32_t>(kPass + 144 + 56, depth);
         Run(&__imp__sub_821281A8, kSprite);
         const uint32_t element = image_.Read<uint32_t>(kBuffer + 16 * kProductSlot + wc::kDepthElement);
-        if (depth != 0x80000000u) EXPECT_EQ(element, depth) << "the product's element";
+        if (depth != 0x80000000u) { EXPECT_EQ(element, depth) << "the product's element"; }
         ASSERT_EQ(submitted_.size(), 1u);
         EXPECT_EQ(submitted_[0].depth_bits, NegatedWide(element));
     }

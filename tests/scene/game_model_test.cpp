@@ -109,7 +109,7 @@ TEST_P(GameModels, DestructorsByFlags) {
                                          .lr = sites::kDeleteAfterFree}
                                 .R(3, kModel));
         EXPECT_EQ(FirstDifferingCall(s.log.Calls(), calls), "");
-        if (deleting) EXPECT_EQ(static_cast<uint32_t>(ctx.r3), kModel);
+        if (deleting) { EXPECT_EQ(static_cast<uint32_t>(ctx.r3), kModel); }
         want[0] = gm::kClassTable;
         for (uint32_t w = 0; w < 8; ++w) want[gm::kOverrideSwitch / 4 + w] = kCleared[w];
         EXPECT_EQ(Words(), want);

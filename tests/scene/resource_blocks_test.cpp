@@ -162,7 +162,7 @@ TEST_P(Loads, EveryCaseLeavesTheWordsAndCallsItsDescriptionGives) {
             if (call.callee == sc::fn::kResourceById) own = call.r[1];
         if (!c.shared && reads) {
             EXPECT_GE(own, kPages);
-            if (c.queue_full) EXPECT_EQ(CallsTo(sc::fn::kVirtualFree), std::vector<uint32_t>{own});
+            if (c.queue_full) { EXPECT_EQ(CallsTo(sc::fn::kVirtualFree), std::vector<uint32_t>{own}); }
         }
 
         const auto words = BlockWords();

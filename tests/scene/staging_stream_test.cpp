@@ -213,7 +213,7 @@ TEST_F(ReleaseWhileStreaming, EveryOwnedBlockGivesItsPagesBackOnce) {
         SCOPED_TRACE("block " + std::to_string(n));
         EXPECT_EQ(frees_[pages[n]], 1u);
         EXPECT_LE(callbacks_[Block(n)], 1u);
-        if (n % 3 != 0) EXPECT_EQ(callbacks_[Block(n)], 1u);
+        if (n % 3 != 0) { EXPECT_EQ(callbacks_[Block(n)], 1u); }
         EXPECT_EQ(Get(Block(n) + rb::kBuffer), 0u);
         const std::vector<uint8_t>& then = snapshots_[pages[n]];
         EXPECT_TRUE(std::equal(then.begin(), then.end(), image_.base() + pages[n])) << "written after it was freed";

@@ -211,7 +211,7 @@ TEST_P(KillEmissionTest, DemotesWhenTheDeviceCanElseRaisesTheFlag) {
         TranslateValid(OneExec({mc::Encode(alu)}), kivo::graphics::kPixelShader, 0, features);
     EXPECT_EQ(translated.module.Count(kOpDemote), t.demotion ? 1u : 0u);
     EXPECT_EQ(translated.module.IdNamed("xe_var_kill_pixel") != 0, !t.demotion);
-    if (!t.demotion) EXPECT_GE(Accesses(translated.module, kOpStore, "xe_var_kill_pixel"), 1u);
+    if (!t.demotion) { EXPECT_GE(Accesses(translated.module, kOpStore, "xe_var_kill_pixel"), 1u); }
 }
 
 const KillCase kKillCases[] = {

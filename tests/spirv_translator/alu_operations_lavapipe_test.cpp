@@ -77,7 +77,7 @@ const VectorCase kVectorCases[] = {
     {"TruncTowardsZero", 9, {-1.75f, 1.75f, -0.25f, kInf}, {}, {}},
     {"FloorTowardsMinusInfinity", 10, {-1.25f, 1.75f, -0.0f, -kInf}, {}, {}},
     {"MadOfZeroTimesInfinityPlusOneIsOne", 11, {0, kInf, 2, -0.0f}, {kInf, 0, 3, 5}, {1, 1, 1, -0.0f}},
-    {"MadAddsAfterTheProduct", 11, {kNaN, 2, kMax, 1e20f}, {0, 0.5f, 2, 1e20f}, {kNaN, 1, -kInf, -1e40f}},
+    {"MadAddsAfterTheProduct", 11, {kNaN, 2, kMax, 1e20f}, {0, 0.5f, 2, 1e20f}, {kNaN, 1, -kInf, -kInf}},
     {"CndeqOnZerosAndNaN", 12, {0, -0.0f, kNaN, 1}, {1, 2, 3, 4}, {5, 6, 7, 8}},
     {"CndgeOnZerosAndNaN", 13, {0, -0.0f, kNaN, -1}, {1, 2, 3, 4}, {5, 6, 7, 8}},
     {"CndgtOnZerosAndNaN", 14, {0, 1, kNaN, kInf}, {1, 2, 3, 4}, {5, 6, 7, 8}},

@@ -36,7 +36,7 @@ struct CorpusCase {
     std::vector<uint64_t> control_flow;
     std::vector<mc::Triple> instructions;
 };
-void PrintTo(const CorpusCase& c, std::ostream* out) { *out << c.name; }
+[[maybe_unused]] void PrintTo(const CorpusCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<CorpusCase>& Corpus() {
     static const std::vector<CorpusCase> corpus = {

@@ -71,7 +71,7 @@ TEST_P(ResetsTest, TheListResetKeepsTheQuads) {
     sub_821298C0(ctx, image_.base());
     for (uint32_t o = wl::kCorners; o < wl::kFullSize; o += 4) {
         const bool corner_w = o < wl::kColours && (o - wl::kCorners) % 16 == 12;
-        if (!corner_w) ASSERT_EQ(image_.Read<uint32_t>(kAt + o), before.Read<uint32_t>(kAt + o)) << o;
+        if (!corner_w) { ASSERT_EQ(image_.Read<uint32_t>(kAt + o), before.Read<uint32_t>(kAt + o)) << o; }
     }
 }
 

@@ -133,8 +133,8 @@ TEST_P(ScreenRectCases, EachCaseAsTheWriterGivesItInBothForms) {
         EXPECT_EQ(Differences(image_, model), std::vector<uint32_t>{});
         const uint32_t used = image_.Read<uint32_t>(kList + cl::kUsed);
         const uint32_t used_before = model.Read<uint32_t>(kList + cl::kUsed);
-        if (c.records) EXPECT_EQ(image_.Read<uint8_t>(kList + cl::kOpenFlag), 0);
-        if (!c.records) EXPECT_EQ(used, used_before);
+        if (c.records) { EXPECT_EQ(image_.Read<uint8_t>(kList + cl::kOpenFlag), 0); }
+        if (!c.records) { EXPECT_EQ(used, used_before); }
         if (std::string(c.name) == "UsedPlus25IsTheCapacity") {
             EXPECT_EQ(used, kUsedBefore + 24);
             EXPECT_EQ(image_.Read<uint32_t>(kList + cl::kWritePointer), kBuffer + 16 * kUsedBefore + 384);
@@ -170,7 +170,7 @@ TEST_P(ScreenRectTest, AtTheTopOfTheWindow) {
         WriteRecordingModel(model, at.list, at.rect);
         RunForm(image_, &sub_82128E70, ctx, false);
         EXPECT_EQ(Differences(image_, model), std::vector<uint32_t>{});
-        if (at.crossing) EXPECT_EQ(image_.Read<uint32_t>(0x000000B0u), 36u);  // S18 from guest 0
+        if (at.crossing) { EXPECT_EQ(image_.Read<uint32_t>(0x000000B0u), 36u); }  // S18 from guest 0
     }
 }
 

@@ -158,9 +158,10 @@ protected:
         }
         for (uint32_t w = 0; w < 4; ++w) {
             const uint32_t trail = translated.Read<uint32_t>(kCar + es::Trail(w));
-            if (trail != 0)
+            if (trail != 0) {
                 EXPECT_EQ(test_support::FirstDifference(translated, native, trail, tr::kRecordSize), "")
                     << what << ": trail " << w;
+            }
         }
         EXPECT_EQ(test_support::FirstDifference(translated, native, kCar + es::kWheelState, 4 * es::kWheelStateSize),
                   "")
@@ -271,7 +272,7 @@ TEST_P(TrailStep, MarkWindowAndTheSamePlace) {
     WriteBoth<uint32_t>(image_, native, kCar + es::WheelWord(1, es::kSlipTicks), 0);
     ExpectSameTick(image_, native, "the same place", false);
     // A distance of 0 is refused where ZERO is 0.
-    if (set_ == ConstantSet::kPlausible) EXPECT_EQ(native.Read<uint32_t>(kCar + es::WheelWord(1, es::kAddedLast)), 0u);
+    if (set_ == ConstantSet::kPlausible) { EXPECT_EQ(native.Read<uint32_t>(kCar + es::WheelWord(1, es::kAddedLast)), 0u); }
     WriteBoth<float>(image_, native, Contact(1) + veh::kContactPoint, 99.0f);
     ExpectSameTick(image_, native, "a new place", false);
     EXPECT_EQ(native.Read<uint32_t>(kCar + es::WheelWord(1, es::kAddedLast)), 1u);
