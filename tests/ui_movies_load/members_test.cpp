@@ -356,6 +356,73 @@ TEST_P(Members, TheTextItemArraysDeletionFollowsItsFlags) {
     }
 }
 
+// The release on a record with everything the load makes: the copies'
+// pages in order, the slots from the last (each zeroed before it is freed,
+// an empty one skipped), the queued texts drained through the frame's item
+// (a cleared copy of item 0 is what stays there), the package reset, the
+// loaded word 0 and the texts freed last.
+TEST_P(Members, TheReleaseTakesEverythingTheLoadMadeFromTheLast) {
+    std::vector<std::string> calls;
+    fakes_.BindBody(um::fn::kVirtualFree, [&calls](PPCContext& ctx, uint8_t*) {
+        EXPECT_EQ(static_cast<uint32_t>(ctx.r5), um::kRelease);
+        calls.push_back("pages " + std::to_string(static_cast<uint32_t>(ctx.r3)));
+    });
+    fakes_.BindBody(um::fn::kOperatorDelete, [this, &calls](PPCContext& ctx, uint8_t*) {
+        const uint32_t block = static_cast<uint32_t>(ctx.r3);
+        calls.push_back("delete " + std::to_string(block) + " " + std::to_string(Word(block) | Word(block + 4)));
+    });
+    fakes_.BindBody(um::fn::kOwnedPtrReset, [&calls](PPCContext& ctx, uint8_t*) {
+        calls.push_back("reset " + std::to_string(static_cast<uint32_t>(ctx.r3)));
+    });
+    const uint32_t movie = NewBlock(mv::kBytes);
+    Construct(movie);
+    for (uint32_t k = 0; k < 3; ++k) SetWord(movie + mv::kCopies + 4 * k, 0x50000000u + 0x10000 * k);
+    for (uint32_t k = 0; k < 3; ++k) SetWord(movie + mv::kScenes + 4 * k, 0x50000100u + 0x10000 * k);
+    SetWord(movie + mv::kPackage, 0x5F000000u);
+    const uint32_t slots = Word(movie + mv::kTextureSlots);
+    const uint32_t slot[3] = {kFile, 0, kFile + 0x40};
+    for (uint32_t i = 0; i < 3; ++i) {
+        SetWord(slots + 4 * i, slot[i]);
+        if (slot[i] != 0) {
+            for (uint32_t w = 0; w < 3; ++w) SetWord(slot[i] + 4 * w, 0x7E000000u + w);
+        }
+    }
+    SetWord(movie + mv::kTextureSlots + 8, 3);
+    const uint32_t items = Word(movie + mv::kTextList);
+    for (uint32_t w = 0; w < 2 * ti::kBytes / 4; ++w) SetWord(items + 4 * w, 0x11000000u + w);
+    SetWord(movie + mv::kTextList + 8, 2);
+    const uint32_t record = kFile + 0x100;
+    SetWord(record + mv::kTextPage, 0x5E000000u);
+    SetWord(movie + mv::kTextTable + 4, record);
+    SetWord(movie + mv::kTextCount, 1);
+    SetWord(movie + mv::kLoaded, 1);
+    PPCContext ctx = test_support::MakeContext();
+    const uint32_t frame_item = static_cast<uint32_t>(ctx.r1) - frames::kReleaseBuffers + frames::kReleaseItem;
+    for (uint32_t w = 0; w < ti::kBytes / 4; ++w) SetWord(frame_item + 4 * w, kPattern);
+    ctx.r3 = movie;
+    sub_8211B540(ctx, image_.base());
+    EXPECT_EQ(calls, (std::vector<std::string>{"pages 1342177280", "pages 1342242816", "pages 1342308352",
+                                               "delete " + std::to_string(slot[2]) + " 0",
+                                               "delete " + std::to_string(slot[0]) + " 0",
+                                               "reset " + std::to_string(movie + mv::kPackage), "pages 1577058304",
+                                               "delete " + std::to_string(record) + " 1577058304"}));
+    for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(Word(movie + mv::kScenes + 4 * k), 0u) << k;
+    EXPECT_EQ(Word(movie + mv::kTextureSlots + 8), 0u);
+    EXPECT_EQ(Word(movie + mv::kTextList + 8), 0u);
+    EXPECT_EQ(Word(movie + mv::kPackage), 0u);
+    EXPECT_EQ(Word(movie + mv::kLoaded), 0u);
+    EXPECT_EQ(Word(movie + mv::kTextCount), 0u);
+    for (uint32_t w = 0; w < 2 * ti::kBytes / 4; ++w) ASSERT_EQ(Word(items + 4 * w), 0x11000000u + w) << w;
+    const uint32_t start = Title(ti::kStartValue);
+    for (uint32_t at = 0; at < ti::kBytes; at += 4) {
+        uint32_t want = at >= ti::kCopyEnd || (at >= 4 && at < 16) ? kPattern : 0x11000000u + at / 4;  // item 0
+        if (at == 0) want = 0;
+        if (at >= 16 && at < 80) want = (at - 16) % 20 == 0 ? kOneBits : 0;
+        if (at == 80) want = start;
+        EXPECT_EQ(Word(frame_item + at), want) << "+" << at;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSets, Members, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                          SetName);
 
