@@ -567,6 +567,45 @@ TEST_P(Lifetime, AMovieIsBuiltLoadedAndDestroyedWithEveryBlockGivenBack) {
     EXPECT_EQ(memory::testing::FreeRanges(), ranges);
 }
 
+// A layer tree the layers could not walk is refused before anything is
+// fixed up: each copy keeps the file's bytes, a canary page behind each copy
+// and behind the buffer stays as it was, and the streaming stack below the
+// completion's frame shows no frame of the layers.
+TEST_P(Lifetime, AHostileLayerTreeIsRefusedAndWritesNothingPastItsBlocks) {
+    constexpr uint32_t kCanary = 0xCAFE5A5Au;
+    constexpr uint32_t kPage = 0x1000;
+    mf::MovieFile file = mf::BuildMovieFile(mf::SmallMovie());
+    file.SetWord(file.nodes[0][3] + 104, 4);  // the group holds itself
+    UseMovie(file.bytes);
+    const uint32_t length = static_cast<uint32_t>(file.bytes.size());
+    const uint32_t blocks[4] = {0x50000000u, 0x51000000u, 0x52000000u, 0x53000000u};  // buffer, copies 0..2
+    const uint32_t sizes[4] = {static_cast<uint32_t>(resource_.size()), length, length, length};
+    for (uint32_t b = 0; b < 4; ++b) {
+        for (uint32_t w = 0; w < kPage / 4; ++w) SetWord(blocks[b] + sizes[b] + 4 * w, kCanary);
+    }
+    const uint32_t stack_low = kStreamingStack - 0x8000, stack_high = kStreamingStack - 0x1000;
+    for (uint32_t at = stack_low; at < stack_high; at += 4) SetWord(at, kCanary);
+    uint32_t next = 0;
+    fakes_.BindBody(um::fn::kVirtualAlloc, [&](PPCContext& ctx, uint8_t*) {
+        ASSERT_LT(next, 4u);
+        EXPECT_EQ(static_cast<uint32_t>(ctx.r4), sizes[next]);
+        ctx.r3 = blocks[next++];
+    });
+    std::vector<uint32_t> freed;
+    fakes_.BindBody(um::fn::kVirtualFree, [&](PPCContext& ctx, uint8_t*) { freed.push_back(static_cast<uint32_t>(ctx.r3)); });
+    test_support::LogFileCapture log;
+    ASSERT_EQ(LoadMovie(), 1u);
+    EXPECT_EQ(IsLoaded(), 0u);
+    EXPECT_NE(log.Text().find("is refused: its tables, ranges or references leave the file"), std::string::npos);
+    EXPECT_EQ(freed, (std::vector<uint32_t>{blocks[1], blocks[2], blocks[3], blocks[0]}));
+    for (uint32_t k = 1; k < 4; ++k) EXPECT_EQ(mf::Take(image_, blocks[k], length), file.bytes) << "copy " << k - 1;
+    for (uint32_t b = 0; b < 4; ++b) {
+        for (uint32_t w = 0; w < kPage / 4; ++w) ASSERT_EQ(Word(blocks[b] + sizes[b] + 4 * w), kCanary) << b << " " << w;
+    }
+    for (uint32_t at = stack_low; at < stack_high; at += 4) ASSERT_EQ(Word(at), kCanary) << std::hex << at;
+    EXPECT_EQ(Word(Movie() + mv::kNamedCount), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSets, Lifetime, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
 
 }  // namespace
