@@ -545,10 +545,7 @@ TEST_P(Lifetime, AMovieIsBuiltLoadedAndDestroyedWithEveryBlockGivenBack) {
         const uint32_t other = Word(movie + mv::kCopies + 4 * k);
         EXPECT_EQ(mf::Take(image_, other, length), mf::FixedUp(file.bytes, other)) << "copy " << k;
     }
-    const char separator =
-        static_cast<char>(test_support::physics::TitleWordValue(test_support::physics::ui_movie_words::kSeparator,
-                                                                GetParam()) >> 24);
-    const std::vector<NamedModel> named = ModelNamed(want, copy, working, separator);
+    const std::vector<NamedModel> named = ModelNamed(want, copy, working, NameSeparator(GetParam()));
     ASSERT_EQ(Word(movie + mv::kNamedCount), named.size());
     for (uint32_t e = 0; e < named.size(); ++e) EXPECT_EQ(NamedEntry(image_, movie, e), named[e]) << e;
     EXPECT_EQ(Word(movie + mv::kTextureSlots + 8), 3u);
@@ -565,6 +562,37 @@ TEST_P(Lifetime, AMovieIsBuiltLoadedAndDestroyedWithEveryBlockGivenBack) {
     Run(&sub_8211E370, 0);
     EXPECT_EQ(Movie(), 0u);
     EXPECT_EQ(memory::testing::FreeRanges(), ranges);
+}
+
+// The completion with its members on another thread while this one polls:
+// the layers, the cleared text ids and the named animations (their heap
+// names made on that thread) are all seen once the movie is loaded.
+TEST_P(Lifetime, ALaterDeliveryOnAnotherThreadIsSeenWhole) {
+    at_once_ = false;
+    mf::MovieSpec spec = mf::SmallMovie();
+    spec.scenes[0].name = "a_top_scene_15c";
+    spec.animations[0].name = "an_animation_15";
+    const mf::MovieFile file = mf::BuildMovieFile(spec);
+    UseMovie(file.bytes);
+    ASSERT_EQ(LoadMovie(), 1u);
+    const uint32_t movie = Movie();
+    std::thread streaming([this] { Deliver(); });
+    while (IsLoaded() == 0) {
+    }
+    const uint32_t copy = Word(movie + mv::kCopies);
+    const uint32_t working = copy + file.scenes[0];
+    std::vector<uint8_t> want = mf::FixedUp(file.bytes, copy);
+    ModelLayers(want, copy, working, working, 0, true);
+    for (const uint32_t text : {file.nodes[0][2], file.nodes[1][1]}) {
+        for (uint32_t k = 0; k < 4; ++k) want[text + um::text::kTextId + k] = 0;
+    }
+    EXPECT_EQ(mf::Take(image_, copy, static_cast<uint32_t>(file.bytes.size())), want);
+    const std::vector<NamedModel> named = ModelNamed(want, copy, working, NameSeparator(GetParam()));
+    ASSERT_EQ(Word(movie + mv::kNamedCount), named.size());
+    for (uint32_t e = 0; e < named.size(); ++e) EXPECT_EQ(NamedEntry(image_, movie, e), named[e]) << e;
+    streaming.join();
+    Run(&sub_8211E258, kMovieId);
+    EXPECT_EQ(Movie(), 0u);
 }
 
 // A layer tree the layers could not walk is refused before anything is

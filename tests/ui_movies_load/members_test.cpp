@@ -31,7 +31,6 @@ namespace nm = ui_movies::named;
 namespace ti = ui_movies::text_item;
 namespace dc = ui_movies::draw_context;
 namespace ly = ui_movies::layers;
-namespace tw = test_support::physics::ui_movie_words;
 namespace frames = ui_movies::frames;
 
 constexpr uint32_t kPattern = 0xA5C3E1F7u;
@@ -41,7 +40,7 @@ constexpr uint32_t kOneBits = 0x3F800000u;
 class Members : public MovieTest {
 protected:
     uint32_t Title(uint32_t address) const { return test_support::physics::TitleWordValue(address, GetParam()); }
-    char Separator() const { return static_cast<char>(Title(tw::kSeparator) >> 24); }
+    char Separator() const { return NameSeparator(GetParam()); }
     // A record filled with the pattern, constructed.
     void Construct(uint32_t movie) {
         for (uint32_t w = 0; w < mv::kBytes / 4; ++w) SetWord(movie + 4 * w, kPattern);

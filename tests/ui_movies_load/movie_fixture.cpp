@@ -97,6 +97,11 @@ std::vector<NamedModel> ModelNamed(const std::vector<uint8_t>& copy, uint32_t ad
     return out;
 }
 
+char NameSeparator(ConstantSet set) {
+    return static_cast<char>(test_support::physics::TitleWordValue(test_support::physics::ui_movie_words::kSeparator,
+                                                                   set) >> 24);
+}
+
 std::string GuestString(const test_support::GuestImage& image, uint32_t str) {
     const uint32_t size = image.Read<uint32_t>(str + 20);
     const uint32_t capacity = image.Read<uint32_t>(str + 24);

@@ -61,6 +61,8 @@ struct NamedModel {
 };
 std::vector<NamedModel> ModelNamed(const std::vector<uint8_t>& copy, uint32_t address, uint32_t scene,
                                    char separator);
+// The character the set's title text at 0x82001DE8 starts with.
+char NameSeparator(ConstantSet set);
 // The text of the title's string object at `str`.
 std::string GuestString(const test_support::GuestImage& image, uint32_t str);
 // Entry `index` of the record's named animation table as the model shows it.
