@@ -44,23 +44,11 @@ protected:
 
 std::string SetName(const testing::TestParamInfo<ConstantSet>& info);
 
-// Host models of the loaded movie's steps, written from the title's rules, on
-// the bytes of a fixed-up copy that lies at guest `address` (node and scene
-// addresses are guest addresses).
-//
-// The draw priority of a layer.
-uint32_t LayerPriority(uint32_t layer);
-// The layers' assignment of (scene, node, layer, top level).
-void ModelLayers(std::vector<uint8_t>& copy, uint32_t address, uint32_t scene, uint32_t node, uint32_t layer,
-                 bool top);
-// The named animations the registration gives the scene's tree, in order.
-struct NamedModel {
-    std::string name;
-    uint32_t scene, animation;
-    bool operator==(const NamedModel&) const = default;
-};
-std::vector<NamedModel> ModelNamed(const std::vector<uint8_t>& copy, uint32_t address, uint32_t scene,
-                                   char separator);
+using mf::LayerPriority;
+using mf::ModelLayers;
+using mf::ModelNamed;
+using mf::NamedModel;
+
 // The character the set's title text at 0x82001DE8 starts with.
 char NameSeparator(ConstantSet set);
 // The text of the title's string object at `str`.
