@@ -1,7 +1,8 @@
 // The UI movies' two hot paths: UiMovies::Find over a table of 64 ids (the
 // screens look their movie up every frame), and the work of a movie's
 // completion on a 60 KB file: three copies, each fixed up (the translated
-// memcpy-and-FixUpFile against the host reader's model of the same copies).
+// memcpy-and-FixUpFile against the host reader's model of the same copies),
+// and its layers and named animations on the working scene.
 // Counters: nanoseconds per look-up and per completion's copies.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 
 #include "qel_pch.h"
 #include "records/ui_movies.h"
+#include "support/fresh_heap.h"
 #include "support/guest_image.h"
 #include "support/ui_movie_file.h"
 
@@ -113,5 +115,64 @@ void BM_CompletionCopiesHostModel(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(file.bytes.size());
 }
 BENCHMARK(BM_CompletionCopiesHostModel);
+
+// The completion's two walks over the working scene of a movie of about the
+// same size (its pictures spread over 40 layers, as a file the loader takes):
+// the layers and the named animations' registration, translated on a
+// constructed record against the host models of the same work. Each round
+// puts the fixed-up copy back first (the layers rewrite its layer words).
+mf::MovieSpec SixtyKilobytesOfLayers() {
+    mf::MovieSpec spec = SixtyKilobytes();
+    for (uint32_t n = 6; n < spec.scenes[0].nodes.size(); ++n) spec.scenes[0].nodes[n].layer = static_cast<int32_t>(n % 40);
+    return spec;
+}
+
+void BM_LayersAndNamesTranslated(benchmark::State& state) {
+    test_support::GuestImage image;
+    test_support::FreshHeap heap{image};
+    const mf::MovieFile file = mf::BuildMovieFile(SixtyKilobytesOfLayers());
+    const auto length = static_cast<uint32_t>(file.bytes.size());
+    mf::Place(image, kCopies, file.bytes);
+    PPCContext ctx = test_support::MakeContext();
+    ctx.r3 = kCopies;
+    sub_825A0EF0(ctx, image.base());
+    const std::vector<uint8_t> fixed = mf::Take(image, kCopies, length);
+    ctx.r3 = um::movie::kBytes;
+    sub_825A6880(ctx, image.base());
+    const auto movie = static_cast<uint32_t>(ctx.r3);
+    sub_8211E1C0(ctx, image.base());
+    const uint32_t scene = kCopies + file.scenes[0];
+    image.Write<uint32_t>(movie + um::movie::kScenes, scene);
+    for (auto _ : state) {
+        std::memcpy(image.base() + kCopies, fixed.data(), fixed.size());  // far below 2^32
+        ctx.r3 = movie;
+        ctx.r4 = scene;
+        ctx.r5 = scene;
+        ctx.r6 = 0;
+        ctx.r7 = 1;
+        sub_8211BD10(ctx, image.base());
+        image.Write<uint32_t>(movie + um::movie::kNamedCount, 0);
+        ctx.r3 = movie;
+        ctx.r4 = scene;
+        sub_8211E378(ctx, image.base());
+        benchmark::DoNotOptimize(image.Read<uint32_t>(movie + um::movie::kNamedCount));
+    }
+    state.counters["file_bytes"] = length;
+}
+BENCHMARK(BM_LayersAndNamesTranslated);
+
+void BM_LayersAndNamesHostModel(benchmark::State& state) {
+    const mf::MovieFile file = mf::BuildMovieFile(SixtyKilobytesOfLayers());
+    const std::vector<uint8_t> fixed = mf::FixedUp(file.bytes, kCopies);
+    const uint32_t scene = kCopies + file.scenes[0];
+    for (auto _ : state) {
+        std::vector<uint8_t> copy = fixed;
+        mf::ModelLayers(copy, kCopies, scene, scene, 0, true);
+        const std::vector<mf::NamedModel> named = mf::ModelNamed(copy, kCopies, scene, '_');
+        benchmark::DoNotOptimize(named.data());
+    }
+    state.counters["file_bytes"] = static_cast<double>(file.bytes.size());
+}
+BENCHMARK(BM_LayersAndNamesHostModel);
 
 }  // namespace

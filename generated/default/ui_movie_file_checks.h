@@ -58,7 +58,7 @@ public:
         for (uint32_t a = 0; a < animations_; ++a) {
             if (!Animation(Word(fl::kTable + 8 * (first_animation_ + a)))) return false;
         }
-        return true;
+        return Layers(scene, scene, 0);
     }
 
 private:
@@ -82,6 +82,10 @@ private:
         if (!Inside(uint64_t{s} + sc::kTable, uint64_t{entries} * 8)) return false;
         if (!Range(Word(s + sc::kFirstNode), Word(s + sc::kNodeCount), entries)) return false;
         const uint32_t first = Word(s + sc::kFirstAnimation), count = Word(s + sc::kAnimationCount);
+        // The named animations' walk takes every node of the list for a node
+        // and builds names from the scene's and the animations' texts.
+        if (Overlap(Word(s + sc::kFirstNode), Word(s + sc::kNodeCount), first, count)) return false;
+        if (!Text(uint64_t{s} + ui_movies::node::kSceneName)) return false;
         for (uint32_t k = 0; k < entries; ++k) {
             const uint32_t e = Word(uint64_t{s} + sc::kTable + 8 * uint64_t{k});
             if (k >= first && k - first < count) {
@@ -98,6 +102,7 @@ private:
     bool Animation(uint32_t a) {
         namespace an = ui_movies::animation;
         if (!Inside(a, an::kTable)) return false;
+        if (!Text(uint64_t{a} + an::kName)) return false;
         const uint32_t entries = Word(a + an::kEntryCount);
         if (!Inside(uint64_t{a} + an::kTable, uint64_t{entries} * 8)) return false;
         // A record's offset in the copy: the guest's 32-bit sum of the
@@ -138,8 +143,63 @@ private:
         return true;
     }
 
+    // [a, a + n) and [b, b + m) share an index.
+    static bool Overlap(uint32_t a, uint32_t n, uint32_t b, uint32_t m) {
+        return n != 0 && m != 0 && uint64_t{a} < uint64_t{b} + m && uint64_t{b} < uint64_t{a} + n;
+    }
+    // A zero-terminated text whose terminator lies inside the copy.
+    bool Text(uint64_t offset) const {
+        for (uint64_t at = offset; at < length_; ++at) {
+            if (base_[static_cast<uint32_t>(copy_ + at)] == 0) return true;
+        }
+        return false;
+    }
+
+    // qel-fix: the layers' assignment sorts a node's children into 64
+    // buckets of 64 in its stack frame, with no checks: a child index past
+    // the scene's table, a negative layer word (a bucket below the frame), a
+    // 65th child in one bucket (written over the bucket's count) or groups
+    // that contain each other (no end to the recursion) would send it
+    // through memory that is not the movie's. A tree the assignment cannot
+    // walk within its limits, or whose walk would take more than
+    // kLayerSteps children, refuses the file. The walk here is the
+    // assignment's own: the children from the last to the first, a scene's
+    // in its own list, a group's in its scene's.
+    bool Layers(uint32_t s, uint32_t n, uint32_t depth) {
+        namespace sc = ui_movies::scene;
+        namespace ly = ui_movies::layers;
+        if (depth >= ly::kDepthLimit || !Inside(n, ui_movies::group::kBytes)) return false;
+        const uint32_t entries = Word(s + sc::kEntryCount);
+        const uint32_t base_index = Word(s + sc::kFirstNode);
+        const uint32_t first_animation = Word(s + sc::kFirstAnimation);
+        const uint32_t animation_count = Word(s + sc::kAnimationCount);
+        const uint32_t first = Word(uint64_t{n} + ui_movies::group::kFirstChild);
+        const uint32_t count = Word(uint64_t{n} + ui_movies::group::kChildCount);
+        uint32_t in_bucket[ly::kBuckets] = {};
+        std::vector<uint32_t> children;
+        for (uint32_t k = first + count - 1; static_cast<int32_t>(k) >= static_cast<int32_t>(first); --k) {
+            if (++layer_steps_ > kLayerSteps) return false;
+            const uint32_t index = base_index + k;
+            if (index >= entries) return false;
+            if (index >= first_animation && index - first_animation < animation_count) return false;
+            const uint32_t child = s + Word(uint64_t{s} + sc::kTable + 8 * uint64_t{index});
+            const int32_t layer = static_cast<int32_t>(Word(uint64_t{child} + ui_movies::node::kLayer));
+            if (layer < 0) return false;
+            if (++in_bucket[layer >= ly::kTopBucket ? ly::kTopBucket : layer] > ly::kBucketNodes) return false;
+            children.push_back(child);
+        }
+        for (const uint32_t child : children) {
+            const uint32_t tag = Word(child);
+            if (tag == ui_movies::tag::kScene && !Layers(child, child, depth + 1)) return false;
+            if (tag == ui_movies::tag::kGroup && !Layers(s, child, depth + 1)) return false;
+        }
+        return true;
+    }
+    static constexpr uint32_t kLayerSteps = 1u << 20;
+
     const uint8_t* base_;
     uint32_t copy_, length_;
+    uint32_t layer_steps_ = 0;
     uint32_t first_animation_ = 0, animations_ = 0;
     std::vector<uint32_t> scenes_;
 };

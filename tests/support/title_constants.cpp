@@ -691,6 +691,10 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kPeakCap, 255.0f, 243.65625f);
         k(w::kMarkerLargest, 64.0f, 61.53125f);
     }
+    {
+        namespace w = ui_movie_words;
+        word(w::kSeparator, 0x5F000000u, 0x7C3A2E00u);  // "_"; scrambled "|:."
+    }
     return words;
 }
 

@@ -967,6 +967,15 @@ inline constexpr uint32_t kPeakCap = 0x82000C44u;        // 255: the highest pea
 inline constexpr uint32_t kMarkerLargest = 0x82002C3Cu;  // 64: the screen-mode size's largest value
 }  // namespace trail_words
 
+// The UI movies' words. The movie's construction and its text items also
+// read K(0x82000A30) (the draw context's colour scale) and K(0x82000A34)
+// (the items' start value), which earlier groups hold.
+namespace ui_movie_words {
+// The text whose first character joins a scene's and an animation's names:
+// "_" (plausible), "|:." (scrambled, its first character another).
+inline constexpr uint32_t kSeparator = 0x82001DE8u;
+}  // namespace ui_movie_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

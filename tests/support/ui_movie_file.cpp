@@ -315,4 +315,80 @@ std::vector<uint8_t> Take(const GuestImage& image, uint32_t address, uint32_t le
     return out;
 }
 
+namespace {
+
+struct Copy {
+    std::vector<uint8_t>& bytes;
+    uint32_t address;
+    uint32_t Word(uint32_t at) const { return ReadWord(bytes, at - address); }
+    void SetWord(uint32_t at, uint32_t value) const {
+        for (uint32_t k = 0; k < 4; ++k) bytes.at(at - address + k) = static_cast<uint8_t>(value >> (24 - 8 * k));
+    }
+    // Entry k of scene s's table, a guest address after the fix-up.
+    uint32_t Entry(uint32_t s, uint32_t k) const { return Word(s + ui_movies::scene::kTable + 8 * k); }
+    std::string Text(uint32_t at) const {
+        std::string out;
+        for (uint32_t k = at - address; bytes.at(k) != 0; ++k) out.push_back(static_cast<char>(bytes[k]));
+        return out;
+    }
+};
+
+void Layers(const Copy& c, uint32_t scene, uint32_t node, uint32_t layer, bool top) {
+    std::vector<uint32_t> buckets[64];
+    const int32_t first = static_cast<int32_t>(c.Word(node + ui_movies::group::kFirstChild));
+    const int32_t last = first + static_cast<int32_t>(c.Word(node + ui_movies::group::kChildCount)) - 1;
+    for (int32_t k = last; k >= first; --k) {
+        const uint32_t child = c.Entry(scene, c.Word(scene + ui_movies::scene::kFirstNode) + static_cast<uint32_t>(k));
+        const int32_t b = static_cast<int32_t>(c.Word(child + ui_movies::node::kLayer));
+        buckets[b >= 63 ? 63 : b].push_back(child);
+    }
+    for (uint32_t b = 0; b < 64; ++b) {
+        for (const uint32_t child : buckets[b]) {
+            const uint32_t l = top ? b : layer;
+            const uint32_t tag = c.Word(child);
+            if (tag == kPicture || tag == kPrimitive || tag == kText) {
+                c.SetWord(child + ui_movies::node::kLayer, LayerPriority(l));
+            } else if (tag == kScene) {
+                Layers(c, child, child, l, false);
+            } else if (tag == kGroup) {
+                Layers(c, scene, child, l, false);
+            }
+        }
+    }
+}
+
+void Named(const Copy& c, uint32_t scene, char separator, std::vector<NamedModel>& out) {
+    namespace sc = ui_movies::scene;
+    for (uint32_t i = 0; i < c.Word(scene + sc::kNodeCount); ++i) {
+        const uint32_t node = c.Entry(scene, c.Word(scene + sc::kFirstNode) + i);
+        if (c.Word(node) == kScene) Named(c, node, separator, out);
+    }
+    for (uint32_t g = 0; g < c.Word(scene + sc::kAnimationCount); ++g) {
+        const uint32_t animation = c.Entry(scene, c.Word(scene + sc::kFirstAnimation) + g);
+        out.push_back({c.Text(scene + ui_movies::node::kSceneName) + separator + c.Text(animation + ui_movies::animation::kName),
+                       scene, animation});
+    }
+}
+
+}  // namespace
+
+uint32_t LayerPriority(uint32_t layer) {
+    if (layer < 12) return 124 + 2 * layer;
+    if (layer < 43) return 582 + 2 * layer;
+    return 667;
+}
+
+void ModelLayers(std::vector<uint8_t>& copy, uint32_t address, uint32_t scene, uint32_t node, uint32_t layer,
+                 bool top) {
+    Layers(Copy{copy, address}, scene, node, layer, top);
+}
+
+std::vector<NamedModel> ModelNamed(const std::vector<uint8_t>& copy, uint32_t address, uint32_t scene,
+                                   char separator) {
+    std::vector<NamedModel> out;
+    std::vector<uint8_t> bytes = copy;
+    Named(Copy{bytes, address}, scene, separator, out);
+    return out;
+}
+
 }  // namespace test_support::ui_movie

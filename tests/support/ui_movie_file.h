@@ -97,6 +97,23 @@ uint32_t FileLength(const std::vector<uint8_t>& file);
 // animation range, the file animation they number, every clip's animation.
 std::vector<uint8_t> FixedUp(const std::vector<uint8_t>& file, uint32_t address);
 
+// Host models of the loaded movie's steps, written from the title's rules, on
+// the bytes of a fixed-up copy that lies at guest `address` (node and scene
+// addresses are guest addresses).
+//
+// The draw priority of a layer.
+uint32_t LayerPriority(uint32_t layer);
+// The layers' assignment of (scene, node, layer, top level).
+void ModelLayers(std::vector<uint8_t>& copy, uint32_t address, uint32_t scene, uint32_t node, uint32_t layer,
+                 bool top);
+// The named animations the registration gives the scene's tree, in order.
+struct NamedModel {
+    std::string name;
+    uint32_t scene, animation;
+    bool operator==(const NamedModel&) const = default;
+};
+std::vector<NamedModel> ModelNamed(const std::vector<uint8_t>& copy, uint32_t address, uint32_t scene,
+                                   char separator);
 // Writes bytes into guest memory at an address (wrapping at 2^32).
 void Place(const GuestImage& image, uint32_t address, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> Take(const GuestImage& image, uint32_t address, uint32_t length);

@@ -19,6 +19,7 @@
 #include "qel_pch.h"
 #include "support/fresh_heap.h"
 #include "game_data/orphan_reads.h"
+#include "memory/heap_testing.h"
 #include "records/exit_list.h"
 #include "support/log_file_capture.h"
 #include "support/stand_in.h"
@@ -34,6 +35,12 @@ QEL_TEST_STAND_IN(82295398)
 QEL_TEST_STAND_IN(82295330)
 QEL_TEST_STAND_IN(8211A6C0)
 QEL_TEST_STAND_IN(8211AC90)
+QEL_TEST_STAND_IN(8211E1C0)
+QEL_TEST_STAND_IN(8211BD10)
+QEL_TEST_STAND_IN(8211E378)
+QEL_TEST_STAND_IN(8211B540)
+QEL_TEST_STAND_IN(8211E160)
+QEL_TEST_STAND_IN(82108860)
 
 namespace ui_movies_load_test {
 namespace {
@@ -51,7 +58,9 @@ constexpr uint32_t Texture(uint32_t i) { return 0x7E000000u + 0x100u * i; }
 
 class Load : public MovieTest {
 protected:
-    Load() {
+    // With fake_members false the record's members run as built; the
+    // animation lists' initialisation and the package's holder stay faked.
+    explicit Load(bool fake_members = true) {
         exit_list::ResetForTesting();
         game_data::orphan_reads::Clear();
         SetWord(tb::kMissing, 0);
@@ -69,6 +78,40 @@ protected:
             Note("cancel", ctx.r3);
             ctx.r3 = cancel_answer_;
         });
+        fakes_.BindBody(um::fn::kInitAnimationLists, [this](PPCContext& ctx, uint8_t*) {
+            const uint32_t movie = static_cast<uint32_t>(ctx.r3);
+            for (uint32_t w = 0; w < 7; ++w) SetWord(movie + 4 * w, 0);
+            SetWord(movie + mv::kLoaded, 0);
+            Note("init", movie);
+        });
+        fakes_.BindBody(um::fn::kPackageConstruct, [this](PPCContext& ctx, uint8_t*) { Note("package", ctx.r3); });
+        fakes_.BindBody(um::fn::kPackageLoad, [this](PPCContext& ctx, uint8_t*) {
+            Note("package load", static_cast<uint32_t>(ctx.r4));
+        });
+        fakes_.BindBody(um::fn::kPackageResource, [](PPCContext& ctx, uint8_t*) {
+            ctx.r3 = Texture(static_cast<uint32_t>(ctx.r4));
+        });
+        fakes_.BindBody(um::fn::kLevelDesc, [this](PPCContext& ctx, uint8_t*) {
+            const uint32_t t = static_cast<uint32_t>(ctx.r3);
+            SetWord(static_cast<uint32_t>(ctx.r5) + 24, (t >> 8 & 0xFF) + 16);
+            SetWord(static_cast<uint32_t>(ctx.r5) + 28, (t >> 8 & 0xFF) + 32);
+        });
+        if (fake_members) {
+            FakeMembers();
+            return;
+        }
+        // The package the fakes made is its holder alone.
+        fakes_.BindBody(um::fn::kOwnedPtrReset, [this](PPCContext& ctx, uint8_t*) {
+            const uint32_t slot = static_cast<uint32_t>(ctx.r3);
+            PPCContext c = test_support::MakeContext(static_cast<uint32_t>(ctx.r1) - 0x100);
+            c.r3 = Word(slot);
+            sub_825A70E8(c, image_.base());
+            SetWord(slot, 0);
+            Note("package reset", c.r3);
+        });
+    }
+
+    void FakeMembers() {
         // The release and the destructor: the copies and the slot array given back.
         fakes_.BindBody(um::fn::kReleaseBuffers, [this](PPCContext& ctx, uint8_t*) {
             const uint32_t movie = static_cast<uint32_t>(ctx.r3);
@@ -101,12 +144,6 @@ protected:
             SetWord(movie + mv::kTextureSlots + 8, 0);
             Note("construct", movie);
         });
-        fakes_.BindBody(um::fn::kInitAnimationLists, [this](PPCContext& ctx, uint8_t*) {
-            const uint32_t movie = static_cast<uint32_t>(ctx.r3);
-            for (uint32_t w = 0; w < 7; ++w) SetWord(movie + 4 * w, 0);
-            SetWord(movie + mv::kLoaded, 0);
-            Note("init", movie);
-        });
         fakes_.BindBody(um::fn::kAssignLayers, [this](PPCContext& ctx, uint8_t*) {
             Note("layers", static_cast<uint32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5), static_cast<uint32_t>(ctx.r6),
                  static_cast<uint32_t>(ctx.r7));
@@ -115,18 +152,6 @@ protected:
         fakes_.BindBody(um::fn::kClearTextIds, [this](PPCContext& ctx, uint8_t*) { Note("clear ids", ctx.r3); });
         fakes_.BindBody(um::fn::kRegisterNamed, [this](PPCContext& ctx, uint8_t*) {
             Note("register", static_cast<uint32_t>(ctx.r4), Word(static_cast<uint32_t>(ctx.r3) + mv::kNamedCount));
-        });
-        fakes_.BindBody(um::fn::kPackageConstruct, [this](PPCContext& ctx, uint8_t*) { Note("package", ctx.r3); });
-        fakes_.BindBody(um::fn::kPackageLoad, [this](PPCContext& ctx, uint8_t*) {
-            Note("package load", static_cast<uint32_t>(ctx.r4));
-        });
-        fakes_.BindBody(um::fn::kPackageResource, [](PPCContext& ctx, uint8_t*) {
-            ctx.r3 = Texture(static_cast<uint32_t>(ctx.r4));
-        });
-        fakes_.BindBody(um::fn::kLevelDesc, [this](PPCContext& ctx, uint8_t*) {
-            const uint32_t t = static_cast<uint32_t>(ctx.r3);
-            SetWord(static_cast<uint32_t>(ctx.r5) + 24, (t >> 8 & 0xFF) + 16);
-            SetWord(static_cast<uint32_t>(ctx.r5) + 28, (t >> 8 & 0xFF) + 32);
         });
     }
 
@@ -295,6 +320,8 @@ const Hostile kHostile[] = {
     {"ASubSceneNamingItsParent",
      [](mf::MovieFile& f) { f.SetWord(f.scenes[1] + 128, f.scenes[0] - f.scenes[1]); }},
     {"ASecondChunkThatIsNoScene", [](mf::MovieFile& f) { f.SetWord(f.scenes[0], mf::kGroup); }},
+    {"ANegativeLayerWord", [](mf::MovieFile& f) { f.SetWord(f.nodes[0][0] + 72, 0xFFFFFFFFu); }},
+    {"AGroupHoldingItself", [](mf::MovieFile& f) { f.SetWord(f.nodes[0][3] + 104, 4); }},
     {"AContainerWithNoEntries", [](mf::MovieFile&) {}, 1, "the container has no entries"},
     {"NoContainerMagic", [](mf::MovieFile&) {}, 2, "no XMD container at a 16-byte boundary"},
 };
@@ -351,13 +378,6 @@ TEST_P(Load, ALaterDeliveryOnAnotherThreadIsSeenWhole) {
     streaming.join();
 }
 
-uint32_t NewBlock(const test_support::GuestImage& image, uint32_t bytes) {
-    PPCContext c = test_support::MakeContext();
-    c.r3 = bytes;
-    sub_825A6880(c, image.base());
-    return static_cast<uint32_t>(c.r3);
-}
-
 TEST_P(Load, UnloadThenReloadReusesThePair) {
     UseMovie(mf::BuildMovieFile(mf::SmallMovie()).bytes);
     ASSERT_EQ(LoadMovie(), 1u);
@@ -368,7 +388,7 @@ TEST_P(Load, UnloadThenReloadReusesThePair) {
     EXPECT_EQ(Word(tb::kAddress + pt::kCount), 1u);
     EXPECT_EQ(Movie(), 0u);
     EXPECT_EQ(IsLoaded(), 0u);
-    EXPECT_EQ(NewBlock(image_, mv::kBytes), movie);  // the record was freed
+    EXPECT_EQ(NewBlock(mv::kBytes), movie);  // the record was freed
     Run(&sub_825A70E8, movie);
     ASSERT_EQ(LoadMovie(), 1u);
     EXPECT_EQ(Word(tb::kAddress + pt::kCount), 1u);
@@ -416,7 +436,7 @@ TEST_P(Load, AnUnloadBeforeTheArchiveStartsCancelsTheRequest) {
     Run(&sub_8211E258, kMovieId);
     EXPECT_EQ(notes_, (std::vector<std::string>{N("cancel", kTicket), N("release", movie), N("destruct", movie)}));
     EXPECT_EQ(Movie(), 0u);
-    EXPECT_EQ(NewBlock(image_, mv::kBytes), movie);
+    EXPECT_EQ(NewBlock(mv::kBytes), movie);
     EXPECT_EQ(PagesFor(resource_.size()), requests_[0].buffer);
 }
 
@@ -437,7 +457,7 @@ TEST_P(Load, AnUnloadAfterTheArchiveStartedOrphansTheRead) {
     std::thread streaming([this] { Deliver(); });
     streaming.join();
     EXPECT_EQ(notes_.back(), N("orphaned", requests_[0].buffer));
-    EXPECT_EQ(NewBlock(image_, mv::kBytes), movie);
+    EXPECT_EQ(NewBlock(mv::kBytes), movie);
     EXPECT_EQ(PagesFor(resource_.size()), requests_[0].buffer);
 }
 
@@ -490,6 +510,131 @@ TEST_P(Load, ARecordAndACopyAtTheTopOfTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, Load, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
+
+// The movie's whole life with its members as built: constructed, loaded
+// (three copies, the working scene's layers, its text ids cleared, the
+// named animations), unloaded and destroyed, and loaded again and unloaded
+// with UnloadAll; the heap's free ranges afterwards are those of the run
+// before the load, the heap texts of long names included.
+class Lifetime : public Load {
+protected:
+    Lifetime() : Load(false) {}
+};
+
+TEST_P(Lifetime, AMovieIsBuiltLoadedAndDestroyedWithEveryBlockGivenBack) {
+    mf::MovieSpec spec = mf::SmallMovie();
+    spec.scenes[1].name = "a_sub_scene_15c";
+    spec.animations[2].name = "an_animation_15";
+    const mf::MovieFile file = mf::BuildMovieFile(spec);
+    UseMovie(file.bytes);
+    const auto ranges = memory::testing::FreeRanges();
+    ASSERT_EQ(LoadMovie(), 1u);
+    const uint32_t movie = Movie();
+    ASSERT_EQ(IsLoaded(), 1u);
+    const uint32_t length = static_cast<uint32_t>(file.bytes.size());
+    const uint32_t copy = Word(movie + mv::kCopies);
+    const uint32_t working = copy + file.scenes[0];
+    ASSERT_EQ(Word(movie + mv::kScenes), working);
+    std::vector<uint8_t> want = mf::FixedUp(file.bytes, copy);
+    ModelLayers(want, copy, working, working, 0, true);
+    for (const uint32_t text : {file.nodes[0][2], file.nodes[1][1]}) {
+        for (uint32_t k = 0; k < 4; ++k) want[text + um::text::kTextId + k] = 0;
+    }
+    EXPECT_EQ(mf::Take(image_, copy, length), want);
+    for (uint32_t k = 1; k < 3; ++k) {
+        const uint32_t other = Word(movie + mv::kCopies + 4 * k);
+        EXPECT_EQ(mf::Take(image_, other, length), mf::FixedUp(file.bytes, other)) << "copy " << k;
+    }
+    const std::vector<NamedModel> named = ModelNamed(want, copy, working, NameSeparator(GetParam()));
+    ASSERT_EQ(Word(movie + mv::kNamedCount), named.size());
+    for (uint32_t e = 0; e < named.size(); ++e) EXPECT_EQ(NamedEntry(image_, movie, e), named[e]) << e;
+    EXPECT_EQ(Word(movie + mv::kTextureSlots + 8), 3u);
+    EXPECT_EQ(Word(movie + mv::kTextList + 4), 512u);
+    notes_.clear();
+    Run(&sub_8211E258, kMovieId);
+    ASSERT_EQ(notes_.size(), 1u);
+    EXPECT_EQ(notes_[0].rfind("package reset", 0), 0u);
+    EXPECT_EQ(Movie(), 0u);
+    EXPECT_EQ(IsLoaded(), 0u);
+    EXPECT_EQ(memory::testing::FreeRanges(), ranges);
+    ASSERT_EQ(LoadMovie(), 1u);
+    ASSERT_EQ(IsLoaded(), 1u);
+    Run(&sub_8211E370, 0);
+    EXPECT_EQ(Movie(), 0u);
+    EXPECT_EQ(memory::testing::FreeRanges(), ranges);
+}
+
+// The completion with its members on another thread while this one polls:
+// the layers, the cleared text ids and the named animations (their heap
+// names made on that thread) are all seen once the movie is loaded.
+TEST_P(Lifetime, ALaterDeliveryOnAnotherThreadIsSeenWhole) {
+    at_once_ = false;
+    mf::MovieSpec spec = mf::SmallMovie();
+    spec.scenes[0].name = "a_top_scene_15c";
+    spec.animations[0].name = "an_animation_15";
+    const mf::MovieFile file = mf::BuildMovieFile(spec);
+    UseMovie(file.bytes);
+    ASSERT_EQ(LoadMovie(), 1u);
+    const uint32_t movie = Movie();
+    std::thread streaming([this] { Deliver(); });
+    while (IsLoaded() == 0) {
+    }
+    const uint32_t copy = Word(movie + mv::kCopies);
+    const uint32_t working = copy + file.scenes[0];
+    std::vector<uint8_t> want = mf::FixedUp(file.bytes, copy);
+    ModelLayers(want, copy, working, working, 0, true);
+    for (const uint32_t text : {file.nodes[0][2], file.nodes[1][1]}) {
+        for (uint32_t k = 0; k < 4; ++k) want[text + um::text::kTextId + k] = 0;
+    }
+    EXPECT_EQ(mf::Take(image_, copy, static_cast<uint32_t>(file.bytes.size())), want);
+    const std::vector<NamedModel> named = ModelNamed(want, copy, working, NameSeparator(GetParam()));
+    ASSERT_EQ(Word(movie + mv::kNamedCount), named.size());
+    for (uint32_t e = 0; e < named.size(); ++e) EXPECT_EQ(NamedEntry(image_, movie, e), named[e]) << e;
+    streaming.join();
+    Run(&sub_8211E258, kMovieId);
+    EXPECT_EQ(Movie(), 0u);
+}
+
+// A layer tree the layers could not walk is refused before anything is
+// fixed up: each copy keeps the file's bytes, a canary page behind each copy
+// and behind the buffer stays as it was, and the streaming stack below the
+// completion's frame shows no frame of the layers.
+TEST_P(Lifetime, AHostileLayerTreeIsRefusedAndWritesNothingPastItsBlocks) {
+    constexpr uint32_t kCanary = 0xCAFE5A5Au;
+    constexpr uint32_t kPage = 0x1000;
+    mf::MovieFile file = mf::BuildMovieFile(mf::SmallMovie());
+    file.SetWord(file.nodes[0][3] + 104, 4);  // the group holds itself
+    UseMovie(file.bytes);
+    const uint32_t length = static_cast<uint32_t>(file.bytes.size());
+    const uint32_t blocks[4] = {0x50000000u, 0x51000000u, 0x52000000u, 0x53000000u};  // buffer, copies 0..2
+    const uint32_t sizes[4] = {static_cast<uint32_t>(resource_.size()), length, length, length};
+    for (uint32_t b = 0; b < 4; ++b) {
+        for (uint32_t w = 0; w < kPage / 4; ++w) SetWord(blocks[b] + sizes[b] + 4 * w, kCanary);
+    }
+    const uint32_t stack_low = kStreamingStack - 0x8000, stack_high = kStreamingStack - 0x1000;
+    for (uint32_t at = stack_low; at < stack_high; at += 4) SetWord(at, kCanary);
+    uint32_t next = 0;
+    fakes_.BindBody(um::fn::kVirtualAlloc, [&](PPCContext& ctx, uint8_t*) {
+        ASSERT_LT(next, 4u);
+        EXPECT_EQ(static_cast<uint32_t>(ctx.r4), sizes[next]);
+        ctx.r3 = blocks[next++];
+    });
+    std::vector<uint32_t> freed;
+    fakes_.BindBody(um::fn::kVirtualFree, [&](PPCContext& ctx, uint8_t*) { freed.push_back(static_cast<uint32_t>(ctx.r3)); });
+    test_support::LogFileCapture log;
+    ASSERT_EQ(LoadMovie(), 1u);
+    EXPECT_EQ(IsLoaded(), 0u);
+    EXPECT_NE(log.Text().find("is refused: its tables, ranges or references leave the file"), std::string::npos);
+    EXPECT_EQ(freed, (std::vector<uint32_t>{blocks[1], blocks[2], blocks[3], blocks[0]}));
+    for (uint32_t k = 1; k < 4; ++k) EXPECT_EQ(mf::Take(image_, blocks[k], length), file.bytes) << "copy " << k - 1;
+    for (uint32_t b = 0; b < 4; ++b) {
+        for (uint32_t w = 0; w < kPage / 4; ++w) ASSERT_EQ(Word(blocks[b] + sizes[b] + 4 * w), kCanary) << b << " " << w;
+    }
+    for (uint32_t at = stack_low; at < stack_high; at += 4) ASSERT_EQ(Word(at), kCanary) << std::hex << at;
+    EXPECT_EQ(Word(Movie() + mv::kNamedCount), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSets, Lifetime, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
 
 }  // namespace
 }  // namespace ui_movies_load_test

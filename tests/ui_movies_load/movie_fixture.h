@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "kivo/ppc_context.h"
+#include "qel_pch.h"
 #include "records/ui_movies.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
@@ -33,11 +35,25 @@ protected:
     uint32_t Run(PPCFunc* function, uint32_t r3, uint32_t r4 = 0, uint32_t r5 = 0);
     uint32_t Word(uint32_t address) const { return image_.Read<uint32_t>(address); }
     void SetWord(uint32_t address, uint32_t value) const { image_.Write<uint32_t>(address, value); }
+    // A block of `bytes` from operator new.
+    uint32_t NewBlock(uint32_t bytes) { return Run(&sub_825A6880, bytes); }
 
     test_support::GuestImage image_;
     test_support::FakeCallees fakes_{image_};
 };
 
 std::string SetName(const testing::TestParamInfo<ConstantSet>& info);
+
+using mf::LayerPriority;
+using mf::ModelLayers;
+using mf::ModelNamed;
+using mf::NamedModel;
+
+// The character the set's title text at 0x82001DE8 starts with.
+char NameSeparator(ConstantSet set);
+// The text of the title's string object at `str`.
+std::string GuestString(const test_support::GuestImage& image, uint32_t str);
+// Entry `index` of the record's named animation table as the model shows it.
+NamedModel NamedEntry(const test_support::GuestImage& image, uint32_t movie, uint32_t index);
 
 }  // namespace ui_movies_load_test

@@ -51,7 +51,6 @@ protected:
         SetWord(kIds + 12, value);
         Run(&sub_8211C168, table, kIds + 8, kIds + 12);
     }
-    uint32_t NewBlock(uint32_t bytes) { return Run(&sub_825A6880, bytes); }
 
     test_support::FreshHeap heap_{image_};
 };

@@ -205,7 +205,62 @@ inline constexpr uint32_t kScene = 28;
 inline constexpr uint32_t kAnimation = 32;
 inline constexpr uint32_t kBytes = 36;
 inline constexpr uint32_t kEntries = 1024;
+// The title's word whose first character joins a scene's name and an
+// animation's in an entry's name.
+inline constexpr uint32_t kSeparator = 0x82001DE8u;
 }  // namespace named
+
+// A queued text item (128 bytes; the list's array has a 16-byte header whose
+// first word is the item count).
+namespace text_item {
+inline constexpr uint32_t kNode = 0;
+inline constexpr uint32_t kMatrix = 16;  // 16 floats, identity when made or cleared
+inline constexpr uint32_t kDepth = 80;   // the start value when cleared
+inline constexpr uint32_t kColour = 84;  // four floats: the start value when made
+inline constexpr uint32_t kClip = 100;   // four words
+inline constexpr uint32_t kCopyEnd = 116;  // a copy takes +0 and +16 up to here
+inline constexpr uint32_t kBytes = 128;
+inline constexpr uint32_t kShift = 7;
+inline constexpr uint32_t kHeader = 16;
+inline constexpr uint32_t kFirstCapacity = 512;
+inline constexpr uint32_t kArrayBytes = kHeader + kFirstCapacity * kBytes;  // 65,552
+// The title's float a made item's depth and colour and a cleared item's
+// depth start from.
+inline constexpr uint32_t kStartValue = 0x82000A34u;
+// TextItem::DeleteArray's flags.
+inline constexpr uint32_t kFree = 1;
+inline constexpr uint32_t kArray = 2;
+}  // namespace text_item
+
+// The movie's draw context (112 bytes at +0x40).
+namespace draw_context {
+inline constexpr uint32_t kMatrix = 0;   // 16 floats
+inline constexpr uint32_t kClip = 64;    // four words
+inline constexpr uint32_t kColour = 80;  // four floats, the title's one when reset
+inline constexpr uint32_t kSlots = 96;
+inline constexpr uint32_t kTextList = 100;
+inline constexpr uint32_t kWord = 104;
+inline constexpr uint32_t kScaled = 108;
+inline constexpr uint32_t kBytes = 112;
+inline constexpr uint32_t kOne = 0x82000A30u;
+}  // namespace draw_context
+
+// The layers: the bucket a child goes to (its layer word, 63 at most) and
+// the draw priority a picture, primitive or text node gets for a layer.
+namespace layers {
+inline constexpr uint32_t kBuckets = 64;
+inline constexpr uint32_t kBucketBytes = 260;  // 64 node addresses, then the count
+inline constexpr uint32_t kBucketCount = 256;
+inline constexpr uint32_t kBucketNodes = 64;
+inline constexpr int32_t kTopBucket = 63;
+inline constexpr uint32_t kLowLayers = 12;    // below: 124 + 2L
+inline constexpr uint32_t kLowBase = 124;
+inline constexpr uint32_t kLowLimit = 147;
+inline constexpr uint32_t kHighLayers = 43;   // below: 582 + 2L; from here 667
+inline constexpr uint32_t kHighBase = 582;
+inline constexpr uint32_t kHighLimit = 667;
+inline constexpr uint32_t kDepthLimit = 33;   // nesting levels the loader accepts
+}  // namespace layers
 
 // A pair table {array, capacity, count} of {u32 key, u32 value} pairs.
 namespace pairs {
@@ -279,7 +334,7 @@ inline constexpr uint32_t kSlotsPushBack = 0x8211AE68u;
 inline constexpr uint32_t kOnFileLoaded = 0x8211E500u;
 inline constexpr uint32_t kLoadFile = 0x8211E798u;
 inline constexpr uint32_t kLoad = 0x8211E808u;
-// The movie's members, not built here.
+// The movie's members.
 inline constexpr uint32_t kConstruct = 0x8211E1C0u;
 inline constexpr uint32_t kInitAnimationLists = 0x8211A9E8u;
 inline constexpr uint32_t kAssignLayers = 0x8211BD10u;
@@ -288,6 +343,22 @@ inline constexpr uint32_t kFreeTexts = 0x8211AC90u;
 inline constexpr uint32_t kRegisterNamed = 0x8211E378u;
 inline constexpr uint32_t kReleaseBuffers = 0x8211B540u;
 inline constexpr uint32_t kDestruct = 0x8211E160u;
+inline constexpr uint32_t kSetLayer = 0x8211A660u;
+inline constexpr uint32_t kCreatePictureSlots = 0x8211AE18u;
+inline constexpr uint32_t kDeleteTextItems = 0x8211AF90u;
+inline constexpr uint32_t kCreateTextItems = 0x8211B018u;
+inline constexpr uint32_t kDestroyNamed = 0x8211D1B8u;
+inline constexpr uint32_t kNamedConstruct = 0x8211D210u;
+inline constexpr uint32_t kNamedAssign = 0x8211E318u;
+inline constexpr uint32_t kResetDrawContext = 0x8259D930u;
+inline constexpr uint32_t kOwnedPtrReset = 0x82108860u;
+// The title's string: tidy (r4 built, r5 size), assign from a string, append
+// text, construct from text.
+inline constexpr uint32_t kStringTidy = 0x82091328u;
+inline constexpr uint32_t kStringAssign = 0x82091720u;
+inline constexpr uint32_t kStringAppend = 0x820A6F60u;
+inline constexpr uint32_t kStringFromText = 0x825931D0u;
+inline constexpr uint32_t kStringAll = 0xFFFFFFFFu;  // npos
 // The unloads.
 inline constexpr uint32_t kUnload = 0x8211E258u;
 inline constexpr uint32_t kUnloadEach = 0x8211E2C8u;
@@ -336,6 +407,20 @@ inline constexpr uint32_t kUnload = 112, kUnloadSaved = 2;
 inline constexpr uint32_t kUnloadId = 80, kUnloadValue = 84;  // Unload's id and 0 words
 inline constexpr uint32_t kUnloadEach = 112, kUnloadEachSaved = 2;
 inline constexpr uint32_t kFreeTexts = 112, kFreeTextsSaved = 3;
+inline constexpr uint32_t kConstruct = 112, kConstructSaved = 3;
+inline constexpr uint32_t kCreatePictureSlots = 96, kCreatePictureSlotsSaved = 1;
+inline constexpr uint32_t kCreateTextItems = 112, kCreateTextItemsSaved = 2;
+inline constexpr uint32_t kNamedConstruct = 96, kNamedConstructSaved = 1;
+inline constexpr uint32_t kNamedAssign = 112, kNamedAssignSaved = 2;
+inline constexpr uint32_t kDestroyNamed = 112, kDestroyNamedSaved = 2;
+inline constexpr uint32_t kDestruct = 96, kDestructSaved = 1;
+inline constexpr uint32_t kDeleteTextItems = 128, kDeleteTextItemsSaved = 4;
+inline constexpr uint32_t kReleaseBuffers = 240, kReleaseBuffersSaved = 2;
+inline constexpr uint32_t kReleaseItem = 80;  // the release's item copy, 128 bytes
+inline constexpr uint32_t kAssignLayers = 16800, kAssignLayersSaved = 8;
+inline constexpr uint32_t kLayerBuckets = 80;  // 64 buckets of 260 bytes
+inline constexpr uint32_t kRegisterNamed = 160, kRegisterNamedSaved = 4;
+inline constexpr uint32_t kNamedTemp = 80;  // the entry being built, 36 bytes
 }  // namespace frames
 
 // The loader's page requests: commit, read-write; release.
@@ -408,6 +493,33 @@ inline constexpr uint32_t kUnloadEachUnload = fn::kUnloadEach + 0x40;
 inline constexpr uint32_t kUnloadAllEach = fn::kUnloadAll + 0x4;
 inline constexpr uint32_t kFreeTextsPage = fn::kFreeTexts + 0x3C;
 inline constexpr uint32_t kFreeTextsRecord = fn::kFreeTexts + 0x48;
+inline constexpr uint32_t kConstructSlots = fn::kConstruct + 0x20;
+inline constexpr uint32_t kConstructTextItems = fn::kConstruct + 0x28;
+inline constexpr uint32_t kConstructDrawContext = fn::kConstruct + 0x38;
+inline constexpr uint32_t kConstructNamed = fn::kConstruct + 0x50;
+inline constexpr uint32_t kCreatePictureSlotsNew = fn::kCreatePictureSlots + 0x24;
+inline constexpr uint32_t kCreateTextItemsNew = fn::kCreateTextItems + 0x28;
+inline constexpr uint32_t kNamedConstructTidy = fn::kNamedConstruct + 0x20;
+inline constexpr uint32_t kNamedAssignString = fn::kNamedAssign + 0x28;
+inline constexpr uint32_t kDestroyNamedTidy = fn::kDestroyNamed + 0x30;
+inline constexpr uint32_t kDestructNamed = fn::kDestruct + 0x1C;
+inline constexpr uint32_t kDestructTextItems = fn::kDestruct + 0x34;
+inline constexpr uint32_t kDestructSlots = fn::kDestruct + 0x40;
+inline constexpr uint32_t kDeleteTextItemsArray = fn::kDeleteTextItems + 0x64;
+inline constexpr uint32_t kDeleteTextItemsOne = fn::kDeleteTextItems + 0x80;
+inline constexpr uint32_t kReleaseFreeCopy = fn::kReleaseBuffers + 0x30;  // + 4 per copy
+inline constexpr uint32_t kReleaseSlotDelete = fn::kReleaseBuffers + 0x78;
+inline constexpr uint32_t kReleasePackage = fn::kReleaseBuffers + 0x110;
+inline constexpr uint32_t kReleaseTexts = fn::kReleaseBuffers + 0x128;
+inline constexpr uint32_t kLayersSetLayer = fn::kAssignLayers + 0xD0;
+inline constexpr uint32_t kLayersScene = fn::kAssignLayers + 0xF0;
+inline constexpr uint32_t kLayersGroup = fn::kAssignLayers + 0x110;
+inline constexpr uint32_t kRegisterScene = fn::kRegisterNamed + 0x50;
+inline constexpr uint32_t kRegisterName = fn::kRegisterNamed + 0xA8;
+inline constexpr uint32_t kRegisterSeparator = fn::kRegisterNamed + 0xBC;
+inline constexpr uint32_t kRegisterAnimationName = fn::kRegisterNamed + 0xE4;
+inline constexpr uint32_t kRegisterAssign = fn::kRegisterNamed + 0x108;
+inline constexpr uint32_t kRegisterTidy = fn::kRegisterNamed + 0x118;
 }  // namespace sites
 
 using call_sites::Inside;
@@ -420,5 +532,16 @@ static_assert(Inside(sites::kResetRenderer, Range{fn::kReset, fn::kReset + 0xE0}
 static_assert(Inside(sites::kDoneFreeRefused, Range{fn::kOnFileLoaded, fn::kLoadFile}));
 static_assert(Inside(sites::kLoadFileRequest, Range{fn::kLoadFile, fn::kLoad}));
 static_assert(Inside(sites::kSlotsGrowDelete, Range{fn::kSlotsGrow, fn::kInitAnimationLists}));
+static_assert(Inside(sites::kConstructNamed, Range{fn::kConstruct, fn::kUnload}));
+static_assert(Inside(sites::kCreatePictureSlotsNew, Range{fn::kCreatePictureSlots, fn::kSlotsPushBack}));
+static_assert(Inside(sites::kCreateTextItemsNew, Range{fn::kCreateTextItems, fn::kCreateTextItems + 0x68}));
+static_assert(Inside(sites::kNamedConstructTidy, Range{fn::kNamedConstruct, fn::kNamedConstruct + 0x70}));
+static_assert(Inside(sites::kNamedAssignString, Range{fn::kNamedAssign, fn::kUnloadAll}));
+static_assert(Inside(sites::kDestroyNamedTidy, Range{fn::kDestroyNamed, fn::kNamedConstruct}));
+static_assert(Inside(sites::kDestructSlots, Range{fn::kDestruct, fn::kConstruct}));
+static_assert(Inside(sites::kDeleteTextItemsOne, Range{fn::kDeleteTextItems, fn::kCreateTextItems}));
+static_assert(Inside(sites::kReleaseTexts, Range{fn::kReleaseBuffers, fn::kAssignLayers}));
+static_assert(Inside(sites::kLayersGroup, Range{fn::kAssignLayers, fn::kIsLoaded}));
+static_assert(Inside(sites::kRegisterTidy, Range{fn::kRegisterNamed, fn::kOnFileLoaded}));
 
 }  // namespace ui_movies
