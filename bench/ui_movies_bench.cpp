@@ -1,8 +1,8 @@
 // The UI movies' two hot paths: UiMovies::Find over a table of 64 ids (the
 // screens look their movie up every frame), and the work of a movie's
-// completion on a 60 KB file: three copies, each fixed up (the translated
-// memcpy-and-FixUpFile against the host reader's model of the same copies),
-// and its layers and named animations on the working scene.
+// completion on a 60 KB file: three copies, each fixed up (the memcpy and
+// FixUpFile translated and native, against the host reader's model of the
+// same copies), and its layers and named animations on the working scene.
 // Counters: nanoseconds per look-up and per completion's copies.
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,9 @@
 #include "records/ui_movies.h"
 #include "support/fresh_heap.h"
 #include "support/guest_image.h"
+#include "support/scoped_switch.h"
 #include "support/ui_movie_file.h"
+#include "ui_movies/flags.h"
 
 namespace {
 
@@ -83,7 +85,9 @@ mf::MovieSpec SixtyKilobytes() {
     return spec;
 }
 
-void BM_CompletionCopiesTranslated(benchmark::State& state) {
+// The memcpy and FixUpFile of each copy, FixUpFile's switch as given.
+void CompletionCopies(benchmark::State& state, bool native) {
+    test_support::ScopedSwitch form(FLAGS_native_ui_movies_storage_(), native);
     test_support::GuestImage image;
     const mf::MovieFile file = mf::BuildMovieFile(SixtyKilobytes());
     mf::Place(image, kCopies - 0x20000, file.bytes);
@@ -102,7 +106,12 @@ void BM_CompletionCopiesTranslated(benchmark::State& state) {
     }
     state.counters["file_bytes"] = length;
 }
+
+void BM_CompletionCopiesTranslated(benchmark::State& state) { CompletionCopies(state, false); }
 BENCHMARK(BM_CompletionCopiesTranslated);
+
+void BM_CompletionCopiesNative(benchmark::State& state) { CompletionCopies(state, true); }
+BENCHMARK(BM_CompletionCopiesNative);
 
 void BM_CompletionCopiesHostModel(benchmark::State& state) {
     const mf::MovieFile file = mf::BuildMovieFile(SixtyKilobytes());

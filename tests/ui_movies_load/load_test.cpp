@@ -22,6 +22,7 @@
 #include "memory/heap_testing.h"
 #include "records/exit_list.h"
 #include "support/log_file_capture.h"
+#include "support/scoped_switch.h"
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(820A0678)
@@ -262,6 +263,24 @@ TEST_P(Load, AValidMovieLoadsWordForWord) {
     EXPECT_EQ(PagesFor(resource_.size()), requests_[0].buffer);
 }
 
+// The completion with the library's natives: each copy fixed up by the
+// native FixUpFile, the scenes found by the native FileScene.
+TEST_P(Load, AValidMovieLoadsWordForWordWithTheNatives) {
+    test_support::ScopedSwitch native(FLAGS_native_ui_movies_storage_(), true);
+    const mf::MovieFile file = mf::BuildMovieFile(mf::SmallMovie());
+    UseMovie(file.bytes);
+    ASSERT_EQ(LoadMovie(), 1u);
+    const uint32_t movie = Movie();
+    ASSERT_NE(movie, 0u);
+    for (uint32_t k = 0; k < 3; ++k) {
+        const uint32_t copy = Word(movie + mv::kCopies + 4 * k);
+        ASSERT_NE(copy, 0u) << k;
+        EXPECT_EQ(mf::Take(image_, copy, file.bytes.size()), mf::FixedUp(file.bytes, copy)) << "copy " << k;
+        EXPECT_EQ(Word(movie + mv::kScenes + 4 * k), copy + file.scenes[0]) << k;
+    }
+    EXPECT_EQ(IsLoaded(), 1u);
+}
+
 TEST_P(Load, ASecondLoadOfALoadingIdAsksNothing) {
     at_once_ = false;
     UseMovie(mf::BuildMovieFile(mf::SmallMovie()).bytes);
@@ -326,35 +345,40 @@ const Hostile kHostile[] = {
     {"NoContainerMagic", [](mf::MovieFile&) {}, 2, "no XMD container at a 16-byte boundary"},
 };
 
+// With the library's file checks and fix-ups translated and native (the
+// natives see only copies the completion has checked).
 TEST_P(Load, AHostileResourceIsRefusedWithOneLine) {
-    for (const Hostile& h : kHostile) {
-        SCOPED_TRACE(h.name);
-        notes_.clear();
-        requests_.clear();
-        mf::MovieFile file = mf::BuildMovieFile(mf::SmallMovie());
-        h.spoil(file);
-        UseMovie(file.bytes);
-        if (h.container == 1) resource_ = mf::BuildContainer({file.bytes}, 0);
-        if (h.container == 2) resource_[6] = '2';
-        test_support::LogFileCapture log;
-        const uint32_t id = 100 + static_cast<uint32_t>(&h - kHostile);
-        ASSERT_EQ(LoadMovie(id), 1u);
-        const uint32_t movie = Movie(id);
-        ASSERT_NE(movie, 0u);
-        EXPECT_EQ(IsLoaded(id), 0u);
-        for (uint32_t k = 0; k < 3; ++k) {
-            EXPECT_EQ(Word(movie + mv::kCopies + 4 * k), 0u) << k;
-            EXPECT_EQ(Word(movie + mv::kScenes + 4 * k), 0u) << k;
+    for (const bool native : {false, true}) {
+        for (const Hostile& h : kHostile) {
+            test_support::ScopedSwitch form(FLAGS_native_ui_movies_storage_(), native);
+            SCOPED_TRACE(std::string(h.name) + (native ? " (native)" : " (translated)"));
+            notes_.clear();
+            requests_.clear();
+            mf::MovieFile file = mf::BuildMovieFile(mf::SmallMovie());
+            h.spoil(file);
+            UseMovie(file.bytes);
+            if (h.container == 1) resource_ = mf::BuildContainer({file.bytes}, 0);
+            if (h.container == 2) resource_[6] = '2';
+            test_support::LogFileCapture log;
+            const uint32_t id = 100 + static_cast<uint32_t>(&h - kHostile) + (native ? 50u : 0u);
+            ASSERT_EQ(LoadMovie(id), 1u);
+            const uint32_t movie = Movie(id);
+            ASSERT_NE(movie, 0u);
+            EXPECT_EQ(IsLoaded(id), 0u);
+            for (uint32_t k = 0; k < 3; ++k) {
+                EXPECT_EQ(Word(movie + mv::kCopies + 4 * k), 0u) << k;
+                EXPECT_EQ(Word(movie + mv::kScenes + 4 * k), 0u) << k;
+            }
+            EXPECT_EQ(notes_.size(), 2u);  // constructed and initialised; nothing after the refusal
+            const std::string line =
+                "UiMovies: movie " + std::to_string(id) + " (resource " + std::to_string(kResource) + ") is refused: ";
+            const std::string text = log.Text();
+            EXPECT_NE(text.find(line + h.why), std::string::npos) << text;
+            EXPECT_EQ(text.find(line), text.rfind(line)) << "one line";
+            // The buffer and the copies were given back.
+            EXPECT_EQ(PagesFor(resource_.size()), requests_[0].buffer);
+            Run(&sub_82295330, requests_[0].buffer, 0, um::kRelease);
         }
-        EXPECT_EQ(notes_.size(), 2u);  // constructed and initialised; nothing after the refusal
-        const std::string line = "UiMovies: movie " + std::to_string(id) + " (resource " + std::to_string(kResource) +
-                                 ") is refused: ";
-        const std::string text = log.Text();
-        EXPECT_NE(text.find(line + h.why), std::string::npos) << text;
-        EXPECT_EQ(text.find(line), text.rfind(line)) << "one line";
-        // The buffer and the copies were given back.
-        EXPECT_EQ(PagesFor(resource_.size()), requests_[0].buffer);
-        Run(&sub_82295330, requests_[0].buffer, 0, um::kRelease);
     }
 }
 

@@ -1,6 +1,8 @@
 // The UI movie tests' guest image: the title words of one set, the native
 // heap fresh over it, and a run of a translated function on a test context
-// that checks the frame is given back.
+// that checks the frame is given back. The library's natives are switched off
+// for the span of a test (tests/ui_movie_natives compares them with these
+// translations); a test that wants them sets the switch itself.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,8 +16,10 @@
 #include "records/ui_movies.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/scoped_switch.h"
 #include "support/title_constants.h"
 #include "support/ui_movie_file.h"
+#include "ui_movies/flags.h"
 
 namespace ui_movies_load_test {
 
@@ -38,6 +42,7 @@ protected:
     // A block of `bytes` from operator new.
     uint32_t NewBlock(uint32_t bytes) { return Run(&sub_825A6880, bytes); }
 
+    test_support::ScopedSwitch translated_{FLAGS_native_ui_movies_storage_(), false};
     test_support::GuestImage image_;
     test_support::FakeCallees fakes_{image_};
 };

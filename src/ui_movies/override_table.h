@@ -1,0 +1,45 @@
+// The UI movie library's override layer: one override sub_<address> per row
+// over the translated function __imp__sub_<address>, behind
+// native_ui_movies. Each reads the switch's byte on every call; on, it clears
+// the flush bits, runs the native with the low words of r3 (and r4), writes
+// its answer into r3 and logs the row's label once. None declines: what the
+// natives write the title's functions write.
+//   X(address, "Name", native)
+// IsXmd, IsMovieFile, FileAnimation, FixUpScene and FixUpAnimation have no
+// override: their callers' natives call their natives.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "guest/override.h"
+
+#define UI_MOVIE_ROWS(X)                                              \
+    X(8259D5C8, "FindChunk", FindChunk)                               \
+    X(8259D600, "UiMovie::PrimitiveVertexOffset", PrimitiveVertexOffset) \
+    X(8259D618, "UiMovie::PrimitiveTexture", PrimitiveTexture)        \
+    X(8259D628, "UiMovie::PrimitiveVertex", PrimitiveVertex)          \
+    X(8259D648, "UiMovie::PictureFrame", PictureFrame)                \
+    X(8259D658, "UiMovie::Child", Child)                              \
+    X(8259D670, "UiMovie::SceneAnimation", SceneAnimation)            \
+    X(825A0CD0, "XmdEntry", XmdEntry)                                 \
+    X(825A0CF8, "CheckXmd", CheckXmd)                                 \
+    X(825A0EB0, "FileScene", FileScene)                               \
+    X(825A0EF0, "UiMovie::FixUpFile", FixUpFile)                      \
+    X(825A6508, "UiMovie::TargetTrackRef", TargetTrackRef)            \
+    X(825A6518, "UiMovie::TrackKey", TrackKey)                        \
+    X(825A6528, "UiMovie::AnimationTarget", AnimationTarget)          \
+    X(825A6540, "UiMovie::AnimationTrack", AnimationTrack)            \
+    X(825A6558, "UiMovie::AnimationClip", AnimationClip)
+
+namespace ui_movies {
+
+inline constexpr size_t kOverrideCount = 16;
+// Every row, in guest-address order; each row's name is its once-log label.
+extern const std::array<guest::OverrideRow, kOverrideCount> kOverrides;
+
+// Clears every row's first-call flag, for the tests that start from no line
+// logged.
+void ForgetFirstCallsForTesting();
+
+}  // namespace ui_movies
