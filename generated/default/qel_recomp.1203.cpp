@@ -128,19 +128,21 @@ PPC_FUNC_IMPL(__imp__sub_8212EED0) {
 }
 
 // sub_8212F0B8 ScreenObject::Release(r3 this): under the device lock, the
-// vertex declaration and the texture released (also when 0) and zeroed.
+// vertex declaration and the texture released (when not 0) and zeroed.
 PPC_FUNC_IMPL(__imp__sub_8212F0B8) {
     guest_frames::Open(ctx, base, frames::kRelease, 1);
     ctx.r31 = ctx.r3;                                                         // mr r31,r3
     VideoOutput(ctx, base, sites::kReleaseLockComponent, sites::kReleaseLockOutput);
     Call(ctx, base, &sub_8258D8C8, sites::kReleaseLock);                      // bl VideoOutput::LockDevice
     PPC_STORE_U32(U32(ctx.r1) + frames::kReleaseDevice, U32(ctx.r3));         // stw r3,80(r1)
+    // qel-fix: the title hands a word of 0 to Resource::Release, which then
+    // drops a count at guest address 0; an empty word is only zeroed.
     ctx.r3 = PPC_LOAD_U32(U32(ctx.r31) + o::kDeclaration);                    // lwz r3,0(r31)
-    Call(ctx, base, &sub_822A67B0, sites::kReleaseDeclaration);               // bl Resource::Release
+    if (U32(ctx.r3) != 0) Call(ctx, base, &sub_822A67B0, sites::kReleaseDeclaration);  // bl Resource::Release
     ctx.r11 = 0;                                                              // li r11,0
     PPC_STORE_U32(U32(ctx.r31) + o::kDeclaration, U32(ctx.r11));              // stw r11,0(r31)
     ctx.r3 = PPC_LOAD_U32(U32(ctx.r31) + o::kTexture);                        // lwz r3,4(r31)
-    Call(ctx, base, &sub_822A67B0, sites::kReleaseTexture);                   // bl Resource::Release
+    if (U32(ctx.r3) != 0) Call(ctx, base, &sub_822A67B0, sites::kReleaseTexture);  // bl Resource::Release
     ctx.r11 = 0;                                                              // li r11,0
     PPC_STORE_U32(U32(ctx.r31) + o::kTexture, U32(ctx.r11));                  // stw r11,4(r31)
     VideoOutput(ctx, base, sites::kReleaseUnlockComponent, sites::kReleaseUnlockOutput);
