@@ -70,20 +70,20 @@ protected:
     void SetUpObject(uint32_t top) {
         const uint32_t pass = top == 0 ? 0 : 2;
         world_->SetView(pass, 0, static_cast<int32_t>(top), 1024, top == 0 ? 576 : 288);
-        world_->SetUpObject(kObject, 1024, top == 0 ? 576 : 288, 0, top, pass, top == 0 ? 599 : 601);
+        world_->SetUpObject(object_, 1024, top == 0 ? 576 : 288, 0, top, pass, top == 0 ? 599 : 601);
     }
     void Put(const DrawCase& c) {
         const GuestImage& image = world_->image();
-        image.Write<uint8_t>(kObject + o::kRunning, c.running);
-        image.Write<uint8_t>(kObject + o::kRingPhaseOver, c.phase_over);
-        const float period = image.Read<float>(kObject + o::kRingPeriod) * world_->K(dw::kDrawsPerUnit);
-        image.Write<float>(kObject + o::kRingPhase, c.phase_share * period);
-        image.Write<uint32_t>(kObject + o::kFanCounter, c.counter);
-        image.Write<uint8_t>(kObject + o::kHidden, c.hidden);
-        image.Write<uint8_t>(kObject + o::kReleased, c.released);
-        image.Write<float>(kObject + o::kSpeed, 0.75f);
-        if (c.no_rings) image.Write<uint32_t>(kObject + o::kRingCount, 0);
-        if (c.no_fan) image.Write<uint32_t>(kObject + o::kFanCount, 0);
+        image.Write<uint8_t>(object_ + o::kRunning, c.running);
+        image.Write<uint8_t>(object_ + o::kRingPhaseOver, c.phase_over);
+        const float period = image.Read<float>(object_ + o::kRingPeriod) * world_->K(dw::kDrawsPerUnit);
+        image.Write<float>(object_ + o::kRingPhase, c.phase_share * period);
+        image.Write<uint32_t>(object_ + o::kFanCounter, c.counter);
+        image.Write<uint8_t>(object_ + o::kHidden, c.hidden);
+        image.Write<uint8_t>(object_ + o::kReleased, c.released);
+        image.Write<float>(object_ + o::kSpeed, 0.75f);
+        if (c.no_rings) image.Write<uint32_t>(object_ + o::kRingCount, 0);
+        if (c.no_fan) image.Write<uint32_t>(object_ + o::kFanCount, 0);
     }
 
     // One draw in both the translation and the model (on a copy), compared
@@ -91,8 +91,8 @@ protected:
     DrawCalls DrawAndCompare(const std::string& what) {
         const GuestImage model = world_->image().Clone();
         const uint32_t seed = runtime_rand::Seed();
-        const DrawCalls drawn = world_->Draw(kObject);
-        const DrawCalls modelled = world_->Model(model, kObject, seed);
+        const DrawCalls drawn = world_->Draw(object_);
+        const DrawCalls modelled = world_->Model(model, object_, seed);
         for (uint32_t address : DrawWorld::Differences(world_->image(), model))
             ADD_FAILURE() << what << ": 0x" << std::hex << address << " holds " << std::hex
                           << unsigned(world_->image().Read<uint8_t>(address)) << ", the model "
@@ -104,8 +104,10 @@ protected:
     }
 
     uint32_t Used() const { return world_->image().Read<uint32_t>(cam::kRecordingList + cl::kUsed); }
-    uint8_t Byte(uint32_t offset) const { return world_->image().Read<uint8_t>(kObject + offset); }
-    uint32_t Word(uint32_t offset) const { return world_->image().Read<uint32_t>(kObject + offset); }
+    uint8_t Byte(uint32_t offset) const { return world_->image().Read<uint8_t>(object_ + offset); }
+    uint32_t Word(uint32_t offset) const { return world_->image().Read<uint32_t>(object_ + offset); }
+
+    uint32_t object_ = kObject;
 
     std::unique_ptr<DrawWorld> world_ = std::make_unique<DrawWorld>(GetParam());
 };
@@ -169,6 +171,20 @@ TEST_P(Drawing, ARunFromTheStartBackToIdle) {
     EXPECT_EQ(Byte(o::kRunning), 0);
     if (GetParam() == ConstantSet::kPlausible) {
         EXPECT_EQ(phases, "rifo");
+    }
+}
+
+// An object whose last word is at 0xFFFFFFFC: every word of the draw where
+// the guest's 32-bit arithmetic puts it, in the ring and the fan phase.
+TEST_P(Drawing, AnObjectEndingAtTheTopOfTheWindow) {
+    object_ = 0u - o::kSize;
+    SetUpObject(0);
+    for (const DrawCase& c : {kCases[2], kCases[3]}) {
+        SCOPED_TRACE(c.name);
+        Put(c);
+        world_->world().SetUsed(0);
+        DrawAndCompare(c.name);
+        EXPECT_EQ(Used(), c.slots);
     }
 }
 
