@@ -254,6 +254,22 @@ TEST_P(Drawing, AFanStepWithoutEffectASetsOnlyB) {
     EXPECT_EQ(Used(), 40u);
 }
 
+TEST_P(Drawing, TheStretchWalksOnlyTheFansTriangles) {
+    SetUpObject(0);
+    Put(kCases[3]);
+    world_->image().Write<uint32_t>(object_ + o::kFanCount, 31);  // ten whole triangles and a vertex
+    const uint32_t past = Word(o::kFan + 20 * 31 + 12), last = Word(o::kFan + 20 * 28 + 12);
+    const uint32_t seed = runtime_rand::Seed();
+    const DrawCalls drawn = DrawAndCompare("short fan");
+    EXPECT_EQ(drawn.seed, [seed] {
+        uint32_t s = seed;
+        for (int i = 0; i < 10; ++i) s = s * runtime_rand::kMultiplier + runtime_rand::kIncrement;
+        return s;
+    }()) << "one rand per whole triangle";
+    EXPECT_EQ(Word(o::kFan + 20 * 31 + 12), past);
+    EXPECT_NE(Word(o::kFan + 20 * 28 + 12), last);
+}
+
 TEST_P(Drawing, AHiddenDrawStepDoesNotRun) {
     SetUpObject(0);
     Put(kCases[2]);
