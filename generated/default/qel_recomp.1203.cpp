@@ -82,11 +82,7 @@ void BlendB(PPCContext& ctx, uint8_t* base, uint32_t site) {
 PPC_FUNC_IMPL(__imp__sub_8212EDF8) {
     guest_frames::Open(ctx, base, frames::kStart, 1);
     ctx.r31 = ctx.r3;                                                         // mr r31,r3
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + o::kPass);                          // lwz r11,80(r31)
-    ctx.r11 = U32(ctx.r11 * w::kCameraPassSize);                              // mulli r11,r11,592
-    ctx.r10 = Lis(w::kCameraPasses);                                          // lis r10,-32148
-    ctx.r10 = Join(ctx.r10, Low(w::kCameraPasses));                           // addi r10,r10,-21504
-    ctx.r11 = U32(ctx.r11 + ctx.r10);                                         // add r11,r11,r10
+    screen_object_steps::PassRecord(ctx, base);                               // the pass into r11
     ctx.r10 = PPC_LOAD_U32(U32(ctx.r11) + w::kPassEnabled);                   // lwz r10,588(r11)
     ctx.r9 = PPC_LOAD_U8(U32(ctx.r31) + o::kRunning);                         // lbz r9,24(r31)
     if (U32(ctx.r10) == 0 || U32(ctx.r9) != 0) {                              // cmplwi; beq; cmplwi; bne

@@ -22,6 +22,7 @@
 #include "qel_pch.h"
 #include "records/screen_object_draw.h"
 #include "records/screen_objects.h"
+#include "screen_object_steps.h"
 #include "title_word_loads.h"
 
 namespace so = screen_objects;
@@ -46,7 +47,7 @@ static_assert(sd::fn::kOpenChunk == 0x8258C9D0u && sd::fn::kShaderFirst == 0x825
               sd::fn::kShaderSecond == 0x82589700u);
 static_assert(sd::fn::kUpdateRings == 0x82130618u && sd::fn::kJitterFan == 0x8212F538u);
 static_assert(so::fn::kBlendEffectsIn == 0x8212F600u && so::fn::kBlendEffects == 0x8212F778u);
-static_assert(Built(dw::kGameComponent) == dw::kGameComponent && Built(dw::kCameraPasses) == dw::kCameraPasses);
+static_assert(Built(dw::kGameComponent) == dw::kGameComponent && Built(so::words::kCameraPasses) == so::words::kCameraPasses);
 
 // r31 the object, r30 the list, r29 the chunk's first slot, r28 the camera
 // pass, r27 1 while the chunk is recorded, r26 1 when this draw opened it,
@@ -367,11 +368,7 @@ PPC_FUNC_IMPL(__imp__sub_82130978) {
         PPC_STORE_U8(U32(ctx.r31) + o::kSpeedUpdated, static_cast<uint8_t>(ctx.r10));  // stb r10,27(r31)
         return Leave(ctx, base);
     }
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + o::kPass);                           // lwz r11,80(r31)
-    ctx.r11 = U32(ctx.r11 * dw::kCameraPassSize);                              // mulli r11,r11,592
-    ctx.r10 = Lis(dw::kCameraPasses);                                          // lis r10,-32148
-    ctx.r10 = Join(ctx.r10, Low(dw::kCameraPasses));                           // addi r10,r10,-21504
-    ctx.r28 = U32(ctx.r11 + ctx.r10);                                          // add r28,r11,r10
+    ctx.r28 = screen_object_steps::PassRecord(ctx, base);                      // the pass; mr r28,r11
 
     OpenChunk(ctx, base);
     const bool recorded = U32(ctx.r27) != 0;

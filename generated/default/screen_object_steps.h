@@ -26,6 +26,19 @@ inline void VideoOutput(PPCContext& ctx, uint8_t* base, uint32_t component_site,
     guest_frames::CallSlot(ctx, base, so::effect_slots::kVideoOutput, output_site);
 }
 
+// The camera pass record of the object in r31 (0x826BAC00 + 592 x its
+// +80) into r11, through r10.
+inline uint32_t PassRecord(PPCContext& ctx, uint8_t* base) {
+    namespace so = screen_objects;
+    using namespace ppc_ops;
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + so::object::kPass);                     // lwz r11,80(r31)
+    ctx.r11 = U32(ctx.r11 * so::words::kCameraPassSize);                          // mulli r11,r11,592
+    ctx.r10 = Lis(so::words::kCameraPasses);                                      // lis r10,-32148
+    ctx.r10 = Join(ctx.r10, Low(so::words::kCameraPasses));                       // addi r10,r10,-21504
+    ctx.r11 = U32(ctx.r11 + ctx.r10);                                             // add r11,r11,r10
+    return U32(ctx.r11);
+}
+
 // The keys of the position x (f1), y (f30): f31 := floor(fma(x, SC, OF)) IN
 // and f30 := floor(fma(y, SC, OF)) IN, in double, through the runtime
 // library's floor (its calls returning to the two sites).

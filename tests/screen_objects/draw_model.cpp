@@ -187,7 +187,7 @@ bool ObjectModel::UpdateRings() {
 }
 
 void ObjectModel::Opening() {
-    const uint32_t pass = dw::kCameraPasses + dw::kCameraPassSize * U(o::kPass);
+    const uint32_t pass = so::words::kCameraPasses + so::words::kCameraPassSize * U(o::kPass);
     if (const uint32_t head = Take(1); head != 0) {
         head_ = head;
         m_.Write<uint16_t>(head + 2, 5);
