@@ -12,6 +12,7 @@
 #include "base/log.h"
 #include "chunk_close_inline.h"
 #include "command_list/checked_slots.h"
+#include "command_list/kept_vertices.h"
 #include "command_list/list_record.h"
 #include "command_list/reports.h"
 #include "guest_frames.h"
@@ -51,8 +52,9 @@ static_assert(Built(dw::kGameComponent) == dw::kGameComponent && Built(so::words
 
 // r31 the object, r30 the list, r29 the chunk's first slot, r28 the camera
 // pass, r27 1 while the chunk is recorded, r26 1 when this draw opened it,
-// r25 a shader, r24 the fan counter n, r23 the fan mode; f31 the amount.
-inline constexpr unsigned kSaved = 9;
+// r25 a shader, r24 the fan counter n, r23 the fan mode, r22 and r21 the ring
+// and fan draw items; f31 the amount.
+inline constexpr unsigned kSaved = 11;
 inline constexpr unsigned kSavedFloats = 1;
 static_assert(frames::kConvert + 8 + 8 + 8 * (kSaved + kSavedFloats) <= frames::kDraw);
 
@@ -113,10 +115,12 @@ void Item(PPCContext& ctx, uint8_t* base, uint32_t s, uint32_t a, uint32_t b, ui
     Put(ctx, base, 8, c);
 }
 // The inline draw {19, 1, 0} and its item {type, u16 count, u16 20, the
-// vertices' address} in slots s and s + 1.
-void InlineDraw(PPCContext& ctx, uint8_t* base, uint32_t s, uint32_t type, uint32_t count, uint32_t vertices) {
+// vertices' address} in slots s and s + 1; the item's address into `item`.
+void InlineDraw(PPCContext& ctx, uint8_t* base, uint32_t s, uint32_t type, uint32_t count, uint32_t vertices,
+                uint64_t& item) {
     Command(ctx, base, s, ch::kInlineDraw, 1);
     if (!Take(ctx, base, s + 1)) return;
+    item = U32(ctx.r11);                                                       // mr rI,r11
     Put(ctx, base, 0, type);
     ctx.r10 = count;                                                           // lwz r10,count(r31)
     PPC_STORE_U16(U32(ctx.r11) + 4, static_cast<uint16_t>(ctx.r10));           // sth r10,4(r11)
@@ -331,7 +335,7 @@ void FanStep(PPCContext& ctx, uint8_t* base) {
         }
     }
     ctx.r9 = PPC_LOAD_U32(U32(ctx.r31) + o::kFanCount);                        // lwz r9,60096(r31)
-    if (U32(ctx.r9) != 0) InlineDraw(ctx, base, 30, mesh::kFanList, U32(ctx.r9), U32(ctx.r31 + o::kFan));
+    if (U32(ctx.r9) != 0) InlineDraw(ctx, base, 30, mesh::kFanList, U32(ctx.r9), U32(ctx.r31 + o::kFan), ctx.r21);
     ctx.r11 = PPC_LOAD_U8(U32(ctx.r31) + o::kReleased);                        // lbz r11,26(r31)
     if (U32(ctx.r11) != 0) {                                                   // cmplwi r11,0; beq
         ctx.f1 = ctx.f31;                                                      // fmr f1,f31
@@ -370,6 +374,8 @@ PPC_FUNC_IMPL(__imp__sub_82130978) {
     }
     ctx.r28 = screen_object_steps::PassRecord(ctx, base);                      // the pass; mr r28,r11
 
+    ctx.r22 = 0;                                                               // li r22,0
+    ctx.r21 = 0;                                                               // li r21,0
     OpenChunk(ctx, base);
     const bool recorded = U32(ctx.r27) != 0;
     OpeningSlots(ctx, base);
@@ -384,7 +390,7 @@ PPC_FUNC_IMPL(__imp__sub_82130978) {
             PPC_STORE_U8(U32(ctx.r31) + o::kRingPhaseOver, static_cast<uint8_t>(ctx.r11));  // stb r11,76108(r31)
         }
         ctx.r9 = PPC_LOAD_U32(U32(ctx.r31) + o::kRingCount);                   // lwz r9,127976(r31)
-        if (U32(ctx.r9) != 0) InlineDraw(ctx, base, 28, mesh::kRingStrip, U32(ctx.r9), U32(ctx.r31 + o::kRings));
+        if (U32(ctx.r9) != 0) InlineDraw(ctx, base, 28, mesh::kRingStrip, U32(ctx.r9), U32(ctx.r31 + o::kRings), ctx.r22);
     }
 
     ctx.r3 = ctx.r31;                                                          // mr r3,r31
@@ -403,6 +409,17 @@ PPC_FUNC_IMPL(__imp__sub_82130978) {
 
     if (U32(ctx.r27) != 0) {
         chunk_close_inline::CloseChunk(ctx, base, U32(ctx.r30));               // lbz; beq; lwz; stw; stw; stb; lwz; addi; stw
+        // qel-fix: the two items name the object's own vertex arrays, which
+        // the next draw rewrites on this thread while the render thread may
+        // still replay this chunk (it replays the list handed over at the
+        // last frame wait while this thread records the next pass). The
+        // arrays are kept as they stand now, and the replay of the two items
+        // copies what was kept; the recorded words stay the title's.
+        for (const uint64_t item : {ctx.r22, ctx.r21}) {
+            if (U32(item) == 0) continue;
+            const uint32_t bytes = uint32_t{PPC_LOAD_U16(U32(item) + 4)} * PPC_LOAD_U16(U32(item) + 6);
+            cl::KeepInlineVertices(base, U32(item), PPC_LOAD_U32(U32(item) + 8), bytes);
+        }
         Fetch(ctx, base, sd::slots::kRenderer, sites::kRendererGraphics, sites::kRendererFetch);
         ctx.f1 = LoadK(ctx, base, so::kZeroWord);                              // lfs f1,ZERO
         ctx.r5 = PPC_LOAD_U32(U32(ctx.r31) + o::kLayer);                       // lwz r5,84(r31)

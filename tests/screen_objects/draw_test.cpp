@@ -10,8 +10,10 @@
 #include <bit>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "command_list/checked_slots.h"
+#include "command_list/kept_vertices.h"
 #include "command_list/list_record.h"
 #include "debug/draw_steps.h"
 #include "debug/flags.h"
@@ -268,6 +270,37 @@ TEST_P(Drawing, TheStretchWalksOnlyTheFansTriangles) {
     }()) << "one rand per whole triangle";
     EXPECT_EQ(Word(o::kFan + 20 * 31 + 12), past);
     EXPECT_NE(Word(o::kFan + 20 * 28 + 12), last);
+}
+
+// The render thread replays the chunk while the next draw may already have
+// rewritten the arrays: the replay of the fan's item draws the vertices as
+// they stood when the chunk closed.
+TEST_P(Drawing, TheReplayDrawsTheVerticesTheChunkWasRecordedWith) {
+    constexpr uint32_t kArea = 0x48000000u;
+    command_list::ForgetKeptVerticesForTest();
+    SetUpObject(0);
+    Put(kCases[3]);
+    const uint32_t item = world_->world().SlotAt(33);  // S31: the fan's draw item
+    world_->Draw(object_);
+    ASSERT_EQ(world_->image().Read<uint32_t>(item), 4u);
+    const uint32_t count = Word(o::kFanCount), bytes = 20 * count;
+    std::vector<uint8_t> recorded(bytes);
+    for (uint32_t i = 0; i < bytes; ++i) recorded[i] = world_->image().Read<uint8_t>(object_ + o::kFan + i);
+    world_->world().fakes().BindBody(0x825BD8F0u, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kArea; });
+    world_->world().fakes().BindBody(0x825BDDA0u);
+    const auto replay = [&] {
+        for (uint32_t i = 0; i < bytes; ++i) world_->image().Write<uint8_t>(object_ + o::kFan + i, 0x77);
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = item;
+        ctx.r4 = 1;
+        sub_82590360(ctx, world_->image().base());  // ReplayCommand::DrawInline
+        std::vector<uint8_t> drawn(bytes);
+        for (uint32_t i = 0; i < bytes; ++i) drawn[i] = world_->image().Read<uint8_t>(kArea + i);
+        return drawn;
+    };
+    EXPECT_EQ(replay(), recorded);
+    command_list::ForgetKeptVerticesForTest();
+    EXPECT_EQ(replay(), std::vector<uint8_t>(bytes, 0x77)) << "without the kept copy the arrays as they stand";
 }
 
 TEST_P(Drawing, AHiddenDrawStepDoesNotRun) {

@@ -120,7 +120,7 @@ inline constexpr uint32_t kWord64Value = 0x1A220197u;
 
 namespace frames {
 inline constexpr uint32_t kConvert = 80;      // the doubleword an integer goes to a float through
-inline constexpr uint32_t kDraw = 176;
+inline constexpr uint32_t kDraw = 192;
 inline constexpr uint32_t kUpdateRings = 240;
 inline constexpr uint32_t kLookup = 144;      // SetRingUv's and FindRingUv's
 inline constexpr uint32_t kLookupResult = 80; // the iterator the finds answer into
