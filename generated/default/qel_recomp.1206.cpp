@@ -160,6 +160,17 @@ void OpenChunk(PPCContext& ctx, uint8_t* base) {
     Call(ctx, base, &sub_8258C9D0, sites::kOpen);                              // bl CommandList::OpenChunk
 }
 
+// A shader command {id, 1, 0} in slot s and its item in s + 1: the
+// shader ShaderTables::First or ::Second answers for index 8.
+void Shader(PPCContext& ctx, uint8_t* base, uint32_t s, uint32_t id, PPCFunc* table, uint32_t site) {
+    Command(ctx, base, s, id, 1);
+    if (U32(ctx.r27) == 0) return;
+    ctx.r3 = ch::kShaderIndex;                                                 // li r3,8
+    Call(ctx, base, table, site);                                              // bl ShaderTables::First (Second)
+    ctx.r25 = U32(ctx.r3);                                                     // mr r25,r3
+    if (Take(ctx, base, s + 1)) Put(ctx, base, 0, U32(ctx.r25));               // the shader
+}
+
 // S1 to S27 and the resolve block.
 void OpeningSlots(PPCContext& ctx, uint8_t* base) {
     const uint32_t convert = U32(ctx.r1) + frames::kConvert;
@@ -228,20 +239,8 @@ void OpeningSlots(PPCContext& ctx, uint8_t* base) {
         Put(ctx, base, 8, LoadWordThrough(ctx, base, ctx.r9, so::kZeroWord));  // lis r9; lwz r10,ZERO(r9); stw r10,8(r11)
         Put(ctx, base, 12, LoadWordThrough(ctx, base, ctx.r9, so::kZeroWord)); // stw r10,12(r11)
     }
-    Command(ctx, base, 14, ch::kVertexShader, 1);
-    if (U32(ctx.r27) != 0) {
-        ctx.r3 = ch::kShaderIndex;                                             // li r3,8
-        Call(ctx, base, &sub_825896D8, sites::kShaderFirstCall);               // bl ShaderTables::First
-        ctx.r25 = U32(ctx.r3);                                                 // mr r25,r3
-        if (Take(ctx, base, 15)) Put(ctx, base, 0, U32(ctx.r25));              // S15: the vertex shader
-    }
-    Command(ctx, base, 16, ch::kPixelShader, 1);
-    if (U32(ctx.r27) != 0) {
-        ctx.r3 = ch::kShaderIndex;                                             // li r3,8
-        Call(ctx, base, &sub_82589700, sites::kShaderSecondCall);              // bl ShaderTables::Second
-        ctx.r25 = U32(ctx.r3);                                                 // mr r25,r3
-        if (Take(ctx, base, 17)) Put(ctx, base, 0, U32(ctx.r25));              // S17: the pixel shader
-    }
+    Shader(ctx, base, 14, ch::kVertexShader, &sub_825896D8, sites::kShaderFirstCall);   // S14, S15
+    Shader(ctx, base, 16, ch::kPixelShader, &sub_82589700, sites::kShaderSecondCall);   // S16, S17
     Command(ctx, base, 18, ch::kDeviceWord, 1);
     if (Take(ctx, base, 19)) Put(ctx, base, 0, PPC_LOAD_U32(U32(ctx.r31) + o::kDeclaration));  // S19
     Command(ctx, base, 20, ch::kTexture, 1);
