@@ -1,8 +1,11 @@
 // The screen object's ordered maps: the 1,440 ring points of the set-up
 // filed into a fresh UvMap, each through a temporary column as the set-up
 // files them, translated against native on a fresh heap each run; and the
-// standard library's rand, 720 calls (one fan jitter's worth), in both forms.
-// Draw and the native BuildRings are not built yet.
+// standard library's rand, 720 calls (one fan jitter's worth), in both forms;
+// the set-up's rings, BuildRings natively against translated; and one draw of
+// a running object in the ring phase (720 SetRingUv and 1,440 FindRingUv
+// calls, 2,160 pairs of tree searches) and in the fan phase (720 rand calls),
+// translated against the tests' host model.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -11,11 +14,14 @@
 #include <vector>
 
 #include "c_runtime/rand_functions.h"
+#include "command_list/list_record.h"
+#include "draw_model.h"
 #include "qel_pch.h"
 #include "records/screen_objects.h"
 #include "screen_objects/uv_trees.h"
 #include "support/fresh_heap.h"
 #include "support/guest_image.h"
+#include "support/title_constants.h"
 
 namespace {
 
@@ -132,5 +138,70 @@ void RandNative(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 720);
 }
 BENCHMARK(RandNative)->Name("Rand720/Native");
+
+// The set-up's 1,440 ring vertices and their map, on an empty map each run.
+template <bool kNative>
+void BuildRings(benchmark::State& state) {
+    test_support::GuestImage image;
+    test_support::FreshHeap heap(image);
+    constexpr uint32_t kObject = test_support::kScratch + 0x100000;
+    constexpr uint32_t kHead = test_support::kScratch + 0x6000;
+    test_support::physics::WriteTitleConstants(image, test_support::physics::ConstantSet::kPlausible);
+    for (auto _ : state) {
+        heap.Over(image);
+        image.Write<uint32_t>(kObject + so::object::kWidth, 1024);
+        image.Write<uint32_t>(kObject + so::object::kHeight, 576);
+        image.Write<uint32_t>(kObject + so::object::kRingCount, 0);
+        image.Write<uint32_t>(kObject + so::object::kMapHead, kHead);
+        image.Write<uint32_t>(kObject + so::object::kMapSize, 0);
+        for (uint32_t link : {so::node::kLeft, so::node::kParent, so::node::kRight}) image.Write<uint32_t>(kHead + link, kHead);
+        image.Write<uint8_t>(kHead + so::map_node::kColour, so::node::kBlack);
+        image.Write<uint8_t>(kHead + so::map_node::kMarker, 1);
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = kObject;
+        (kNative ? sub_821329B8 : __imp__sub_821329B8)(ctx, image.base());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 1440);
+}
+BENCHMARK(BuildRings<false>)->Name("BuildRings/Translated");
+BENCHMARK(BuildRings<true>)->Name("BuildRings/Native");
+
+// One draw of a running object, in the ring phase (phase 0, not wrapping) or
+// the fan phase at full (its counter past the ramp-in), on the list reset
+// before each draw; translated, or the tests' host model on the same image.
+template <bool kRingPhase, bool kModel>
+void Draw(benchmark::State& state) {
+    namespace o = so::object;
+    screen_objects_test::DrawWorld world(test_support::physics::ConstantSet::kPlausible);
+    const test_support::GuestImage& image = world.image();
+    constexpr uint32_t kObject = screen_objects_test::kDrawObject;
+    world.SetView(0, 0, 0, 1024, 576);
+    world.SetUpObject(kObject, 1024, 576, 0, 0, 0, 599);
+    const uint32_t storage = image.Read<uint32_t>(test_support::camera::kRecordingList + command_list::kWriteBase);
+    uint32_t seed = 1;
+    for (auto _ : state) {
+        world.world().SetUsed(0);
+        world.world().SetWriteBase(storage);
+        image.Write<uint8_t>(kObject + o::kRunning, 1);
+        image.Write<uint8_t>(kObject + o::kSpeedUpdated, 1);
+        image.Write<uint8_t>(kObject + o::kRingPhaseOver, kRingPhase ? 0 : 1);
+        image.Write<uint32_t>(kObject + o::kRingPhase, 0);
+        image.Write<uint32_t>(kObject + o::kFanCounter, 1000);
+        if (kModel) {
+            seed = world.Model(image, kObject, seed).seed;
+        } else {
+            PPCContext ctx = test_support::MakeContext();
+            ctx.r3 = kObject;
+            sub_82130978(ctx, image.base());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Draw<true, false>)->Name("DrawRingPhase/Translated");
+BENCHMARK(Draw<true, true>)->Name("DrawRingPhase/HostModel");
+BENCHMARK(Draw<false, false>)->Name("DrawFanPhase/Translated");
+BENCHMARK(Draw<false, true>)->Name("DrawFanPhase/HostModel");
 
 }  // namespace

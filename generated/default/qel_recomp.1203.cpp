@@ -82,11 +82,7 @@ void BlendB(PPCContext& ctx, uint8_t* base, uint32_t site) {
 PPC_FUNC_IMPL(__imp__sub_8212EDF8) {
     guest_frames::Open(ctx, base, frames::kStart, 1);
     ctx.r31 = ctx.r3;                                                         // mr r31,r3
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + o::kPass);                          // lwz r11,80(r31)
-    ctx.r11 = U32(ctx.r11 * w::kCameraPassSize);                              // mulli r11,r11,592
-    ctx.r10 = Lis(w::kCameraPasses);                                          // lis r10,-32148
-    ctx.r10 = Join(ctx.r10, Low(w::kCameraPasses));                           // addi r10,r10,-21504
-    ctx.r11 = U32(ctx.r11 + ctx.r10);                                         // add r11,r11,r10
+    screen_object_steps::PassRecord(ctx, base);                               // the pass into r11
     ctx.r10 = PPC_LOAD_U32(U32(ctx.r11) + w::kPassEnabled);                   // lwz r10,588(r11)
     ctx.r9 = PPC_LOAD_U8(U32(ctx.r31) + o::kRunning);                         // lbz r9,24(r31)
     if (U32(ctx.r10) == 0 || U32(ctx.r9) != 0) {                              // cmplwi; beq; cmplwi; bne
@@ -128,19 +124,21 @@ PPC_FUNC_IMPL(__imp__sub_8212EED0) {
 }
 
 // sub_8212F0B8 ScreenObject::Release(r3 this): under the device lock, the
-// vertex declaration and the texture released (also when 0) and zeroed.
+// vertex declaration and the texture released (when not 0) and zeroed.
 PPC_FUNC_IMPL(__imp__sub_8212F0B8) {
     guest_frames::Open(ctx, base, frames::kRelease, 1);
     ctx.r31 = ctx.r3;                                                         // mr r31,r3
     VideoOutput(ctx, base, sites::kReleaseLockComponent, sites::kReleaseLockOutput);
     Call(ctx, base, &sub_8258D8C8, sites::kReleaseLock);                      // bl VideoOutput::LockDevice
     PPC_STORE_U32(U32(ctx.r1) + frames::kReleaseDevice, U32(ctx.r3));         // stw r3,80(r1)
+    // qel-fix: the title hands a word of 0 to Resource::Release, which then
+    // drops a count at guest address 0; an empty word is only zeroed.
     ctx.r3 = PPC_LOAD_U32(U32(ctx.r31) + o::kDeclaration);                    // lwz r3,0(r31)
-    Call(ctx, base, &sub_822A67B0, sites::kReleaseDeclaration);               // bl Resource::Release
+    if (U32(ctx.r3) != 0) Call(ctx, base, &sub_822A67B0, sites::kReleaseDeclaration);  // bl Resource::Release
     ctx.r11 = 0;                                                              // li r11,0
     PPC_STORE_U32(U32(ctx.r31) + o::kDeclaration, U32(ctx.r11));              // stw r11,0(r31)
     ctx.r3 = PPC_LOAD_U32(U32(ctx.r31) + o::kTexture);                        // lwz r3,4(r31)
-    Call(ctx, base, &sub_822A67B0, sites::kReleaseTexture);                   // bl Resource::Release
+    if (U32(ctx.r3) != 0) Call(ctx, base, &sub_822A67B0, sites::kReleaseTexture);  // bl Resource::Release
     ctx.r11 = 0;                                                              // li r11,0
     PPC_STORE_U32(U32(ctx.r31) + o::kTexture, U32(ctx.r11));                  // stw r11,4(r31)
     VideoOutput(ctx, base, sites::kReleaseUnlockComponent, sites::kReleaseUnlockOutput);

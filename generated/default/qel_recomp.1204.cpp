@@ -241,24 +241,7 @@ PPC_FUNC_IMPL(__imp__sub_82132778) {
     ctx.f29 = ctx.f3;                                                         // fmr f29,f3
     ctx.f28 = ctx.f4;                                                         // fmr f28,f4
     ctx.f30 = ctx.f2;                                                         // fmr f30,f2
-    ctx.r11 = Lis(rings::kKeyScale);
-    ctx.f13 = Lfd(base, Join(ctx.r11, Low(rings::kKeyScale)));                // lfd f13,SC
-    ctx.r11 = Lis(rings::kKeyOffset);
-    ctx.f12 = Lfd(base, Join(ctx.r11, Low(rings::kKeyOffset)));               // lfd f12,OF
-    ctx.f1 = Fmadd(ctx.f1, ctx.f13, ctx.f12);                                 // fmadd f1,f1,f13,f12
-    Call(ctx, base, &sub_825A8CA0, sites::kPointFloorX);                      // bl floor
-    ctx.r11 = Lis(rings::kKeyStep);
-    ctx.f0 = Lfd(base, Join(ctx.r11, Low(rings::kKeyStep)));                  // lfd f0,IN
-    ctx.f31 = Fmul(ctx.f1, ctx.f0);                                           // fmul f31,f1,f0
-    ctx.r11 = Lis(rings::kKeyScale);
-    ctx.f13 = Lfd(base, Join(ctx.r11, Low(rings::kKeyScale)));                // lfd f13,SC
-    ctx.r11 = Lis(rings::kKeyOffset);
-    ctx.f12 = Lfd(base, Join(ctx.r11, Low(rings::kKeyOffset)));               // lfd f12,OF
-    ctx.f1 = Fmadd(ctx.f30, ctx.f13, ctx.f12);                                // fmadd f1,f30,f13,f12
-    Call(ctx, base, &sub_825A8CA0, sites::kPointFloorY);                      // bl floor
-    ctx.r11 = Lis(rings::kKeyStep);
-    ctx.f0 = Lfd(base, Join(ctx.r11, Low(rings::kKeyStep)));                  // lfd f0,IN
-    ctx.f30 = Fmul(ctx.f1, ctx.f0);                                           // fmul f30,f1,f0
+    screen_object_steps::RingKeys(ctx, base, sites::kPointFloorX, sites::kPointFloorY);
 
     ctx.r3 = U32(ctx.r1 + frames::kResult);                                   // addi r3,r1,136
     ctx.r4 = ctx.r30;                                                         // mr r4,r30

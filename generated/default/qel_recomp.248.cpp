@@ -4,6 +4,8 @@
 // there, returning 0.
 #include "qel_pch.h"
 
+#include "command_list/kept_vertices.h"
+
 #include "records/command_replay.h"
 #include "records/guest_call.h"
 
@@ -76,7 +78,12 @@ void DrawInlineItems(PPCContext& ctx, uint8_t* base, uint32_t stride, uint32_t s
         if (Low(ctx.r3) != 0) {
             ctx.r4 = PPC_LOAD_U32(Low(ctx.r31) + 8);
             ctx.r5 = ctx.r28;
-            Call(ctx, base, &sub_825A7410, site + 0x18);
+            // qel-fix: the item names vertices the main thread may already be
+            // rewriting for its next frame while this replays the last one; a
+            // recorder that kept a copy when it closed its chunk has that copy
+            // drawn (command_list/kept_vertices.h).
+            if (!command_list::ReplayKeptVertices(base, Low(ctx.r31), Low(ctx.r4), Low(ctx.r5), Low(ctx.r3)))
+                Call(ctx, base, &sub_825A7410, site + 0x18);
             LoadDevice(ctx, base);
             Call(ctx, base, &sub_825BDDA0, site + 0x24);
         }

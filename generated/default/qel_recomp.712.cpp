@@ -15,6 +15,7 @@
 #include "debug/draw_steps.h"
 #include "guest_frames.h"
 #include "hooks/vehicle_speed.h"
+#include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
@@ -301,11 +302,9 @@ PPC_FUNC_IMPL(__imp__sub_8215B4F8) {
         for (uint32_t slot : data::kScreenSlots) {
             ctx.r30 = PPC_LOAD_U32(U32(ctx.r31) + slot);
             if (U32(ctx.r30) == 0) continue;
-            debug::RunDrawStep(base, step::kScreenObjectDraw, [&] {
-                ctx.r3 = ctx.r30;
-                ctx.lr = kAfterScreenDraw;
-                sub_82130978(ctx, base);  // ScreenObject::Draw
-            });
+            // The debugging aids' draw step is the override of the draw itself.
+            ctx.r3 = ctx.r30;
+            Call(ctx, base, &sub_82130978, kAfterScreenDraw);  // ScreenObject::Draw
         }
     }
     static_assert(step::kScreenObjectDraw == 0x82130978u);

@@ -22,6 +22,14 @@ inline uint32_t LoadWord(PPCContext& ctx, uint8_t* base, uint32_t word) {
     return PPC_LOAD_U32(ppc_ops::Join(ctx.r11, ppc_ops::Low(word)));
 }
 
+// The same through another page register (lis rP; lwz rN,word@l(rP)), for
+// code that keeps an address in r11 meanwhile.
+inline uint32_t LoadWordThrough(PPCContext& ctx, uint8_t* base, uint64_t& page, uint32_t word) {
+    (void)ctx;
+    page = ppc_ops::Lis(word);
+    return PPC_LOAD_U32(ppc_ops::Join(page, ppc_ops::Low(word)));
+}
+
 // The point (ZERO, ZERO, ZERO, ONE) stored at `at`: lis r11; lfs f0,zero@l(r11);
 // stfs f0,at+0, +4, +8; lfs f13,one@l(r11); stfs f13,at+12.
 inline void StoreOriginPoint(PPCContext& ctx, uint8_t* base, uint32_t at, uint32_t zero_word, uint32_t one_word) {

@@ -1,12 +1,15 @@
 // The screen objects' overrides. Each sub_<X> reads native_screen_objects on
 // every call: off, the translated function runs; on, its adapter below,
 // which runs the translated function too wherever the native declines.
+#include "graphics/flags.h"
+#include "graphics/video_output.h"
 #include "guest/fp_mode.h"
 #include "guest/override.h"
 #include "memory/override_support.h"
 #include "qel_pch.h"
 #include "screen_objects/flags.h"
 #include "screen_objects/lifecycle.h"
+#include "screen_objects/release.h"
 #include "screen_objects/rings.h"
 #include "screen_objects/uv_trees.h"
 
@@ -54,6 +57,18 @@ extern "C" void sub_8212FCC8(PPCContext& ctx, uint8_t* base) {
         return;
     }
     __imp__sub_8212FCC8(ctx, base);
+}
+
+// ScreenObject::~ScreenObject(r3 this): natively with the native heap for
+// the thread and the native video output (whose lock the native release
+// takes directly).
+extern "C" void sub_82132FC8(PPCContext& ctx, uint8_t* base) {
+    if (FLAGS_native_screen_objects_storage_().get() && memory::NativeHeapActive() &&
+        FLAGS_native_video_output_storage_().get() && graphics::video_output::NativeVideoOutput()) {
+        hooks::ScreenObjectDestroy(ctx, base);
+        return;
+    }
+    __imp__sub_82132FC8(ctx, base);
 }
 
 QEL_OVERRIDE(sub_82130198, native_screen_objects, (&screen_objects::AdaptMapConstruct))

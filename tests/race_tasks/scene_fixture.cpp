@@ -171,7 +171,7 @@ void SceneWorld::BindFrameSide(const SceneOptions& options) {
     race.FakeBody(0x8209F900u, "CameraPasses::RecordEnds");
     race.FakeBody(0x820C5DE8u, "Scene::Draw");
     race.FakeBody(0x820F6068u, "Scenery::Draw");
-    race.FakeBody(0x82130978u, "ScreenObject::Draw");
+    if (!options.screen_draw) race.FakeBody(0x82130978u, "ScreenObject::Draw");
     race.FakeBody(0x82133960u, "PostEffects::RecordAll");
 }
 

@@ -67,6 +67,7 @@ struct SceneOptions {
     bool register_module = true;    // module side: run RaceScene::Register
     std::vector<uint32_t> screens;  // frame side: the screen-object slots that hold an object (0, 1, 2)
     std::vector<uint32_t> kinds;    // frame side: the post effects present
+    bool screen_draw = false;       // frame side: the screen objects' own draw instead of its fake
     ConstantSet constants = ConstantSet::kScrambled;
 };
 

@@ -6,9 +6,12 @@
 
 #include <string>
 
+#include "command_list/list_record.h"
 #include "debug/draw_steps.h"
 #include "debug/flags.h"
+#include "records/screen_objects.h"
 #include "scene_fixture.h"
+#include "support/render_recording.h"
 #include "support/log_file_capture.h"
 #include "support/scoped_switch.h"
 
@@ -78,6 +81,71 @@ TEST(SceneDraw, RecordsTheRaceInItsOrder) {
     EXPECT_EQ(scene.CallsOf("ScreenObject::Draw")[0][0], HandScreen(0));
     EXPECT_EQ(scene.Word(HandScreen(0) + so::kFirstEffect), Effect(1));
     EXPECT_EQ(scene.Word(HandScreen(0) + so::kSecondEffect), Effect(2));
+}
+
+// The race's draw with the screen object's own draw: an idle object only
+// loses its speed-updated mark; a running one (its meshes empty, its ring
+// wave standing) records its 38-slot chunk into the game component's list
+// and hands its first slot to the layer renderer under its layer.
+TEST(SceneDraw, TheScreenObjectsOwnDrawRecordsAndSubmitsItsChunk) {
+    namespace sob = ::screen_objects::object;
+    namespace cl = ::command_list;
+    constexpr uint32_t kComponent = 0x4D000000u, kComponentTable = 0x4D000100u;
+    constexpr uint32_t kGraphics = 0x4D000200u, kGraphicsTable = 0x4D000300u;
+    constexpr uint32_t kRenderer = 0x4D000400u, kRendererTable = 0x4D000500u;
+    constexpr uint32_t kList = 0x4D001000u, kStorage = 0x4D100000u;
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "running" : "idle");
+        SceneOptions options = Single();
+        options.screen_draw = true;
+        SceneWorld scene(options);
+        Running(scene);
+        scene.image.Write<uint32_t>(kViewport + gw::kViewKind, 0);
+        const GuestImage& image = scene.image;
+        const uint32_t object = HandScreen(0);
+        image.Write<uint8_t>(object + sob::kRunning, running ? 1 : 0);
+        image.Write<uint8_t>(object + sob::kHidden, 0);
+        // A running object whose speed was not updated: its ring wave stays.
+        image.Write<uint8_t>(object + sob::kSpeedUpdated, running ? 0 : 1);
+        image.Write<uint8_t>(object + sob::kRingPhaseOver, 0);
+        image.Write<uint32_t>(object + sob::kRingCount, 0);
+        image.Write<uint32_t>(object + sob::kFanCount, 0);
+        image.Write<float>(object + sob::kRingFraction, -1.0e30f);  // below the blend-in and the fan step
+        image.Write<uint32_t>(object + sob::kLayer, 599);
+        image.Write<uint32_t>(object + sob::kPass, 0);
+        // The game component's graphics object, its list and layer renderer.
+        image.Write<uint32_t>(0x826BABA0u, kComponent);
+        image.Write<uint32_t>(kComponent, kComponentTable);
+        image.Write<uint32_t>(kComponentTable + 4 * 8, scene.race.NewFake("Component.slot8", [](PPCContext& ctx, uint8_t*) {
+            ctx.r3 = kGraphics;
+        }));
+        image.Write<uint32_t>(kGraphics, kGraphicsTable);
+        image.Write<uint32_t>(kGraphicsTable + 4 * 1, scene.race.NewFake("Graphics.slot1", [](PPCContext& ctx, uint8_t*) {
+            ctx.r3 = kList;
+        }));
+        image.Write<uint32_t>(kGraphicsTable + 4 * 2, scene.race.NewFake("Graphics.slot2", [](PPCContext& ctx, uint8_t*) {
+            ctx.r3 = kRenderer;
+        }));
+        image.Write<uint32_t>(kRenderer, kRendererTable);
+        image.Write<uint32_t>(kRendererTable + 4 * 4, scene.race.NewFake("Renderer.slot4"));
+        test_support::WriteCommandList(image, kList, {.storage = kStorage, .capacity = 256});
+        image.Write<uint32_t>(cl::kOpenChunkCount, 0);
+        scene.Send(1);
+        EXPECT_EQ(image.Read<uint8_t>(object + sob::kSpeedUpdated), 0);
+        const auto submits = scene.CallsOf("Renderer.slot4");
+        if (!running) {
+            EXPECT_EQ(image.Read<uint32_t>(kList + cl::kUsed), 0u);
+            EXPECT_TRUE(submits.empty());
+            continue;
+        }
+        EXPECT_EQ(image.Read<uint32_t>(kList + cl::kUsed), 38u);
+        ASSERT_EQ(submits.size(), 1u);
+        EXPECT_EQ(submits[0][0], kRenderer);
+        EXPECT_EQ(submits[0][1], kStorage);
+        EXPECT_EQ(submits[0][2], 599u);
+        EXPECT_EQ(image.Read<uint32_t>(kStorage + 16 * 37), 36u) << "the chunk's last slot";
+        EXPECT_EQ(image.Read<uint8_t>(kList + cl::kOpenFlag), 0) << "closed";
+    }
 }
 
 TEST(SceneDraw, BindsEachHalfToItsOwnEffectsAndDrawsBothInSlotOrder) {

@@ -12,6 +12,7 @@
 #include "qel_pch.h"
 #include "records/screen_objects.h"
 #include "screen_objects/flags.h"
+#include "effect_fakes.h"
 #include "support/constant_set_name.h"
 #include "support/differential.h"
 #include "support/fake_callees.h"
@@ -29,15 +30,7 @@ using test_support::physics::ConstantSet;
 using test_support::physics::TitleK;
 
 constexpr uint32_t kObject = test_support::kScratch + 0x10000;
-constexpr uint32_t kEffectA = test_support::kScratch + 0x1000;
-constexpr uint32_t kEffectB = test_support::kScratch + 0x2000;
-constexpr uint32_t kTableA = test_support::kScratch + 0x1100;
-constexpr uint32_t kTableB = test_support::kScratch + 0x2100;
-constexpr uint32_t kSlotsA = 0x83000000u;  // slot n's fake at kSlotsA + 16 n
-constexpr uint32_t kSlotsB = 0x83100000u;
 constexpr uint32_t kPass = 3;
-constexpr float kCaptures[3] = {0.625f, -1.75f, 3.125f};  // what A's slots 13, 21, 22 answer
-constexpr float kCapturesB[3] = {0.5f, 2.25f, -0.375f};   // what B's slot 9 writes
 
 struct SetCall {
     uint32_t slot;
@@ -57,27 +50,8 @@ protected:
         test_support::physics::WriteTitleConstants(image_, GetParam());
         image_.Write<uint32_t>(kObject + o::kPass, kPass);
         EnablePass(true);
-        image_.Write<uint32_t>(kEffectA, kTableA);
-        image_.Write<uint32_t>(kEffectB, kTableB);
-        for (uint32_t slot = 0; slot < 24; ++slot) {
-            image_.Write<uint32_t>(kTableA + 4 * slot, kSlotsA + 16 * slot);
-            image_.Write<uint32_t>(kTableB + 4 * slot, kSlotsB + 16 * slot);
-        }
-        const uint32_t captures[3] = {so::effect_slots::kCaptureA1, so::effect_slots::kCaptureA2,
-                                      so::effect_slots::kCaptureA3};
-        for (uint32_t k = 0; k < 3; ++k)
-            fakes_.Bind(kSlotsA + 16 * captures[k], [k](PPCContext& ctx, uint8_t*) { ctx.f1 = kCaptures[k]; });
-        for (uint32_t slot : {so::effect_slots::kSetA1, so::effect_slots::kSetA2, so::effect_slots::kSetA3})
-            fakes_.Bind(kSlotsA + 16 * slot, [this, slot](PPCContext& ctx, uint8_t*) {
-                set_calls_.push_back({slot, ctx.f1, 0, 0});
-            });
-        fakes_.Bind(kSlotsB + 16 * so::effect_slots::kCaptureB, [](PPCContext& ctx, uint8_t* base) {
-            const uint64_t to[3] = {ctx.r4, ctx.r5, ctx.r6};
-            for (int k = 0; k < 3; ++k)
-                guest::store_be<uint32_t>(base, static_cast<uint32_t>(to[k]), std::bit_cast<uint32_t>(kCapturesB[k]));
-        });
-        fakes_.Bind(kSlotsB + 16 * so::effect_slots::kSetB, [this](PPCContext& ctx, uint8_t*) {
-            set_calls_.push_back({100, ctx.f1, ctx.f2, ctx.f3});
+        BindEffects(image_, fakes_, [this](uint32_t slot, const PPCContext& ctx) {
+            set_calls_.push_back(slot == kEffectBSet ? SetCall{100, ctx.f1, ctx.f2, ctx.f3} : SetCall{slot, ctx.f1, 0, 0});
         });
     }
 

@@ -687,6 +687,11 @@ std::vector<TitleWord> BuildTitleWords() {
         word(w::kKeyStep + 4, 0, 7, false);
     }
     {
+        namespace w = screen_object_draw_words;
+        k(w::kDrawsPerUnit, 60.0f, 58.8125f);
+        k(w::kJitterScale, 9.5367431640625e-07f, 1.0728836059570312e-06f);
+    }
+    {
         namespace w = trail_words;
         k(w::kPeakCap, 255.0f, 243.65625f);
         k(w::kMarkerLargest, 64.0f, 61.53125f);

@@ -954,6 +954,16 @@ inline constexpr uint32_t kKeyScale = 0x82008808u;        // double 4: SC, a rin
 inline constexpr uint32_t kKeyStep = 0x82002B98u;         // double 0.25: IN, a key's step
 }  // namespace screen_object_words
 
+// The screen object's draw words. It also reads K(0x82002A14) (HI, 0.5),
+// K(0x82008810) (RS, 0.5), K(0x82002948) (DR, pi / 180), K(0x82002568) (WS,
+// 1, the ring wave's reach in rings), K(0x820029D8) (SW, 0.001, the radial
+// swing step) and K(0x82008800) (J2, 1/60, the jitter's offset), which
+// earlier groups hold.
+namespace screen_object_draw_words {
+inline constexpr uint32_t kDrawsPerUnit = 0x820087DCu;  // 60: N0, draws per unit of the durations
+inline constexpr uint32_t kJitterScale = 0x820087FCu;   // 2^-20: J1, a rand's share of the fan's stretch
+}  // namespace screen_object_draw_words
+
 // The tyre-mark trails' and the marker's words (plausible values in the
 // comments). The trail also reads K(0x82000A30), K(0x82000A34),
 // K(0x82001BE4) (0.5, the edge points' share of the side offset) and
