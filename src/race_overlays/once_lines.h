@@ -66,6 +66,12 @@ QEL_ONCE_LABEL(kParticlesBDeletingDestructor, "sub_8212C070 ParticlesB::~Particl
 QEL_ONCE_LABEL(kParticlesCConstruct, "sub_8212CAF8 ParticlesC::ParticlesC")
 QEL_ONCE_LABEL(kParticlesCReset, "sub_8212C0E8 ParticlesC::Reset")
 QEL_ONCE_LABEL(kSetTextures104, "sub_8212C0E0 Overlay::SetTextures104")
+// The particle lists' emission and ticks and the car's particle steps.
+QEL_ONCE_LABEL(kParticlesBEmit, "sub_8212B4A8 ParticlesB::Emit")
+QEL_ONCE_LABEL(kParticlesBUpdate, "sub_8212B748 ParticlesB::Update")
+QEL_ONCE_LABEL(kParticlesCUpdate, "sub_8212C2F0 ParticlesC::Update")
+QEL_ONCE_LABEL(kUpdateParticlesB, "sub_821252D0 CarOverlays::UpdateParticlesB")
+QEL_ONCE_LABEL(kUpdateParticlesC, "sub_82125798 CarOverlays::UpdateParticlesC")
 
 // Every label above, for the tests that start from no line logged.
 inline constexpr ::guest::OnceLabel* kAll[] = {
@@ -82,6 +88,7 @@ inline constexpr ::guest::OnceLabel* kAll[] = {
     &kLightSpriteShow, &kLightSpriteSetPosition,
     &kParticlesBConstruct, &kParticlesBReset, &kParticlesBDeletingDestructor, &kParticlesCConstruct,
     &kParticlesCReset, &kSetTextures104,
+    &kParticlesBEmit, &kParticlesBUpdate, &kParticlesCUpdate, &kUpdateParticlesB, &kUpdateParticlesC,
 };
 
 }  // namespace race_overlays::once
