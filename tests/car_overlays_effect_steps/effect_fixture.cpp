@@ -196,8 +196,10 @@ void EffectStepsTest::RunTranslated(Step step, uint32_t object) {
     switch (step) {
         case Step::kTrails: sub_82124EE0(ctx, image_.base()); break;
         case Step::kSmoke: sub_82125B60(ctx, image_.base()); break;
-        case Step::kParticlesB: sub_821252D0(ctx, image_.base()); break;
-        case Step::kParticlesC: sub_82125798(ctx, image_.base()); break;
+        // The particle steps' translated bodies (their natives are compared
+        // with them in the race overlays' natives suite).
+        case Step::kParticlesB: __imp__sub_821252D0(ctx, image_.base()); break;
+        case Step::kParticlesC: __imp__sub_82125798(ctx, image_.base()); break;
     }
     EXPECT_EQ(static_cast<uint32_t>(ctx.r1), kCaller);
 }

@@ -1,0 +1,274 @@
+// The car overlays' two particle steps natively against their translations
+// (sub_821252D0 and sub_82125798 behind native_race_overlays) with the
+// eight lists' ticks after them, on two copies of one image: a seeded
+// 300-tick run of one car whose model gains and loses its points, whose
+// speed and rate change and whose camera passes it (points going behind the
+// camera and coming back), the transform left out by the draw-step aid for
+// a stretch. Every word is compared each tick: the four lists B and four
+// lists C, the steps' frame words at r1 - 256 and r1 - 240, the car's
+// words and the random state; only the callees' frames below are the
+// translation's own. And list B's step declining as a whole.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "debug/draw_steps.h"
+#include "debug/flags.h"
+#include "guest/fp_mode.h"
+#include "qel_pch.h"
+#include "race_overlays/accessors.h"
+#include "race_overlays/flags.h"
+#include "race_overlays/particle_steps.h"
+#include "records/car_model.h"
+#include "records/car_overlays.h"
+#include "records/car_overlays_effect_steps.h"
+#include "records/car_overlays_marker_steps.h"
+#include "records/model_part.h"
+#include "records/model_parts.h"
+#include "records/overlay_sprites.h"
+#include "records/overlay_views.h"
+#include "records/particle_lists.h"
+#include "support/caller_context.h"
+#include "support/constant_set_name.h"
+#include "support/differential.h"
+#include "support/overlay_image.h"
+#include "support/scoped_switch.h"
+
+namespace race_overlays_natives_test {
+namespace {
+namespace QEL_TEST_UNIT {
+
+namespace oi = ::test_support::overlay_image;
+namespace es = ::car_overlays::effect_steps;
+namespace pl = ::particle_lists;
+namespace pts = ::model_parts_points;
+using test_support::GuestImage;
+using test_support::physics::ConstantSet;
+using test_support::physics::SetName;
+
+constexpr uint32_t kCar = 3;  // the object's own view
+constexpr uint32_t kParts = 0x4A200000u;
+constexpr uint32_t kPass = 0x4A300000u;   // the binding's camera pass record
+constexpr uint32_t kListsB = 0x4A400000u;  // list j at + 0x1000 j
+constexpr uint32_t kListsC = 0x4A410000u;
+constexpr uint32_t kTicksR1 = 0x400;       // the lists' ticks run this far below the steps
+// Points 4 to 7 in slot 15's band, 14 to 17 in slot 11's.
+constexpr uint32_t PartOf(uint32_t point) {
+    return kParts + (point < static_cast<uint32_t>(pts::kSlot11From) ? pts::kSlot15Base : pts::kSlot11Base) +
+           model_part::kSize * point;
+}
+constexpr uint32_t ListB(uint32_t j) { return kListsB + 0x1000u * j; }
+constexpr uint32_t ListC(uint32_t j) { return kListsC + 0x1000u * j; }
+constexpr uint32_t kPoints[] = {4, 5, 6, 7, 14, 15, 16, 17};
+
+struct Seeded {
+    uint32_t state;
+    uint32_t Next() {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+    float Float(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Next() % 10007u) / 10007.0f; }
+};
+
+class ParticleSteps : public testing::TestWithParam<ConstantSet> {
+protected:
+    ParticleSteps() : image_(oi::MakeOverlayImage({.constants = GetParam()})) {
+        image_.Write<uint32_t>(oi::kOverlayObject + car_overlays::kOwnView, kCar);
+        image_.Write<uint32_t>(oi::kOverlayObject + car_overlays::marker_steps::kBindingPass, kPass);
+        image_.Write<uint32_t>(oi::CarModel(kCar) + car_model::kModelParts, kParts);
+        const uint32_t body = image_.Read<uint32_t>(oi::Vehicle(kCar) + overlay_views::vehicle::kBody);
+        for (uint32_t e = 0; e < 16; ++e) {
+            image_.Write<float>(body + overlay_views::rigid_body::kMatrix + 4 * e,
+                                e == 12 ? 5.0f : e == 14 ? -3.0f : (e % 5 == 0 ? 1.0f : 0.125f * static_cast<float>(e % 3)));
+        }
+        for (const uint32_t p : kPoints)
+            for (uint32_t o = 0; o < model_part::kSize; o += 4) image_.Write<uint32_t>(PartOf(p) + o, oi::PatternWord(PartOf(p) + o));
+        // The lists' parameter records: list B's puffs and list C's chain.
+        const auto params = [this](uint32_t at, uint32_t life, float size, float alpha, uint32_t fade) {
+            image_.Write<uint32_t>(at + pl::params::kLife, life);
+            image_.Write<float>(at + pl::params::kSize, size);
+            image_.Write<float>(at + pl::params::kAlpha, alpha);
+            image_.Write<uint32_t>(at + pl::params::kFade, fade);
+        };
+        params(pl::params::kListB, 12, 0.75f, 180.0f, 5);
+        params(pl::params::kListC, 9, 0.5f, 160.0f, 4);
+        for (uint32_t j = 0; j < 4; ++j) {
+            Build(ListB(j), &__imp__sub_8212BFE8, &__imp__sub_8212BA98, pl::b::kCount, pl::b::kEntryCount,
+                  pl::b::kParams, pl::params::kListB);
+            Build(ListC(j), &__imp__sub_8212CAF8, &__imp__sub_8212C0E8, pl::c::kCount, pl::c::kEntryCount,
+                  pl::c::kParams, pl::params::kListC);
+            image_.Write<uint32_t>(oi::kOverlayObject + es::SetB(j), ListB(j));
+            image_.Write<uint32_t>(oi::kOverlayObject + es::SetC(j), ListC(j));
+        }
+        image_.Write<uint32_t>(overlay_sprites::random::kState, 0x13572468u);
+        // The lists' operations the translated steps reach through the
+        // lookup table, as the program's holds them.
+        image_.PlaceInLookupTable(pl::fn::kBEmit, &sub_8212B4A8);
+        image_.PlaceInLookupTable(pl::fn::kBSetPosition, &sub_8212BA70);
+        image_.PlaceInLookupTable(pl::fn::kCEmit, &sub_8212C1C0);
+        image_.PlaceInLookupTable(pl::fn::kCSetPosition, &sub_8212C6A8);
+    }
+    ~ParticleSteps() override { debug::ResetDrawStepsForTesting(); }
+
+    void Build(uint32_t list, PPCFunc* construct, PPCFunc* reset, uint32_t count_at, uint32_t count,
+               uint32_t params_at, uint32_t params) {
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = list;
+        construct(ctx, image_.base());
+        image_.Write<uint32_t>(list + count_at, count);
+        image_.Write<uint32_t>(list + params_at, params);
+        ctx.r3 = list;
+        reset(ctx, image_.base());
+    }
+
+    // One tick's inputs: which points the model has and where, the speed,
+    // the rate and the camera's eye, which passes the car over the run.
+    void Vary(Seeded& g, int tick) {
+        const uint32_t vehicle = oi::Vehicle(kCar);
+        image_.Write<uint32_t>(oi::CarModel(kCar) + car_model::kModelParts, tick >= 200 && tick < 212 ? 0u : kParts);
+        for (const uint32_t p : kPoints) {
+            image_.Write<uint32_t>(PartOf(p) + model_part::kModel, g.Next() % 5 == 0 ? 0u : 0x4A500000u + p);
+            for (uint32_t k = 0; k < 3; ++k)
+                image_.Write<float>(PartOf(p) + model_part::kPosition + 4 * k, g.Float(-2.0f, 2.0f));
+            image_.Write<float>(PartOf(p) + model_part::kPosition + 12, 1.0f);
+        }
+        const bool still = tick % 37 >= 30;
+        image_.Write<float>(vehicle + 48, still ? 0.0f : g.Float(0.0f, 60.0f));
+        image_.Write<float>(vehicle + overlay_views::vehicle::kFloat6256, g.Float(-0.25f, 1.5f));
+        const float along = -60.0f + 0.4f * static_cast<float>(tick);
+        image_.Write<float>(kPass + car_overlays::marker_steps::kEye + 0, along);
+        image_.Write<float>(kPass + car_overlays::marker_steps::kEye + 4, 2.0f);
+        image_.Write<float>(kPass + car_overlays::marker_steps::kEye + 8, -3.0f + 0.05f * static_cast<float>(tick));
+    }
+
+    // Both steps and the eight lists' ticks, as the car's tick runs them,
+    // from `ctx` (the steps) and below it (the ticks).
+    static void Tick(PPCContext& ctx, uint8_t* base) {
+        sub_821252D0(ctx, base);
+        for (uint32_t j = 0; j < 4; ++j) {
+            PPCContext t = ctx;
+            t.r1 = ctx.r1 - kTicksR1;
+            t.r3 = ListB(j);
+            sub_8212B748(t, base);
+        }
+        ctx.r3 = oi::kOverlayObject;
+        sub_82125798(ctx, base);
+        for (uint32_t j = 0; j < 4; ++j) {
+            PPCContext t = ctx;
+            t.r1 = ctx.r1 - kTicksR1;
+            t.r3 = ListC(j);
+            sub_8212C2F0(t, base);
+        }
+    }
+
+    // Every word but the callees' frames below the steps' own: below r1 -
+    // 240, where step C's callees keep their registers over the first words
+    // of step B's frame (its back chain).
+    static test_support::ScratchMask CalleeFrames(const PPCContext& ctx) {
+        const uint32_t lowest = static_cast<uint32_t>(ctx.r1) - es::frames::kParticlesC;
+        return {{{lowest - 0x10000u, 0x10000u}}};
+    }
+
+    // The two forms from `ctx` on copies of the image; r3 and f1, which the
+    // steps' callers do not read, and the flush bits are not compared.
+    void ExpectBothForms(const PPCContext& ctx, const std::function<void(PPCContext&, uint8_t*)>& run) {
+        const auto outcome = test_support::RunTwoForms(
+            image_, ctx,
+            [&](PPCContext& c, uint8_t* base) {
+                test_support::ScopedSwitch off(FLAGS_native_race_overlays_storage_(), false);
+                run(c, base);
+            },
+            [&](PPCContext& c, uint8_t* base) {
+                test_support::ScopedSwitch on(FLAGS_native_race_overlays_storage_(), true);
+                run(c, base);
+            },
+            CalleeFrames(ctx));
+        for (const std::string& d : outcome.differences) {
+            if (d.rfind("r3:", 0) != 0 && d.rfind("f1:", 0) != 0 && d.rfind("flush bits:", 0) != 0) ADD_FAILURE() << d;
+        }
+    }
+
+    GuestImage image_;
+};
+
+PPCContext StepContext() { return test_support::CallerContext(oi::kOverlayObject); }
+
+TEST_P(ParticleSteps, ThreeHundredTicksOfBothStepsAndTheirListsInBothForms) {
+    Seeded g{0xC0FFEEu + static_cast<uint32_t>(GetParam())};
+    uint32_t emitted_b = 0, live_c = 0, behind = 0, in_front = 0;
+    for (int tick = 0; tick < 300; ++tick) {
+        SCOPED_TRACE(testing::Message() << "tick " << tick);
+        Vary(g, tick);
+        const bool hide = tick >= 100 && tick < 115;
+        test_support::ScopedText hide_list(FLAGS_debug_hide_storage_(), hide ? "820AB560" : "");
+        debug::ResetDrawStepsForTesting();
+        const PPCContext ctx = StepContext();
+        ExpectBothForms(ctx, &Tick);
+        if (HasFailure()) return;
+        test_support::ScopedSwitch off(FLAGS_native_race_overlays_storage_(), false);
+        PPCContext run = ctx;
+        const uint32_t host = _mm_getcsr();
+        _mm_setcsr(run.fp_control);
+        Tick(run, image_.base());
+        _mm_setcsr(host);
+        for (uint32_t j = 0; j < 4; ++j) {
+            emitted_b += image_.Read<uint32_t>(ListB(j) + pl::b::kLive);
+            live_c += image_.Read<uint32_t>(ListC(j) + pl::c::kLive);
+        }
+        // Where step C's last point stood against the camera this tick.
+        const uint32_t world = static_cast<uint32_t>(ctx.r1) - es::frames::kParticlesC + es::frames::kWorldPoint;
+        (race_overlays::IsBehindCamera(image_.base(), oi::kOverlayObject, world) ? behind : in_front) += 1;
+    }
+    // The run met what it was made for: puffs, chains, and the camera on
+    // both sides of the car's points.
+    EXPECT_GT(emitted_b, 0u);
+    EXPECT_GT(live_c, 0u);
+    EXPECT_GT(behind, 0u);
+    EXPECT_GT(in_front, 0u);
+}
+
+// A list B with a count of 0 or -1 among the four: the native declines
+// before writing anything, and the step runs as its translation.
+TEST_P(ParticleSteps, ListBStepDeclinesAsAWholeForOneListsCount) {
+    Seeded g{5};
+    Vary(g, 0);
+    for (const uint32_t count : {0u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(count);
+        image_.Write<uint32_t>(ListB(2) + pl::b::kCount, count);
+        const GuestImage copy = image_.Clone();
+        const uint32_t frame = static_cast<uint32_t>(StepContext().r1) - es::frames::kParticlesB;
+        EXPECT_FALSE(race_overlays::UpdateParticlesB(copy.base(), oi::kOverlayObject, frame));
+        EXPECT_TRUE(test_support::ChangedAddresses(image_, copy).empty());
+        ExpectBothForms(StepContext(), [](PPCContext& c, uint8_t* base) { sub_821252D0(c, base); });
+    }
+}
+
+// A model with only point 6 among 4 to 7: the third list B is emitted into
+// and moved, the other three keep their last positions; in both forms.
+TEST_P(ParticleSteps, OnlyPointSixFeedsTheThirdListB) {
+    Seeded g{9};
+    Vary(g, 0);
+    for (uint32_t p = 4; p < 8; ++p) image_.Write<uint32_t>(PartOf(p) + model_part::kModel, p == 6 ? 1u : 0u);
+    ExpectBothForms(StepContext(), [](PPCContext& c, uint8_t* base) { sub_821252D0(c, base); });
+    const GuestImage before = image_.Clone();
+    PPCContext run = StepContext();
+    sub_821252D0(run, image_.base());
+    for (uint32_t j = 0; j < 4; ++j) {
+        const bool fed = j == 2;
+        EXPECT_EQ(image_.Read<uint32_t>(ListB(j) + pl::b::kLive), fed ? 1u : 0u) << j;
+        for (uint32_t k = 0; k < 16; k += 4) {
+            const uint32_t at = ListB(j) + pl::b::kLast + k;
+            if (!fed) EXPECT_EQ(image_.Read<uint32_t>(at), before.Read<uint32_t>(at)) << j;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, ParticleSteps, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
+}  // namespace race_overlays_natives_test
