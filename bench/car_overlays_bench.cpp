@@ -54,14 +54,13 @@ void CountStepCall(PPCContext&, uint8_t*) { ++g_step_calls; }
 void CountEffectCall(PPCContext&, uint8_t*) { ++g_effect_calls; }
 
 // The effect objects' operations the built steps call, not built yet:
-// counted where the lookup table holds them. Each leaves r3 as it came (a
+// counted where the lookup table holds them (the particle lists' are built
+// and run as they are). Each leaves r3 as it came (a
 // point added). The behind-the-camera test is built and runs as it is.
 constexpr uint32_t kEffectOperations[] = {
     car_overlays::effect_steps::fn::kTrailAddPoint,     car_overlays::effect_steps::fn::kTrailSetLastPosition,
     car_overlays::effect_steps::fn::kSmokeEmit,         car_overlays::effect_steps::fn::kSmokeSetVelocity,
     car_overlays::effect_steps::fn::kSmokeSetRegion,    car_overlays::effect_steps::fn::kSmokeSetFrame,
-    car_overlays::effect_steps::fn::kParticlesBEmit,    car_overlays::effect_steps::fn::kParticlesBSetPosition,
-    car_overlays::effect_steps::fn::kParticlesCEmit,    car_overlays::effect_steps::fn::kParticlesCSetPosition,
 };
 
 constexpr uint32_t Object(uint32_t i) { return kObjects + 0x1000u * i; }

@@ -2,8 +2,9 @@
 // each translated step against the host model of the same arithmetic
 // (tests/car_overlays_effect_steps/effect_steps_model.cpp) on the overlay
 // image, the car's four wheels slipping on marking ground with after-smoke
-// running, every model point present, the effect objects' operations
-// counting host functions in the lookup table, the vehicle's slip and the
+// running, every model point present, the effect objects' operations not
+// built yet counting host functions in the lookup table (the particle
+// lists' run as they are, on the fake child blocks), the vehicle's slip and the
 // model's points answered by bound bodies. Counters: nanoseconds a step a
 // car, and the share of the 33.3 ms logic tick the four steps of seven cars
 // take.
@@ -62,8 +63,7 @@ struct World {
     World() {
         for (const uint32_t op :
              {es::fn::kTrailAddPoint, es::fn::kTrailSetLastPosition, es::fn::kSmokeEmit, es::fn::kSmokeSetVelocity,
-              es::fn::kSmokeSetRegion, es::fn::kSmokeSetFrame, es::fn::kParticlesBEmit, es::fn::kParticlesBSetPosition,
-              es::fn::kParticlesCEmit, es::fn::kParticlesCSetPosition})
+              es::fn::kSmokeSetRegion, es::fn::kSmokeSetFrame})
             image.PlaceInLookupTable(op, &CountOperation);
         guest::BindBody(ov::fn::kWheelSlip, &Slip);
         guest::BindBody(ov::fn::kHasPoint, &HasPoint);
@@ -106,7 +106,7 @@ World& TheWorld() {
     return world;
 }
 
-PPCFunc* const kTranslated[] = {&sub_82124EE0, &sub_82125B60, &sub_821252D0, &sub_82125798};
+PPCFunc* const kTranslated[] = {&sub_82124EE0, &sub_82125B60, &__imp__sub_821252D0, &__imp__sub_82125798};
 constexpr const char* kNames[] = {"Trails", "Smoke", "ParticlesB", "ParticlesC"};
 
 void Translated(benchmark::State& state) {

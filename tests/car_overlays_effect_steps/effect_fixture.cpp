@@ -115,9 +115,13 @@ EffectStepsTest::EffectStepsTest() : set_(GetParam()), image_(oi::MakeOverlayIma
         log_.push_back(call);
     };
     for (const uint32_t callee : {es::fn::kTrailSetLastPosition, es::fn::kSmokeSetFrame, es::fn::kSmokeSetRegion,
-                                  es::fn::kSmokeSetVelocity, es::fn::kParticlesBEmit, es::fn::kParticlesBSetPosition,
-                                  es::fn::kParticlesCEmit, es::fn::kParticlesCSetPosition})
+                                  es::fn::kSmokeSetVelocity})
         fakes_.Bind(callee, [log, callee](PPCContext& ctx, uint8_t*) { log(callee, ctx); });
+    // The particle lists' operations, built and called directly: their
+    // stand-ins' bodies.
+    for (const uint32_t callee : {es::fn::kParticlesBEmit, es::fn::kParticlesBSetPosition, es::fn::kParticlesCEmit,
+                                  es::fn::kParticlesCSetPosition})
+        fakes_.BindBody(callee, [log, callee](PPCContext& ctx, uint8_t*) { log(callee, ctx); });
     fakes_.Bind(es::fn::kTrailAddPoint, [this, log](PPCContext& ctx, uint8_t*) {
         log(es::fn::kTrailAddPoint, ctx);
         Words4 p;

@@ -36,6 +36,7 @@
 #include "support/constant_set_name.h"
 #include "support/differential.h"
 #include "support/overlay_image.h"
+#include "seeded.h"
 #include "support/scoped_switch.h"
 
 namespace race_overlays_natives_test {
@@ -64,15 +65,6 @@ constexpr uint32_t PartOf(uint32_t point) {
 constexpr uint32_t ListB(uint32_t j) { return kListsB + 0x1000u * j; }
 constexpr uint32_t ListC(uint32_t j) { return kListsC + 0x1000u * j; }
 constexpr uint32_t kPoints[] = {4, 5, 6, 7, 14, 15, 16, 17};
-
-struct Seeded {
-    uint32_t state;
-    uint32_t Next() {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-    float Float(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Next() % 10007u) / 10007.0f; }
-};
 
 class ParticleSteps : public testing::TestWithParam<ConstantSet> {
 protected:
@@ -148,21 +140,19 @@ protected:
     // Both steps and the eight lists' ticks, as the car's tick runs them,
     // from `ctx` (the steps) and below it (the ticks).
     static void Tick(PPCContext& ctx, uint8_t* base) {
+        const auto lists = [&](PPCFunc* tick, uint32_t (*list)(uint32_t)) {
+            for (uint32_t j = 0; j < 4; ++j) {
+                PPCContext t = ctx;
+                t.r1 = ctx.r1 - kTicksR1;
+                t.r3 = list(j);
+                tick(t, base);
+            }
+        };
         sub_821252D0(ctx, base);
-        for (uint32_t j = 0; j < 4; ++j) {
-            PPCContext t = ctx;
-            t.r1 = ctx.r1 - kTicksR1;
-            t.r3 = ListB(j);
-            sub_8212B748(t, base);
-        }
+        lists(&sub_8212B748, &ListB);
         ctx.r3 = oi::kOverlayObject;
         sub_82125798(ctx, base);
-        for (uint32_t j = 0; j < 4; ++j) {
-            PPCContext t = ctx;
-            t.r1 = ctx.r1 - kTicksR1;
-            t.r3 = ListC(j);
-            sub_8212C2F0(t, base);
-        }
+        lists(&sub_8212C2F0, &ListC);
     }
 
     // Every word but the callees' frames below the steps' own: below r1 -
