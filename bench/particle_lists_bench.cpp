@@ -3,15 +3,17 @@
 // a chain) with full rings, translated against the host model of the same
 // arithmetic, and both Draws of full rings per pass (translated, the list
 // handed to a recording stand-in of WorldSprites::RecordListIfShown) against
-// the host model. The translations run through their bodies, so that none
-// pays for a switch. The natives of the tick are the native particle
-// steps', which this benchmark does not reach.
+// the host model. The translations run through their bodies and the natives
+// are called directly (the emission has no adapter), so that none pays for
+// a switch.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "particle_model.h"
 #include "qel_pch.h"
+#include "race_overlays/particle_lists.h"
+#include "race_overlays/particle_updates.h"
 #include "records/overlay_sprites.h"
 #include "records/particle_lists.h"
 #include "support/fake_callees.h"
@@ -109,6 +111,16 @@ void ListBTickTranslated(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+void ListBTickNative(benchmark::State& state) {
+    World& w = TheWorld();
+    for (auto _ : state) {
+        w.Move();
+        benchmark::DoNotOptimize(race_overlays::ParticlesBEmit(w.base(), kListB, kPosition, 1.0));
+        race_overlays::ParticlesBSetPosition(w.base(), kListB, kPosition);
+        benchmark::DoNotOptimize(race_overlays::ParticlesBUpdate(w.base(), kListB));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
 void ListBTickModel(benchmark::State& state) {
     World& w = TheWorld();
     for (auto _ : state) {
@@ -127,6 +139,16 @@ void ListCTickTranslated(benchmark::State& state) {
         w.Call(&__imp__sub_8212C1C0, kListC, kPosition);
         w.Call(&__imp__sub_8212C6A8, kListC, kPosition, 0, 30.0);
         w.Call(&__imp__sub_8212C2F0, kListC);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+void ListCTickNative(benchmark::State& state) {
+    World& w = TheWorld();
+    for (auto _ : state) {
+        w.Move();
+        race_overlays::ParticlesCEmit(w.base(), kListC, kPosition);
+        race_overlays::ParticlesCSetPosition(w.base(), kListC, kPosition, 30.0);
+        benchmark::DoNotOptimize(race_overlays::ParticlesCUpdate(w.base(), kListC));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -165,8 +187,10 @@ void DrawsModel(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(ListBTickTranslated);
+BENCHMARK(ListBTickNative);
 BENCHMARK(ListBTickModel);
 BENCHMARK(ListCTickTranslated);
+BENCHMARK(ListCTickNative);
 BENCHMARK(ListCTickModel);
 BENCHMARK(DrawsTranslated);
 BENCHMARK(DrawsModel);

@@ -97,12 +97,6 @@ protected:
             image_.Write<uint32_t>(oi::kOverlayObject + es::SetC(j), ListC(j));
         }
         image_.Write<uint32_t>(overlay_sprites::random::kState, 0x13572468u);
-        // The lists' operations the translated steps reach through the
-        // lookup table, as the program's holds them.
-        image_.PlaceInLookupTable(pl::fn::kBEmit, &sub_8212B4A8);
-        image_.PlaceInLookupTable(pl::fn::kBSetPosition, &sub_8212BA70);
-        image_.PlaceInLookupTable(pl::fn::kCEmit, &sub_8212C1C0);
-        image_.PlaceInLookupTable(pl::fn::kCSetPosition, &sub_8212C6A8);
     }
     ~ParticleSteps() override { debug::ResetDrawStepsForTesting(); }
 
