@@ -5,12 +5,15 @@
 // handed to a recording stand-in of WorldSprites::RecordListIfShown) against
 // the host model. The translations run through their bodies and the natives
 // are called directly (the emission has no adapter), so that none pays for
-// a switch.
+// a switch. And the car's two particle steps with their eight lists' ticks
+// a logic tick, one car of the overlay image with every point present,
+// through the overrides with the switch off (translated) and on (native).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "particle_model.h"
+#include "particle_steps_world.h"
 #include "qel_pch.h"
 #include "race_overlays/particle_lists.h"
 #include "race_overlays/particle_updates.h"
@@ -18,6 +21,10 @@
 #include "records/particle_lists.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/overlay_image.h"
+#include "support/scoped_switch.h"
+#include "race_overlays/flags.h"
+#include "records/model_part.h"
 #include "support/title_constants.h"
 
 namespace {
@@ -184,8 +191,37 @@ void DrawsModel(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The car of the particle steps' world, its model's points all present.
+struct StepsWorld {
+    test_support::GuestImage image = test_support::overlay_image::MakeOverlayImage(
+        {test_support::physics::ConstantSet::kPlausible});
+    PPCContext ctx = test_support::MakeContext();
+    StepsWorld() {
+        particle_steps_world::SetUp(image);
+        race_overlays_natives_test::Seeded g{3};
+        particle_steps_world::Vary(image, g, 0);
+        for (const uint32_t p : {4u, 5u, 6u, 7u, 14u, 15u, 16u, 17u})
+            image.Write<uint32_t>(particle_steps_world::PartOf(p) + model_part::kModel, 1);
+    }
+};
+
+void Steps(benchmark::State& state, bool native) {
+    static StepsWorld world;
+    test_support::ScopedSwitch form{FLAGS_native_race_overlays_storage_(), native};
+    for (auto _ : state) {
+        world.ctx.r3 = test_support::overlay_image::kOverlayObject;
+        particle_steps_world::Tick(world.ctx, world.image.base());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+void ParticleStepsTranslated(benchmark::State& state) { Steps(state, false); }
+void ParticleStepsNative(benchmark::State& state) { Steps(state, true); }
+
 }  // namespace
 
+BENCHMARK(ParticleStepsTranslated);
+BENCHMARK(ParticleStepsNative);
 BENCHMARK(ListBTickTranslated);
 BENCHMARK(ListBTickNative);
 BENCHMARK(ListBTickModel);

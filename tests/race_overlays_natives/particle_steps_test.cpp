@@ -36,6 +36,7 @@
 #include "support/constant_set_name.h"
 #include "support/differential.h"
 #include "support/overlay_image.h"
+#include "particle_steps_world.h"
 #include "seeded.h"
 #include "support/scoped_switch.h"
 
@@ -51,103 +52,17 @@ using test_support::GuestImage;
 using test_support::physics::ConstantSet;
 using test_support::physics::SetName;
 
-constexpr uint32_t kCar = 3;  // the object's own view
-constexpr uint32_t kParts = 0x4A200000u;
-constexpr uint32_t kPass = 0x4A300000u;   // the binding's camera pass record
-constexpr uint32_t kListsB = 0x4A400000u;  // list j at + 0x1000 j
-constexpr uint32_t kListsC = 0x4A410000u;
-constexpr uint32_t kTicksR1 = 0x400;       // the lists' ticks run this far below the steps
-// Points 4 to 7 in slot 15's band, 14 to 17 in slot 11's.
-constexpr uint32_t PartOf(uint32_t point) {
-    return kParts + (point < static_cast<uint32_t>(pts::kSlot11From) ? pts::kSlot15Base : pts::kSlot11Base) +
-           model_part::kSize * point;
-}
-constexpr uint32_t ListB(uint32_t j) { return kListsB + 0x1000u * j; }
-constexpr uint32_t ListC(uint32_t j) { return kListsC + 0x1000u * j; }
-constexpr uint32_t kPoints[] = {4, 5, 6, 7, 14, 15, 16, 17};
+using particle_steps_world::ListB;
+using particle_steps_world::ListC;
+using particle_steps_world::PartOf;
+using particle_steps_world::Tick;
 
 class ParticleSteps : public testing::TestWithParam<ConstantSet> {
 protected:
-    ParticleSteps() : image_(oi::MakeOverlayImage({.constants = GetParam()})) {
-        image_.Write<uint32_t>(oi::kOverlayObject + car_overlays::kOwnView, kCar);
-        image_.Write<uint32_t>(oi::kOverlayObject + car_overlays::marker_steps::kBindingPass, kPass);
-        image_.Write<uint32_t>(oi::CarModel(kCar) + car_model::kModelParts, kParts);
-        const uint32_t body = image_.Read<uint32_t>(oi::Vehicle(kCar) + overlay_views::vehicle::kBody);
-        for (uint32_t e = 0; e < 16; ++e) {
-            image_.Write<float>(body + overlay_views::rigid_body::kMatrix + 4 * e,
-                                e == 12 ? 5.0f : e == 14 ? -3.0f : (e % 5 == 0 ? 1.0f : 0.125f * static_cast<float>(e % 3)));
-        }
-        for (const uint32_t p : kPoints)
-            for (uint32_t o = 0; o < model_part::kSize; o += 4) image_.Write<uint32_t>(PartOf(p) + o, oi::PatternWord(PartOf(p) + o));
-        // The lists' parameter records: list B's puffs and list C's chain.
-        const auto params = [this](uint32_t at, uint32_t life, float size, float alpha, uint32_t fade) {
-            image_.Write<uint32_t>(at + pl::params::kLife, life);
-            image_.Write<float>(at + pl::params::kSize, size);
-            image_.Write<float>(at + pl::params::kAlpha, alpha);
-            image_.Write<uint32_t>(at + pl::params::kFade, fade);
-        };
-        params(pl::params::kListB, 12, 0.75f, 180.0f, 5);
-        params(pl::params::kListC, 9, 0.5f, 160.0f, 4);
-        for (uint32_t j = 0; j < 4; ++j) {
-            Build(ListB(j), &__imp__sub_8212BFE8, &__imp__sub_8212BA98, pl::b::kCount, pl::b::kEntryCount,
-                  pl::b::kParams, pl::params::kListB);
-            Build(ListC(j), &__imp__sub_8212CAF8, &__imp__sub_8212C0E8, pl::c::kCount, pl::c::kEntryCount,
-                  pl::c::kParams, pl::params::kListC);
-            image_.Write<uint32_t>(oi::kOverlayObject + es::SetB(j), ListB(j));
-            image_.Write<uint32_t>(oi::kOverlayObject + es::SetC(j), ListC(j));
-        }
-        image_.Write<uint32_t>(overlay_sprites::random::kState, 0x13572468u);
-    }
+    ParticleSteps() : image_(oi::MakeOverlayImage({.constants = GetParam()})) { particle_steps_world::SetUp(image_); }
     ~ParticleSteps() override { debug::ResetDrawStepsForTesting(); }
 
-    void Build(uint32_t list, PPCFunc* construct, PPCFunc* reset, uint32_t count_at, uint32_t count,
-               uint32_t params_at, uint32_t params) {
-        PPCContext ctx = test_support::MakeContext();
-        ctx.r3 = list;
-        construct(ctx, image_.base());
-        image_.Write<uint32_t>(list + count_at, count);
-        image_.Write<uint32_t>(list + params_at, params);
-        ctx.r3 = list;
-        reset(ctx, image_.base());
-    }
-
-    // One tick's inputs: which points the model has and where, the speed,
-    // the rate and the camera's eye, which passes the car over the run.
-    void Vary(Seeded& g, int tick) {
-        const uint32_t vehicle = oi::Vehicle(kCar);
-        image_.Write<uint32_t>(oi::CarModel(kCar) + car_model::kModelParts, tick >= 200 && tick < 212 ? 0u : kParts);
-        for (const uint32_t p : kPoints) {
-            image_.Write<uint32_t>(PartOf(p) + model_part::kModel, g.Next() % 5 == 0 ? 0u : 0x4A500000u + p);
-            for (uint32_t k = 0; k < 3; ++k)
-                image_.Write<float>(PartOf(p) + model_part::kPosition + 4 * k, g.Float(-2.0f, 2.0f));
-            image_.Write<float>(PartOf(p) + model_part::kPosition + 12, 1.0f);
-        }
-        const bool still = tick % 37 >= 30;
-        image_.Write<float>(vehicle + 48, still ? 0.0f : g.Float(0.0f, 60.0f));
-        image_.Write<float>(vehicle + overlay_views::vehicle::kFloat6256, g.Float(-0.25f, 1.5f));
-        const float along = -60.0f + 0.4f * static_cast<float>(tick);
-        image_.Write<float>(kPass + car_overlays::marker_steps::kEye + 0, along);
-        image_.Write<float>(kPass + car_overlays::marker_steps::kEye + 4, 2.0f);
-        image_.Write<float>(kPass + car_overlays::marker_steps::kEye + 8, -3.0f + 0.05f * static_cast<float>(tick));
-    }
-
-    // Both steps and the eight lists' ticks, as the car's tick runs them,
-    // from `ctx` (the steps) and below it (the ticks).
-    static void Tick(PPCContext& ctx, uint8_t* base) {
-        const auto lists = [&](PPCFunc* tick, uint32_t (*list)(uint32_t)) {
-            for (uint32_t j = 0; j < 4; ++j) {
-                PPCContext t = ctx;
-                t.r1 = ctx.r1 - kTicksR1;
-                t.r3 = list(j);
-                tick(t, base);
-            }
-        };
-        sub_821252D0(ctx, base);
-        lists(&sub_8212B748, &ListB);
-        ctx.r3 = oi::kOverlayObject;
-        sub_82125798(ctx, base);
-        lists(&sub_8212C2F0, &ListC);
-    }
+    void Vary(Seeded& g, int tick) const { particle_steps_world::Vary(image_, g, tick); }
 
     // Every word but the callees' frames below the steps' own: below r1 -
     // 240, where step C's callees keep their registers over the first words
@@ -246,7 +161,9 @@ TEST_P(ParticleSteps, OnlyPointSixFeedsTheThirdListB) {
         EXPECT_EQ(image_.Read<uint32_t>(ListB(j) + pl::b::kLive), fed ? 1u : 0u) << j;
         for (uint32_t k = 0; k < 16; k += 4) {
             const uint32_t at = ListB(j) + pl::b::kLast + k;
-            if (!fed) EXPECT_EQ(image_.Read<uint32_t>(at), before.Read<uint32_t>(at)) << j;
+            if (!fed) {
+                EXPECT_EQ(image_.Read<uint32_t>(at), before.Read<uint32_t>(at)) << j;
+            }
         }
     }
 }
