@@ -29,6 +29,14 @@
 #include "support/host_allocations.h"
 #include "support/overlay_image.h"
 #include "support/race_image.h"
+#include "support/stand_in.h"
+
+// The particle lists' Emit and SetPosition, which the particle steps call
+// directly: counted by the body bound below.
+QEL_TEST_STAND_IN(8212B4A8)
+QEL_TEST_STAND_IN(8212BA70)
+QEL_TEST_STAND_IN(8212C1C0)
+QEL_TEST_STAND_IN(8212C6A8)
 
 namespace {
 
@@ -54,9 +62,12 @@ void CountStepCall(PPCContext&, uint8_t*) { ++g_step_calls; }
 void CountEffectCall(PPCContext&, uint8_t*) { ++g_effect_calls; }
 
 // The effect objects' operations the built steps call, not built yet:
-// counted where the lookup table holds them (the particle lists' are built
-// and run as they are). Each leaves r3 as it came (a
-// point added). The behind-the-camera test is built and runs as it is.
+// counted where the lookup table holds them; the particle lists' four, which
+// the steps call directly, through their stand-ins. Each leaves r3 as it came
+// (a point added). The behind-the-camera test is built and runs as it is.
+constexpr uint32_t kParticleOperations[] = {
+    car_overlays::effect_steps::fn::kParticlesBEmit, car_overlays::effect_steps::fn::kParticlesBSetPosition,
+    car_overlays::effect_steps::fn::kParticlesCEmit, car_overlays::effect_steps::fn::kParticlesCSetPosition};
 constexpr uint32_t kEffectOperations[] = {
     car_overlays::effect_steps::fn::kTrailAddPoint,     car_overlays::effect_steps::fn::kTrailSetLastPosition,
     car_overlays::effect_steps::fn::kSmokeEmit,         car_overlays::effect_steps::fn::kSmokeSetVelocity,
@@ -80,6 +91,7 @@ struct World {
         image.Write<uint32_t>(kChildTable + 4 * co::kSlotRecordPass, kChildRecord);
         for (const uint32_t step : co::tick::kUpdateSteps) guest::BindBody(step, &CountStepCall);
         for (const uint32_t operation : kEffectOperations) image.PlaceInLookupTable(operation, &CountEffectCall);
+        for (const uint32_t operation : kParticleOperations) guest::BindBody(operation, &CountEffectCall);
         for (uint32_t i = 0; i < oi::kCars; ++i) oi::SetUpTickingObject(image, Object(i), i, kChildBlocks + 0x2000u * i, kChildTable);
         for (uint32_t n = 0; n < oi::kViewports; ++n) image.Write<uint32_t>(oi::Viewport(n) + co::kViewportCameraMode, 0);
     }

@@ -2,9 +2,10 @@
 // each translated step against the host model of the same arithmetic
 // (tests/car_overlays_effect_steps/effect_steps_model.cpp) on the overlay
 // image, the car's four wheels slipping on marking ground with after-smoke
-// running, every model point present, the effect objects' operations not
-// built yet counting host functions in the lookup table (the particle
-// lists' run as they are, on the fake child blocks), the vehicle's slip and the
+// running, every model point present, the effect objects' operations
+// counting host functions in the lookup table (the particle lists' four as
+// bound bodies behind stand-ins; the particle steps run their translated
+// bodies), the vehicle's slip and the
 // model's points answered by bound bodies. Counters: nanoseconds a step a
 // car, and the share of the 33.3 ms logic tick the four steps of seven cars
 // take.
@@ -29,6 +30,12 @@
 QEL_TEST_STAND_IN(820C0180)
 QEL_TEST_STAND_IN(820D9DB0)
 QEL_TEST_STAND_IN(820DA988)
+// The particle lists' Emit and SetPosition, which the particle steps call
+// directly: counted by the bodies bound below.
+QEL_TEST_STAND_IN(8212B4A8)
+QEL_TEST_STAND_IN(8212BA70)
+QEL_TEST_STAND_IN(8212C1C0)
+QEL_TEST_STAND_IN(8212C6A8)
 
 namespace {
 
@@ -65,6 +72,9 @@ struct World {
              {es::fn::kTrailAddPoint, es::fn::kTrailSetLastPosition, es::fn::kSmokeEmit, es::fn::kSmokeSetVelocity,
               es::fn::kSmokeSetRegion, es::fn::kSmokeSetFrame})
             image.PlaceInLookupTable(op, &CountOperation);
+        for (const uint32_t op : {es::fn::kParticlesBEmit, es::fn::kParticlesBSetPosition, es::fn::kParticlesCEmit,
+                                  es::fn::kParticlesCSetPosition})
+            guest::BindBody(op, &CountOperation);
         guest::BindBody(ov::fn::kWheelSlip, &Slip);
         guest::BindBody(ov::fn::kHasPoint, &HasPoint);
         guest::BindBody(ov::fn::kPointPosition, &PointPosition);

@@ -35,9 +35,6 @@ namespace lc = ::particle_lists::c;
 namespace be = ::particle_lists::b::entry;
 namespace rs = ::overlay_sprites::random;
 
-constexpr uint64_t kGarbage = 0xA5C3E1F700000000ull;
-constexpr uint32_t kTopB = 0u - lb::kSize;
-constexpr uint32_t kTopC = 0u - lc::kSize;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 class Updates : public ParticleTest {
