@@ -35,9 +35,10 @@
 #include "support/caller_context.h"
 #include "support/constant_set_name.h"
 #include "support/differential.h"
-#include "support/overlay_image.h"
 #include "particle_steps_world.h"
+#include "race_overlays/views.h"
 #include "seeded.h"
+#include "support/overlay_image.h"
 #include "support/scoped_switch.h"
 
 namespace race_overlays_natives_test {
@@ -166,6 +167,31 @@ TEST_P(ParticleSteps, OnlyPointSixFeedsTheThirdListB) {
             }
         }
     }
+}
+
+// Every list C point behind the camera (the eye at the body's translation):
+// no emission, yet each list's position and speed follow its point; in both
+// forms.
+TEST_P(ParticleSteps, ListCPointsBehindTheCameraMoveTheirListsWithoutAnEmission) {
+    Seeded g{11};
+    Vary(g, 0);
+    for (uint32_t p = 14; p < 18; ++p) image_.Write<uint32_t>(PartOf(p) + model_part::kModel, 1);
+    const uint32_t body = image_.Read<uint32_t>(oi::Vehicle(particle_steps_world::kCar) + overlay_views::vehicle::kBody);
+    for (uint32_t k = 0; k < 12; k += 4) {
+        image_.Write<uint32_t>(particle_steps_world::kPass + car_overlays::marker_steps::kEye + k,
+                               image_.Read<uint32_t>(body + overlay_views::rigid_body::kMatrix + 48 + k));
+    }
+    ExpectBothForms(StepContext(), [](PPCContext& c, uint8_t* base) { sub_82125798(c, base); });
+    PPCContext run = StepContext();
+    sub_82125798(run, image_.base());
+    uint32_t vehicle = 0;
+    const float speed = race_overlays::SpeedKmh(image_.base(), oi::View(particle_steps_world::kCar), &vehicle);
+    const uint32_t world = static_cast<uint32_t>(run.r1) - es::frames::kParticlesC + es::frames::kWorldPoint;
+    for (uint32_t j = 0; j < 4; ++j) {
+        EXPECT_EQ(image_.Read<uint32_t>(ListC(j) + pl::c::kLive), 0u) << j;
+        EXPECT_EQ(image_.Read<float>(ListC(j) + pl::c::kSpeed), speed) << j;
+    }
+    for (uint32_t k = 0; k < 16; k += 4) EXPECT_EQ(image_.Read<uint32_t>(ListC(3) + pl::c::kPosition + k), image_.Read<uint32_t>(world + k));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, ParticleSteps, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
