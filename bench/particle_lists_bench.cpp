@@ -13,10 +13,8 @@
 // test answered from the image).
 #include <benchmark/benchmark.h>
 
-#include <bit>
 #include <cstdint>
 
-#include "effect_steps_model.h"
 #include "particle_model.h"
 #include "particle_steps_world.h"
 #include "qel_pch.h"
@@ -28,9 +26,7 @@
 #include "support/guest_image.h"
 #include "support/overlay_image.h"
 #include "support/scoped_switch.h"
-#include "race_overlays/accessors.h"
 #include "race_overlays/flags.h"
-#include "records/car_overlays_effect_steps.h"
 #include "records/model_part.h"
 #include "support/title_constants.h"
 
@@ -226,45 +222,11 @@ void ParticleStepsTranslated(benchmark::State& state) { Steps(state, false); }
 void ParticleStepsNative(benchmark::State& state) { Steps(state, true); }
 
 void ParticleStepsModel(benchmark::State& state) {
-    namespace es = car_overlays::effect_steps;
-    namespace psw = particle_steps_world;
     static StepsWorld world;
     static const test_support::GuestImage image = world.image.Clone();
-    constexpr uint32_t kScratch = 0x4A600000u;  // the point handed on
-    const uint32_t object = test_support::overlay_image::kOverlayObject;
-    car_overlays_effect_model::Answers answers;
-    answers.has_point = [](uint32_t, uint32_t point) {
-        return image.Read<uint32_t>(psw::PartOf(point) + model_part::kModel) != 0;
-    };
-    answers.point = [](uint32_t, uint32_t point) {
-        car_overlays_effect_model::Words4 w;
-        for (uint32_t k = 0; k < 4; ++k) w[k] = image.Read<uint32_t>(psw::PartOf(point) + model_part::kPosition + 4 * k);
-        return w;
-    };
-    answers.behind_camera = [object](const car_overlays_effect_model::Words4& p) {
-        for (uint32_t k = 0; k < 4; ++k) image.Write<uint32_t>(kScratch + 16 + 4 * k, p[k]);
-        return race_overlays::IsBehindCamera(image.base(), object, kScratch + 16) ? 1u : 0u;
-    };
-    const car_overlays_effect_model::EffectStepsModel steps(image, answers);
-    const particle_lists_test::ParticleModel lists(image);
     const uint32_t r1 = static_cast<uint32_t>(world.ctx.r1);
-    const auto hand_on = [&](const car_overlays_effect_model::OpCall& call) {
-        for (uint32_t k = 0; k < call.data.size() && k < 4; ++k) image.Write<uint32_t>(kScratch + 4 * k, call.data[k]);
-        const uint32_t list = static_cast<uint32_t>(call.r3);
-        const double f1 = std::bit_cast<double>(call.f1);
-        switch (call.callee) {
-            case es::fn::kParticlesBEmit: lists.BEmit(list, kScratch, f1); break;
-            case es::fn::kParticlesBSetPosition: lists.BSetPosition(list, kScratch); break;
-            case es::fn::kParticlesCEmit: lists.CEmit(list, kScratch); break;
-            case es::fn::kParticlesCSetPosition: lists.CSetPosition(list, kScratch, f1); break;
-            default: break;
-        }
-    };
     for (auto _ : state) {
-        for (const auto& call : steps.UpdateParticlesB(object, r1)) hand_on(call);
-        for (uint32_t j = 0; j < 4; ++j) lists.BUpdate(psw::ListB(j));
-        for (const auto& call : steps.UpdateParticlesC(object, r1)) hand_on(call);
-        for (uint32_t j = 0; j < 4; ++j) lists.CUpdate(psw::ListC(j));
+        particle_steps_world::ModelTick(image, r1);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());

@@ -131,6 +131,38 @@ TEST_P(ParticleSteps, ThreeHundredTicksOfBothStepsAndTheirListsInBothForms) {
     EXPECT_GT(in_front, 0u);
 }
 
+// The host models composed (the effect steps' model handing its calls to
+// the lists' model) against the translation over a seeded 120-tick run:
+// the eight lists' words and the random state after every tick.
+TEST_P(ParticleSteps, TheHostModelsFollowTheTranslationTickByTick) {
+    GuestImage model = image_.Clone();
+    Seeded g{0xBEEFu + static_cast<uint32_t>(GetParam())};
+    for (int tick = 0; tick < 120; ++tick) {
+        SCOPED_TRACE(testing::Message() << "tick " << tick);
+        Seeded same = g;
+        Vary(g, tick);
+        particle_steps_world::Vary(model, same, tick);
+        test_support::ScopedSwitch off(FLAGS_native_race_overlays_storage_(), false);
+        PPCContext run = StepContext();
+        const uint32_t host = _mm_getcsr();
+        _mm_setcsr(run.fp_control);
+        Tick(run, image_.base());
+        _mm_setcsr(host);
+        particle_steps_world::ModelTick(model, static_cast<uint32_t>(StepContext().r1));
+        const auto expect_same = [&](uint32_t at, uint32_t size) {
+            for (uint32_t k = 0; k < size; k += 4) {
+                ASSERT_EQ(image_.Read<uint32_t>(at + k), model.Read<uint32_t>(at + k)) << std::hex << at << " +" << std::dec << k;
+            }
+        };
+        expect_same(overlay_sprites::random::kState, 4);
+        for (uint32_t j = 0; j < 4; ++j) {
+            expect_same(ListB(j), pl::b::kSize);
+            expect_same(ListC(j), pl::c::kSize);
+        }
+        if (HasFailure()) return;
+    }
+}
+
 // A list B with a count of 0 or -1 among the four: the native declines
 // before writing anything, and the step runs as its translation.
 TEST_P(ParticleSteps, ListBStepDeclinesAsAWholeForOneListsCount) {

@@ -1,6 +1,11 @@
 #include "particle_steps_world.h"
 
+#include <bit>
+
+#include "effect_steps_model.h"
+#include "particle_model.h"
 #include "qel_pch.h"
+#include "race_overlays/accessors.h"
 #include "records/car_model.h"
 #include "records/car_overlays.h"
 #include "records/car_overlays_effect_steps.h"
@@ -106,6 +111,44 @@ void Tick(PPCContext& ctx, uint8_t* base) {
     ctx.r3 = object;
     sub_82125798(ctx, base);
     lists(&sub_8212C2F0, &ListC);
+}
+
+void ModelTick(const test_support::GuestImage& image, uint32_t r1) {
+    namespace em = ::car_overlays_effect_model;
+    constexpr uint32_t kScratch = 0x4A600000u;  // the point handed on, and the camera test's
+    const uint32_t object = oi::kOverlayObject;
+    em::Answers answers;
+    answers.has_point = [&](uint32_t, uint32_t point) {
+        return image.Read<uint32_t>(oi::CarModel(kCar) + car_model::kModelParts) != 0 &&
+               image.Read<uint32_t>(PartOf(point) + model_part::kModel) != 0;
+    };
+    answers.point = [&](uint32_t, uint32_t point) {
+        em::Words4 w;
+        for (uint32_t k = 0; k < 4; ++k) w[k] = image.Read<uint32_t>(PartOf(point) + model_part::kPosition + 4 * k);
+        return w;
+    };
+    answers.behind_camera = [&](const em::Words4& p) {
+        for (uint32_t k = 0; k < 4; ++k) image.Write<uint32_t>(kScratch + 16 + 4 * k, p[k]);
+        return race_overlays::IsBehindCamera(image.base(), object, kScratch + 16) ? 1u : 0u;
+    };
+    const em::EffectStepsModel steps(image, answers);
+    const particle_lists_test::ParticleModel lists(image);
+    const auto hand_on = [&](const em::OpCall& call) {
+        for (uint32_t k = 0; k < call.data.size() && k < 4; ++k) image.Write<uint32_t>(kScratch + 4 * k, call.data[k]);
+        const uint32_t list = static_cast<uint32_t>(call.r3);
+        const double f1 = std::bit_cast<double>(call.f1);
+        switch (call.callee) {
+            case es::fn::kParticlesBEmit: lists.BEmit(list, kScratch, f1); break;
+            case es::fn::kParticlesBSetPosition: lists.BSetPosition(list, kScratch); break;
+            case es::fn::kParticlesCEmit: lists.CEmit(list, kScratch); break;
+            case es::fn::kParticlesCSetPosition: lists.CSetPosition(list, kScratch, f1); break;
+            default: break;
+        }
+    };
+    for (const em::OpCall& call : steps.UpdateParticlesB(object, r1)) hand_on(call);
+    for (uint32_t j = 0; j < 4; ++j) lists.BUpdate(ListB(j));
+    for (const em::OpCall& call : steps.UpdateParticlesC(object, r1)) hand_on(call);
+    for (uint32_t j = 0; j < 4; ++j) lists.CUpdate(ListC(j));
 }
 
 }  // namespace particle_steps_world

@@ -35,5 +35,10 @@ void Vary(const test_support::GuestImage& image, race_overlays_natives_test::See
 // Both steps and the eight lists' ticks, as the car's tick runs them, from
 // `ctx` (r3 the object; the steps) and kTicksR1 below it (the ticks).
 void Tick(PPCContext& ctx, uint8_t* base);
+// The same tick as the host models compose it: the effect steps' model of
+// the two steps (the model's points read from the image, the
+// behind-the-camera test the native's answer) handing its calls to the
+// lists' model, then the lists' ticks, the steps' frames at `r1`.
+void ModelTick(const test_support::GuestImage& image, uint32_t r1);
 
 }  // namespace particle_steps_world
