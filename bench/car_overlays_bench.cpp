@@ -32,9 +32,14 @@
 #include "support/stand_in.h"
 
 // Trail::AddPoint and Trail::SetLastPosition, which the tyre-mark step calls
-// directly: counted by the body bound below.
+// directly, and the particle lists' Emit and SetPosition, which the particle
+// steps call directly: counted by the body bound below.
 QEL_TEST_STAND_IN(82129598)
 QEL_TEST_STAND_IN(821299D8)
+QEL_TEST_STAND_IN(8212B4A8)
+QEL_TEST_STAND_IN(8212BA70)
+QEL_TEST_STAND_IN(8212C1C0)
+QEL_TEST_STAND_IN(8212C6A8)
 
 namespace {
 
@@ -60,16 +65,17 @@ void CountStepCall(PPCContext&, uint8_t*) { ++g_step_calls; }
 void CountEffectCall(PPCContext&, uint8_t*) { ++g_effect_calls; }
 
 // The effect objects' operations the built steps call, not built yet:
-// counted where the lookup table holds them; the trail's two, which the step
-// calls directly, through their stand-ins. Each leaves r3 as it came (a
-// point added). The behind-the-camera test is built and runs as it is.
-constexpr uint32_t kTrailOperations[] = {car_overlays::effect_steps::fn::kTrailAddPoint,
-                                         car_overlays::effect_steps::fn::kTrailSetLastPosition};
+// counted where the lookup table holds them; the trail's two and the particle
+// lists' four, which the steps call directly, through their stand-ins. Each
+// leaves r3 as it came (a point added). The behind-the-camera test is built
+// and runs as it is.
+constexpr uint32_t kDirectOperations[] = {
+    car_overlays::effect_steps::fn::kTrailAddPoint,   car_overlays::effect_steps::fn::kTrailSetLastPosition,
+    car_overlays::effect_steps::fn::kParticlesBEmit,  car_overlays::effect_steps::fn::kParticlesBSetPosition,
+    car_overlays::effect_steps::fn::kParticlesCEmit,  car_overlays::effect_steps::fn::kParticlesCSetPosition};
 constexpr uint32_t kEffectOperations[] = {
     car_overlays::effect_steps::fn::kSmokeEmit,         car_overlays::effect_steps::fn::kSmokeSetVelocity,
     car_overlays::effect_steps::fn::kSmokeSetRegion,    car_overlays::effect_steps::fn::kSmokeSetFrame,
-    car_overlays::effect_steps::fn::kParticlesBEmit,    car_overlays::effect_steps::fn::kParticlesBSetPosition,
-    car_overlays::effect_steps::fn::kParticlesCEmit,    car_overlays::effect_steps::fn::kParticlesCSetPosition,
 };
 
 constexpr uint32_t Object(uint32_t i) { return kObjects + 0x1000u * i; }
@@ -89,7 +95,7 @@ struct World {
         image.Write<uint32_t>(kChildTable + 4 * co::kSlotRecordPass, kChildRecord);
         for (const uint32_t step : co::tick::kUpdateSteps) guest::BindBody(step, &CountStepCall);
         for (const uint32_t operation : kEffectOperations) image.PlaceInLookupTable(operation, &CountEffectCall);
-        for (const uint32_t operation : kTrailOperations) guest::BindBody(operation, &CountEffectCall);
+        for (const uint32_t operation : kDirectOperations) guest::BindBody(operation, &CountEffectCall);
         for (uint32_t i = 0; i < oi::kCars; ++i) oi::SetUpTickingObject(image, Object(i), i, kChildBlocks + 0x2000u * i, kChildTable);
         for (uint32_t n = 0; n < oi::kViewports; ++n) image.Write<uint32_t>(oi::Viewport(n) + co::kViewportCameraMode, 0);
     }

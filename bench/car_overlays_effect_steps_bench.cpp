@@ -3,8 +3,9 @@
 // (tests/car_overlays_effect_steps/effect_steps_model.cpp) on the overlay
 // image, the car's four wheels slipping on marking ground with after-smoke
 // running, every model point present, the effect objects' operations
-// counting host functions in the lookup table (the trail's two as bound
-// bodies behind stand-ins), the vehicle's slip and the
+// counting host functions in the lookup table (the trail's two and the
+// particle lists' four as bound bodies behind stand-ins; the particle steps
+// run their translated bodies), the vehicle's slip and the
 // model's points answered by bound bodies. Counters: nanoseconds a step a
 // car, and the share of the 33.3 ms logic tick the four steps of seven cars
 // take.
@@ -30,9 +31,14 @@ QEL_TEST_STAND_IN(820C0180)
 QEL_TEST_STAND_IN(820D9DB0)
 QEL_TEST_STAND_IN(820DA988)
 // Trail::AddPoint and Trail::SetLastPosition, which the tyre-mark step calls
-// directly: counted by the bodies bound below.
+// directly, and the particle lists' Emit and SetPosition, which the particle
+// steps call directly: counted by the bodies bound below.
 QEL_TEST_STAND_IN(82129598)
 QEL_TEST_STAND_IN(821299D8)
+QEL_TEST_STAND_IN(8212B4A8)
+QEL_TEST_STAND_IN(8212BA70)
+QEL_TEST_STAND_IN(8212C1C0)
+QEL_TEST_STAND_IN(8212C6A8)
 
 namespace {
 
@@ -66,10 +72,11 @@ struct World {
 
     World() {
         for (const uint32_t op : {es::fn::kSmokeEmit, es::fn::kSmokeSetVelocity, es::fn::kSmokeSetRegion,
-                                  es::fn::kSmokeSetFrame, es::fn::kParticlesBEmit, es::fn::kParticlesBSetPosition,
-                                  es::fn::kParticlesCEmit, es::fn::kParticlesCSetPosition})
+                                  es::fn::kSmokeSetFrame})
             image.PlaceInLookupTable(op, &CountOperation);
-        for (const uint32_t op : {es::fn::kTrailAddPoint, es::fn::kTrailSetLastPosition})
+        for (const uint32_t op : {es::fn::kTrailAddPoint, es::fn::kTrailSetLastPosition, es::fn::kParticlesBEmit,
+                                  es::fn::kParticlesBSetPosition, es::fn::kParticlesCEmit,
+                                  es::fn::kParticlesCSetPosition})
             guest::BindBody(op, &CountOperation);
         guest::BindBody(ov::fn::kWheelSlip, &Slip);
         guest::BindBody(ov::fn::kHasPoint, &HasPoint);
@@ -112,7 +119,7 @@ World& TheWorld() {
     return world;
 }
 
-PPCFunc* const kTranslated[] = {&sub_82124EE0, &sub_82125B60, &sub_821252D0, &sub_82125798};
+PPCFunc* const kTranslated[] = {&sub_82124EE0, &sub_82125B60, &__imp__sub_821252D0, &__imp__sub_82125798};
 constexpr const char* kNames[] = {"Trails", "Smoke", "ParticlesB", "ParticlesC"};
 
 void Translated(benchmark::State& state) {

@@ -3,19 +3,31 @@
 // a chain) with full rings, translated against the host model of the same
 // arithmetic, and both Draws of full rings per pass (translated, the list
 // handed to a recording stand-in of WorldSprites::RecordListIfShown) against
-// the host model. The translations run through their bodies, so that none
-// pays for a switch. The natives of the tick are the native particle
-// steps', which this benchmark does not reach.
+// the host model. The translations run through their bodies and the natives
+// are called directly (the emission has no adapter), so that none pays for
+// a switch. And the car's two particle steps with their eight lists' ticks
+// a logic tick, one car of the overlay image with every point present,
+// through the overrides with the switch off (translated) and on (native),
+// and as the host models compose it (the effect steps' model handing its
+// calls to the lists' model; the model points and the behind-the-camera
+// test answered from the image).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "particle_model.h"
+#include "particle_steps_world.h"
 #include "qel_pch.h"
+#include "race_overlays/particle_lists.h"
+#include "race_overlays/particle_updates.h"
 #include "records/overlay_sprites.h"
 #include "records/particle_lists.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/overlay_image.h"
+#include "support/scoped_switch.h"
+#include "race_overlays/flags.h"
+#include "records/model_part.h"
 #include "support/title_constants.h"
 
 namespace {
@@ -109,6 +121,16 @@ void ListBTickTranslated(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+void ListBTickNative(benchmark::State& state) {
+    World& w = TheWorld();
+    for (auto _ : state) {
+        w.Move();
+        benchmark::DoNotOptimize(race_overlays::ParticlesBEmit(w.base(), kListB, kPosition, 1.0));
+        race_overlays::ParticlesBSetPosition(w.base(), kListB, kPosition);
+        benchmark::DoNotOptimize(race_overlays::ParticlesBUpdate(w.base(), kListB));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
 void ListBTickModel(benchmark::State& state) {
     World& w = TheWorld();
     for (auto _ : state) {
@@ -127,6 +149,16 @@ void ListCTickTranslated(benchmark::State& state) {
         w.Call(&__imp__sub_8212C1C0, kListC, kPosition);
         w.Call(&__imp__sub_8212C6A8, kListC, kPosition, 0, 30.0);
         w.Call(&__imp__sub_8212C2F0, kListC);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+void ListCTickNative(benchmark::State& state) {
+    World& w = TheWorld();
+    for (auto _ : state) {
+        w.Move();
+        race_overlays::ParticlesCEmit(w.base(), kListC, kPosition);
+        race_overlays::ParticlesCSetPosition(w.base(), kListC, kPosition, 30.0);
+        benchmark::DoNotOptimize(race_overlays::ParticlesCUpdate(w.base(), kListC));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -162,11 +194,54 @@ void DrawsModel(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The car of the particle steps' world, its model's points all present.
+struct StepsWorld {
+    test_support::GuestImage image = test_support::overlay_image::MakeOverlayImage(
+        {test_support::physics::ConstantSet::kPlausible});
+    PPCContext ctx = test_support::MakeContext();
+    StepsWorld() {
+        particle_steps_world::SetUp(image);
+        race_overlays_natives_test::Seeded g{3};
+        particle_steps_world::Vary(image, g, 0);
+        for (const uint32_t p : {4u, 5u, 6u, 7u, 14u, 15u, 16u, 17u})
+            image.Write<uint32_t>(particle_steps_world::PartOf(p) + model_part::kModel, 1);
+    }
+};
+
+void Steps(benchmark::State& state, bool native) {
+    static StepsWorld world;
+    test_support::ScopedSwitch form{FLAGS_native_race_overlays_storage_(), native};
+    for (auto _ : state) {
+        world.ctx.r3 = test_support::overlay_image::kOverlayObject;
+        particle_steps_world::Tick(world.ctx, world.image.base());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+void ParticleStepsTranslated(benchmark::State& state) { Steps(state, false); }
+void ParticleStepsNative(benchmark::State& state) { Steps(state, true); }
+
+void ParticleStepsModel(benchmark::State& state) {
+    static StepsWorld world;
+    static const test_support::GuestImage image = world.image.Clone();
+    const uint32_t r1 = static_cast<uint32_t>(world.ctx.r1);
+    for (auto _ : state) {
+        particle_steps_world::ModelTick(image, r1);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 }  // namespace
 
+BENCHMARK(ParticleStepsTranslated);
+BENCHMARK(ParticleStepsNative);
+BENCHMARK(ParticleStepsModel);
 BENCHMARK(ListBTickTranslated);
+BENCHMARK(ListBTickNative);
 BENCHMARK(ListBTickModel);
 BENCHMARK(ListCTickTranslated);
+BENCHMARK(ListCTickNative);
 BENCHMARK(ListCTickModel);
 BENCHMARK(DrawsTranslated);
 BENCHMARK(DrawsModel);

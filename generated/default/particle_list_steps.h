@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "effect_length.h"
 #include "ppc_address_ops.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
@@ -14,6 +15,7 @@
 #include "qel_pch.h"
 #include "records/overlay_sprites.h"
 #include "records/particle_lists.h"
+#include "ring_remainders.h"
 #include "title_word_loads.h"
 
 namespace particle_list_steps {
@@ -30,17 +32,8 @@ inline float Length(PPCContext& ctx, uint8_t* base, uint32_t v) {
     QEL_FP_FENCE();
     EnterVector(ctx);
     PPC_LOAD_V128(ctx.v[0], v);                                               // lvx v0,0,rV
-    const float x = VLane(ctx.v[0], 0), y = VLane(ctx.v[0], 1), z = VLane(ctx.v[0], 2);
-    const float d = VAdd(VMul(z, z), VAdd(VMul(y, y), VMul(x, x)));           // vmsum3fp128 v13,v0,v0
     const float zero = static_cast<float>(Lfs(base, pl::kZeroWord));          // lis r11,-32256; lfs f0,2612(r11)
-    float length = d;
-    if (!(d == zero)) {                                                       // vcmpeqfp; vsel
-        const float half = 0.5f;
-        const float r = VDiv(1.0f, VSqrt(d));                                 // vrsqrtefp v12,v13
-        const float p = VMul(VMul(r, r), VMul(d, half));                      // vmulfp; vmulfp; vmulfp
-        const float s = VMul(VSub(p, half), r);                               // vsubfp; vmulfp
-        length = VMul(VSub(r, s), d);                                         // vsubfp; vmulfp
-    }
+    const float length = effect_length::Length(VLane(ctx.v[0], 0), VLane(ctx.v[0], 1), VLane(ctx.v[0], 2), zero);
     QEL_FP_FENCE();
     EnterScalar(ctx);
     return length;
@@ -54,19 +47,9 @@ inline void StoreResetVector(PPCContext& ctx, uint8_t* base, uint32_t at) {
     Stfs(base, at + 12, ctx.f13);                                             // stfs f13,12(rA)
 }
 
-// value mod count by the guest's quotient: divw (or divwu) rQ,rV,rC; mullw
-// rQ,rQ,rC; subf rD,rQ,rV.
-// qel-fix: a count of 0 gives the guest's quotient 0 and so the value
-// itself, where a host remainder by zero would stop the process.
-inline uint32_t SignedRemainder(uint64_t value, uint64_t count) {
-    const uint64_t q = Divw(value, count);                                    // divw r10,r11,r9
-    return U32(value - Mullw(q, count));                                      // mullw r10,r10,r9; subf r11,r10,r11
-}
-inline uint32_t UnsignedRemainder(uint64_t value, uint64_t count) {
-    const uint32_t divisor = U32(count);
-    const uint32_t q = divisor == 0 ? 0u : U32(value) / divisor;              // divwu r10,r11,r9
-    return U32(value - Mullw(q, count));                                      // mullw r10,r10,r9; subf r11,r10,r11
-}
+// value mod count by the guest's quotient (ring_remainders.h).
+using ring_remainders::SignedRemainder;
+using ring_remainders::UnsignedRemainder;
 
 // The camera pass record of index n as a 32-bit word.
 inline uint32_t CameraPass(PPCContext& ctx, uint64_t n) {

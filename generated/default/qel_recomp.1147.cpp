@@ -26,13 +26,14 @@ namespace frames = es::frames;
 namespace sites = es::sites;
 
 using namespace ppc_ops;
-using car_overlays_effect_ops::CallOperation;
 using title_word_loads::LoadK;
 
 namespace {
 
 static_assert(es::fn::kUpdateParticlesB == co::tick::kUpdateSteps[3]);
 static_assert(es::fn::kUpdateParticlesC == co::tick::kUpdateSteps[7]);
+static_assert(es::fn::kParticlesBEmit == 0x8212B4A8u && es::fn::kParticlesBSetPosition == 0x8212BA70u);
+static_assert(es::fn::kParticlesCEmit == 0x8212C1C0u && es::fn::kParticlesCSetPosition == 0x8212C6A8u);
 
 uint32_t Frame(PPCContext& ctx, uint32_t offset) { return U32(ctx.r1 + offset); }
 
@@ -98,11 +99,10 @@ PPC_FUNC_IMPL(__imp__sub_821252D0) {
             ctx.f2 = ctx.f30;                                                 // fmr f2,f30
             ctx.r4 = Frame(ctx, frames::kWorldPoint);                         // addi r4,r1,80
             ctx.r3 = U32(ctx.r28);                                            // mr r3,r28
-            CallOperation(ctx, base, es::fn::kParticlesBEmit, sites::Point(sites::kBPoint, j, sites::kBEmit));  // bl ParticlesB::Emit
+            Call(ctx, base, &sub_8212B4A8, sites::Point(sites::kBPoint, j, sites::kBEmit));  // bl ParticlesB::Emit
             ctx.r4 = Frame(ctx, frames::kWorldPoint);                         // addi r4,r1,80
             ctx.r3 = U32(ctx.r28);                                            // mr r3,r28
-            CallOperation(ctx, base, es::fn::kParticlesBSetPosition,
-                          sites::Point(sites::kBPoint, j, sites::kBSetPosition));  // bl ParticlesB::SetPosition
+            Call(ctx, base, &sub_8212BA70, sites::Point(sites::kBPoint, j, sites::kBSetPosition));  // bl ParticlesB::SetPosition
         }
     }
     guest_frames::Close(ctx, base, frames::kParticlesB, frames::kParticlesBSaved, frames::kParticlesBSavedFloats);
@@ -127,13 +127,12 @@ PPC_FUNC_IMPL(__imp__sub_82125798) {
             ctx.f1 = LoadK(ctx, base, es::words::kZero);                      // lis r11; lfs f1,2612(r11)
             ctx.r4 = Frame(ctx, frames::kWorldPoint);                         // addi r4,r1,80
             ctx.r3 = U32(ctx.r28);                                            // mr r3,r28
-            CallOperation(ctx, base, es::fn::kParticlesCEmit, sites::Point(sites::kCPoint, j, sites::kCEmit));  // bl ParticlesC::Emit
+            Call(ctx, base, &sub_8212C1C0, sites::Point(sites::kCPoint, j, sites::kCEmit));  // bl ParticlesC::Emit
         }
         AskView(ctx, base, &sub_821268C0, sites::Point(sites::kCPoint, j, sites::kCSpeed));  // bl OverlayView::SpeedKmh
         ctx.r4 = Frame(ctx, frames::kWorldPoint);                             // addi r4,r1,80
         ctx.r3 = U32(ctx.r28);                                                // mr r3,r28
-        CallOperation(ctx, base, es::fn::kParticlesCSetPosition,
-                      sites::Point(sites::kCPoint, j, sites::kCSetPosition));  // bl ParticlesC::SetPosition
+        Call(ctx, base, &sub_8212C6A8, sites::Point(sites::kCPoint, j, sites::kCSetPosition));  // bl ParticlesC::SetPosition
     }
     guest_frames::Close(ctx, base, frames::kParticlesC, frames::kParticlesCSaved, frames::kParticlesCSavedFloats);
 }

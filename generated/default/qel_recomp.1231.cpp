@@ -90,7 +90,7 @@ void EmitParticle(PPCContext& ctx, uint8_t* base) {
 // particle with its four random steps (angle, radius, frame, turn); next
 // advances (signed remainder), live + 1; r3 1. r31 the list, r30 the entry,
 // r29 the parameters, r28 the particle index, r27 the particle; f31 the
-// radius, f30 the angle, f29 the offset factor.
+// radius, f30 the angle, f29 the offset factor, f28 the cosine.
 PPC_FUNC_IMPL(__imp__sub_8212B4A8) {
     guest_frames::Open(ctx, base, frames::kBEmit, frames::kBEmitSaved, frames::kBEmitSavedFloats);
     ctx.r31 = ctx.r3;                                                         // mr r31,r3

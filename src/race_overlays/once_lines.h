@@ -79,6 +79,12 @@ QEL_ONCE_LABEL(kMarkerUpdate, "sub_8212CBE0 Marker::Update")
 QEL_ONCE_LABEL(kMarkerSet, "sub_8212CCE0 Marker::Set")
 QEL_ONCE_LABEL(kMarkerSetTextures, "sub_8212CC10 Marker::SetTextures")
 QEL_ONCE_LABEL(kMarkerSetCameraPosition, "sub_8212CE18 Marker::SetCameraPosition")
+// The particle lists' emission and ticks and the car's particle steps.
+QEL_ONCE_LABEL(kParticlesBEmit, "sub_8212B4A8 ParticlesB::Emit")
+QEL_ONCE_LABEL(kParticlesBUpdate, "sub_8212B748 ParticlesB::Update")
+QEL_ONCE_LABEL(kParticlesCUpdate, "sub_8212C2F0 ParticlesC::Update")
+QEL_ONCE_LABEL(kUpdateParticlesB, "sub_821252D0 CarOverlays::UpdateParticlesB")
+QEL_ONCE_LABEL(kUpdateParticlesC, "sub_82125798 CarOverlays::UpdateParticlesC")
 
 // Every label above, for the tests that start from no line logged.
 inline constexpr ::guest::OnceLabel* kAll[] = {
@@ -97,6 +103,7 @@ inline constexpr ::guest::OnceLabel* kAll[] = {
     &kParticlesCReset, &kSetTextures104,
     &kTrailConstruct, &kTrailReset, &kTrailUpdate, &kTrailAddPoint, &kTrailSetLastPosition, &kUpdateTrails,
     &kMarkerConstruct, &kMarkerReset, &kMarkerUpdate, &kMarkerSet, &kMarkerSetTextures, &kMarkerSetCameraPosition,
+    &kParticlesBEmit, &kParticlesBUpdate, &kParticlesCUpdate, &kUpdateParticlesB, &kUpdateParticlesC,
 };
 
 }  // namespace race_overlays::once

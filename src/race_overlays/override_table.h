@@ -186,8 +186,8 @@ inline void Override(PPCContext& ctx, uint8_t* base) {
 // The rows of the light sprites' construction, reset and textures, the
 // model sprites' construction, kind lookup, textures, reset and hidden
 // placement, the marker and model-sprite kinds, the style-2 sprite reset,
-// the particle lists' construction and resets with the particle's and the
-// texture setter's rows, the views, the accessors with an override, the overlays' render
+// the particle lists' construction, resets and ticks with the particle's and
+// the texture setter's rows, the views, the accessors with an override, the overlays' render
 // targets, the race mode word, the racers' tests, the race overlays task's
 // slot table helpers and the title's rand, in guest-address order.
 #define RACE_OVERLAY_ROWS(X)                                                                           \
@@ -226,10 +226,12 @@ inline void Override(PPCContext& ctx, uint8_t* base) {
     X(82129498, "Trail::Reset", TrailReset, (1), Nothing, Keep)                                       \
     X(8212A140, "Trail::Trail", TrailConstruct, (1), FirstArgument, Keep)                             \
     X(8212B3D0, "Particle::Particle", ParticleConstruct, (1), Nothing, Clear)                         \
+    X(8212B748, "ParticlesB::Update", ParticlesBUpdate, (1), Nothing, Clear)                          \
     X(8212BA98, "ParticlesB::Reset", ParticlesBReset, (1), Nothing, Clear)                            \
     X(8212BFE8, "ParticlesB::ParticlesB", ParticlesBConstruct, (1), Nothing, Clear)                   \
     X(8212C0E0, "Overlay::SetTextures104", SetTextures104, (1, 2), Nothing, Keep)                     \
     X(8212C0E8, "ParticlesC::Reset", ParticlesCReset, (1), Nothing, Clear)                            \
+    X(8212C2F0, "ParticlesC::Update", ParticlesCUpdate, (1), Nothing, Clear)                          \
     X(8212CAF8, "ParticlesC::ParticlesC", ParticlesCConstruct, (1), Nothing, Clear)                   \
     X(8212CBE0, "Marker::Update", MarkerUpdate, (1), Nothing, Keep)                                   \
     X(8212CC10, "Marker::SetTextures", MarkerSetTextures, (1, 2), Nothing, Keep)                      \

@@ -12,6 +12,7 @@
 #include "race_overlays/override_table.h"
 #include "race_overlays/particle_construct.h"
 #include "race_overlays/particle_lists.h"
+#include "race_overlays/particle_updates.h"
 #include "race_overlays/render_targets.h"
 #include "race_overlays/slot_table.h"
 #include "race_overlays/sprite_reset.h"

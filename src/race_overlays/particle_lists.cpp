@@ -11,6 +11,7 @@
 #include "race_overlays/particle_construct.h"
 #include "race_overlays/views.h"
 #include "records/particle_lists.h"
+#include "ring_remainders.h"
 #include "vector_library/float_rules.h"
 
 namespace race_overlays {
@@ -162,9 +163,8 @@ void ParticlesCEmit(uint8_t* base, uint32_t list, uint32_t position) {
     // The count read afresh (an entry index past the ring may have written
     // it); a count of 0 leaves the value itself, as the translation's
     // remainder does.
-    const uint32_t next = Word(base, list + lc::kNext) + 1;
-    const uint32_t divisor = Word(base, list + lc::kCount);
-    SetWord(base, list + lc::kNext, divisor == 0 ? next : next % divisor);
+    SetWord(base, list + lc::kNext,
+            ring_remainders::UnsignedRemainder(Word(base, list + lc::kNext) + 1, Word(base, list + lc::kCount)));
     SetWord(base, list + lc::kLive, Word(base, list + lc::kLive) + 1);
 }
 

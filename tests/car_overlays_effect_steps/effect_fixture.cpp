@@ -114,13 +114,13 @@ EffectStepsTest::EffectStepsTest() : set_(GetParam()), image_(oi::MakeOverlayIma
         }
         log_.push_back(call);
     };
-    for (const uint32_t callee : {es::fn::kSmokeSetFrame, es::fn::kSmokeSetRegion, es::fn::kSmokeSetVelocity,
-                                  es::fn::kParticlesBEmit, es::fn::kParticlesBSetPosition, es::fn::kParticlesCEmit,
-                                  es::fn::kParticlesCSetPosition})
+    for (const uint32_t callee : {es::fn::kSmokeSetFrame, es::fn::kSmokeSetRegion, es::fn::kSmokeSetVelocity})
         fakes_.Bind(callee, [log, callee](PPCContext& ctx, uint8_t*) { log(callee, ctx); });
-    // The trail's two operations are called directly: through the stand-ins.
-    fakes_.BindBody(es::fn::kTrailSetLastPosition,
-                    [log](PPCContext& ctx, uint8_t*) { log(es::fn::kTrailSetLastPosition, ctx); });
+    // The particle lists' and the trail's operations, built and called
+    // directly: their stand-ins' bodies.
+    for (const uint32_t callee : {es::fn::kParticlesBEmit, es::fn::kParticlesBSetPosition, es::fn::kParticlesCEmit,
+                                  es::fn::kParticlesCSetPosition, es::fn::kTrailSetLastPosition})
+        fakes_.BindBody(callee, [log, callee](PPCContext& ctx, uint8_t*) { log(callee, ctx); });
     fakes_.BindBody(es::fn::kTrailAddPoint, [this, log](PPCContext& ctx, uint8_t*) {
         log(es::fn::kTrailAddPoint, ctx);
         Words4 p;
@@ -199,8 +199,10 @@ void EffectStepsTest::RunTranslated(Step step, uint32_t object) {
     switch (step) {
         case Step::kTrails: sub_82124EE0(ctx, image_.base()); break;
         case Step::kSmoke: sub_82125B60(ctx, image_.base()); break;
-        case Step::kParticlesB: sub_821252D0(ctx, image_.base()); break;
-        case Step::kParticlesC: sub_82125798(ctx, image_.base()); break;
+        // The particle steps' translated bodies (their natives are compared
+        // with them in the race overlays' natives suite).
+        case Step::kParticlesB: __imp__sub_821252D0(ctx, image_.base()); break;
+        case Step::kParticlesC: __imp__sub_82125798(ctx, image_.base()); break;
     }
     EXPECT_EQ(static_cast<uint32_t>(ctx.r1), kCaller);
 }

@@ -12,3 +12,10 @@ QEL_TEST_STAND_IN(82124630)
 // Trail::AddPoint and Trail::SetLastPosition, which the tyre-mark step calls.
 QEL_TEST_STAND_IN(82129598)
 QEL_TEST_STAND_IN(821299D8)
+
+// The particle lists' emissions and positions, which the particle steps
+// call.
+QEL_TEST_STAND_IN(8212B4A8)
+QEL_TEST_STAND_IN(8212BA70)
+QEL_TEST_STAND_IN(8212C1C0)
+QEL_TEST_STAND_IN(8212C6A8)

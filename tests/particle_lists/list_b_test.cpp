@@ -274,7 +274,9 @@ TEST_P(ListBDraw, ACameraVectorWithNoHorizontalPartGivesNonFiniteAxes) {
     Draw(0);
     // With the scrambled set Y is not the vertical axis; the model's words
     // are the check there.
-    if (set_ == ConstantSet::kPlausible) EXPECT_FALSE(std::isfinite(F(kListB + lb::Entry(0) + be::kRight)));
+    if (set_ == ConstantSet::kPlausible) {
+        EXPECT_FALSE(std::isfinite(F(kListB + lb::Entry(0) + be::kRight)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, ListB, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);

@@ -33,9 +33,6 @@ namespace pl = ::particle_lists;
 namespace lb = ::particle_lists::b;
 namespace lc = ::particle_lists::c;
 
-constexpr uint64_t kGarbage = 0xA5C3E1F700000000ull;
-constexpr uint32_t kTopB = 0u - lb::kSize;
-constexpr uint32_t kTopC = 0u - lc::kSize;
 
 class Natives : public ParticleTest {
 protected:

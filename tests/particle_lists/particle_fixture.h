@@ -15,6 +15,7 @@
 
 #include "kivo/ppc_context.h"
 #include "particle_model.h"
+#include "records/particle_lists.h"
 #include "support/constant_set_name.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
@@ -32,6 +33,11 @@ inline constexpr uint32_t kPositionIn = 0x40220100u;
 inline constexpr uint32_t kTextureEntry = 0x40220200u;
 inline constexpr uint32_t kTextureHandle = 0x7E0011A0u;
 inline constexpr uint32_t kFrames = 0x11000u;  // below r1: the draws' frames and their callees'
+// The natives' suites: the high word of an argument register, which 32-bit
+// guest code never reads, and the lists ending at 2^32.
+inline constexpr uint64_t kGarbage = 0xA5C3E1F700000000ull;
+inline constexpr uint32_t kTopB = 0u - ::particle_lists::b::kSize;
+inline constexpr uint32_t kTopC = 0u - ::particle_lists::c::kSize;
 
 struct Params {
     uint32_t life;

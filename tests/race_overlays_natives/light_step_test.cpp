@@ -35,6 +35,7 @@
 #include "support/differential.h"
 #include "support/log_file_capture.h"
 #include "support/overlay_image.h"
+#include "seeded.h"
 #include "support/scoped_switch.h"
 
 namespace race_overlays_natives_test {
@@ -55,17 +56,6 @@ constexpr uint32_t kTemplate = 0x4A101000u;
 constexpr uint32_t kParts = 0x4A200000u;
 constexpr uint32_t Sprite(uint32_t j) { return kSprites + 0x200u * j; }
 constexpr uint32_t PartOf(uint32_t point) { return kParts + pts::kSlot15Base + model_part::kSize * point; }
-
-// A small generator of the test's own, so that the run is the same on
-// every machine.
-struct Seeded {
-    uint32_t state;
-    uint32_t Next() {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-    float Float(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Next() % 10007u) / 10007.0f; }
-};
 
 class LightStep : public testing::TestWithParam<ConstantSet> {
 protected:

@@ -227,8 +227,11 @@ inline constexpr uint32_t kBConstruct = 112, kBConstructSaved = 3;  // r31 list,
 inline constexpr uint32_t kBDestruct = 96, kBDestructSaved = 2;     // r31 list, r30 particle
 inline constexpr uint32_t kBDeleting = 96, kBDeletingSaved = 2;     // r31 list, r30 flags
 inline constexpr uint32_t kBReset = 112, kBResetSaved = 2;          // r31 list, r30 index
-inline constexpr uint32_t kBEmit = 144, kBEmitSaved = 5, kBEmitSavedFloats = 3;  // r31 list, r30 entry, r29 params, r28 j, r27 P; f31 radius, f30 angle, f29 k
-inline constexpr uint32_t kBUpdate = 128, kBUpdateSaved = 5;        // r31 list, r30 index, r29 n, r28 params, r27 entry
+// qel-fix: the emission keeps the cosine in f28 across the sine's call, so
+// f28 is saved with f29 to f31; the tick's conversion slot lies below its
+// saved registers (at +80 of a 128-byte frame it overwrote r27's).
+inline constexpr uint32_t kBEmit = 144, kBEmitSaved = 5, kBEmitSavedFloats = 4;  // r31 list, r30 entry, r29 params, r28 j, r27 P; f31 radius, f30 angle, f29 k, f28 cos
+inline constexpr uint32_t kBUpdate = 144, kBUpdateSaved = 5;        // r31 list, r30 index, r29 n, r28 params, r27 entry
 inline constexpr uint32_t kBUpdateSlot = 80;                        // the conversions' doubleword
 inline constexpr uint32_t kBDraw = 68416, kBDrawSaved = 6;          // r31 list, r30 pass record, r29 pass, r28 index, r27 n, r26 visited
 inline constexpr uint32_t kCConstruct = 96, kCConstructSaved = 1;   // r31 list
@@ -237,6 +240,11 @@ inline constexpr uint32_t kCUpdateSlot = 80;
 inline constexpr uint32_t kCDraw = 68368, kCDrawSaved = 6;
 inline constexpr uint32_t kCDeleting = 96, kCDeletingSaved = 1;
 inline constexpr uint32_t kDrawList = 176;  // the sprite list in both draws' frames
+// The saved registers' area starts 8 + 8 per register below the caller's r1.
+constexpr uint32_t SavedFrom(uint32_t size, uint32_t gprs, uint32_t fprs = 0) { return size - 8 - 8 * (gprs + fprs); }
+static_assert(kBUpdateSlot + 8 <= SavedFrom(kBUpdate, kBUpdateSaved));
+static_assert(kCUpdateSlot + 8 <= SavedFrom(kCUpdate, kCUpdateSaved));
+static_assert(SavedFrom(kBEmit, kBEmitSaved, kBEmitSavedFloats) >= 8);
 }  // namespace frames
 
 // Return addresses of the calls, inside each caller.
