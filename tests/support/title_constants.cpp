@@ -691,6 +691,12 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kPeakCap, 255.0f, 243.65625f);
         k(w::kMarkerLargest, 64.0f, 61.53125f);
     }
+    {
+        namespace w = smoke_words;
+        k(w::kGrowthFactor, 0.01f, 0.0103759765625f);
+        k(w::kFraction, 0.6f, 0.58203125f);
+        k(w::kSpreadFactor, 0.004f, 0.00433349609375f);
+    }
     return words;
 }
 
