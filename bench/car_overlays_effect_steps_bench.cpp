@@ -28,6 +28,12 @@
 QEL_TEST_STAND_IN(820C0180)
 QEL_TEST_STAND_IN(820D9DB0)
 QEL_TEST_STAND_IN(820DA988)
+// Smoke::Emit, SetVelocity, SetRegion and SetFrame, built: counted as the
+// operations not built yet are.
+QEL_TEST_STAND_IN(8212A350)
+QEL_TEST_STAND_IN(8212A840)
+QEL_TEST_STAND_IN(8212A998)
+QEL_TEST_STAND_IN(8212B1B0)
 
 namespace {
 
@@ -65,6 +71,8 @@ struct World {
               es::fn::kSmokeSetRegion, es::fn::kSmokeSetFrame, es::fn::kParticlesBEmit, es::fn::kParticlesBSetPosition,
               es::fn::kParticlesCEmit, es::fn::kParticlesCSetPosition})
             image.PlaceInLookupTable(op, &CountOperation);
+        for (const uint32_t op : {es::fn::kSmokeEmit, es::fn::kSmokeSetVelocity, es::fn::kSmokeSetRegion, es::fn::kSmokeSetFrame})
+            guest::BindBody(op, &CountOperation);
         guest::BindBody(ov::fn::kWheelSlip, &Slip);
         guest::BindBody(ov::fn::kHasPoint, &HasPoint);
         guest::BindBody(ov::fn::kPointPosition, &PointPosition);

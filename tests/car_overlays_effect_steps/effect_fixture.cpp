@@ -114,17 +114,19 @@ EffectStepsTest::EffectStepsTest() : set_(GetParam()), image_(oi::MakeOverlayIma
         }
         log_.push_back(call);
     };
-    for (const uint32_t callee : {es::fn::kTrailSetLastPosition, es::fn::kSmokeSetFrame, es::fn::kSmokeSetRegion,
-                                  es::fn::kSmokeSetVelocity, es::fn::kParticlesBEmit, es::fn::kParticlesBSetPosition,
+    for (const uint32_t callee : {es::fn::kTrailSetLastPosition, es::fn::kParticlesBEmit, es::fn::kParticlesBSetPosition,
                                   es::fn::kParticlesCEmit, es::fn::kParticlesCSetPosition})
         fakes_.Bind(callee, [log, callee](PPCContext& ctx, uint8_t*) { log(callee, ctx); });
+    // The smoke's setters are built: the suite's stand-ins answer them.
+    for (const uint32_t callee : {es::fn::kSmokeSetFrame, es::fn::kSmokeSetRegion, es::fn::kSmokeSetVelocity})
+        fakes_.BindBody(callee, [log, callee](PPCContext& ctx, uint8_t*) { log(callee, ctx); });
     fakes_.Bind(es::fn::kTrailAddPoint, [this, log](PPCContext& ctx, uint8_t*) {
         log(es::fn::kTrailAddPoint, ctx);
         Words4 p;
         for (uint32_t k = 0; k < 4; ++k) p[k] = Word(static_cast<uint32_t>(ctx.r4) + 4 * k);
         ctx.r3 = answers_.add_point(static_cast<uint32_t>(ctx.r3), p);
     });
-    fakes_.Bind(es::fn::kSmokeEmit, [this, log](PPCContext& ctx, uint8_t* base) {
+    fakes_.BindBody(es::fn::kSmokeEmit, [this, log](PPCContext& ctx, uint8_t* base) {
         log(es::fn::kSmokeEmit, ctx);
         EffectStepsModel stepper(image_, answers_);
         for (uint32_t k = 0; k < answers_.rands_per_puff; ++k) stepper.Rand();
