@@ -219,10 +219,10 @@ PPC_FUNC_IMPL(__imp__sub_8212A868) {
         ab[k] = Fsubs(ak, bk);                                                // fsubs f11,fA,fB
         pa[k] = Fsubs(pk, ak);                                                // fsubs f10,fP,fA
     }
-    ctx.f1 = smoke_steps::Dot3(ctx, ba, pb);                                  // vmsum3fp128 v0,v13,v12
-    ctx.f2 = smoke_steps::Dot3(ctx, ab, pa);                                  // vmsum3fp128 v1,v11,v10
+    ctx.f13 = smoke_steps::Dot3(ctx, ba, pb);                                 // vmsum3fp128 v0,v13,v12; stvx; lfs f13
+    ctx.f12 = smoke_steps::Dot3(ctx, ab, pa);                                 // vmsum3fp128 v1,v11,v10; stvx; lfs f12
     ctx.f0 = LoadK(ctx, base, sm::kZeroWord);                                 // lis r11,-32256; lfs f0,2612(r11)
-    ctx.r3 = (ctx.f1 < ctx.f0 && ctx.f2 < ctx.f0) ? 1u : 0u;                  // fcmpu; bge; fcmpu; bge; li r3
+    ctx.r3 = (ctx.f13 < ctx.f0 && ctx.f12 < ctx.f0) ? 1u : 0u;                // fcmpu; bge; fcmpu; bge; li r3
 }
 
 // sub_8212AA78 Smoke::Update(r3 smoke): nothing with no live puff. The

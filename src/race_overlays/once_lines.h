@@ -67,6 +67,19 @@ QEL_ONCE_LABEL(kParticlesCConstruct, "sub_8212CAF8 ParticlesC::ParticlesC")
 QEL_ONCE_LABEL(kParticlesCReset, "sub_8212C0E8 ParticlesC::Reset")
 QEL_ONCE_LABEL(kSetTextures104, "sub_8212C0E0 Overlay::SetTextures104")
 
+// The tyre smoke's natives.
+QEL_ONCE_LABEL(kSmokeConstruct, "sub_8212B2E8 Smoke::Smoke")
+QEL_ONCE_LABEL(kSmokeEmitterConstruct, "sub_8212B230 SmokeEmitter::SmokeEmitter")
+QEL_ONCE_LABEL(kSmokeReset, "sub_8212A9E0 Smoke::Reset")
+QEL_ONCE_LABEL(kSmokeEmitterReset, "sub_8212A218 SmokeEmitter::Reset")
+QEL_ONCE_LABEL(kSmokeSetVelocity, "sub_8212A840 Smoke::SetVelocity")
+QEL_ONCE_LABEL(kSmokeSetRegion, "sub_8212A998 Smoke::SetRegion")
+QEL_ONCE_LABEL(kSmokeSetFrame, "sub_8212B1B0 Smoke::SetFrame")
+QEL_ONCE_LABEL(kSmokeInRegion, "sub_8212A868 Smoke::InRegion")
+QEL_ONCE_LABEL(kSmokeUpdate, "sub_8212AA78 Smoke::Update")
+QEL_ONCE_LABEL(kSmokeDestruct, "sub_8212B288 Smoke::~Smoke")
+QEL_ONCE_LABEL(kSmokeDeletingDestructor, "sub_8212B358 Smoke::~Smoke (deleting)")
+
 // Every label above, for the tests that start from no line logged.
 inline constexpr ::guest::OnceLabel* kAll[] = {
     &kOverlayConstruct, &kViewportEntry, &kBindViewport, &kClearViews, &kView, &kViewDescClear,
@@ -82,6 +95,9 @@ inline constexpr ::guest::OnceLabel* kAll[] = {
     &kLightSpriteShow, &kLightSpriteSetPosition,
     &kParticlesBConstruct, &kParticlesBReset, &kParticlesBDeletingDestructor, &kParticlesCConstruct,
     &kParticlesCReset, &kSetTextures104,
+    // The tyre smoke's.
+    &kSmokeConstruct, &kSmokeEmitterConstruct, &kSmokeReset, &kSmokeEmitterReset, &kSmokeSetVelocity,
+    &kSmokeSetRegion, &kSmokeSetFrame, &kSmokeInRegion, &kSmokeUpdate, &kSmokeDestruct, &kSmokeDeletingDestructor,
 };
 
 }  // namespace race_overlays::once

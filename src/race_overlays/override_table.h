@@ -222,6 +222,8 @@ inline void Override(PPCContext& ctx, uint8_t* base) {
     X(821270E8, "OverlayView::ModelMatrix", ModelMatrix, (1, 2), FirstArgument, Clear)                \
     X(82127178, "OverlayView::RacerFlags", RacerFlags, (1), Unsigned, Keep)                           \
     X(82128190, "Overlays::SetRenderTargets", SetRenderTargets, (1, 2), Nothing, Clear)               \
+    X(8212A9E0, "Smoke::Reset", SmokeReset, (1), Nothing, Clear)                                      \
+    X(8212B2E8, "Smoke::Smoke", SmokeConstruct, (1), Nothing, Clear)                                  \
     X(8212B3D0, "Particle::Particle", ParticleConstruct, (1), Nothing, Clear)                         \
     X(8212BA98, "ParticlesB::Reset", ParticlesBReset, (1), Nothing, Clear)                            \
     X(8212BFE8, "ParticlesB::ParticlesB", ParticlesBConstruct, (1), Nothing, Clear)                   \
