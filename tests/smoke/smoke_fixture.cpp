@@ -10,7 +10,6 @@ namespace {
 
 namespace sm = ::smoke;
 namespace pl = ::particle_lists;
-namespace wl = ::overlay_sprites::world_sprites::list;
 namespace cam = ::overlay_sprites::camera;
 
 void PlaceSlot(const test_support::GuestImage& image, uint32_t slot, uint32_t function, PPCFunc* callable) {
@@ -45,20 +44,7 @@ SmokeTest::SmokeTest() : set_(GetParam()), model_(model_image_) {
     image_.Write<uint32_t>(overlay_sprites::random::kState, 0x2468ACE1u);
     WriteParams({12, 200.0f, 5});
     fakes_.BindBody(pl::fn::kRecordListIfShown, [this](PPCContext& ctx, uint8_t*) {
-        const uint32_t list = static_cast<uint32_t>(ctx.r3);
-        Handed h{W(list + wl::kCount), W(list + wl::kTexture), W(list + wl::kBlend), {},
-                 static_cast<uint32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5)};
-        for (uint32_t n = 0; n < h.count && n < wl::kMostQuads; ++n) {
-            Quad q{};
-            for (uint32_t w = 0; w < 16; ++w) {
-                q.corners[w] = W(list + wl::Corner(n, 0) + 4 * w);
-                q.colours[w] = W(list + wl::Colour(n, 0) + 4 * w);
-            }
-            q.a = W(list + wl::Mirror(n));
-            q.b = W(list + wl::Cell(n));
-            h.quads.push_back(q);
-        }
-        handed_.push_back(h);
+        handed_.push_back(test_support::ReadHandedSpriteList(image_, ctx));
     });
     model_image_ = image_.Clone();
     WriteFrame(10.0f, 0.5f, -30.0f);

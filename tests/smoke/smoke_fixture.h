@@ -6,6 +6,7 @@
 // clone of the image for the host model.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,13 +42,7 @@ struct Params {
     uint32_t fade;
 };
 
-// What the list recorder was handed: the count, texture and mode words, the
-// quads in use, the pass record and the layer.
-struct Handed {
-    uint32_t count, texture, mode;
-    std::vector<Quad> quads;
-    uint32_t pass, layer;
-};
+using Handed = test_support::HandedSpriteList;
 
 class SmokeTest : public testing::TestWithParam<ConstantSet> {
 protected:

@@ -5,6 +5,7 @@
 
 #include "records/overlay_sprites.h"
 #include "records/smoke.h"
+#include "support/host_float_rules.h"
 
 namespace smoke_test {
 namespace {
@@ -22,16 +23,12 @@ uint32_t SignedRemainder(uint32_t value, uint32_t count) {
     return static_cast<uint32_t>(v % c);
 }
 
-// The processor's rule for an invalid operation: its default NaN.
-float Processor(float result, float a, float b) {
-    if (std::isnan(result) && !std::isnan(a) && !std::isnan(b)) return std::bit_cast<float>(0x7FC00000u);
-    return result;
-}
-float Add(float a, float b) { return Processor(a + b, a, b); }
-float Sub(float a, float b) { return Processor(a - b, a, b); }
-float Mul(float a, float b) { return Processor(a * b, a, b); }
-float Div(float a, float b) { return Processor(a / b, a, b); }
-float Neg(float a) { return std::bit_cast<float>(std::bit_cast<uint32_t>(a) ^ 0x80000000u); }
+using test_support::host_float::Add;
+using test_support::host_float::Div;
+using test_support::host_float::Mul;
+using test_support::host_float::Neg;
+using test_support::host_float::Sub;
+
 float Dot(const std::array<float, 3>& a, const std::array<float, 3>& b) {
     return Add(Mul(a[2], b[2]), Add(Mul(a[1], b[1]), Mul(a[0], b[0])));
 }

@@ -4,25 +4,18 @@
 // other can be compared with it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "light_sprite_model.h"
 #include "support/guest_image.h"
+#include "support/world_sprite_list.h"
 
 namespace smoke_test {
 
 using test_support::GuestImage;
 
-// One quad of a sprite list: four corners (x, y, z, w words), the four
-// corners' colour words and the per-quad words A and B.
-struct Quad {
-    std::array<uint32_t, 16> corners;
-    std::array<uint32_t, 16> colours;
-    uint32_t a, b;
-    bool operator==(const Quad&) const = default;
-};
+using Quad = test_support::SpriteQuad;
 
 class SmokeModel {
 public:
