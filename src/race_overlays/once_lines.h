@@ -79,6 +79,8 @@ QEL_ONCE_LABEL(kSmokeInRegion, "sub_8212A868 Smoke::InRegion")
 QEL_ONCE_LABEL(kSmokeUpdate, "sub_8212AA78 Smoke::Update")
 QEL_ONCE_LABEL(kSmokeDestruct, "sub_8212B288 Smoke::~Smoke")
 QEL_ONCE_LABEL(kSmokeDeletingDestructor, "sub_8212B358 Smoke::~Smoke (deleting)")
+QEL_ONCE_LABEL(kEmitSmoke, "sub_82123240 CarOverlays::EmitSmoke")
+QEL_ONCE_LABEL(kSmokeEmit, "sub_8212A350 Smoke::Emit")
 
 // Every label above, for the tests that start from no line logged.
 inline constexpr ::guest::OnceLabel* kAll[] = {
@@ -98,6 +100,7 @@ inline constexpr ::guest::OnceLabel* kAll[] = {
     // The tyre smoke's.
     &kSmokeConstruct, &kSmokeEmitterConstruct, &kSmokeReset, &kSmokeEmitterReset, &kSmokeSetVelocity,
     &kSmokeSetRegion, &kSmokeSetFrame, &kSmokeInRegion, &kSmokeUpdate, &kSmokeDestruct, &kSmokeDeletingDestructor,
+    &kEmitSmoke, &kSmokeEmit,
 };
 
 }  // namespace race_overlays::once

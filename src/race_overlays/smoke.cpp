@@ -12,9 +12,14 @@
 #include "memory/crt_allocators.h"
 #include "memory/native_heap.h"
 #include "memory/override_support.h"
+#include "ppc_double_ops.h"
+#include "ppc_float_ops.h"
+#include "ppc_int_ops.h"
+#include "race_overlays/random_range.h"
 #include "race_overlays/guest_words.h"
 #include "race_overlays/once_lines.h"
 #include "race_overlays/views.h"
+#include "records/car_overlays_effect_steps.h"
 #include "records/particle_lists.h"
 #include "records/smoke.h"
 #include "vector_library/float_rules.h"
@@ -248,6 +253,127 @@ bool SmokeDeletingDestructor(uint8_t* base, uint32_t smoke, uint32_t flags) {
     if (release) memory::crt::OperatorDelete(smoke);
     guest::LogRunning(once::kSmokeDeletingDestructor);
     return true;
+}
+
+namespace {
+
+double K(const uint8_t* base, uint32_t word) { return static_cast<double>(Lf(base, word)); }
+
+// Smoke::Emit(smoke, f, flag, shown, count, speed), in the translation's
+// operations; returns what it leaves in f1.
+double EmitPuff(uint8_t* base, uint32_t smoke, uint32_t f, bool flag, uint32_t shown, double count, double speed) {
+    using namespace ppc_ops;
+    const uint32_t n = Word(base, smoke + sm::kCount);
+    if (n == 0 || n == 0xFFFFFFFFu) return count;
+    if (static_cast<int32_t>(Word(base, smoke + sm::kLive)) >= static_cast<int32_t>(n)) return count;
+    const uint32_t next = Word(base, smoke + sm::kNext);
+    const uint32_t e = Puff(smoke, next);
+    const uint32_t prev = Puff(smoke, next == 0 ? n - 1 : next - 1);
+    const auto draw = [&](double lo, double hi) { return static_cast<double>(RandomRange(base, lo, hi, 0)); };
+    Sf(base, e + em::kAmount, static_cast<float>(Frsp(count)));
+    SetWord(base, e + em::kShown, shown);
+    const uint32_t prm = Word(base, smoke + sm::kParams);
+    SetWord(base, e + em::kAlpha, Word(base, prm + sp::kAlpha));
+    SetWord(base, e + em::kStartAlpha, Word(base, prm + sp::kAlpha));
+    SetWord(base, e + em::kLife, Word(base, prm + sp::kLife));
+    double r = draw(K(base, sm::kZeroWord), K(base, sw::kBaseRandom));
+    const double size = Fmadds(K(base, f + sm::frame::kAxle), K(base, sw::kBaseFactor), r);
+    Sf(base, e + em::kSize, static_cast<float>(size));
+    Sf(base, e + em::kBaseSize, static_cast<float>(size));
+    r = draw(K(base, sm::kOneWord), K(base, sw::kGrowthRandom));
+    Sf(base, e + em::kGrowth, static_cast<float>(Fmadds(speed, K(base, sw::kGrowthFactor), r)));
+    Copy4(base, e + em::kEmitted, f + sm::frame::kPosition);
+    Copy4(base, e + em::kPrevious, smoke + sm::kLast);
+    SetWord(base, e + em::kRed, em::kColour);
+    SetWord(base, e + em::kGreen, em::kColour);
+    SetWord(base, e + em::kBlue, em::kColour);
+    SetWord(base, e + em::kAlphaWord, static_cast<uint32_t>(guest::TruncateToInt32(K(base, e + em::kAlpha))));
+    double d[3];
+    const uint32_t to = flag ? smoke + sm::kReference2 : e + em::kEmitted;
+    const uint32_t from = flag ? smoke + sm::kReference1 : e + em::kPrevious;
+    for (uint32_t k = 0; k < 3; ++k) d[k] = Fsubs(K(base, to + 4 * k), K(base, from + 4 * k));
+    r = draw(K(base, sm::kZeroWord), Frsp(Fmul(speed, K(base, sw::kSpreadFactor))));
+    const double w = Fadds(K(base, sw::kSpreadBase), r);
+    const double fraction = draw(K(base, sm::kZeroWord), K(base, sw::kFraction));
+    const double side1 = draw(Fneg(w), w);
+    const double side2 = draw(Fneg(w), w);
+    float v[4];
+    {
+        float lanes[4], adds[4];
+        for (uint32_t k = 0; k < 3; ++k) lanes[k] = static_cast<float>(Fmuls(fraction, d[k]));
+        lanes[3] = Lf(base, sm::kOneWord);
+        adds[0] = static_cast<float>(side2);
+        adds[1] = Lf(base, sm::kZeroWord);
+        adds[2] = static_cast<float>(side1);
+        adds[3] = Lf(base, sm::kOneWord);
+        vector_library::FlushZone zone;
+        for (uint32_t k = 0; k < 4; ++k) {
+            vector_library::Pin(lanes[k]), vector_library::Pin(adds[k]);
+            v[k] = AddF(lanes[k], adds[k]);
+            vector_library::Pin(v[k]);
+        }
+    }
+    auto particles = static_cast<int32_t>(guest::TruncateToInt32(Frsp(Fmul(speed, K(base, sw::kCountFactor)))));
+    if (particles < static_cast<int32_t>(em::kFewestParticles)) particles = static_cast<int32_t>(em::kFewestParticles);
+    else if (particles > static_cast<int32_t>(em::kMostParticles)) particles = static_cast<int32_t>(em::kMostParticles);
+    SetWord(base, e + em::kParticles, static_cast<uint32_t>(particles));
+    double m = Frsp(Fmul(speed, K(base, sw::kRadiusFactor)));
+    if (m > K(base, sm::kOneWord)) m = K(base, sm::kOneWord);
+    double last = side2;
+    for (int32_t k = 0; k < static_cast<int32_t>(Word(base, e + em::kParticles)); ++k) {
+        draw(K(base, sw::kAngleLow), K(base, sw::kAngleHigh));
+        last = draw(Fneg(m), m);
+        const uint32_t p = e + em::Particle(static_cast<uint32_t>(k));
+        for (uint32_t c = 0; c < 4; ++c) Sf(base, p + pt::kVelocity + 4 * c, v[c]);
+        const auto frame_word = static_cast<int32_t>(Rand(base));
+        SetWord(base, p + pt::kFrame, static_cast<uint32_t>(frame_word % 3));
+        SetWord(base, p + pt::kTurn, Rand(base) & 3u);
+        SetWord(base, p + pt::kVisible, 1);
+        const auto gap = static_cast<int32_t>(Word(base, e + em::kLife) - Word(base, prev + em::kLife));
+        if (gap < em::kContinuousGap) {
+            const double t = Fdivs(K(base, sm::kOneWord),
+                                   static_cast<double>(static_cast<float>(static_cast<int32_t>(Word(base, e + em::kParticles)))));
+            const double kf = static_cast<double>(static_cast<float>(k));
+            for (uint32_t c = 0; c < 12; c += 4) {
+                const double at = K(base, e + em::kEmitted + c);
+                Sf(base, p + c, static_cast<float>(Fadds(at, Fmuls(Fmuls(Fsubs(K(base, e + em::kPrevious + c), at), t), kf))));
+            }
+        } else {
+            Copy4(base, p + pt::kPosition, e + em::kEmitted);
+            if (k > 4) {
+                SetWord(base, e + em::kParticles, em::kDetachedParticles);
+                break;
+            }
+        }
+    }
+    // The guest's quotient (the count read afresh: a count of 0 leaves the
+    // value itself).
+    const uint32_t count_now = Word(base, smoke + sm::kCount);
+    const uint32_t after = Word(base, smoke + sm::kNext) + 1;
+    SetWord(base, smoke + sm::kNext, static_cast<uint32_t>(after - Mullw(Divw(after, count_now), count_now)));
+    SetWord(base, smoke + sm::kLive, Word(base, smoke + sm::kLive) + 1);
+    return last;
+}
+
+}  // namespace
+
+void EmitSmoke(uint8_t* base, uint32_t car_overlays, double amount, double speed, uint32_t frame, uint32_t wheel,
+               uint32_t shown, double* f1) {
+    namespace es = car_overlays::effect_steps;
+    *f1 = amount;
+    const uint32_t smoke = Word(base, car_overlays + es::Smoke(wheel));
+    const uint32_t accumulator = car_overlays + es::Accumulator(wheel);
+    const uint32_t n = Word(base, smoke + sm::kCount);
+    if (n == 0 || n == 0xFFFFFFFFu || c_runtime::MayShare(accumulator, 4, smoke + sm::kCount, 4)) return;
+    guest::LogRunning(once::kEmitSmoke);
+    if (amount == K(base, sm::kZeroWord)) return;
+    const double acc = ppc_ops::Fadds(K(base, accumulator), amount);
+    Sf(base, accumulator, static_cast<float>(acc));
+    if (acc < K(base, sm::kOneWord)) return;
+    guest::LogRunning(once::kSmokeEmit);
+    const double whole = ppc_ops::Frsp(static_cast<double>(guest::TruncateToLowWord(acc)));
+    *f1 = EmitPuff(base, smoke, frame, wheel > 3, shown, whole, speed);
+    Sf(base, accumulator, static_cast<float>(ppc_ops::Fsubs(K(base, accumulator), whole)));
 }
 
 }  // namespace race_overlays

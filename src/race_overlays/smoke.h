@@ -50,4 +50,15 @@ void SmokeDestruct(uint8_t* base, uint32_t smoke);
 // hand out; otherwise the destructor and, with bit 0, the block released.
 bool SmokeDeletingDestructor(uint8_t* base, uint32_t smoke, uint32_t flags);
 
+// sub_82123240 CarOverlays::EmitSmoke(car overlays, wheel, amount, speed,
+// frame, shown) with sub_8212A350 Smoke::Emit inside it: nothing for an
+// amount equal to ZERO (in double; a NaN is not) or for a smoke whose N is 0
+// or -1 or whose N word the wheel's accumulator overlaps; else the amount
+// into the accumulator, and once it reaches ONE one puff of its whole part
+// (toward zero, the low word unsigned; a NaN gives 0) and that part taken
+// off, also when the ring was full. `f1` receives what the translation
+// leaves in f1. Called in the scalar mode.
+void EmitSmoke(uint8_t* base, uint32_t car_overlays, double amount, double speed, uint32_t frame, uint32_t wheel,
+               uint32_t shown, double* f1);
+
 }  // namespace race_overlays

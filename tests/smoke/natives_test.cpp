@@ -3,11 +3,14 @@
 // emissions and ticks in both modes, a smoke at the top of the window), the
 // tick's declines running the translation, the setters against their
 // translations with SetFrame's declines, and the deleting destructor on
-// fresh heaps. Each from a context whose flush bits are set and whose
+// fresh heaps; CarOverlays::EmitSmoke with Smoke::Emit inside it over a
+// table of accumulators and a seeded run into full rings. Each from a
+// context whose flush bits are set and whose
 // argument registers carry garbage in their high words; every byte of
 // memory (the translated frames below r1 aside), r3 and the kept registers
 // compared.
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -248,6 +251,113 @@ TEST_P(Natives, TheNativeDeletingDestructorDeclinesForABlockNotOfTheHeap) {
     EXPECT_EQ(freed, std::vector<uint32_t>{kSmoke});
     EXPECT_EQ(W(kSmoke), 0x820085D8u);
 }
+
+// CarOverlays::EmitSmoke with Smoke::Emit inside it, natively against the
+// translations, on a car overlays block whose four smoke words and
+// accumulators the tests set.
+class EmitNatives : public Natives {
+protected:
+    static constexpr uint32_t kCar = 0x40380000u;
+    uint32_t Accumulator(uint32_t wheel) const { return kCar + 528 + 48 * wheel; }
+    void SetUpCar(uint32_t smoke) const {
+        for (uint32_t wheel = 0; wheel < 5; ++wheel) {
+            image_.Write<uint32_t>(kCar + 164 + 4 * wheel, smoke);
+            image_.Write<float>(Accumulator(wheel), 0.0f);
+        }
+    }
+    // Both forms from the same image; then the translation advances it.
+    void ExpectEmit(const std::string& name, uint32_t wheel, double amount, double speed, uint32_t shown = 1) {
+        SCOPED_TRACE(name);
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = kCar;
+        ctx.r4 = kFrame;
+        ctx.r5 = wheel;
+        ctx.r6 = shown;
+        ctx.f1 = amount;
+        ctx.f2 = speed;
+        Expect(test_support::RunTwoForms(
+            image_, ctx, [](PPCContext& c, uint8_t* base) { __imp__sub_82123240(c, base); },
+            [](PPCContext& c, uint8_t* base) {
+                double f1 = 0.0;
+                race_overlays::EmitSmoke(base, static_cast<uint32_t>(c.r3), c.f1, c.f2, static_cast<uint32_t>(c.r4),
+                                         static_cast<uint32_t>(c.r5), static_cast<uint32_t>(c.r6), &f1);
+                c.r3 = 0;
+                c.f1 = f1;
+            },
+            Frames(ctx)));
+        __imp__sub_82123240(ctx, image_.base());
+    }
+};
+
+struct AccumulatorCase {
+    const char* name;
+    float before;
+    double amount;
+};
+constexpr AccumulatorCase kAccumulatorCases[] = {
+    {"0.9 and 0.2", 0.9f, 0.2}, {"2.5", 0.0f, 2.5}, {"below one", 0.25f, 0.5},
+    {"ZERO", 0.5f, 0.0},        {"NaN", 0.0f, std::numeric_limits<double>::quiet_NaN()},
+    {"negative", 0.5f, -3.0},
+};
+
+TEST_P(EmitNatives, TheAccumulatorTable) {
+    for (const AccumulatorCase& c : kAccumulatorCases) {
+        Build();
+        SetUpCar(kSmoke);
+        image_.Write<float>(Accumulator(1), c.before);
+        ExpectEmit(c.name, 1, c.amount, 120.0);
+        ExpectEmit(std::string(c.name) + ", again", 1, c.amount, 120.0);
+    }
+    if (set_ == ConstantSet::kPlausible) {
+        Build();
+        SetUpCar(kSmoke);
+        image_.Write<float>(Accumulator(2), 2.0f);
+        ExpectEmit("2.5 keeps 0.5", 2, 0.5, 90.0);
+        EXPECT_EQ(F(Accumulator(2)), 0.5f);
+        EXPECT_EQ(F(kSmoke + sm::Puff(0) + em::kAmount), 2.0f);
+    }
+}
+
+TEST_P(EmitNatives, ASeededRunOfEmissionsIntoFullRings) {
+    for (const uint32_t smoke : {kSmoke, kTopSmoke}) {
+        Build(smoke);
+        SetUpCar(smoke);
+        image_.Write<float>(smoke + sm::kReference1 + 4, 3.0f);
+        std::mt19937 random(0x3A7u + smoke);
+        std::uniform_real_distribution<float> amount(0.0f, 1.6f), speed(0.0f, 400.0f);
+        for (uint32_t t = 0; t < 70; ++t) {
+            WriteFrame(0.5f * t, 0.25f, -0.75f * t, 0.5f + 0.01f * t);
+            const uint32_t wheel = t % 5;  // wheel 4 takes the reference points' displacement
+            ExpectEmit("emission " + std::to_string(t) + (smoke == kTopSmoke ? " at the top" : ""), wheel,
+                       amount(random), speed(random), t % 3 == 0 ? 0 : 1);
+            if (t % 6 == 5) Run(sub_8212AA78, smoke);
+        }
+        if (set_ == ConstantSet::kPlausible) {
+            EXPECT_EQ(W(smoke + sm::kLive), sm::kPuffCount);  // full: later emissions change nothing
+        }
+    }
+}
+
+TEST_P(EmitNatives, TheNativeWritesNothingForACountOfZeroOrAnOverlappingAccumulator) {
+    Build();
+    SetUpCar(kSmoke);
+    image_.Write<float>(Accumulator(0), 0.75f);
+    for (const uint32_t n : {0u, 0xFFFFFFFFu}) {
+        image_.Write<uint32_t>(kSmoke + sm::kCount, n);
+        const test_support::GuestImage before = image_.Clone();
+        double f1 = 0.0;
+        race_overlays::EmitSmoke(image_.base(), kCar, 0.5, 100.0, kFrame, 0, 1, &f1);
+        EXPECT_TRUE(test_support::ChangedAddresses(before, image_).empty()) << n;
+    }
+    // The smoke word pointing the count at the accumulator itself.
+    image_.Write<uint32_t>(kCar + 164, Accumulator(0) - sm::kCount);
+    const test_support::GuestImage before = image_.Clone();
+    double f1 = 0.0;
+    race_overlays::EmitSmoke(image_.base(), kCar, 0.5, 100.0, kFrame, 0, 1, &f1);
+    EXPECT_TRUE(test_support::ChangedAddresses(before, image_).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, EmitNatives, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
 
 INSTANTIATE_TEST_SUITE_P(Sets, Natives, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
 

@@ -255,7 +255,9 @@ TEST_P(Smoke, TwoPuffsAtLifeZeroLeaveOnePerTick) {
     for (uint32_t t = 1; t <= 6; ++t) {
         Update();
         ExpectSmoke("update " + std::to_string(t));
-        if (t <= 3) EXPECT_EQ(F(Puff(1) + em::kAlpha), 150.0f);  // F = 0: never fades
+        if (t <= 3) {
+            EXPECT_EQ(F(Puff(1) + em::kAlpha), 150.0f);  // F = 0: never fades
+        }
     }
     EXPECT_EQ(Live(), 0u);
 }
@@ -384,7 +386,9 @@ TEST_P(SmokeDraw, AFullRingDrawsExactlyFiveHundredQuads) {
     // past the ten makes the draw meet more than 500.
     for (uint32_t i = 0; i < sm::kPuffCount; ++i) PutBoth(Puff(i) + em::kParticles, 14);
     Draw(0, "the full draw");
-    if (set_ == ConstantSet::kPlausible) EXPECT_EQ(handed_[0].count, 500u);
+    if (set_ == ConstantSet::kPlausible) {
+        EXPECT_EQ(handed_[0].count, 500u);
+    }
 }
 
 TEST_P(SmokeDraw, HiddenPuffsHiddenParticlesAndThoseBehindTheCameraAreSkipped) {
@@ -415,7 +419,9 @@ TEST_P(SmokeDraw, AViewDirectionOfLengthZeroKeepsThePreviousAxes) {
     const uint32_t side = W(Puff(0) + em::kSide);
     WriteCamera(0, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, -60.0f});
     Draw(0, "the second draw");
-    if (set_ == ConstantSet::kPlausible) EXPECT_EQ(W(Puff(0) + em::kSide), side);  // a length equal to ZERO
+    if (set_ == ConstantSet::kPlausible) {
+        EXPECT_EQ(W(Puff(0) + em::kSide), side);  // a length equal to ZERO
+    }
     WriteCamera(0, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, -60.0f});
     Draw(0, "a vertical view direction");
 }
