@@ -81,6 +81,7 @@ QEL_ONCE_LABEL(kSmokeDestruct, "sub_8212B288 Smoke::~Smoke")
 QEL_ONCE_LABEL(kSmokeDeletingDestructor, "sub_8212B358 Smoke::~Smoke (deleting)")
 QEL_ONCE_LABEL(kEmitSmoke, "sub_82123240 CarOverlays::EmitSmoke")
 QEL_ONCE_LABEL(kSmokeEmit, "sub_8212A350 Smoke::Emit")
+QEL_ONCE_LABEL(kUpdateSmoke, "sub_82125B60 CarOverlays::UpdateSmoke")
 
 // Every label above, for the tests that start from no line logged.
 inline constexpr ::guest::OnceLabel* kAll[] = {
@@ -100,7 +101,7 @@ inline constexpr ::guest::OnceLabel* kAll[] = {
     // The tyre smoke's.
     &kSmokeConstruct, &kSmokeEmitterConstruct, &kSmokeReset, &kSmokeEmitterReset, &kSmokeSetVelocity,
     &kSmokeSetRegion, &kSmokeSetFrame, &kSmokeInRegion, &kSmokeUpdate, &kSmokeDestruct, &kSmokeDeletingDestructor,
-    &kEmitSmoke, &kSmokeEmit,
+    &kEmitSmoke, &kSmokeEmit, &kUpdateSmoke,
 };
 
 }  // namespace race_overlays::once

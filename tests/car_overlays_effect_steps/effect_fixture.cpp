@@ -197,7 +197,7 @@ void EffectStepsTest::RunTranslated(Step step, uint32_t object) {
     ctx.lr = 0x82F00100u;
     switch (step) {
         case Step::kTrails: sub_82124EE0(ctx, image_.base()); break;
-        case Step::kSmoke: sub_82125B60(ctx, image_.base()); break;
+        case Step::kSmoke: __imp__sub_82125B60(ctx, image_.base()); break;  // the translation: the native calls the natives
         case Step::kParticlesB: sub_821252D0(ctx, image_.base()); break;
         case Step::kParticlesC: sub_82125798(ctx, image_.base()); break;
     }
