@@ -21,6 +21,7 @@
 #include "memory/native_heap.h"
 #include "qel_pch.h"
 #include "race_overlays/flags.h"
+#include "race_overlays/once_lines.h"
 #include "race_overlays/override_table.h"
 #include "race_overlays/smoke.h"
 #include "records/smoke.h"
@@ -355,6 +356,24 @@ TEST_P(EmitNatives, TheNativeWritesNothingForACountOfZeroOrAnOverlappingAccumula
     double f1 = 0.0;
     race_overlays::EmitSmoke(image_.base(), kCar, 0.5, 100.0, kFrame, 0, 1, &f1);
     EXPECT_TRUE(test_support::ChangedAddresses(before, image_).empty());
+}
+
+// "sub_82123240 CarOverlays::EmitSmoke" on the first call, "sub_8212A350
+// Smoke::Emit" only on the first whose accumulator reaches ONE.
+TEST_P(EmitNatives, TheOnceLinesFollowTheAccumulator) {
+    if (set_ != ConstantSet::kPlausible) GTEST_SKIP() << "the accumulator's ONE is a meaning check";
+    Build();
+    SetUpCar(kSmoke);
+    EXPECT_STREQ(race_overlays::once::kEmitSmoke.label, "sub_82123240 CarOverlays::EmitSmoke");
+    EXPECT_STREQ(race_overlays::once::kSmokeEmit.label, "sub_8212A350 Smoke::Emit");
+    race_overlays::once::kEmitSmoke.flag = 0;
+    race_overlays::once::kSmokeEmit.flag = 0;
+    double f1 = 0.0;
+    race_overlays::EmitSmoke(image_.base(), kCar, 0.25, 100.0, kFrame, 0, 1, &f1);
+    EXPECT_NE(race_overlays::once::kEmitSmoke.flag.load(), 0u);
+    EXPECT_EQ(race_overlays::once::kSmokeEmit.flag.load(), 0u);
+    race_overlays::EmitSmoke(image_.base(), kCar, 0.875, 100.0, kFrame, 0, 1, &f1);
+    EXPECT_NE(race_overlays::once::kSmokeEmit.flag.load(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, EmitNatives, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);

@@ -16,6 +16,7 @@
 #include "guest/fp_mode.h"
 #include "qel_pch.h"
 #include "race_overlays/flags.h"
+#include "race_overlays/once_lines.h"
 #include "race_overlays/smoke_step.h"
 #include "records/smoke.h"
 #include "support/differential.h"
@@ -137,6 +138,19 @@ TEST_P(SmokeStep, TheStepDeclinesAndTheTranslationRuns) {
         EXPECT_TRUE(NativeDeclines());
         image_.Write<uint32_t>(c.at, was);
     }
+}
+
+TEST_P(SmokeStep, TheStepLogsItsLineOnItsFirstRun) {
+    EXPECT_STREQ(race_overlays::once::kUpdateSmoke.label, "sub_82125B60 CarOverlays::UpdateSmoke");
+    race_overlays::once::kUpdateSmoke.flag = 0;
+    image_.Write<uint32_t>(Smoke(0) + sm::kCount, 0);
+    EXPECT_TRUE(NativeDeclines());
+    EXPECT_EQ(race_overlays::once::kUpdateSmoke.flag.load(), 0u);  // a decline logs nothing
+    image_.Write<uint32_t>(Smoke(0) + sm::kCount, sm::kPuffCount);
+    race_overlays::SmokeStepEnd end{};
+    EXPECT_TRUE(race_overlays::UpdateSmoke(image_.base(), kObject, kFrame, &end));
+    EXPECT_NE(race_overlays::once::kUpdateSmoke.flag.load(), 0u);
+    EXPECT_EQ(end.r3, Smoke(3));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, SmokeStep, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
