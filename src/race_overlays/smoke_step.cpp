@@ -95,9 +95,7 @@ struct Step {
         }
         r3 = WheelOnSurface8(base, view, i) ? 1u : 0u;
         if (r3 != 0) {
-            const double amount = WheelAmount(es::params::kKind8Factor, amt);
-            const double val = Spread(es::params::kKind8Spread, amt);
-            Emit(i, amount);
+            const double val = WheelEmission(i, es::params::kKind8Factor, es::params::kKind8Spread, amt);
             const uint32_t dust = object + es::WheelWord(i, es::kDustCount);
             const auto count = static_cast<int32_t>(Word(base, dust));
             if (count < es::kMostDust) SetWord(base, dust, static_cast<uint32_t>(count + 1));
@@ -106,13 +104,18 @@ struct Step {
         }
         r3 = WheelOnSurface1Or2(base, view, i) ? 1u : 0u;
         if (r3 != 0) {
-            const double amount = WheelAmount(es::params::kKind12Factor, amt);
-            const double val = Spread(es::params::kKind12Spread, amt);
-            Emit(i, amount);
-            StoreSpread(val);
+            StoreSpread(WheelEmission(i, es::params::kKind12Factor, es::params::kKind12Spread, amt));
             return;
         }
         StoreSpread(K(base, es::words::kZero));
+    }
+    // A surface's emission from the wheel amount: the amount, then the
+    // frame-word draw, then the puff; returns the draw.
+    double WheelEmission(uint32_t i, uint32_t factor, uint32_t spread, double amt) {
+        const double amount = WheelAmount(factor, amt);
+        const double val = Spread(spread, amt);
+        Emit(i, amount);
+        return val;
     }
 
     void Dust(uint32_t i, double amt) {
