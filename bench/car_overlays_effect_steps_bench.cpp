@@ -114,7 +114,8 @@ World& TheWorld() {
     return world;
 }
 
-PPCFunc* const kTranslated[] = {&sub_82124EE0, &sub_82125B60, &sub_821252D0, &sub_82125798};
+// The smoke step is overridden: its translated body, as the others are reached.
+PPCFunc* const kTranslated[] = {&sub_82124EE0, &__imp__sub_82125B60, &sub_821252D0, &sub_82125798};
 constexpr const char* kNames[] = {"Trails", "Smoke", "ParticlesB", "ParticlesC"};
 
 void Translated(benchmark::State& state) {

@@ -3,21 +3,27 @@
 // translated, native and by the host model of the same arithmetic; and the
 // Draw of a smoke with 45 live puffs of 10 particles per pass (translated,
 // the list handed to a recording stand-in of WorldSprites::RecordListIfShown)
-// against the host model. The translations run through their bodies, so
-// that none pays for a switch. The native smoke step is not built: the
-// emissions run translated in every form.
+// against the host model; and the car overlays' whole smoke step for one car
+// with four real smokes on the overlay image, translated against native.
+// The translations run through their bodies, so that none pays for a
+// switch.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "qel_pch.h"
 #include "race_overlays/smoke.h"
+#include "race_overlays/smoke_step.h"
+#include "records/car_overlays.h"
+#include "records/car_overlays_effect_steps.h"
+#include "records/overlay_views.h"
 #include "records/overlay_sprites.h"
 #include "records/particle_lists.h"
 #include "records/smoke.h"
 #include "smoke_model.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/overlay_image.h"
 #include "support/title_constants.h"
 
 namespace {
@@ -160,8 +166,79 @@ void DrawModel(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// One car on the overlay image: its own view's vehicle with four spinning
+// wheels on surface kind 8, four real smokes.
+struct StepWorld {
+    test_support::GuestImage image =
+        test_support::overlay_image::MakeOverlayImage({test_support::physics::ConstantSet::kPlausible});
+    PPCContext ctx = test_support::MakeContext();
+    static constexpr uint32_t kObject = test_support::overlay_image::kOverlayObject;
+    static constexpr uint32_t kOwnView = 2;
+    static constexpr uint32_t kBlocks = 0x4A000000u;
+
+    void Call(PPCFunc* f, uint64_t r3, uint64_t r4 = 0, uint64_t r5 = 0) {
+        ctx.r3 = r3, ctx.r4 = r4, ctx.r5 = r5;
+        f(ctx, image.base());
+    }
+    StepWorld() {
+        namespace co = car_overlays;
+        namespace es = car_overlays::effect_steps;
+        namespace veh = overlay_views::vehicle;
+        image.Write<uint32_t>(kParams + sm::params::kLife, 44);
+        image.Write<float>(kParams + sm::params::kAlpha, 200.0f);
+        image.Write<uint32_t>(kParams + sm::params::kFade, 8);
+        image.Write<uint32_t>(kDescription, 1);
+        image.Write<uint32_t>(kDescription + 8, kParams);
+        image.Write<uint32_t>(sm::kClassTable + 4 * particle_lists::slots::kReset, sm::fn::kReset);
+        image.PlaceInLookupTable(sm::fn::kReset, &__imp__sub_8212A9E0);
+        image.Write<uint32_t>(kObject + co::kOwnView, kOwnView);
+        image.Write<uint32_t>(kObject + co::kParameters, co::kParameterBlock);
+        image.Write<uint32_t>(kObject + co::kCameraMode, 0);
+        const uint32_t v = test_support::overlay_image::Vehicle(kOwnView);
+        for (uint32_t i = 0; i < 4; ++i) {
+            const uint32_t s = kBlocks + 0x8000u * i;
+            Call(&__imp__sub_8212B2E8, s);
+            Call(&__imp__sub_821292C8, s, kDescription, sm::kPuffCount);
+            image.Write<uint32_t>(kObject + es::Smoke(i), s);
+            image.Write<uint8_t>(v + veh::kOnGround + veh::kWheelStride * i, 1);
+            image.Write<uint16_t>(v + veh::kContacts + veh::kContactSize * i + veh::kSurfaceKind, 8);
+            image.Write<float>(v + veh::kSpin + veh::kWheelStride * i, 30.0f);
+        }
+    }
+};
+
+StepWorld& TheStepWorld() {
+    static StepWorld world;
+    return world;
+}
+
+void SmokeStepTranslated(benchmark::State& state) {
+    StepWorld& w = TheStepWorld();
+    for (auto _ : state) {
+        w.ctx.r3 = StepWorld::kObject;
+        __imp__sub_82125B60(w.ctx, w.image.base());
+        for (uint32_t i = 0; i < 4; ++i) w.Call(&__imp__sub_8212AA78, StepWorld::kBlocks + 0x8000u * i);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+void SmokeStepNative(benchmark::State& state) {
+    StepWorld& w = TheStepWorld();
+    const uint32_t frame = static_cast<uint32_t>(w.ctx.r1) - 400;
+    for (auto _ : state) {
+        race_overlays::SmokeStepEnd end{};
+        benchmark::DoNotOptimize(race_overlays::UpdateSmoke(w.image.base(), StepWorld::kObject, frame, &end));
+        for (uint32_t i = 0; i < 4; ++i) {
+            uint32_t r3 = 0;
+            benchmark::DoNotOptimize(race_overlays::SmokeUpdate(w.image.base(), StepWorld::kBlocks + 0x8000u * i, &r3));
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 }  // namespace
 
+BENCHMARK(SmokeStepTranslated);
+BENCHMARK(SmokeStepNative);
 BENCHMARK(SmokeTickTranslated);
 BENCHMARK(SmokeTickNative);
 BENCHMARK(SmokeTickModel);
