@@ -251,6 +251,7 @@ PPC_FUNC_IMPL(__imp__sub_8212AA78) {
         PPC_STORE_U32(U32(ctx.r31) + sm::kLive, U32(ctx.r11));                // stw r11,32536(r31)
         ctx.r10 = PPC_LOAD_U32(U32(ctx.r31) + sm::kFirst);                    // lwz r10,32528(r31)
         ctx.r9 = PPC_LOAD_U32(U32(ctx.r31) + sm::kCount);                     // lwz r9,104(r31)
+        // qel-fix: a count of 0 takes the guest's quotient 0, where a host remainder is undefined.
         ctx.r10 = SignedRemainder(U32(ctx.r10 + 1), ctx.r9);                  // addi; divw; mullw; subf
         PPC_STORE_U32(U32(ctx.r31) + sm::kFirst, U32(ctx.r10));               // stw r10,32528(r31)
         if (U32(ctx.r11) == 0) return close();                                // cmpwi r11,0; beq

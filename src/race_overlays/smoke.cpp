@@ -346,8 +346,8 @@ double EmitPuff(uint8_t* base, uint32_t smoke, uint32_t f, bool flag, uint32_t s
             }
         }
     }
-    // The guest's quotient (the count read afresh: a count of 0 leaves the
-    // value itself).
+    // qel-fix: the guest's quotient (the count read afresh): a count of 0
+    // leaves the value itself, where a host remainder is undefined.
     const uint32_t count_now = Word(base, smoke + sm::kCount);
     const uint32_t after = Word(base, smoke + sm::kNext) + 1;
     SetWord(base, smoke + sm::kNext, static_cast<uint32_t>(after - Mullw(Divw(after, count_now), count_now)));
