@@ -32,9 +32,14 @@ QEL_TEST_STAND_IN(820D9DB0)
 QEL_TEST_STAND_IN(820DA988)
 // Trail::AddPoint and Trail::SetLastPosition, which the tyre-mark step calls
 // directly, and the particle lists' Emit and SetPosition, which the particle
-// steps call directly: counted by the bodies bound below.
+// steps call directly: counted by the bodies bound below. Smoke::Emit,
+// SetVelocity, SetRegion and SetFrame, built, likewise.
 QEL_TEST_STAND_IN(82129598)
 QEL_TEST_STAND_IN(821299D8)
+QEL_TEST_STAND_IN(8212A350)
+QEL_TEST_STAND_IN(8212A840)
+QEL_TEST_STAND_IN(8212A998)
+QEL_TEST_STAND_IN(8212B1B0)
 QEL_TEST_STAND_IN(8212B4A8)
 QEL_TEST_STAND_IN(8212BA70)
 QEL_TEST_STAND_IN(8212C1C0)
@@ -71,11 +76,9 @@ struct World {
     PPCContext ctx = test_support::MakeContext();
 
     World() {
-        for (const uint32_t op : {es::fn::kSmokeEmit, es::fn::kSmokeSetVelocity, es::fn::kSmokeSetRegion,
-                                  es::fn::kSmokeSetFrame})
-            image.PlaceInLookupTable(op, &CountOperation);
-        for (const uint32_t op : {es::fn::kTrailAddPoint, es::fn::kTrailSetLastPosition, es::fn::kParticlesBEmit,
-                                  es::fn::kParticlesBSetPosition, es::fn::kParticlesCEmit,
+        for (const uint32_t op : {es::fn::kTrailAddPoint, es::fn::kTrailSetLastPosition, es::fn::kSmokeEmit,
+                                  es::fn::kSmokeSetVelocity, es::fn::kSmokeSetRegion, es::fn::kSmokeSetFrame,
+                                  es::fn::kParticlesBEmit, es::fn::kParticlesBSetPosition, es::fn::kParticlesCEmit,
                                   es::fn::kParticlesCSetPosition})
             guest::BindBody(op, &CountOperation);
         guest::BindBody(ov::fn::kWheelSlip, &Slip);
@@ -119,7 +122,9 @@ World& TheWorld() {
     return world;
 }
 
-PPCFunc* const kTranslated[] = {&sub_82124EE0, &sub_82125B60, &__imp__sub_821252D0, &__imp__sub_82125798};
+// The steps are overridden: their translated bodies.
+PPCFunc* const kTranslated[] = {&__imp__sub_82124EE0, &__imp__sub_82125B60, &__imp__sub_821252D0,
+                                &__imp__sub_82125798};
 constexpr const char* kNames[] = {"Trails", "Smoke", "ParticlesB", "ParticlesC"};
 
 void Translated(benchmark::State& state) {

@@ -30,12 +30,13 @@ namespace sites = es::sites;
 
 using namespace ppc_ops;
 using car_overlays_effect_ops::AddLanes;
-using car_overlays_effect_ops::CallOperation;
 using title_word_loads::LoadK;
 
 namespace {
 
 static_assert(es::fn::kUpdateSmoke == co::tick::kUpdateSteps[1]);
+static_assert(es::fn::kSmokeSetFrame == 0x8212B1B0u && es::fn::kSmokeSetRegion == 0x8212A998u &&
+              es::fn::kSmokeSetVelocity == 0x8212A840u && es::fn::kSmokeEmit == 0x8212A350u);
 
 constexpr uint32_t kLastRegularEmitter = 3;  // Smoke::Emit's flag is set above it
 
@@ -260,12 +261,12 @@ PPC_FUNC_IMPL(__imp__sub_82125B60) {
 
         ctx.r4 = Frame(ctx, frames::kFrame);                                  // addi r4,r1,112
         ctx.r3 = smoke;                                                       // lwz r3,164+4i(r31)
-        CallOperation(ctx, base, es::fn::kSmokeSetFrame, sites::Smoke(i, sites::kSmokeFrame));  // bl Smoke::SetFrame
+        Call(ctx, base, &sub_8212B1B0, sites::Smoke(i, sites::kSmokeFrame));     // bl Smoke::SetFrame
         ctx.r6 = PPC_LOAD_U32(U32(ctx.r31) + co::kCameraMode);                // lwz r6,784(r31)
         ctx.r5 = Frame(ctx, frames::kRegionB);                                // addi r5,r1,96
         ctx.r4 = Frame(ctx, frames::kRegionA);                                // addi r4,r1,80
         ctx.r3 = smoke;                                                       // lwz r3,164+4i(r31)
-        CallOperation(ctx, base, es::fn::kSmokeSetRegion, sites::Smoke(i, sites::kSmokeRegionCall));  // bl Smoke::SetRegion
+        Call(ctx, base, &sub_8212A998, sites::Smoke(i, sites::kSmokeRegionCall));  // bl Smoke::SetRegion
 
         AskWheel(ctx, base, &sub_82126998, i, sites::Smoke(i, sites::kSmokeGround));  // bl OverlayView::WheelOnGround
         if (U32(ctx.r3) != 0) GroundSmoke(ctx, base, i);
@@ -273,7 +274,7 @@ PPC_FUNC_IMPL(__imp__sub_82125B60) {
 
         ctx.r4 = Frame(ctx, frames::kFramePosition);                          // addi r4,r1,176
         ctx.r3 = smoke;                                                       // lwz r3,164+4i(r31)
-        CallOperation(ctx, base, es::fn::kSmokeSetVelocity, sites::Smoke(i, sites::kSmokeVelocity));  // bl Smoke::SetVelocity
+        Call(ctx, base, &sub_8212A840, sites::Smoke(i, sites::kSmokeVelocity));  // bl Smoke::SetVelocity
     }
     guest_frames::Close(ctx, base, frames::kSmoke, frames::kSmokeSaved, frames::kSmokeSavedFloats);
 }
@@ -311,7 +312,7 @@ PPC_FUNC_IMPL(__imp__sub_82123240) {
             ctx.r5 = U32(ctx.r30);                                            // mr r5,r30
             ctx.r4 = U32(ctx.r29);                                            // mr r4,r29
             ctx.r3 = PPC_LOAD_U32(U32(ctx.r31) + es::Smoke(U32(ctx.r30)));    // lwz r3,164+4i(r31)
-            CallOperation(ctx, base, es::fn::kSmokeEmit, sites::kEmitSmokeEmit);  // bl Smoke::Emit
+            Call(ctx, base, &sub_8212A350, sites::kEmitSmokeEmit);               // bl Smoke::Emit
             ctx.f0 = Lfs(base, accumulator);                                  // lfs f0,528+48i(r31)
             ctx.f0 = Fsubs(ctx.f0, ctx.f30);                                  // fsubs f0,f0,f30
             Stfs(base, accumulator, ctx.f0);                                  // stfs f0,528+48i(r31)

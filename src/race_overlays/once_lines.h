@@ -86,6 +86,22 @@ QEL_ONCE_LABEL(kParticlesCUpdate, "sub_8212C2F0 ParticlesC::Update")
 QEL_ONCE_LABEL(kUpdateParticlesB, "sub_821252D0 CarOverlays::UpdateParticlesB")
 QEL_ONCE_LABEL(kUpdateParticlesC, "sub_82125798 CarOverlays::UpdateParticlesC")
 
+// The tyre smoke's natives.
+QEL_ONCE_LABEL(kSmokeConstruct, "sub_8212B2E8 Smoke::Smoke")
+QEL_ONCE_LABEL(kSmokeEmitterConstruct, "sub_8212B230 SmokeEmitter::SmokeEmitter")
+QEL_ONCE_LABEL(kSmokeReset, "sub_8212A9E0 Smoke::Reset")
+QEL_ONCE_LABEL(kSmokeEmitterReset, "sub_8212A218 SmokeEmitter::Reset")
+QEL_ONCE_LABEL(kSmokeSetVelocity, "sub_8212A840 Smoke::SetVelocity")
+QEL_ONCE_LABEL(kSmokeSetRegion, "sub_8212A998 Smoke::SetRegion")
+QEL_ONCE_LABEL(kSmokeSetFrame, "sub_8212B1B0 Smoke::SetFrame")
+QEL_ONCE_LABEL(kSmokeInRegion, "sub_8212A868 Smoke::InRegion")
+QEL_ONCE_LABEL(kSmokeUpdate, "sub_8212AA78 Smoke::Update")
+QEL_ONCE_LABEL(kSmokeDestruct, "sub_8212B288 Smoke::~Smoke")
+QEL_ONCE_LABEL(kSmokeDeletingDestructor, "sub_8212B358 Smoke::~Smoke (deleting)")
+QEL_ONCE_LABEL(kEmitSmoke, "sub_82123240 CarOverlays::EmitSmoke")
+QEL_ONCE_LABEL(kSmokeEmit, "sub_8212A350 Smoke::Emit")
+QEL_ONCE_LABEL(kUpdateSmoke, "sub_82125B60 CarOverlays::UpdateSmoke")
+
 // Every label above, for the tests that start from no line logged.
 inline constexpr ::guest::OnceLabel* kAll[] = {
     &kOverlayConstruct, &kViewportEntry, &kBindViewport, &kClearViews, &kView, &kViewDescClear,
@@ -104,6 +120,10 @@ inline constexpr ::guest::OnceLabel* kAll[] = {
     &kTrailConstruct, &kTrailReset, &kTrailUpdate, &kTrailAddPoint, &kTrailSetLastPosition, &kUpdateTrails,
     &kMarkerConstruct, &kMarkerReset, &kMarkerUpdate, &kMarkerSet, &kMarkerSetTextures, &kMarkerSetCameraPosition,
     &kParticlesBEmit, &kParticlesBUpdate, &kParticlesCUpdate, &kUpdateParticlesB, &kUpdateParticlesC,
+    // The tyre smoke's.
+    &kSmokeConstruct, &kSmokeEmitterConstruct, &kSmokeReset, &kSmokeEmitterReset, &kSmokeSetVelocity,
+    &kSmokeSetRegion, &kSmokeSetFrame, &kSmokeInRegion, &kSmokeUpdate, &kSmokeDestruct, &kSmokeDeletingDestructor,
+    &kEmitSmoke, &kSmokeEmit, &kUpdateSmoke,
 };
 
 }  // namespace race_overlays::once

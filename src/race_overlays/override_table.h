@@ -225,6 +225,8 @@ inline void Override(PPCContext& ctx, uint8_t* base) {
     X(821292E8, "Trail::Update", TrailUpdate, (1), Nothing, Clear)                                    \
     X(82129498, "Trail::Reset", TrailReset, (1), Nothing, Keep)                                       \
     X(8212A140, "Trail::Trail", TrailConstruct, (1), FirstArgument, Keep)                             \
+    X(8212A9E0, "Smoke::Reset", SmokeReset, (1), Nothing, Clear)                                      \
+    X(8212B2E8, "Smoke::Smoke", SmokeConstruct, (1), Nothing, Clear)                                  \
     X(8212B3D0, "Particle::Particle", ParticleConstruct, (1), Nothing, Clear)                         \
     X(8212B748, "ParticlesB::Update", ParticlesBUpdate, (1), Nothing, Clear)                          \
     X(8212BA98, "ParticlesB::Reset", ParticlesBReset, (1), Nothing, Clear)                            \

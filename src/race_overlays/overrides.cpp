@@ -15,6 +15,7 @@
 #include "race_overlays/particle_updates.h"
 #include "race_overlays/render_targets.h"
 #include "race_overlays/slot_table.h"
+#include "race_overlays/smoke.h"
 #include "race_overlays/sprite_reset.h"
 #include "race_overlays/trail.h"
 #include "race_overlays/views.h"

@@ -114,12 +114,11 @@ EffectStepsTest::EffectStepsTest() : set_(GetParam()), image_(oi::MakeOverlayIma
         }
         log_.push_back(call);
     };
-    for (const uint32_t callee : {es::fn::kSmokeSetFrame, es::fn::kSmokeSetRegion, es::fn::kSmokeSetVelocity})
-        fakes_.Bind(callee, [log, callee](PPCContext& ctx, uint8_t*) { log(callee, ctx); });
-    // The particle lists' and the trail's operations, built and called
-    // directly: their stand-ins' bodies.
+    // The trail's, the particle lists' and the smoke's operations, built and
+    // called directly: their stand-ins' bodies.
     for (const uint32_t callee : {es::fn::kParticlesBEmit, es::fn::kParticlesBSetPosition, es::fn::kParticlesCEmit,
-                                  es::fn::kParticlesCSetPosition, es::fn::kTrailSetLastPosition})
+                                  es::fn::kParticlesCSetPosition, es::fn::kTrailSetLastPosition,
+                                  es::fn::kSmokeSetFrame, es::fn::kSmokeSetRegion, es::fn::kSmokeSetVelocity})
         fakes_.BindBody(callee, [log, callee](PPCContext& ctx, uint8_t*) { log(callee, ctx); });
     fakes_.BindBody(es::fn::kTrailAddPoint, [this, log](PPCContext& ctx, uint8_t*) {
         log(es::fn::kTrailAddPoint, ctx);
@@ -127,7 +126,7 @@ EffectStepsTest::EffectStepsTest() : set_(GetParam()), image_(oi::MakeOverlayIma
         for (uint32_t k = 0; k < 4; ++k) p[k] = Word(static_cast<uint32_t>(ctx.r4) + 4 * k);
         ctx.r3 = answers_.add_point(static_cast<uint32_t>(ctx.r3), p);
     });
-    fakes_.Bind(es::fn::kSmokeEmit, [this, log](PPCContext& ctx, uint8_t* base) {
+    fakes_.BindBody(es::fn::kSmokeEmit, [this, log](PPCContext& ctx, uint8_t* base) {
         log(es::fn::kSmokeEmit, ctx);
         EffectStepsModel stepper(image_, answers_);
         for (uint32_t k = 0; k < answers_.rands_per_puff; ++k) stepper.Rand();
@@ -198,9 +197,9 @@ void EffectStepsTest::RunTranslated(Step step, uint32_t object) {
     ctx.lr = 0x82F00100u;
     switch (step) {
         case Step::kTrails: sub_82124EE0(ctx, image_.base()); break;
-        case Step::kSmoke: sub_82125B60(ctx, image_.base()); break;
-        // The particle steps' translated bodies (their natives are compared
-        // with them in the race overlays' natives suite).
+        // The smoke and particle steps' translated bodies (their natives are
+        // compared with them in their own suites).
+        case Step::kSmoke: __imp__sub_82125B60(ctx, image_.base()); break;
         case Step::kParticlesB: __imp__sub_821252D0(ctx, image_.base()); break;
         case Step::kParticlesC: __imp__sub_82125798(ctx, image_.base()); break;
     }

@@ -13,6 +13,13 @@ QEL_TEST_STAND_IN(82124630)
 QEL_TEST_STAND_IN(82129598)
 QEL_TEST_STAND_IN(821299D8)
 
+// Smoke::Emit, SetVelocity, SetRegion and SetFrame, which the smoke step's
+// tests record.
+QEL_TEST_STAND_IN(8212A350)
+QEL_TEST_STAND_IN(8212A840)
+QEL_TEST_STAND_IN(8212A998)
+QEL_TEST_STAND_IN(8212B1B0)
+
 // The particle lists' emissions and positions, which the particle steps
 // call.
 QEL_TEST_STAND_IN(8212B4A8)

@@ -700,6 +700,12 @@ std::vector<TitleWord> BuildTitleWords() {
         namespace w = ui_movie_words;
         word(w::kSeparator, 0x5F000000u, 0x7C3A2E00u);  // "_"; scrambled "|:."
     }
+    {
+        namespace w = smoke_words;
+        k(w::kGrowthFactor, 0.01f, 0.0103759765625f);
+        k(w::kFraction, 0.6f, 0.58203125f);
+        k(w::kSpreadFactor, 0.004f, 0.00433349609375f);
+    }
     return words;
 }
 

@@ -986,6 +986,21 @@ namespace ui_movie_words {
 inline constexpr uint32_t kSeparator = 0x82001DE8u;
 }  // namespace ui_movie_words
 
+// The tyre smoke's words (plausible values in the comments). The smoke also
+// reads K(0x82000A30), K(0x82000A34), K(0x82002A90) (the emitted amount's
+// reset value), K(0x82002C4C) and K(0x820021E8) (the base size's draw bound
+// and axle factor), K(0x820029D4) (the growth's draw bound), K(0x8200222C)
+// (the spread's constant part), K(0x820029EC) (the particle count per unit
+// of speed, 1/30), K(0x820086EC) (the radius bound per unit of speed),
+// K(0x820029C4) and K(0x82002240) (the angle draw's bounds), K(0x82001BE4)
+// (the quads' half width) and K(0x82002D14) (the cap factor of mode 2),
+// which earlier groups hold.
+namespace smoke_words {
+inline constexpr uint32_t kGrowthFactor = 0x820029E4u;  // 0.01: the growth per unit of speed
+inline constexpr uint32_t kFraction = 0x82002C48u;      // 0.6: the displacement's fraction's bound
+inline constexpr uint32_t kSpreadFactor = 0x820086F0u;  // 0.004: the spread per unit of speed
+}  // namespace smoke_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
