@@ -66,6 +66,14 @@ QEL_ONCE_LABEL(kParticlesBDeletingDestructor, "sub_8212C070 ParticlesB::~Particl
 QEL_ONCE_LABEL(kParticlesCConstruct, "sub_8212CAF8 ParticlesC::ParticlesC")
 QEL_ONCE_LABEL(kParticlesCReset, "sub_8212C0E8 ParticlesC::Reset")
 QEL_ONCE_LABEL(kSetTextures104, "sub_8212C0E0 Overlay::SetTextures104")
+// The sparks.
+QEL_ONCE_LABEL(kSetTextures108, "sub_8212D6D8 Overlay::SetTextures108")
+QEL_ONCE_LABEL(kSparksReset, "sub_8212D6E0 Sparks::Reset")
+QEL_ONCE_LABEL(kSparksEmit, "sub_8212D818 Sparks::Emit")
+QEL_ONCE_LABEL(kSparksUpdate, "sub_8212DDC8 Sparks::Update")
+QEL_ONCE_LABEL(kSparksSetPosition, "sub_8212DF90 Sparks::SetPosition")
+QEL_ONCE_LABEL(kSparksUpdateStreak, "sub_8212E660 Sparks::UpdateStreak")
+QEL_ONCE_LABEL(kSparksConstruct, "sub_8212E9A0 Sparks::Sparks")
 
 // Every label above, for the tests that start from no line logged.
 inline constexpr ::guest::OnceLabel* kAll[] = {
@@ -82,6 +90,8 @@ inline constexpr ::guest::OnceLabel* kAll[] = {
     &kLightSpriteShow, &kLightSpriteSetPosition,
     &kParticlesBConstruct, &kParticlesBReset, &kParticlesBDeletingDestructor, &kParticlesCConstruct,
     &kParticlesCReset, &kSetTextures104,
+    &kSetTextures108, &kSparksReset, &kSparksEmit, &kSparksUpdate, &kSparksSetPosition, &kSparksUpdateStreak,
+    &kSparksConstruct,
 };
 
 }  // namespace race_overlays::once

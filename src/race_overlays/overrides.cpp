@@ -13,6 +13,7 @@
 #include "race_overlays/particle_lists.h"
 #include "race_overlays/render_targets.h"
 #include "race_overlays/slot_table.h"
+#include "race_overlays/sparks.h"
 #include "race_overlays/sprite_reset.h"
 #include "race_overlays/views.h"
 

@@ -691,6 +691,14 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kPeakCap, 255.0f, 243.65625f);
         k(w::kMarkerLargest, 64.0f, 61.53125f);
     }
+    {
+        namespace w = spark_words;
+        k(w::kSquareFall, -0.05f, -0.0537109375f);
+        k(w::kLooseFall, -0.08f, -0.0771484375f);
+        k(w::kBoundBelow, -0.1f, -0.0966796875f);
+        k(w::kSpreadPerSpeed, 0.002f, 0.00213623046875f);
+        k(w::kSpreadHigh, 0.4f, 0.3857421875f);
+    }
     return words;
 }
 
