@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "guest/fp_mode.h"
+#include "memory/crt_allocators.h"
+#include "memory/native_heap.h"
 #include "qel_pch.h"
 #include "race_overlays/flags.h"
 #include "race_overlays/override_table.h"
@@ -22,6 +24,7 @@
 #include "records/sparks.h"
 #include "sparks_fixture.h"
 #include "support/differential.h"
+#include "support/fresh_heap.h"
 #include "support/scoped_switch.h"
 
 namespace sparks_test {
@@ -197,6 +200,22 @@ TEST_P(SparksNatives, TheNativesDeclineOutsideTheDataModel) {
     EXPECT_FALSE(race_overlays::SparksUpdate(image_.base(), kTopSparks));
     Same("Sparks::Update past the window's end", sub_8212DDC8, Context(kTopSparks));
     EXPECT_TRUE(race_overlays::SparksUpdate(image_.base(), kSparks));
+}
+
+// The deleting destructor (translated only): the class table, then the
+// Overlay base table, r3 the sparks; the block freed only with bit 0.
+TEST_P(SparksNatives, TheDeletingDestructor) {
+    test_support::FreshHeap heap(image_);
+    for (const uint32_t flags : {0xFFFFFFFEu, 1u}) {
+        const uint32_t block = *memory::crt::Malloc(image_.base(), sp::kSize);
+        Build(block);
+        PPCContext ctx = Context(block);
+        ctx.r4 = flags;
+        sub_8212EA40(ctx, image_.base());
+        EXPECT_EQ(static_cast<uint32_t>(ctx.r3), block);
+        EXPECT_EQ(W(block), sp::fn::kOverlayBaseTable);
+        EXPECT_EQ(memory::IsHeapBlock(block), (flags & 1) == 0) << std::hex << flags;
+    }
 }
 
 TEST_P(SparksNatives, TheRowsAndTheirFlushRule) {

@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "qel_pch.h"
+#include "race_overlays/car_overlays_lines.h"
 #include "race_overlays/flags.h"
 #include "records/sparks.h"
 #include "sparks_fixture.h"
+#include "support/log_file_capture.h"
 #include "support/scoped_switch.h"
 
 namespace sparks_test {
@@ -255,11 +257,17 @@ TEST_P(SparksRing, NoEntryPastTheRecordsTwoHundred) {
     PutW(kSparks + sp::kNext, 200);
     PutW(kSparks + sp::kLive, 3);
     InBothForms([&](const char* form) {
+        race_overlays::ResetCarOverlaysLinesForTesting();
+        test_support::LogFileCapture log("qel_sparks_past_ring", "error");
         const test_support::GuestImage before = image_.Clone();
         const PPCContext ctx = Emit(kSparks, kOrigin, 1.0, Position());
         EXPECT_EQ(static_cast<uint32_t>(ctx.r3), 0u) << form;
         for (uint32_t k = 0; k < sp::kSize; k += 4) ASSERT_EQ(W(kSparks + k), before.Read<uint32_t>(kSparks + k)) << form;
         EXPECT_EQ(State(), before.Read<uint32_t>(0x82638188u)) << form;
+        EXPECT_NE(log.Text().find("Sparks::Emit: sparks 0x40200000 would fill entry 200 of a ring of 201, past the 200 "
+                                  "the record holds; no spark is emitted"),
+                  std::string::npos)
+            << form << ":\n" << log.Text();
     });
 }
 

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 
+#include "c_runtime/trig_functions.h"
 #include "records/sparks.h"
 #include "support/processor_floats.h"
 #include "support/title_random.h"
@@ -131,6 +132,101 @@ DrawnLists SparksModel::Draw(uint32_t s, uint32_t pass) const {
         out.streak.push_back(q);
     }
     return out;
+}
+
+uint32_t SparksModel::Emit(uint32_t s, uint32_t origin, double strength, const V4& p, float* x_velocity) const {
+    namespace r = test_support::title_random;
+    const uint32_t cap = W(s + sp::kCapacity);
+    if (cap == 0 || cap == 0xFFFFFFFFu) return 0;
+    if (static_cast<int32_t>(W(s + sp::kLive)) >= static_cast<int32_t>(cap)) return 0;
+    const uint32_t next = W(s + sp::kNext);
+    if (next >= sp::kEntryCount) return 0;
+    const uint32_t e = s + sp::Entry(next), prm = W(s + sp::kParams);
+    const float zero = F(sp::kZeroWord), one = F(sp::kOneWord), k = F(sp::kSizeRatio);
+    PutF(e + se::kSize, r::RandomRange(image_, Mul(F(prm + 4), k), F(prm + 4)));
+    PutW(e + se::kFade, W(prm + 8));
+    PutW(e + se::kLiveFlag, 1);
+    PutW(e + se::kWord132, 0);
+    PutW(e + se::kLife, W(prm + 0));
+    PutF(e + se::kTether, r::RandomRange(image_, F(sp::kTetherLow), F(sp::kTetherHigh)));
+    uint32_t kind = r::Rand(image_) % 5 == 0 ? 0u : 1u;
+    if (strength > static_cast<double>(zero)) kind = 2;
+    PutW(e + se::kKind, kind);
+    const uint32_t t = r::Rand(image_) % 5;
+    const uint32_t red = t == 0 ? 200 : 255, green = (t == 2 || t == 4) ? 255 : 200, blue = green;
+    PutW(e + se::kRed, red);
+    PutW(e + se::kGreen, green);
+    PutW(e + se::kBlue, blue);
+    const float fade = F(e + se::kFade);
+    PutW(e + se::kAlphaWord, std::isnan(fade) ? 0x80000000u
+                             : fade >= 2147483647.0f ? 0x7FFFFFFFu
+                             : fade < -2147483648.0f ? 0x80000000u
+                                                     : static_cast<uint32_t>(static_cast<int32_t>(fade)));
+    const uint32_t last = s + sp::kLast;
+    const auto copy = [&](uint32_t to) {
+        for (uint32_t c = 0; c < 16; c += 4) PutW(to + c, W(origin + c));
+    };
+    if (kind == 0) {
+        const float dx = r::RandomRange(image_, zero, Sub(F(last), p[0]));
+        const float dy = r::RandomRange(image_, F(sp::kSquareLow), F(sp::kSquareHigh));
+        const float dz = r::RandomRange(image_, zero, Sub(F(last + 8), p[2]));
+        copy(e + se::kOrigin);
+        PutF(e + se::kPosition + 0, Add(F(origin + 0), dx));
+        PutF(e + se::kPosition + 4, Add(F(origin + 4), dy));
+        PutF(e + se::kPosition + 8, Add(F(origin + 8), dz));
+    } else {
+        copy(e + se::kOrigin);
+        copy(e + se::kPosition);
+    }
+    if (kind == 2) {
+        const float radius = r::RandomRange(image_, one, F(sp::kTetherLow));
+        const V4 d{Sub(F(last), p[0]), Sub(F(last + 4), p[1]), Sub(F(last + 8), p[2]), one};
+        const float length = LengthOf(d);
+        if (!(length == zero)) {
+            const float f = Div(F(sp::kPush), length);
+            for (uint32_t c = 0; c < 4; ++c) {
+                const uint32_t at = e + se::kPosition + 4 * c;
+                PutF(at, Add(F(at), Mul(d[c], c == 3 ? zero : f)));
+            }
+        }
+        const float a = r::RandomRange(image_, F(sp::kAngleLow), F(sp::kAngleHigh));
+        const float m = r::RandomRange(image_, -radius, radius);
+        const float trig[3] = {static_cast<float>(c_runtime::Cos(a)), static_cast<float>(c_runtime::Cos(a)),
+                               static_cast<float>(c_runtime::Sin(a))};
+        for (uint32_t c = 0; c < 3; ++c) {
+            const uint32_t at = e + se::kPosition + 4 * c;
+            PutF(at, Add(F(at), Mul(Mul(trig[c], m), k)));
+        }
+    }
+    for (uint32_t c = 0; c < 12; c += 4)
+        PutF(e + se::kOffset + c, Sub(F(e + se::kPosition + c), F(e + se::kOrigin + c)));
+    const float above = F(sp::kBoundAbove), below = F(sp::kBoundBelow);
+    const float xb = Sub(p[0], F(origin)) < zero ? below : above;
+    const float zb = Sub(p[2], F(origin + 8)) < zero ? below : above;
+    float vx, vy, vz;
+    if (kind == 1) {
+        vz = r::RandomRange(image_, zero, zb);
+        vy = r::RandomRange(image_, below, above);
+        vx = *x_velocity = r::RandomRange(image_, zero, xb);
+        if (r::Rand(image_) % 20 == 0) {
+            vx = Add(vx, xb);
+            vy = Add(vy, above);
+            vz = Add(vz, zb);
+        }
+    } else {
+        float yb = above;
+        if (F(e + se::kPosition + 4) < F(origin + 4)) yb = F(kind == 0 ? sp::kSquareFall : sp::kLooseFall);
+        vz = r::RandomRange(image_, zero, zb);
+        vy = r::RandomRange(image_, zero, yb);
+        vx = *x_velocity = r::RandomRange(image_, zero, xb);
+    }
+    PutF(e + se::kVelocity + 0, vx);
+    PutF(e + se::kVelocity + 4, vy);
+    PutF(e + se::kVelocity + 8, vz);
+    PutW(e + se::kVelocity + 12, W(sp::kZeroWord));
+    PutW(s + sp::kNext, Remainder(next + 1, cap));
+    PutW(s + sp::kLive, W(s + sp::kLive) + 1);
+    return 1;
 }
 
 void SparksModel::Update(uint32_t s) const {

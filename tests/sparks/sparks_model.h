@@ -35,6 +35,11 @@ public:
     explicit SparksModel(const GuestImage& image) : image_(image) {}
 
     DrawnLists Draw(uint32_t sparks, uint32_t pass) const;
+    // The emission: 1 with *x_velocity the x velocity as drawn, 0 (nothing
+    // written, nothing drawn) for a capacity of 0 or 0xFFFFFFFF, a full ring
+    // or an entry past the record's 200.
+    uint32_t Emit(uint32_t sparks, uint32_t origin, double strength, const std::array<float, 4>& position,
+                  float* x_velocity) const;
     // The tick and the streak's update, drawing from the image's random
     // state as the title does.
     void Update(uint32_t sparks) const;

@@ -57,6 +57,38 @@ TEST_P(SparksTick, TickAndStreakAsTheModelRunsThem) {
     EXPECT_EQ(W(kSparks + sp::kLive), 0u);
 }
 
+// Emissions of every kind against the model: strengths at and above ZERO,
+// the position above and below the origin on each axis and no backward
+// motion, across the ring's end, each leaving the same words, random state,
+// r3 and f1.
+TEST_P(SparksTick, EmissionsAsTheModelFillsThem) {
+    test_support::ScopedSwitch form{FLAGS_native_race_overlays_storage_(), false};
+    Build();
+    PutW(kSparks + sp::kFirst, 185);
+    PutW(kSparks + sp::kNext, 185);
+    SyncModel();
+    model_image_.Write<uint32_t>(race_overlays::kRandState, State());
+    const double zero = K(sp::kZeroWord);
+    std::array<int, 3> kinds{};
+    for (int n = 0; n < 40; ++n) {
+        const std::array<float, 4> last{2.0f + 0.3f * n, 0.75f, -1.0f - 0.2f * n, 1.0f};
+        const std::array<float, 4> position =
+            n % 7 == 0 ? last : std::array<float, 4>{4.0f + (n % 3 - 1) * 1.5f, 1.0f + (n % 2 ? 0.5f : -0.5f),
+                                                     -6.0f + (n % 5 - 2) * 0.75f, 1.0f};
+        WriteVec(kSparks + sp::kLast, {last[0], last[1], last[2], last[3]});
+        for (uint32_t k = 0; k < 4; ++k) model_image_.Write<float>(kSparks + sp::kLast + 4 * k, last[k]);
+        const double strength = n % 3 == 0 ? zero : n % 3 == 1 ? zero + 0.5 : zero - 0.25;
+        const PPCContext ctx = Emit(kSparks, kOrigin, strength, {position[0], position[1], position[2], position[3]});
+        float x_velocity = 0;
+        const uint32_t result = model_.Emit(kSparks, kOrigin, strength, position, &x_velocity);
+        ASSERT_EQ(static_cast<uint32_t>(ctx.r3), result) << "emission " << n;
+        EXPECT_EQ(static_cast<float>(ctx.f1), x_velocity) << "emission " << n;
+        ExpectSameAsModel("the emission", n);
+        if (result == 1) ++kinds[W(kSparks + sp::Entry((185 + n) % sp::kEntryCount) + 128)];
+    }
+    for (uint32_t kind = 0; kind < 3; ++kind) EXPECT_GT(kinds[kind], 0) << "kind " << kind;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, SparksTick, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
 
 }  // namespace QEL_TEST_UNIT
