@@ -13,6 +13,8 @@ namespace {
 std::atomic<uint32_t> g_candidates_full{0};
 // A missing child is met at every tick and recording pass.
 std::atomic<uint32_t> g_missing_children{0};
+// A ring past the record's 200 entries is met at every emission.
+std::atomic<uint32_t> g_sparks_past_ring{0};
 
 bool AdmitMissingChild() {
     return base::AdmitReport(g_missing_children, [] {
@@ -49,9 +51,21 @@ void ReportMissingStepChild(uint32_t object, uint32_t child_word, uint32_t step)
               object, child_word, step);
 }
 
+void ReportSparksPastRing(uint32_t sparks, uint32_t index, uint32_t capacity) {
+    const bool logged = base::AdmitReport(g_sparks_past_ring, [] {
+        base::Log(base::LogLevel::kError, "Sparks: further emissions past the ring are not logged");
+    });
+    if (!logged) return;
+    base::Log(base::LogLevel::kError,
+              "Sparks::Emit: sparks 0x{:08X} would fill entry {} of a ring of {}, past the 200 the record holds; "
+              "no spark is emitted",
+              sparks, index, capacity);
+}
+
 void ResetCarOverlaysLinesForTesting() {
     g_candidates_full.store(0, std::memory_order_relaxed);
     g_missing_children.store(0, std::memory_order_relaxed);
+    g_sparks_past_ring.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace race_overlays

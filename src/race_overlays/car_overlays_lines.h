@@ -21,6 +21,11 @@ void ReportMissingChild(uint32_t object, uint32_t child_word, uint32_t slot);
 // with the missing children above.
 void ReportMissingStepChild(uint32_t object, uint32_t child_word, uint32_t step);
 
+// "Sparks::Emit: sparks 0x<sparks> would fill entry <index> of a ring of
+// <capacity>, past the 200 the record holds; no spark is emitted",
+// rate-limited like the others.
+void ReportSparksPastRing(uint32_t sparks, uint32_t index, uint32_t capacity);
+
 // Lets the next reports be logged again (tests).
 void ResetCarOverlaysLinesForTesting();
 

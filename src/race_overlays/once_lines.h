@@ -102,6 +102,15 @@ QEL_ONCE_LABEL(kEmitSmoke, "sub_82123240 CarOverlays::EmitSmoke")
 QEL_ONCE_LABEL(kSmokeEmit, "sub_8212A350 Smoke::Emit")
 QEL_ONCE_LABEL(kUpdateSmoke, "sub_82125B60 CarOverlays::UpdateSmoke")
 
+// The sparks.
+QEL_ONCE_LABEL(kSetTextures108, "sub_8212D6D8 Overlay::SetTextures108")
+QEL_ONCE_LABEL(kSparksReset, "sub_8212D6E0 Sparks::Reset")
+QEL_ONCE_LABEL(kSparksEmit, "sub_8212D818 Sparks::Emit")
+QEL_ONCE_LABEL(kSparksUpdate, "sub_8212DDC8 Sparks::Update")
+QEL_ONCE_LABEL(kSparksSetPosition, "sub_8212DF90 Sparks::SetPosition")
+QEL_ONCE_LABEL(kSparksUpdateStreak, "sub_8212E660 Sparks::UpdateStreak")
+QEL_ONCE_LABEL(kSparksConstruct, "sub_8212E9A0 Sparks::Sparks")
+
 // Every label above, for the tests that start from no line logged.
 inline constexpr ::guest::OnceLabel* kAll[] = {
     &kOverlayConstruct, &kViewportEntry, &kBindViewport, &kClearViews, &kView, &kViewDescClear,
@@ -124,6 +133,8 @@ inline constexpr ::guest::OnceLabel* kAll[] = {
     &kSmokeConstruct, &kSmokeEmitterConstruct, &kSmokeReset, &kSmokeEmitterReset, &kSmokeSetVelocity,
     &kSmokeSetRegion, &kSmokeSetFrame, &kSmokeInRegion, &kSmokeUpdate, &kSmokeDestruct, &kSmokeDeletingDestructor,
     &kEmitSmoke, &kSmokeEmit, &kUpdateSmoke,
+    &kSetTextures108, &kSparksReset, &kSparksEmit, &kSparksUpdate, &kSparksSetPosition, &kSparksUpdateStreak,
+    &kSparksConstruct,
 };
 
 }  // namespace race_overlays::once

@@ -187,7 +187,8 @@ inline void Override(PPCContext& ctx, uint8_t* base) {
 // model sprites' construction, kind lookup, textures, reset and hidden
 // placement, the marker and model-sprite kinds, the style-2 sprite reset,
 // the particle lists' construction, resets and ticks with the particle's and
-// the texture setter's rows, the views, the accessors with an override, the overlays' render
+// the texture setter's rows, the sparks' (Sparks::Emit and UpdateStreak take
+// floats and vectors by value: sparks_overrides.cpp), the views, the accessors with an override, the overlays' render
 // targets, the race mode word, the racers' tests, the race overlays task's
 // slot table helpers and the title's rand, in guest-address order.
 #define RACE_OVERLAY_ROWS(X)                                                                           \
@@ -240,6 +241,11 @@ inline void Override(PPCContext& ctx, uint8_t* base) {
     X(8212CC38, "Marker::Reset", MarkerReset, (1), Nothing, Keep)                                     \
     X(8212CE18, "Marker::SetCameraPosition", MarkerSetCameraPosition, (1, 2), Nothing, Keep)          \
     X(8212D620, "Marker::Marker", MarkerConstruct, (1), FirstArgument, Keep)                          \
+    X(8212D6D8, "Overlay::SetTextures108", SetTextures108, (1, 2), Nothing, Keep)                     \
+    X(8212D6E0, "Sparks::Reset", SparksReset, (1), Nothing, Clear)                                    \
+    X(8212DDC8, "Sparks::Update", SparksUpdate, (1), Nothing, Clear)                                  \
+    X(8212DF90, "Sparks::SetPosition", SparksSetPosition, (1, 2), Nothing, Keep)                      \
+    X(8212E9A0, "Sparks::Sparks", SparksConstruct, (1), Nothing, Clear)                               \
     X(8215DE80, "RaceOverlays::Clear", RaceOverlaysClear, (1), Nothing, Clear)                        \
     X(8215E000, "RaceOverlays::ShareTextures", ShareTextures, (1), Unsigned, Keep)                    \
     X(8215E048, "RaceOverlays::SlotOf", SlotOf, (1), Unsigned, Keep)                                  \

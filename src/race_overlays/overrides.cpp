@@ -16,6 +16,7 @@
 #include "race_overlays/render_targets.h"
 #include "race_overlays/slot_table.h"
 #include "race_overlays/smoke.h"
+#include "race_overlays/sparks.h"
 #include "race_overlays/sprite_reset.h"
 #include "race_overlays/trail.h"
 #include "race_overlays/views.h"

@@ -9,3 +9,6 @@ QEL_TEST_STAND_IN(82126B50)  // RacerInCurrentStage
 QEL_TEST_STAND_IN(821268C0)  // OverlayView::SpeedKmh
 QEL_TEST_STAND_IN(8212CCE0)  // Marker::Set
 QEL_TEST_STAND_IN(8212CE18)  // Marker::SetCameraPosition
+QEL_TEST_STAND_IN(8212D818)  // Sparks::Emit
+QEL_TEST_STAND_IN(8212DF90)  // Sparks::SetPosition
+QEL_TEST_STAND_IN(8212E660)  // Sparks::UpdateStreak

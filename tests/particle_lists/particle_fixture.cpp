@@ -11,7 +11,6 @@ namespace {
 
 namespace pl = ::particle_lists;
 namespace pp = ::particle_lists::params;
-namespace wl = ::overlay_sprites::world_sprites::list;
 
 void PlaceSlot(const test_support::GuestImage& image, uint32_t table, uint32_t slot, uint32_t function,
                PPCFunc* callable) {
@@ -52,20 +51,7 @@ ParticleTest::ParticleTest() : set_(GetParam()), model_(model_image_) {
     WritePosition(10.0f, 2.0f, -30.0f);
     fakes_.BindBody(pl::fn::kSpriteListReset);
     fakes_.BindBody(pl::fn::kRecordListIfShown, [this](PPCContext& ctx, uint8_t*) {
-        const uint32_t list = static_cast<uint32_t>(ctx.r3);
-        Handed h{W(list + wl::kCount), W(list + wl::kTexture), W(list + wl::kBlend), {},
-                 static_cast<uint32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5)};
-        for (uint32_t n = 0; n < h.count && n < wl::kMostQuads; ++n) {
-            Quad q{};
-            for (uint32_t w = 0; w < 16; ++w) {
-                q.corners[w] = W(list + wl::Corner(n, 0) + 4 * w);
-                q.colours[w] = W(list + wl::Colour(n, 0) + 4 * w);
-            }
-            q.a = W(list + wl::Mirror(n));
-            q.b = W(list + wl::Cell(n));
-            h.quads.push_back(q);
-        }
-        handed_.push_back(h);
+        handed_.push_back(test_support::ReadHandedSpriteList(image_, ctx));
     });
     model_image_ = image_.Clone();
 }

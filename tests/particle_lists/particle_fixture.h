@@ -45,13 +45,8 @@ struct Params {
     uint32_t fade;
 };
 
-// What the list recorder was handed: the count, texture and mode words, the
-// quads in use, the pass record and the layer.
-struct Handed {
-    uint32_t count, texture, mode;
-    std::vector<Quad> quads;
-    uint32_t pass, layer;
-};
+// What the list recorder was handed.
+using Handed = test_support::HandedSpriteList;
 
 class ParticleTest : public testing::TestWithParam<ConstantSet> {
 protected:

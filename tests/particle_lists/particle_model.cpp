@@ -6,6 +6,7 @@
 #include "c_runtime/trig_functions.h"
 #include "records/overlay_sprites.h"
 #include "records/particle_lists.h"
+#include "support/processor_floats.h"
 #include "vector_library/float_rules.h"
 
 namespace particle_lists_test {
@@ -27,18 +28,11 @@ uint32_t SignedRemainder(uint32_t value, uint32_t count) {
 }
 uint32_t UnsignedRemainder(uint32_t value, uint32_t count) { return count == 0 ? value : value % count; }
 
-// The processor's rule for an invalid operation: its default NaN
-// 0x7FC00000 where the host would give 0xFFC00000; a NaN operand's NaN is
-// kept as the host keeps it (the first operand's, quieted).
-float Processor(float result, float a, float b) {
-    if (std::isnan(result) && !std::isnan(a) && !std::isnan(b)) return std::bit_cast<float>(0x7FC00000u);
-    return result;
-}
-float Add(float a, float b) { return Processor(a + b, a, b); }
-float Sub(float a, float b) { return Processor(a - b, a, b); }
-float Mul(float a, float b) { return Processor(a * b, a, b); }
-float Div(float a, float b) { return Processor(a / b, a, b); }
-float Neg(float a) { return std::bit_cast<float>(std::bit_cast<uint32_t>(a) ^ 0x80000000u); }
+using test_support::processor_floats::Add;
+using test_support::processor_floats::Div;
+using test_support::processor_floats::Mul;
+using test_support::processor_floats::Neg;
+using test_support::processor_floats::Sub;
 
 }  // namespace
 

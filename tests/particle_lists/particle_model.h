@@ -10,19 +10,14 @@
 
 #include "light_sprite_model.h"
 #include "support/guest_image.h"
+#include "support/sprite_list_words.h"
 
 namespace particle_lists_test {
 
 using test_support::GuestImage;
 
-// One quad of a sprite list: four corners (x, y, z, w words), the four
-// corners' colour words and the per-quad words A and B.
-struct Quad {
-    std::array<uint32_t, 16> corners;
-    std::array<uint32_t, 16> colours;
-    uint32_t a, b;
-    bool operator==(const Quad&) const = default;
-};
+// One quad of a sprite list, word by word.
+using Quad = test_support::SpriteListQuad;
 
 class ParticleModel {
 public:

@@ -29,6 +29,7 @@ constexpr uint32_t kOut = 0x40400000u;
 constexpr uint32_t kTrailOut = 0x40500000u;
 constexpr uint32_t kTrailOutSlots = 2;
 constexpr uint32_t kMarkerOut = 0x40480000u;
+constexpr uint32_t kSparks = 0x40420000u;  // a sparks record whose capacity word is 200
 
 // Registers each row is called with: r3 and r4 (r5, r6 for the binding).
 struct Registers {
@@ -77,6 +78,11 @@ Registers RegistersOf(uint32_t address) {
         case 0x8212CC38u:
         case 0x8212CE18u:
         case 0x8212D620u: return {kMarkerOut, kOut};
+        case 0x8212D6D8u: return {kOut, 1};      // Overlay::SetTextures108
+        case 0x8212D6E0u:
+        case 0x8212E9A0u: return {kOut};         // the sparks' reset and constructor, capacity 0
+        case 0x8212DF90u: return {kSparks, kOut};
+        case 0x8212DDC8u: return {kSparks};      // Sparks::Update: capacity 200, nothing live
         default: return {oi::View(1)};  // the view accessors
     }
 }
@@ -84,6 +90,7 @@ Registers RegistersOf(uint32_t address) {
 // The row's override called with the registers RegistersOf gives it.
 void CallRow(const race_overlays::OverrideRow& row, const test_support::GuestImage& image) {
     const Registers r = RegistersOf(row.address);
+    image.Write<uint32_t>(kSparks + 104, 200);
     PPCContext ctx = test_support::MakeContext();
     ctx.r3 = r.r3;
     ctx.r4 = r.r4;

@@ -706,6 +706,13 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kFraction, 0.6f, 0.58203125f);
         k(w::kSpreadFactor, 0.004f, 0.00433349609375f);
     }
+    {
+        namespace w = spark_words;
+        k(w::kSquareFall, -0.05f, -0.0537109375f);
+        k(w::kLooseFall, -0.08f, -0.0771484375f);
+        k(w::kBoundBelow, -0.1f, -0.0966796875f);
+        k(w::kSpreadHigh, 0.4f, 0.3857421875f);
+    }
     return words;
 }
 

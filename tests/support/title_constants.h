@@ -1001,6 +1001,27 @@ inline constexpr uint32_t kFraction = 0x82002C48u;      // 0.6: the displacement
 inline constexpr uint32_t kSpreadFactor = 0x820086F0u;  // 0.004: the spread per unit of speed
 }  // namespace smoke_words
 
+// The sparks' words (plausible values in the comments). They also read
+// K(0x82000A30), K(0x82000A34), K(0x82001BE4) (0.5: the size ratio, the
+// scatter's and the draw's factor), K(0x820021E4) and K(0x820021E8) (0.5
+// and 2.5: the tether's bounds, 2.5 the scatter radius's), K(0x82006908)
+// and K(0x82002208) (-0.01 and 0.1: a square's start height), K(0x82002674)
+// (3: the push), K(0x820029C4) and K(0x82002240) (-pi and pi: the scatter
+// angle), K(0x82002204) (0.1: the velocity bound above), K(0x82001FBC)
+// (0.25: the least spread) and K(0x820035B0) (the streak's offsets' scale
+// in mode 1, one of scene_colour_words' floats), which earlier groups hold. The car overlays'
+// spark settings (0x82616E98) lie among the car models' bank id rows; the
+// suites hand settings of their own.
+namespace spark_words {
+inline constexpr uint32_t kSquareFall = 0x820087B0u;     // -0.05: a square's vertical bound below its origin
+inline constexpr uint32_t kLooseFall = 0x820087B4u;      // -0.08: a loose streak's vertical bound below its origin
+inline constexpr uint32_t kBoundBelow = 0x820087B8u;     // -0.1: the velocity bound of an axis below the origin
+// The streak's spread per km/h is the smoke's growth factor's word (one word,
+// written once, with the smoke's values).
+inline constexpr uint32_t kSpreadPerSpeed = smoke_words::kGrowthFactor;
+inline constexpr uint32_t kSpreadHigh = 0x82002C50u;     // 0.4: the streak's largest spread
+}  // namespace spark_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
