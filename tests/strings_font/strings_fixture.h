@@ -17,6 +17,7 @@
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/title_constants.h"
+#include "strings_model.h"
 
 namespace strings_font_test {
 
@@ -31,7 +32,6 @@ inline constexpr uint32_t kPage = test_support::kScratch + 0x400000;      // a d
 inline constexpr uint32_t kBytes = test_support::kScratch + 0x410000;     // byte strings
 inline constexpr uint32_t kArguments = test_support::kScratch + 0x420000; // argument lists
 inline constexpr uint32_t kPages = 0x60000000u;                           // the bump area of VirtualAlloc
-inline constexpr uint32_t kJisTable = 0x8206CE78u;
 inline constexpr uint16_t kCanary = 0xC0DE;
 
 class StringsTest : public testing::TestWithParam<ConstantSet> {
@@ -47,8 +47,6 @@ protected:
     void SetWord(uint32_t address, uint32_t value) const { image_.Write<uint32_t>(address, value); }
     void WriteUnits(uint32_t address, const std::u16string& text) const;  // with its 0 unit
     std::u16string ReadUnits(uint32_t address, uint32_t most = sf::page::kUnits + 8) const;
-    // A bank's bytes: the little-endian count and offsets, then the strings.
-    static std::vector<uint8_t> BankBytes(const std::vector<std::u16string>& strings);
     // Bank b of the strings object at kStrings held and loaded with these strings.
     void PlaceBank(uint32_t b, const std::vector<std::u16string>& strings) const;
     // An argument list of 8-byte slots at `at`.
@@ -64,24 +62,5 @@ protected:
 
 std::string SetName(const testing::TestParamInfo<ConstantSet>& info);
 
-// The host model, written from the title's rules over the same title words.
-namespace model {
-
-// The formats as the title's wide printf reads them: %d, %X, %0nd, %n.mf,
-// %+.mf, %s and %%, each with its width, flags and precision.
-std::u16string Printf(const std::u16string& format, int64_t integer, double floating,
-                      const std::u16string& text);
-std::u16string Grouped(const test_support::GuestImage& image, int32_t value, std::u16string destination);
-// The string of an id: the banks' strings as the test placed them.
-struct Banks {
-    std::vector<std::vector<std::u16string>> strings = std::vector<std::vector<std::u16string>>(17);
-};
-std::u16string Lookup(const test_support::GuestImage& image, const Banks& banks, uint32_t id);
-// FormatV (shift_jis) or Format over the list `slots`, from slot `first`.
-std::u16string Format(const test_support::GuestImage& image, const Banks& banks, uint32_t id,
-                      const std::vector<uint64_t>& slots, bool shift_jis, size_t first = 0, uint32_t depth = 0);
-std::u16string Widen(const test_support::GuestImage& image, uint32_t bytes);
-
-}  // namespace model
 
 }  // namespace strings_font_test
