@@ -411,6 +411,42 @@ TEST_P(FontMetrics, ClipGlyphAtEachEdge) {
     EXPECT_EQ(Float(kVertices), 30.0f);
 }
 
+// Font::Draw and Text::Draw: the style current, then one pass with the
+// first part, and a second with the second part when the style asks for it.
+TEST_P(FontMetrics, DrawRecordsOneOrTwoPasses) {
+    struct Pass {
+        uint32_t font, text, pass, part, style;
+    };
+    std::vector<Pass> passes;
+    fakes_.BindBody(sf::fn::kDrawPass, [&](PPCContext& ctx, uint8_t*) {
+        passes.push_back({static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5),
+                          Word(kFont + fo::kCurrentPart), Word(kFont + fo::kParams)});
+    });
+    Style s;
+    s.x = 33;
+    Write(s);
+    SetWord(kStyle + sy::kPart, 2);
+    SetWord(kStyle + sy::kSecondPart, 3);
+    SetWord(kStyle + sy::kSecondPass, 0);
+    Run(&sub_8210A400, kFont, kStyle, kText);
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0].font, kFont);
+    EXPECT_EQ(passes[0].text, kText);
+    EXPECT_EQ(passes[0].pass, 0u);
+    EXPECT_EQ(passes[0].part, kFontParts + 64);
+    EXPECT_EQ(passes[0].style, kStyle);
+    EXPECT_EQ(Float(kFont + fo::kOriginX), ModelLeft(s));
+    passes.clear();
+    SetWord(kStyle + sy::kSecondPass, 0x100);
+    Run(&sub_8210A758, 0xDEADBEEFu, kStyle, kText);
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[0].font, kFont);
+    EXPECT_EQ(passes[0].part, kFontParts + 64);
+    EXPECT_EQ(passes[1].pass, 1u);
+    EXPECT_EQ(passes[1].part, kFontParts + 96);
+    EXPECT_EQ(Word(kFont + fo::kCurrentPart), kFontParts + 96);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSets, FontMetrics, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                          SetName);
 

@@ -205,6 +205,8 @@ inline constexpr uint32_t kLineX = 0x82108FE0u;
 inline constexpr uint32_t kFontConstruct = 0x82109228u;
 inline constexpr uint32_t kFontCountGlyphs = 0x82108210u;
 inline constexpr uint32_t kFontCreate = 0x82109A00u;
+inline constexpr uint32_t kFontDraw = 0x8210A400u;
+inline constexpr uint32_t kDrawPass = 0x82109EF0u;
 inline constexpr uint32_t kFontLoad = 0x82109498u;
 inline constexpr uint32_t kFontDestroy = 0x82109A40u;
 // What they call.
@@ -252,6 +254,7 @@ inline constexpr uint32_t kTextIsLoaded = 96, kTextIsLoadedSaved = 0;
 inline constexpr uint32_t kWidenShiftJis = 128, kWidenShiftJisSaved = 4;
 inline constexpr uint32_t kFontLoad = 128, kFontLoadSaved = 5;
 inline constexpr uint32_t kFontCreate = 96, kFontCreateSaved = 0;
+inline constexpr uint32_t kFontDraw = 112, kFontDrawSaved = 3;
 inline constexpr uint32_t kConversion = 80;        // the font functions' conversion doubleword
 inline constexpr uint32_t kTextWidth = 144, kTextWidthSaved = 3, kTextWidthFloats = 2;
 inline constexpr uint32_t kLineX = 144, kLineXSaved = 3, kLineXFloats = 2;
@@ -304,6 +307,9 @@ inline constexpr uint32_t kTextWidthSetParams = fn::kTextWidth + 0x2C;
 inline constexpr uint32_t kLineXWidth = fn::kLineX + 0x24;
 inline constexpr uint32_t kLineXGlyphs = fn::kLineX + 0x110;
 inline constexpr uint32_t kClipGlyphOutCode = fn::kClipGlyph + 0xEC;
+inline constexpr uint32_t kDrawSetParams = fn::kFontDraw + 0x20;
+inline constexpr uint32_t kDrawFirstPass = fn::kFontDraw + 0x40;
+inline constexpr uint32_t kDrawSecondPass = fn::kFontDraw + 0x6C;
 inline constexpr uint32_t kFontCreateAlloc = fn::kFontCreate + 0x20;
 inline constexpr uint32_t kFontCreateConstruct = fn::kFontCreate + 0x2C;
 }  // namespace sites
@@ -326,6 +332,7 @@ static_assert(Inside(sites::kTextIsLoadedFont, Range{fn::kTextIsLoaded, fn::kTex
 static_assert(Inside(sites::kTextWidthSetParams, Range{fn::kTextWidth, fn::kClipGlyph}));
 static_assert(Inside(sites::kClipGlyphOutCode, Range{fn::kClipGlyph, fn::kLineX}));
 static_assert(Inside(sites::kLineXGlyphs, Range{fn::kLineX, fn::kFontConstruct}));
+static_assert(Inside(sites::kDrawSecondPass, Range{fn::kFontDraw, fn::kSwprintf}));
 static_assert(Inside(sites::kFontCreateConstruct, Range{fn::kFontCreate, fn::kFontDestroy}));
 static_assert(Inside(sites::kWidenConvert, Range{fn::kWidenShiftJis, fn::kTextWidth}));
 
