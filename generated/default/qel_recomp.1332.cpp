@@ -184,13 +184,14 @@ PPC_FUNC_IMPL(__imp__sub_8210A490) {
 // through the further group's format (0x82007E9C); the piece appended; a
 // negative value's whole destination then printed through the negative
 // format (0x82007E8C) and copied back. r3 the destination. r31 the
-// destination, r30 the value, r29 m; the scratch text at r1 + 96.
+// destination, r30 the value, r29 m, r28 m / 1000; the conversion
+// doubleword at r1 + 80, the scratch text at r1 + 96.
 PPC_FUNC_IMPL(__imp__sub_8210A680) {
     guest_frames::Open(ctx, base, frames::kFormatGrouped, frames::kFormatGroupedSaved);
     ctx.r31 = U32(ctx.r5);                                                    // mr r31,r5
     ctx.r30 = static_cast<uint64_t>(static_cast<int64_t>(S32(ctx.r4)));       // mr r30,r4
     ctx.r29 = S32(ctx.r30) < 0 ? U32(0u - U32(ctx.r30)) : U32(ctx.r30);       // srawi; xor; subf (|value|)
-    ctx.f0 = WordToSingleThrough(base, U32(ctx.r1) - 16, ctx.r29);            // extsw; std; lfd; fcfid; frsp
+    ctx.f0 = WordToSingleThrough(base, U32(ctx.r1) + frames::kGroupedConversion, ctx.r29);  // extsw; std; lfd; fcfid; frsp
     ctx.f13 = Lfs(base, dt::kGroupScale);                                     // lis r11,-32256; lfs f13,10712(r11)
     ctx.f0 = Fmuls(ctx.f0, ctx.f13);                                          // fmuls f0,f0,f13
     ctx.f12 = Lfs(base, dt::kOne);                                            // lis r11,-32256; lfs f12,2608(r11)

@@ -236,6 +236,7 @@ inline constexpr uint32_t kDestroy = 96, kDestroySaved = 0;
 inline constexpr uint32_t kRelease = 128, kReleaseSaved = 5;
 inline constexpr uint32_t kCopyPage = 0;           // a leaf
 inline constexpr uint32_t kFormatGrouped = 640, kFormatGroupedSaved = 4;
+inline constexpr uint32_t kGroupedConversion = 80; // the magnitude's conversion doubleword
 inline constexpr uint32_t kGroupedScratch = 96;    // the scratch text
 inline constexpr uint32_t kIsLoaded = 96, kIsLoadedSaved = 0;
 inline constexpr uint32_t kLookup = 96, kLookupSaved = 0;
