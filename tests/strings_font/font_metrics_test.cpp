@@ -260,7 +260,7 @@ TEST_P(FontMetrics, AdvanceKeepsSixteenBits) {
         WriteUnits(kText, u"Q");
         EXPECT_EQ(F1(&sub_82108458, kFont, kText), std::bit_cast<float>(Word(sf::data::kZero)) + Advance(1000, scale))
             << scale;
-        if (scale == 70.0005f) EXPECT_EQ(Advance(1000, scale), expected);
+        EXPECT_EQ(Advance(1000, scale), expected) << scale;
     }
 }
 
@@ -310,7 +310,9 @@ TEST_P(FontMetrics, LineYByVerticalAlignment) {
             }
             if (!done) expected = Single(std::fma(static_cast<double>(2.0f * step), s.scale_y, base));
             EXPECT_EQ(y, expected) << valign << " " << lines;
-            if (valign == 3 && n > 1) EXPECT_EQ(Float(kFont + fo::kLineSpacing), spacing);
+            if (valign == 3 && n > 1) {
+                EXPECT_EQ(Float(kFont + fo::kLineSpacing), spacing);
+            }
         }
 }
 
