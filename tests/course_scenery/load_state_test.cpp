@@ -249,7 +249,7 @@ TEST_P(IsLoaded, OnlyTheObjectRequestedLastIsWaitedFor) {
 // course area model has arrived.
 TEST_P(IsLoaded, TheRaceStartsLoadingUpdateWaitsForTheScenery) {
     constexpr uint32_t kUpdateLoading = 0x821514A0u;  // RaceStart::UpdateLoading(r3 module, r4 queue)
-    constexpr uint32_t kTextIsLoaded = 0x82211C90u;   // Text::IsLoaded, not built
+    constexpr uint32_t kTextIsLoaded = 0x82211C90u;   // Text::IsLoaded, a stand-in here
     constexpr uint32_t kModule = 0x4AEC0000u, kQueue = 0x4AEC8000u;
     constexpr uint32_t kLoadStates[] = {0x826C5B24u, 0x826C5B18u};  // both 2 when ready
     LoadScene l(GetParam(), 1, 0);

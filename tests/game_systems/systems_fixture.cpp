@@ -25,6 +25,9 @@ QEL_TEST_STAND_IN(8209B378)  // ResolveTargets::Create
 QEL_TEST_STAND_IN(8209BCB8)  // ResolveTargets::Destroy
 QEL_TEST_STAND_IN(8209CDE8)  // OverlayQuads::Init
 QEL_TEST_STAND_IN(8209D130)  // OverlayQuads::Update
+QEL_TEST_STAND_IN(8210ADD0)  // Text::Init
+QEL_TEST_STAND_IN(8210ADF8)  // Text::Load
+QEL_TEST_STAND_IN(8210AE38)  // Text::Shutdown
 QEL_TEST_STAND_IN(820A08A0)  // ShaderLibrary::LoadAll
 QEL_TEST_STAND_IN(8209BE88)  // LightBillboards::Init
 QEL_TEST_STAND_IN(8209BD18)  // LightBillboards::FlipRing

@@ -713,6 +713,30 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kBoundBelow, -0.1f, -0.0966796875f);
         k(w::kSpreadHigh, 0.4f, 0.3857421875f);
     }
+    {
+        namespace w = string_table_words;
+        for (uint32_t b = 0; b < w::kBanks; ++b)
+            word(w::kBankResources + 4 * b, w::Resource(b, false), w::Resource(b, true), false);
+        for (uint32_t b = 0; b <= w::kBanks; ++b)
+            word(w::kBankBounds + 4 * b, w::Bound(b, false), w::Bound(b, true), false);
+        word(w::kEmptyString, 0, 0x00004B1Du, false);  // a 0 unit; the scrambled unit after it shows a read past
+        for (uint32_t f = 0; f < 6; ++f)
+            for (uint32_t n = 0; n < w::kFormatWords[f]; ++n) {
+                auto pair = [&](const char16_t* text) {
+                    // Units 2n and 2n + 1, 0 past the text's end.
+                    uint32_t units[2] = {0, 0};
+                    bool ended = false;
+                    for (uint32_t u = 0; u < 2 * n + 2; ++u) {
+                        const uint32_t unit = ended ? 0u : static_cast<uint32_t>(text[u]);
+                        if (unit == 0) ended = true;
+                        if (u >= 2 * n) units[u - 2 * n] = unit;
+                    }
+                    return (units[0] << 16) | units[1];
+                };
+                word(w::kFormatAddresses[f] + 4 * n, pair(w::kPlausibleFormats[f]), pair(w::kScrambledFormats[f]),
+                     false);
+            }
+    }
     return words;
 }
 

@@ -1022,6 +1022,34 @@ inline constexpr uint32_t kSpreadPerSpeed = smoke_words::kGrowthFactor;
 inline constexpr uint32_t kSpreadHigh = 0x82002C50u;     // 0.4: the streak's largest spread
 }  // namespace spark_words
 
+// The string table's words: each bank's resource id and first string id,
+// the empty string and the six wide formats (16-bit texts, two units to a
+// word, outside the distinctness test). Plausible formats: the negative form
+// "-%s", the leading group "%d", a further group ",%03d", the templates
+// "%%%dd" (a width), "%%.%df" (decimals) and "%%0%dd" (zero-padded digits);
+// the scrambled set's differ in what they print. The grouping's scale is the
+// course's 0x820029D8, the one 0x82000A30; the centring factor 0x82001BE4.
+namespace string_table_words {
+inline constexpr uint32_t kBankResources = 0x82007DD0u;  // 17 u32: 23000 + b; scrambled 31000 + 7b
+inline constexpr uint32_t kBankBounds = 0x82007E18u;     // 18 u32: 64b; scrambled 61b + b*b mod 7
+inline constexpr uint32_t kEmptyString = 0x82007E60u;    // a 0 unit
+inline constexpr uint32_t kNegativeFormat = 0x82007E8Cu; // 2 words
+inline constexpr uint32_t kLeadingGroup = 0x82007E94u;   // 2 words
+inline constexpr uint32_t kFurtherGroup = 0x82007E9Cu;   // 3 words
+inline constexpr uint32_t kTemplateA = 0x82007EA8u;      // 3 words
+inline constexpr uint32_t kTemplateFloat = 0x82007EB4u;  // 4 words
+inline constexpr uint32_t kTemplateC = 0x82007EC4u;      // 4 words
+inline constexpr uint32_t kBanks = 17;
+// The formats of each set, as written.
+inline constexpr char16_t kPlausibleFormats[6][8] = {u"-%s", u"%d", u",%03d", u"%%%dd", u"%%.%df", u"%%0%dd"};
+inline constexpr char16_t kScrambledFormats[6][8] = {u"(%s", u"<%d", u".%03X", u"%%%dX", u"%%+.%df", u"%%0%dX"};
+inline constexpr uint32_t kFormatAddresses[6] = {kNegativeFormat, kLeadingGroup, kFurtherGroup,
+                                                 kTemplateA,      kTemplateFloat, kTemplateC};
+inline constexpr uint32_t kFormatWords[6] = {2, 2, 3, 3, 4, 4};
+constexpr uint32_t Bound(uint32_t b, bool scrambled) { return scrambled ? 61 * b + (b * b) % 7 : 64 * b; }
+constexpr uint32_t Resource(uint32_t b, bool scrambled) { return scrambled ? 31000 + 7 * b : 23000 + b; }
+}  // namespace string_table_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
