@@ -691,6 +691,13 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kPeakCap, 255.0f, 243.65625f);
         k(w::kMarkerLargest, 64.0f, 61.53125f);
     }
+    {
+        namespace w = ui_movie_words;
+        const uint32_t plausible[w::kColourEntries][3] = {{255, 255, 255}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+        for (uint32_t e = 0; e < w::kColourEntries; ++e)
+            for (uint32_t c = 0; c < 3; ++c)
+                word(w::kColourTable + 12 * e + 4 * c, plausible[e][c], 0x5C3A0107u + 0x10203u * (3 * e + c));
+    }
     return words;
 }
 

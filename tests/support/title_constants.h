@@ -967,6 +967,16 @@ inline constexpr uint32_t kPeakCap = 0x82000C44u;        // 255: the highest pea
 inline constexpr uint32_t kMarkerLargest = 0x82002C3Cu;  // 64: the screen-mode size's largest value
 }  // namespace trail_words
 
+// The UI movies' animation and node words. The lists' step is
+// K(0x820021E8) (course_words::kSlicePointD4, 2.5), the start value
+// K(0x82000A34) and a time query's answer for an animation on neither list
+// K(0x82001BE0) (course_words::kColourWeight, 1), which earlier groups hold.
+namespace ui_movie_words {
+// Four 12-byte entries of red, green, blue: white, red, green, blue.
+inline constexpr uint32_t kColourTable = 0x82008410u;
+inline constexpr uint32_t kColourEntries = 4;
+}  // namespace ui_movie_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

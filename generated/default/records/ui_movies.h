@@ -421,4 +421,99 @@ static_assert(Inside(sites::kDoneFreeRefused, Range{fn::kOnFileLoaded, fn::kLoad
 static_assert(Inside(sites::kLoadFileRequest, Range{fn::kLoadFile, fn::kLoad}));
 static_assert(Inside(sites::kSlotsGrowDelete, Range{fn::kSlotsGrow, fn::kInitAnimationLists}));
 
+
+// ---------------------------------------------------------------------------
+// The movie's animation lists and the node operations on its scenes.
+
+// An animation list (1,420 bytes; the play list at movie +0x90B4, the loop
+// list at +0x9640): 34 links of {i16 next, i16 slot} (links 0 to 31 own
+// entries 0 to 31; link 32 heads the free chain, link 33 the used chain),
+// the count, and the 40-byte entries. Link n lies at list + 4n; a next of -1
+// ends a chain; the used chain gives the list's order.
+namespace animation_list {
+inline constexpr uint32_t kNext = 0;   // i16
+inline constexpr uint32_t kSlot = 2;   // i16
+inline constexpr uint32_t kLinkBytes = 4;
+inline constexpr uint32_t kLinkShift = 2;
+inline constexpr uint32_t kLinks = 32;
+inline constexpr uint32_t kFreeHead = 128;  // link 32: {first free, -1}
+inline constexpr uint32_t kUsedHead = 132;  // link 33: {first used, -1}
+inline constexpr uint32_t kCount = 136;     // i16
+inline constexpr uint32_t kEntries = 140;
+inline constexpr uint32_t kBytes = 1420;
+inline constexpr int16_t kNone = -1;
+}  // namespace animation_list
+
+// An animation list's entry (40 bytes, ten words).
+namespace animation_entry {
+inline constexpr uint32_t kAnimation = 0;       // i32: the scene's animation number, -1 when named
+inline constexpr uint32_t kItem = 4;            // i32: -1 the top scene, else a node number; -1 when named
+inline constexpr uint32_t kNamed = 8;           // i32: the named animation's number, -1 for an item's
+inline constexpr uint32_t kScene = 12;          // the scene that owns the animation
+inline constexpr uint32_t kRecord = 16;         // the animation record
+inline constexpr uint32_t kTime = 20;           // f32
+inline constexpr uint32_t kWithNext = 24;
+inline constexpr uint32_t kBackwards = 28;
+inline constexpr uint32_t kLeaveWhenDone = 32;
+inline constexpr uint32_t kTimeHeld = 36;
+inline constexpr uint32_t kBytes = 40;
+inline constexpr uint32_t kWords = 10;
+inline constexpr uint32_t kShiftedBytes = 40;   // mulli rD,rS,40
+}  // namespace animation_entry
+
+static_assert(animation_list::kEntries + 32 * animation_entry::kBytes == animation_list::kBytes);
+static_assert(movie::kPlayList + animation_list::kBytes <= movie::kLoopList);
+static_assert(movie::kLoopList + animation_list::kBytes <= movie::kTextTable);
+
+// The words of a node a pose restore copies (the pose words +12 to +83, then
+// the kind's own), and the title's colour table.
+namespace pose {
+inline constexpr uint32_t kFirst = 12;
+inline constexpr uint32_t kWords = 18;           // +12 to +83
+inline constexpr uint32_t kPictureFirst = 100;
+inline constexpr uint32_t kPictureWords = 10;    // +100 to +139
+inline constexpr uint32_t kTextFirst = 116;
+inline constexpr uint32_t kTextWords = 6;        // +116 to +139
+inline constexpr uint32_t kVertexWords = 8;
+inline constexpr uint32_t kColourTable = 0x82008410u;  // 12-byte entries: red, green, blue
+inline constexpr uint32_t kColourBytes = 12;
+}  // namespace pose
+
+namespace fn {
+inline constexpr uint32_t kRemoveAt = 0x8211B080u;
+inline constexpr uint32_t kLinkFree = 0x8211B230u;
+inline constexpr uint32_t kGet = 0x8211B298u;
+inline constexpr uint32_t kInsert = 0x8211B4D0u;
+inline constexpr uint32_t kFindNode = 0x8211A578u;
+inline constexpr uint32_t kSetNodeColor = 0x8211A5B8u;
+inline constexpr uint32_t kSetNodePointerColor = 0x8211A630u;
+inline constexpr uint32_t kSetNodeTexture = 0x8211A708u;
+inline constexpr uint32_t kSetPictureTexture = 0x8211AAA8u;
+inline constexpr uint32_t kGetPictureTexture = 0x8211AB28u;
+inline constexpr uint32_t kSwapTexture = 0x8211AB90u;
+inline constexpr uint32_t kShowNode = 0x8211AC00u;
+inline constexpr uint32_t kHideNode = 0x8211AC48u;
+}  // namespace fn
+
+namespace frames {
+inline constexpr uint32_t kInsert = 112, kInsertSaved = 3;
+inline constexpr uint32_t kFindNodeCaller = 96, kFindNodeCallerSaved = 1;  // the setters around FindNode
+inline constexpr uint32_t kPictureSlot = 112, kPictureSlotSaved = 2;
+}  // namespace frames
+
+namespace sites {
+inline constexpr uint32_t kInsertLinkFree = fn::kInsert + 0x24;
+inline constexpr uint32_t kSetNodeColorFind = fn::kSetNodeColor + 0x20;
+inline constexpr uint32_t kSetNodeTextureFind = fn::kSetNodeTexture + 0x20;
+inline constexpr uint32_t kSetPictureTextureFind = fn::kSetPictureTexture + 0x28;
+inline constexpr uint32_t kGetPictureTextureFind = fn::kGetPictureTexture + 0x20;
+inline constexpr uint32_t kShowNodeFind = fn::kShowNode + 0x18;
+inline constexpr uint32_t kHideNodeFind = fn::kHideNode + 0x18;
+}  // namespace sites
+
+static_assert(Inside(sites::kInsertLinkFree, Range{fn::kInsert, fn::kReleaseBuffers}));
+static_assert(Inside(sites::kSetPictureTextureFind, Range{fn::kSetPictureTexture, fn::kGetPictureTexture}));
+static_assert(Inside(sites::kGetPictureTextureFind, Range{fn::kGetPictureTexture, fn::kSwapTexture}));
+static_assert(Inside(sites::kShowNodeFind, Range{fn::kShowNode, fn::kHideNode}));
+
 }  // namespace ui_movies
