@@ -17,6 +17,7 @@
 #include "qel_pch.h"
 #include "records/ui_movies.h"
 #include "ui_movie_node_checks.h"
+#include "ui_movie_node_steps.h"
 
 namespace um = ui_movies;
 namespace mv = ui_movies::movie;
@@ -28,19 +29,12 @@ namespace sites = ui_movies::sites;
 namespace checks = ui_movie_node_checks;
 
 using namespace ppc_ops;
+using ui_movie_node_steps::CheckedChild;
+using ui_movie_node_steps::CheckedItem;
 
 namespace {
 
 static_assert(Built(ps::kColourTable) == ps::kColourTable);
-
-// r11 := node number r10 of the scene at r11 (its reference [+108 + r10]).
-void ChildOf(PPCContext& ctx, uint8_t* base) {
-    ctx.r9 = PPC_LOAD_U32(U32(ctx.r11) + sc::kFirstNode);                     // lwz r9,108(r11)
-    ctx.r9 = U32(ctx.r9 + ctx.r10);                                           // add r9,r9,r10
-    ctx.r9 = Rlwinm(ctx.r9, um::entry::kShift, 0, 28);                        // rlwinm r9,r9,3,0,28
-    ctx.r9 = U32(ctx.r9 + ctx.r11);                                           // add r9,r9,r11
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r9) + sc::kTable);                         // lwz r11,128(r9)
-}
 
 // The three colour words of entry r5 of the title's table into the node at
 // r4: +56, +60, +64.
@@ -95,29 +89,13 @@ bool PictureSlotWord(PPCContext& ctx, uint8_t* base) {
 PPC_FUNC_IMPL(__imp__sub_8211A578) {
     ctx.r6 = U32(ctx.r3);                                                     // (the movie, for the report)
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r3) + mv::kScenes);                        // lwz r11,16(r3)
-    if (S32(ctx.r4) != -1) {                                                  // cmpwi cr6,r4,-1; beq cr6
-        // qel-fix: the item must be a sub-scene among the working scene's nodes.
-        if (!checks::NodeInScene(base, U32(ctx.r11), U32(ctx.r4))) {
-            checks::ReportMissingNode(base, U32(ctx.r6), S32(ctx.r4), S32(ctx.r5));
-            ctx.r3 = 0;
-            return;
-        }
-        ctx.r10 = U32(ctx.r4);                                                // mr r10,r4
-        ChildOf(ctx, base);
-        if (!checks::IsScene(base, U32(ctx.r11))) {
-            checks::ReportMissingNode(base, U32(ctx.r6), S32(ctx.r4), S32(ctx.r5));
-            ctx.r3 = 0;
-            return;
-        }
-    }
-    // qel-fix: the field must be a node of the chosen scene.
-    if (!checks::NodeInScene(base, U32(ctx.r11), U32(ctx.r5))) {
+    // qel-fix: the item must be a sub-scene among the working scene's nodes,
+    // the field a node of the chosen scene; else node 0 and one line.
+    if (!CheckedItem(ctx, base, U32(ctx.r4)) || !CheckedChild(ctx, base, U32(ctx.r5))) {
         checks::ReportMissingNode(base, U32(ctx.r6), S32(ctx.r4), S32(ctx.r5));
         ctx.r3 = 0;
         return;
     }
-    ctx.r10 = U32(ctx.r5);                                                    // mr r10,r5
-    ChildOf(ctx, base);
     ctx.r3 = U32(ctx.r11);                                                    // mr r3,r11
 }
 

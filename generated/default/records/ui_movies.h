@@ -516,4 +516,85 @@ static_assert(Inside(sites::kSetPictureTextureFind, Range{fn::kSetPictureTexture
 static_assert(Inside(sites::kGetPictureTextureFind, Range{fn::kGetPictureTexture, fn::kSwapTexture}));
 static_assert(Inside(sites::kShowNodeFind, Range{fn::kShowNode, fn::kHideNode}));
 
+// The title's words the lists read at each use: the start value of every
+// animation, a time query's answer for an animation on neither list, and
+// the playback step.
+inline constexpr uint32_t kStartValue = 0x82000A34u;
+inline constexpr uint32_t kNoTime = 0x82001BE0u;
+inline constexpr uint32_t kStep = 0x820021E8u;
+
+namespace fn {
+inline constexpr uint32_t kRestorePose = 0x82119B80u;
+inline constexpr uint32_t kRestoreOneNode = 0x82119EA8u;
+inline constexpr uint32_t kRestoreNode = 0x8211A130u;
+inline constexpr uint32_t kResetNode = 0x8211A1E0u;
+inline constexpr uint32_t kResetPose = 0x8211ABA8u;
+inline constexpr uint32_t kAnimationTime = 0x8211BA00u;
+inline constexpr uint32_t kNamedAnimationTime = 0x8211BB18u;
+inline constexpr uint32_t kIsNamedPlaying = 0x8211BC18u;
+inline constexpr uint32_t kPlay = 0x8211D978u;
+inline constexpr uint32_t kPlayNamed = 0x8211DAC8u;
+inline constexpr uint32_t kMoveAnimation = 0x8211DBE0u;
+inline constexpr uint32_t kMoveNamed = 0x8211DCE8u;
+inline constexpr uint32_t kLoop = 0x8211DDD8u;
+inline constexpr uint32_t kLoopNamed = 0x8211DDE0u;
+inline constexpr uint32_t kLoopLast = 0x8211DDE8u;
+inline constexpr uint32_t kUnloop = 0x8211DE28u;
+inline constexpr uint32_t kUnloopNamed = 0x8211DE30u;
+inline constexpr uint32_t kStop = 0x8211DE38u;
+inline constexpr uint32_t kStopNamed = 0x8211DF20u;
+inline constexpr uint32_t kStopAll = 0x8211DFF8u;
+inline constexpr uint32_t kApplyAnimation = 0x825A08E0u;  // not built yet
+}  // namespace fn
+
+namespace frames {
+inline constexpr uint32_t kRestorePose = 144, kRestorePoseSaved = 7;
+inline constexpr uint32_t kRestoreNode = 128, kRestoreNodeSaved = 4;
+inline constexpr uint32_t kResetNode = 144, kResetNodeSaved = 6;
+inline constexpr uint32_t kStart = 224, kStartSaved = 11;
+inline constexpr uint32_t kMove = 176, kMoveSaved = 5;
+inline constexpr uint32_t kStop = 176, kStopSaved = 5;
+inline constexpr uint32_t kStartEntry = 80;  // the 40-byte entry a start builds or a move carries
+}  // namespace frames
+
+namespace sites {
+inline constexpr uint32_t kRestorePoseGroup = fn::kRestorePose + 0x1C4;
+inline constexpr uint32_t kRestorePoseScene = fn::kRestorePose + 0x2E8;
+inline constexpr uint32_t kResetPoseWorking = fn::kResetPose + 0x28;
+inline constexpr uint32_t kResetPoseBackup = fn::kResetPose + 0x44;
+inline constexpr uint32_t kRestoreNodeWorking = fn::kRestoreNode + 0x78;
+inline constexpr uint32_t kRestoreNodeBackup = fn::kRestoreNode + 0x94;
+inline constexpr uint32_t kResetNodeWorking = fn::kResetNode + 0x150;
+inline constexpr uint32_t kResetNodeBackup = fn::kResetNode + 0x1A0;
+inline constexpr uint32_t kPlayInsert = fn::kPlay + 0x108;
+inline constexpr uint32_t kPlayNamedInsert = fn::kPlayNamed + 0xD4;
+inline constexpr uint32_t kMoveGet = fn::kMoveAnimation + 0xA8;
+inline constexpr uint32_t kMoveRemove = fn::kMoveAnimation + 0xB4;
+inline constexpr uint32_t kMoveInsert = fn::kMoveAnimation + 0xCC;
+inline constexpr uint32_t kMoveNamedGet = fn::kMoveNamed + 0x98;
+inline constexpr uint32_t kMoveNamedRemove = fn::kMoveNamed + 0xA4;
+inline constexpr uint32_t kMoveNamedInsert = fn::kMoveNamed + 0xBC;
+inline constexpr uint32_t kStopUnloop = fn::kStop + 0x28;
+inline constexpr uint32_t kStopApply = fn::kStop + 0xB0;
+inline constexpr uint32_t kStopRemove = fn::kStop + 0xC0;
+inline constexpr uint32_t kStopNamedUnloop = fn::kStopNamed + 0x24;
+inline constexpr uint32_t kStopNamedApply = fn::kStopNamed + 0x9C;
+inline constexpr uint32_t kStopNamedRemove = fn::kStopNamed + 0xAC;
+inline constexpr uint32_t kStopAllGet = fn::kStopAll + 0x4C;
+inline constexpr uint32_t kStopAllInsert = fn::kStopAll + 0x60;
+inline constexpr uint32_t kStopAllRemoveLoop = fn::kStopAll + 0x6C;
+inline constexpr uint32_t kStopAllApply = fn::kStopAll + 0xC0;
+inline constexpr uint32_t kStopAllRemovePlay = fn::kStopAll + 0xD0;
+}  // namespace sites
+
+static_assert(Inside(sites::kRestorePoseScene, Range{fn::kRestorePose, fn::kRestoreOneNode}));
+static_assert(Inside(sites::kRestoreNodeBackup, Range{fn::kRestoreNode, fn::kResetNode}));
+static_assert(Inside(sites::kResetPoseBackup, Range{fn::kResetPose, fn::kShowNode}));
+static_assert(Inside(sites::kPlayInsert, Range{fn::kPlay, fn::kPlayNamed}));
+static_assert(Inside(sites::kPlayNamedInsert, Range{fn::kPlayNamed, fn::kMoveAnimation}));
+static_assert(Inside(sites::kMoveInsert, Range{fn::kMoveAnimation, fn::kMoveNamed}));
+static_assert(Inside(sites::kMoveNamedInsert, Range{fn::kMoveNamed, fn::kLoop}));
+static_assert(Inside(sites::kStopRemove, Range{fn::kStop, fn::kStopNamed}));
+static_assert(Inside(sites::kStopNamedRemove, Range{fn::kStopNamed, fn::kStopAll}));
+
 }  // namespace ui_movies
