@@ -597,4 +597,91 @@ static_assert(Inside(sites::kMoveNamedInsert, Range{fn::kMoveNamed, fn::kLoop}))
 static_assert(Inside(sites::kStopRemove, Range{fn::kStop, fn::kStopNamed}));
 static_assert(Inside(sites::kStopNamedRemove, Range{fn::kStopNamed, fn::kStopAll}));
 
+// The track property table the library builds on its first property
+// look-up (UiMovie::PropertyEntry), in guest memory where frame pacing
+// reads it: 64 rows of {u32 field offset, u32 kind (0 f32, 1 i32, 2 u32),
+// u8 set (1 replaces, 0 adds), u8 vertex (the offset inside a primitive's
+// vertex record)}, rows 48 to 63 zero; the built byte, and the guard word
+// of its static initialisation (bit 0) with the empty exit routine it
+// registers.
+namespace property {
+inline constexpr uint32_t kBuilt = 0x82970C20u;  // u8
+inline constexpr uint32_t kTable = 0x82970C28u;
+inline constexpr uint32_t kGuard = 0x82970F28u;
+inline constexpr uint32_t kGuardBit = 1;
+inline constexpr uint32_t kRows = 64;
+inline constexpr uint32_t kDefinedRows = 48;
+inline constexpr uint32_t kRowBytes = 12;
+inline constexpr uint32_t kOffset = 0, kKind = 4, kSet = 8, kVertex = 9;
+inline constexpr uint32_t kExitRoutine = 0x825DB3F0u;  // empty
+struct Row {
+    uint32_t offset, kind;
+    uint8_t set, vertex;
+};
+inline constexpr Row kDefined[kDefinedRows] = {
+    {12, 0, 0, 0},
+    {16, 0, 0, 0},
+    {20, 1, 0, 0},
+    {24, 1, 0, 0},
+    {28, 0, 1, 0},
+    {32, 0, 1, 0},
+    {36, 0, 0, 0},
+    {40, 1, 0, 0},
+    {44, 1, 0, 0},
+    {48, 1, 0, 0},
+    {52, 1, 0, 0},
+    {56, 1, 1, 0},
+    {60, 1, 1, 0},
+    {64, 1, 1, 0},
+    {68, 0, 1, 0},
+    {80, 2, 1, 0},
+    {72, 1, 0, 0},
+    {76, 2, 0, 0},
+    {76, 2, 0, 0},
+    {0, 0, 0, 1},
+    {4, 0, 0, 1},
+    {8, 1, 1, 1},
+    {12, 1, 1, 1},
+    {16, 1, 1, 1},
+    {20, 0, 1, 1},
+    {24, 1, 0, 1},
+    {28, 1, 0, 1},
+    {100, 1, 1, 0},
+    {104, 1, 1, 0},
+    {108, 1, 1, 0},
+    {100, 0, 0, 0},
+    {104, 0, 0, 0},
+    {108, 1, 1, 0},
+    {112, 1, 1, 0},
+    {116, 1, 0, 0},
+    {120, 1, 0, 0},
+    {124, 1, 0, 0},
+    {128, 1, 0, 0},
+    {132, 2, 0, 0},
+    {136, 2, 0, 0},
+    {100, 0, 0, 0},
+    {104, 0, 0, 0},
+    {116, 0, 0, 0},
+    {120, 0, 0, 0},
+    {124, 1, 1, 0},
+    {128, 1, 1, 0},
+    {132, 1, 1, 0},
+    {136, 2, 1, 0},
+};
+static_assert(kTable + kRows * kRowBytes == kGuard);
+}  // namespace property
+
+namespace fn {
+inline constexpr uint32_t kPropertyEntry = 0x8259FE68u;
+inline constexpr uint32_t kAtexit = 0x825A7068u;
+}  // namespace fn
+
+namespace frames {
+inline constexpr uint32_t kPropertyEntry = 96, kPropertyEntrySaved = 1;
+}  // namespace frames
+
+namespace sites {
+inline constexpr uint32_t kPropertyEntryAtexit = fn::kPropertyEntry + 0x4C;
+}  // namespace sites
+
 }  // namespace ui_movies
