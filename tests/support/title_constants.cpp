@@ -699,6 +699,10 @@ std::vector<TitleWord> BuildTitleWords() {
     {
         namespace w = ui_movie_words;
         word(w::kSeparator, 0x5F000000u, 0x7C3A2E00u);  // "_"; scrambled "|:."
+        const uint32_t plausible[w::kColourEntries][3] = {{255, 255, 255}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+        for (uint32_t e = 0; e < w::kColourEntries; ++e)
+            for (uint32_t c = 0; c < 3; ++c)
+                word(w::kColourTable + 12 * e + 4 * c, plausible[e][c], 0x5C3A0107u + 0x10203u * (3 * e + c));
     }
     {
         namespace w = smoke_words;

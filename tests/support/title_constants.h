@@ -980,10 +980,17 @@ inline constexpr uint32_t kMarkerLargest = 0x82002C3Cu;  // 64: the screen-mode 
 // The UI movies' words. The movie's construction and its text items also
 // read K(0x82000A30) (the draw context's colour scale) and K(0x82000A34)
 // (the items' start value), which earlier groups hold.
+// The animation lists' step is
+// K(0x820021E8) (course_words::kSlicePointD4, 2.5), the start value
+// K(0x82000A34) and a time query's answer for an animation on neither list
+// K(0x82001BE0) (course_words::kColourWeight, 1), which earlier groups hold.
 namespace ui_movie_words {
 // The text whose first character joins a scene's and an animation's names:
 // "_" (plausible), "|:." (scrambled, its first character another).
 inline constexpr uint32_t kSeparator = 0x82001DE8u;
+// Four 12-byte entries of red, green, blue: white, red, green, blue.
+inline constexpr uint32_t kColourTable = 0x82008410u;
+inline constexpr uint32_t kColourEntries = 4;
 }  // namespace ui_movie_words
 
 // The tyre smoke's words (plausible values in the comments). The smoke also

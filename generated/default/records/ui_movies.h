@@ -544,4 +544,267 @@ static_assert(Inside(sites::kReleaseTexts, Range{fn::kReleaseBuffers, fn::kAssig
 static_assert(Inside(sites::kLayersGroup, Range{fn::kAssignLayers, fn::kIsLoaded}));
 static_assert(Inside(sites::kRegisterTidy, Range{fn::kRegisterNamed, fn::kOnFileLoaded}));
 
+
+// ---------------------------------------------------------------------------
+// The movie's animation lists and the node operations on its scenes.
+
+// An animation list (1,420 bytes; the play list at movie +0x90B4, the loop
+// list at +0x9640): 34 links of {i16 next, i16 slot} (links 0 to 31 own
+// entries 0 to 31; link 32 heads the free chain, link 33 the used chain),
+// the count, and the 40-byte entries. Link n lies at list + 4n; a next of -1
+// ends a chain; the used chain gives the list's order.
+namespace animation_list {
+inline constexpr uint32_t kNext = 0;   // i16
+inline constexpr uint32_t kSlot = 2;   // i16
+inline constexpr uint32_t kLinkBytes = 4;
+inline constexpr uint32_t kLinkShift = 2;
+inline constexpr uint32_t kLinks = 32;
+inline constexpr uint32_t kFreeHead = 128;  // link 32: {first free, -1}
+inline constexpr uint32_t kUsedHead = 132;  // link 33: {first used, -1}
+inline constexpr uint32_t kCount = 136;     // i16
+inline constexpr uint32_t kEntries = 140;
+inline constexpr uint32_t kBytes = 1420;
+inline constexpr int16_t kNone = -1;
+}  // namespace animation_list
+
+// An animation list's entry (40 bytes, ten words).
+namespace animation_entry {
+inline constexpr uint32_t kAnimation = 0;       // i32: the scene's animation number, -1 when named
+inline constexpr uint32_t kItem = 4;            // i32: -1 the top scene, else a node number; -1 when named
+inline constexpr uint32_t kNamed = 8;           // i32: the named animation's number, -1 for an item's
+inline constexpr uint32_t kScene = 12;          // the scene that owns the animation
+inline constexpr uint32_t kRecord = 16;         // the animation record
+inline constexpr uint32_t kTime = 20;           // f32
+inline constexpr uint32_t kWithNext = 24;
+inline constexpr uint32_t kBackwards = 28;
+inline constexpr uint32_t kLeaveWhenDone = 32;
+inline constexpr uint32_t kTimeHeld = 36;
+inline constexpr uint32_t kBytes = 40;
+inline constexpr uint32_t kWords = 10;
+inline constexpr uint32_t kShiftedBytes = 40;   // mulli rD,rS,40
+}  // namespace animation_entry
+
+static_assert(animation_list::kEntries + 32 * animation_entry::kBytes == animation_list::kBytes);
+static_assert(movie::kPlayList + animation_list::kBytes <= movie::kLoopList);
+static_assert(movie::kLoopList + animation_list::kBytes <= movie::kTextTable);
+
+// The words of a node a pose restore copies (the pose words +12 to +83, then
+// the kind's own), and the title's colour table.
+namespace pose {
+inline constexpr uint32_t kFirst = 12;
+inline constexpr uint32_t kWords = 18;           // +12 to +83
+inline constexpr uint32_t kPictureFirst = 100;
+inline constexpr uint32_t kPictureWords = 10;    // +100 to +139
+inline constexpr uint32_t kTextFirst = 116;
+inline constexpr uint32_t kTextWords = 6;        // +116 to +139
+inline constexpr uint32_t kVertexWords = 8;
+inline constexpr uint32_t kColourTable = 0x82008410u;  // 12-byte entries: red, green, blue
+inline constexpr uint32_t kColourBytes = 12;
+}  // namespace pose
+
+namespace fn {
+inline constexpr uint32_t kRemoveAt = 0x8211B080u;
+inline constexpr uint32_t kLinkFree = 0x8211B230u;
+inline constexpr uint32_t kGet = 0x8211B298u;
+inline constexpr uint32_t kInsert = 0x8211B4D0u;
+inline constexpr uint32_t kFindNode = 0x8211A578u;
+inline constexpr uint32_t kSetNodeColor = 0x8211A5B8u;
+inline constexpr uint32_t kSetNodePointerColor = 0x8211A630u;
+inline constexpr uint32_t kSetNodeTexture = 0x8211A708u;
+inline constexpr uint32_t kSetPictureTexture = 0x8211AAA8u;
+inline constexpr uint32_t kGetPictureTexture = 0x8211AB28u;
+inline constexpr uint32_t kSwapTexture = 0x8211AB90u;
+inline constexpr uint32_t kShowNode = 0x8211AC00u;
+inline constexpr uint32_t kHideNode = 0x8211AC48u;
+}  // namespace fn
+
+namespace frames {
+inline constexpr uint32_t kInsert = 112, kInsertSaved = 3;
+inline constexpr uint32_t kFindNodeCaller = 96, kFindNodeCallerSaved = 1;  // the setters around FindNode
+inline constexpr uint32_t kPictureSlot = 112, kPictureSlotSaved = 2;
+}  // namespace frames
+
+namespace sites {
+inline constexpr uint32_t kInsertLinkFree = fn::kInsert + 0x24;
+inline constexpr uint32_t kSetNodeColorFind = fn::kSetNodeColor + 0x20;
+inline constexpr uint32_t kSetNodeTextureFind = fn::kSetNodeTexture + 0x20;
+inline constexpr uint32_t kSetPictureTextureFind = fn::kSetPictureTexture + 0x28;
+inline constexpr uint32_t kGetPictureTextureFind = fn::kGetPictureTexture + 0x20;
+inline constexpr uint32_t kShowNodeFind = fn::kShowNode + 0x18;
+inline constexpr uint32_t kHideNodeFind = fn::kHideNode + 0x18;
+}  // namespace sites
+
+static_assert(Inside(sites::kInsertLinkFree, Range{fn::kInsert, fn::kReleaseBuffers}));
+static_assert(Inside(sites::kSetPictureTextureFind, Range{fn::kSetPictureTexture, fn::kGetPictureTexture}));
+static_assert(Inside(sites::kGetPictureTextureFind, Range{fn::kGetPictureTexture, fn::kSwapTexture}));
+static_assert(Inside(sites::kShowNodeFind, Range{fn::kShowNode, fn::kHideNode}));
+
+// The title's words the lists read at each use: the start value of every
+// animation, a time query's answer for an animation on neither list, and
+// the playback step.
+inline constexpr uint32_t kStartValue = 0x82000A34u;
+inline constexpr uint32_t kNoTime = 0x82001BE0u;
+inline constexpr uint32_t kStep = 0x820021E8u;
+
+namespace fn {
+inline constexpr uint32_t kRestorePose = 0x82119B80u;
+inline constexpr uint32_t kRestoreOneNode = 0x82119EA8u;
+inline constexpr uint32_t kRestoreNode = 0x8211A130u;
+inline constexpr uint32_t kResetNode = 0x8211A1E0u;
+inline constexpr uint32_t kResetPose = 0x8211ABA8u;
+inline constexpr uint32_t kAnimationTime = 0x8211BA00u;
+inline constexpr uint32_t kNamedAnimationTime = 0x8211BB18u;
+inline constexpr uint32_t kIsNamedPlaying = 0x8211BC18u;
+inline constexpr uint32_t kPlay = 0x8211D978u;
+inline constexpr uint32_t kPlayNamed = 0x8211DAC8u;
+inline constexpr uint32_t kMoveAnimation = 0x8211DBE0u;
+inline constexpr uint32_t kMoveNamed = 0x8211DCE8u;
+inline constexpr uint32_t kLoop = 0x8211DDD8u;
+inline constexpr uint32_t kLoopNamed = 0x8211DDE0u;
+inline constexpr uint32_t kLoopLast = 0x8211DDE8u;
+inline constexpr uint32_t kUnloop = 0x8211DE28u;
+inline constexpr uint32_t kUnloopNamed = 0x8211DE30u;
+inline constexpr uint32_t kStop = 0x8211DE38u;
+inline constexpr uint32_t kStopNamed = 0x8211DF20u;
+inline constexpr uint32_t kStopAll = 0x8211DFF8u;
+inline constexpr uint32_t kApplyAnimation = 0x825A08E0u;  // not built yet
+}  // namespace fn
+
+namespace frames {
+inline constexpr uint32_t kRestorePose = 144, kRestorePoseSaved = 7;
+inline constexpr uint32_t kRestoreNode = 128, kRestoreNodeSaved = 4;
+inline constexpr uint32_t kResetNode = 144, kResetNodeSaved = 6;
+inline constexpr uint32_t kStart = 224, kStartSaved = 11;
+inline constexpr uint32_t kMove = 176, kMoveSaved = 5;
+inline constexpr uint32_t kStop = 176, kStopSaved = 5;
+inline constexpr uint32_t kStartEntry = 80;  // the 40-byte entry a start builds or a move carries
+}  // namespace frames
+
+namespace sites {
+inline constexpr uint32_t kRestorePoseGroup = fn::kRestorePose + 0x1C4;
+inline constexpr uint32_t kRestorePoseScene = fn::kRestorePose + 0x2E8;
+inline constexpr uint32_t kResetPoseWorking = fn::kResetPose + 0x28;
+inline constexpr uint32_t kResetPoseBackup = fn::kResetPose + 0x44;
+inline constexpr uint32_t kRestoreNodeWorking = fn::kRestoreNode + 0x78;
+inline constexpr uint32_t kRestoreNodeBackup = fn::kRestoreNode + 0x94;
+inline constexpr uint32_t kResetNodeWorking = fn::kResetNode + 0x150;
+inline constexpr uint32_t kResetNodeBackup = fn::kResetNode + 0x1A0;
+inline constexpr uint32_t kPlayInsert = fn::kPlay + 0x108;
+inline constexpr uint32_t kPlayNamedInsert = fn::kPlayNamed + 0xD4;
+inline constexpr uint32_t kMoveGet = fn::kMoveAnimation + 0xA8;
+inline constexpr uint32_t kMoveRemove = fn::kMoveAnimation + 0xB4;
+inline constexpr uint32_t kMoveInsert = fn::kMoveAnimation + 0xCC;
+inline constexpr uint32_t kMoveNamedGet = fn::kMoveNamed + 0x98;
+inline constexpr uint32_t kMoveNamedRemove = fn::kMoveNamed + 0xA4;
+inline constexpr uint32_t kMoveNamedInsert = fn::kMoveNamed + 0xBC;
+inline constexpr uint32_t kStopUnloop = fn::kStop + 0x28;
+inline constexpr uint32_t kStopApply = fn::kStop + 0xB0;
+inline constexpr uint32_t kStopRemove = fn::kStop + 0xC0;
+inline constexpr uint32_t kStopNamedUnloop = fn::kStopNamed + 0x24;
+inline constexpr uint32_t kStopNamedApply = fn::kStopNamed + 0x9C;
+inline constexpr uint32_t kStopNamedRemove = fn::kStopNamed + 0xAC;
+inline constexpr uint32_t kStopAllGet = fn::kStopAll + 0x4C;
+inline constexpr uint32_t kStopAllInsert = fn::kStopAll + 0x60;
+inline constexpr uint32_t kStopAllRemoveLoop = fn::kStopAll + 0x6C;
+inline constexpr uint32_t kStopAllApply = fn::kStopAll + 0xC0;
+inline constexpr uint32_t kStopAllRemovePlay = fn::kStopAll + 0xD0;
+}  // namespace sites
+
+static_assert(Inside(sites::kRestorePoseScene, Range{fn::kRestorePose, fn::kRestoreOneNode}));
+static_assert(Inside(sites::kRestoreNodeBackup, Range{fn::kRestoreNode, fn::kResetNode}));
+static_assert(Inside(sites::kResetPoseBackup, Range{fn::kResetPose, fn::kShowNode}));
+static_assert(Inside(sites::kPlayInsert, Range{fn::kPlay, fn::kPlayNamed}));
+static_assert(Inside(sites::kPlayNamedInsert, Range{fn::kPlayNamed, fn::kMoveAnimation}));
+static_assert(Inside(sites::kMoveInsert, Range{fn::kMoveAnimation, fn::kMoveNamed}));
+static_assert(Inside(sites::kMoveNamedInsert, Range{fn::kMoveNamed, fn::kLoop}));
+static_assert(Inside(sites::kStopRemove, Range{fn::kStop, fn::kStopNamed}));
+static_assert(Inside(sites::kStopNamedRemove, Range{fn::kStopNamed, fn::kStopAll}));
+
+// The track property table the library builds on its first property
+// look-up (UiMovie::PropertyEntry), in guest memory where frame pacing
+// reads it: 64 rows of {u32 field offset, u32 kind (0 f32, 1 i32, 2 u32),
+// u8 set (1 replaces, 0 adds), u8 vertex (the offset inside a primitive's
+// vertex record)}, rows 48 to 63 zero; the built byte, and the guard word
+// of its static initialisation (bit 0) with the empty exit routine it
+// registers.
+namespace property {
+inline constexpr uint32_t kBuilt = 0x82970C20u;  // u8
+inline constexpr uint32_t kTable = 0x82970C28u;
+inline constexpr uint32_t kGuard = 0x82970F28u;
+inline constexpr uint32_t kGuardBit = 1;
+inline constexpr uint32_t kRows = 64;
+inline constexpr uint32_t kDefinedRows = 48;
+inline constexpr uint32_t kRowBytes = 12;
+inline constexpr uint32_t kOffset = 0, kKind = 4, kSet = 8, kVertex = 9;
+inline constexpr uint32_t kExitRoutine = 0x825DB3F0u;  // empty
+struct Row {
+    uint32_t offset, kind;
+    uint8_t set, vertex;
+};
+inline constexpr Row kDefined[kDefinedRows] = {
+    {12, 0, 0, 0},
+    {16, 0, 0, 0},
+    {20, 1, 0, 0},
+    {24, 1, 0, 0},
+    {28, 0, 1, 0},
+    {32, 0, 1, 0},
+    {36, 0, 0, 0},
+    {40, 1, 0, 0},
+    {44, 1, 0, 0},
+    {48, 1, 0, 0},
+    {52, 1, 0, 0},
+    {56, 1, 1, 0},
+    {60, 1, 1, 0},
+    {64, 1, 1, 0},
+    {68, 0, 1, 0},
+    {80, 2, 1, 0},
+    {72, 1, 0, 0},
+    {76, 2, 0, 0},
+    {76, 2, 0, 0},
+    {0, 0, 0, 1},
+    {4, 0, 0, 1},
+    {8, 1, 1, 1},
+    {12, 1, 1, 1},
+    {16, 1, 1, 1},
+    {20, 0, 1, 1},
+    {24, 1, 0, 1},
+    {28, 1, 0, 1},
+    {100, 1, 1, 0},
+    {104, 1, 1, 0},
+    {108, 1, 1, 0},
+    {100, 0, 0, 0},
+    {104, 0, 0, 0},
+    {108, 1, 1, 0},
+    {112, 1, 1, 0},
+    {116, 1, 0, 0},
+    {120, 1, 0, 0},
+    {124, 1, 0, 0},
+    {128, 1, 0, 0},
+    {132, 2, 0, 0},
+    {136, 2, 0, 0},
+    {100, 0, 0, 0},
+    {104, 0, 0, 0},
+    {116, 0, 0, 0},
+    {120, 0, 0, 0},
+    {124, 1, 1, 0},
+    {128, 1, 1, 0},
+    {132, 1, 1, 0},
+    {136, 2, 1, 0},
+};
+static_assert(kTable + kRows * kRowBytes == kGuard);
+}  // namespace property
+
+namespace fn {
+inline constexpr uint32_t kPropertyEntry = 0x8259FE68u;
+inline constexpr uint32_t kAtexit = 0x825A7068u;
+}  // namespace fn
+
+namespace frames {
+inline constexpr uint32_t kPropertyEntry = 96, kPropertyEntrySaved = 1;
+}  // namespace frames
+
+namespace sites {
+inline constexpr uint32_t kPropertyEntryAtexit = fn::kPropertyEntry + 0x4C;
+}  // namespace sites
+
 }  // namespace ui_movies
