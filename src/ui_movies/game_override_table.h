@@ -32,7 +32,10 @@ const OverrideRow* FindOverrideRow(uint32_t address);
 
 #define UI_MOVIES_GAME_ROWS(X)                                   \
     X(8211A6C0, "UiMovie::ClearTextIds", AdaptClearTextIds)      \
+    X(8211A818, "TextItem::TextItem", AdaptMakeTextItem)         \
+    X(8211A8C8, "TextItem::~TextItem", AdaptClearTextItem)       \
     X(8211AD00, "UiMovies::Reset", AdaptReset)                   \
+    X(8211AED0, "TextItem::Copy", AdaptCopyTextItem)             \
     X(8211B3F0, "UiMovies::Find", AdaptFind)                     \
     X(8211BD10, "UiMovie::AssignLayers", AdaptAssignLayers)      \
     X(8211BE98, "UiMovies::IsLoaded", AdaptIsLoaded)

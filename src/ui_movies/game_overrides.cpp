@@ -26,6 +26,18 @@ static_assert(sites::kResetGraphicsFirst == 0x8211AD34u && sites::kResetList == 
 // UiMovie::ClearTextIds(r3 movie); r3 as it came.
 void AdaptClearTextIds(PPCContext& ctx, uint8_t* base) { ui_movies::ClearTextIds(base, Low(ctx.r3)); }
 
+// TextItem::TextItem(r3 item) -> r3 item.
+void AdaptMakeTextItem(PPCContext& ctx, uint8_t* base) { ctx.r3 = ui_movies::MakeTextItem(base, Low(ctx.r3)); }
+
+// TextItem::~TextItem(r3 item) -> r3 item + 16.
+void AdaptClearTextItem(PPCContext& ctx, uint8_t* base) { ctx.r3 = ui_movies::ClearTextItem(base, Low(ctx.r3)); }
+
+// TextItem::Copy(r3 destination, r4 source); r3 as it came. A copy the
+// native declines is the translation's.
+void AdaptCopyTextItem(PPCContext& ctx, uint8_t* base) {
+    if (!ui_movies::CopyTextItem(base, Low(ctx.r3), Low(ctx.r4))) __imp__sub_8211AED0(ctx, base);
+}
+
 // UiMovies::Find(r3 table, r4 address of the id) -> r3 the slot.
 void AdaptFind(PPCContext& ctx, uint8_t* base) { ctx.r3 = ui_movies::PairsFind(base, Low(ctx.r3), Low(ctx.r4)); }
 

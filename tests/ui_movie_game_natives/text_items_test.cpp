@@ -1,5 +1,6 @@
-// The text items and text ids natively against the translation: the inline
-// constructor, destructor and copy the translated callers carry (the copy at
+// The text items and text ids natively against the translation: the
+// constructor, destructor and copy, through their overrides and in the
+// inline forms the translated callers carry (the copy at
 // a view's end, across it, overlapping directly and through the aliased
 // views, at the top of the window), the text item array's creation and
 // deletion on fresh heaps, the text ids' clearing, and the switch changed
@@ -48,6 +49,8 @@ TEST_P(TextItems, MakeAndClearWriteTheTitlesWordsAndLeaveTheRest) {
         Fill(item, 1);
         ExpectSame(Args({item}), &MakeR3);
         ExpectSame(Args({item}), &ClearR3);
+        EXPECT_EQ(ExpectSame(Args({item}), &sub_8211A818).native.r3, item);
+        EXPECT_EQ(ExpectSame(Args({item}), &sub_8211A8C8).native.r3, item + 16);
         const uint32_t w4 = Word(item + 4), clip = Word(item + ti::kClip);
         EXPECT_EQ(ui_movies::MakeTextItem(image_.base(), item), item);
         for (uint32_t w = 0; w < 5; ++w) EXPECT_EQ(Word(item + ti::kDepth + 4 * w), start) << w;
@@ -92,6 +95,7 @@ TEST_P(TextItems, TheCopyDeclinesAcrossAViewsEndAndForSharedStorage) {
         Fill(c.to & ~3u, 2);
         Fill(c.from, 3);
         ExpectSame(Args({c.to, c.from}), &CopyR4ToR3);
+        EXPECT_EQ(ExpectSame(Args({c.to, c.from}), &sub_8211AED0).native.r3, c.to);
         EXPECT_EQ(ui_movies::CopyTextItem(image_.base(), c.to, c.from), c.copies);
     }
 }
