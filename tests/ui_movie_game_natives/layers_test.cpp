@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "support/once_log_child.h"
+#include "support/scoped_switch.h"
 #include "ui_movie_file_checks.h"
 #include "ui_movies/game_layers.h"
 
@@ -148,6 +150,25 @@ TEST_P(Layers, TheMixedTreeGetsItsTopLevelBucket) {
     EXPECT_EQ(layer(0, 6), 8u);
     EXPECT_EQ(layer(1, 0), 624u);
     EXPECT_EQ(layer(1, 1), 624u);
+}
+
+// The first layer word the native sets logs SetLayer's label, once; the
+// table's rows log nothing.
+TEST_P(Layers, TheFirstLayerWordLogsSetLayerOnce) {
+    const mf::MovieFile file = mf::BuildMovieFile(Trees()[5].spec);
+    const std::string text = test_support::LogOfAChild("QEL_UI_MOVIE_GAME_ONCE_LOG", "qel-ui-movie-game-once", [&] {
+        test_support::ScopedSwitch on(Switch(), true);
+        PlaceFixedUp(file, kFile);
+        const uint32_t scene = kFile + file.scenes[0];
+        for (int round = 0; round < 2; ++round) {
+            PPCContext ctx = Args({0, scene, scene, 0, 1}, kDeepStack);
+            sub_8211BD10(ctx, image_.base());
+            SetWord(kFile + 0x20, 3);
+            ctx = Args({um::table::kAddress, kFile + 0x20});
+            sub_8211B3F0(ctx, image_.base());
+        }
+    });
+    EXPECT_EQ(test_support::NativeLabelCounts(text), (std::map<std::string, int>{{"sub_8211A660 SetLayer", 1}}));
 }
 
 // The loader refuses the trees the translated walk cannot hold (a 65th
