@@ -193,12 +193,13 @@ BENCHMARK(BM_LayersAndNamesHostModel);
 
 // The layers of a 100-node movie, natively (the override, whose fit test
 // is part of the cost) against the translation: four top-level groups of 24
-// pictures and texts on the layers 0, 5, 12 and 45. Each round puts the
-// fixed-up copy back first.
+// pictures and texts on the layers 0, 5, 12 and 45. The copy is not put
+// back between rounds: the words a round writes are those of the last (a
+// drawable's word is its top-level group's priority), so each round does
+// the same work.
 struct HundredNodes {
     test_support::GuestImage image;
     PPCContext ctx = test_support::MakeContext();
-    std::vector<uint8_t> fixed;
     uint32_t scene = 0;
     HundredNodes() {
         mf::MovieSpec spec;
@@ -211,11 +212,9 @@ struct HundredNodes {
         mf::Place(image, kCopies, file.bytes);
         ctx.r3 = kCopies;
         sub_825A0EF0(ctx, image.base());
-        fixed = mf::Take(image, kCopies, static_cast<uint32_t>(file.bytes.size()));
         scene = kCopies + file.scenes[0];
     }
     void Run(PPCFunc* function) {
-        std::memcpy(image.base() + kCopies, fixed.data(), fixed.size());
         ctx.r3 = 0;
         ctx.r4 = scene;
         ctx.r5 = scene;
