@@ -2,7 +2,8 @@
 // screens look their movie up every frame), and the work of a movie's
 // completion on a 60 KB file: three copies, each fixed up (the memcpy and
 // FixUpFile translated and native, against the host reader's model of the
-// same copies), and its layers and named animations on the working scene.
+// same copies), and its layers and named animations on the working scene; the
+// look-up and the layers of a 100-node movie natively against the translation.
 // Counters: nanoseconds per look-up and per completion's copies.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 
 #include "qel_pch.h"
 #include "records/ui_movies.h"
+#include "ui_movies/game_layers.h"
 #include "support/fresh_heap.h"
 #include "support/guest_image.h"
 #include "support/scoped_switch.h"
@@ -48,11 +50,25 @@ void BM_FindTranslated(benchmark::State& state) {
         t.image.Write<uint32_t>(kIdWord, 1000 + 7 * (i++ & 63));
         t.ctx.r3 = um::table::kAddress;
         t.ctx.r4 = kIdWord;
-        sub_8211B3F0(t.ctx, t.image.base());
+        __imp__sub_8211B3F0(t.ctx, t.image.base());
         benchmark::DoNotOptimize(t.ctx.r3);
     }
 }
 BENCHMARK(BM_FindTranslated);
+
+// The override with native_ui_movies_game set (its default).
+void BM_FindNative(benchmark::State& state) {
+    Table t;
+    uint32_t i = 0;
+    for (auto _ : state) {
+        t.image.Write<uint32_t>(kIdWord, 1000 + 7 * (i++ & 63));
+        t.ctx.r3 = um::table::kAddress;
+        t.ctx.r4 = kIdWord;
+        sub_8211B3F0(t.ctx, t.image.base());
+        benchmark::DoNotOptimize(t.ctx.r3);
+    }
+}
+BENCHMARK(BM_FindNative);
 
 // The host model: the same linear search over host pairs.
 void BM_FindHostModel(benchmark::State& state) {
@@ -159,7 +175,7 @@ void BM_LayersAndNamesTranslated(benchmark::State& state) {
         ctx.r5 = scene;
         ctx.r6 = 0;
         ctx.r7 = 1;
-        sub_8211BD10(ctx, image.base());
+        __imp__sub_8211BD10(ctx, image.base());
         image.Write<uint32_t>(movie + um::movie::kNamedCount, 0);
         ctx.r3 = movie;
         ctx.r4 = scene;
@@ -183,5 +199,51 @@ void BM_LayersAndNamesHostModel(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(file.bytes.size());
 }
 BENCHMARK(BM_LayersAndNamesHostModel);
+
+// The layers of a 100-node movie, natively (the override, whose fit test
+// is part of the cost) against the translation: four top-level groups of 24
+// pictures and texts on the layers 0, 5, 12 and 45. The copy is not put
+// back between rounds: the words a round writes are those of the last (a
+// drawable's word is its top-level group's priority), so each round does
+// the same work.
+struct HundredNodes {
+    test_support::GuestImage image;
+    PPCContext ctx = test_support::MakeContext();
+    uint32_t scene = 0;
+    HundredNodes() {
+        mf::MovieSpec spec;
+        auto& nodes = spec.scenes[0].nodes;
+        const int32_t layers[4] = {0, 5, 12, 45};
+        for (uint32_t g = 0; g < 4; ++g) nodes.push_back({.tag = mf::kGroup, .layer = layers[g], .first = 4 + 24 * g, .count = 24});
+        for (uint32_t n = 0; n < 96; ++n) nodes.push_back({.tag = n % 3 == 0 ? mf::kText : mf::kPicture, .layer = static_cast<int32_t>(n % 7)});
+        spec.scenes[0].tail = 96;
+        const mf::MovieFile file = mf::BuildMovieFile(spec);
+        mf::Place(image, kCopies, file.bytes);
+        ctx.r3 = kCopies;
+        sub_825A0EF0(ctx, image.base());
+        scene = kCopies + file.scenes[0];
+    }
+    void Run(PPCFunc* function) {
+        ctx.r3 = 0;
+        ctx.r4 = scene;
+        ctx.r5 = scene;
+        ctx.r6 = 0;
+        ctx.r7 = 1;
+        function(ctx, image.base());
+    }
+};
+
+void BM_HundredNodeLayersTranslated(benchmark::State& state) {
+    HundredNodes m;
+    for (auto _ : state) m.Run(&__imp__sub_8211BD10);
+}
+BENCHMARK(BM_HundredNodeLayersTranslated);
+
+void BM_HundredNodeLayersNative(benchmark::State& state) {
+    HundredNodes m;
+    if (!ui_movies::LayersFit(m.image.base(), m.scene, m.scene)) state.SkipWithError("the tree does not fit");
+    for (auto _ : state) m.Run(&sub_8211BD10);
+}
+BENCHMARK(BM_HundredNodeLayersNative);
 
 }  // namespace

@@ -1,4 +1,6 @@
-// Translated functions: the movie record's construction: the picture slot
+// Translated functions: the text item's constructor, destructor and copy
+// (which the callers below and elsewhere also carry inline); the movie
+// record's construction: the picture slot
 // array (512 words from array new, not cleared), the text item array (512
 // items made in a block with a 16-byte header holding the count), the draw
 // context's reset, the 1,024 named animation entries (each an empty name and
@@ -149,3 +151,19 @@ PPC_FUNC_IMPL(__imp__sub_8259D930) {
     PPC_STORE_U32(U32(ctx.r3) + dc::kWord, U32(ctx.r11));                     // stw r11,104(r3)
     PPC_STORE_U32(U32(ctx.r3) + dc::kScaled, U32(ctx.r11));                   // stw r11,108(r3)
 }
+
+// sub_8211A818 TextItem::TextItem(r3 item) -> r3 item: node 0, the identity
+// matrix, the start value in +80 to +96; the other words stay. A leaf.
+PPC_FUNC_IMPL(__imp__sub_8211A818) { ui_movie_text_items::MakeTranslated(ctx, base, U32(ctx.r3)); }
+
+// sub_8211A8C8 TextItem::~TextItem(r3 item) -> r3 item + 16: node 0, the
+// identity matrix, the start value in +80; the colour and the clip stay. A
+// leaf.
+PPC_FUNC_IMPL(__imp__sub_8211A8C8) {
+    ui_movie_text_items::ClearTranslated(ctx, base, U32(ctx.r3));
+    ctx.r3 = U32(ctx.r3 + ti::kMatrix);                                       // addi r3,r3,16
+}
+
+// sub_8211AED0 TextItem::Copy(r3 destination, r4 source): +0 and the words
+// +16 to +112; r3 as it came. A leaf.
+PPC_FUNC_IMPL(__imp__sub_8211AED0) { ui_movie_text_items::CopyTranslated(ctx, base, U32(ctx.r3), U32(ctx.r4)); }

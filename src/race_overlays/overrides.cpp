@@ -1,8 +1,6 @@
 // The race overlays' overrides: one sub_<address> per row of
 // RACE_OVERLAY_ROWS (override_table.h), and the table of the rows.
-#include <algorithm>
-#include <iterator>
-
+#include "guest/override_rows.h"
 #include "qel_pch.h"
 #include "race_overlays/light_sprites.h"
 #include "race_overlays/marker.h"
@@ -50,22 +48,12 @@ namespace {
 constexpr OverrideRow kRows[] = {RACE_OVERLAY_ROWS(RO_ROW)};
 #undef RO_ROW
 
-constexpr bool AddressesUnique() {
-    for (size_t i = 0; i < std::size(kRows); ++i)
-        for (size_t j = i + 1; j < std::size(kRows); ++j)
-            if (kRows[i].address == kRows[j].address) return false;
-    return true;
-}
-static_assert(AddressesUnique(), "a guest address is listed twice");
+static_assert(guest::RowAddressesUnique(kRows), "a guest address is listed twice");
 
 }  // namespace
 
 std::span<const OverrideRow> OverrideRows() { return kRows; }
 
-const OverrideRow* FindOverrideRow(uint32_t address) {
-    const auto it = std::find_if(std::begin(kRows), std::end(kRows),
-                                 [&](const OverrideRow& row) { return row.address == address; });
-    return it == std::end(kRows) ? nullptr : &*it;
-}
+const OverrideRow* FindOverrideRow(uint32_t address) { return guest::FindRow(OverrideRows(), address); }
 
 }  // namespace race_overlays

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "guest/override_rows.h"
 #include "qel_pch.h"
 #include "vehicle_accessors/collision_members.h"
 #include "vehicle_accessors/race_members.h"
@@ -37,24 +38,13 @@ constexpr MemberRow kRows[] = {VA_ALL_MEMBERS(VA_OVERRIDE_ROW, VA_NATIVE_ROW)};
 #undef VA_OVERRIDE_ROW
 #undef VA_NATIVE_ROW
 
-constexpr bool AddressesUnique() {
-    for (size_t i = 0; i < std::size(kRows); ++i)
-        for (size_t j = i + 1; j < std::size(kRows); ++j)
-            if (kRows[i].address == kRows[j].address) return false;
-    return true;
-}
-static_assert(AddressesUnique(), "a guest address is listed twice");
+static_assert(guest::RowAddressesUnique(kRows), "a guest address is listed twice");
 
 }  // namespace
 
 std::span<const MemberRow> Members() { return kRows; }
 
-const MemberRow* FindMember(uint32_t address) {
-    const auto it = std::find_if(std::begin(kRows), std::end(kRows), [&](const MemberRow& row) {
-        return row.address == address;
-    });
-    return it == std::end(kRows) ? nullptr : &*it;
-}
+const MemberRow* FindMember(uint32_t address) { return guest::FindRow(Members(), address); }
 
 void WriteFirstCallLine(uint8_t marker, const char* label) {
     base::WriteLogLine(base::LogLevel::kInfo, "qel",

@@ -446,10 +446,12 @@ inline constexpr uint32_t kGrowDelete = fn::kGrow + 0xC8;
 inline constexpr uint32_t kPushBackGrow = fn::kPushBack + 0x30;
 inline constexpr uint32_t kSetPushBack = fn::kSet + 0x68;
 inline constexpr uint32_t kIsLoadedFind = fn::kIsLoaded + 0x28;
-inline constexpr uint32_t kResetGraphicsFirst = fn::kReset + 0x30;
-inline constexpr uint32_t kResetList = fn::kReset + 0x40;
-inline constexpr uint32_t kResetGraphicsSecond = fn::kReset + 0x54;
-inline constexpr uint32_t kResetRenderer = fn::kReset + 0x64;
+// The reset's four calls return where the title's do (its native form uses
+// the same addresses).
+inline constexpr uint32_t kResetGraphicsFirst = fn::kReset + 0x34;
+inline constexpr uint32_t kResetList = fn::kReset + 0x44;
+inline constexpr uint32_t kResetGraphicsSecond = fn::kReset + 0x60;
+inline constexpr uint32_t kResetRenderer = fn::kReset + 0x70;
 inline constexpr uint32_t kSlotsGrowNew = fn::kSlotsGrow + 0x50;
 inline constexpr uint32_t kSlotsGrowDelete = fn::kSlotsGrow + 0xBC;
 inline constexpr uint32_t kSlotsPushBackGrow = fn::kSlotsPushBack + 0x30;

@@ -1,0 +1,112 @@
+// The game's side of the UI movies: one sub_<address> per row of
+// UI_MOVIES_GAME_ROWS (game_override_table.h), and the table of the rows.
+#include "guest/fp_mode.h"
+#include "guest/override_rows.h"
+#include "guest/trampoline.h"
+#include "qel_pch.h"
+#include "records/ui_movies.h"
+#include "ui_movies/flags.h"
+#include "ui_movies/game_layers.h"
+#include "ui_movies/game_override_table.h"
+#include "ui_movies/game_table.h"
+#include "ui_movies/game_text_items.h"
+
+namespace ui_movies_game {
+namespace {
+
+constexpr uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
+
+// The reset's frame; its four calls into the graphics object return where
+// the title's do.
+constexpr uint32_t kResetFrame = 96;
+namespace sites = ui_movies::sites;
+static_assert(sites::kResetGraphicsFirst == 0x8211AD34u && sites::kResetList == 0x8211AD44u &&
+              sites::kResetGraphicsSecond == 0x8211AD60u && sites::kResetRenderer == 0x8211AD70u);
+
+// UiMovie::ClearTextIds(r3 movie); r3 as it came.
+void AdaptClearTextIds(PPCContext& ctx, uint8_t* base) { ui_movies::ClearTextIds(base, Low(ctx.r3)); }
+
+// TextItem::TextItem(r3 item) -> r3 item.
+void AdaptMakeTextItem(PPCContext& ctx, uint8_t* base) { ctx.r3 = ui_movies::MakeTextItem(base, Low(ctx.r3)); }
+
+// TextItem::~TextItem(r3 item) -> r3 item + 16.
+void AdaptClearTextItem(PPCContext& ctx, uint8_t* base) { ctx.r3 = ui_movies::ClearTextItem(base, Low(ctx.r3)); }
+
+// TextItem::Copy(r3 destination, r4 source); r3 as it came. A copy the
+// native declines is the translation's.
+void AdaptCopyTextItem(PPCContext& ctx, uint8_t* base) {
+    if (!ui_movies::CopyTextItem(base, Low(ctx.r3), Low(ctx.r4))) __imp__sub_8211AED0(ctx, base);
+}
+
+// UiMovies::Find(r3 table, r4 address of the id) -> r3 the slot.
+void AdaptFind(PPCContext& ctx, uint8_t* base) { ctx.r3 = ui_movies::PairsFind(base, Low(ctx.r3), Low(ctx.r4)); }
+
+// UiMovies::IsLoaded(r3 id) -> r3 0 or 1.
+void AdaptIsLoaded(PPCContext& ctx, uint8_t* base) { ctx.r3 = ui_movies::IsLoaded(base, Low(ctx.r3)); }
+
+// The answer of virtual slot `slot` of `object`, called in the reset's frame.
+uint32_t CallSlot(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot, uint32_t return_address) {
+    const uint32_t table = guest::load_be<uint32_t>(base, object);
+    const uint32_t callee = guest::load_be<uint32_t>(base, table + 4 * slot);
+    return guest::CallGuestInFrame({&ctx, base}, callee, kResetFrame, return_address, {object});
+}
+
+// UiMovies::Reset() -> r3 D: the screen word, the four calls into the
+// graphics object (slot 8, then slot 1 of its answer: B; slot 8 again, then
+// slot 2: D), then the table's reset.
+void AdaptReset(PPCContext& ctx, uint8_t* base) {
+    namespace tb = ui_movies::table;
+    ui_movies::ClearScreenFlag(base);
+    const uint32_t first = CallSlot(ctx, base, guest::load_be<uint32_t>(base, tb::kGraphics), tb::kGraphicsSlot,
+                                    sites::kResetGraphicsFirst);
+    const uint32_t second = CallSlot(ctx, base, first, tb::kListSlot, sites::kResetList);
+    const uint32_t again = CallSlot(ctx, base, guest::load_be<uint32_t>(base, tb::kGraphics), tb::kGraphicsSlot,
+                                    sites::kResetGraphicsSecond);
+    const uint32_t renderer = CallSlot(ctx, base, again, tb::kRendererSlot, sites::kResetRenderer);
+    ui_movies::ResetMovieTable(base, renderer, second);
+    ctx.r3 = renderer;
+}
+
+// UiMovie::AssignLayers(r3 movie, r4 scene, r5 node, r6 layer, r7 top
+// level); r3 as it came. A tree that does not fit the title's frames is laid
+// out by the translation.
+void AdaptAssignLayers(PPCContext& ctx, uint8_t* base) {
+    if (!ui_movies::LayersFit(base, Low(ctx.r4), Low(ctx.r5))) {
+        __imp__sub_8211BD10(ctx, base);
+        return;
+    }
+    ui_movies::AssignLayers(base, Low(ctx.r1), Low(ctx.r3), Low(ctx.r4), Low(ctx.r5), Low(ctx.r6),
+                            (ctx.r7 & 0xFF) != 0);
+}
+
+}  // namespace
+}  // namespace ui_movies_game
+
+#define UMG_DEFINE_OVERRIDE(address, name, adapter)                  \
+    extern "C" void sub_##address(PPCContext& ctx, uint8_t* base) {  \
+        if (FLAGS_native_ui_movies_game_storage_().get()) {          \
+            guest::ClearFlushMode(ctx);                              \
+            ::ui_movies_game::adapter(ctx, base);                    \
+        } else {                                                     \
+            __imp__sub_##address(ctx, base);                         \
+        }                                                            \
+    }
+UI_MOVIES_GAME_ROWS(UMG_DEFINE_OVERRIDE)
+#undef UMG_DEFINE_OVERRIDE
+
+namespace ui_movies_game {
+namespace {
+
+#define UMG_ROW(address, name, adapter) OverrideRow{0x##address##u, "sub_" #address " " name, &sub_##address, &__imp__sub_##address},
+constexpr OverrideRow kRows[] = {UI_MOVIES_GAME_ROWS(UMG_ROW)};
+#undef UMG_ROW
+
+static_assert(guest::RowAddressesUnique(kRows), "a guest address is listed twice");
+
+}  // namespace
+
+std::span<const OverrideRow> OverrideRows() { return kRows; }
+
+const OverrideRow* FindOverrideRow(uint32_t address) { return guest::FindRow(OverrideRows(), address); }
+
+}  // namespace ui_movies_game
