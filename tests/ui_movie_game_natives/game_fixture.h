@@ -13,6 +13,7 @@
 #include "support/differential.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/scoped_switch.h"
 #include "support/title_constants.h"
 #include "support/ui_movie_file.h"
 #include "ui_movies/flags.h"
@@ -40,6 +41,9 @@ protected:
     test_support::DifferentialOutcome ExpectSame(const PPCContext& ctx, PPCFunc* function,
                                                  const test_support::ScratchMask& mask = {});
 
+    // The library's natives (the file fix-ups the set-ups run) stay off: the
+    // once-lines this suite counts are the game side's.
+    test_support::ScopedSwitch library_translated_{FLAGS_native_ui_movies_storage_(), false};
     test_support::GuestImage image_;
     test_support::FakeCallees fakes_{image_};
 };
