@@ -5,7 +5,7 @@
 
 #include "records/overlay_sprites.h"
 #include "records/smoke.h"
-#include "support/host_float_rules.h"
+#include "support/processor_floats.h"
 
 namespace smoke_test {
 namespace {
@@ -23,11 +23,11 @@ uint32_t SignedRemainder(uint32_t value, uint32_t count) {
     return static_cast<uint32_t>(v % c);
 }
 
-using test_support::host_float::Add;
-using test_support::host_float::Div;
-using test_support::host_float::Mul;
-using test_support::host_float::Neg;
-using test_support::host_float::Sub;
+using test_support::processor_floats::Add;
+using test_support::processor_floats::Div;
+using test_support::processor_floats::Mul;
+using test_support::processor_floats::Neg;
+using test_support::processor_floats::Sub;
 
 float Dot(const std::array<float, 3>& a, const std::array<float, 3>& b) {
     return Add(Mul(a[2], b[2]), Add(Mul(a[1], b[1]), Mul(a[0], b[0])));

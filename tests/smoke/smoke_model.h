@@ -9,13 +9,13 @@
 
 #include "light_sprite_model.h"
 #include "support/guest_image.h"
-#include "support/world_sprite_list.h"
+#include "support/sprite_list_words.h"
 
 namespace smoke_test {
 
 using test_support::GuestImage;
 
-using Quad = test_support::SpriteQuad;
+using Quad = test_support::SpriteListQuad;
 
 class SmokeModel {
 public:
