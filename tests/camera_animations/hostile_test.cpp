@@ -96,7 +96,7 @@ TEST(HostileResources, ChainsOf64ChunksLoadAndLongerOnesAreRefused) {
         AnimWorld world(ConstantSet::kPlausible);
         world.LoadResource(kId, chunks);
         EXPECT_EQ(world.Count(), c.loads ? 1u : 0u) << what;
-        if (c.loads) EXPECT_EQ(world.image().Read<uint32_t>(ca::Slot(0) + ca::entry::kChunkCount), 64u);
+        if (c.loads) { EXPECT_EQ(world.image().Read<uint32_t>(ca::Slot(0) + ca::entry::kChunkCount), 64u); }
     }
 }
 

@@ -157,12 +157,14 @@ TEST_P(Edges, EachLoadsAndSamplesAsItShould) {
     world.FillOutputs();
     EXPECT_EQ(world.Sample(kPose, kId, 0), 1u);
     EXPECT_EQ(world.ApplyToMatrix(kMatrix, kId, 0), 1u);
-    if (edge.pose_untouched)
+    if (edge.pose_untouched) {
         for (uint32_t at = 0; at < ca::pose::kSize; at += 4)
             EXPECT_EQ(world.image().Read<uint32_t>(kPose + at), kFill) << "pose +" << at;
-    if (edge.matrix_untouched)
+    }
+    if (edge.matrix_untouched) {
         for (uint32_t at = 0; at < 64; at += 4)
             EXPECT_EQ(world.image().Read<uint32_t>(kMatrix + at), kFill) << "matrix +" << at;
+    }
 }
 
 files::Chunk Only(uint32_t type, std::vector<files::Channel> channels) { return files::Chunk{type, channels}; }

@@ -101,8 +101,9 @@ TEST_P(RefusedClaim, SkipsTheKindAndLeavesItsWordZero) {
         for (const auto& call : w.Trace()) {
             if (call.address == cp::fn::kClaimB) continue;
             for (const uint32_t arg : call.args) EXPECT_NE(arg, Record(kind)) << c.name << " kind " << kind;
-            if (call.address == cp::fn::kGetB || call.address == cp::fn::kCallClaimedB)
+            if (call.address == cp::fn::kGetB || call.address == cp::fn::kCallClaimedB) {
                 EXPECT_NE(call.args[1], kind) << c.name;
+            }
         }
         for (uint32_t o = 0; o < kCanaryBytes; o += 4)
             ASSERT_EQ(w.Word(Record(kind) + o), kRecordCanary) << c.name << " kind " << kind << " +" << o;
@@ -183,7 +184,7 @@ TEST(TopOfTheWindow, ClaimsAndPacksACarModelEndingAt4GiB) {
         w.Run(sub_820D9870);
         ExpectClaims(w, state, 1, "top");
         EXPECT_EQ(w.CarWord(cm::kScene), kTopScene);
-        if (state == 2) EXPECT_EQ(w.CarWord(cp::kKind2Block), 13u);
+        if (state == 2) { EXPECT_EQ(w.CarWord(cp::kKind2Block), 13u); }
     }
 }
 

@@ -115,7 +115,7 @@ TEST_P(Preparation, AbsentPartsCountAsReadyAndDrawNothing) {
         EXPECT_EQ(d.CarWordAt(cm::kReady), 1u) << a.name;
         for (const auto& call : d.PartCalls())
             EXPECT_NE(static_cast<uint32_t>(call.at_entry.r3), 0u) << a.name << ": " << NameOf(call.address);
-        if (a.missing_draw != 0) EXPECT_EQ(d.fakes.CallCount(a.missing_draw), 0u) << a.name;
+        if (a.missing_draw != 0) { EXPECT_EQ(d.fakes.CallCount(a.missing_draw), 0u) << a.name; }
         EXPECT_EQ(d.fakes.CallCount(f::kDrawStepParts), 1u) << a.name;
     }
     CarDraw none(GetParam());

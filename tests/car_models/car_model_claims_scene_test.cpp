@@ -71,7 +71,7 @@ TEST_P(ClaimsThroughTheSetUp, TheFreeRecordOfEachKindIsClaimedLinkedAndSetUp) {
                 EXPECT_NE(static_cast<uint32_t>(call.at_entry.r3), records[kind][0]) << c.name << " kind " << kind;
             if (!claimed) {
                 EXPECT_EQ(setups.size(), 0u) << c.name << " kind " << kind;
-                if (wanted) EXPECT_EQ(s.Word(r + kWords[kind]), 0u) << c.name << " kind " << kind;
+                if (wanted) { EXPECT_EQ(s.Word(r + kWords[kind]), 0u) << c.name << " kind " << kind; }
                 continue;
             }
             const uint32_t record = records[kind][1];
@@ -79,15 +79,16 @@ TEST_P(ClaimsThroughTheSetUp, TheFreeRecordOfEachKindIsClaimedLinkedAndSetUp) {
             ASSERT_EQ(setups.size(), 1u) << c.name << " kind " << kind;
             EXPECT_EQ(static_cast<uint32_t>(setups[0].at_entry.r3), record) << c.name << " kind " << kind;
             EXPECT_EQ(static_cast<uint32_t>(setups[0].at_entry.r4), r + kParams[kind]) << c.name << " kind " << kind;
-            if (kind != 0) EXPECT_EQ(s.Word(r + kWords[kind]), record) << c.name << " kind " << kind;
+            if (kind != 0) { EXPECT_EQ(s.Word(r + kWords[kind]), record) << c.name << " kind " << kind; }
         }
         if (c.state == 3) {
             EXPECT_EQ(s.Word(r + cm::kBody), 0xFFFFFFFFu);
             EXPECT_EQ(s.Word(r + cm::kPoolB2Ready), 1u);
         } else {
             EXPECT_EQ(s.Word(r + cm::kBody), body) << c.name;
-            if (c.state == 2 && c.held_only != 2)
+            if (c.state == 2 && c.held_only != 2) {
                 EXPECT_EQ(s.Word(records[2][1] + pool_a::car_model_parts::kKind2Body), body) << c.name;
+            }
             EXPECT_EQ(s.Word(r + cm::kPoolB2Ready), c.state == 2 ? 0u : 1u) << c.name;
         }
     }

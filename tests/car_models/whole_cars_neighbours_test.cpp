@@ -448,8 +448,9 @@ void SixtyFrames(ConstantSet set, uint32_t mode) {
                 if (!want.empty() && want.back() == Owner::kPanel) {
                     EXPECT_EQ(BlinkRows(p, drawn), "");
                 }
-                if (!want.empty() && want.back() != Owner::kSet)
+                if (!want.empty() && want.back() != Owner::kSet) {
                     EXPECT_EQ(GroupRuns(p, drawn), GroupScript(c == 1, mode)) << "the part groups";
+                }
                 std::vector<Needle> needles;
                 for (size_t k = 0; k < drawn.size(); ++k) {
                     const PartDraw& d = drawn[k];

@@ -96,7 +96,7 @@ TEST_P(KindsTest, BehindCameraIsTheSphereOverTheEyeAndTheBody) {
         ctx.r4 = kA;
         const uint32_t got = static_cast<uint32_t>(RunWith(__imp__sub_82124630, ctx).r3);
         EXPECT_EQ(got, model::IsBehindCamera(c.p, eye, t, k_.zero) ? 1u : 0u);
-        if (set_ == ConstantSet::kPlausible) EXPECT_EQ(got, c.expected);
+        if (set_ == ConstantSet::kPlausible) { EXPECT_EQ(got, c.expected); }
     }
 }
 
@@ -132,7 +132,7 @@ TEST_P(KindsTest, BehindCameraKeepsDenormalsInItsDifferences) {
         ctx.r4 = kA;
         const uint32_t got = static_cast<uint32_t>(RunWith(__imp__sub_82124630, ctx).r3);
         EXPECT_EQ(got, model::IsBehindCamera(c.p, eye, t, k_.zero) ? 1u : 0u);
-        if (set_ == ConstantSet::kPlausible) EXPECT_EQ(got, c.expected);
+        if (set_ == ConstantSet::kPlausible) { EXPECT_EQ(got, c.expected); }
     }
 }
 

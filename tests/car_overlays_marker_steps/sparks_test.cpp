@@ -33,7 +33,7 @@ using model::SparkCall;
 using model::Vec4;
 
 
-std::ostream& operator<<(std::ostream& out, const SparkCall& c) {
+[[maybe_unused]] std::ostream& operator<<(std::ostream& out, const SparkCall& c) {
     return out << "{" << static_cast<int>(c.kind) << " child " << c.child << " (" << c.position.x << ", "
                << c.position.y << ", " << c.position.z << ", " << c.position.w << ") s " << c.strength << " hit "
                << c.hit << " inside " << c.inside << "}";
@@ -213,7 +213,7 @@ TEST_P(SparksTest, TheScrapeBurstIsAtMostTen) {
         const model::SparksOutput out = Check();
         uint32_t emitted = 0;
         for (uint32_t i = 0; i < 4; ++i) emitted += Count(out, SparkCall::Kind::kEmit, i);
-        if (set_ == ConstantSet::kPlausible) EXPECT_EQ(emitted, count);
+        if (set_ == ConstantSet::kPlausible) { EXPECT_EQ(emitted, count); }
     }
 }
 
@@ -231,7 +231,7 @@ TEST_P(SparksTest, AHitInsideTheFootprint) {
         EXPECT_EQ(Streak(out, i).inside, 1u);
         EXPECT_EQ(Count(out, SparkCall::Kind::kEmit, i), 20u);
         for (const SparkCall& c : out.calls)
-            if (c.kind == SparkCall::Kind::kEmit) EXPECT_EQ(Bits(c.strength), Bits(strength));
+            if (c.kind == SparkCall::Kind::kEmit) { EXPECT_EQ(Bits(c.strength), Bits(strength)); }
     }
 }
 

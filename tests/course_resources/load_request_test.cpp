@@ -113,7 +113,7 @@ TEST_P(Unqueueds, LeaveTheRequestIdleWithOneLine) {
     EXPECT_EQ(words.handle, lr::kNone);
     EXPECT_EQ(w.LogOf(fn::kVirtualAlloc).size(), c.allocates ? 1u : 0u);
     EXPECT_EQ(w.LogOf(fn::kResourceById).size(), c.queues ? 1u : 0u);
-    if (words.owns != 0) EXPECT_EQ(words.buffer, 0u) << "an owned buffer is given back";
+    if (words.owns != 0) { EXPECT_EQ(words.buffer, 0u) << "an owned buffer is given back"; }
     const std::string text = log.Text();
     EXPECT_EQ(Count(text, c.line), 1u) << text;
     EXPECT_EQ(Count(text, "course resources:"), 1u) << text;

@@ -105,7 +105,7 @@ TEST_P(CourseAreaModel, OnlyTheLastPartWithAnIdCarriesTheCompletion) {
         const uint32_t first = s.Word(kObject + cls::kFirstPartBuffer);
         const uint32_t second = s.Word(kObject + cls::kSecondPartBuffer);
         EXPECT_EQ(first != 0, c.first >= 0);
-        if (c.first >= 0) EXPECT_GE(s.AllocationSize(first), 0x3000u);
+        if (c.first >= 0) { EXPECT_GE(s.AllocationSize(first), 0x3000u); }
         EXPECT_EQ(second, c.second >= 0 ? kData : 0u);
         const auto reads = s.log.CallsTo(fn::kResourceById);
         ASSERT_EQ(reads.size(), c.requests.size());

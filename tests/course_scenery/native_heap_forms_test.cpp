@@ -113,7 +113,7 @@ TEST_P(HeapForms, InitLeavesTheSameBlockAndHeader) {
         heap, w.s.image, InitContext(Count(), Case().flush), &sub_820FBBE8, FLAGS_native_course_scenery_storage_(),
         StackExcept(r1, {sw::kConstructor.stack}));
     for (const auto& d : outcome.differences) ADD_FAILURE() << d;
-    if (Case().flush) EXPECT_EQ(outcome.native.fp_control & guest::kFlushBits, guest::kFlushBits);
+    if (Case().flush) { EXPECT_EQ(outcome.native.fp_control & guest::kFlushBits, guest::kFlushBits); }
     // Every constructor call in both forms ran on Init's frame.
     for (const Entry& e : w.entries) {
         EXPECT_EQ(e.r1, r1 - sw::kConstructor.stack);

@@ -85,7 +85,7 @@ TEST_P(FlagWordForms, BothFormsLeaveTheSameWords) {
     if (flush) ctx.fp_control = kFlushEntering;
     const auto outcome = RunBothForms(s.image, ctx, call.function, FLAGS_native_course_scenery_storage_());
     for (const auto& d : outcome.differences) ADD_FAILURE() << d;
-    if (flush) EXPECT_EQ(outcome.native.fp_control & guest::kFlushBits, guest::kFlushBits);
+    if (flush) { EXPECT_EQ(outcome.native.fp_control & guest::kFlushBits, guest::kFlushBits); }
 }
 
 std::string FlagCaseName(const ::testing::TestParamInfo<FlagCase>& info) {
@@ -121,7 +121,7 @@ TEST_P(WordForms, BothFormsLeaveTheSameWords) {
     if (c.flush) ctx.fp_control = kFlushEntering;
     const auto outcome = RunBothForms(s.image, ctx, c.function, FLAGS_native_course_scenery_storage_());
     for (const auto& d : outcome.differences) ADD_FAILURE() << d;
-    if (c.flush) EXPECT_EQ(outcome.native.fp_control & guest::kFlushBits, guest::kFlushBits);
+    if (c.flush) { EXPECT_EQ(outcome.native.fp_control & guest::kFlushBits, guest::kFlushBits); }
 }
 
 constexpr uint32_t kArea = kObject + po::kDataArea;

@@ -135,7 +135,7 @@ TEST_P(PoolForms, BothFormsLeaveTheSameWords) {
                                                     FLAGS_native_course_scenery_storage_(),
                                                     StackExcept(test_support::MakeContext().r1, c.stack_words));
     for (const auto& d : outcome.differences) ADD_FAILURE() << d;
-    if (GetParam().flush) EXPECT_EQ(outcome.native.fp_control & guest::kFlushBits, guest::kFlushBits);
+    if (GetParam().flush) { EXPECT_EQ(outcome.native.fp_control & guest::kFlushBits, guest::kFlushBits); }
 }
 
 std::vector<FormsCase> FormsCases() {

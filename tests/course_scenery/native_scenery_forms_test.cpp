@@ -35,7 +35,7 @@ void ExpectSame(const CourseSceneryImage& s, const PPCContext& ctx, PPCFunc* f) 
     const auto outcome = RunBothForms(s.image, ctx, f, FLAGS_native_course_scenery_storage_(),
                                       native::StackExcept(ctx.r1, {}));
     for (const auto& d : outcome.differences) ADD_FAILURE() << d;
-    if (ctx.fp_control & guest::kFlushBits) EXPECT_EQ(outcome.native.fp_control & guest::kFlushBits, guest::kFlushBits);
+    if (ctx.fp_control & guest::kFlushBits) { EXPECT_EQ(outcome.native.fp_control & guest::kFlushBits, guest::kFlushBits); }
 }
 
 class SceneryForms : public ::testing::TestWithParam<ConstantSet> {

@@ -141,8 +141,9 @@ void ExpectModel(const PoolRun& run, const Model& model, int step) {
         EXPECT_EQ(run.List(i, cs::descriptor::kInUseHead), p.in_use);
         for (uint32_t j = 0; j < kObjects; ++j) {
             EXPECT_EQ(run.s.Word(run.Object(i, j) + po::kFlags), p.flags[j]) << "object " << j;
-            if (p.key[j] >= 0 && (p.flags[j] & po::kInUse))
+            if (p.key[j] >= 0 && (p.flags[j] & po::kInUse)) {
                 EXPECT_EQ(run.s.Word(run.Object(i, j) + kKeyOffsets[i]), run.s.Word(KeyAddress(p.key[j])));
+            }
         }
     }
 }
@@ -159,12 +160,12 @@ void Play(PoolRun& run, Model* model, uint32_t seed, int steps, Choose choose) {
             case 0:
             case 1: {
                 const uint32_t got = run.Call(native, cs::fn::kAcquire, kPools, i, KeyAddress(k));
-                if (model) EXPECT_EQ(got, model->Acquire(i, k)) << "acquire, step " << step;
+                if (model) { EXPECT_EQ(got, model->Acquire(i, k)) << "acquire, step " << step; }
                 break;
             }
             case 2: {
                 const uint32_t got = run.Call(native, cs::fn::kFind, kPools, i, KeyAddress(k));
-                if (model) EXPECT_EQ(got, model->Find(i, k)) << "find, step " << step;
+                if (model) { EXPECT_EQ(got, model->Find(i, k)) << "find, step " << step; }
                 break;
             }
             case 3:
@@ -185,7 +186,7 @@ void Play(PoolRun& run, Model* model, uint32_t seed, int steps, Choose choose) {
                 if (in_use.empty()) break;
                 const uint32_t victim = in_use[pick(static_cast<uint32_t>(in_use.size()))];
                 const uint32_t next = run.Release(native, i, victim);
-                if (model) EXPECT_EQ(run.IndexOf(next), model->Release(i, victim)) << "release, step " << step;
+                if (model) { EXPECT_EQ(run.IndexOf(next), model->Release(i, victim)) << "release, step " << step; }
                 break;
             }
         }

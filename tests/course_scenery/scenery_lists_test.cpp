@@ -242,7 +242,7 @@ TEST_P(SceneryLists, AddOnAFullListWritesNothingAndMergesStill) {
     size_t lines = 0;
     for (size_t at = text.find("is full"); at != std::string::npos; at = text.find("is full", at + 1)) ++lines;
     EXPECT_LE(lines, 1u) << text;
-    if (lines == 1) EXPECT_NE(text.find("key 0x00010003"), std::string::npos) << text;
+    if (lines == 1) { EXPECT_NE(text.find("key 0x00010003"), std::string::npos) << text; }
     Add(1, 2, 8, 0.5);  // a key already there still merges
     EXPECT_EQ(Distance(ItemAt(1)), 0.5f);
     EXPECT_EQ(s.Word(ItemAt(1) + item::kFlags), 9u);

@@ -42,7 +42,7 @@ TEST_P(IndirectCallBounds, ReadsTheTableOnlyInsideItsBound) {
 
     EXPECT_EQ(g_table_calls, c.reads_table ? 1 : 0);
     EXPECT_EQ(g_resolver_calls, c.reads_table ? 0 : 1);
-    if (!c.reads_table) EXPECT_EQ(ctx.resolve_target, c.target);
+    if (!c.reads_table) { EXPECT_EQ(ctx.resolve_target, c.target); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, IndirectCallBounds,

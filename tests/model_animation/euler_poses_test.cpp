@@ -216,18 +216,19 @@ TEST_F(EulerPoses, EdgeCases) {
         Run(&__imp__sub_8259AF20, {kObject});
         for (uint32_t k = 0; k < 3; ++k) {
             const float stored = image_.Read<float>(Pose(1) + sk::kPoseAngles + 4 * k);
-            if (c.stored == Stored::kMinusQuarter) EXPECT_NEAR(stored, -M_PI / 2, 1e-6);
-            if (c.stored == Stored::kWrapped) EXPECT_EQ(Bits(stored), HostWrap(Bits(c.angle), set_));
-            if (c.stored == Stored::kAsGiven) EXPECT_EQ(Bits(stored), Bits(c.angle));
+            if (c.stored == Stored::kMinusQuarter) { EXPECT_NEAR(stored, -M_PI / 2, 1e-6); }
+            if (c.stored == Stored::kWrapped) { EXPECT_EQ(Bits(stored), HostWrap(Bits(c.angle), set_)); }
+            if (c.stored == Stored::kAsGiven) { EXPECT_EQ(Bits(stored), Bits(c.angle)); }
         }
         for (uint32_t k = 0; k < 16; ++k) {
             const uint32_t word = Word(Matrix(1) + 4 * k);
-            if (!c.posed)
+            if (!c.posed) {
                 EXPECT_EQ(word, before.Read<uint32_t>(Matrix(1) + 4 * k)) << k;
-            else if (c.angle == 0.0f)
+            } else if (c.angle == 0.0f) {
                 EXPECT_EQ(word, k >= 12 && k < 15 ? before.Read<uint32_t>(Pose(1) + 4 * (k - 12))
                                                   : before.Read<uint32_t>(BaseMatrix(1) + 4 * k))
                     << k;
+            }
         }
         if (c.posed) {
             GuestImage expected = before.Clone();

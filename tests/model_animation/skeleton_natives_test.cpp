@@ -314,7 +314,7 @@ TEST(SkeletonFrees, ABlockFromTheTitlesHeapDeclinesEveryRow) {
             EXPECT_FALSE(ma::SkeletonFreeNodeValues(image.base(), kSkeleton));
         }
         EXPECT_FALSE(ma::SkeletonDestruct(image.base(), kSkeleton)) << foreign;
-        if (base_array) EXPECT_TRUE(test_support::ChangedAddresses(before, image).empty()) << foreign;
+        if (base_array) { EXPECT_TRUE(test_support::ChangedAddresses(before, image).empty()) << foreign; }
     }
 }
 

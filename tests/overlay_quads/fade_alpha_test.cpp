@@ -49,7 +49,7 @@ TEST_P(FadeAlphas, FollowTheTickCounter) {
         ASSERT_EQ(world.Alpha(slot), alpha) << "tick " << tick;
         EXPECT_EQ(busy, tick < length ? 1u : 0u) << "tick " << tick;
         ASSERT_EQ(world.Quads().size(), alpha > 0 ? 1u : 0u) << "tick " << tick;
-        if (alpha > 0) EXPECT_EQ(world.Quads()[0].words[27], static_cast<uint32_t>(alpha));
+        if (alpha > 0) { EXPECT_EQ(world.Quads()[0].words[27], static_cast<uint32_t>(alpha)); }
     }
     // Idle afterwards: the last alpha stays, and a risen slot keeps drawing.
     world.ForgetCalls();

@@ -137,7 +137,7 @@ TEST(PoolABodyRequests, ARacePackageIsReadOnlyWhenItFitsTheStagingBuffer) {
         EXPECT_EQ(b.CallsTo(callee::kPackageLoad).size(), c.read ? 1u : 0u);
         const uint32_t landed = c.read ? c.bytes : 0;
         EXPECT_EQ(b.w.CanaryBroken(canaries, {{kStaging, landed}}), "");
-        if (!c.read) EXPECT_NE(capture.Text().find("is not read"), std::string::npos) << capture.Text();
+        if (!c.read) { EXPECT_NE(capture.Text().find("is not read"), std::string::npos) << capture.Text(); }
     }
 }
 
@@ -168,10 +168,10 @@ TEST(PoolABodyRequests, ARefusedReadLeavesItsBlockWithNothingToLoad) {
         b.w.archive.CompleteAll();
         EXPECT_EQ(b.Word(body::PackageState(0)), rb::kNoBlock);
         EXPECT_EQ(b.Word(body::PackageBuffer(0)), 0u);
-        if (c.refusal != Refusal::kNoStaging) EXPECT_EQ(b.Word(body::kSkeletonState), rb::kNoBlock);
+        if (c.refusal != Refusal::kNoStaging) { EXPECT_EQ(b.Word(body::kSkeletonState), rb::kNoBlock); }
         EXPECT_EQ(b.Run(body::fn::kIsLoaded).r3, 1u);
         EXPECT_NE(capture.Text().find("is not read"), std::string::npos) << capture.Text();
-        if (c.refusal == Refusal::kQueueFull && !c.race) EXPECT_EQ(b.w.archive.Freed().size(), 2u);  // both pages back
+        if (c.refusal == Refusal::kQueueFull && !c.race) { EXPECT_EQ(b.w.archive.Freed().size(), 2u); }  // both pages back
     }
 }
 

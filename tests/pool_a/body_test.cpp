@@ -132,7 +132,7 @@ TEST(PoolABody, PackageZeroPaintsUpdatesFindsItsEntriesThenPublishes) {
             const auto draws = b.CallsTo(callee::kDrawImage);
             ASSERT_EQ(draws.size(), 1u);
             const LoggedCall& d = draws[0];
-            const uint32_t one = b.w.Word(body::kOne), zero = b.w.Word(body::kZero);
+            const uint32_t one = b.w.Word(body::kOne);
             EXPECT_EQ(d.r[0], body::kPaintRectangle);
             EXPECT_EQ(d.r[1], 0u);
             EXPECT_EQ(d.f[0], std::bit_cast<uint64_t>(static_cast<double>(b.Float(body::kZero))));

@@ -89,8 +89,8 @@ TEST_P(Kind5Ids, TheSetUpRequestsTheIdsOfBothSidesInOrder) {
         if (call.callee == sc::fn::kLoadBlockShared) got.push_back(call);
     EXPECT_EQ(test_support::FirstDifferingCall(got, want), "");
     for (uint32_t j = 0; j < 2; ++j) {
-        if (c.want[2 * j] == kRefused) EXPECT_EQ(k.Word(kObject + k5::M2Block(j) + rb::kState), rb::kNoBlock) << j;
-        if (c.want[2 * j + 1] == kRefused) EXPECT_EQ(k.Word(kObject + k5::KBlock(j) + rb::kState), rb::kNoBlock) << j;
+        if (c.want[2 * j] == kRefused) { EXPECT_EQ(k.Word(kObject + k5::M2Block(j) + rb::kState), rb::kNoBlock) << j; }
+        if (c.want[2 * j + 1] == kRefused) { EXPECT_EQ(k.Word(kObject + k5::KBlock(j) + rb::kState), rb::kNoBlock) << j; }
     }
     for (uint32_t i = 0; i < 156; i += 4) EXPECT_EQ(k.Word(kObject + 28 + i), k.Word(kParams + i)) << i;
 }

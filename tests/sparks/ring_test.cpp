@@ -162,7 +162,7 @@ TEST_P(SparksRing, ASparkOfLifeOneIsDroppedYetFadedAndMoved) {
         EXPECT_EQ(W(kSparks + sp::kLive), 0u) << form;
         EXPECT_EQ(F(e + se::kPosition), x + vx) << form;
         EXPECT_EQ(F(e + se::kOffset), x - ox) << form;
-        if (set_ == ConstantSet::kPlausible) EXPECT_EQ(F(e + se::kFade), 0.0f) << form;
+        if (set_ == ConstantSet::kPlausible) { EXPECT_EQ(F(e + se::kFade), 0.0f) << form; }
     });
 }
 

@@ -145,7 +145,7 @@ TEST_P(Files, EachEdgeGivesTheSameAnswerAndWordsInBothForms) {
         SCOPED_TRACE(c.name);
         const Call call = c.place(image_);
         const auto outcome = ExpectSameForms(call.function, call.r3, call.r4);
-        if (call.answer != kAny) EXPECT_EQ(outcome.native.r3, uint64_t{call.answer});
+        if (call.answer != kAny) { EXPECT_EQ(outcome.native.r3, uint64_t{call.answer}); }
     }
 }
 

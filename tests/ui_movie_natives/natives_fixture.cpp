@@ -37,7 +37,7 @@ test_support::DifferentialOutcome NativeTest::ExpectSameForms(PPCFunc* function,
         if (difference.rfind("flush bits:", 0) != 0) ADD_FAILURE() << difference;
     }
     EXPECT_EQ(outcome.translated.fp_control & guest::kFlushBits, guest::kFlushBits) << "the translation keeps them";
-    if (!native) EXPECT_EQ(outcome.native.fp_control & guest::kFlushBits, 0u) << "the override clears them";
+    if (!native) { EXPECT_EQ(outcome.native.fp_control & guest::kFlushBits, 0u) << "the override clears them"; }
     EXPECT_EQ(outcome.native.r3 >> 32, 0u) << "r3 zero-extended";
     return outcome;
 }
