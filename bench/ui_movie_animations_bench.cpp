@@ -2,7 +2,7 @@
 // start appended behind 30 entries and its stop (the loop list searched,
 // the play list scanned to the end, the entry applied and removed), the
 // translated PlayNamed and StopNamed against the host model of the links.
-// The application itself is not built yet and answers at once here.
+// The application itself answers at once here (the suite's stand-in).
 // Counter: nanoseconds per start and stop.
 #include <benchmark/benchmark.h>
 

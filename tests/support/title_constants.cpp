@@ -699,6 +699,7 @@ std::vector<TitleWord> BuildTitleWords() {
     {
         namespace w = ui_movie_words;
         word(w::kSeparator, 0x5F000000u, 0x7C3A2E00u);  // "_"; scrambled "|:."
+        k(w::kTangentScale, 0.33333334f, 0.3134765625f);
         const uint32_t plausible[w::kColourEntries][3] = {{255, 255, 255}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
         for (uint32_t e = 0; e < w::kColourEntries; ++e)
             for (uint32_t c = 0; c < 3; ++c)

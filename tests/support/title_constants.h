@@ -991,6 +991,11 @@ inline constexpr uint32_t kSeparator = 0x82001DE8u;
 // Four 12-byte entries of red, green, blue: white, red, green, blue.
 inline constexpr uint32_t kColourTable = 0x82008410u;
 inline constexpr uint32_t kColourEntries = 4;
+// The scale of a cubic key's tangent (KT). The track sampling also reads
+// K(0x82000A30) (ONE), K(0x82000A34) (ZERO), K(0x82002A44)
+// (solver_words::kEpsilon, the step tolerance) and K(0x820021E4)
+// (course_words::kSlicePointD1, the inner control weight).
+inline constexpr uint32_t kTangentScale = 0x82002A38u;
 }  // namespace ui_movie_words
 
 // The tyre smoke's words (plausible values in the comments). The smoke also

@@ -669,7 +669,7 @@ inline constexpr uint32_t kUnloopNamed = 0x8211DE30u;
 inline constexpr uint32_t kStop = 0x8211DE38u;
 inline constexpr uint32_t kStopNamed = 0x8211DF20u;
 inline constexpr uint32_t kStopAll = 0x8211DFF8u;
-inline constexpr uint32_t kApplyAnimation = 0x825A08E0u;  // not built yet
+inline constexpr uint32_t kApplyAnimation = 0x825A08E0u;
 }  // namespace fn
 
 namespace frames {
@@ -807,6 +807,63 @@ inline constexpr uint32_t kPropertyEntry = 96, kPropertyEntrySaved = 1;
 
 namespace sites {
 inline constexpr uint32_t kPropertyEntryAtexit = fn::kPropertyEntry + 0x4C;
+}  // namespace sites
+
+// The track sampling: an animation's bindings, track references, key lists,
+// keys and sub-animation references, the comparison and shape words, and
+// the frames of the key helpers, ApplyTrack and ApplyAnimation.
+namespace sampling {
+// MovieAnimation.
+inline constexpr uint32_t kLength = 12, kFirstBinding = 32, kBindings = 36, kFirstKeyList = 40;
+inline constexpr uint32_t kFirstSub = 48, kSubs = 52, kEntries = 64;
+// MovieBinding: the node id, the references from +16, 16 bytes each.
+inline constexpr uint32_t kBindingId = 8, kRefCount = 12, kRefs = 16, kRefBytes = 16;
+// MovieTrackRef.
+inline constexpr uint32_t kRefProperty = 0, kRefKeyList = 4, kRefStart = 8, kRefVertex = 12;
+// MovieKeyList: the count, the keys from +16, 32 bytes each.
+inline constexpr uint32_t kKeyCount = 12, kKeys = 16, kKeyBytes = 32;
+// MovieKey: the type of the segment ending here (0 step, 1 linear, 2 cubic,
+// 3 eased), time, value, and the shape words q (+12) and p (+16).
+inline constexpr uint32_t kType = 0, kTime = 4, kValue = 8, kShapeQ = 12, kShapeP = 16;
+inline constexpr uint32_t kStep = 0, kLinear = 1, kCubic = 2, kEased = 3;
+// Property kinds.
+inline constexpr uint32_t kF32 = 0, kI32 = 1, kU32 = 2;
+// A primitive's vertex records: node + 128 + 16 x (+112) + 32 x record.
+inline constexpr uint32_t kVertexBase = 128, kVertexCountWord = 112, kVertexStride = 16, kVertexBytes = 32;
+// The scene's node count.
+inline constexpr uint32_t kSceneNodes = 112;
+// MovieSubAnimation.
+inline constexpr uint32_t kSubTarget = 8, kSubAnimation = 16, kSubStart = 24, kSubEnd = 28, kSubFrom = 32,
+                          kSubTo = 36;
+// The title's words.
+inline constexpr uint32_t kOne = 0x82000A30u, kZero = 0x82000A34u, kEps = 0x82002A44u;
+inline constexpr uint32_t kC3 = 0x820021E4u, kKt = 0x82002A38u;
+}  // namespace sampling
+
+namespace fn {
+inline constexpr uint32_t kEaseInteger = 0x8259FA20u, kEaseUnsigned = 0x8259FAA8u, kCubicFloat = 0x8259FB30u;
+inline constexpr uint32_t kCubicInteger = 0x8259FC18u, kCubicUnsigned = 0x8259FD40u;
+inline constexpr uint32_t kApplyTrack = 0x825A0548u;
+}  // namespace fn
+
+namespace frames {
+// The cubic helpers: r30, r31 and f28 to f31 saved.
+inline constexpr uint32_t kCubic = 144, kCubicSaved = 2, kCubicSavedFloats = 4;
+// ApplyTrack: r27 to r31 and f31; the default key at +80.
+inline constexpr uint32_t kApplyTrack = 160, kApplyTrackSaved = 5, kApplyTrackSavedFloats = 1, kDefaultKey = 80;
+// ApplyAnimation: r20 to r31 and f29 to f31.
+inline constexpr uint32_t kApplyAnimation = 224, kApplyAnimationSaved = 12, kApplyAnimationSavedFloats = 3;
+}  // namespace frames
+
+namespace sites {
+inline constexpr uint32_t kCubicTanP = fn::kCubicFloat + 0x2C, kCubicTanQ = fn::kCubicFloat + 0x3C;
+inline constexpr uint32_t kCubicIntegerTanP = fn::kCubicInteger + 0x2C, kCubicIntegerTanQ = fn::kCubicInteger + 0x3C;
+inline constexpr uint32_t kCubicUnsignedTanP = fn::kCubicUnsigned + 0x2C, kCubicUnsignedTanQ = fn::kCubicUnsigned + 0x3C;
+inline constexpr uint32_t kTrackProperty = fn::kApplyTrack + 0x30;
+inline constexpr uint32_t kTrackCubic = fn::kApplyTrack + 0x1A0, kTrackEase = fn::kApplyTrack + 0x1E0;
+inline constexpr uint32_t kAnimationChild = fn::kApplyAnimation + 0x60, kAnimationTrack = fn::kApplyAnimation + 0x1C0;
+inline constexpr uint32_t kAnimationSubChild = fn::kApplyAnimation + 0x2A0, kAnimationSub = fn::kApplyAnimation + 0x2C0;
+inline constexpr uint32_t kAnimationSubScene = fn::kApplyAnimation + 0x2E0;
 }  // namespace sites
 
 }  // namespace ui_movies
