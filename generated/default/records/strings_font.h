@@ -109,6 +109,21 @@ inline constexpr uint32_t kPixelShaders = 16568;  // u32 x 4
 inline constexpr uint32_t kBytes = 16592;
 inline constexpr uint32_t kPartCount = 4;
 inline constexpr uint32_t kAllParts = 15;
+inline constexpr uint32_t kColourCount = 10;
+// The constructor's colour table: {r, g, b} of entries 0 to 5; 6 to 9 are black.
+inline constexpr uint8_t kFirstColours[6][3] = {{255, 234, 0}, {44, 242, 242}, {82, 240, 105},
+                                                {198, 66, 14}, {0, 255, 0},    {127, 127, 127}};
+// Where the constructor finds its three objects: the component word's slot 7,
+// then slot 3 of its answer, is the video output; the graphics object's slot
+// 8, then slot 1 (or slot 2) of its answer, is the command list (or the
+// renderer).
+inline constexpr uint32_t kComponentWord = 0x8266D088u;
+inline constexpr uint32_t kComponentSlot = 7;
+inline constexpr uint32_t kVideoOutputSlot = 3;
+inline constexpr uint32_t kGraphicsWord = 0x826BABA0u;
+inline constexpr uint32_t kGraphicsSlot = 8;
+inline constexpr uint32_t kListSlot = 1;
+inline constexpr uint32_t kRendererSlot = 2;
 }  // namespace font
 
 // A font part (face) record (28 bytes, operator new).
@@ -203,6 +218,8 @@ inline constexpr uint32_t kCompileShaders = 0x821088B8u;
 inline constexpr uint32_t kClipGlyph = 0x82108C90u;
 inline constexpr uint32_t kLineX = 0x82108FE0u;
 inline constexpr uint32_t kFontConstruct = 0x82109228u;
+inline constexpr uint32_t kLockDevice = 0x8258D8C8u;
+inline constexpr uint32_t kUnlockDevice = 0x8258D908u;
 inline constexpr uint32_t kFontCountGlyphs = 0x82108210u;
 inline constexpr uint32_t kFontCreate = 0x82109A00u;
 inline constexpr uint32_t kFontDraw = 0x8210A400u;
@@ -255,6 +272,7 @@ inline constexpr uint32_t kTextIsLoaded = 96, kTextIsLoadedSaved = 0;
 inline constexpr uint32_t kWidenShiftJis = 128, kWidenShiftJisSaved = 4;
 inline constexpr uint32_t kFontLoad = 128, kFontLoadSaved = 5;
 inline constexpr uint32_t kFontCreate = 96, kFontCreateSaved = 0;
+inline constexpr uint32_t kFontConstruct = 96, kFontConstructSaved = 1;
 inline constexpr uint32_t kFontDraw = 112, kFontDrawSaved = 3;
 inline constexpr uint32_t kConversion = 80;        // the font functions' conversion doubleword
 inline constexpr uint32_t kTextWidth = 144, kTextWidthSaved = 3, kTextWidthFloats = 2;
@@ -313,6 +331,15 @@ inline constexpr uint32_t kDrawFirstPass = fn::kFontDraw + 0x40;
 inline constexpr uint32_t kDrawSecondPass = fn::kFontDraw + 0x6C;
 inline constexpr uint32_t kFontCreateAlloc = fn::kFontCreate + 0x20;
 inline constexpr uint32_t kFontCreateConstruct = fn::kFontCreate + 0x2C;
+inline constexpr uint32_t kConstructComponent = fn::kFontConstruct + 0x28;
+inline constexpr uint32_t kConstructOutput = fn::kFontConstruct + 0x38;
+inline constexpr uint32_t kConstructGraphicsList = fn::kFontConstruct + 0x54;
+inline constexpr uint32_t kConstructList = fn::kFontConstruct + 0x64;
+inline constexpr uint32_t kConstructGraphicsRenderer = fn::kFontConstruct + 0x80;
+inline constexpr uint32_t kConstructRenderer = fn::kFontConstruct + 0x90;
+inline constexpr uint32_t kConstructLock = fn::kFontConstruct + 0xA0;
+inline constexpr uint32_t kConstructShaders = fn::kFontConstruct + 0xA8;
+inline constexpr uint32_t kConstructUnlock = fn::kFontConstruct + 0xB4;
 }  // namespace sites
 
 using call_sites::Range;
@@ -334,6 +361,7 @@ static_assert(Inside(sites::kTextWidthSetParams, Range{fn::kTextWidth, fn::kClip
 static_assert(Inside(sites::kClipGlyphOutCode, Range{fn::kClipGlyph, fn::kLineX}));
 static_assert(Inside(sites::kLineXGlyphs, Range{fn::kLineX, fn::kFontConstruct}));
 static_assert(Inside(sites::kDrawSecondPass, Range{fn::kFontDraw, fn::kSwprintf}));
+static_assert(Inside(sites::kConstructUnlock, Range{fn::kFontConstruct, fn::kFontLoad}));
 static_assert(Inside(sites::kFontCreateConstruct, Range{fn::kFontCreate, fn::kFontDestroy}));
 static_assert(Inside(sites::kWidenConvert, Range{fn::kWidenShiftJis, fn::kTextWidth}));
 
