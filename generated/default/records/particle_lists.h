@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "records/call_sites.h"
+#include "records/camera_pass.h"
 
 namespace particle_lists {
 
@@ -216,9 +217,9 @@ inline constexpr uint32_t kRecordListIfShown = 0x821292B0u;
 }  // namespace fn
 
 // The draws' camera passes (0x826BAC00 + 592 n) and their view vector.
-inline constexpr uint32_t kCameraPasses = 0x826BAC00u;
-inline constexpr uint32_t kCameraPassSize = 592;
-inline constexpr uint32_t kCameraVector = 464;  // vec4
+inline constexpr uint32_t kCameraPasses = ::camera_pass::kPasses;
+inline constexpr uint32_t kCameraPassSize = ::camera_pass::kRecordSize;
+inline constexpr uint32_t kCameraVector = ::camera_pass::kDirection;  // vec4
 
 // Frames (bytes below the caller's r1) and the saved registers of the
 // functions that call out.

@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "records/call_sites.h"
+#include "records/camera_pass.h"
 
 namespace sparks {
 
@@ -170,9 +171,9 @@ inline constexpr uint32_t kRecordListIfShown = 0x821292B0u;
 }  // namespace fn
 
 // The draw's camera passes (0x826BAC00 + 592 n) and their direction.
-inline constexpr uint32_t kCameraPasses = 0x826BAC00u;
-inline constexpr uint32_t kCameraPassSize = 592;
-inline constexpr uint32_t kCameraVector = 464;  // vec4
+inline constexpr uint32_t kCameraPasses = ::camera_pass::kPasses;
+inline constexpr uint32_t kCameraPassSize = ::camera_pass::kRecordSize;
+inline constexpr uint32_t kCameraVector = ::camera_pass::kDirection;  // vec4
 
 // Frames (bytes below the caller's r1), the saved registers and the
 // frame's own words of the functions that keep a frame.
