@@ -39,3 +39,23 @@ const OverrideRow* FindOverrideRow(uint32_t address);
     X(8211B3F0, "UiMovies::Find", AdaptFind)                     \
     X(8211BD10, "UiMovie::AssignLayers", AdaptAssignLayers)      \
     X(8211BE98, "UiMovies::IsLoaded", AdaptIsLoaded)
+
+// The node look-ups and setters, and the pose resets; a row's condition is
+// checked before anything is changed, and the translation runs from the
+// registers as they came when it fails:
+//   X(address, "Title::Name", Adapter, Condition)
+// NodeSwitch: native_ui_movies_game. PoseSwitch: that, native_ui_movies, and
+// log_pause_movie clear (the pose restores they make are then native too).
+#define UI_MOVIES_GAME_NODE_ROWS(X)                                          \
+    X(8211A130, "UiMovie::RestoreNode", AdaptRestoreNode, NodeSwitch)        \
+    X(8211A1E0, "UiMovie::ResetNode", AdaptResetNode, PoseSwitch)            \
+    X(8211A578, "UiMovie::FindNode", AdaptFindNode, NodeSwitch)              \
+    X(8211A5B8, "UiMovie::SetNodeColor", AdaptSetNodeColor, NodeSwitch)      \
+    X(8211A630, "UiMovie::SetNodePointerColor", AdaptSetColor, NodeSwitch)   \
+    X(8211A708, "UiMovie::SetNodeTexture", AdaptSetNodeTexture, NodeSwitch)  \
+    X(8211AAA8, "UiMovie::SetPictureTexture", AdaptSetPictureTexture, NodeSwitch) \
+    X(8211AB28, "UiMovie::GetPictureTexture", AdaptGetPictureTexture, NodeSwitch) \
+    X(8211AB90, "UiMovie::SwapTexture", AdaptSwapTexture, NodeSwitch)        \
+    X(8211ABA8, "UiMovie::ResetPose", AdaptResetPose, PoseSwitch)            \
+    X(8211AC00, "UiMovie::ShowNode", AdaptShowNode, NodeSwitch)              \
+    X(8211AC48, "UiMovie::HideNode", AdaptHideNode, NodeSwitch)

@@ -1,5 +1,6 @@
 // The game's side of the UI movies: one sub_<address> per row of
 // UI_MOVIES_GAME_ROWS (game_override_table.h), and the table of the rows.
+#include "debug/flags.h"
 #include "guest/fp_mode.h"
 #include "guest/override_rows.h"
 #include "guest/trampoline.h"
@@ -7,6 +8,7 @@
 #include "records/ui_movies.h"
 #include "ui_movies/flags.h"
 #include "ui_movies/game_layers.h"
+#include "ui_movies/game_nodes.h"
 #include "ui_movies/game_override_table.h"
 #include "ui_movies/game_table.h"
 #include "ui_movies/game_text_items.h"
@@ -79,6 +81,81 @@ void AdaptAssignLayers(PPCContext& ctx, uint8_t* base) {
                             (ctx.r7 & 0xFF) != 0);
 }
 
+// The node rows' conditions.
+bool NodeSwitch() { return FLAGS_native_ui_movies_game_storage_().get(); }
+bool PoseSwitch() {
+    return NodeSwitch() && FLAGS_native_ui_movies_storage_().get() && !FLAGS_log_pause_movie_storage_().get();
+}
+
+// UiMovie::FindNode(r3 movie, r4 item, r5 field) -> r3 the node or 0.
+void AdaptFindNode(PPCContext& ctx, uint8_t* base) {
+    ctx.r3 = ui_movies::FindNode(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5));
+}
+
+// UiMovie::SetNodeColor(r3, r4, r5, r6 colour) -> r3 the node.
+void AdaptSetNodeColor(PPCContext& ctx, uint8_t* base) {
+    const uint32_t node = ui_movies::FindNode(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5));
+    ui_movies::SetColor(base, node, Low(ctx.r6));
+    ctx.r3 = node;
+}
+
+// UiMovie::SetNodePointerColor(r3 not read, r4 node, r5 colour); r3 as it came.
+void AdaptSetColor(PPCContext& ctx, uint8_t* base) { ui_movies::SetColor(base, Low(ctx.r4), Low(ctx.r5)); }
+
+// UiMovie::SetNodeTexture(r3, r4, r5, r6 texture) -> r3 the node.
+void AdaptSetNodeTexture(PPCContext& ctx, uint8_t* base) {
+    const uint32_t node = ui_movies::FindNode(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5));
+    ui_movies::SetNodeTexture(base, node, Low(ctx.r6));
+    ctx.r3 = node;
+}
+
+// UiMovie::SetPictureTexture(r3, r4, r5, r6 texture) -> r3 the slot's
+// previous word, or 0.
+void AdaptSetPictureTexture(PPCContext& ctx, uint8_t* base) {
+    const uint32_t movie = Low(ctx.r3);
+    const auto slot = ui_movies::PictureTextureSlot(base, movie, ui_movies::FindNode(base, movie, Low(ctx.r4), Low(ctx.r5)));
+    ctx.r3 = 0;
+    if (!slot) return;
+    ctx.r3 = guest::load_be<uint32_t>(base, *slot);
+    guest::store_be<uint32_t>(base, *slot, Low(ctx.r6));
+}
+
+// UiMovie::GetPictureTexture(r3, r4, r5) -> r3 the slot's word, or 0.
+void AdaptGetPictureTexture(PPCContext& ctx, uint8_t* base) {
+    const uint32_t movie = Low(ctx.r3);
+    const auto slot = ui_movies::PictureTextureSlot(base, movie, ui_movies::FindNode(base, movie, Low(ctx.r4), Low(ctx.r5)));
+    ctx.r3 = slot ? guest::load_be<uint32_t>(base, *slot) : 0;
+}
+
+// UiMovie::SwapTexture(r3 movie, r4 slot, r5 texture) -> r3 the previous word, or 0.
+void AdaptSwapTexture(PPCContext& ctx, uint8_t* base) {
+    ctx.r3 = ui_movies::SwapTexture(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5));
+}
+
+// UiMovie::ShowNode / HideNode(r3, r4, r5) -> r3 the node.
+void AdaptShowNode(PPCContext& ctx, uint8_t* base) {
+    ctx.r3 = ui_movies::FindNode(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5));
+    ui_movies::SetVisible(base, Low(ctx.r3), 1);
+}
+void AdaptHideNode(PPCContext& ctx, uint8_t* base) {
+    ctx.r3 = ui_movies::FindNode(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5));
+    ui_movies::SetVisible(base, Low(ctx.r3), 0);
+}
+
+// UiMovie::ResetPose(r3 movie) -> r3 the movie.
+void AdaptResetPose(PPCContext& ctx, uint8_t* base) { ui_movies::ResetPose(ctx, base, Low(ctx.r3)); }
+
+// UiMovie::RestoreNode(r3 movie, r4 item, r5 field); r3 the movie once the
+// pose's node is found, else as it came.
+void AdaptRestoreNode(PPCContext& ctx, uint8_t* base) {
+    if (ui_movies::RestoreNode(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5))) ctx.r3 = Low(ctx.r3);
+}
+
+// UiMovie::ResetNode(r3 movie, r4 item, r5 field).
+void AdaptResetNode(PPCContext& ctx, uint8_t* base) {
+    ui_movies::ResetNode(ctx, base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5));
+}
+
 }  // namespace
 }  // namespace ui_movies_game
 
@@ -94,11 +171,25 @@ void AdaptAssignLayers(PPCContext& ctx, uint8_t* base) {
 UI_MOVIES_GAME_ROWS(UMG_DEFINE_OVERRIDE)
 #undef UMG_DEFINE_OVERRIDE
 
+#define UMG_DEFINE_NODE_OVERRIDE(address, name, adapter, condition) \
+    extern "C" void sub_##address(PPCContext& ctx, uint8_t* base) {  \
+        if (::ui_movies_game::condition()) {                         \
+            guest::ClearFlushMode(ctx);                              \
+            ::ui_movies_game::adapter(ctx, base);                    \
+        } else {                                                     \
+            __imp__sub_##address(ctx, base);                         \
+        }                                                            \
+    }
+UI_MOVIES_GAME_NODE_ROWS(UMG_DEFINE_NODE_OVERRIDE)
+#undef UMG_DEFINE_NODE_OVERRIDE
+
 namespace ui_movies_game {
 namespace {
 
 #define UMG_ROW(address, name, adapter) OverrideRow{0x##address##u, "sub_" #address " " name, &sub_##address, &__imp__sub_##address},
-constexpr OverrideRow kRows[] = {UI_MOVIES_GAME_ROWS(UMG_ROW)};
+#define UMG_NODE_ROW(address, name, adapter, condition) UMG_ROW(address, name, adapter)
+constexpr OverrideRow kRows[] = {UI_MOVIES_GAME_ROWS(UMG_ROW) UI_MOVIES_GAME_NODE_ROWS(UMG_NODE_ROW)};
+#undef UMG_NODE_ROW
 #undef UMG_ROW
 
 static_assert(guest::RowAddressesUnique(kRows), "a guest address is listed twice");
