@@ -63,13 +63,17 @@ struct Scene {
     }
 };
 
-void RestoreForm(benchmark::State& state, bool native) {
+// `step` over and over with `flag` as given.
+void Form(benchmark::State& state, kivo::cvar::BoolValue& flag, bool native, void (Scene::*step)()) {
     Scene s;
-    test_support::ScopedSwitch form(FLAGS_native_ui_movies_storage_(), native);
+    test_support::ScopedSwitch form(flag, native);
     for (auto _ : state) {
-        s.Restore();
+        (s.*step)();
         benchmark::ClobberMemory();
     }
+}
+void RestoreForm(benchmark::State& state, bool native) {
+    Form(state, FLAGS_native_ui_movies_storage_(), native, &Scene::Restore);
 }
 void BM_RestorePoseTranslated(benchmark::State& state) { RestoreForm(state, false); }
 void BM_RestorePoseNative(benchmark::State& state) { RestoreForm(state, true); }
@@ -90,12 +94,7 @@ void BM_RestorePoseHostReference(benchmark::State& state) {
 BENCHMARK(BM_RestorePoseHostReference);
 
 void FindForm(benchmark::State& state, bool native) {
-    Scene s;
-    test_support::ScopedSwitch form(FLAGS_native_ui_movies_game_storage_(), native);
-    for (auto _ : state) {
-        s.FindAndColourAll();
-        benchmark::ClobberMemory();
-    }
+    Form(state, FLAGS_native_ui_movies_game_storage_(), native, &Scene::FindAndColourAll);
 }
 void BM_FindNodeAndColourTranslated(benchmark::State& state) { FindForm(state, false); }
 void BM_FindNodeAndColourNative(benchmark::State& state) { FindForm(state, true); }

@@ -13,10 +13,6 @@ uint32_t PrimitiveVertex(const uint8_t* base, uint32_t p, uint32_t i) {
 
 uint32_t PictureFrame(const uint8_t*, uint32_t p, uint32_t i) { return p + picture::kFrames + (i << 4); }
 
-uint32_t Child(const uint8_t* base, uint32_t s, uint32_t k) {
-    return TableReference(base, s, scene::kFirstNode, scene::kTable, k);
-}
-
 uint32_t SceneAnimation(const uint8_t* base, uint32_t s, uint32_t k) {
     return TableReference(base, s, scene::kFirstAnimation, scene::kTable, k);
 }

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "records/ui_movies.h"
+#include "ui_movies/guest_words.h"
+
 namespace ui_movies {
 
 // (c + 2i + 8) * 16: the offset of vertex record i in a primitive with c
@@ -17,8 +20,11 @@ uint32_t PrimitiveTexture(const uint8_t* base, uint32_t primitive, uint32_t i);
 uint32_t PrimitiveVertex(const uint8_t* base, uint32_t primitive, uint32_t i);
 // picture + 144 + 16i.
 uint32_t PictureFrame(const uint8_t* base, uint32_t picture, uint32_t i);
-// The scene's reference [+108 + k]: node list entry k.
-uint32_t Child(const uint8_t* base, uint32_t scene, uint32_t k);
+// The scene's reference [+108 + k]: node list entry k. Inline: the node
+// look-ups and the pose restore take it for every node.
+inline uint32_t Child(const uint8_t* base, uint32_t s, uint32_t k) {
+    return TableReference(base, s, scene::kFirstNode, scene::kTable, k);
+}
 // The scene's reference [+116 + k]: its animation k.
 uint32_t SceneAnimation(const uint8_t* base, uint32_t scene, uint32_t k);
 // target + 16 + 16m.

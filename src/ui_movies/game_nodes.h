@@ -13,9 +13,9 @@
 
 namespace ui_movies {
 
-// The node (item or -1, field) of `scene`, or nullopt for a pair outside its
-// lists (not reported here).
-std::optional<uint32_t> NodeOf(const uint8_t* base, uint32_t scene, uint32_t item, uint32_t field);
+// The node (item or -1, field) of `scene`, or 0 for a pair outside its lists
+// (not reported here): the setters take node 0 for a refused pair.
+uint32_t NodeOf(const uint8_t* base, uint32_t scene, uint32_t item, uint32_t field);
 // The scene item stands for in `scene`: the scene itself for -1, else its
 // node number item (unchecked: the item was found before).
 uint32_t ItemScene(const uint8_t* base, uint32_t scene, uint32_t item);

@@ -81,7 +81,8 @@ void AdaptAssignLayers(PPCContext& ctx, uint8_t* base) {
                             (ctx.r7 & 0xFF) != 0);
 }
 
-// The node rows' conditions.
+// The rows' conditions: the switch, and for the pose resets the library's
+// natives without the pause-movie log.
 bool NodeSwitch() { return FLAGS_native_ui_movies_game_storage_().get(); }
 bool PoseSwitch() {
     return NodeSwitch() && FLAGS_native_ui_movies_storage_().get() && !FLAGS_log_pause_movie_storage_().get();
@@ -159,18 +160,9 @@ void AdaptResetNode(PPCContext& ctx, uint8_t* base) {
 }  // namespace
 }  // namespace ui_movies_game
 
-#define UMG_DEFINE_OVERRIDE(address, name, adapter)                  \
-    extern "C" void sub_##address(PPCContext& ctx, uint8_t* base) {  \
-        if (FLAGS_native_ui_movies_game_storage_().get()) {          \
-            guest::ClearFlushMode(ctx);                              \
-            ::ui_movies_game::adapter(ctx, base);                    \
-        } else {                                                     \
-            __imp__sub_##address(ctx, base);                         \
-        }                                                            \
-    }
-UI_MOVIES_GAME_ROWS(UMG_DEFINE_OVERRIDE)
-#undef UMG_DEFINE_OVERRIDE
-
+// The override of one row: its condition read on every call, then the flush
+// bits cleared and the adapter, or the translation from the registers as they
+// came.
 #define UMG_DEFINE_NODE_OVERRIDE(address, name, adapter, condition) \
     extern "C" void sub_##address(PPCContext& ctx, uint8_t* base) {  \
         if (::ui_movies_game::condition()) {                         \
@@ -180,7 +172,10 @@ UI_MOVIES_GAME_ROWS(UMG_DEFINE_OVERRIDE)
             __imp__sub_##address(ctx, base);                         \
         }                                                            \
     }
+#define UMG_DEFINE_OVERRIDE(address, name, adapter) UMG_DEFINE_NODE_OVERRIDE(address, name, adapter, NodeSwitch)
+UI_MOVIES_GAME_ROWS(UMG_DEFINE_OVERRIDE)
 UI_MOVIES_GAME_NODE_ROWS(UMG_DEFINE_NODE_OVERRIDE)
+#undef UMG_DEFINE_OVERRIDE
 #undef UMG_DEFINE_NODE_OVERRIDE
 
 namespace ui_movies_game {

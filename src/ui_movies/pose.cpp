@@ -9,6 +9,7 @@
 #include "qel_pch.h"
 #include "records/ui_movies.h"
 #include "ui_movies/accessors.h"
+#include "ui_movies/guest_words.h"
 #include "ui_movies/flags.h"
 
 namespace ui_movies {
@@ -17,10 +18,9 @@ namespace {
 namespace ps = pose;
 namespace pr = primitive;
 
-uint32_t W(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
 
 void CopyWords(uint8_t* base, uint32_t to, uint32_t from, uint32_t words) {
-    for (uint32_t k = 0; k < words; ++k) guest::store_be<uint32_t>(base, to + 4 * k, W(base, from + 4 * k));
+    for (uint32_t k = 0; k < words; ++k) SetWord(base, to + 4 * k, Word(base, from + 4 * k));
 }
 
 bool IsPoseKind(uint32_t tag) {
@@ -33,7 +33,7 @@ QEL_ONCE_LABEL(kRestorePoseLabel, "sub_82119B80 UiMovie::RestorePose")
 }  // namespace
 
 uint32_t CopyNodeState(uint8_t* base, uint32_t to, uint32_t from) {
-    const uint32_t kind = W(base, to + chunk::kTag);
+    const uint32_t kind = Word(base, to + chunk::kTag);
     if (!IsPoseKind(kind)) return kind;
     CopyWords(base, to + ps::kFirst, from + ps::kFirst, ps::kWords);
     if (kind == tag::kPicture) {
@@ -44,7 +44,7 @@ uint32_t CopyNodeState(uint8_t* base, uint32_t to, uint32_t from) {
     } else if (kind == tag::kPrimitive) {
         CopyWords(base, to + pr::kMode, from + pr::kMode, 3);
         // The count is read again for every record, as the title does.
-        for (uint32_t k = 0; k < W(base, from + pr::kVertexCount); ++k) {
+        for (uint32_t k = 0; k < Word(base, from + pr::kVertexCount); ++k) {
             CopyWords(base, PrimitiveVertex(base, to, k), PrimitiveVertex(base, from, k), ps::kVertexWords);
         }
     }
@@ -54,8 +54,8 @@ uint32_t CopyNodeState(uint8_t* base, uint32_t to, uint32_t from) {
 bool RestorePose(uint8_t* base, uint32_t movie, uint32_t scene, uint32_t source_scene, uint32_t node,
                  uint32_t source_node) {
     const uint32_t owner = node != 0 && source_node != 0 ? node : scene;
-    const int32_t first = static_cast<int32_t>(W(base, owner + scene::kFirstDrawn));
-    const uint32_t count = W(base, owner + scene::kDrawnCount);
+    const int32_t first = static_cast<int32_t>(Word(base, owner + scene::kFirstDrawn));
+    const uint32_t count = Word(base, owner + scene::kDrawnCount);
     bool descended = false;
     // The last index as the title computes it: a 32-bit sum, compared signed.
     for (int32_t i = static_cast<int32_t>(static_cast<uint32_t>(first) + count - 1); i >= first; --i) {
