@@ -17,6 +17,7 @@
 #include "natives_fixture.h"
 #include "qel_pch.h"
 #include "support/log_file_capture.h"
+#include "support/once_log_child.h"
 #include "support/scoped_switch.h"
 #include "ui_movie_animations/movie_scenes.h"
 #include "ui_movies/flags.h"
@@ -225,6 +226,33 @@ TEST_P(Pose, APoseCopyEndingAtTheTopOfTheWindow) {
     RestoreHere(m_.Scene(1), m_.Scene(2));
     EXPECT_EQ(Word(Node(1, 1, 1) + 12) >> 28, 3u);
     EXPECT_EQ(Word(Node(1, 1, 1) + ui_movies::text::kTextId) >> 28, 2u);
+}
+
+// The label once per process however the switches went between restores;
+// none while log_pause_movie takes every restore for the translation.
+TEST(PoseOnceLine, OnceWhateverTheSwitchesDidBetween) {
+    struct Case {
+        const char* variable;
+        bool log;
+        int lines;
+    };
+    for (const Case c : {Case{"QEL_UI_MOVIE_POSE_ONCE_LOG", false, 1}, Case{"QEL_UI_MOVIE_POSE_WATCHED_LOG", true, 0}}) {
+        const std::string log = test_support::LogOfAChild(c.variable, "ui-movie-pose-once", [&c] {
+            test_support::GuestImage image;
+            test_support::physics::WriteTitleConstants(image, ConstantSet::kPlausible);
+            const LoadedMovie m = PlaceMovie(image, mf::SmallMovie(), kMovie, kCopies, kSlots, 4);
+            test_support::ScopedSwitch log_flag(FLAGS_log_pause_movie_storage_(), c.log);
+            for (int n = 0; n < 6; ++n) {
+                test_support::ScopedSwitch form(FLAGS_native_ui_movies_storage_(), n % 3 != 1);
+                PPCContext ctx = test_support::MakeContext();
+                ctx.r3 = kMovie, ctx.r4 = m.Scene(1), ctx.r5 = m.Scene(0), ctx.r6 = 0, ctx.r7 = 0;
+                sub_82119B80(ctx, image.base());
+            }
+        });
+        const auto labels = test_support::NativeLabelCounts(log);
+        const auto it = labels.find("sub_82119B80 UiMovie::RestorePose");
+        EXPECT_EQ(it == labels.end() ? 0 : it->second, c.lines) << log;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, Pose, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
