@@ -27,7 +27,6 @@ namespace pic = ui_movies::picture;
 namespace dc = ui_movies::draw_context;
 namespace nd = ui_movies::node;
 namespace tr = ui_movies::texture_record;
-namespace fn = ui_movies::fn;
 namespace frames = ui_movies::frames;
 namespace sites = ui_movies::sites;
 namespace steps = ui_movie_quad_steps;
@@ -64,19 +63,11 @@ void StoreCoord(uint8_t* base, uint32_t at, double u, double v) {
 // record (0 for none); the quad and its arrays in the frame.
 PPC_FUNC_IMPL(__imp__sub_8259ED40) {
     guest_frames::Open(ctx, base, frames::kPicture, frames::kPictureSaved);
-    ctx.r30 = U32(ctx.r3);                                                    // mr r30,r3
-    ctx.r29 = U32(ctx.r5);                                                    // mr r29,r5
-    ctx.r28 = ctx.r6;                                                         // mr r28,r6
+    steps::BeginDraw(ctx, base, frames::kPictureQuad, sites::kPictureQuad, sites::kPictureTransform);
     const uint32_t quad = U32(ctx.r1 + frames::kPictureQuad);
     const uint32_t positions = U32(ctx.r1 + frames::kPicturePositions);
     const uint32_t colours = U32(ctx.r1 + frames::kPictureColours);
     const uint32_t coords = U32(ctx.r1 + frames::kPictureCoords);
-    ctx.r3 = quad;                                                            // addi r3,r1,112
-    Call(ctx, base, &sub_8211A948, sites::kPictureQuad);                      // bl Quad::Quad
-    ctx.r4 = U32(ctx.r29);                                                    // mr r4,r29
-    ctx.r3 = U32(ctx.r30);                                                    // mr r3,r30
-    ctx.lr = sites::kPictureTransform;                                        // bl UiMovie::ApplyTransform
-    PPC_CALL_UNBUILT(sites::kPictureTransform - 4, fn::kApplyTransform);
 
     // The texture record of the current frame's slot.
     steps::ImageRecord(ctx, base, U32(ctx.r29), U32(ctx.r30), ui_movies::picture::kFrameCount,

@@ -28,7 +28,6 @@ namespace prm = ui_movies::primitive;
 namespace dc = ui_movies::draw_context;
 namespace nd = ui_movies::node;
 namespace tr = ui_movies::texture_record;
-namespace fn = ui_movies::fn;
 namespace frames = ui_movies::frames;
 namespace sites = ui_movies::sites;
 namespace steps = ui_movie_quad_steps;
@@ -50,19 +49,11 @@ std::atomic<uint32_t> g_long_primitives{0};
 // record (0 for none), r27 the vertex number, r26 its record.
 PPC_FUNC_IMPL(__imp__sub_8259F348) {
     guest_frames::Open(ctx, base, frames::kPrimitive, frames::kPrimitiveSaved);
-    ctx.r30 = U32(ctx.r3);                                                    // mr r30,r3
-    ctx.r29 = U32(ctx.r5);                                                    // mr r29,r5
-    ctx.r28 = ctx.r6;                                                         // mr r28,r6
+    steps::BeginDraw(ctx, base, frames::kPrimitiveQuad, sites::kPrimitiveQuad, sites::kPrimitiveTransform);
     const uint32_t quad = U32(ctx.r1 + frames::kPrimitiveQuad);
     const uint32_t positions = U32(ctx.r1 + frames::kPrimitivePositions);
     const uint32_t colours = U32(ctx.r1 + frames::kPrimitiveColours);
     const uint32_t coords = U32(ctx.r1 + frames::kPrimitiveCoords);
-    ctx.r3 = quad;                                                            // addi r3,r1,96
-    Call(ctx, base, &sub_8211A948, sites::kPrimitiveQuad);                    // bl Quad::Quad
-    ctx.r4 = U32(ctx.r29);                                                    // mr r4,r29
-    ctx.r3 = U32(ctx.r30);                                                    // mr r3,r30
-    ctx.lr = sites::kPrimitiveTransform;                                      // bl UiMovie::ApplyTransform
-    PPC_CALL_UNBUILT(sites::kPrimitiveTransform - 4, fn::kApplyTransform);
 
     // The texture record of the current image's slot.
     steps::ImageRecord(ctx, base, U32(ctx.r29), U32(ctx.r30), prm::kTextureCount, prm::kCurrentTexture, prm::kTextures);

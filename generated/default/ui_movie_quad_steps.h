@@ -20,6 +20,7 @@
 #include "records/ui_movie_quads.h"
 
 PPC_FUNC(sub_820AB560);  // Vec4::Transform
+PPC_FUNC(sub_8211A948);  // Quad::Quad
 
 namespace ui_movie_quad_steps {
 
@@ -35,6 +36,22 @@ inline void TransformInPlace(PPCContext& ctx, uint8_t* base, uint32_t at, uint32
         ctx.r3 = at;                                                          // mr r3,rP
         ppc_ops::Call(ctx, base, &sub_820AB560, site);                        // bl Vec4::Transform
     });
+}
+
+// A draw's start (r3 context, r5 node, r6 depth sum): r30 the context, r29
+// the node, r28 the sum; Quad::Quad on the frame's quad, then
+// UiMovie::ApplyTransform(context, node), reached by its address.
+inline void BeginDraw(PPCContext& ctx, uint8_t* base, uint32_t quad_offset, uint32_t quad_site,
+                      uint32_t transform_site) {
+    ctx.r30 = U32(ctx.r3);                                                    // mr r30,r3
+    ctx.r29 = U32(ctx.r5);                                                    // mr r29,r5
+    ctx.r28 = ctx.r6;                                                         // mr r28,r6
+    ctx.r3 = U32(ctx.r1 + quad_offset);                                       // addi r3,r1,quad
+    ppc_ops::Call(ctx, base, &sub_8211A948, quad_site);                       // bl Quad::Quad
+    ctx.r4 = U32(ctx.r29);                                                    // mr r4,r29
+    ctx.r3 = U32(ctx.r30);                                                    // mr r3,r30
+    ctx.lr = transform_site;                                                  // bl UiMovie::ApplyTransform
+    PPC_CALL_UNBUILT(transform_site - 4, ui_movies::fn::kApplyTransform);
 }
 
 // fctidz f0,f0; stfd f0,80(r1); lwz rN,84(r1): the low word of the value
