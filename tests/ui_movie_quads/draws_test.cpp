@@ -17,6 +17,7 @@
 #include "quad_fixture.h"
 #include "records/overlay_sprites.h"
 #include "support/physics_fixture.h"
+#include "support/log_file_capture.h"
 #include "support/processor_floats.h"
 #include "support/scoped_switch.h"
 
@@ -464,7 +465,11 @@ TEST_P(Draws, SeventeenVerticesDrawSixteen) {
     for (uint32_t k = 0; k < 64; ++k) SetWord(4 * k, 0x0B0B0000u + k);
     WritePrimitive(image_, 1, {5}, 0, Vertices(17));
     Texture(5, 0xABCD0005u, 64, 32);
+    const test_support::LogFileCapture log;
     Run(sub_8259F348, {kContext, kContainer, kNode, 0});
+    EXPECT_NE(log.Text().find("UiMovie::DrawPrimitive: the primitive at 0x4A040000 has 17 vertices; the first 16 "
+                              "are drawn"),
+              std::string::npos);
     ASSERT_EQ(submitted_.size(), 1u);
     EXPECT_EQ(submitted_[0].Word(q::kVertexCount), 16u);
     EXPECT_EQ(submitted_[0].positions[15][1], -1.5f * 15);

@@ -9,6 +9,7 @@
 
 #include "command_list/list_record.h"
 #include "quad_fixture.h"
+#include "support/log_file_capture.h"
 
 PPC_FUNC(sub_8259DAD0);  // UiMovie::RecordTexturedQuad
 PPC_FUNC(sub_8259E098);  // UiMovie::RecordUntexturedQuad
@@ -161,8 +162,11 @@ TEST_P(Recorders, NoRendererRecordsNothing) {
     SetWord(um::table::kRendererWord, 0);
     SetUpList(kList, kWriteBase, 200, kUsed);
     WriteQuad(FourVertices(5, 1, true, false));
+    const test_support::LogFileCapture log;
     ExpectNothing(true);
     ExpectNothing(false);
+    EXPECT_NE(log.Text().find("UiMovie::RecordUntexturedQuad: no UI renderer (the word at 0x82970C18 is 0)"),
+              std::string::npos);
 }
 
 // A chunk that ends at 2^32: every slot where the guest's 32-bit arithmetic
