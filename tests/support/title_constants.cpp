@@ -742,6 +742,10 @@ std::vector<TitleWord> BuildTitleWords() {
                      false);
             }
     }
+    {
+        namespace w = ui_movie_quad_words;
+        k(w::kDepthScale, 0.001f, 0.00115966796875f);
+    }
     return words;
 }
 

@@ -1062,6 +1062,14 @@ constexpr uint32_t Bound(uint32_t b, bool scrambled) { return scrambled ? 61 * b
 constexpr uint32_t Resource(uint32_t b, bool scrambled) { return scrambled ? 31000 + 7 * b : 23000 + b; }
 }  // namespace string_table_words
 
+// The UI movies' quads' words (plausible values in the comments). The quads
+// also read K(0x82000A30) and K(0x82000A34), K(0x82002200) (the colour
+// factor, 1/255), K(0x82000C44) (the channel scale, 255) and K(0x82001070)
+// (the render-target primitive's scale, 0.75), which earlier groups hold.
+namespace ui_movie_quad_words {
+inline constexpr uint32_t kDepthScale = 0x82071520u;  // 0.001: a quad's depth per unit of its depth sum
+}  // namespace ui_movie_quad_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
