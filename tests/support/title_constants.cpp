@@ -742,6 +742,11 @@ std::vector<TitleWord> BuildTitleWords() {
                      false);
             }
     }
+    {
+        namespace w = font_draw_words;
+        k64(w::kOriginScale, 1.0, 0.9716796875);
+        k64(w::kTurnTest, 0.01, 0.015625);
+    }
     return words;
 }
 
