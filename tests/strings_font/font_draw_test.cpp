@@ -15,11 +15,14 @@
 #include <vector>
 
 #include "command_list/list_record.h"
+#include "debug/draw_steps.h"
+#include "debug/flags.h"
 #include "font_draw_model.h"
 #include "qel_pch.h"
 #include "records/font_draw.h"
 #include "strings_fixture.h"
 #include "guest/truncate_to_integer.h"
+#include "support/scoped_switch.h"
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(82109EF0)
@@ -152,7 +155,8 @@ protected:
 
     // Font::Draw of the text (Text::Draw when `through_text`), then the
     // model's bytes and hand-overs against the list's and the fake's.
-    draw_model::Drawn DrawAndCompare(const Style& s, uint32_t text, bool through_text = false) {
+    draw_model::Drawn DrawAndCompare(const Style& s, uint32_t text, bool through_text = false,
+                                     const std::optional<std::array<float, 16>>& turn_instead = {}) {
         Write(s);
         seen_.clear();
         const std::vector<uint8_t> before = ListBytes();
@@ -163,6 +167,7 @@ protected:
         std::optional<std::array<float, 16>> turn;
         turn.emplace();
         for (uint32_t k = 0; k < 16; ++k) (*turn)[k] = image_.Read<float>(kFont + fo::kRotation + 4 * k);
+        if (turn_instead) turn = turn_instead;
         const draw_model::Drawn drawn = draw_model::Draw(image_, kFont, kStyle, text, write_base_, before, turn);
         const std::vector<uint8_t> after = ListBytes();
         EXPECT_EQ(after.size(), drawn.slots.size()) << "the model wrote past the canary area";
@@ -325,6 +330,24 @@ TEST_P(FontDraw, TurnedTextIsTurnedAboutThePivotAndNotClipped) {
     const draw_model::Drawn straight = DrawAndCompare(s, kText);
     EXPECT_EQ(straight.counts[0] + straight.counts[1] + straight.counts[2], 0u);
     EXPECT_EQ(image_.Read<float>(kFont + fo::kRotation), 99.0f);
+}
+
+// With the debugging aids hiding the transform, a turned text's vertices
+// keep their unturned places (and are still not clipped).
+TEST_P(FontDraw, HiddenTurnLeavesTheVerticesInPlace) {
+    {
+        const test_support::ScopedText hide(FLAGS_debug_hide_storage_(), "820AB560");
+        debug::ResetDrawStepsForTesting();
+        Style s;
+        s.rotation = 30.0f;
+        s.clip[0] = 1, s.clip[1] = 1, s.clip[2] = 5, s.clip[3] = 5;
+        WriteUnits(kText, u"AB\nW");
+        std::array<float, 16> identity{};
+        for (uint32_t k = 0; k < 4; ++k) identity[5 * k] = 1.0f;
+        const draw_model::Drawn drawn = DrawAndCompare(s, kText, false, identity);
+        EXPECT_EQ(drawn.counts[0] + drawn.counts[1] + drawn.counts[2], 3u);
+    }
+    debug::ResetDrawStepsForTesting();
 }
 
 // The pass is recorded only with room for all its slots in a chunk it can
