@@ -1,8 +1,11 @@
 // The string table's formatting: Strings::FormatV of a screen's string with
 // a nested string and grouped numbers (a result screen's line), translated
 // against the host model of the same rules. Counters: nanoseconds per
-// formatted string. The font's draw pass is not built yet and has no
-// benchmark here.
+// formatted string. And Font::DrawPass of a 200-glyph text of four lines
+// in three texture channels, one clipped edge, translated (through the
+// command list's natives and the hand-over to a renderer that returns at
+// once) against the host writer of the same slots. Counters: nanoseconds
+// per recorded pass.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +14,9 @@
 
 #include "number_tables.h"
 #include "qel_pch.h"
+#include "command_list/list_record.h"
+#include "font_draw_model.h"
+#include "records/font_draw.h"
 #include "records/strings_font.h"
 #include "strings_model.h"
 #include "support/guest_image.h"
@@ -73,5 +79,104 @@ void BM_FormatVHostModel(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FormatVHostModel);
+
+// The font, its part, a style and the list of one pass.
+constexpr uint32_t kFont = test_support::kScratch + 0x20000;
+constexpr uint32_t kPart = test_support::kScratch + 0x28000;
+constexpr uint32_t kStyle = test_support::kScratch + 0x30000;
+constexpr uint32_t kText = test_support::kScratch + 0x31000;
+constexpr uint32_t kList = test_support::kScratch + 0x38000;
+constexpr uint32_t kRenderer = test_support::kScratch + 0x38100;
+constexpr uint32_t kHandOver = 0x82109EECu;  // a code address no function starts at
+constexpr uint32_t kHeader = test_support::kScratch + 0x500000;
+constexpr uint32_t kStorage = test_support::kScratch + 0x600000;
+constexpr uint32_t kListSlots = 4096;
+
+void HandOver(PPCContext&, uint8_t*) {}
+
+struct Page {
+    test_support::GuestImage image;
+    PPCContext ctx = test_support::MakeContext();
+    Page() {
+        namespace fo = sf::font;
+        namespace sy = sf::style;
+        namespace cl = command_list;
+        test_support::physics::WriteTitleConstants(image, test_support::physics::ConstantSet::kPlausible);
+        auto word = [&](uint32_t at, uint32_t value) { image.Write<uint32_t>(at, value); };
+        word(kFont + fo::kCommandList, kList);
+        word(kFont + fo::kRenderer, kRenderer);
+        word(kFont + fo::kParts, kPart);
+        word(kFont + fo::kCurrentPart, kPart);
+        word(kPart + sf::part::kHeader, kHeader);
+        word(kPart + sf::part::kGlyphs, kHeader + 4);
+        word(kPart + sf::part::kWidth, 256);
+        word(kPart + sf::part::kHeight, 128);
+        image.Write<uint16_t>(kHeader, 16);
+        image.Write<uint16_t>(kHeader + 2, 18);
+        for (uint32_t code = u'A'; code <= u'Z'; ++code) {
+            image.Write<uint16_t>(kHeader + 4 + 4 * code, static_cast<uint16_t>(code - u'A'));
+            image.Write<uint16_t>(kHeader + 4 + 4 * code + 2, static_cast<uint16_t>((8 + code % 5) << 2 | code % 3));
+        }
+        image.Write<uint16_t>(kHeader + 4 + 4 * u' ' + 2, 5 << 2);
+        word(kRenderer, kRenderer + 64);
+        word(kRenderer + 64 + 16, kHandOver);
+        image.PlaceInLookupTable(kHandOver, &HandOver);
+        word(kStyle + sy::kX, 8);
+        word(kStyle + sy::kY, 12);
+        image.Write<float>(kStyle + sy::kOpacity, 1.0f);
+        for (uint32_t at : {sy::kScaleX, sy::kScaleY, sy::kGlyphScaleX, sy::kGlyphScaleY}) image.Write<float>(kStyle + at, 1.0f);
+        word(kStyle + sy::kClipX, 0);
+        word(kStyle + sy::kClipY, 0);
+        word(kStyle + sy::kClipWidth, 1200);
+        word(kStyle + sy::kClipHeight, 700);
+        word(kStyle + sy::kLetterSpacing, 1);
+        word(kStyle + sy::kLineSpacing, 2);
+        word(kFont + fo::kParams, kStyle);
+        std::u16string text;
+        for (uint32_t k = 0; k < 200; ++k) {
+            if (k > 0 && k % 50 == 0) text.push_back(u'\n');
+            text.push_back(k % 9 == 8 ? u' ' : static_cast<char16_t>(u'A' + k % 26));
+        }
+        for (size_t k = 0; k < text.size(); ++k) image.Write<uint16_t>(kText + 2 * static_cast<uint32_t>(k), text[k]);
+        image.Write<uint16_t>(kText + 2 * static_cast<uint32_t>(text.size()), 0);
+        word(kList + cl::kCapacity, kListSlots);
+        Reset();
+        // The style made current as Font::Draw makes it.
+        ctx.r3 = kFont;
+        ctx.r4 = kStyle;
+        sub_82108368(ctx, image.base());
+    }
+    void Reset() const {
+        namespace cl = command_list;
+        image.Write<uint32_t>(kList + cl::kUsed, 0);
+        image.Write<uint32_t>(kList + cl::kWriteBase, kStorage);
+        image.Write<uint32_t>(kList + cl::kWritePointer, kStorage);
+        image.Write<uint8_t>(kList + cl::kOpenFlag, 0);
+        image.Write<uint32_t>(cl::kOpenChunkCount, 0);
+    }
+};
+
+void BM_DrawPassTranslated(benchmark::State& state) {
+    Page p;
+    for (auto _ : state) {
+        p.Reset();
+        p.ctx.r3 = kFont;
+        p.ctx.r4 = kText;
+        p.ctx.r5 = 0;
+        sub_82109EF0(p.ctx, p.image.base());
+        benchmark::DoNotOptimize(p.ctx.r3);
+    }
+}
+BENCHMARK(BM_DrawPassTranslated);
+
+void BM_DrawPassHostModel(benchmark::State& state) {
+    Page p;
+    const std::vector<uint8_t> before(16 * kListSlots);
+    for (auto _ : state) {
+        sm::draw_model::Drawn drawn = sm::draw_model::Draw(p.image, kFont, kStyle, kText, kStorage, before);
+        benchmark::DoNotOptimize(drawn.slots.data());
+    }
+}
+BENCHMARK(BM_DrawPassHostModel);
 
 }  // namespace

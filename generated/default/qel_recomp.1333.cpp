@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "font_steps.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_double_ops.h"
@@ -37,40 +38,11 @@ namespace {
 
 static_assert(Built(dt::kZero) == dt::kZero && Built(dt::kHalf) == dt::kHalf && Built(dt::kOneDouble) == dt::kOneDouble);
 
-// 0xFFD6 and the colour codes from 0xFFF6 take no room.
-bool NoRoom(uint32_t u) { return u == un::kColourReset || u >= un::kFirstColour; }
-
-// The low 16 bits of fctidz of x, as the guest keeps them (stfd; lhz +6).
-uint32_t Low16(uint8_t* base, uint64_t slot, double x) {
-    PPC_STORE_U64(slot, std::bit_cast<uint64_t>(Fctidz(x)));                  // fctidz f0,f0; stfd f0,slot
-    return PPC_LOAD_U16(slot + 6);                                            // lhz r11,slot+6
-}
-
-// The scaled advance of the code in r11 through the current part's map and
-// the style in r9 (font +16): (float(advance) x glyph scale x) kept to 16
-// bits, as a single in f0. r10 the entry's packed half-word.
-double ScaledAdvance(PPCContext& ctx, uint8_t* base, uint64_t font, uint64_t slot) {
-    ctx.r10 = PPC_LOAD_U32(U32(font) + fo::kCurrentPart);                     // lwz r10,36(r31)
-    ctx.r10 = PPC_LOAD_U32(U32(ctx.r10) + sf::part::kGlyphs);                 // lwz r10,4(r10)
-    ctx.r10 = PPC_LOAD_U16(U32(ctx.r10) + 4 * U32(ctx.r11) + sf::glyph::kPacked);  // rlwinm; add; lhz r10,2(r10)
-    ctx.r8 = U32(ctx.r10) >> sf::glyph::kAdvanceShift;                        // rlwinm r8,r10,30,18,31
-    ctx.f0 = UnsignedWordToSingleThrough(base, slot, ctx.r8);                 // std; lfd; fcfid; frsp
-    ctx.f13 = Lfs(base, U32(ctx.r9) + sy::kGlyphScaleX);                      // lfs f13,36(r9)
-    ctx.f0 = Fmuls(ctx.f0, ctx.f13);                                          // fmuls f0,f0,f13
-    ctx.r8 = Low16(base, slot, ctx.f0);
-    return UnsignedWordToSingleThrough(base, slot, ctx.r8);                   // clrldi; std; lfd; fcfid; frsp
-}
-
-// float(the i32 at ea), through the conversion slot.
-double IntAt(uint8_t* base, uint64_t slot, uint64_t ea) {
-    return WordToSingleThrough(base, slot, PPC_LOAD_U32(ea));                  // lwz; extsw; std; lfd; fcfid; frsp
-}
-
-// float(truncated to int of x): fctiwz; stfd; lwz; extsw; std; lfd; fcfid; frsp.
-double WholeNumber(uint8_t* base, uint64_t slot, double x) {
-    const uint32_t whole = static_cast<uint32_t>(std::bit_cast<uint64_t>(Fctiwz(x)));
-    return WordToSingleThrough(base, slot, whole);
-}
+using font_steps::IntAt;
+using font_steps::Low16;
+using font_steps::NoRoom;
+using font_steps::ScaledAdvance;
+using font_steps::WholeNumber;
 
 }  // namespace
 

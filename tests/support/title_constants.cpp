@@ -746,6 +746,11 @@ std::vector<TitleWord> BuildTitleWords() {
         namespace w = ui_movie_quad_words;
         k(w::kDepthScale, 0.001f, 0.00115966796875f);
     }
+    {
+        namespace w = font_draw_words;
+        k64(w::kOriginScale, 1.0, 0.9716796875);
+        k64(w::kTurnTest, 0.01, 0.015625);
+    }
     return words;
 }
 

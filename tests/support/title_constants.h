@@ -1069,6 +1069,15 @@ constexpr uint32_t Resource(uint32_t b, bool scrambled) { return scrambled ? 310
 namespace ui_movie_quad_words {
 inline constexpr uint32_t kDepthScale = 0x82071520u;  // 0.001: a quad's depth per unit of its depth sum
 }  // namespace ui_movie_quad_words
+// The font's draw: the origin's scale offset K (a double; SetParams reads
+// it), and the double whose product with a style's rotation, when whole,
+// draws the text straight (plausible 0.01: 100 is whole; scrambled 1/64:
+// 64 is whole). The draw also reads K(0x82000A30), K(0x82000A34),
+// K(0x82000C44), K(0x82002948) and K(0x82006808).
+namespace font_draw_words {
+inline constexpr uint32_t kOriginScale = 0x82002250u;  // a double: 1; scrambled 0.9716796875
+inline constexpr uint32_t kTurnTest = 0x82007C78u;     // a double: 0.01; scrambled 0.015625
+}  // namespace font_draw_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
