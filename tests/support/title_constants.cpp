@@ -742,6 +742,10 @@ std::vector<TitleWord> BuildTitleWords() {
                      false);
             }
     }
+    {
+        namespace w = font_face_words;
+        for (uint32_t i = 0; i < w::kFaces; ++i) word(w::kFaceResources + 4 * i, w::Resource(i, false), w::Resource(i, true));
+    }
     return words;
 }
 

@@ -1062,6 +1062,13 @@ constexpr uint32_t Bound(uint32_t b, bool scrambled) { return scrambled ? 61 * b
 constexpr uint32_t Resource(uint32_t b, bool scrambled) { return scrambled ? 31000 + 7 * b : 23000 + b; }
 }  // namespace string_table_words
 
+// The font's faces: the resource id of each of its four faces.
+namespace font_face_words {
+inline constexpr uint32_t kFaceResources = 0x82007C5Cu;  // 4 u32: 22000 + i; scrambled 30500 + 11i
+inline constexpr uint32_t kFaces = 4;
+constexpr uint32_t Resource(uint32_t i, bool scrambled) { return scrambled ? 30500 + 11 * i : 22000 + i; }
+}  // namespace font_face_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
