@@ -745,6 +745,8 @@ std::vector<TitleWord> BuildTitleWords() {
     {
         namespace w = font_face_words;
         for (uint32_t i = 0; i < w::kFaces; ++i) word(w::kFaceResources + 4 * i, w::Resource(i, false), w::Resource(i, true));
+        word(w::kRotationScale, 0x3FF00000u, 0x3FDC0000u);
+        word(w::kRotationScale + 4, 0, 0, false);
     }
     return words;
 }

@@ -1067,6 +1067,8 @@ namespace font_face_words {
 inline constexpr uint32_t kFaceResources = 0x82007C5Cu;  // 4 u32: 22000 + i; scrambled 30500 + 11i
 inline constexpr uint32_t kFaces = 4;
 constexpr uint32_t Resource(uint32_t i, bool scrambled) { return scrambled ? 30500 + 11 * i : 22000 + i; }
+// The double the glyph's rotation test scales the rotation by: 1; scrambled 0.4375.
+inline constexpr uint32_t kRotationScale = 0x82007C78u;
 }  // namespace font_face_words
 
 // One 32-bit word of the sets (a vector or a table is several).
