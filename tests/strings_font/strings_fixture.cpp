@@ -42,12 +42,18 @@ StringsTest::StringsTest() {
 uint32_t StringsTest::FirstId(uint32_t bank) const { return tw::Bound(bank, Scrambled()); }
 
 uint32_t StringsTest::Run(PPCFunc* function, uint32_t r3, uint32_t r4, uint32_t r5, uint32_t r6, uint32_t r7) {
+    return Run(function, [&](PPCContext& ctx) {
+        ctx.r3 = r3;
+        ctx.r4 = r4;
+        ctx.r5 = r5;
+        ctx.r6 = r6;
+        ctx.r7 = r7;
+    });
+}
+
+uint32_t StringsTest::Run(PPCFunc* function, const std::function<void(PPCContext&)>& arguments) {
     PPCContext ctx = test_support::MakeContext();
-    ctx.r3 = r3;
-    ctx.r4 = r4;
-    ctx.r5 = r5;
-    ctx.r6 = r6;
-    ctx.r7 = r7;
+    arguments(ctx);
     ctx.r31 = 0x31313131u;
     ctx.r24 = 0x24242424u;
     const uint64_t r1 = ctx.r1;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ protected:
     // Runs a function on a fresh test context; r3 afterwards.
     uint32_t Run(PPCFunc* function, uint32_t r3, uint32_t r4 = 0, uint32_t r5 = 0, uint32_t r6 = 0,
                  uint32_t r7 = 0);
+    // The same with the arguments (floating-point ones too) set by the caller.
+    uint32_t Run(PPCFunc* function, const std::function<void(PPCContext&)>& arguments);
     uint32_t Word(uint32_t address) const { return image_.Read<uint32_t>(address); }
     void SetWord(uint32_t address, uint32_t value) const { image_.Write<uint32_t>(address, value); }
     void WriteUnits(uint32_t address, const std::u16string& text) const;  // with its 0 unit

@@ -73,9 +73,18 @@ void CourseArchive::Deliver(const Request& request, uint8_t* base, uint32_t stac
             if (bytes.size() > first) std::memcpy(base, bytes.data() + first, bytes.size() - first);
         }
     }
+    uint32_t size = 0;
+    {
+        std::lock_guard lock(mutex_);
+        const auto file = files_.find(request.id);
+        if (file != files_.end()) size = static_cast<uint32_t>(file->second.bytes.size());
+    }
     if (request.callback == 0) return;
-    // The completion runs as on the thread that completes a read: a context of its own.
+    // The completion runs as on the thread that completes a read: a context of its own,
+    // with the destination, the size read and the request's argument.
     PPCContext completion = MakeContext(stack);
+    completion.r4 = request.buffer;
+    completion.r5 = size;
     completion.r6 = request.argument;
     completion.lr = 0;
     guest::CallIndirect(completion, base, request.callback);

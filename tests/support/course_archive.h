@@ -37,7 +37,8 @@ public:
     std::vector<Request> Requests() const;  // every ResourceById call, in order
     size_t Held() const;                     // requests not yet delivered (kOnDemand)
     // Delivers the oldest held request: copies the file's bytes into its buffer and calls the
-    // completion (the guest function at its callback address) with r6 = its argument. False
+    // completion (the guest function at its callback address) with r4 = the buffer, r5 = the
+    // file's size (0 for an unknown id) and r6 = its argument. False
     // when none is held. A request for an unknown id copies nothing (a read the archive
     // refused: the buffer keeps what it held) and still calls the completion; a callback of 0
     // is not called. The copy wraps at 2^32 as guest addresses do.

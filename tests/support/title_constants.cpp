@@ -751,6 +751,10 @@ std::vector<TitleWord> BuildTitleWords() {
         k64(w::kOriginScale, 1.0, 0.9716796875);
         k64(w::kTurnTest, 0.01, 0.015625);
     }
+    {
+        namespace w = font_face_words;
+        for (uint32_t i = 0; i < w::kFaces; ++i) word(w::kFaceResources + 4 * i, w::Resource(i, false), w::Resource(i, true));
+    }
     return words;
 }
 

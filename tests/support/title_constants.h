@@ -1078,6 +1078,12 @@ namespace font_draw_words {
 inline constexpr uint32_t kOriginScale = 0x82002250u;  // a double: 1; scrambled 0.9716796875
 inline constexpr uint32_t kTurnTest = 0x82007C78u;     // a double: 0.01; scrambled 0.015625
 }  // namespace font_draw_words
+// The font's faces: the resource id of each of its four faces.
+namespace font_face_words {
+inline constexpr uint32_t kFaceResources = 0x82007C5Cu;  // 4 u32: 22000 + i; scrambled 30500 + 11i
+inline constexpr uint32_t kFaces = 4;
+constexpr uint32_t Resource(uint32_t i, bool scrambled) { return scrambled ? 30500 + 11 * i : 22000 + i; }
+}  // namespace font_face_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
