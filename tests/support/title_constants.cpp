@@ -742,6 +742,11 @@ std::vector<TitleWord> BuildTitleWords() {
                      false);
             }
     }
+    {
+        namespace w = ui_movie_text_words;
+        k(w::kSecondScale, 0.75f, 0.6845703125f);
+        k64(w::kScaleOffset, 1.0, 1.0517578125);
+    }
     return words;
 }
 
