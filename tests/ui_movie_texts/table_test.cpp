@@ -6,10 +6,14 @@
 // kinds and numbers, with SetNodeText recorded.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "qel_pch.h"
+#include "support/log_file_capture.h"
 #include "texts_fixture.h"
 
 namespace ui_movie_texts_test {
@@ -104,7 +108,11 @@ TEST_P(Table, TheFullTableRefusesThe129thText) {
     EXPECT_EQ(IdOf(kNodes + 256 * 127), 128u);
     const size_t made = made_.size();
     const uint32_t last = kNodes + 256 * 128;
+    test_support::LogFileCapture log;
     Run(&sub_8211C7E8, {kMovie, last, id::kLong});
+    const std::string line = fmt::format("the text table at 0x{:08X} holds 128 texts; text id 129 is refused",
+                                         kMovie + tx::map::kAt);
+    EXPECT_NE(log.Text().find(line), std::string::npos) << log.Text();
     Run(&sub_8211CCC0, {kMovie, last, 1});
     EXPECT_EQ(Run(&sub_8211C930, {kMovie, last}), 0u);
     EXPECT_EQ(IdOf(last), 0u);
@@ -124,6 +132,12 @@ TEST_P(Table, TheFullTableRefusesThe129thText) {
     SetWord(kBytes, 128);
     Run(&sub_8211B370, {kMovie + tx::map::kAt, kBytes, kBytes + 4});
     EXPECT_EQ(RecordAt(128), 0xBAD00000u);
+    // One line for each refusal.
+    size_t lines = 0;
+    for (size_t at = log.Text().find("holds 128 texts"); at != std::string::npos;
+         at = log.Text().find("holds 128 texts", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 5u);
     // The earlier texts still set and read.
     Run(&sub_8211C7E8, {kMovie, kNodes, id::kLong});
     EXPECT_EQ(Units(Run(&sub_8211B720, {kMovie, 1})), Formatted(id::kLong, {}));
