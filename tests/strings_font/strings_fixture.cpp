@@ -7,6 +7,7 @@
 #include "number_tables.h"
 #include "qel_pch.h"
 #include "support/constant_set_name.h"
+#include "support/text_units.h"
 
 namespace strings_font_test {
 
@@ -65,18 +66,11 @@ uint32_t StringsTest::Run(PPCFunc* function, const std::function<void(PPCContext
 }
 
 void StringsTest::WriteUnits(uint32_t address, const std::u16string& text) const {
-    for (size_t k = 0; k < text.size(); ++k) image_.Write<uint16_t>(address + 2 * static_cast<uint32_t>(k), text[k]);
-    image_.Write<uint16_t>(address + 2 * static_cast<uint32_t>(text.size()), 0);
+    test_support::WriteUnits(image_, address, text);
 }
 
 std::u16string StringsTest::ReadUnits(uint32_t address, uint32_t most) const {
-    std::u16string text;
-    for (uint32_t k = 0; k < most; ++k) {
-        const uint16_t unit = image_.Read<uint16_t>(address + 2 * k);
-        if (unit == 0) break;
-        text.push_back(unit);
-    }
-    return text;
+    return test_support::ReadUnits(image_, address, most);
 }
 
 void StringsTest::PlaceBank(uint32_t b, const std::vector<std::u16string>& strings) const {

@@ -755,6 +755,10 @@ std::vector<TitleWord> BuildTitleWords() {
         namespace w = font_face_words;
         for (uint32_t i = 0; i < w::kFaces; ++i) word(w::kFaceResources + 4 * i, w::Resource(i, false), w::Resource(i, true));
     }
+    {
+        namespace w = ui_movie_text_words;
+        k(w::kSecondScale, 0.75f, 0.6845703125f);
+    }
     return words;
 }
 

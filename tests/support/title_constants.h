@@ -1084,6 +1084,19 @@ inline constexpr uint32_t kFaceResources = 0x82007C5Cu;  // 4 u32: 22000 + i; sc
 inline constexpr uint32_t kFaces = 4;
 constexpr uint32_t Resource(uint32_t i, bool scrambled) { return scrambled ? 30500 + 11 * i : 22000 + i; }
 }  // namespace font_face_words
+// The movie texts' words (plausible values in the comments): the second
+// glyph scale of a text without a face bit and with bit 4, and the double
+// the scroll origin takes from the scale (K). The texts also read
+// K(0x82000A30) (ONE), K(0x82000A34) (Z, a new record's speed),
+// K(0x820021F8) (4: the scroll switch's speed, basis_words' kBasisFour),
+// K(0x820021E8) (2.5: the style's second offsets), K(0x82002200) (1/255, the
+// colour's scale) and K(0x82000C44) (255, the trail's peak cap), which
+// earlier groups hold. The empty text at 0x82008434 lies inside the UI
+// movies' colour table of these sets (its entry 3), and is not written here.
+namespace ui_movie_text_words {
+inline constexpr uint32_t kSecondScale = 0x82002A04u;  // 0.75
+inline constexpr uint32_t kScaleOffset = font_draw_words::kOriginScale;  // 1.0, a double (the font draw writes it)
+}  // namespace ui_movie_text_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
