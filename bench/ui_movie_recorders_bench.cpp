@@ -2,7 +2,7 @@
 // twice after every drawn movie: UiMovie::RecordResets translated and native
 // (its override with native_ui_movies set) on a command list rewound before
 // each call, against a host model writing the same eight slots into a host
-// buffer. The renderer's hand-over is a host function that does nothing.
+// buffer. The renderer's hand-over is a fake that only counts.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -13,6 +13,7 @@
 #include "guest/byte_order.h"
 #include "qel_pch.h"
 #include "records/ui_movie_recorders.h"
+#include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/render_recording.h"
 #include "support/scoped_switch.h"
@@ -28,10 +29,9 @@ constexpr uint32_t kStorage = test_support::kScratch + 0x110000u;
 constexpr uint32_t kRenderer = test_support::kScratch + 0x130000u;
 constexpr uint32_t kHandOver = 0x82FF3100u;
 
-void HandOver(PPCContext&, uint8_t*) {}
-
 struct Scene {
     test_support::GuestImage image;
+    test_support::FakeCallees fakes{image};
     PPCContext ctx = test_support::MakeContext();
     Scene() {
         test_support::WriteCommandList(image, kList, {kStorage, 4096, 0});
@@ -41,7 +41,7 @@ struct Scene {
         image.Write<uint32_t>(kRenderer + 0x100 + 4 * rr::kHandOverSlot, kHandOver);
         image.Write<uint32_t>(rr::kClipResetDepth, 0x3F400000u);
         image.Write<uint32_t>(rr::kStateResetDepth, 0x3F000000u);
-        image.PlaceInLookupTable(kHandOver, &HandOver);
+        fakes.Bind(kHandOver);
     }
     void Rewind() const {
         image.Write<uint32_t>(kList + cl::kUsed, 0);
