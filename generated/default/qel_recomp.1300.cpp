@@ -17,6 +17,7 @@
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/ui_movies.h"
+#include "ui_movie_playback_steps.h"
 
 namespace um = ui_movies;
 namespace mv = ui_movies::movie;
@@ -28,30 +29,6 @@ namespace sites = ui_movies::sites;
 using namespace ppc_ops;
 
 namespace {
-
-// One list's empty state at r10: link k = {k + 1, k} for k below 31, link 31
-// = {-1, 31}, the free head {0, -1}, the used head {-1, -1}, the count 0.
-// The entries are left as they are. r9 counts, r8 walks the links.
-void InitList(PPCContext& ctx, uint8_t* base) {
-    ctx.r9 = 0;                                                               // li r9,0
-    ctx.r8 = U32(ctx.r10);                                                    // mr r8,r10
-    do {
-        ctx.r7 = U32(ctx.r9 + 1);                                             // addi r7,r9,1
-        PPC_STORE_U16(U32(ctx.r8) + al::kNext, static_cast<uint16_t>(ctx.r7));  // sth r7,0(r8)
-        PPC_STORE_U16(U32(ctx.r8) + al::kSlot, static_cast<uint16_t>(ctx.r9));  // sth r9,2(r8)
-        ctx.r9 = U32(ctx.r7);                                                 // mr r9,r7
-        ctx.r8 = U32(ctx.r8 + al::kLinkBytes);                                // addi r8,r8,4
-    } while (S32(ctx.r9) < static_cast<int32_t>(al::kLinks - 1));            // cmpwi cr6,r9,31; blt cr6
-    ctx.r7 = SignHalf(static_cast<uint16_t>(al::kNone));                      // li r7,-1
-    PPC_STORE_U16(U32(ctx.r8) + al::kNext, static_cast<uint16_t>(ctx.r7));    // sth r7,0(r8)
-    PPC_STORE_U16(U32(ctx.r8) + al::kSlot, static_cast<uint16_t>(ctx.r9));    // sth r9,2(r8)
-    ctx.r6 = 0;                                                               // li r6,0
-    PPC_STORE_U16(U32(ctx.r10) + al::kFreeHead + al::kNext, static_cast<uint16_t>(ctx.r6));  // sth r6,128(r10)
-    PPC_STORE_U16(U32(ctx.r10) + al::kFreeHead + al::kSlot, static_cast<uint16_t>(ctx.r7));  // sth r7,130(r10)
-    PPC_STORE_U16(U32(ctx.r10) + al::kUsedHead + al::kNext, static_cast<uint16_t>(ctx.r7));  // sth r7,132(r10)
-    PPC_STORE_U16(U32(ctx.r10) + al::kUsedHead + al::kSlot, static_cast<uint16_t>(ctx.r7));  // sth r7,134(r10)
-    PPC_STORE_U16(U32(ctx.r10) + al::kCount, static_cast<uint16_t>(ctx.r6));                // sth r6,136(r10)
-}
 
 // r9 := the address of the link that follows next r8 times from the used
 // head of the list at r3 (the used head itself for r8 = 0). r7 is the next.
@@ -97,9 +74,9 @@ PPC_FUNC_IMPL(__imp__sub_8211A9E8) {
     }
     PPC_STORE_U32(U32(ctx.r3) + mv::kLoaded, U32(ctx.r11));                   // addis; stw r11,-24624(r10)
     ctx.r10 = U32(ctx.r3 + mv::kPlayList);                                    // addis; addi r10,r3,-28492
-    InitList(ctx, base);
+    ui_movie_playback::InitList(ctx, base);
     ctx.r10 = U32(ctx.r3 + mv::kLoopList);                                    // addis; addi r10,r3,-27072
-    InitList(ctx, base);
+    ui_movie_playback::InitList(ctx, base);
 }
 
 // sub_8211B230 LinkFree(r3 list, r4 position): the free head's first link f

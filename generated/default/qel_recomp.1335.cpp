@@ -10,6 +10,7 @@
 
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
+#include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/strings_font.h"
 

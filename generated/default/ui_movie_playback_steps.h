@@ -87,6 +87,32 @@ inline void Carry(PPCContext& ctx, uint8_t* base, uint32_t insert_site, uint32_t
 }
 }  // namespace steps_detail
 
+// One list's empty state at r10: link k = {k + 1, k} for k below 31, link 31
+// = {-1, 31}, the free head {0, -1}, the used head {-1, -1}, the count 0.
+// The entries are left as they are. r9 counts, r8 walks the links. The
+// movie's lists (UiMovie::InitAnimationLists) and the update's finished list.
+inline void InitList(PPCContext& ctx, uint8_t* base) {
+    using namespace steps_detail;
+    ctx.r9 = 0;                                                               // li r9,0
+    ctx.r8 = U32(ctx.r10);                                                    // mr r8,r10
+    do {
+        ctx.r7 = U32(ctx.r9 + 1);                                             // addi r7,r9,1
+        PPC_STORE_U16(U32(ctx.r8) + al::kNext, static_cast<uint16_t>(ctx.r7));  // sth r7,0(r8)
+        PPC_STORE_U16(U32(ctx.r8) + al::kSlot, static_cast<uint16_t>(ctx.r9));  // sth r9,2(r8)
+        ctx.r9 = U32(ctx.r7);                                                 // mr r9,r7
+        ctx.r8 = U32(ctx.r8 + al::kLinkBytes);                                // addi r8,r8,4
+    } while (S32(ctx.r9) < static_cast<int32_t>(al::kLinks - 1));            // cmpwi cr6,r9,31; blt cr6
+    ctx.r7 = SignHalf(static_cast<uint16_t>(al::kNone));                      // li r7,-1
+    PPC_STORE_U16(U32(ctx.r8) + al::kNext, static_cast<uint16_t>(ctx.r7));    // sth r7,0(r8)
+    PPC_STORE_U16(U32(ctx.r8) + al::kSlot, static_cast<uint16_t>(ctx.r9));    // sth r9,2(r8)
+    ctx.r6 = 0;                                                               // li r6,0
+    PPC_STORE_U16(U32(ctx.r10) + al::kFreeHead + al::kNext, static_cast<uint16_t>(ctx.r6));  // sth r6,128(r10)
+    PPC_STORE_U16(U32(ctx.r10) + al::kFreeHead + al::kSlot, static_cast<uint16_t>(ctx.r7));  // sth r7,130(r10)
+    PPC_STORE_U16(U32(ctx.r10) + al::kUsedHead + al::kNext, static_cast<uint16_t>(ctx.r7));  // sth r7,132(r10)
+    PPC_STORE_U16(U32(ctx.r10) + al::kUsedHead + al::kSlot, static_cast<uint16_t>(ctx.r7));  // sth r7,134(r10)
+    PPC_STORE_U16(U32(ctx.r10) + al::kCount, static_cast<uint16_t>(ctx.r6));                // sth r6,136(r10)
+}
+
 // Phases 1 and 2 for the movie at r31 with the finished list at r30; r27
 // the result: 1 when the play list was empty or an entry of the current
 // group was running, else 0.

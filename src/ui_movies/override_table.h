@@ -43,3 +43,24 @@ extern const std::array<guest::OverrideRow, kOverrideCount> kOverrides;
 void ForgetFirstCallsForTesting();
 
 }  // namespace ui_movies
+
+// The recorders' rows, overrides of their own (recorders.cpp) over the same
+// switch: SetRenderer writes the two words inline and leaves r3 as it came;
+// RecordResets runs natively only while log_overlay_uploads, log_slot_callers
+// and log_recording_by_pass are clear (their diagnostics watch each slot
+// request) and both chunks fit, else the translation. ResetAfterMovie's
+// override belongs to the debugging aids and is no row here.
+//   X(address, "Name", adapter)
+#define UI_MOVIE_RECORDER_ROWS(X)                               \
+    X(8259D798, "UiMovie::SetRenderer", AdaptSetRenderer)       \
+    X(8259D7B0, "UiMovie::RecordResets", AdaptRecordResets)
+
+namespace ui_movies {
+
+inline constexpr size_t kRecorderOverrideCount = 2;
+extern const std::array<guest::OverrideRow, kRecorderOverrideCount> kRecorderOverrides;
+
+// Clears the recorders' first-call flags (with ResetAfterMovie's).
+void ForgetRecorderFirstCallsForTesting();
+
+}  // namespace ui_movies

@@ -706,6 +706,11 @@ std::vector<TitleWord> BuildTitleWords() {
                 word(w::kColourTable + 12 * e + 4 * c, plausible[e][c], 0x5C3A0107u + 0x10203u * (3 * e + c));
     }
     {
+        namespace w = ui_movie_recorder_words;
+        k(w::kClipResetDepth, 0.75f, 0.7265625f);
+        k(w::kStateResetDepth, 0.5f, -0.4921875f);
+    }
+    {
         namespace w = smoke_words;
         k(w::kGrowthFactor, 0.01f, 0.0103759765625f);
         k(w::kFraction, 0.6f, 0.58203125f);

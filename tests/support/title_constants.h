@@ -998,6 +998,14 @@ inline constexpr uint32_t kColourEntries = 4;
 inline constexpr uint32_t kTangentScale = 0x82002A38u;
 }  // namespace ui_movie_words
 
+// The depths the movie library's two reset chunks are handed to the renderer
+// with: the clip reset's (UiMovie::ResetAfterMovie passes it in f1 too) and
+// the state reset's.
+namespace ui_movie_recorder_words {
+inline constexpr uint32_t kClipResetDepth = 0x82001C00u;
+inline constexpr uint32_t kStateResetDepth = 0x82001BFCu;
+}  // namespace ui_movie_recorder_words
+
 // The tyre smoke's words (plausible values in the comments). The smoke also
 // reads K(0x82000A30), K(0x82000A34), K(0x82002A90) (the emitted amount's
 // reset value), K(0x82002C4C) and K(0x820021E8) (the base size's draw bound
