@@ -742,6 +742,10 @@ std::vector<TitleWord> BuildTitleWords() {
                      false);
             }
     }
+    {
+        namespace w = ui_movie_walk_words;
+        k(w::kDepthScale, 0.001f, 0.0010986328125f);
+    }
     return words;
 }
 

@@ -1062,6 +1062,14 @@ constexpr uint32_t Bound(uint32_t b, bool scrambled) { return scrambled ? 61 * b
 constexpr uint32_t Resource(uint32_t b, bool scrambled) { return scrambled ? 31000 + 7 * b : 23000 + b; }
 }  // namespace string_table_words
 
+// The UI movies' draw walk's words. The walk also reads K(0x82000A30)
+// (ONE), K(0x82000A34) (ZERO), K(0x82002A44) (solver_words::kEpsilon, the
+// size threshold), K(0x82002200) (the colour factor, 1/255) and
+// K(0x82002948) (the rotation factor, pi / 180), which earlier groups hold.
+namespace ui_movie_walk_words {
+inline constexpr uint32_t kDepthScale = 0x82071520u;  // 0.001: a queued text's depth per unit of its layer sum
+}  // namespace ui_movie_walk_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
