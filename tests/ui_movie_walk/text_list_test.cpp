@@ -170,6 +170,8 @@ TEST_P(TextListTest, ReserveAtItsCapacityDoesNothingAndAnOversizedOneAsksTheMost
     EXPECT_EQ(Word(kList + 4), 2u);
     EXPECT_EQ(Word(kList + 8), 1u);
     EXPECT_EQ(Word(kBlocks + ti::kHeader + ti::kBytes + 4 * 20), (1u << 16) | 20);
+    for (uint32_t w = 0; w < 2 * ti::kBytes / 4; ++w)
+        EXPECT_EQ(Word(kBlocks + ti::kHeader + 2 * ti::kBytes + 4 * w), 0u) << "past the block, word " << w;
 
     // 0x2000000 items would not fit in 32 bits: the most is asked; a
     // refused block leaves no items.
