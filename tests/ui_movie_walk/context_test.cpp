@@ -26,10 +26,7 @@ namespace QEL_TEST_UNIT {
 namespace nd = ui_movies::walk::node;
 namespace sites = ui_movies::walk::sites;
 
-constexpr uint32_t kContext = test_support::kScratch + 0x100;
 constexpr uint32_t kOther = test_support::kScratch + 0x200;
-constexpr uint32_t kNode = test_support::kScratch + 0x400;
-constexpr uint32_t kModelScratch = 0x48000100u;
 
 using Rect = std::array<int32_t, 4>;
 
@@ -206,7 +203,7 @@ TEST_P(ContextTest, ProductsAndCopiesCarryTheirInterpolationKeys) {
     SetFloat(kNode + nd::kRotation, 10.0f);
     SetFloat(kNode + nd::kScaleX, 2.0f);
     SetWord(kNode + nd::kPivotY, 9);
-    const uint32_t stack = test_support::kStackTop - 0x100;
+    const uint32_t stack = kStack;
     const uint32_t frame = stack - wk::frames::kApplyTransform;
     hooks.Multiplies();
     Run(&sub_8259E6C8, {kContext, kNode}, stack);

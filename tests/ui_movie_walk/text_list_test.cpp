@@ -27,13 +27,7 @@ namespace QEL_TEST_UNIT {
 namespace nd = ui_movies::walk::node;
 namespace sites = ui_movies::walk::sites;
 
-constexpr uint32_t kContext = test_support::kScratch + 0x100;
-constexpr uint32_t kList = test_support::kScratch + 0x200;
-constexpr uint32_t kNode = test_support::kScratch + 0x400;
-constexpr uint32_t kItems = test_support::kScratch + 0x1010;
 constexpr uint32_t kBlocks = test_support::kScratch + 0x100000;
-constexpr uint32_t kModelScratch = 0x48000100u;
-constexpr uint32_t kStack = test_support::kStackTop - 0x100;
 
 class TextListTest : public WalkTest {
 public:

@@ -26,6 +26,15 @@ namespace dc = ui_movies::draw_context;
 namespace ti = ui_movies::text_item;
 using test_support::physics::ConstantSet;
 
+// The tests' guest layout: a context, a text list, a node, the list's
+// items, the stack the runs start on and the host model's scratch.
+inline constexpr uint32_t kContext = test_support::kScratch + 0x100;
+inline constexpr uint32_t kList = test_support::kScratch + 0x200;
+inline constexpr uint32_t kNode = test_support::kScratch + 0x400;
+inline constexpr uint32_t kItems = test_support::kScratch + 0x1010;
+inline constexpr uint32_t kStack = test_support::kStackTop - 0x100;
+inline constexpr uint32_t kModelScratch = 0x48000100u;
+
 inline constexpr uint32_t kContextWords = dc::kBytes / 4;
 using ContextWords = std::array<uint32_t, kContextWords>;
 

@@ -16,7 +16,8 @@ namespace wd = ui_movies::walk::words;
 namespace {
 
 constexpr uint32_t kMatrixWords = 16;
-constexpr uint32_t kClip = 16, kColour = 20, kSlots = 24, kList = 25, kWord = 26, kScaled = 27;
+// The context's words by index.
+constexpr uint32_t kClipAt = 16, kColourAt = 20, kSlotsAt = 24, kListAt = 25, kWordAt = 26, kScaledAt = 27;
 
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 float AsFloat(uint32_t w) { return std::bit_cast<float>(w); }
@@ -52,19 +53,19 @@ void WalkModel::ApplyTransform(ContextWords& c, uint32_t node) {
         const uint32_t ty = static_cast<uint32_t>(guest::TruncateToInt32(AsFloat(c[9])));
         uint32_t rect[4];
         for (uint32_t k = 0; k < 4; ++k) rect[k] = W(node + 40 + 4 * k) + (k % 2 == 0 ? tx : ty);
-        const bool none = (c[kClip] | c[kClip + 1] | c[kClip + 2] | c[kClip + 3]) == 0;
+        const bool none = (c[kClipAt] | c[kClipAt + 1] | c[kClipAt + 2] | c[kClipAt + 3]) == 0;
         for (uint32_t k = 0; k < 4; ++k) {
-            const int32_t have = static_cast<int32_t>(c[kClip + k]), with = static_cast<int32_t>(rect[k]);
+            const int32_t have = static_cast<int32_t>(c[kClipAt + k]), with = static_cast<int32_t>(rect[k]);
             const bool greater = k == 0 || k == 3;
-            c[kClip + k] = none ? rect[k] : static_cast<uint32_t>(greater ? std::max(have, with) : std::min(have, with));
+            c[kClipAt + k] = none ? rect[k] : static_cast<uint32_t>(greater ? std::max(have, with) : std::min(have, with));
         }
     }
     // The colour.
     for (uint32_t k = 0; k < 3; ++k) {
         const float node_c = static_cast<float>(static_cast<int32_t>(W(node + 56 + 4 * k)));
-        c[kColour + k] = Bits(pf::Mul(pf::Mul(node_c, AsFloat(c[kColour + k])), K(wd::kColourFactor)));
+        c[kColourAt + k] = Bits(pf::Mul(pf::Mul(node_c, AsFloat(c[kColourAt + k])), K(wd::kColourFactor)));
     }
-    c[kColour + 3] = Bits(pf::Mul(F(node + 68), AsFloat(c[kColour + 3])));
+    c[kColourAt + 3] = Bits(pf::Mul(F(node + 68), AsFloat(c[kColourAt + 3])));
     // Offset about the pivot.
     const int32_t px = static_cast<int32_t>(W(node + 20)), py = static_cast<int32_t>(W(node + 24));
     const float ox = F(node + 12), oy = F(node + 16);
@@ -94,7 +95,7 @@ void WalkModel::ApplyTransform(ContextWords& c, uint32_t node) {
         s[0] = W(node + 28);
         s[5] = W(node + 32);
         Compose(c, s);
-        if (!(sx == one) || !(sy == one)) c[kScaled] = 1;
+        if (!(sx == one) || !(sy == one)) c[kScaledAt] = 1;
     }
     // Back from the pivot.
     if (px != 0 || py != 0) {
@@ -132,13 +133,13 @@ void WalkModel::DrawNode(ContextWords& context, uint32_t container, uint32_t nod
             break;
         case ui_movies::tag::kText: {
             ApplyTransform(copy, child);
-            if (copy[kList] == 0) break;
+            if (copy[kListAt] == 0) break;
             ModelItem item{child, {}, 0, {}};
             for (uint32_t k = 0; k < 16; ++k) item.matrix[k] = copy[k];
             item.depth = Bits(static_cast<float>(static_cast<double>(static_cast<int64_t>(below)) *
                                                  static_cast<double>(K(wd::kDepthScale))));
-            for (uint32_t k = 0; k < 4; ++k) item.colour_and_clip[k] = copy[kColour + k];
-            for (uint32_t k = 0; k < 4; ++k) item.colour_and_clip[4 + k] = copy[kClip + k];
+            for (uint32_t k = 0; k < 4; ++k) item.colour_and_clip[k] = copy[kColourAt + k];
+            for (uint32_t k = 0; k < 4; ++k) item.colour_and_clip[4 + k] = copy[kClipAt + k];
             queued.push_back(item);
             break;
         }
@@ -149,9 +150,9 @@ void WalkModel::DrawNode(ContextWords& context, uint32_t container, uint32_t nod
 }
 
 void WalkModel::Draw(ContextWords& context, uint32_t scene, uint32_t slots, uint32_t list, uint32_t word) {
-    context[kSlots] = slots;
-    context[kList] = list;
-    context[kWord] = word;
+    context[kSlotsAt] = slots;
+    context[kListAt] = list;
+    context[kWordAt] = word;
     DrawNode(context, scene, scene, 0);
 }
 

@@ -28,12 +28,8 @@ namespace QEL_TEST_UNIT {
 namespace mf = test_support::ui_movie;
 
 constexpr uint32_t kFile = test_support::kScratch + 0x10000;
-constexpr uint32_t kContext = test_support::kScratch + 0x100;
-constexpr uint32_t kList = test_support::kScratch + 0x200;
-constexpr uint32_t kItems = test_support::kScratch + 0x1010;
 constexpr uint32_t kSlots = test_support::kScratch + 0x300;
 constexpr uint32_t kWord = 0xFFFFFFFFu;
-constexpr uint32_t kModelScratch = 0x48000100u;
 constexpr uint32_t kCapacity = 16;
 
 struct Placed {
@@ -66,7 +62,7 @@ public:
     // The walk run and the model's over the same words; every handed call,
     // every queued item and the movie's context compared.
     void ExpectAsModel(const Placed& movie, uint32_t context = kContext, uint32_t list = kList,
-                       uint32_t stack = test_support::kStackTop - 0x100) {
+                       uint32_t stack = kStack) {
         ContextWords model_context = ContextAt(context);
         WalkModel model(image_, GetParam(), kModelScratch);
         model.Draw(model_context, movie.Scene(), kSlots, list, kWord);
@@ -251,7 +247,7 @@ TEST_P(DrawWalkTest, ContextOrStackEndingAtTheTopOfTheWindow) {
         const Placed m = Place(spec, (items - 16 - length) & ~15u);
         Prepare(context, list, items);
         SetFloat(m.Node(0, 3) + wk::node::kRotation, 90.0f);
-        ExpectAsModel(m, context, list, stack_at_top ? 0u : test_support::kStackTop - 0x100);
+        ExpectAsModel(m, context, list, stack_at_top ? 0u : kStack);
         EXPECT_EQ(handed_.size(), 5u);
         EXPECT_EQ(Word(list + 8), 3u);
         if (stack_at_top) {
