@@ -1105,6 +1105,13 @@ namespace ui_movie_text_words {
 inline constexpr uint32_t kSecondScale = 0x82002A04u;  // 0.75
 inline constexpr uint32_t kScaleOffset = font_draw_words::kOriginScale;  // 1.0, a double (the font draw writes it)
 }  // namespace ui_movie_text_words
+// The UI movies' draw walk's words. The walk also reads K(0x82000A30)
+// (ONE), K(0x82000A34) (ZERO), K(0x82002A44) (solver_words::kEpsilon, the
+// size threshold), K(0x82002200) (the colour factor, 1/255) and
+// K(0x82002948) (the rotation factor, pi / 180), which earlier groups hold.
+namespace ui_movie_walk_words {
+inline constexpr uint32_t kDepthScale = ui_movie_quad_words::kDepthScale;  // a queued text's depth per unit of its layer sum
+}  // namespace ui_movie_walk_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
