@@ -43,3 +43,24 @@ extern const std::array<guest::OverrideRow, kOverrideCount> kOverrides;
 void ForgetFirstCallsForTesting();
 
 }  // namespace ui_movies
+
+// The key curves (key_curves.cpp), over the same switch: EaseInteger's native
+// never declines; CubicFloat's and CubicInteger's decline, before anything is
+// written, for a tangent angle the runtime's tangent leaves to the title's
+// routine, and the translation runs. CubicFloat answers in f1.
+//   X(address, "Name", native)
+#define UI_MOVIE_KEY_CURVE_ROWS(X)          \
+    X(8259FA20, "EaseInteger", EaseInteger) \
+    X(8259FB30, "CubicFloat", CubicFloat)   \
+    X(8259FC18, "CubicInteger", CubicInteger)
+
+namespace ui_movies {
+
+inline constexpr size_t kKeyCurveOverrideCount = 3;
+// The key curves' rows, in guest-address order.
+extern const std::array<guest::OverrideRow, kKeyCurveOverrideCount> kKeyCurveOverrides;
+
+// Clears the key curves' first-call flags.
+void ForgetKeyCurveFirstCallsForTesting();
+
+}  // namespace ui_movies
