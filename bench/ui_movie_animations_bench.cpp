@@ -102,13 +102,13 @@ constexpr uint32_t kCopy = test_support::kScratch + 0x200000;
 constexpr float kTime = 2.2f;
 // Track r of every node: its property, the field's offset and kind, set or
 // added, and the type of its keys.
-struct TrackSpec {
+struct TrackPlan {
     uint32_t property, offset;
     FieldKind kind;
     bool set;
     uint32_t type;
 };
-constexpr TrackSpec kTrackSpecs[4] = {
+constexpr TrackPlan kTrackPlans[4] = {
     {0, 12, FieldKind::kF32, false, smp::kLinear},  // x, added
     {4, 28, FieldKind::kF32, true, smp::kCubic},    // alpha, set
     {11, 56, FieldKind::kI32, true, smp::kEased},   // red, set
@@ -123,21 +123,20 @@ struct TwentyTracks {
 
     TwentyTracks() {
         test_support::physics::WriteTitleConstants(image, test_support::physics::ConstantSet::kPlausible);
-        mf::MovieSpec spec;
-        spec.scenes[0].name = "hud";
-        for (uint32_t id = 10; id < 15; ++id) spec.scenes[0].nodes.push_back({.tag = mf::kTransform, .id = id});
-        spec.scenes[0].animations = {0};
-        spec.animations = {{.name = "slide", .length = 4.0f, .targets = {10, 11, 12, 13, 14}, .tracks = 4,
-                            .keys = 4}};
-        file = mf::BuildMovieFile(spec);
+        mf::MovieSpec movie;
+        movie.scenes[0].name = "hud";
+        for (uint32_t id = 10; id < 15; ++id) movie.scenes[0].nodes.push_back({.tag = mf::kTransform, .id = id});
+        movie.scenes[0].animations = {0};
+        movie.animations = {{.name = "slide", .length = 4.0f, .targets = {10, 11, 12, 13, 14}, .tracks = 4, .keys = 4}};
+        file = mf::BuildMovieFile(movie);
         for (uint32_t r = 0; r < 4; ++r) {
             const uint32_t track = file.tracks[0][r];
             for (uint32_t k = 0; k < 4; ++k) {
                 const uint32_t key = track + smp::kKeys + smp::kKeyBytes * k;
-                file.SetWord(key + smp::kType, kTrackSpecs[r].type);
+                file.SetWord(key + smp::kType, kTrackPlans[r].type);
                 file.SetWord(key + smp::kShapeQ, std::bit_cast<uint32_t>(-0.2f));
                 file.SetWord(key + smp::kShapeP, std::bit_cast<uint32_t>(0.3f));
-                if (kTrackSpecs[r].kind == FieldKind::kI32) file.SetWord(key + smp::kValue, 1000 * (r + 1) + 37 * k);
+                if (kTrackPlans[r].kind == FieldKind::kI32) file.SetWord(key + smp::kValue, 1000 * (r + 1) + 37 * k);
             }
         }
         const uint32_t a = file.animations[0];
@@ -145,7 +144,7 @@ struct TwentyTracks {
         for (uint32_t t = 0; t < targets; ++t) {
             const uint32_t binding = a + file.Word(a + smp::kEntries + 8 * t);
             for (uint32_t r = 0; r < 4; ++r) {
-                file.SetWord(binding + smp::kRefs + smp::kRefBytes * r + smp::kRefProperty, kTrackSpecs[r].property);
+                file.SetWord(binding + smp::kRefs + smp::kRefBytes * r + smp::kRefProperty, kTrackPlans[r].property);
             }
         }
         mf::Place(image, kCopy, mf::FixedUp(file.bytes, kCopy));
@@ -164,7 +163,7 @@ struct TwentyTracks {
 // decoded once, the segment around the time found and sampled as the title
 // does (every track here is inside its keys at kTime).
 struct HostTrack {
-    uint32_t node, spec;
+    uint32_t node, plan;
     float start;
     std::vector<ModelKey> keys;
 };
@@ -177,7 +176,8 @@ struct HostTwentyTracks {
         const test_support::GuestImage& image = movie.image;
         fields.resize(movie.nodes.size());
         for (uint32_t n = 0; n < movie.nodes.size(); ++n) {
-            for (uint32_t r = 0; r < 4; ++r) fields[n][r] = image.Read<uint32_t>(movie.nodes[n] + kTrackSpecs[r].offset);
+            for (uint32_t r = 0; r < 4; ++r)
+                fields[n][r] = image.Read<uint32_t>(movie.nodes[n] + kTrackPlans[r].offset);
             for (uint32_t r = 0; r < 4; ++r) {
                 HostTrack track{n, r, 0.5f * static_cast<float>(r), {}};
                 const uint32_t list = kCopy + movie.file.tracks[0][r];
@@ -203,14 +203,14 @@ struct HostTwentyTracks {
                 float t = (local - a.time) / (b.time - a.time);
                 if (words.zero > t) t = words.zero;
                 if (t > words.one) t = words.one;
-                const TrackSpec& spec = kTrackSpecs[track.spec];
-                const uint32_t value = ui_movie_animations_test::Interpolate(words, a, b, t, spec.kind);
-                uint32_t& field = fields[track.node][track.spec];
-                if (spec.kind == FieldKind::kF32) {
-                    const float base = spec.set ? words.zero : std::bit_cast<float>(field);
+                const TrackPlan& plan = kTrackPlans[track.plan];
+                const uint32_t value = ui_movie_animations_test::Interpolate(words, a, b, t, plan.kind);
+                uint32_t& field = fields[track.node][track.plan];
+                if (plan.kind == FieldKind::kF32) {
+                    const float base = plan.set ? words.zero : std::bit_cast<float>(field);
                     field = std::bit_cast<uint32_t>(base + std::bit_cast<float>(value));
                 } else {
-                    field = spec.set ? value : field + value;
+                    field = plan.set ? value : field + value;
                 }
                 break;
             }
@@ -232,7 +232,7 @@ void ApplyTwentyTracks(benchmark::State& state, bool native) {
     }
     for (uint32_t n = 0; n < movie.nodes.size(); ++n) {
         for (uint32_t r = 0; r < 4; ++r) {
-            if (movie.image.Read<uint32_t>(movie.nodes[n] + kTrackSpecs[r].offset) != model.fields[n][r]) {
+            if (movie.image.Read<uint32_t>(movie.nodes[n] + kTrackPlans[r].offset) != model.fields[n][r]) {
                 state.SkipWithError("the translated application and the host model differ");
                 return;
             }

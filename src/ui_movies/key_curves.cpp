@@ -110,20 +110,18 @@ void RunNative(PPCContext& ctx, uint8_t* base) {
 }  // namespace
 }  // namespace ui_movies
 
-#define UM_DEFINE_KEY_OVERRIDE(address, name, native)                                               \
-    QEL_OVERRIDE(sub_##address, native_ui_movies,                                                   \
-                 (&::ui_movies::RunNative<&::ui_movies::native, &__imp__sub_##address,              \
-                                          ::ui_movies::once::k##native>))
+#define UM_DEFINE_KEY_OVERRIDE(address, name, native) \
+    QEL_OVERRIDE(sub_##address, native_ui_movies,     \
+                 (&::ui_movies::RunNative<&::ui_movies::native, &__imp__sub_##address, ::ui_movies::once::k##native>))
 UI_MOVIE_KEY_CURVE_ROWS(UM_DEFINE_KEY_OVERRIDE)
 #undef UM_DEFINE_KEY_OVERRIDE
 
 namespace ui_movies {
 namespace {
 
-#define UM_KEY_ROW(address, name, native)                                                           \
-    guest::OverrideRow{0x##address##u, "sub_" #address " " name, &__imp__sub_##address,             \
-                       &RunNative<&native, &__imp__sub_##address, once::k##native>,                  \
-                       &FLAGS_native_ui_movies_storage_},
+#define UM_KEY_ROW(address, name, native)                                               \
+    guest::OverrideRow{0x##address##u, "sub_" #address " " name, &__imp__sub_##address, \
+                       &RunNative<&native, &__imp__sub_##address, once::k##native>, &FLAGS_native_ui_movies_storage_},
 constexpr std::array<guest::OverrideRow, kKeyCurveOverrideCount> kRows = {{UI_MOVIE_KEY_CURVE_ROWS(UM_KEY_ROW)}};
 #undef UM_KEY_ROW
 static_assert(guest::AddressesUnique(kRows));

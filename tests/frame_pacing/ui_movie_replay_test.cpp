@@ -116,7 +116,9 @@ protected:
     uint32_t Frame(uint32_t movie = kMovie) { return image_.Read<uint32_t>(movie + kFrame); }
 
     // A track of property `property` at kTrack (+ `at`), vertex record 0.
-    void Track(uint32_t property, uint32_t at = 0) { image_.Write<uint32_t>(kTrack + at + smp::kRefProperty, property); }
+    void Track(uint32_t property, uint32_t at = 0) {
+        image_.Write<uint32_t>(kTrack + at + smp::kRefProperty, property);
+    }
 
     std::vector<uint32_t> seen_;
     std::vector<uint32_t> tracks_;

@@ -60,8 +60,7 @@ protected:
             const uint32_t animation = copies[0] + movies_[k].file.animations[0];
             SetWord(at + mv::kNamed + nm::kScene, scene);
             SetWord(at + mv::kNamed + nm::kAnimation, animation);
-            const uint32_t binding =
-                Word(animation + smp::kEntries + 8 * Word(animation + smp::kFirstBinding));
+            const uint32_t binding = Word(animation + smp::kEntries + 8 * Word(animation + smp::kFirstBinding));
             SetWord(binding + smp::kRefs + smp::kRefProperty, kAlpha);
             Run(&sub_8211A9E8, {at});  // UiMovie::InitAnimationLists
         }
@@ -70,9 +69,7 @@ protected:
     }
     void TearDown() override { exit_list::ResetForTesting(); }
 
-    uint16_t Count(uint32_t movie, uint32_t list) const {
-        return image_.Read<uint16_t>(movie + list + al::kCount);
-    }
+    uint16_t Count(uint32_t movie, uint32_t list) const { return image_.Read<uint16_t>(movie + list + al::kCount); }
     // The entry of the list's first used link.
     uint32_t FirstEntry(uint32_t list) const {
         const int16_t link = Half(list + al::kUsedHead + al::kNext);

@@ -5,6 +5,8 @@
 // the translation's own tangent gives the same words), a track applied
 // through them with the switch either way, keys that end at 2^32, and the
 // first-call lines.
+#include "ui_movies/key_curves.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -23,7 +25,6 @@
 #include "support/once_log_child.h"
 #include "support/scoped_switch.h"
 #include "ui_movies/flags.h"
-#include "ui_movies/key_curves.h"
 #include "ui_movies/override_table.h"
 
 namespace ui_movie_natives_test {
@@ -118,7 +119,9 @@ protected:
             if (difference.rfind(scratch, 0) != 0) ADD_FAILURE() << difference;
         }
         EXPECT_EQ(outcome.native.fp_control & guest::kFlushBits, 0u);
-        if (!curve.float_result) { EXPECT_EQ(outcome.native.r3 >> 32, 0u) << "r3 zero-extended"; }
+        if (!curve.float_result) {
+            EXPECT_EQ(outcome.native.r3 >> 32, 0u) << "r3 zero-extended";
+        }
         return outcome;
     }
 };
@@ -130,8 +133,9 @@ TEST_P(KeyCurves, EverySegmentGivesTheTranslationsWords) {
             Keys(s, !curve.float_result);
             Compare(curve, kStart, kEnd, s.t);
             if (curve.cubic) {
-                const bool taken = curve.float_result ? ui_movies::CubicFloat(image_.base(), kStart, kEnd, s.t).has_value()
-                                                      : ui_movies::CubicInteger(image_.base(), kStart, kEnd, s.t).has_value();
+                const bool taken = curve.float_result
+                                       ? ui_movies::CubicFloat(image_.base(), kStart, kEnd, s.t).has_value()
+                                       : ui_movies::CubicInteger(image_.base(), kStart, kEnd, s.t).has_value();
                 EXPECT_EQ(taken, s.tangents_taken);
             }
         }
