@@ -9,6 +9,7 @@
 
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
+#include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/ui_movies.h"
 #include "title_word_loads.h"

@@ -55,6 +55,16 @@ void ForgetFirstCallsForTesting();
     X(8259D798, "UiMovie::SetRenderer", AdaptSetRenderer)       \
     X(8259D7B0, "UiMovie::RecordResets", AdaptRecordResets)
 
+// The key curves (key_curves.cpp), over the same switch: EaseInteger's native
+// never declines; CubicFloat's and CubicInteger's decline, before anything is
+// written, for a tangent angle the runtime's tangent leaves to the title's
+// routine, and the translation runs. CubicFloat answers in f1.
+//   X(address, "Name", native)
+#define UI_MOVIE_KEY_CURVE_ROWS(X)          \
+    X(8259FA20, "EaseInteger", EaseInteger) \
+    X(8259FB30, "CubicFloat", CubicFloat)   \
+    X(8259FC18, "CubicInteger", CubicInteger)
+
 namespace ui_movies {
 
 inline constexpr size_t kRecorderOverrideCount = 2;
@@ -62,5 +72,12 @@ extern const std::array<guest::OverrideRow, kRecorderOverrideCount> kRecorderOve
 
 // Clears the recorders' first-call flags (with ResetAfterMovie's).
 void ForgetRecorderFirstCallsForTesting();
+
+inline constexpr size_t kKeyCurveOverrideCount = 3;
+// The key curves' rows, in guest-address order.
+extern const std::array<guest::OverrideRow, kKeyCurveOverrideCount> kKeyCurveOverrides;
+
+// Clears the key curves' first-call flags.
+void ForgetKeyCurveFirstCallsForTesting();
 
 }  // namespace ui_movies

@@ -2,7 +2,8 @@
 // state the latest logic pass left and the record is put back as that pass
 // left it; a movie changed since then is drawn from its state and left
 // unchanged; additive tracks whose targets the update does not put back are
-// not applied on render-only passes.
+// not applied on render-only passes. The tracks are the title's: its
+// ApplyTrack on rows of the property table its first look-up built.
 #include "frame_pacing/ui_movie_replay.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,14 @@
 #include "debug/flags.h"
 #include "debug/pause_movie_log.h"
 #include "pacing_world.h"
+#include "records/exit_list.h"
+#include "records/ui_movies.h"
 #include "support/log_file_capture.h"
 #include "support/text_count.h"
+#include "support/title_constants.h"
+
+// The property look-up, which the suite's stand-in counts.
+extern "C" void __real_sub_8259FE68(PPCContext& ctx, uint8_t* base);
 
 namespace frame_pacing_test {
 namespace {
@@ -23,10 +30,20 @@ namespace QEL_TEST_UNIT {
 
 using namespace frame_pacing;
 
-constexpr uint32_t kUpdateAndDraw = 0x8211D2F8, kApplyTrack = 0x825A0548;
+namespace pp = ui_movies::property;
+namespace smp = ui_movies::sampling;
+
+constexpr uint32_t kUpdateAndDraw = 0x8211D2F8;
 constexpr uint32_t kMovie = test_support::kScratch + 0x10000;
 constexpr uint32_t kNode = test_support::kScratch + 0x30000;
 constexpr uint32_t kTrack = test_support::kScratch + 0x31000;
+// The key both ends of every segment take: a step to the i32 5.
+constexpr uint32_t kKey = test_support::kScratch + 0x32000;
+// Rows of the title's table: an adding i32 (picture u0, +124), a setting i32
+// on the same field (horizontal alignment), an adding i32 of a vertex record
+// (vertex u, +24), and a row the title leaves zero.
+constexpr uint32_t kAdds = 36, kSets = 44, kVertexAdds = 25, kSpareRow = 50;
+constexpr uint32_t kField = 124;
 // The movie's frame counter, which the fake update advances, and a word deep
 // in the block.
 constexpr uint32_t kFrame = 0x20, kDeep = 0x9FFC;
@@ -36,6 +53,19 @@ protected:
     UiMovieReplayTest() {
         ResetUiMovieReplayForTesting();
         debug::PauseMovieLog_Reset();
+        exit_list::ResetForTesting();
+        test_support::physics::WriteTitleConstants(image_, test_support::physics::ConstantSet::kPlausible);
+        image_.Write<uint32_t>(kKey + smp::kType, smp::kStep);
+        image_.Write<uint32_t>(kKey + smp::kValue, 5);
+        // The title's first look-up builds the table; every later one is a
+        // track the title's ApplyTrack applies.
+        PPCContext build = Context();
+        build.r3 = 0;
+        sub_8259FE68(build, image_.base());
+        fakes_.BindBody(ui_movies::fn::kPropertyEntry, [this](PPCContext& ctx, uint8_t* base) {
+            ++applied_;
+            __real_sub_8259FE68(ctx, base);
+        });
         // The title's update: notes the frame it starts from, advances it,
         // and applies the movie's tracks when some are set.
         fakes_.BindBody(kUpdateAndDraw, [this](PPCContext& ctx, uint8_t* base) {
@@ -46,8 +76,12 @@ protected:
             image_.Write<uint32_t>(movie + kDeep, frame * 7);
             for (uint32_t track : tracks_) {
                 PPCContext inner = Context();
-                inner.r3 = kNode;
+                inner.r3 = node_;
                 inner.r4 = track;
+                inner.r5 = kKey;
+                inner.r6 = kKey;
+                inner.f1 = 0.0;
+                if (!built_) image_.Write<uint8_t>(pp::kBuilt, 0);
                 sub_825A0548(inner, base);
             }
             if (put_back_) put_back_();
@@ -59,15 +93,11 @@ protected:
                 sub_8211D2F8(inner, base);
             }
         });
-        // The title's track: adds 5 to its target (the test's table gives it).
-        fakes_.BindBody(kApplyTrack, [this](PPCContext&, uint8_t*) {
-            ++applied_;
-            image_.Write<uint32_t>(target_, image_.Read<uint32_t>(target_) + 5);
-        });
     }
     ~UiMovieReplayTest() override {
         ResetUiMovieReplayForTesting();
         debug::PauseMovieLog_Reset();
+        exit_list::ResetForTesting();
     }
 
     void Update(uint32_t movie = kMovie, uint32_t hold = 0) {
@@ -85,20 +115,18 @@ protected:
     }
     uint32_t Frame(uint32_t movie = kMovie) { return image_.Read<uint32_t>(movie + kFrame); }
 
-    // Type table entry t: target offset, kind, absolute, per node.
-    void TrackType(uint32_t t, uint32_t offset, uint32_t kind, uint8_t absolute, uint8_t per_node) {
-        image_.Write<uint8_t>(kTrackTypeTableReady, 1);
-        image_.Write<uint32_t>(kTrackTypeTable + t * 12, offset);
-        image_.Write<uint32_t>(kTrackTypeTable + t * 12 + 4, kind);
-        image_.Write<uint8_t>(kTrackTypeTable + t * 12 + 8, absolute);
-        image_.Write<uint8_t>(kTrackTypeTable + t * 12 + 9, per_node);
+    // A track of property `property` at kTrack (+ `at`), vertex record 0.
+    void Track(uint32_t property, uint32_t at = 0) {
+        image_.Write<uint32_t>(kTrack + at + smp::kRefProperty, property);
     }
 
     std::vector<uint32_t> seen_;
     std::vector<uint32_t> tracks_;
     std::function<void()> put_back_;
-    uint32_t target_ = kNode + 0x40;
-    int applied_ = 0;
+    uint32_t node_ = kNode;
+    uint32_t target_ = kNode + kField;
+    int applied_ = 0;    // the title's ApplyTrack runs (one property look-up each)
+    bool built_ = true;  // false: the built byte cleared before each track
     bool paused_ = false;
     uint32_t nested_ = 0;  // a movie every other movie's update updates too
     static constexpr uint32_t kCaller = 0x82123456;
@@ -250,16 +278,18 @@ TEST_F(UiMovieReplayTest, WarmUpdatesMakeNoHeapCalls) {
 // --- Additive tracks ---------------------------------------------------------
 
 TEST_F(UiMovieReplayTest, AnAdditiveTrackIsAppliedOnRenderOnlyPassesOnlyOnceItsTargetIsPutBack) {
-    TrackType(7, 0x40, 1, /*absolute=*/0, 0);
-    image_.Write<uint32_t>(kTrack, 7);
+    Track(kAdds);
+    image_.Write<uint32_t>(target_, 100);
     tracks_ = {kTrack};
     Pass(false);
     Update();  // the target is left 5 higher: not put back
     EXPECT_EQ(applied_, 1);
+    EXPECT_EQ(image_.Read<uint32_t>(target_), 105u) << "the title's track adds its key's 5";
     EXPECT_EQ(UiMoviePutBackForTesting(), 0u);
     Pass(true);
     Update();
     EXPECT_EQ(applied_, 1) << "skipped in the replayed update";
+    EXPECT_EQ(image_.Read<uint32_t>(target_), 105u);
 
     put_back_ = [this] { image_.Write<uint32_t>(target_, image_.Read<uint32_t>(target_) - 5); };
     Pass(false);
@@ -268,6 +298,7 @@ TEST_F(UiMovieReplayTest, AnAdditiveTrackIsAppliedOnRenderOnlyPassesOnlyOnceItsT
     Pass(true);
     Update();
     EXPECT_EQ(applied_, 3) << "applied once put back";
+    EXPECT_EQ(image_.Read<uint32_t>(target_), 105u) << "and put back again";
 
     put_back_ = nullptr;
     Pass(false);
@@ -279,11 +310,10 @@ TEST_F(UiMovieReplayTest, AnAdditiveTrackIsAppliedOnRenderOnlyPassesOnlyOnceItsT
 }
 
 TEST_F(UiMovieReplayTest, PerNodeTargetsTakeTheNodeAndTrackIndices) {
-    TrackType(9, 0x8, 0, 0, /*per_node=*/1);
-    image_.Write<uint32_t>(kTrack, 9);
-    image_.Write<uint32_t>(kTrack + 12, 2);
-    image_.Write<uint32_t>(kNode + 112, 3);
-    target_ = kNode + 0x8 + 3 * 16 + 2 * 32 + 128;
+    Track(kVertexAdds);
+    image_.Write<uint32_t>(kTrack + smp::kRefVertex, 2);
+    image_.Write<uint32_t>(kNode + smp::kVertexCountWord, 3);
+    target_ = kNode + 24 + 3 * 16 + 2 * 32 + 128;
     tracks_ = {kTrack};
     put_back_ = [this] { image_.Write<uint32_t>(target_, image_.Read<uint32_t>(target_) - 5); };
     Pass(false);
@@ -292,28 +322,30 @@ TEST_F(UiMovieReplayTest, PerNodeTargetsTakeTheNodeAndTrackIndices) {
     Pass(true);
     Update();
     EXPECT_EQ(applied_, 2);
+    EXPECT_EQ(image_.Read<uint32_t>(target_), 0u) << "the vertex record's field, added and put back on both passes";
 }
 
 TEST_F(UiMovieReplayTest, TracksTheFilterLeavesAloneAreAlwaysApplied) {
     struct Case {
         const char* what;
-        uint32_t type, kind;
-        uint8_t absolute;
-        bool ready, recording;
+        uint32_t property;
+        bool built, recording;
     };
+    // A row the title leaves zero, given kind 3 (the title writes nothing).
+    image_.Write<uint32_t>(pp::kTable + pp::kRowBytes * kSpareRow + pp::kOffset, kField);
+    image_.Write<uint32_t>(pp::kTable + pp::kRowBytes * kSpareRow + pp::kKind, 3);
     const Case cases[] = {
-        {"type above 63", 64, 0, 0, true, true},
-        {"kind 3", 5, 3, 0, true, true},
-        {"absolute", 5, 1, 1, true, true},
-        {"table not filled", 5, 1, 0, false, true},
-        {"track switch off", 5, 1, 0, true, false},
+        {"property above 63 (the title reads past its table)", 64, true, true},
+        {"kind 3", kSpareRow, true, true},
+        {"setting", kSets, true, true},
+        {"table not built", kAdds, false, true},
+        {"track switch off", kAdds, true, false},
     };
     for (const Case& c : cases) {
         ResetUiMovieReplayForTesting();
         applied_ = 0;
-        if (c.type <= 63) TrackType(c.type, 0x40, c.kind, c.absolute, 0);
-        image_.Write<uint8_t>(kTrackTypeTableReady, c.ready ? 1 : 0);
-        image_.Write<uint32_t>(kTrack, c.type);
+        built_ = c.built;
+        Track(c.property);
         tracks_ = {kTrack};
         test_support::ScopedSwitch tracks(FLAGS_per_tick_ui_movie_tracks_storage_(), c.recording);
         Pass(false);
@@ -322,6 +354,7 @@ TEST_F(UiMovieReplayTest, TracksTheFilterLeavesAloneAreAlwaysApplied) {
         Update();
         EXPECT_EQ(applied_, 2) << c.what;
         EXPECT_EQ(UiMoviePutBackForTesting(), 0u) << c.what << ": never recorded";
+        EXPECT_EQ(image_.Read<uint8_t>(pp::kBuilt), 1u) << c.what << ": the title's look-up built it again";
     }
 }
 
@@ -412,8 +445,7 @@ TEST_F(PauseMovieReportsTest, OutsideTheCallWindowOnlyTheCountsAreWritten) {
 // moving target, whose value the update's start and end lines print; the
 // update that puts it back is reported, and so is every skip.
 TEST_F(PauseMovieReportsTest, AddingTracksAreReportedAppliedSkippedAndPutBack) {
-    TrackType(7, 0x40, 1, /*absolute=*/0, 0);
-    image_.Write<uint32_t>(kTrack, 7);
+    Track(kAdds);
     image_.Write<uint32_t>(target_, 3);
     tracks_ = {kTrack};
     Pass(false);
@@ -422,12 +454,12 @@ TEST_F(PauseMovieReportsTest, AddingTracksAreReportedAppliedSkippedAndPutBack) {
     Pass(true);
     Update();
     EXPECT_EQ(applied_, 1) << "skipped on the render-only pass";
-    const std::string track = fmt::format("movie {:08X} adds property 7 type 1 node {:08X} target {:08X} (+40)", kMovie,
-                                          kNode, target_);
+    const std::string track = fmt::format("movie {:08X} adds property 36 type 1 node {:08X} target {:08X} (+7C)",
+                                          kMovie, kNode, target_);
     EXPECT_TRUE(Logged("pause movie track: tick 1 pass 1 logic " + track + " 3 -> 8 (+5)\n")) << log_.Text();
     EXPECT_TRUE(Logged("pause movie track: tick 1 pass 2 render-only " + track + " 8 -> 8 (+0) skipped\n"))
         << log_.Text();
-    EXPECT_TRUE(Logged(fmt::format("pause movie skipped tracks: tick 1 movie {:08X} property 7 target {:08X}: 1",
+    EXPECT_TRUE(Logged(fmt::format("pause movie skipped tracks: tick 1 movie {:08X} property 36 target {:08X}: 1",
                                    kMovie, target_)))
         << log_.Text();
     EXPECT_TRUE(Logged(fmt::format("pause movie targets: tick 1 pass 2 render-only movie {:08X} update start: {:08X}=",
@@ -437,14 +469,14 @@ TEST_F(PauseMovieReportsTest, AddingTracksAreReportedAppliedSkippedAndPutBack) {
     put_back_ = [this] { image_.Write<uint32_t>(target_, image_.Read<uint32_t>(target_) - 5); };
     Pass(false);
     Update();
-    EXPECT_TRUE(Logged(fmt::format("pause movie track target: tick 2 movie {:08X} property 7 target {:08X} put back "
+    EXPECT_TRUE(Logged(fmt::format("pause movie track target: tick 2 movie {:08X} property 36 target {:08X} put back "
                                    "by the update",
                                    kMovie, target_)))
         << log_.Text();
     put_back_ = nullptr;
     Pass(false);
     Update();
-    EXPECT_TRUE(Logged(fmt::format("pause movie track target: tick 3 movie {:08X} property 7 target {:08X} not put "
+    EXPECT_TRUE(Logged(fmt::format("pause movie track target: tick 3 movie {:08X} property 36 target {:08X} not put "
                                    "back by the update",
                                    kMovie, target_)))
         << log_.Text();
@@ -455,26 +487,23 @@ TEST_F(PauseMovieReportsTest, AddingTracksAreReportedAppliedSkippedAndPutBack) {
 // tracks are wanted, once an adding track has moved its target.
 TEST_F(PauseMovieReportsTest, SettingTracksAreReportedOnMovingTargetsOnly) {
     constexpr uint32_t kSetting = kTrack + 0x100;
-    TrackType(7, 0x40, 1, /*absolute=*/0, 0);
-    TrackType(8, 0x40, 1, /*absolute=*/1, 0);
-    image_.Write<uint32_t>(kTrack, 7);
-    image_.Write<uint32_t>(kSetting, 8);
+    Track(kAdds);
+    Track(kSets, 0x100);
     tracks_ = {kSetting};
     Pass(false);
     OpenWindow();
     Update();
-    EXPECT_FALSE(Logged("sets property 8")) << "the target has not moved yet\n" << log_.Text();
+    EXPECT_FALSE(Logged("sets property 44")) << "the target has not moved yet\n" << log_.Text();
     tracks_ = {kTrack, kSetting};
     Update();
-    EXPECT_TRUE(Logged("adds property 7")) << log_.Text();
-    EXPECT_TRUE(Logged("sets property 8")) << log_.Text();
+    EXPECT_TRUE(Logged("adds property 36")) << log_.Text();
+    EXPECT_TRUE(Logged("sets property 44")) << log_.Text();
     EXPECT_EQ(applied_, 3) << "every setting track applied";
 }
 
 TEST_F(PauseMovieReportsTest, WhileRunningTracksAreAppliedAsByTheTitleAndNotReported) {
     paused_ = false;
-    TrackType(8, 0x40, 1, /*absolute=*/1, 0);
-    image_.Write<uint32_t>(kTrack, 8);
+    Track(kSets);
     tracks_ = {kTrack};
     Pass(false);
     OpenWindow();
@@ -487,13 +516,12 @@ TEST_F(PauseMovieReportsTest, WhileRunningTracksAreAppliedAsByTheTitleAndNotRepo
 }
 
 TEST_F(UiMovieReplayTest, PutBackTargetsOfMoviesThatAreGoneAreDropped) {
-    TrackType(7, 0x40, 1, /*absolute=*/0, 0);
-    image_.Write<uint32_t>(kTrack, 7);
+    Track(kAdds);
     tracks_ = {kTrack};
     put_back_ = [this] { image_.Write<uint32_t>(target_, image_.Read<uint32_t>(target_) - 5); };
     for (uint32_t k = 0; k < 200; ++k) {
-        target_ = kNode + 0x40 + 4 * k;  // a node of a new movie every tick
-        TrackType(7, 0x40 + 4 * k, 1, 0, 0);
+        node_ = kNode + 0x10 * k;  // a node of a new movie every tick
+        target_ = node_ + kField;
         Pass(false);
         Update();
         Pass(true);
