@@ -174,7 +174,8 @@ TEST_P(FontGlyph, RotatedTextTurnsEachVertexAndIsNotClipped) {
     EXPECT_EQ(Word(fg::state::kCursors + 4), kGlyphVertices + 0x1000 + vx::kGlyphBytes);
     EXPECT_EQ(Word(fg::state::kCounts + 4), 11u);
     // A rotation whose scaled value is a whole number is drawn unrotated and clipped.
-    Place(c, 16.0f, 0x43);
+    const double test = std::bit_cast<double>(image_.Read<uint64_t>(fg::data::kRotationTest));
+    Place(c, static_cast<float>(1.0 / test), 0x43);
     AddGlyph(0x43, c.x, c.y);
     EXPECT_EQ(fakes_.CallsTo(fg::fn::kTransform).size(), 6u);
     EXPECT_EQ(Word(fg::state::kCursors + 4), kGlyphVertices + 0x1000 + vx::kGlyphBytes);
