@@ -56,8 +56,7 @@ PPC_FUNC_IMPL(__imp__sub_8259EBE8) {
     if (U32(ctx.r11) != 0) {                                                  // cmpwi cr6,r11,0; beq cr6
         ctx.f1 = ctx.f31;                                                     // fmr f1,f31
         ctx.r3 = U32(ctx.r30 + 1);                                            // addi r3,r30,1
-        ctx.lr = sites::kSubmitResets;                                        // bl UiMovie::RecordResets
-        PPC_CALL_UNBUILT(sites::kSubmitResets - 4, fn::kRecordResets);
+        Call(ctx, base, &sub_8259D7B0, sites::kSubmitResets);                 // bl UiMovie::RecordResets
     }
     guest_frames::Close(ctx, base, frames::kSubmit, frames::kSubmitSaved, frames::kSubmitSavedFloats);
 }

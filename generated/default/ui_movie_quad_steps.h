@@ -40,7 +40,7 @@ inline void TransformInPlace(PPCContext& ctx, uint8_t* base, uint32_t at, uint32
 
 // A draw's start (r3 context, r5 node, r6 depth sum): r30 the context, r29
 // the node, r28 the sum; Quad::Quad on the frame's quad, then
-// UiMovie::ApplyTransform(context, node), reached by its address.
+// UiMovie::ApplyTransform(context, node).
 inline void BeginDraw(PPCContext& ctx, uint8_t* base, uint32_t quad_offset, uint32_t quad_site,
                       uint32_t transform_site) {
     ctx.r30 = U32(ctx.r3);                                                    // mr r30,r3
@@ -50,8 +50,7 @@ inline void BeginDraw(PPCContext& ctx, uint8_t* base, uint32_t quad_offset, uint
     ppc_ops::Call(ctx, base, &sub_8211A948, quad_site);                       // bl Quad::Quad
     ctx.r4 = U32(ctx.r29);                                                    // mr r4,r29
     ctx.r3 = U32(ctx.r30);                                                    // mr r3,r30
-    ctx.lr = transform_site;                                                  // bl UiMovie::ApplyTransform
-    PPC_CALL_UNBUILT(transform_site - 4, ui_movies::fn::kApplyTransform);
+    ppc_ops::Call(ctx, base, &sub_8259E6C8, transform_site);                  // bl UiMovie::ApplyTransform
 }
 
 // fctidz f0,f0; stfd f0,80(r1); lwz rN,84(r1): the low word of the value

@@ -59,8 +59,8 @@ struct Submitted {
 class Draws : public QuadTest {
 protected:
     Draws() {
-        fakes_.Bind(um::fn::kApplyTransform);
-        fakes_.Bind(um::fn::kRecordResets);
+        fakes_.BindBody(um::fn::kApplyTransform);
+        fakes_.BindBody(um::fn::kRecordResets);
         // The context: the identity matrix, no clip, a colour scale, the slots.
         for (uint32_t k = 0; k < 16; ++k) SetFloat(kContext + 4 * k, k % 5 == 0 ? 1.0f : 0.0f);
         for (uint32_t k = 0; k < 4; ++k) SetWord(kContext + dc::kClip + 4 * k, 0);

@@ -181,7 +181,7 @@ TEST_P(Recorders, AChunkEndingAtTheTopOfTheWindow) {
 // The submission: the recorder the texture word chooses, then for a clipped
 // quad the resets one layer above with the depth.
 TEST_P(Recorders, SubmitChoosesTheRecorderAndAddsTheResets) {
-    fakes_.Bind(um::fn::kRecordResets);
+    fakes_.BindBody(um::fn::kRecordResets);
     struct Case {
         uint32_t texture;
         bool clipped;

@@ -10,3 +10,7 @@ QEL_TEST_STAND_IN(8259EBE8)
 // primitive's tests answer with a target of their own.
 QEL_TEST_STAND_IN(8209F7A8)
 QEL_TEST_STAND_IN(822A4F60)
+// UiMovie::ApplyTransform and UiMovie::RecordResets, which the tests answer
+// with a recording of their own.
+QEL_TEST_STAND_IN(8259E6C8)
+QEL_TEST_STAND_IN(8259D7B0)
