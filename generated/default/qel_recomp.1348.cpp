@@ -13,7 +13,6 @@
 //
 // Return addresses the title's layout does not fix are chosen inside each
 // function (records/ui_movie_texts.h).
-#include <atomic>
 #include <cstdint>
 
 #include "guest_frames.h"
@@ -39,11 +38,7 @@ static_assert(Built(tx::data::kMissing) == tx::data::kMissing && Built(tx::data:
 static_assert(Built(tx::data::kZero) == tx::data::kZero);
 static_assert(tx::fn::kOperatorNew == 0x825A6880u && tx::fn::kVirtualAlloc == 0x82295398u);
 
-void ReportFull(uint32_t map, uint32_t key) {
-    static std::atomic<uint32_t> reported{0};
-    text_pages::ReportLimited(reported, "UiMovie: further texts refused by a full text table are not logged",
-                              "UiMovie: the text table at 0x{:08X} holds 128 texts; text id {} is refused", map, key);
-}
+void ReportFull(uint32_t map, uint32_t key) { text_pages::ReportFullTextTable(map, key); }
 
 // The table at r3 full: no room for a pair of a new key.
 bool Full(PPCContext& ctx, uint8_t* base) { return PPC_LOAD_U32(U32(ctx.r3) + tx::map::kCount) >= tx::map::kPairs; }

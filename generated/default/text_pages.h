@@ -46,6 +46,14 @@ inline void ReportCut(const char* who, uint32_t text) {
                   "Strings: {} at 0x{:08X} passes the text page's 2,047 units; the text is cut there", who, text);
 }
 
+// A movie's text table of 128 pairs refusing a new text id (the translated
+// table and its native form report alike, counted together).
+inline void ReportFullTextTable(uint32_t map, uint32_t key) {
+    static std::atomic<uint32_t> reported{0};
+    ReportLimited(reported, "UiMovie: further texts refused by a full text table are not logged",
+                  "UiMovie: the text table at 0x{:08X} holds 128 texts; text id {} is refused", map, key);
+}
+
 // The number of units before the 0 unit of the text at `text`, at most the
 // page's 2,047 (a longer text counts as full).
 inline uint32_t Length(uint8_t* base, uint32_t text) {

@@ -59,3 +59,16 @@ const OverrideRow* FindOverrideRow(uint32_t address);
     X(8211ABA8, "UiMovie::ResetPose", AdaptResetPose, PoseSwitch)            \
     X(8211AC00, "UiMovie::ShowNode", AdaptShowNode, NodeSwitch)              \
     X(8211AC48, "UiMovie::HideNode", AdaptHideNode, NodeSwitch)
+
+// The quad's construction, the text table and the text accessors by id
+// (game_texts.h); condition NodeSwitch:
+//   X(address, "Title::Name", Adapter)
+#define UI_MOVIES_GAME_TEXT_ROWS(X)                                       \
+    X(8211A948, "Quad::Quad", AdaptMakeQuad)                              \
+    X(8211B310, "TextMap::Find", AdaptTextMapFind)                        \
+    X(8211B370, "TextMap::Set", AdaptTextMapSet)                          \
+    X(8211B720, "UiMovie::TextString", AdaptTextString)                   \
+    X(8211B770, "UiMovie::TextPageIndex", AdaptTextPageIndex)             \
+    X(8211B7B8, "UiMovie::TextLineOffset", AdaptTextLineOffset)           \
+    X(8211B940, "UiMovie::AdvanceTextScroll", AdaptAdvanceTextScroll)     \
+    X(8211B9B8, "UiMovie::TextScrolls", AdaptTextScrolls)

@@ -12,6 +12,7 @@
 #include "ui_movies/game_override_table.h"
 #include "ui_movies/game_table.h"
 #include "ui_movies/game_text_items.h"
+#include "ui_movies/game_texts.h"
 
 namespace ui_movies_game {
 namespace {
@@ -175,6 +176,7 @@ void AdaptResetNode(PPCContext& ctx, uint8_t* base) {
 #define UMG_DEFINE_OVERRIDE(address, name, adapter) UMG_DEFINE_NODE_OVERRIDE(address, name, adapter, NodeSwitch)
 UI_MOVIES_GAME_ROWS(UMG_DEFINE_OVERRIDE)
 UI_MOVIES_GAME_NODE_ROWS(UMG_DEFINE_NODE_OVERRIDE)
+UI_MOVIES_GAME_TEXT_ROWS(UMG_DEFINE_OVERRIDE)
 #undef UMG_DEFINE_OVERRIDE
 #undef UMG_DEFINE_NODE_OVERRIDE
 
@@ -183,7 +185,8 @@ namespace {
 
 #define UMG_ROW(address, name, adapter) OverrideRow{0x##address##u, "sub_" #address " " name, &sub_##address, &__imp__sub_##address},
 #define UMG_NODE_ROW(address, name, adapter, condition) UMG_ROW(address, name, adapter)
-constexpr OverrideRow kRows[] = {UI_MOVIES_GAME_ROWS(UMG_ROW) UI_MOVIES_GAME_NODE_ROWS(UMG_NODE_ROW)};
+constexpr OverrideRow kRows[] = {UI_MOVIES_GAME_ROWS(UMG_ROW) UI_MOVIES_GAME_NODE_ROWS(UMG_NODE_ROW)
+                                 UI_MOVIES_GAME_TEXT_ROWS(UMG_ROW)};
 #undef UMG_NODE_ROW
 #undef UMG_ROW
 
