@@ -1,7 +1,8 @@
-// This suite checks the translated functions against host models, so both
-// movie switches stay off for every test in it: with them at their defaults
-// the node, pose and key overrides would run their natives instead. The
-// natives are compared with these translations in their own suites.
+// A suite that checks the UI movies' translated functions against host
+// models links this file, so both movie switches start off for every test
+// in it: with them at their defaults the overrides would run their natives
+// instead. The natives are compared with the translations in suites of their
+// own.
 
 #include <gtest/gtest.h>
 
