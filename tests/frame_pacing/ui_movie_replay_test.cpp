@@ -391,7 +391,7 @@ TEST_P(RealUpdateReplayTest, TheMovieAdvancesOnLogicTicksOnly) {
     const uint32_t render_only = GetParam();
     const float step = image_.Read<float>(ui_movies::kStep);
     float expected = stage_.PlayTime(image_);
-    size_t drawn = stage_.HandOvers(fakes_);
+    uint64_t drawn = stage_.HandOvers(fakes_);
     for (int tick = 0; tick < 3; ++tick) {
         GameMessages_SetRenderOnlyPass(false);
         Update();

@@ -237,7 +237,7 @@ TEST_P(CountdownRenderOnly, PassesBetweenTwoLogicTicksNeitherAdvanceNorEndTheCou
         for (uint32_t pass = 0; pass < k; ++pass) {
             frame_pacing::GameMessages_SetRenderOnlyPass(true);
             hud.world.ClearTrace();
-            const size_t drawn = movie.HandOvers(hud.world.fakes_);
+            const uint64_t drawn = movie.HandOvers(hud.world.fakes_);
             hud.world.RenderOnly(1);
             EXPECT_EQ(hud.CallsOf("HudPanel::UpdateCountdown").size(), 1u) << "the draw reached the countdown";
             EXPECT_GT(movie.HandOvers(hud.world.fakes_), drawn) << "and drew the movie";

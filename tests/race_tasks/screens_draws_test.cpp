@@ -268,7 +268,7 @@ TEST_F(Rows, RenderOnlyPassesDrawTheResultsWithoutTakingAChoice) {
         frame_pacing::GameMessages_SetRenderOnlyPass(false);
         s.world.Tick(1);
         ASSERT_EQ(movie.PlayTime(s.world.image_), start + step);
-        size_t drawn = movie.HandOvers(s.world.fakes_);
+        uint64_t drawn = movie.HandOvers(s.world.fakes_);
         for (uint32_t pass = 0; pass < k; ++pass) {
             frame_pacing::GameMessages_SetRenderOnlyPass(true);
             s.world.RenderOnly(1);

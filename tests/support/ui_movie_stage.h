@@ -34,7 +34,7 @@ struct UpdateStage {
     uint32_t List() const { return area + 0x300000u; }
     uint32_t Renderer() const { return area + 0x310000u; }
     // The renderer's hand-overs so far.
-    size_t HandOvers(const FakeCallees& fakes) const { return fakes.CallsTo(hand_over).size(); }
+    uint64_t HandOvers(const FakeCallees& fakes) const { return fakes.CallCount(hand_over); }
     // The time of the play list's first running entry (the start value when
     // none runs).
     float PlayTime(const GuestImage& image) const {
@@ -62,13 +62,14 @@ inline MovieSpec UpdateMovie(float length) {
     return spec;
 }
 
+// Any movie of the builder's, its top scene's animation 0 started.
 inline UpdateStage StageForUpdate(const GuestImage& image, FakeCallees& fakes, uint32_t movie, uint32_t area,
-                                  float length = 1000.0f, uint32_t hand_over = 0x82FF3300u) {
+                                  const MovieSpec& spec, uint32_t hand_over = 0x82FF3300u) {
     namespace mv = ui_movies::movie;
     namespace rr = ui_movies::recorders;
     UpdateStage stage{movie, area, hand_over, {}};
     const uint32_t copies[3] = {area, area + 0x100000u, area + 0x200000u};
-    stage.loaded = ui_movie_animations_test::PlaceMovie(image, UpdateMovie(length), movie, copies, area + 0x320000u, 4);
+    stage.loaded = ui_movie_animations_test::PlaceMovie(image, spec, movie, copies, area + 0x320000u, 4);
     const auto run = [&image](PPCFunc* function, std::initializer_list<uint32_t> args) {
         PPCContext ctx = MakeContext();
         int r = 3;
@@ -79,7 +80,7 @@ inline UpdateStage StageForUpdate(const GuestImage& image, FakeCallees& fakes, u
     for (uint32_t k = 0; k < 3; ++k) image.Write<uint32_t>(movie + mv::kScenes + 4 * k, stage.loaded.Scene(k));
     run(&sub_8259D930, {movie + mv::kDrawContext});
     image.Write<uint32_t>(movie + mv::kTextList, area + 0x330000u);
-    image.Write<uint32_t>(movie + mv::kTextList + 4, 8);
+    image.Write<uint32_t>(movie + mv::kTextList + 4, 16);
     image.Write<uint32_t>(movie + mv::kTextList + 8, 0);
     WriteCommandList(image, stage.List(), {area + 0x340000u, 16384, 0});
     image.Write<uint32_t>(rr::kRendererWord, stage.Renderer());
@@ -90,6 +91,11 @@ inline UpdateStage StageForUpdate(const GuestImage& image, FakeCallees& fakes, u
     // PlayAnimation(top scene, animation 0, forwards).
     run(&sub_8211D978, {movie, 0xFFFFFFFFu, 0, 0, 0, 0, 0});
     return stage;
+}
+
+inline UpdateStage StageForUpdate(const GuestImage& image, FakeCallees& fakes, uint32_t movie, uint32_t area,
+                                  float length = 1000.0f) {
+    return StageForUpdate(image, fakes, movie, area, UpdateMovie(length));
 }
 
 }  // namespace test_support::ui_movie
