@@ -5,6 +5,7 @@
 // and draw context made, a command list at 0x82970C1C and a renderer at
 // 0x82970C18 whose hand-over (slot 4) is a recording fake, and the top
 // scene's animation 0 started.
+// The text list has room for 16 items.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,7 @@ struct UpdateStage {
 
     uint32_t List() const { return area + 0x300000u; }
     uint32_t Renderer() const { return area + 0x310000u; }
+    uint32_t Storage() const { return area + 0x340000u; }  // the list's buffers
     // The renderer's hand-overs so far.
     uint64_t HandOvers(const FakeCallees& fakes) const { return fakes.CallCount(hand_over); }
     // The time of the play list's first running entry (the start value when
@@ -62,7 +64,7 @@ inline MovieSpec UpdateMovie(float length) {
     return spec;
 }
 
-// Any movie of the builder's, its top scene's animation 0 started.
+// Any movie of the builder's, its top scene's animation 0 started if it has one.
 inline UpdateStage StageForUpdate(const GuestImage& image, FakeCallees& fakes, uint32_t movie, uint32_t area,
                                   const MovieSpec& spec, uint32_t hand_over = 0x82FF3300u) {
     namespace mv = ui_movies::movie;
@@ -82,14 +84,14 @@ inline UpdateStage StageForUpdate(const GuestImage& image, FakeCallees& fakes, u
     image.Write<uint32_t>(movie + mv::kTextList, area + 0x330000u);
     image.Write<uint32_t>(movie + mv::kTextList + 4, 16);
     image.Write<uint32_t>(movie + mv::kTextList + 8, 0);
-    WriteCommandList(image, stage.List(), {area + 0x340000u, 16384, 0});
+    WriteCommandList(image, stage.List(), {stage.Storage(), 16384, 0});
     image.Write<uint32_t>(rr::kRendererWord, stage.Renderer());
     image.Write<uint32_t>(rr::kListWord, stage.List());
     image.Write<uint32_t>(stage.Renderer(), stage.Renderer() + 0x100);
     image.Write<uint32_t>(stage.Renderer() + 0x100 + 4 * rr::kHandOverSlot, hand_over);
     fakes.Bind(hand_over);
-    // PlayAnimation(top scene, animation 0, forwards).
-    run(&sub_8211D978, {movie, 0xFFFFFFFFu, 0, 0, 0, 0, 0});
+    // PlayAnimation(top scene, animation 0, forwards), when it has one.
+    if (!spec.scenes[0].animations.empty()) run(&sub_8211D978, {movie, 0xFFFFFFFFu, 0, 0, 0, 0, 0});
     return stage;
 }
 
