@@ -20,6 +20,7 @@
 #include "support/log_file_capture.h"
 #include "support/text_count.h"
 #include "support/title_constants.h"
+#include "support/ui_movie_stage.h"
 
 // The property look-up, which the suite's stand-in counts.
 extern "C" void __real_sub_8259FE68(PPCContext& ctx, uint8_t* base);
@@ -357,6 +358,63 @@ TEST_F(UiMovieReplayTest, TracksTheFilterLeavesAloneAreAlwaysApplied) {
         EXPECT_EQ(image_.Read<uint8_t>(pp::kBuilt), 1u) << c.what << ": the title's look-up built it again";
     }
 }
+
+// --- The title's update --------------------------------------------------
+
+// The real UiMovie::UpdateAndDraw body behind the replay (nothing bound at
+// its address): a loaded movie whose animation plays advances by one step
+// on each logic tick only, and is drawn on every pass, for none, one and
+// three render-only passes between two logic ticks.
+class RealUpdateReplayTest : public PacingWorld, public testing::WithParamInterface<uint32_t> {
+protected:
+    RealUpdateReplayTest() {
+        ResetUiMovieReplayForTesting();
+        test_support::physics::WriteTitleConstants(image_, test_support::physics::ConstantSet::kPlausible);
+    }
+    ~RealUpdateReplayTest() override {
+        ResetUiMovieReplayForTesting();
+        GameMessages_SetRenderOnlyPass(false);
+    }
+    void Update() {
+        PPCContext ctx = Context();
+        ctx.r3 = kMovie;
+        ctx.r4 = 0;
+        ctx.lr = 0x82123456;
+        sub_8211D2F8(ctx, image_.base());
+    }
+
+    test_support::ui_movie::UpdateStage stage_ =
+        test_support::ui_movie::StageForUpdate(image_, fakes_, kMovie, 0x4C000000u);
+};
+
+TEST_P(RealUpdateReplayTest, TheMovieAdvancesOnLogicTicksOnly) {
+    const uint32_t render_only = GetParam();
+    const float step = image_.Read<float>(ui_movies::kStep);
+    float expected = stage_.PlayTime(image_);
+    uint64_t drawn = stage_.HandOvers(fakes_);
+    for (int tick = 0; tick < 3; ++tick) {
+        GameMessages_SetRenderOnlyPass(false);
+        Update();
+        expected += step;
+        ASSERT_EQ(stage_.PlayTime(image_), expected) << "logic tick " << tick;
+        ASSERT_GT(stage_.HandOvers(fakes_), drawn) << "drawn on the logic tick";
+        drawn = stage_.HandOvers(fakes_);
+        const std::vector<uint8_t> record = test_support::ui_movie::Take(image_, kMovie, 0xA000);
+        for (uint32_t pass = 0; pass < render_only; ++pass) {
+            GameMessages_SetRenderOnlyPass(true);
+            Update();
+            EXPECT_EQ(stage_.PlayTime(image_), expected) << "render-only pass " << pass;
+            EXPECT_TRUE(test_support::ui_movie::Take(image_, kMovie, 0xA000) == record) << "put back";
+            EXPECT_GT(stage_.HandOvers(fakes_), drawn) << "drawn on render-only pass " << pass;
+            drawn = stage_.HandOvers(fakes_);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, RealUpdateReplayTest, testing::Values(0u, 1u, 3u),
+                         [](const testing::TestParamInfo<uint32_t>& info) {
+                             return std::to_string(info.param) + "RenderOnlyPasses";
+                         });
 
 // --- The pause-movie log --------------------------------------------------
 

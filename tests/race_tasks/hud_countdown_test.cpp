@@ -11,6 +11,7 @@
 #include "hud_fixture.h"
 #include "qel_pch.h"
 #include "records/race_progress.h"
+#include "support/ui_movie_stage.h"
 
 namespace hud_test {
 namespace {
@@ -174,12 +175,13 @@ TEST(CountdownEnd, MessageNineteenStopsTheCountdownAndSevenLeadsBackToPreRace) {
 
 // Render-only passes deliver only the draw, with frame pacing's UI movie
 // replay in place: the panel's countdown draw updates the countdown movie
-// (the object the panel's +612 names) through the UI movie update, whose
-// body advances the movie's frame; the word it leaves says whether the movie
-// has reached its last frame. Render-only passes replay the logic pass's
-// movie state, so the countdown ends on the same logic tick whatever k is.
+// (the object the panel's +612 names) through the title's UI movie update,
+// on a loaded movie whose one animation lasts kLastFrame - 1 steps; the word
+// it leaves is the update's answer, 0 once that animation has ended.
+// Render-only passes replay the logic pass's movie state, so the countdown
+// ends on the same logic tick whatever k is.
 constexpr uint32_t kCountdownMovie = 0x57E10000u;
-constexpr uint32_t kMovieFrame = 0x20;
+constexpr uint32_t kMovieArea = 0x4C000000u;  // the movie's copies, list and renderer
 constexpr uint32_t kLastFrame = 3;
 
 class CountdownRenderOnly : public ::testing::TestWithParam<uint32_t> {
@@ -195,24 +197,30 @@ TEST_P(CountdownRenderOnly, PassesBetweenTwoLogicTicksNeitherAdvanceNorEndTheCou
     const uint32_t k = GetParam();
     HudWorld hud({.origin = 1});
     hud.world.Write<uint32_t>(kPanel + 612, kCountdownMovie);
-    hud.world.Write<uint32_t>(kCountdownMovie + kMovieFrame, 0);
-    // The UI movie's translated update: advances its frame counter.
-    hud.world.fakes_.BindBody(0x8211D2F8u, [&hud](PPCContext& ctx, uint8_t*) {
-        const uint32_t movie = static_cast<uint32_t>(ctx.r3);
-        hud.world.Write<uint32_t>(movie + kMovieFrame, hud.world.Read<uint32_t>(movie + kMovieFrame) + 1);
-    });
-    hud.panel_countdown_movie = [&hud](PPCContext& ctx, uint8_t* base) -> uint32_t {
+    const float step = hud.world.Read<float>(ui_movies::kStep);
+    float length = hud.world.Read<float>(ui_movies::kStartValue);
+    for (uint32_t t = 1; t < kLastFrame; ++t) length += step;
+    const test_support::ui_movie::UpdateStage movie =
+        test_support::ui_movie::StageForUpdate(hud.world.image_, hud.world.fakes_, kCountdownMovie, kMovieArea, length);
+    // The animation's time after t logic updates; once it has ended the play
+    // list is empty (the start value).
+    const auto Time = [&](uint32_t t) {
+        float time = hud.world.Read<float>(ui_movies::kStartValue);
+        for (uint32_t n = 0; n < t && t < kLastFrame; ++n) time += step;
+        return time;
+    };
+    hud.panel_countdown_movie = [](PPCContext& ctx, uint8_t* base) -> uint32_t {
         PPCContext inner = ctx;
-        inner.r3 = hud.world.Read<uint32_t>(kPanel + 612);
+        inner.r3 = kCountdownMovie;
         inner.r4 = 0;
         sub_8211D2F8(inner, base);
-        return hud.world.Read<uint32_t>(kCountdownMovie + kMovieFrame) >= kLastFrame ? 0u : 1u;
+        return static_cast<uint32_t>(inner.r3);
     };
     hud.SetState(4);
     hud.Send(26);
     ASSERT_EQ(hud.ui_word(ui::kPanelCountdown), 1u);
 
-    // Logic tick t: the update, then the draw that moves the movie to frame t.
+    // Logic tick t: the update, then the draw that runs the movie's update t.
     uint32_t ended_on = 0;
     for (uint32_t tick = 1; tick <= kLastFrame + 2 && ended_on == 0; ++tick) {
         frame_pacing::GameMessages_SetRenderOnlyPass(false);
@@ -223,15 +231,17 @@ TEST_P(CountdownRenderOnly, PassesBetweenTwoLogicTicksNeitherAdvanceNorEndTheCou
         }
         ASSERT_EQ(hud.State(), 5u) << "tick " << tick;
         hud.Send(1);
-        ASSERT_EQ(hud.world.Read<uint32_t>(kCountdownMovie + kMovieFrame), tick);
+        ASSERT_EQ(movie.PlayTime(hud.world.image_), Time(tick)) << "tick " << tick;
         const uint32_t word = hud.ui_word(ui::kPanelCountdown);
         ASSERT_EQ(word, tick >= kLastFrame ? 0u : 1u) << "tick " << tick;
         for (uint32_t pass = 0; pass < k; ++pass) {
             frame_pacing::GameMessages_SetRenderOnlyPass(true);
             hud.world.ClearTrace();
+            const uint64_t drawn = movie.HandOvers(hud.world.fakes_);
             hud.world.RenderOnly(1);
             EXPECT_EQ(hud.CallsOf("HudPanel::UpdateCountdown").size(), 1u) << "the draw reached the countdown";
-            EXPECT_EQ(hud.world.Read<uint32_t>(kCountdownMovie + kMovieFrame), tick)
+            EXPECT_GT(movie.HandOvers(hud.world.fakes_), drawn) << "and drew the movie";
+            EXPECT_EQ(movie.PlayTime(hud.world.image_), Time(tick))
                 << "render-only pass " << pass << " after tick " << tick;
             EXPECT_EQ(hud.ui_word(ui::kPanelCountdown), word);
             EXPECT_EQ(hud.State(), 5u);

@@ -12,6 +12,7 @@
 #include "frame_pacing/pass_facts.h"
 #include "frame_pacing/ui_movie_replay.h"
 #include "screens_fixture.h"
+#include "support/ui_movie_stage.h"
 
 PPC_FUNC(sub_8216E5B0);
 PPC_FUNC(sub_8216E668);
@@ -233,19 +234,18 @@ TEST_F(Rows, NoOtherStateAndMessageReachesTheseHandlers) {
 
 // A finished race's screen is updated only on logic ticks and drawn on every
 // pass; the post-race menu's choice is taken once a logic tick. The menu's
-// draw runs its UI movie through the UI movie update behind frame pacing's
-// replay, so the movie advances on the logic ticks only.
+// draw runs its UI movie through the title's UI movie update behind frame
+// pacing's replay: the movie's animation advances by one step on the logic
+// ticks only, and the movie is drawn on every pass.
 constexpr uint32_t kMenuMovie = 0x4B407000u;
-constexpr uint32_t kMovieFrame = 0x20;  // the frame counter the fake update advances
+constexpr uint32_t kMovieArea = 0x4C000000u;  // the movie's copies, list and renderer
 
 TEST_F(Rows, RenderOnlyPassesDrawTheResultsWithoutTakingAChoice) {
     s.SetState(22);
     s.answers[calls::kPostRaceChoice] = 0;
-    // The UI movie's translated update: advances its frame counter.
-    s.world.fakes_.BindBody(0x8211D2F8u, [this](PPCContext& ctx, uint8_t*) {
-        const uint32_t movie = static_cast<uint32_t>(ctx.r3);
-        s.world.Write<uint32_t>(movie + kMovieFrame, s.world.Read<uint32_t>(movie + kMovieFrame) + 1);
-    });
+    const test_support::ui_movie::UpdateStage movie =
+        test_support::ui_movie::StageForUpdate(s.world.image_, s.world.fakes_, kMenuMovie, kMovieArea);
+    const float step = s.world.Read<float>(ui_movies::kStep);
     // PostRaceMenu::Tick: draws the menu's movie (advancing, hold 0).
     s.world.FakeBody(calls::kPostRaceTick, "PostRaceMenu::Tick", [](PPCContext& ctx, uint8_t* base) {
         PPCContext inner = ctx;
@@ -263,19 +263,22 @@ TEST_F(Rows, RenderOnlyPassesDrawTheResultsWithoutTakingAChoice) {
     for (uint32_t k : {0u, 1u, 3u}) {
         SCOPED_TRACE(k);
         const ReplayReset replay;
-        s.world.Write<uint32_t>(kMenuMovie + kMovieFrame, 100);
+        const float start = movie.PlayTime(s.world.image_);
         s.world.ClearTrace();
         frame_pacing::GameMessages_SetRenderOnlyPass(false);
         s.world.Tick(1);
-        ASSERT_EQ(s.world.Read<uint32_t>(kMenuMovie + kMovieFrame), 101u);
+        ASSERT_EQ(movie.PlayTime(s.world.image_), start + step);
+        uint64_t drawn = movie.HandOvers(s.world.fakes_);
         for (uint32_t pass = 0; pass < k; ++pass) {
             frame_pacing::GameMessages_SetRenderOnlyPass(true);
             s.world.RenderOnly(1);
-            EXPECT_EQ(s.world.Read<uint32_t>(kMenuMovie + kMovieFrame), 101u) << "render-only pass " << pass;
+            EXPECT_EQ(movie.PlayTime(s.world.image_), start + step) << "render-only pass " << pass;
+            EXPECT_GT(movie.HandOvers(s.world.fakes_), drawn) << "drawn on render-only pass " << pass;
+            drawn = movie.HandOvers(s.world.fakes_);
         }
         frame_pacing::GameMessages_SetRenderOnlyPass(false);
         s.world.Tick(1);
-        EXPECT_EQ(s.world.Read<uint32_t>(kMenuMovie + kMovieFrame), 102u);
+        EXPECT_EQ(movie.PlayTime(s.world.image_), (start + step) + step);
         EXPECT_EQ(s.CallsOf("PostRaceMenu::Choice").size(), 2u);
         EXPECT_EQ(s.CallsOf("HudPanel::UpdateSpeed").size(), 2u);
         EXPECT_EQ(s.CallsOf("HudPanel::UpdateWithPicture").size(), 2u + k);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "checked_call.h"
 #include "command_list/list_record.h"
 #include "qel_pch.h"
 #include "records/ui_movie_recorders.h"
@@ -89,17 +90,7 @@ protected:
         const uint32_t s = static_cast<uint32_t>(reg);
         return s == kWorking ? "working" : s == kBackup ? "backup" : fmt::format("{:08X}", s);
     }
-    uint32_t Call(PPCFunc* function, uint32_t r3, uint32_t r4) {
-        PPCContext ctx = test_support::MakeContext();
-        ctx.r3 = r3;
-        ctx.r4 = r4;
-        for (int k = 14; k < 32; ++k) ctx.gpr(k) = 0x1400u + k;
-        const uint64_t r1 = ctx.r1;
-        function(ctx, image_.base());
-        EXPECT_EQ(ctx.r1, r1);
-        for (int k = 14; k < 32; ++k) EXPECT_EQ(ctx.gpr(k), 0x1400u + k) << "r" << k;
-        return static_cast<uint32_t>(ctx.r3);
-    }
+    uint32_t Call(PPCFunc* function, uint32_t r3, uint32_t r4) { return CheckedCall(image_, function, r3, r4); }
     // Named animation n of the given length, started on the play list.
     void Start(uint32_t n, float length) {
         image_.Write<float>(kRecords + 0x40 * n + um::animation::kLength, length);
