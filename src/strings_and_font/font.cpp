@@ -44,14 +44,20 @@ double Low16(double x) {
     return ppc_ops::UnsignedWordToSingle(static_cast<uint16_t>(guest::TruncateToInt64(x)));
 }
 
-// The scaled advance of unit u: (float(advance) x glyph scale x) kept to 16
-// bits, through the current part's glyph map.
-double Advance(uint8_t* base, uint32_t font, uint32_t params, uint32_t u) {
-    const uint32_t glyphs = Word(base, Word(base, font + fo::kCurrentPart) + sf::part::kGlyphs);
-    const uint32_t packed = Unit(base, glyphs + 4 * u + sf::glyph::kPacked);
-    const double advance = ppc_ops::UnsignedWordToSingle(packed >> sf::glyph::kAdvanceShift);
-    return Low16(Fmuls(advance, Lfs(base, params + sy::kGlyphScaleX)));
-}
+// The scaled advance of a unit: (float(advance) x glyph scale x) kept to 16
+// bits, through the current part's glyph map. Nothing the measures read is
+// written while they walk a line, so the map and the scale are read once.
+struct Advances {
+    Advances(uint8_t* base, uint32_t font, uint32_t params)
+        : glyphs(Word(base, Word(base, font + fo::kCurrentPart) + sf::part::kGlyphs)),
+          scale(Lfs(base, params + sy::kGlyphScaleX)) {}
+    double Of(const uint8_t* base, uint32_t u) const {
+        const uint32_t packed = Unit(base, glyphs + 4 * u + sf::glyph::kPacked);
+        return Low16(Fmuls(ppc_ops::UnsignedWordToSingle(packed >> sf::glyph::kAdvanceShift), scale));
+    }
+    uint32_t glyphs;
+    double scale;
+};
 
 bool EndsLine(uint32_t u) { return u == un::kEnd || u == un::kLineFeed || u == un::kPageBreak; }
 
@@ -59,17 +65,19 @@ bool EndsLine(uint32_t u) { return u == un::kEnd || u == un::kLineFeed || u == u
 // line is justified; then, unless justified, (sum - letter spacing) x scale x.
 double LineWidth(uint8_t* base, uint32_t font, uint32_t params, uint32_t line) {
     const bool justify = Word(base, params + sy::kAlign) == sy::kJustify;
+    const Advances advances(base, font, params);
+    const double letter = Lfs(base, font + fo::kLetterSpacing);
     double width = Lfs(base, dt::kZero);
     for (uint32_t at = line;; at += 2) {
         const uint32_t u = Unit(base, at);
         if (EndsLine(u)) break;
         if (font_steps::NoRoom(u)) continue;
-        double advance = Advance(base, font, params, u);
-        if (!justify) advance = Fadds(advance, Lfs(base, font + fo::kLetterSpacing));
+        double advance = advances.Of(base, u);
+        if (!justify) advance = Fadds(advance, letter);
         width = Fadds(width, advance);
     }
     if (justify) return width;
-    return Fmuls(Fsubs(width, Lfs(base, font + fo::kLetterSpacing)), Lfs(base, params + sy::kScaleX));
+    return Fmuls(Fsubs(width, letter), Lfs(base, params + sy::kScaleX));
 }
 
 // Font::LineGlyphs: the line's units that take room, as a 16-bit count.
@@ -112,6 +120,8 @@ double FontTextWidth(uint8_t* base, uint32_t font, uint32_t params, uint32_t tex
         return 0.0;
     }
     const bool justify = Word(base, params + sy::kAlign) == sy::kJustify;
+    const Advances advances(base, font, params);
+    const double letter = Lfs(base, font + fo::kLetterSpacing);
     const double zero = Lfs(base, dt::kZero);
     double widest = zero, line = zero;
     for (uint32_t at = text;; at += 2) {
@@ -123,12 +133,12 @@ double FontTextWidth(uint8_t* base, uint32_t font, uint32_t params, uint32_t tex
         } else if (font_steps::NoRoom(u)) {
             continue;
         }
-        double advance = Advance(base, font, params, u);  // a line feed is a glyph of the line it starts
-        if (!justify) advance = Fadds(advance, Lfs(base, font + fo::kLetterSpacing));
+        double advance = advances.Of(base, u);  // a line feed is a glyph of the line it starts
+        if (!justify) advance = Fadds(advance, letter);
         line = Fadds(line, advance);
     }
     if (line > widest) widest = line;
-    return Fmuls(Fsubs(widest, Lfs(base, font + fo::kLetterSpacing)), Lfs(base, params + sy::kScaleX));
+    return Fmuls(Fsubs(widest, letter), Lfs(base, params + sy::kScaleX));
 }
 
 double FontLineX(uint8_t* base, uint32_t font, uint32_t text) {
