@@ -34,7 +34,7 @@ inline bool FaceLoaded(uint8_t* base, uint32_t part) {
 }
 
 // The rate-limited line of a text whose style names a face that is not
-// there; the text measures 0.
+// there; the text measures 0 and draws nothing.
 inline std::atomic<uint32_t> g_missing_face_reports{0};
 inline void ReportMissingFace(uint32_t text, uint32_t face, uint32_t part) {
     if (!base::AdmitReport(g_missing_face_reports, [] {
@@ -42,7 +42,8 @@ inline void ReportMissingFace(uint32_t text, uint32_t face, uint32_t part) {
         }))
         return;
     base::Log(base::LogLevel::kWarning,
-              "Font: the text at 0x{:08X} names face {} (record 0x{:08X}), which is not loaded; it measures 0",
+              "Font: the text at 0x{:08X} names face {} (record 0x{:08X}), which is not loaded; it is neither "
+              "measured nor drawn",
               text, face, part);
 }
 
