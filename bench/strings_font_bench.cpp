@@ -5,7 +5,9 @@
 // in three texture channels, one clipped edge, translated (through the
 // command list's natives and the hand-over to a renderer that returns at
 // once) against the host writer of the same slots. Counters: nanoseconds
-// per recorded pass.
+// per recorded pass. And Font::TextWidth of a three-line text, translated
+// against the native behind native_strings_and_font and a host reference of
+// the same layout. Counters: nanoseconds per measured text.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -18,6 +20,8 @@
 #include "font_draw_model.h"
 #include "records/font_draw.h"
 #include "records/strings_font.h"
+#include "strings_and_font/flags.h"
+#include "strings_and_font/font.h"
 #include "strings_model.h"
 #include "support/guest_image.h"
 #include "support/title_constants.h"
@@ -178,5 +182,60 @@ void BM_DrawPassHostModel(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawPassHostModel);
+
+// A three-line text measured with the page's style and part.
+constexpr uint32_t kLines = test_support::kScratch + 0x34000;
+const std::u16string kThreeLines = u"RACE RESULTS\nBEST LAP AND TOTAL\nPRESS A";
+
+struct Measure : Page {
+    Measure() {
+        for (size_t k = 0; k < kThreeLines.size(); ++k)
+            image.Write<uint16_t>(kLines + 2 * static_cast<uint32_t>(k), kThreeLines[k]);
+        image.Write<uint16_t>(kLines + 2 * static_cast<uint32_t>(kThreeLines.size()), 0);
+        image.Write<uint32_t>(kPart + sf::part::kLoaded, 1);
+    }
+};
+
+void BM_TextWidthTranslated(benchmark::State& state) {
+    Measure m;
+    for (auto _ : state) {
+        m.ctx.r3 = kFont;
+        m.ctx.r4 = kStyle;
+        m.ctx.r5 = kLines;
+        __imp__sub_82108B30(m.ctx, m.image.base());
+        benchmark::DoNotOptimize(m.ctx.f1);
+    }
+}
+BENCHMARK(BM_TextWidthTranslated);
+
+void BM_TextWidthNative(benchmark::State& state) {
+    Measure m;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(strings_and_font::FontTextWidth(m.image.base(), kFont, kStyle, kLines));
+    }
+}
+BENCHMARK(BM_TextWidthNative);
+
+// The same layout on host data: each unit's 16-bit advance plus the letter
+// spacing, the widest line, less one spacing, times the scale.
+void BM_TextWidthHostReference(benchmark::State& state) {
+    Measure m;
+    std::vector<float> advances(65536, 0.0f);
+    for (char16_t u : kThreeLines)
+        advances[u] = static_cast<float>(m.image.Read<uint16_t>(kHeader + 4 + 4 * u + 2) >> 2);
+    const float letter = 1.0f, scale = 1.0f;
+    for (auto _ : state) {
+        float widest = 0.0f, line = 0.0f;
+        for (char16_t u : kThreeLines) {
+            if (u == u'\n') {
+                widest = std::max(widest, line);
+                line = 0.0f;
+            }
+            line += advances[u] + letter;
+        }
+        benchmark::DoNotOptimize((std::max(widest, line) - letter) * scale);
+    }
+}
+BENCHMARK(BM_TextWidthHostReference);
 
 }  // namespace

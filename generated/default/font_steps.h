@@ -5,8 +5,12 @@
 // test of a turned (rotated) text, and the turn's matrix about the pivot.
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
+
+#include "base/log.h"
+#include "base/report_limit.h"
 
 #include "ppc_address_ops.h"
 #include "ppc_double_ops.h"
@@ -21,6 +25,26 @@ namespace font_steps {
 // 0xFFD6 and the colour codes from 0xFFF6 take no room.
 inline bool NoRoom(uint32_t u) {
     return u == strings_font::unit::kColourReset || u >= strings_font::unit::kFirstColour;
+}
+
+// Whether the part record at `part` is there to measure and draw from: a
+// record was made for it and its face has loaded.
+inline bool FaceLoaded(uint8_t* base, uint32_t part) {
+    return part != 0 && PPC_LOAD_U32(part + strings_font::part::kLoaded) != 0;
+}
+
+// The rate-limited line of a text whose style names a face that is not
+// there; the text measures 0 and draws nothing.
+inline std::atomic<uint32_t> g_missing_face_reports{0};
+inline void ReportMissingFace(uint32_t text, uint32_t face, uint32_t part) {
+    if (!base::AdmitReport(g_missing_face_reports, [] {
+            base::Log(base::LogLevel::kWarning, "Font: further texts of faces not loaded are not logged");
+        }))
+        return;
+    base::Log(base::LogLevel::kWarning,
+              "Font: the text at 0x{:08X} names face {} (record 0x{:08X}), which is not loaded; it is neither "
+              "measured nor drawn",
+              text, face, part);
 }
 
 // The low 16 bits of fctidz of x, as the guest keeps them (stfd; lhz +6).

@@ -85,6 +85,15 @@ PPC_FUNC_IMPL(__imp__sub_82108B30) {
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r30) + sy::kPart);                         // lwz r11,60(r30)
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + fo::kParts + 4 * U32(ctx.r11));     // rlwinm; add; lwz r11,20(r11)
     PPC_STORE_U32(U32(ctx.r31) + fo::kCurrentPart, U32(ctx.r11));             // stw r11,36(r31)
+    // qel-fix: the title reads each glyph's map entry through the part it
+    // selected, so a face never asked for or not loaded yet is read at guest
+    // 0; such a text measures 0.
+    if (!font_steps::FaceLoaded(base, U32(ctx.r11))) {
+        font_steps::ReportMissingFace(U32(ctx.r29), PPC_LOAD_U32(U32(ctx.r30) + sy::kPart), U32(ctx.r11));
+        ctx.f1 = 0.0;
+        guest_frames::Close(ctx, base, frames::kTextWidth, frames::kTextWidthSaved, frames::kTextWidthFloats);
+        return;
+    }
     ctx.f31 = Lfs(base, dt::kZero);                                           // lis; lfs f31,2612(r11)
     ctx.f30 = ctx.f31;                                                        // fmr f30,f31
     for (;; ctx.r29 = U32(ctx.r29 + 2)) {                                     // addi r29,r29,2

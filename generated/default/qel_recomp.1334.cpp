@@ -4,6 +4,7 @@
 // that pass; Text::Draw draws with the font at the word 0x826C5C00.
 #include <cstdint>
 
+#include "font_steps.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
@@ -31,6 +32,14 @@ PPC_FUNC_IMPL(__imp__sub_8210A400) {
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r30) + sy::kPart);                         // lwz r11,60(r30)
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + fo::kParts + 4 * U32(ctx.r11));     // rlwinm; add; lwz r11,20(r11)
     PPC_STORE_U32(U32(ctx.r31) + fo::kCurrentPart, U32(ctx.r11));             // stw r11,36(r31)
+    // qel-fix: the title draws through the part it selected, so a face never
+    // asked for or not loaded yet has every glyph read at guest 0; such a
+    // text draws nothing (its second pass would draw at the first's pens).
+    if (!font_steps::FaceLoaded(base, U32(ctx.r11))) {
+        font_steps::ReportMissingFace(U32(ctx.r29), PPC_LOAD_U32(U32(ctx.r30) + sy::kPart), U32(ctx.r11));
+        guest_frames::Close(ctx, base, frames::kFontDraw, frames::kFontDrawSaved);
+        return;
+    }
     ctx.r5 = 0;                                                               // li r5,0
     ctx.r4 = U32(ctx.r29);                                                    // mr r4,r29
     ctx.r3 = U32(ctx.r31);                                                    // mr r3,r31
@@ -40,6 +49,12 @@ PPC_FUNC_IMPL(__imp__sub_8210A400) {
         ctx.r11 = PPC_LOAD_U32(U32(ctx.r30) + sy::kSecondPart);               // lwz r11,108(r30)
         ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + fo::kParts + 4 * U32(ctx.r11)); // rlwinm; add; lwz r11,20(r11)
         PPC_STORE_U32(U32(ctx.r31) + fo::kCurrentPart, U32(ctx.r11));         // stw r11,36(r31)
+        // qel-fix: the second pass's face likewise; the first pass stands.
+        if (!font_steps::FaceLoaded(base, U32(ctx.r11))) {
+            font_steps::ReportMissingFace(U32(ctx.r29), PPC_LOAD_U32(U32(ctx.r30) + sy::kSecondPart), U32(ctx.r11));
+            guest_frames::Close(ctx, base, frames::kFontDraw, frames::kFontDrawSaved);
+            return;
+        }
         ctx.r5 = 1;                                                           // li r5,1
         ctx.r4 = U32(ctx.r29);                                                // mr r4,r29
         ctx.r3 = U32(ctx.r31);                                                // mr r3,r31
