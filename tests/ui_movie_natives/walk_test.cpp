@@ -4,7 +4,12 @@
 // the frame's temporaries included (the angle, the conversion doubleword,
 // the moved clip, both matrices and RotateZ's rotation below the frame),
 // and the products' interpolation notes (key, out, a, b) in the same order;
-// one case with the context and the node ending at 2^32.
+// one case with the context and the node ending at 2^32. The walk through
+// UiMovie::Draw's override, switch off and on, on a decorated small movie
+// (clips, a tint, a rotation, a scale, a mirror, a hidden and a NaN-scaled
+// node; the list full, one short, absent; a sum past 32 bits; no children):
+// every word below r1, the calls handed over with their registers, the notes;
+// once with the context and the list ending at 2^32.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +29,7 @@
 #include "qel_pch.h"
 #include "records/ui_movie_walk.h"
 #include "support/matrix_hook_calls.h"
+#include "support/fake_callees.h"
 #include "support/scoped_switch.h"
 #include "ui_movies/flags.h"
 #include "ui_movies/walk.h"
@@ -49,9 +55,14 @@ struct Note {
     bool operator==(const Note&) const = default;
 };
 
-std::vector<Note> NotesOf(test_support::MatrixHookCalls& calls) {
+// The products noted, in order (and, for `copies`, the copies after them,
+// in order).
+std::vector<Note> NotesOf(test_support::MatrixHookCalls& calls, bool copies = false) {
     std::vector<Note> notes;
     for (const auto& call : calls.Multiplies()) notes.push_back({call.caller, call.out, call.a, call.b});
+    if (copies) {
+        for (const auto& call : calls.Copies()) notes.push_back({call.caller, call.out, call.a, call.b});
+    }
     return notes;
 }
 
@@ -259,6 +270,162 @@ TEST_P(WalkNatives, TransformOfAContextAndNodeEndingAtTheTopOfTheWindow) {
         << "left by max, top by min, right by min, bottom by max";
     EXPECT_EQ(Word(context + dc::kScaled), 1u);
 }
+
+// A call a walk handed over: what the callee sees of the registers.
+struct Handed {
+    uint32_t function, lr, r1, r3, r4, r5;
+    uint64_t r6;
+    uint64_t kept[6];  // r26 to r31
+    bool operator==(const Handed&) const = default;
+};
+
+class DrawNatives : public WalkNatives {
+public:
+    static constexpr uint32_t kMovie = test_support::kScratch + 0x10000;
+    static constexpr uint32_t kSlots = test_support::kScratch + 0x800;
+    static constexpr uint32_t kCapacity = 4;
+
+    DrawNatives() {
+        // The quad builders record what they were handed and store below r1
+        // as a callee's prologue would, then leave garbage in r3 to r6.
+        for (const uint32_t function : {wk::fn::kDrawPicture, wk::fn::kDrawPrimitive}) {
+            fakes_.BindBody(function, [this, function](PPCContext& ctx, uint8_t* base) {
+                Handed h{function, guest::Low(ctx.lr), guest::Low(ctx.r1), guest::Low(ctx.r3),
+                         guest::Low(ctx.r4), guest::Low(ctx.r5), ctx.r6, {}};
+                for (unsigned k = 0; k < 6; ++k) h.kept[k] = ctx.gpr(26 + k);
+                (FLAGS_native_ui_movies_storage_().get() ? native_ : translated_).push_back(h);
+                PPC_STORE_U32(guest::Low(ctx.r1) - 8, guest::Low(ctx.lr));
+                PPC_STORE_U64(guest::Low(ctx.r1) - 16, ctx.r31);
+                ctx.r3 = ctx.r4 = ctx.r5 = ctx.r6 = 0xDEAD0000DEADull;
+            });
+        }
+        fakes_.BindBody(ui_movies::fn::kOperatorNewArray, [this](PPCContext& ctx, uint8_t*) {
+            const uint32_t bytes = guest::Low(ctx.r3);
+            ctx.r3 = next_block_;
+            next_block_ += (bytes + 15) & ~15u;
+        });
+        fakes_.BindBody(ui_movies::fn::kOperatorDeleteArray, [](PPCContext&, uint8_t*) {});
+    }
+
+    // The movie at `at`, a reset context and a list of kCapacity patterned
+    // items holding `count`.
+    uint32_t Place(const mf::MovieSpec& spec, uint32_t at, uint32_t context, uint32_t list, uint32_t items,
+                   uint32_t count) {
+        file_ = mf::BuildMovieFile(spec);
+        mf::Place(image_, at, mf::FixedUp(file_.bytes, at));
+        ui_movies::ResetDrawContext(image_.base(), context);
+        SetWord(list + 0, items);
+        SetWord(list + 4, kCapacity);
+        SetWord(list + 8, count);
+        for (uint32_t w = 0; w < kCapacity * ui_movies::text_item::kBytes / 4; ++w) SetWord(items + 4 * w, 0x7E000000u + w);
+        return at + file_.scenes[0];
+    }
+    uint32_t Node(uint32_t at, uint32_t scene, uint32_t index) const { return at + file_.nodes[scene][index]; }
+
+    // Draw through its override both ways from r1 = stack: every word, the
+    // kept registers, the calls handed over and the matrix notes alike.
+    void ExpectSameDraw(uint32_t context, uint32_t scene, uint32_t list, uint32_t stack, bool hands_over = true) {
+        PPCContext ctx = Entry(context, scene);
+        ctx.r5 = kGarbage | kSlots;
+        ctx.r6 = kGarbage | list;
+        ctx.r7 = kGarbage | 0xFFFFFFFFu;
+        ctx.r1 = stack;
+        for (unsigned k = 26; k < 32; ++k) ctx.gpr(k) = 0x1234000000000000ull | k;
+        translated_.clear();
+        native_.clear();
+        test_support::MatrixHookCalls calls;
+        std::vector<Note> notes[2];
+        const auto outcome = test_support::RunTwoForms(
+            image_, ctx,
+            [&](PPCContext& c, uint8_t* base) {
+                next_block_ = kBlocks;
+                test_support::ScopedSwitch off(FLAGS_native_ui_movies_storage_(), false);
+                sub_8259FA00(c, base);
+                notes[0] = NotesOf(calls, true);
+            },
+            [&](PPCContext& c, uint8_t* base) {
+                next_block_ = kBlocks;
+                test_support::ScopedSwitch on(FLAGS_native_ui_movies_storage_(), true);
+                sub_8259FA00(c, base);
+                notes[1] = NotesOf(calls, true);
+            });
+        for (const std::string& difference : outcome.differences) {
+            // r3: Draw has no result (the walk's answer is no caller's).
+            if (difference.rfind("r3:", 0) != 0) ADD_FAILURE() << difference;
+        }
+        EXPECT_EQ(native_, translated_) << "the same calls handed over, with the same registers";
+        EXPECT_EQ(notes[1], notes[0]) << "the same products and copies noted";
+        EXPECT_EQ(!translated_.empty(), hands_over);
+    }
+
+    static constexpr uint32_t kBlocks = test_support::kScratch + 0x200000;
+    mf::MovieFile file_;
+    test_support::FakeCallees fakes_{image_};
+    std::vector<Handed> translated_, native_;
+    uint32_t next_block_ = kBlocks;
+};
+
+// The small movie with a clip, a tint and an offset at the root, a rotated,
+// clipped group, a scaled sub-scene, a mirrored picture, a hidden and a
+// NaN-scaled node among the rest.
+void Decorate(DrawNatives& t, uint32_t root, uint32_t at) {
+    t.SetRect(root + nd::kClip, {0, 0, 640, 480});
+    t.SetWord(root + nd::kColour, 200);
+    t.SetFloat(root + nd::kOffsetX, 12.0f);
+    const uint32_t group = t.Node(at, 0, 3), sub = t.Node(at, 0, 5);
+    t.SetFloat(group + nd::kRotation, 30.0f);
+    t.SetRect(group + nd::kClip, {10, 20, 300, 200});
+    t.SetWord(group + nd::kPivotX, 8);
+    t.SetFloat(sub + nd::kScaleX, 2.0f);
+    t.SetFloat(sub + nd::kAlpha, 0.5f);
+    t.SetRect(sub + nd::kClip, {0, 50, 100, 100});
+    t.SetFloat(t.Node(at, 1, 0) + nd::kScaleX, -1.0f);
+    t.SetWord(t.Node(at, 0, 4) + nd::kVisible, 0);
+    t.SetFloat(t.Node(at, 0, 1) + nd::kScaleY, std::numeric_limits<float>::quiet_NaN());
+}
+
+struct DrawCase {
+    std::string name;
+    uint32_t count;                                       // the list's count at the draw
+    std::function<void(DrawNatives&, uint32_t, uint32_t)> change;  // (root, movie)
+};
+
+TEST_P(DrawNatives, WalkWritesTheTranslationsWords) {
+    const std::vector<DrawCase> cases = {
+        {"decorated", 0, Decorate},
+        {"list full: the translation grows it, the next text is queued natively", kCapacity, Decorate},
+        {"list one short", kCapacity - 1, Decorate},
+        {"no list", 0, Decorate},
+        {"a sum past 32 bits", 0,
+         [](DrawNatives& t, uint32_t root, uint32_t at) {
+             Decorate(t, root, at);
+             t.SetWord(t.Node(at, 0, 5) + nd::kLayer, 0xFFFFFFF0u);
+         }},
+        {"a root with no children", 0, [](DrawNatives& t, uint32_t root, uint32_t) {
+             t.SetWord(root + nd::kChildCount, 0);
+             t.SetFloat(root + nd::kOffsetY, 5.0f);
+         }},
+    };
+    const uint32_t list = test_support::kScratch + 0x200, items = test_support::kScratch + 0x1010;
+    for (const DrawCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t root = Place(mf::SmallMovie(), kMovie, kContext, list, items, c.count);
+        if (c.change) c.change(*this, root, kMovie);
+        const uint32_t text_list = c.name == "no list" ? 0u : list;
+        ExpectSameDraw(kContext, root, text_list, test_support::kStackTop - 0x100, c.name != "a root with no children");
+    }
+}
+
+TEST_P(DrawNatives, WalkWithTheContextAndListEndingAtTheTopOfTheWindow) {
+    const uint32_t context = 0u - dc::kBytes, list = context - 16, items = list - kCapacity * 128;
+    const uint32_t movie = (items - 0x8000) & ~15u;
+    const uint32_t root = Place(mf::SmallMovie(), movie, context, list, items, 0);
+    Decorate(*this, root, movie);
+    ExpectSameDraw(context, root, list, test_support::kStackTop - 0x100);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSets, DrawNatives,
+                         testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
 
 INSTANTIATE_TEST_SUITE_P(BothSets, WalkNatives,
                          testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
