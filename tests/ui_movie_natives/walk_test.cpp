@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "records/ui_movie_walk.h"
 #include "support/matrix_hook_calls.h"
 #include "support/fake_callees.h"
+#include "support/once_log_child.h"
 #include "support/scoped_switch.h"
 #include "ui_movies/flags.h"
 #include "ui_movies/walk.h"
@@ -426,6 +428,63 @@ TEST_P(DrawNatives, WalkWithTheContextAndListEndingAtTheTopOfTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(BothSets, DrawNatives,
                          testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
+
+// The walk's lines of a child that draws a movie of texts, a group and a
+// sub-scene twice natively, with one clip merged, and resets a context.
+TEST(WalkOnceLines, EachInlineStepLogsItsLabelOnceAndTheResetNone) {
+    const std::map<std::string, int> all =
+        test_support::NativeLabelCounts(test_support::LogOfAChild("QEL_WALK_ONCE_LOG", "walk-once", [] {
+            ui_movies::ForgetWalkFirstCallsForTesting();
+            test_support::GuestImage image;
+            test_support::physics::WriteTitleConstants(image, ConstantSet::kPlausible);
+            mf::MovieSpec spec;
+            spec.scenes.resize(2);
+            spec.scenes[0].nodes = {{.tag = mf::kText, .id = 1, .text_id = 1},
+                                    {.tag = mf::kGroup, .id = 2, .first = 0, .count = 1},
+                                    {.tag = mf::kScene, .id = 3, .scene = 1}};
+            spec.scenes[1].nodes = {{.tag = mf::kText, .id = 4, .text_id = 2}};
+            const mf::MovieFile file = mf::BuildMovieFile(spec);
+            mf::Place(image, kNode, mf::FixedUp(file.bytes, kNode));
+            const uint32_t list = kContext + 0x200, items = kContext + 0x400;
+            image.Write<uint32_t>(list + 0, items);
+            image.Write<uint32_t>(list + 4, 8);
+            image.Write<uint32_t>(list + 8, 0);
+            const uint32_t root = kNode + file.scenes[0];
+            for (uint32_t k = 0; k < 4; ++k) {
+                image.Write<uint32_t>(root + nd::kClip + 4 * k, k < 2 ? 0 : 100);
+                image.Write<uint32_t>(kNode + file.nodes[0][0] + nd::kClip + 4 * k, k < 2 ? 5 : 50);
+            }
+            test_support::ScopedSwitch on(FLAGS_native_ui_movies_storage_(), true);
+            PPCContext ctx = test_support::MakeContext();
+            ctx.r3 = kContext;
+            sub_8259D930(ctx, image.base());
+            for (int pass = 0; pass < 2; ++pass) {
+                ctx.r3 = kContext;
+                ctx.r4 = root;
+                ctx.r5 = 0;
+                ctx.r6 = list;
+                ctx.r7 = 0xFFFFFFFFu;
+                sub_8259FA00(ctx, image.base());
+            }
+        }));
+    std::map<std::string, int> walk;
+    for (const auto& [label, count] : all) {
+        if (label.find("UiMovie::") != std::string::npos || label.find("DrawContext::") != std::string::npos ||
+            label.find("TextList::") != std::string::npos || label.find("TextItem::") != std::string::npos ||
+            label.find("8259D730") != std::string::npos)
+            walk[label] = count;
+    }
+    EXPECT_EQ(walk, (std::map<std::string, int>{
+                        {"sub_8259FA00 UiMovie::Draw", 1},
+                        {"sub_8259F848 UiMovie::DrawNode", 1},
+                        {"sub_8259D9F8 DrawContext::Copy", 1},
+                        {"sub_8259F770 UiMovie::QueueText", 1},
+                        {"sub_8259F700 TextList::Append", 1},
+                        {"sub_8259E620 TextItem::CopyQueued", 1},
+                        {"sub_8259E6C8 UiMovie::ApplyTransform", 1},
+                        {"sub_8259D730 (merged into UiMovie::ApplyTransform)", 1},
+                    }));
+}
 
 INSTANTIATE_TEST_SUITE_P(BothSets, WalkNatives,
                          testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
