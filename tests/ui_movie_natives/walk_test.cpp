@@ -418,6 +418,37 @@ TEST_P(DrawNatives, WalkWritesTheTranslationsWords) {
     }
 }
 
+// The switch flipped between two draws of one movie (the root composed into
+// the movie's context again at each): both orders leave what two translated
+// draws leave.
+TEST_P(DrawNatives, SwitchFlippedBetweenTwoDrawsOfOneMovie) {
+    const uint32_t list = test_support::kScratch + 0x200, items = test_support::kScratch + 0x1010;
+    const uint32_t root = Place(mf::SmallMovie(), kMovie, kContext, list, items, kCapacity - 2);
+    Decorate(*this, root, kMovie);
+    PPCContext ctx = Entry(kContext, root);
+    ctx.r5 = kSlots;
+    ctx.r6 = list;
+    ctx.r7 = 0xFFFFFFFFu;
+    const auto twice = [&](bool first, bool second) {
+        return [&, first, second](PPCContext& c, uint8_t* base) {
+            next_block_ = kBlocks;
+            for (const bool native : {first, second}) {
+                test_support::ScopedSwitch form(FLAGS_native_ui_movies_storage_(), native);
+                PPCContext call = ctx;
+                sub_8259FA00(call, base);
+                c.r3 = call.r3;
+            }
+        };
+    };
+    for (const bool first : {false, true}) {
+        SCOPED_TRACE(first ? "native, then translated" : "translated, then native");
+        const auto outcome = test_support::RunTwoForms(image_, ctx, twice(false, false), twice(first, !first));
+        for (const std::string& difference : outcome.differences) {
+            if (difference.rfind("r3:", 0) != 0) ADD_FAILURE() << difference;
+        }
+    }
+}
+
 TEST_P(DrawNatives, WalkWithTheContextAndListEndingAtTheTopOfTheWindow) {
     const uint32_t context = 0u - dc::kBytes, list = context - 16, items = list - kCapacity * 128;
     const uint32_t movie = (items - 0x8000) & ~15u;
