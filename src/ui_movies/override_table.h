@@ -81,3 +81,15 @@ extern const std::array<guest::OverrideRow, kKeyCurveOverrideCount> kKeyCurveOve
 void ForgetKeyCurveFirstCallsForTesting();
 
 }  // namespace ui_movies
+
+// The draw walk's rows (walk.cpp), over the same switch: the context reset
+// natively, r3 left as it came.
+//   X(address, "Name", adapter)
+#define UI_MOVIE_WALK_ROWS(X) X(8259D930, "DrawContext::Reset", AdaptResetDrawContext)
+
+namespace ui_movies {
+
+inline constexpr size_t kWalkOverrideCount = 1;
+extern const std::array<guest::OverrideRow, kWalkOverrideCount> kWalkOverrides;
+
+}  // namespace ui_movies
