@@ -81,3 +81,22 @@ extern const std::array<guest::OverrideRow, kKeyCurveOverrideCount> kKeyCurveOve
 void ForgetKeyCurveFirstCallsForTesting();
 
 }  // namespace ui_movies
+
+// The quads' rows (quads.cpp), over the same switch; none logs a line of its
+// own. The recorders run the recorder entry, which declines into the
+// translation (nothing written) while a slot diagnostic is on, with no
+// renderer, with another list's chunk open or when the chunk does not fit.
+// SubmitQuad calls the entry itself, the translated recorder when it
+// declines, and RecordResets' override for a clipped quad.
+//   X(address, "Name", adapter)
+#define UI_MOVIE_QUAD_ROWS(X)                                           \
+    X(8259DAD0, "UiMovie::RecordTexturedQuad", AdaptRecordTexturedQuad) \
+    X(8259E098, "UiMovie::RecordUntexturedQuad", AdaptRecordUntexturedQuad) \
+    X(8259EBE8, "UiMovie::SubmitQuad", AdaptSubmitQuad)
+
+namespace ui_movies {
+
+inline constexpr size_t kQuadOverrideCount = 3;
+extern const std::array<guest::OverrideRow, kQuadOverrideCount> kQuadOverrides;
+
+}  // namespace ui_movies

@@ -1,0 +1,19 @@
+// The UI movies' quads, natively: one quad's chunk in the UI command list,
+// the same guest words as the translated UiMovie::RecordTexturedQuad and
+// UiMovie::RecordUntexturedQuad write. Their overrides and UiMovie::SubmitQuad's
+// (quads.cpp) are rows of override_table.h.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace ui_movies {
+
+// Writes the chunk of the quad at `quad` into `list` (opening the list's
+// chunk when it is not open, closing it after) and answers its head slot.
+// Answers nothing, with nothing written, when the list's chunk is not open
+// while another list's is, or when the whole chunk does not fit (used + its
+// slots must stay below the capacity).
+std::optional<uint32_t> RecordQuad(uint8_t* base, uint32_t list, uint32_t quad, bool textured);
+
+}  // namespace ui_movies
