@@ -110,6 +110,19 @@ std::optional<uint32_t> RecordQuad(uint8_t* base, uint32_t list, uint32_t quad, 
     return head;
 }
 
+uint32_t PictureTextureOf(uint8_t* base, uint32_t context, uint32_t node) {
+    const uint32_t count = load_be<uint32_t>(base, node + picture::kFrameCount);
+    const uint32_t current = load_be<uint32_t>(base, node + picture::kCurrentFrame);
+    // qel-fix: the title reads the image and the slot without a bound; an
+    // index past either count gives no record, and the quad is drawn
+    // untextured by the translated draw.
+    if (count == 0 || current >= count) return 0;
+    const uint32_t slot = load_be<uint32_t>(base, node + picture::kFrames + picture::kFrameBytes * current);
+    const uint32_t slots = load_be<uint32_t>(base, context + draw_context::kSlots);
+    if (slot >= load_be<uint32_t>(base, slots + slot_array::kCount)) return 0;
+    return load_be<uint32_t>(base, load_be<uint32_t>(base, slots + slot_array::kArray) + 4 * slot);
+}
+
 namespace {
 
 // The recorder entry (r3 quad, r4 layer word): the chunk recorded natively

@@ -16,4 +16,10 @@ namespace ui_movies {
 // slots must stay below the capacity).
 std::optional<uint32_t> RecordQuad(uint8_t* base, uint32_t list, uint32_t quad, bool textured);
 
+// The texture record of the picture node's current image in the draw
+// context's slot array; 0 when the picture has no images or the slot is
+// empty, and (as in the translated draw) when the image is at or past the
+// node's image count or its slot at or past the slot array's count.
+uint32_t PictureTextureOf(uint8_t* base, uint32_t context, uint32_t node);
+
 }  // namespace ui_movies

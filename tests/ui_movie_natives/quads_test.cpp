@@ -31,6 +31,7 @@
 #include "support/title_constants.h"
 #include "ui_movies/flags.h"
 #include "ui_movies/quads.h"
+#include "ui_movie_quad_steps.h"
 
 namespace ui_movie_natives_test {
 namespace {
@@ -328,6 +329,49 @@ TEST_P(QuadNatives, FlippingTheSwitchBetweenQuadsChangesNoWord) {
         test_support::ScratchMask{{{static_cast<uint32_t>(Entry().r1) - kFrames, kFrames}}});
     for (const std::string& difference : outcome.differences)
         if (difference.rfind("flush bits:", 0) != 0) ADD_FAILURE() << difference;
+}
+
+// A picture's texture record, against the translated draw's step, on a
+// table of nodes and slot arrays: the record, no images, an empty slot, the
+// image at the count, the slot at the array's count, an array ending at 2^32.
+TEST_P(QuadNatives, PictureTextureOfAgreesWithTheTranslatedDraw) {
+    namespace pic = ui_movies::picture;
+    constexpr uint32_t kContext = test_support::kScratch + 0x00250000u;
+    constexpr uint32_t kNode = test_support::kScratch + 0x00251000u;
+    constexpr uint32_t kSlotRecord = test_support::kScratch + 0x00252000u;
+    struct Case {
+        const char* name;
+        uint32_t images, current, slot, slot_count, array, expected;
+    };
+    const uint32_t kLowArray = test_support::kScratch + 0x00253000u, kTopArray = 0xFFFFFFF0u;
+    const Case cases[] = {
+        {"image 1, slot 2 of 4", 3, 1, 2, 4, kLowArray, 0x4ABC0002u},
+        {"no images", 0, 0, 2, 4, kLowArray, 0},
+        {"an empty slot", 3, 1, 3, 4, kLowArray, 0},
+        {"the image at the count", 3, 3, 2, 4, kLowArray, 0},
+        {"the slot at the array's count", 3, 1, 4, 4, kLowArray, 0},
+        {"the last slot of an array ending at 2^32", 3, 1, 3, 4, kTopArray, 0x4ABC0003u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        image_.Write<uint32_t>(kContext + ui_movies::draw_context::kSlots, kSlotRecord);
+        image_.Write<uint32_t>(kSlotRecord + ui_movies::slot_array::kArray, c.array);
+        image_.Write<uint32_t>(kSlotRecord + ui_movies::slot_array::kCount, c.slot_count);
+        for (uint32_t k = 0; k < 4; ++k)
+            image_.Write<uint32_t>(c.array + 4 * k, c.array == kTopArray && k == 3 ? 0x4ABC0003u
+                                                    : k == 3                      ? 0u
+                                                                                  : 0x4ABC0000u + k);
+        image_.Write<uint32_t>(kNode + pic::kFrameCount, c.images);
+        image_.Write<uint32_t>(kNode + pic::kCurrentFrame, c.current);
+        for (uint32_t k = 0; k < 4; ++k)
+            image_.Write<uint32_t>(kNode + pic::kFrames + pic::kFrameBytes * k, k == c.current ? c.slot : 7u);
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r31 = 0xDEADu;
+        ui_movie_quad_steps::ImageRecord(ctx, image_.base(), kNode, kContext, pic::kFrameCount, pic::kCurrentFrame,
+                                         pic::kFrames);
+        EXPECT_EQ(um::PictureTextureOf(image_.base(), kContext, kNode), static_cast<uint32_t>(ctx.r31));
+        EXPECT_EQ(um::PictureTextureOf(image_.base(), kContext, kNode), c.expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, QuadNatives,
