@@ -3,16 +3,20 @@
 #include "ui_movies/quads.h"
 
 #include <array>
+#include <initializer_list>
 
 #include "command_list/allocation.h"
 #include "command_list/chunks.h"
 #include "command_list/list_record.h"
 #include "command_list/slot_diagnostics.h"
+#include "debug/draw_steps.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
+#include "guest/once_log.h"
 #include "guest/override.h"
 #include "guest/register_words.h"
 #include "guest/trampoline.h"
+#include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "records/ui_movie_quads.h"
@@ -125,6 +129,150 @@ uint32_t PictureTextureOf(uint8_t* base, uint32_t context, uint32_t node) {
 
 namespace {
 
+namespace dc = draw_context;
+using ppc_ops::Lfs;
+using ppc_ops::Stfs;
+
+QEL_ONCE_LABEL(kDrawPictureLabel, "sub_8259ED40 UiMovie::DrawPicture")
+
+double K(uint8_t* base, uint32_t word) { return Lfs(base, word); }
+
+// Quad::Quad: the identity, +64 and +68 zero, +72 two.
+void ConstructQuad(uint8_t* base, uint32_t quad) {
+    for (uint32_t row = 0; row < 4; ++row)
+        for (uint32_t column = 0; column < 4; ++column)
+            store_be<uint32_t>(base, quad + quad::kMatrix + 16 * row + 4 * column, row == column ? quad::kOneBits : 0);
+    store_be<uint32_t>(base, quad + quad::kUnused, 0);
+    store_be<uint32_t>(base, quad + quad::kMode, 0);
+    store_be<uint32_t>(base, quad + quad::kKind, quad::kConstructedKind);
+}
+
+// The low word of x truncated toward zero to 64 bits.
+uint32_t LowWordOf(double x) { return static_cast<uint32_t>(std::bit_cast<uint64_t>(ppc_ops::Fctidz(x))); }
+double Signed(uint32_t word) {
+    return ppc_ops::Fcfid(std::bit_cast<double>(static_cast<int64_t>(static_cast<int32_t>(word))));
+}
+double Unsigned(uint32_t word) { return ppc_ops::Fcfid(std::bit_cast<double>(uint64_t{word})); }
+
+void SwapEntries(uint8_t* base, uint32_t a, uint32_t b) {
+    for (uint32_t k = 0; k < quad::kEntryBytes; k += 4) {
+        const uint32_t word = load_be<uint32_t>(base, a + k);
+        store_be<uint32_t>(base, a + k, load_be<uint32_t>(base, b + k));
+        store_be<uint32_t>(base, b + k, word);
+    }
+}
+
+// The context's clip into the quad: none when +64, +68 and +76 are all 0,
+// else the low halves, each pair in increasing order as signed halves.
+void StoreClip(uint8_t* base, uint32_t quad, uint32_t context) {
+    const uint32_t x0 = load_be<uint32_t>(base, context + dc::kClip + 0);
+    const uint32_t y0 = load_be<uint32_t>(base, context + dc::kClip + 4);
+    const uint32_t x1 = load_be<uint32_t>(base, context + dc::kClip + 8);
+    const uint32_t y1 = load_be<uint32_t>(base, context + dc::kClip + 12);
+    const bool clipped = (x0 | y0 | y1) != 0;
+    store_be<uint32_t>(base, quad + quad::kClipped, clipped ? 1 : 0);
+    int16_t left = 0, top = 0, right = 0, bottom = 0;
+    if (clipped) {
+        left = static_cast<int16_t>(x0), right = static_cast<int16_t>(x1);
+        top = static_cast<int16_t>(y0), bottom = static_cast<int16_t>(y1);
+        if (right < left) std::swap(left, right);
+        if (bottom < top) std::swap(top, bottom);
+    }
+    store_be<uint16_t>(base, quad + quad::kClipX0, static_cast<uint16_t>(left));
+    store_be<uint16_t>(base, quad + quad::kClipY0, static_cast<uint16_t>(top));
+    store_be<uint16_t>(base, quad + quad::kClipX1, static_cast<uint16_t>(right));
+    store_be<uint16_t>(base, quad + quad::kClipY1, static_cast<uint16_t>(bottom));
+}
+
+// A translated function called as the translated draw calls it: r1 the
+// draw's frame, LR its return address, r3 on the arguments; r1 put back.
+void CallOnFrame(PPCContext& ctx, uint8_t* base, PPCFunc* function, uint32_t frame, uint32_t site,
+                 std::initializer_list<uint32_t> args) {
+    const uint64_t caller_r1 = ctx.r1;
+    ctx.r1 = frame;
+    unsigned reg = 3;
+    for (uint32_t value : args) ctx.gpr(reg++) = value;
+    ctx.lr = site;
+    function(ctx, base);
+    ctx.r1 = caller_r1;
+}
+
+}  // namespace
+
+BuiltQuad BuildPicture(guest::GuestEnv env, uint32_t context, uint32_t node, uint32_t sum, uint32_t frame) {
+    uint8_t* const base = env.base;
+    const uint32_t quad = frame + frames::kPictureQuad, positions = frame + frames::kPicturePositions,
+                   colours = frame + frames::kPictureColours, coords = frame + frames::kPictureCoords;
+    ConstructQuad(base, quad);
+    CallOnFrame(*env.ctx, base, &sub_8259E6C8, frame, sites::kPictureTransform, {context, node});
+
+    const uint32_t record = PictureTextureOf(base, context, node);
+    store_be<uint32_t>(base, quad + quad::kTexture, load_be<uint32_t>(base, record + texture_record::kTexture));
+
+    const double channel_scale = K(base, quad_words::kChannelScale);
+    for (uint32_t c = 0; c < 4; ++c) {
+        const uint32_t word = LowWordOf(ppc_ops::Fmuls(Lfs(base, context + dc::kColour + 4 * c), channel_scale));
+        for (uint32_t v = 0; v < 4; ++v) store_be<uint32_t>(base, colours + quad::kEntryBytes * v + 4 * c, word);
+    }
+
+    const uint32_t one = load_be<uint32_t>(base, quad_words::kOne);
+    for (uint32_t e = 0; e < quad::kEntries; ++e) store_be<uint32_t>(base, positions + quad::kEntryBytes * e + 12, one);
+    const double zero = K(base, quad_words::kZero);
+    const double width = Lfs(base, node + picture::kWidth), height = Lfs(base, node + picture::kHeight);
+    const double xs[4] = {zero, width, zero, width}, ys[4] = {zero, zero, height, height};
+    for (uint32_t v = 0; v < 4; ++v) {
+        Stfs(base, positions + quad::kEntryBytes * v + 0, xs[v]);
+        Stfs(base, positions + quad::kEntryBytes * v + 4, ys[v]);
+        Stfs(base, positions + quad::kEntryBytes * v + 8, zero);
+    }
+    for (uint32_t v = 0; v < 4; ++v) {
+        const uint32_t at = positions + quad::kEntryBytes * v;
+        debug::RunDrawStep(base, fn::kVec4Transform, [&] {
+            CallOnFrame(*env.ctx, base, &sub_820AB560, frame, sites::kPictureCorner + 0x10 * v,
+                        {at, context + dc::kMatrix, at});
+        });
+    }
+
+    const uint32_t texture_width = load_be<uint32_t>(base, record + texture_record::kWidth);
+    const uint32_t texture_height = load_be<uint32_t>(base, record + texture_record::kHeight);
+    double u[2], v[2];
+    if (texture_width == 0 || texture_height == 0) {
+        u[0] = v[0] = K(base, quad_words::kZero);
+        u[1] = v[1] = K(base, quad_words::kOne);
+    } else {
+        const double w = Unsigned(texture_width), h = Unsigned(texture_height);
+        u[0] = ppc_ops::Fdivs(Signed(load_be<uint32_t>(base, node + picture::kSourceLeft)), w);
+        u[1] = ppc_ops::Fdivs(Signed(load_be<uint32_t>(base, node + picture::kSourceRight)), w);
+        v[0] = ppc_ops::Fdivs(Signed(load_be<uint32_t>(base, node + picture::kSourceTop)), h);
+        v[1] = ppc_ops::Fdivs(Signed(load_be<uint32_t>(base, node + picture::kSourceBottom)), h);
+    }
+    for (uint32_t corner = 0; corner < 4; ++corner) {
+        Stfs(base, coords + quad::kEntryBytes * corner + 0, u[corner & 1]);
+        Stfs(base, coords + quad::kEntryBytes * corner + 4, v[corner >> 1]);
+    }
+    if (load_be<uint32_t>(base, node + picture::kMirrorU) != 0) {
+        SwapEntries(base, coords, coords + quad::kEntryBytes);
+        SwapEntries(base, coords + 2 * quad::kEntryBytes, coords + 3 * quad::kEntryBytes);
+    }
+    if (load_be<uint32_t>(base, node + picture::kMirrorV) != 0) {
+        SwapEntries(base, coords, coords + 2 * quad::kEntryBytes);
+        SwapEntries(base, coords + quad::kEntryBytes, coords + 3 * quad::kEntryBytes);
+    }
+
+    StoreClip(base, quad, context);
+    store_be<uint32_t>(base, quad + quad::kVertexCount, 4);
+    store_be<uint32_t>(base, quad + quad::kPositions, positions);
+    store_be<uint32_t>(base, quad + quad::kColours, colours);
+    store_be<uint32_t>(base, quad + quad::kCoords, coords);
+    store_be<uint32_t>(base, quad + quad::kMode, 0);
+    store_be<uint32_t>(base, quad + quad::kKind, 0);
+    store_be<uint32_t>(base, quad + quad::kScaled, load_be<uint32_t>(base, context + dc::kScaled));
+    return {quad, load_be<uint32_t>(base, node + node::kLayer),
+            ppc_ops::Fmuls(Unsigned(sum), K(base, quad_words::kDepthScale))};
+}
+
+namespace {
+
 // The recorder entry (r3 quad, r4 layer word): the chunk recorded natively
 // and handed to the renderer from the translated recorder's frame and return
 // address, so that the renderer sees the same r1, LR and arguments. Declines,
@@ -190,6 +338,32 @@ void AdaptSubmitQuad(PPCContext& ctx, uint8_t* base) {
     }
     ctx.r1 = caller_r1;
     ctx.lr = lr;
+}
+
+// sub_8259ED40 (r3 context, r5 node, r6 depth sum): a picture without a
+// texture record runs the translation; else the quad built in the frame
+// 1,088 bytes below r1 goes to SubmitQuad's override from the translation's
+// frame and return address.
+void AdaptDrawPicture(PPCContext& ctx, uint8_t* base) {
+    const uint32_t context = guest::Low(ctx.r3), node = guest::Low(ctx.r5);
+    if (PictureTextureOf(base, context, node) == 0) {
+        __imp__sub_8259ED40(ctx, base);
+        return;
+    }
+    guest::ClearFlushMode(ctx);
+    const uint64_t caller_r1 = ctx.r1, lr = ctx.lr;
+    const uint32_t frame = guest::Low(caller_r1) - frames::kPicture;
+    store_be<uint32_t>(base, frame, guest::Low(caller_r1));
+    const BuiltQuad built = BuildPicture({&ctx, base}, context, node, guest::Low(ctx.r6), frame);
+    ctx.r1 = frame;
+    ctx.lr = sites::kPictureSubmit;
+    ctx.r3 = built.quad;
+    ctx.r4 = built.layer;
+    ctx.f1 = built.depth;
+    sub_8259EBE8(ctx, base);
+    ctx.r1 = caller_r1;
+    ctx.lr = lr;
+    guest::LogRunning(kDrawPictureLabel);
 }
 
 #define UM_QUAD_ROW(address, name, adapter)                                                         \

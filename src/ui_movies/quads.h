@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "guest/trampoline.h"
+
 namespace ui_movies {
 
 // Writes the chunk of the quad at `quad` into `list` (opening the list's
@@ -21,5 +23,20 @@ std::optional<uint32_t> RecordQuad(uint8_t* base, uint32_t list, uint32_t quad, 
 // empty, and (as in the translated draw) when the image is at or past the
 // node's image count or its slot at or past the slot array's count.
 uint32_t PictureTextureOf(uint8_t* base, uint32_t context, uint32_t node);
+
+// A built quad: its address, the node's layer word and the depth.
+struct BuiltQuad {
+    uint32_t quad, layer;
+    double depth;
+};
+
+// Fills the quad of a picture with a texture record (PictureTextureOf not 0)
+// and its three arrays in the frame at `frame` (the caller's r1 - 1,088,
+// whose back chain the caller has stored), where the translated
+// UiMovie::DrawPicture keeps them: Quad::Quad's words, the node's transform
+// applied to the context by the translated UiMovie::ApplyTransform, and
+// each corner through Vec4::Transform as a draw step, both called from the
+// translation's frame and return addresses.
+BuiltQuad BuildPicture(guest::GuestEnv env, uint32_t context, uint32_t node, uint32_t sum, uint32_t frame);
 
 }  // namespace ui_movies

@@ -7,6 +7,7 @@
 // layer word, depth, r1, LR and the back-chain word at r1).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -371,6 +372,81 @@ TEST_P(QuadNatives, PictureTextureOfAgreesWithTheTranslatedDraw) {
                                          pic::kFrames);
         EXPECT_EQ(um::PictureTextureOf(image_.base(), kContext, kNode), static_cast<uint32_t>(ctx.r31));
         EXPECT_EQ(um::PictureTextureOf(image_.base(), kContext, kNode), c.expected);
+    }
+}
+
+// Whole pictures through DrawPicture's override, native against translated:
+// a scene of a context and a picture node with its image, run through the
+// translated ApplyTransform and Vec4::Transform, each case's chunk, hand-over
+// and (for a clipped context) resets compared. A picture without a texture
+// record is drawn by the translation on both sides.
+TEST_P(QuadNatives, PicturesGiveTheTranslationsQuads) {
+    namespace pic = ui_movies::picture;
+    namespace dc = ui_movies::draw_context;
+    constexpr uint32_t kContext = test_support::kScratch + 0x00260000u;
+    constexpr uint32_t kNode = test_support::kScratch + 0x00261000u;
+    constexpr uint32_t kSlotRecord = test_support::kScratch + 0x00262000u;
+    constexpr uint32_t kSlotArray = test_support::kScratch + 0x00262100u;
+    constexpr uint32_t kRecord = test_support::kScratch + 0x00262200u;
+    struct Case {
+        const char* name;
+        uint32_t images, texture_width, mirror_u, mirror_v;
+        std::array<uint32_t, 4> clip;
+        uint32_t sum;
+        bool native;
+    };
+    const Case cases[] = {
+        {"textured, no clip", 2, 256, 0, 0, {0, 0, 0, 0}, 17, true},
+        {"mirrored both ways, clipped", 2, 256, 1, 1, {10, 20, 5, 220}, 0xFFFFFFFFu, true},
+        {"a texture without a width", 2, 0, 1, 0, {0, 0, 5, 0}, 3, true},
+        {"no images", 0, 256, 0, 0, {0, 50, 100, 100}, 9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceList(kList, kBuffer, kCapacity, 0);
+        for (uint32_t k = 0; k < 16; ++k)
+            image_.Write<float>(kContext + dc::kMatrix + 4 * k, k % 5 == 0 ? 2.0f : 0.25f * k);
+        for (uint32_t k = 0; k < 4; ++k) image_.Write<uint32_t>(kContext + dc::kClip + 4 * k, c.clip[k]);
+        for (uint32_t k = 0; k < 4; ++k) image_.Write<float>(kContext + dc::kColour + 4 * k, 0.2f + 0.3f * k);
+        image_.Write<uint32_t>(kContext + dc::kSlots, kSlotRecord);
+        image_.Write<uint32_t>(kContext + dc::kScaled, 1);
+        image_.Write<uint32_t>(kSlotRecord + ui_movies::slot_array::kArray, kSlotArray);
+        image_.Write<uint32_t>(kSlotRecord + ui_movies::slot_array::kCount, 2);
+        image_.Write<uint32_t>(kSlotArray + 4, kRecord);
+        image_.Write<uint32_t>(kRecord + ui_movies::texture_record::kTexture, 0x4ABC0000u);
+        image_.Write<uint32_t>(kRecord + ui_movies::texture_record::kWidth, c.texture_width);
+        image_.Write<uint32_t>(kRecord + ui_movies::texture_record::kHeight, 128);
+        image_.Write<float>(kNode + ui_movies::node::kPositionX, 30.0f);
+        image_.Write<float>(kNode + ui_movies::node::kPositionX + 4, 40.0f);
+        for (uint32_t at = 20; at < 40; at += 4) image_.Write<float>(kNode + at, at == 28 ? 0.5f : 1.0f);
+        for (uint32_t at = ui_movies::node::kColour; at <= ui_movies::node::kAlpha; at += 4)
+            image_.Write<float>(kNode + at, 0.75f);
+        image_.Write<uint32_t>(kNode + ui_movies::node::kLayer, 7);
+        image_.Write<float>(kNode + um::picture::kWidth, 64.0f);
+        image_.Write<float>(kNode + um::picture::kHeight, 32.0f);
+        const int32_t source[4] = {-16, 8, 200, 120};
+        for (uint32_t k = 0; k < 4; ++k) image_.Write<int32_t>(kNode + um::picture::kSourceLeft + 4 * k, source[k]);
+        image_.Write<uint32_t>(kNode + um::picture::kMirrorU, c.mirror_u);
+        image_.Write<uint32_t>(kNode + um::picture::kMirrorV, c.mirror_v);
+        image_.Write<uint32_t>(kNode + pic::kFrameCount, c.images);
+        image_.Write<uint32_t>(kNode + pic::kCurrentFrame, 1);
+        image_.Write<uint32_t>(kNode + pic::kFrames + pic::kFrameBytes, 1);
+        PPCContext entry = Entry(kContext);
+        entry.r5 = kGarbage | kNode;
+        entry.r6 = 0xFFFFFFFF00000000ull | c.sum;
+        ExpectSame(&sub_8259ED40, entry);
+        ASSERT_FALSE(hand_overs_.empty());
+        EXPECT_EQ(hand_overs_[0].layer, 7u);
+        EXPECT_EQ(hand_overs_[0].caller_chain, static_cast<uint32_t>(entry.r1) - um::frames::kPicture);
+        // Which form drew it: the translation keeps the caller's LR below r1,
+        // the native leaves that word alone.
+        const uint32_t saved_lr = static_cast<uint32_t>(entry.r1) - 8;
+        image_.Write<uint32_t>(saved_lr, 0xFEEDFACEu);
+        test_support::ScopedSwitch form(FLAGS_native_ui_movies_storage_(), true);
+        PPCContext ctx = entry;
+        sub_8259ED40(ctx, image_.base());
+        EXPECT_EQ(image_.Read<uint32_t>(saved_lr) == 0xFEEDFACEu, c.native);
+        EXPECT_EQ(ctx.lr, entry.lr);
     }
 }
 
