@@ -114,17 +114,28 @@ std::optional<uint32_t> RecordQuad(uint8_t* base, uint32_t list, uint32_t quad, 
     return head;
 }
 
-uint32_t PictureTextureOf(uint8_t* base, uint32_t context, uint32_t node) {
-    const uint32_t count = load_be<uint32_t>(base, node + picture::kFrameCount);
-    const uint32_t current = load_be<uint32_t>(base, node + picture::kCurrentFrame);
+namespace {
+
+// The texture record of a node's current image (the words at `count`,
+// `current` and `images` of the node), 0 for none.
+uint32_t ImageRecordOf(uint8_t* base, uint32_t context, uint32_t node, uint32_t count_at, uint32_t current_at,
+                       uint32_t images_at) {
+    const uint32_t count = load_be<uint32_t>(base, node + count_at);
+    const uint32_t current = load_be<uint32_t>(base, node + current_at);
     // qel-fix: the title reads the image and the slot without a bound; an
     // index past either count gives no record, and the quad is drawn
-    // untextured by the translated draw.
+    // untextured (by the translated draw for a picture).
     if (count == 0 || current >= count) return 0;
-    const uint32_t slot = load_be<uint32_t>(base, node + picture::kFrames + picture::kFrameBytes * current);
+    const uint32_t slot = load_be<uint32_t>(base, node + images_at + 16 * current);
     const uint32_t slots = load_be<uint32_t>(base, context + draw_context::kSlots);
     if (slot >= load_be<uint32_t>(base, slots + slot_array::kCount)) return 0;
     return load_be<uint32_t>(base, load_be<uint32_t>(base, slots + slot_array::kArray) + 4 * slot);
+}
+
+}  // namespace
+
+uint32_t PictureTextureOf(uint8_t* base, uint32_t context, uint32_t node) {
+    return ImageRecordOf(base, context, node, picture::kFrameCount, picture::kCurrentFrame, picture::kFrames);
 }
 
 namespace {
@@ -134,6 +145,7 @@ using ppc_ops::Lfs;
 using ppc_ops::Stfs;
 
 QEL_ONCE_LABEL(kDrawPictureLabel, "sub_8259ED40 UiMovie::DrawPicture")
+QEL_ONCE_LABEL(kDrawPrimitiveLabel, "sub_8259F348 UiMovie::DrawPrimitive")
 
 double K(uint8_t* base, uint32_t word) { return Lfs(base, word); }
 
@@ -271,6 +283,71 @@ BuiltQuad BuildPicture(guest::GuestEnv env, uint32_t context, uint32_t node, uin
             ppc_ops::Fmuls(Unsigned(sum), K(base, quad_words::kDepthScale))};
 }
 
+BuiltQuad BuildPrimitive(guest::GuestEnv env, uint32_t context, uint32_t node, uint32_t sum, uint32_t frame) {
+    namespace prm = ui_movies::primitive;
+    uint8_t* const base = env.base;
+    const uint32_t quad = frame + frames::kPrimitiveQuad, positions = frame + frames::kPrimitivePositions,
+                   colours = frame + frames::kPrimitiveColours, coords = frame + frames::kPrimitiveCoords;
+    ConstructQuad(base, quad);
+    CallOnFrame(*env.ctx, base, &sub_8259E6C8, frame, sites::kPrimitiveTransform, {context, node});
+
+    const uint32_t record =
+        ImageRecordOf(base, context, node, prm::kTextureCount, prm::kCurrentTexture, prm::kTextures);
+    store_be<uint32_t>(base, quad + quad::kTexture,
+                       record != 0 ? load_be<uint32_t>(base, record + texture_record::kTexture) : 0);
+    const uint32_t one = load_be<uint32_t>(base, quad_words::kOne);
+    for (uint32_t e = 0; e < quad::kEntries; ++e) store_be<uint32_t>(base, positions + quad::kEntryBytes * e + 12, one);
+
+    const uint32_t vertices = load_be<uint32_t>(base, node + prm::kVertexCount);
+    store_be<uint32_t>(base, quad + quad::kVertexCount, vertices);
+    const uint32_t mode = load_be<uint32_t>(base, node + prm::kMode);
+    uint32_t vertex = node + prm::kTextures + 16 * load_be<uint32_t>(base, node + prm::kTextureCount);
+    for (uint32_t i = 0; i < vertices; ++i, vertex += prm::kVertexBytes) {
+        const uint32_t entry = quad::kEntryBytes * i;
+        const double zero = K(base, quad_words::kZero);
+        Stfs(base, positions + entry + 0, Lfs(base, vertex + primitive::kX));
+        Stfs(base, positions + entry + 4, Lfs(base, vertex + primitive::kY));
+        Stfs(base, positions + entry + 8, zero);
+        debug::RunDrawStep(base, fn::kVec4Transform, [&] {
+            CallOnFrame(*env.ctx, base, &sub_820AB560, frame, sites::kPrimitiveVertex,
+                        {positions + entry, context + dc::kMatrix, positions + entry});
+        });
+        if (record == 0) {
+            Stfs(base, coords + entry + 0, K(base, quad_words::kZero));
+            Stfs(base, coords + entry + 4, K(base, quad_words::kZero));
+        } else {
+            const double w = Unsigned(load_be<uint32_t>(base, record + texture_record::kWidth));
+            const double h = Unsigned(load_be<uint32_t>(base, record + texture_record::kHeight));
+            Stfs(base, coords + entry + 0,
+                 ppc_ops::Fdivs(Signed(load_be<uint32_t>(base, vertex + primitive::kU)), w));
+            Stfs(base, coords + entry + 4,
+                 ppc_ops::Fdivs(Signed(load_be<uint32_t>(base, vertex + primitive::kV)), h));
+        }
+        const double channel_scale = K(base, quad_words::kChannelScale);
+        const double factor = K(base, quad_words::kColourFactor);
+        for (uint32_t c = 0; c < 3; ++c) {
+            double k = ppc_ops::Fmuls(Signed(load_be<uint32_t>(base, vertex + primitive::kRed + 4 * c)),
+                                      factor);
+            k = ppc_ops::Fmuls(k, Lfs(base, context + dc::kColour + 4 * c));
+            if (mode != 0) k = ppc_ops::Fmuls(k, k);
+            store_be<uint32_t>(base, colours + entry + 4 * c, LowWordOf(ppc_ops::Fmuls(k, channel_scale)));
+        }
+        const double alpha = ppc_ops::Fmuls(Lfs(base, vertex + primitive::kAlpha),
+                                            Lfs(base, context + dc::kColour + 12));
+        store_be<uint32_t>(base, colours + entry + 12, LowWordOf(ppc_ops::Fmuls(alpha, channel_scale)));
+    }
+
+    StoreClip(base, quad, context);
+    store_be<uint32_t>(base, quad + quad::kPositions, positions);
+    store_be<uint32_t>(base, quad + quad::kColours, colours);
+    store_be<uint32_t>(base, quad + quad::kCoords, coords);
+    store_be<uint32_t>(base, quad + quad::kMode, mode);
+    store_be<uint32_t>(base, quad + quad::kKind, 0);
+    store_be<uint32_t>(base, quad + quad::kScaled, load_be<uint32_t>(base, context + dc::kScaled));
+    return {quad, load_be<uint32_t>(base, node + node::kLayer),
+            ppc_ops::Fmuls(Unsigned(sum), K(base, quad_words::kDepthScale))};
+}
+
 namespace {
 
 // The recorder entry (r3 quad, r4 layer word): the chunk recorded natively
@@ -340,30 +417,46 @@ void AdaptSubmitQuad(PPCContext& ctx, uint8_t* base) {
     ctx.lr = lr;
 }
 
-// sub_8259ED40 (r3 context, r5 node, r6 depth sum): a picture without a
-// texture record runs the translation; else the quad built in the frame
-// 1,088 bytes below r1 goes to SubmitQuad's override from the translation's
-// frame and return address.
-void AdaptDrawPicture(PPCContext& ctx, uint8_t* base) {
-    const uint32_t context = guest::Low(ctx.r3), node = guest::Low(ctx.r5);
-    if (PictureTextureOf(base, context, node) == 0) {
-        __imp__sub_8259ED40(ctx, base);
-        return;
-    }
+// A draw's quad built in the frame `size` bytes below r1 (its back chain
+// stored) and handed to SubmitQuad's override from the translation's frame
+// and return address; r1 and LR put back.
+template <BuiltQuad (*Build)(guest::GuestEnv, uint32_t, uint32_t, uint32_t, uint32_t)>
+void DrawNatively(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t site, guest::OnceLabel& label) {
     guest::ClearFlushMode(ctx);
     const uint64_t caller_r1 = ctx.r1, lr = ctx.lr;
-    const uint32_t frame = guest::Low(caller_r1) - frames::kPicture;
+    const uint32_t frame = guest::Low(caller_r1) - size;
     store_be<uint32_t>(base, frame, guest::Low(caller_r1));
-    const BuiltQuad built = BuildPicture({&ctx, base}, context, node, guest::Low(ctx.r6), frame);
+    const BuiltQuad built = Build({&ctx, base}, guest::Low(ctx.r3), guest::Low(ctx.r5), guest::Low(ctx.r6), frame);
     ctx.r1 = frame;
-    ctx.lr = sites::kPictureSubmit;
+    ctx.lr = site;
     ctx.r3 = built.quad;
     ctx.r4 = built.layer;
     ctx.f1 = built.depth;
     sub_8259EBE8(ctx, base);
     ctx.r1 = caller_r1;
     ctx.lr = lr;
-    guest::LogRunning(kDrawPictureLabel);
+    guest::LogRunning(label);
+}
+
+// sub_8259ED40 (r3 context, r5 node, r6 depth sum): a picture without a
+// texture record runs the translation.
+void AdaptDrawPicture(PPCContext& ctx, uint8_t* base) {
+    if (PictureTextureOf(base, guest::Low(ctx.r3), guest::Low(ctx.r5)) == 0) {
+        __imp__sub_8259ED40(ctx, base);
+        return;
+    }
+    DrawNatively<&BuildPicture>(ctx, base, frames::kPicture, sites::kPictureSubmit, kDrawPictureLabel);
+}
+
+// sub_8259F348 (r3 context, r5 node, r6 depth sum): a primitive of more
+// vertices than the quad's arrays hold runs the translation, which draws
+// the first 16 and reports it.
+void AdaptDrawPrimitive(PPCContext& ctx, uint8_t* base) {
+    if (load_be<uint32_t>(base, guest::Low(ctx.r5) + primitive::kVertexCount) > quad::kEntries) {
+        __imp__sub_8259F348(ctx, base);
+        return;
+    }
+    DrawNatively<&BuildPrimitive>(ctx, base, frames::kPrimitive, sites::kPrimitiveSubmit, kDrawPrimitiveLabel);
 }
 
 #define UM_QUAD_ROW(address, name, adapter)                                                         \

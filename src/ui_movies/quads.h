@@ -39,4 +39,11 @@ struct BuiltQuad {
 // translation's frame and return addresses.
 BuiltQuad BuildPicture(guest::GuestEnv env, uint32_t context, uint32_t node, uint32_t sum, uint32_t frame);
 
+// The same for a primitive of at most 16 vertices (frame = r1 - 1,152): its
+// image's texture record (none: untextured), each vertex transformed, its
+// texel coordinates over the texture's size and its colour through the
+// colour factor and the context's scale (squared in blend modes other than
+// 0, alpha never), the blend mode as the quad's render-state table.
+BuiltQuad BuildPrimitive(guest::GuestEnv env, uint32_t context, uint32_t node, uint32_t sum, uint32_t frame);
+
 }  // namespace ui_movies

@@ -56,6 +56,11 @@ constexpr uint32_t kPatternSlots = 96;
 constexpr uint64_t kGarbage = 0x5A5A5A5A00000000ull;
 constexpr uint32_t kFrames = 0x1000u;  // the frames below the entry r1
 constexpr uint32_t kLayer = 0x00012345u;
+constexpr uint32_t kContext = test_support::kScratch + 0x00260000u;
+constexpr uint32_t kNode = test_support::kScratch + 0x00261000u;
+constexpr uint32_t kSlotRecord = test_support::kScratch + 0x00262000u;
+constexpr uint32_t kSlotArray = test_support::kScratch + 0x00262100u;
+constexpr uint32_t kRecord = test_support::kScratch + 0x00262200u;
 
 // One call of the renderer's hand-over as the fake saw it.
 struct HandOver {
@@ -168,6 +173,54 @@ protected:
         }
         hand_overs_ = order.empty() ? std::vector<HandOver>{} : by_image[order.back()];
         return outcome;
+    }
+
+    // A draw context at kContext (a matrix with a translation, `clip`, a
+    // colour scale, the scaled flag, a slot array whose slot 1 holds a
+    // texture record `width` x 128) and the head of a node at kNode (a
+    // position, scales, a rotation, its colour, layer word 7).
+    void PlaceScene(const std::array<uint32_t, 4>& clip, uint32_t width) const {
+        namespace dc = ui_movies::draw_context;
+        PlaceList(kList, kBuffer, kCapacity, 0);
+        for (uint32_t k = 0; k < 16; ++k)
+            image_.Write<float>(kContext + dc::kMatrix + 4 * k, k % 5 == 0 ? 2.0f : 0.25f * k);
+        for (uint32_t k = 0; k < 4; ++k) image_.Write<uint32_t>(kContext + dc::kClip + 4 * k, clip[k]);
+        for (uint32_t k = 0; k < 4; ++k) image_.Write<float>(kContext + dc::kColour + 4 * k, 0.2f + 0.3f * k);
+        image_.Write<uint32_t>(kContext + dc::kSlots, kSlotRecord);
+        image_.Write<uint32_t>(kContext + dc::kScaled, 1);
+        image_.Write<uint32_t>(kSlotRecord + ui_movies::slot_array::kArray, kSlotArray);
+        image_.Write<uint32_t>(kSlotRecord + ui_movies::slot_array::kCount, 3);
+        image_.Write<uint32_t>(kSlotArray + 4, kRecord);
+        image_.Write<uint32_t>(kSlotArray + 8, 0);
+        image_.Write<uint32_t>(kRecord + ui_movies::texture_record::kTexture, 0x4ABC0000u);
+        image_.Write<uint32_t>(kRecord + ui_movies::texture_record::kWidth, width);
+        image_.Write<uint32_t>(kRecord + ui_movies::texture_record::kHeight, 128);
+        image_.Write<float>(kNode + ui_movies::node::kPositionX, 30.0f);
+        image_.Write<float>(kNode + ui_movies::node::kPositionX + 4, 40.0f);
+        for (uint32_t at = 20; at < 40; at += 4) image_.Write<float>(kNode + at, at == 28 ? 0.5f : 1.0f);
+        for (uint32_t at = ui_movies::node::kColour; at <= ui_movies::node::kAlpha; at += 4)
+            image_.Write<float>(kNode + at, 0.75f);
+        image_.Write<uint32_t>(kNode + ui_movies::node::kLayer, 7);
+    }
+
+    // Which form drew a node (switch on, on image_): the translation keeps
+    // the caller's LR below r1, the native leaves that word alone.
+    bool DrawnNatively(PPCFunc* draw, const PPCContext& entry) const {
+        const uint32_t saved_lr = static_cast<uint32_t>(entry.r1) - 8;
+        image_.Write<uint32_t>(saved_lr, 0xFEEDFACEu);
+        test_support::ScopedSwitch form(FLAGS_native_ui_movies_storage_(), true);
+        PPCContext ctx = entry;
+        draw(ctx, image_.base());
+        EXPECT_EQ(ctx.lr, entry.lr);
+        EXPECT_EQ(ctx.r1, entry.r1);
+        return image_.Read<uint32_t>(saved_lr) == 0xFEEDFACEu;
+    }
+
+    static PPCContext DrawEntry(uint32_t sum) {
+        PPCContext entry = Entry(kContext);
+        entry.r5 = kGarbage | kNode;
+        entry.r6 = 0xFFFFFFFF00000000ull | sum;
+        return entry;
     }
 
     // Whether the switch-on run recorded natively: the entry clears the flush
@@ -339,7 +392,7 @@ TEST_P(QuadNatives, PictureTextureOfAgreesWithTheTranslatedDraw) {
     namespace pic = ui_movies::picture;
     constexpr uint32_t kContext = test_support::kScratch + 0x00250000u;
     constexpr uint32_t kNode = test_support::kScratch + 0x00251000u;
-    constexpr uint32_t kSlotRecord = test_support::kScratch + 0x00252000u;
+    constexpr uint32_t kSlotRecord = test_support::kScratch + 0x00252000u;  // this test's own
     struct Case {
         const char* name;
         uint32_t images, current, slot, slot_count, array, expected;
@@ -382,12 +435,6 @@ TEST_P(QuadNatives, PictureTextureOfAgreesWithTheTranslatedDraw) {
 // record is drawn by the translation on both sides.
 TEST_P(QuadNatives, PicturesGiveTheTranslationsQuads) {
     namespace pic = ui_movies::picture;
-    namespace dc = ui_movies::draw_context;
-    constexpr uint32_t kContext = test_support::kScratch + 0x00260000u;
-    constexpr uint32_t kNode = test_support::kScratch + 0x00261000u;
-    constexpr uint32_t kSlotRecord = test_support::kScratch + 0x00262000u;
-    constexpr uint32_t kSlotArray = test_support::kScratch + 0x00262100u;
-    constexpr uint32_t kRecord = test_support::kScratch + 0x00262200u;
     struct Case {
         const char* name;
         uint32_t images, texture_width, mirror_u, mirror_v;
@@ -403,25 +450,7 @@ TEST_P(QuadNatives, PicturesGiveTheTranslationsQuads) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlaceList(kList, kBuffer, kCapacity, 0);
-        for (uint32_t k = 0; k < 16; ++k)
-            image_.Write<float>(kContext + dc::kMatrix + 4 * k, k % 5 == 0 ? 2.0f : 0.25f * k);
-        for (uint32_t k = 0; k < 4; ++k) image_.Write<uint32_t>(kContext + dc::kClip + 4 * k, c.clip[k]);
-        for (uint32_t k = 0; k < 4; ++k) image_.Write<float>(kContext + dc::kColour + 4 * k, 0.2f + 0.3f * k);
-        image_.Write<uint32_t>(kContext + dc::kSlots, kSlotRecord);
-        image_.Write<uint32_t>(kContext + dc::kScaled, 1);
-        image_.Write<uint32_t>(kSlotRecord + ui_movies::slot_array::kArray, kSlotArray);
-        image_.Write<uint32_t>(kSlotRecord + ui_movies::slot_array::kCount, 2);
-        image_.Write<uint32_t>(kSlotArray + 4, kRecord);
-        image_.Write<uint32_t>(kRecord + ui_movies::texture_record::kTexture, 0x4ABC0000u);
-        image_.Write<uint32_t>(kRecord + ui_movies::texture_record::kWidth, c.texture_width);
-        image_.Write<uint32_t>(kRecord + ui_movies::texture_record::kHeight, 128);
-        image_.Write<float>(kNode + ui_movies::node::kPositionX, 30.0f);
-        image_.Write<float>(kNode + ui_movies::node::kPositionX + 4, 40.0f);
-        for (uint32_t at = 20; at < 40; at += 4) image_.Write<float>(kNode + at, at == 28 ? 0.5f : 1.0f);
-        for (uint32_t at = ui_movies::node::kColour; at <= ui_movies::node::kAlpha; at += 4)
-            image_.Write<float>(kNode + at, 0.75f);
-        image_.Write<uint32_t>(kNode + ui_movies::node::kLayer, 7);
+        PlaceScene(c.clip, c.texture_width);
         image_.Write<float>(kNode + um::picture::kWidth, 64.0f);
         image_.Write<float>(kNode + um::picture::kHeight, 32.0f);
         const int32_t source[4] = {-16, 8, 200, 120};
@@ -431,22 +460,56 @@ TEST_P(QuadNatives, PicturesGiveTheTranslationsQuads) {
         image_.Write<uint32_t>(kNode + pic::kFrameCount, c.images);
         image_.Write<uint32_t>(kNode + pic::kCurrentFrame, 1);
         image_.Write<uint32_t>(kNode + pic::kFrames + pic::kFrameBytes, 1);
-        PPCContext entry = Entry(kContext);
-        entry.r5 = kGarbage | kNode;
-        entry.r6 = 0xFFFFFFFF00000000ull | c.sum;
+        const PPCContext entry = DrawEntry(c.sum);
         ExpectSame(&sub_8259ED40, entry);
         ASSERT_FALSE(hand_overs_.empty());
         EXPECT_EQ(hand_overs_[0].layer, 7u);
         EXPECT_EQ(hand_overs_[0].caller_chain, static_cast<uint32_t>(entry.r1) - um::frames::kPicture);
-        // Which form drew it: the translation keeps the caller's LR below r1,
-        // the native leaves that word alone.
-        const uint32_t saved_lr = static_cast<uint32_t>(entry.r1) - 8;
-        image_.Write<uint32_t>(saved_lr, 0xFEEDFACEu);
-        test_support::ScopedSwitch form(FLAGS_native_ui_movies_storage_(), true);
-        PPCContext ctx = entry;
-        sub_8259ED40(ctx, image_.base());
-        EXPECT_EQ(image_.Read<uint32_t>(saved_lr) == 0xFEEDFACEu, c.native);
-        EXPECT_EQ(ctx.lr, entry.lr);
+        EXPECT_EQ(DrawnNatively(&sub_8259ED40, entry), c.native);
+    }
+}
+
+// Whole primitives through DrawPrimitive's override, native against
+// translated: every blend mode 0 to 5, textured, untextured, an empty slot
+// and an image past the count, 16 vertices natively and 17 through the
+// translation (which draws 16 and reports it).
+TEST_P(QuadNatives, PrimitivesGiveTheTranslationsQuads) {
+    namespace prm = ui_movies::primitive;
+    struct Case {
+        const char* name;
+        uint32_t mode, images, current, slot, vertices;
+        bool native;
+    };
+    const Case cases[] = {
+        {"mode 0 textured", 0, 2, 1, 1, 4, true},   {"mode 1 textured", 1, 2, 1, 1, 4, true},
+        {"mode 2 untextured", 2, 0, 0, 1, 3, true}, {"mode 3 an empty slot", 3, 2, 1, 2, 4, true},
+        {"mode 4 the image past the count", 4, 2, 2, 1, 4, true},
+        {"mode 5 sixteen vertices", 5, 1, 0, 1, 16, true},
+        {"seventeen vertices", 1, 1, 0, 1, 17, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceScene({10, 20, 5, 220}, 256);
+        image_.Write<uint32_t>(kNode + prm::kMode, c.mode);
+        image_.Write<uint32_t>(kNode + prm::kTextureCount, c.images);
+        image_.Write<uint32_t>(kNode + prm::kCurrentTexture, c.current);
+        image_.Write<uint32_t>(kNode + prm::kVertexCount, c.vertices);
+        for (uint32_t k = 0; k < 3; ++k) image_.Write<uint32_t>(kNode + prm::kTextures + prm::kTextureBytes * k, c.slot);
+        const uint32_t vertices = kNode + prm::kTextures + prm::kTextureBytes * c.images;
+        for (uint32_t i = 0; i < c.vertices; ++i) {
+            const uint32_t v = vertices + prm::kVertexBytes * i;
+            image_.Write<float>(v + prm::kX, 3.5f * i - 7.0f);
+            image_.Write<float>(v + prm::kY, 100.0f - 2.25f * i);
+            for (uint32_t ch = 0; ch < 3; ++ch) image_.Write<int32_t>(v + prm::kRed + 4 * ch, 40 * ch + 13 * i - 20);
+            image_.Write<float>(v + prm::kAlpha, 0.1f * i);
+            image_.Write<int32_t>(v + prm::kU, 16 * i - 32);
+            image_.Write<int32_t>(v + prm::kV, 300 - 8 * i);
+        }
+        const PPCContext entry = DrawEntry(40 + c.mode);
+        ExpectSame(&sub_8259F348, entry);
+        ASSERT_EQ(hand_overs_.size(), 3u) << "the quad and the two resets";
+        EXPECT_EQ(hand_overs_[0].caller_chain, static_cast<uint32_t>(entry.r1) - um::frames::kPrimitive);
+        EXPECT_EQ(DrawnNatively(&sub_8259F348, entry), c.native);
     }
 }
 
