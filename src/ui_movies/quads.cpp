@@ -209,6 +209,24 @@ void CallOnFrame(PPCContext& ctx, uint8_t* base, PPCFunc* function, uint32_t fra
     ctx.r1 = caller_r1;
 }
 
+// The words both draws end with: the clip, the three arrays, the mode,
+// kind 0, the scaled flag; the layer word and float(sum) x the depth scale.
+struct Arrays {
+    uint32_t positions, colours, coords;
+};
+BuiltQuad FinishQuad(uint8_t* base, uint32_t quad, const Arrays& arrays, uint32_t mode, uint32_t context,
+                     uint32_t node, uint32_t sum) {
+    StoreClip(base, quad, context);
+    store_be<uint32_t>(base, quad + quad::kPositions, arrays.positions);
+    store_be<uint32_t>(base, quad + quad::kColours, arrays.colours);
+    store_be<uint32_t>(base, quad + quad::kCoords, arrays.coords);
+    store_be<uint32_t>(base, quad + quad::kMode, mode);
+    store_be<uint32_t>(base, quad + quad::kKind, 0);
+    store_be<uint32_t>(base, quad + quad::kScaled, load_be<uint32_t>(base, context + dc::kScaled));
+    return {quad, load_be<uint32_t>(base, node + node::kLayer),
+            ppc_ops::Fmuls(Unsigned(sum), K(base, quad_words::kDepthScale))};
+}
+
 }  // namespace
 
 BuiltQuad BuildPicture(guest::GuestEnv env, uint32_t context, uint32_t node, uint32_t sum, uint32_t frame) {
@@ -271,16 +289,8 @@ BuiltQuad BuildPicture(guest::GuestEnv env, uint32_t context, uint32_t node, uin
         SwapEntries(base, coords + quad::kEntryBytes, coords + 3 * quad::kEntryBytes);
     }
 
-    StoreClip(base, quad, context);
     store_be<uint32_t>(base, quad + quad::kVertexCount, 4);
-    store_be<uint32_t>(base, quad + quad::kPositions, positions);
-    store_be<uint32_t>(base, quad + quad::kColours, colours);
-    store_be<uint32_t>(base, quad + quad::kCoords, coords);
-    store_be<uint32_t>(base, quad + quad::kMode, 0);
-    store_be<uint32_t>(base, quad + quad::kKind, 0);
-    store_be<uint32_t>(base, quad + quad::kScaled, load_be<uint32_t>(base, context + dc::kScaled));
-    return {quad, load_be<uint32_t>(base, node + node::kLayer),
-            ppc_ops::Fmuls(Unsigned(sum), K(base, quad_words::kDepthScale))};
+    return FinishQuad(base, quad, {positions, colours, coords}, 0, context, node, sum);
 }
 
 BuiltQuad BuildPrimitive(guest::GuestEnv env, uint32_t context, uint32_t node, uint32_t sum, uint32_t frame) {
@@ -337,15 +347,7 @@ BuiltQuad BuildPrimitive(guest::GuestEnv env, uint32_t context, uint32_t node, u
         store_be<uint32_t>(base, colours + entry + 12, LowWordOf(ppc_ops::Fmuls(alpha, channel_scale)));
     }
 
-    StoreClip(base, quad, context);
-    store_be<uint32_t>(base, quad + quad::kPositions, positions);
-    store_be<uint32_t>(base, quad + quad::kColours, colours);
-    store_be<uint32_t>(base, quad + quad::kCoords, coords);
-    store_be<uint32_t>(base, quad + quad::kMode, mode);
-    store_be<uint32_t>(base, quad + quad::kKind, 0);
-    store_be<uint32_t>(base, quad + quad::kScaled, load_be<uint32_t>(base, context + dc::kScaled));
-    return {quad, load_be<uint32_t>(base, node + node::kLayer),
-            ppc_ops::Fmuls(Unsigned(sum), K(base, quad_words::kDepthScale))};
+    return FinishQuad(base, quad, {positions, colours, coords}, mode, context, node, sum);
 }
 
 namespace {
