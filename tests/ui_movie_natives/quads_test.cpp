@@ -216,8 +216,9 @@ protected:
         return image_.Read<uint32_t>(saved_lr) == 0xFEEDFACEu;
     }
 
-    static PPCContext DrawEntry(uint32_t sum) {
+    static PPCContext DrawEntry(uint32_t sum, uint32_t stack = 0) {
         PPCContext entry = Entry(kContext);
+        if (stack != 0) entry.r1 = stack;
         entry.r5 = kGarbage | kNode;
         entry.r6 = 0xFFFFFFFF00000000ull | sum;
         return entry;
@@ -479,6 +480,7 @@ TEST_P(QuadNatives, PrimitivesGiveTheTranslationsQuads) {
         const char* name;
         uint32_t mode, images, current, slot, vertices;
         bool native;
+        uint32_t stack = 0;
     };
     const Case cases[] = {
         {"mode 0 textured", 0, 2, 1, 1, 4, true},   {"mode 1 textured", 1, 2, 1, 1, 4, true},
@@ -486,6 +488,7 @@ TEST_P(QuadNatives, PrimitivesGiveTheTranslationsQuads) {
         {"mode 4 the image past the count", 4, 2, 2, 1, 4, true},
         {"mode 5 sixteen vertices", 5, 1, 0, 1, 16, true},
         {"seventeen vertices", 1, 1, 0, 1, 17, false},
+        {"the stack at the top of the window", 3, 2, 1, 1, 16, true, 0xFFFFFFF0u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -505,7 +508,7 @@ TEST_P(QuadNatives, PrimitivesGiveTheTranslationsQuads) {
             image_.Write<int32_t>(v + prm::kU, 16 * i - 32);
             image_.Write<int32_t>(v + prm::kV, 300 - 8 * i);
         }
-        const PPCContext entry = DrawEntry(40 + c.mode);
+        const PPCContext entry = DrawEntry(40 + c.mode, c.stack);
         ExpectSame(&sub_8259F348, entry);
         ASSERT_EQ(hand_overs_.size(), 3u) << "the quad and the two resets";
         EXPECT_EQ(hand_overs_[0].caller_chain, static_cast<uint32_t>(entry.r1) - um::frames::kPrimitive);
