@@ -516,6 +516,41 @@ TEST_P(QuadNatives, PrimitivesGiveTheTranslationsQuads) {
     }
 }
 
+// Each draw's label stands once, however often it draws and whatever the
+// switch did between; the quads' rows add none, a clipped quad's resets
+// RecordResets' one. The picture's second draw runs with the switch off.
+TEST_P(QuadNatives, EachDrawsLabelStandsOnce) {
+    const std::string log = test_support::LogOfAChild("QEL_UI_MOVIE_DRAWS_ONCE_LOG", "ui-movie-draws-once", [this] {
+        namespace pic = ui_movies::picture;
+        namespace prm = ui_movies::primitive;
+        PlaceScene({10, 20, 5, 220}, 256);
+        image_.Write<uint32_t>(kNode + pic::kFrameCount, 2);
+        image_.Write<uint32_t>(kNode + pic::kCurrentFrame, 1);
+        image_.Write<uint32_t>(kNode + pic::kFrames + pic::kFrameBytes, 1);
+        for (int k = 0; k < 4; ++k) {
+            test_support::ScopedSwitch form(FLAGS_native_ui_movies_storage_(), k != 1);
+            PPCContext ctx = DrawEntry(5);
+            sub_8259ED40(ctx, image_.base());
+        }
+        image_.Write<uint32_t>(kNode + prm::kTextureCount, 0);
+        image_.Write<uint32_t>(kNode + prm::kVertexCount, 3);
+        for (int k = 0; k < 3; ++k) {
+            PPCContext ctx = DrawEntry(5);
+            sub_8259F348(ctx, image_.base());
+        }
+    });
+    // The math library's own lines (the translated ApplyTransform's matrix
+    // calls) are not this area's.
+    std::map<std::string, int> labels = test_support::NativeLabelCounts(log);
+    std::erase_if(labels, [](const auto& label) { return label.first.rfind("sub_8259", 0) != 0; });
+    EXPECT_EQ(labels, (std::map<std::string, int>{
+                                                        {"sub_8259D7B0 UiMovie::RecordResets", 1},
+                                                        {"sub_8259ED40 UiMovie::DrawPicture", 1},
+                                                        {"sub_8259F348 UiMovie::DrawPrimitive", 1},
+                                                    }))
+        << log;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSets, QuadNatives,
                          testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
 
