@@ -87,9 +87,28 @@ void ForgetKeyCurveFirstCallsForTesting();
 //   X(address, "Name", adapter)
 #define UI_MOVIE_WALK_ROWS(X) X(8259D930, "DrawContext::Reset", AdaptResetDrawContext)
 
+// The quads' rows (quads.cpp), over the same switch; none logs a line of its
+// own. The recorders run the recorder entry, which declines into the
+// translation (nothing written) while a slot diagnostic is on, with no
+// renderer, with another list's chunk open or when the chunk does not fit.
+// SubmitQuad calls the entry itself, the translated recorder when it
+// declines, and RecordResets' override for a clipped quad. DrawPicture runs
+// the translation for a picture without a texture record, DrawPrimitive for
+// a primitive of more than 16 vertices; else each builds its quad natively
+// and logs its label once.
+//   X(address, "Name", adapter)
+#define UI_MOVIE_QUAD_ROWS(X)                                           \
+    X(8259DAD0, "UiMovie::RecordTexturedQuad", AdaptRecordTexturedQuad) \
+    X(8259E098, "UiMovie::RecordUntexturedQuad", AdaptRecordUntexturedQuad) \
+    X(8259EBE8, "UiMovie::SubmitQuad", AdaptSubmitQuad)               \
+    X(8259ED40, "UiMovie::DrawPicture", AdaptDrawPicture)             \
+    X(8259F348, "UiMovie::DrawPrimitive", AdaptDrawPrimitive)
+
 namespace ui_movies {
 
 inline constexpr size_t kWalkOverrideCount = 1;
 extern const std::array<guest::OverrideRow, kWalkOverrideCount> kWalkOverrides;
+inline constexpr size_t kQuadOverrideCount = 5;
+extern const std::array<guest::OverrideRow, kQuadOverrideCount> kQuadOverrides;
 
 }  // namespace ui_movies

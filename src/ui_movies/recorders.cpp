@@ -6,6 +6,7 @@
 #include "command_list/allocation.h"
 #include "command_list/chunks.h"
 #include "command_list/list_record.h"
+#include "command_list/slot_diagnostics.h"
 #include "debug/flags.h"
 #include "debug/pause_movie_watch.h"
 #include "guest/byte_order.h"
@@ -56,11 +57,6 @@ void Command(uint8_t* base, uint32_t slot, uint32_t id, uint32_t count) {
 void End(uint8_t* base, uint32_t list) {
     Command(base, Take(base, list), rr::command::kEnd, 0);
     cl::CloseChunk(base, list);
-}
-
-bool SlotDiagnosticsOn() {
-    return FLAGS_log_overlay_uploads_storage_().get() || FLAGS_log_slot_callers_storage_().get() ||
-           FLAGS_log_recording_by_pass_storage_().get();
 }
 
 // The renderer's hand-over operation (the word at its table + 16) with
@@ -139,7 +135,7 @@ void AdaptRecordResets(PPCContext& ctx, uint8_t* base) {
     const uint32_t renderer = load_be<uint32_t>(base, rr::kRendererWord);
     const uint32_t list = load_be<uint32_t>(base, rr::kListWord);
     const uint32_t key = guest::Low(ctx.r3);
-    if (SlotDiagnosticsOn() || (renderer != 0 && !ChunksFit(base, list, {kFourSlots, kFourSlots}))) {
+    if (cl::SlotDiagnosticsOn() || (renderer != 0 && !ChunksFit(base, list, {kFourSlots, kFourSlots}))) {
         __imp__sub_8259D7B0(ctx, base);
         return;
     }
