@@ -24,6 +24,7 @@
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/ui_movies.h"
+#include "ui_movie_list_checks.h"
 #include "ui_movie_node_checks.h"
 #include "ui_movie_node_steps.h"
 
@@ -250,6 +251,9 @@ PPC_FUNC_IMPL(__imp__sub_8211D978) {
 // animation appended and kept as the last-started record (its address).
 PPC_FUNC_IMPL(__imp__sub_8211DAC8) {
     if (S32(ctx.r4) < 0) return;                                              // cmpwi cr6,r4,0; blt cr6
+    // qel-fix: an id at or past the registered count would read an entry
+    // never registered (or the words after the table); it is taken as -1.
+    if (!ui_movie_list_checks::NamedIdKnown(base, U32(ctx.r3), U32(ctx.r4), "PlayNamed")) return;
     guest_frames::Open(ctx, base, frames::kStart, frames::kStartSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
     ctx.r27 = U32(ctx.r4);                                                    // mr r27,r4
@@ -289,6 +293,10 @@ PPC_FUNC_IMPL(__imp__sub_8211DBE0) {
 // sub_8211DCE8 UiMovie::MoveNamedAnimation(r3 movie, r4 named, r5 to loop):
 // as MoveAnimation, matching +8.
 PPC_FUNC_IMPL(__imp__sub_8211DCE8) {
+    // qel-fix: an id at or past the registered count would read an entry
+    // never registered (or the words after the table); nothing is moved
+    // and the movie stays in r3.
+    if (!ui_movie_list_checks::NamedIdKnown(base, U32(ctx.r3), U32(ctx.r4), "MoveNamedAnimation")) return;
     guest_frames::Open(ctx, base, frames::kMove, frames::kMoveSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
     ctx.r30 = U32(ctx.r5);                                                    // mr r30,r5
@@ -414,6 +422,13 @@ PPC_FUNC_IMPL(__imp__sub_8211BA00) {
 // sub_8211BB18 UiMovie::NamedAnimationTime(r3 movie, r4 named).
 PPC_FUNC_IMPL(__imp__sub_8211BB18) {
     const uint32_t named = U32(ctx.r4);
+    // qel-fix: an id at or past the registered count would read an entry
+    // never registered (or the words after the table); the default word
+    // answers.
+    if (!ui_movie_list_checks::NamedIdKnown(base, U32(ctx.r3), named, "NamedAnimationTime")) {
+        ctx.f1 = static_cast<double>(PPC_LOAD_F32(um::kNoTime));                        // lis; lfs f1,7136(r11)
+        return;
+    }
     TimeOf(ctx, base, ae::kNamed, named, false, 0, 0);
 }
 
@@ -421,6 +436,13 @@ PPC_FUNC_IMPL(__imp__sub_8211BB18) {
 // list or the play list holds an entry with that number, else 0. A leaf.
 PPC_FUNC_IMPL(__imp__sub_8211BC18) {
     const uint32_t movie = U32(ctx.r3), named = U32(ctx.r4);
+    // qel-fix: an id at or past the registered count would read an entry
+    // never registered (or the words after the table); nothing with it
+    // plays: 0.
+    if (!ui_movie_list_checks::NamedIdKnown(base, movie, named, "IsNamedPlaying")) {
+        ctx.r3 = 0;
+        return;
+    }
     ctx.r3 = U32(movie + mv::kLoopList);
     bool found = FindEntry(ctx, base, ae::kNamed, named, false, 0, 0);
     if (!found) {

@@ -59,3 +59,15 @@ const OverrideRow* FindOverrideRow(uint32_t address);
     X(8211ABA8, "UiMovie::ResetPose", AdaptResetPose, PoseSwitch)            \
     X(8211AC00, "UiMovie::ShowNode", AdaptShowNode, NodeSwitch)              \
     X(8211AC48, "UiMovie::HideNode", AdaptHideNode, NodeSwitch)
+
+// The animation lists and the time queries, on the switch alone. The list
+// primitives' overrides (H) run ui_movies_game_hooks::Insert and RemoveAt,
+// which read the switch themselves (the pause-movie log takes none of their
+// calls); the others (X) are overrides as above:
+//   X(address, "Title::Name", Adapter) / H(address, "Title::Name", Hook)
+#define UI_MOVIES_GAME_LIST_ROWS(X, H)                                  \
+    X(8211A9E8, "UiMovie::InitAnimationLists", AdaptInitAnimationLists) \
+    H(8211B080, "AnimationList::RemoveAt", RemoveAt)                    \
+    H(8211B4D0, "AnimationList::Insert", Insert)                        \
+    X(8211BA00, "UiMovie::AnimationTime", AdaptAnimationTime)           \
+    X(8211BB18, "UiMovie::NamedAnimationTime", AdaptNamedAnimationTime)

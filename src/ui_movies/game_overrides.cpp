@@ -8,6 +8,7 @@
 #include "records/ui_movies.h"
 #include "ui_movies/flags.h"
 #include "ui_movies/game_layers.h"
+#include "ui_movies/game_lists.h"
 #include "ui_movies/game_nodes.h"
 #include "ui_movies/game_override_table.h"
 #include "ui_movies/game_table.h"
@@ -157,6 +158,18 @@ void AdaptResetNode(PPCContext& ctx, uint8_t* base) {
     ui_movies::ResetNode(ctx, base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5));
 }
 
+// UiMovie::InitAnimationLists(r3 movie); r3 as it came.
+void AdaptInitAnimationLists(PPCContext& ctx, uint8_t* base) { ui_movies::InitAnimationLists(base, Low(ctx.r3)); }
+
+// UiMovie::AnimationTime(r3 movie, r4 item, r5 animation) -> f1.
+void AdaptAnimationTime(PPCContext& ctx, uint8_t* base) {
+    ctx.f1 = static_cast<double>(ui_movies::AnimationTime(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5)));
+}
+// UiMovie::NamedAnimationTime(r3 movie, r4 id) -> f1.
+void AdaptNamedAnimationTime(PPCContext& ctx, uint8_t* base) {
+    ctx.f1 = static_cast<double>(ui_movies::NamedAnimationTime(base, Low(ctx.r3), Low(ctx.r4)));
+}
+
 }  // namespace
 }  // namespace ui_movies_game
 
@@ -175,6 +188,11 @@ void AdaptResetNode(PPCContext& ctx, uint8_t* base) {
 #define UMG_DEFINE_OVERRIDE(address, name, adapter) UMG_DEFINE_NODE_OVERRIDE(address, name, adapter, NodeSwitch)
 UI_MOVIES_GAME_ROWS(UMG_DEFINE_OVERRIDE)
 UI_MOVIES_GAME_NODE_ROWS(UMG_DEFINE_NODE_OVERRIDE)
+// The list rows; a hook row's hook tests the switch itself.
+#define UMG_DEFINE_HOOK(address, name, hook) \
+    extern "C" void sub_##address(PPCContext& ctx, uint8_t* base) { ::ui_movies_game_hooks::hook(ctx, base); }
+UI_MOVIES_GAME_LIST_ROWS(UMG_DEFINE_OVERRIDE, UMG_DEFINE_HOOK)
+#undef UMG_DEFINE_HOOK
 #undef UMG_DEFINE_OVERRIDE
 #undef UMG_DEFINE_NODE_OVERRIDE
 
@@ -183,7 +201,8 @@ namespace {
 
 #define UMG_ROW(address, name, adapter) OverrideRow{0x##address##u, "sub_" #address " " name, &sub_##address, &__imp__sub_##address},
 #define UMG_NODE_ROW(address, name, adapter, condition) UMG_ROW(address, name, adapter)
-constexpr OverrideRow kRows[] = {UI_MOVIES_GAME_ROWS(UMG_ROW) UI_MOVIES_GAME_NODE_ROWS(UMG_NODE_ROW)};
+constexpr OverrideRow kRows[] = {UI_MOVIES_GAME_ROWS(UMG_ROW) UI_MOVIES_GAME_NODE_ROWS(UMG_NODE_ROW)
+                                     UI_MOVIES_GAME_LIST_ROWS(UMG_ROW, UMG_ROW)};
 #undef UMG_NODE_ROW
 #undef UMG_ROW
 

@@ -1,0 +1,171 @@
+#include "ui_movies/game_lists.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "c_runtime/mem_functions.h"
+#include "guest/byte_order.h"
+#include "guest/fp_mode.h"
+#include "guest/once_log.h"
+#include "qel_pch.h"
+#include "records/ui_movies.h"
+#include "ui_movie_list_checks.h"
+#include "ui_movies/flags.h"
+#include "ui_movies/guest_words.h"
+
+namespace ui_movies {
+namespace {
+
+namespace al = animation_list;
+namespace ae = animation_entry;
+namespace checks = ui_movie_list_checks;
+
+std::atomic<uint8_t> link_free_once{0};
+
+int32_t Half(const uint8_t* base, uint32_t address) {
+    return static_cast<int16_t>(guest::load_be<uint16_t>(base, address));
+}
+void SetHalf(uint8_t* base, uint32_t address, int32_t value) {
+    guest::store_be<uint16_t>(base, address, static_cast<uint16_t>(value));
+}
+// The address of link `link` (-1 is the four bytes in front of the list).
+uint32_t Link(uint32_t list, int32_t link) { return list + (static_cast<uint32_t>(link) << al::kLinkShift); }
+uint32_t Entry(uint32_t list, int32_t slot) {
+    return list + al::kEntries + static_cast<uint32_t>(slot) * ae::kBytes;
+}
+
+// The link reached by following next `steps` times from the used head (the
+// head itself for steps <= 0).
+uint32_t Walk(const uint8_t* base, uint32_t list, int32_t steps) {
+    uint32_t link = list + al::kUsedHead;
+    for (; steps > 0; --steps) link = Link(list, Half(base, link + al::kNext));
+    return link;
+}
+
+void InitList(uint8_t* base, uint32_t list) {
+    for (int32_t n = 0; n < static_cast<int32_t>(al::kLinks); ++n) {
+        SetHalf(base, Link(list, n) + al::kNext, n + 1 < static_cast<int32_t>(al::kLinks) ? n + 1 : al::kNone);
+        SetHalf(base, Link(list, n) + al::kSlot, n);
+    }
+    SetHalf(base, list + al::kFreeHead + al::kNext, 0);
+    SetHalf(base, list + al::kFreeHead + al::kSlot, al::kNone);
+    SetHalf(base, list + al::kUsedHead + al::kNext, al::kNone);
+    SetHalf(base, list + al::kUsedHead + al::kSlot, al::kNone);
+    SetHalf(base, list + al::kCount, 0);
+}
+
+// The first entry of the list, in list order, with `a` at +off_a (and `b` at
+// +off_b when `both`); 0 for none.
+uint32_t FindEntry(const uint8_t* base, uint32_t list, uint32_t off_a, uint32_t a, bool both, uint32_t off_b,
+                   uint32_t b) {
+    int32_t link = Half(base, list + al::kUsedHead + al::kNext);
+    for (int32_t n = 0; n < checks::ListCount(base, list); ++n) {
+        const uint32_t at = Link(list, link);
+        const uint32_t entry = Entry(list, Half(base, at + al::kSlot));
+        link = Half(base, at + al::kNext);
+        if (Word(base, entry + off_a) == a && (!both || Word(base, entry + off_b) == b)) return entry;
+    }
+    return 0;
+}
+
+float Float(const uint8_t* base, uint32_t address) {
+    const uint32_t bits = Word(base, address);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+float TimeOf(const uint8_t* base, uint32_t movie, uint32_t off_a, uint32_t a, bool both, uint32_t off_b, uint32_t b) {
+    uint32_t entry = FindEntry(base, movie + movie::kLoopList, off_a, a, both, off_b, b);
+    if (entry == 0) entry = FindEntry(base, movie + movie::kPlayList, off_a, a, both, off_b, b);
+    return Float(base, entry != 0 ? entry + ae::kTime : kNoTime);
+}
+
+}  // namespace
+
+void InitAnimationLists(uint8_t* base, uint32_t movie) {
+    for (uint32_t k = 0; k < 7; ++k) SetWord(base, movie + movie::kCopies + 4 * k, 0);
+    SetWord(base, movie + movie::kLoaded, 0);
+    InitList(base, movie + movie::kPlayList);
+    InitList(base, movie + movie::kLoopList);
+}
+
+bool LinkFree(uint8_t* base, uint32_t list, uint32_t position) {
+    guest::LogOnce(link_free_once, "sub_8211B230 LinkFree");
+    const int32_t free = Half(base, list + al::kFreeHead + al::kNext);
+    if (free == al::kNone) return false;  // a full list: as the translation, nothing is linked
+    const uint32_t link = Link(list, free);
+    SetHalf(base, list + al::kFreeHead + al::kNext, Half(base, link + al::kNext));
+    const uint32_t before = Walk(base, list, static_cast<int16_t>(position));
+    SetHalf(base, link + al::kNext, Half(base, before + al::kNext));
+    SetHalf(base, before + al::kNext, free);
+    SetHalf(base, list + al::kCount, checks::ListCount(base, list) + 1);
+    return true;
+}
+
+uint32_t EntryAt(const uint8_t* base, uint32_t list, uint32_t position) {
+    const uint32_t link = Walk(base, list, static_cast<int16_t>(position) + 1);
+    return Entry(list, Half(base, link + al::kSlot));
+}
+
+uint32_t InsertLink(uint8_t* base, uint32_t list, uint32_t position) {
+    // qel-fix: a full list refuses the entry (0, nothing written), as the
+    // translation does; the starts and moves report it.
+    if (!LinkFree(base, list, position)) return 0;
+    return EntryAt(base, list, position);
+}
+
+void CopyEntry(uint8_t* base, uint32_t destination, uint32_t source) {
+    if (c_runtime::Memcpy(base, destination, source, ae::kBytes)) return;
+    for (uint32_t k = 0; k < ae::kWords; ++k) SetWord(base, destination + 4 * k, Word(base, source + 4 * k));
+}
+
+void RemoveAt(uint8_t* base, uint32_t list, uint32_t position) {
+    // qel-fix: a position at or past the count removes nothing (the title
+    // would walk into the link in front of the list).
+    if (!checks::RemovalInList(base, list, position)) return;
+    const uint32_t before = Walk(base, list, static_cast<int16_t>(position));
+    const int32_t taken = Half(base, before + al::kNext);
+    const uint32_t link = Link(list, taken);
+    SetHalf(base, before + al::kNext, Half(base, link + al::kNext));
+    SetHalf(base, link + al::kNext, Half(base, list + al::kFreeHead + al::kNext));
+    SetHalf(base, list + al::kFreeHead + al::kNext, taken);
+    SetHalf(base, list + al::kCount, checks::ListCount(base, list) - 1);
+}
+
+float AnimationTime(const uint8_t* base, uint32_t movie, uint32_t item, uint32_t animation) {
+    return TimeOf(base, movie, ae::kItem, item, true, ae::kAnimation, animation);
+}
+
+float NamedAnimationTime(const uint8_t* base, uint32_t movie, uint32_t named) {
+    // qel-fix: an id at or past the registered count answers the default.
+    if (!checks::NamedIdKnown(base, movie, named, "NamedAnimationTime")) return Float(base, kNoTime);
+    return TimeOf(base, movie, ae::kNamed, named, false, 0, 0);
+}
+
+}  // namespace ui_movies
+
+namespace ui_movies_game_hooks {
+
+void Insert(PPCContext& ctx, uint8_t* base) {
+    if (!FLAGS_native_ui_movies_game_storage_().get()) {
+        __imp__sub_8211B4D0(ctx, base);
+        return;
+    }
+    guest::ClearFlushMode(ctx);
+    const uint32_t list = static_cast<uint32_t>(ctx.r3), source = static_cast<uint32_t>(ctx.r4);
+    const uint32_t entry = ui_movies::InsertLink(base, list, static_cast<uint32_t>(ctx.r5));
+    if (entry != 0) ui_movies::CopyEntry(base, entry, source);
+    ctx.r3 = entry;
+}
+
+void RemoveAt(PPCContext& ctx, uint8_t* base) {
+    if (!FLAGS_native_ui_movies_game_storage_().get()) {
+        __imp__sub_8211B080(ctx, base);
+        return;
+    }
+    guest::ClearFlushMode(ctx);
+    ui_movies::RemoveAt(base, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4));
+}
+
+}  // namespace ui_movies_game_hooks

@@ -1,0 +1,328 @@
+// The animation lists and the time queries natively against their
+// translations: the lists' pins as a table of sequences (in the scratch area
+// and on a movie record ending at 2^32), seeded sequences of inserts,
+// removals and time queries over both lists with the switch changed between
+// calls, the refusals (the 33rd entry, a removal at the count, named ids at
+// or past the registered count) in both forms, and the once-lines. Every
+// call enters with the flush bits set and garbage in the high register words.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game_fixture.h"
+#include "guest/fp_mode.h"
+#include "qel_pch.h"
+#include "support/once_log_child.h"
+#include "support/scoped_switch.h"
+#include "ui_movie_animations/list_model.h"
+
+namespace ui_movie_game_test {
+namespace {
+namespace QEL_TEST_UNIT {
+
+using ui_movie_animations_test::ListModel;
+using ui_movie_animations_test::SameLinks;
+using ui_movie_animations_test::WriteEntry;
+
+namespace mv = um::movie;
+namespace al = um::animation_list;
+namespace ae = um::animation_entry;
+
+constexpr uint32_t kMovie = test_support::kScratch + 0x100000;
+constexpr uint32_t kTopMovie = static_cast<uint32_t>(0x100000000ull - mv::kBytes);  // ends at 2^32
+constexpr uint32_t kSource = test_support::kScratch + 0x10;
+constexpr uint64_t kGarbage = 0x6B6B6B6B00000000ull;
+constexpr uint32_t kFrames = 0x1000u;
+constexpr uint32_t kCanary = 0xC0FFEE11u;
+
+std::array<uint32_t, 10> Entry(uint32_t tag) {
+    std::array<uint32_t, 10> e{};
+    for (uint32_t k = 0; k < 10; ++k) e[k] = tag * 0x100u + k;
+    return e;
+}
+
+class Lists : public GameTest {
+protected:
+    // Both forms from r3 to r6 compared (the translation's frames masked,
+    // r3 too for a query answering in f1), then the call made on this image
+    // in the form `native` chooses; its context.
+    PPCContext Step(PPCFunc* function, std::initializer_list<uint32_t> args, bool native = true,
+                    bool answers_in_f1 = false) {
+        PPCContext ctx = test_support::MakeContext();
+        unsigned n = 3;
+        for (const uint32_t a : args) ctx.gpr(n++) = kGarbage | a;
+        ctx.fp_control |= guest::kFlushBits;
+        const test_support::ScratchMask frames{{{static_cast<uint32_t>(ctx.r1) - kFrames, kFrames}}};
+        const auto outcome = test_support::RunBothForms(image_, ctx, function, Switch(), frames);
+        for (const std::string& difference : outcome.differences) {
+            if (difference.rfind("flush bits:", 0) == 0) continue;
+            if (answers_in_f1 && difference.rfind("r3:", 0) == 0) continue;
+            ADD_FAILURE() << difference;
+        }
+        EXPECT_EQ(outcome.native.fp_control & guest::kFlushBits, 0u) << "the native ran";
+        test_support::ScopedSwitch form(Switch(), native);
+        function(ctx, image_.base());
+        return ctx;
+    }
+    // Both lists of the movie emptied, through the initialisation in both forms.
+    void Init(uint32_t movie) { Step(&sub_8211A9E8, {movie}); }
+    uint32_t Insert(uint32_t list, const std::array<uint32_t, 10>& e, uint32_t p, bool native = true) {
+        WriteEntry(image_, kSource, e);
+        return static_cast<uint32_t>(Step(&sub_8211B4D0, {list, kSource, p}, native).r3);
+    }
+    void Remove(uint32_t list, uint32_t p, bool native = true) { Step(&sub_8211B080, {list, p}, native); }
+    // The used chain's slots in order and the free chain's links; every one
+    // of the 32 links in exactly one, no cycle.
+    std::vector<int> CheckedOrder(uint32_t list) {
+        std::vector<int> order, seen;
+        auto half = [&](uint32_t a) { return static_cast<int16_t>(image_.Read<uint16_t>(a)); };
+        for (int link = half(list + al::kUsedHead); link >= 0 && seen.size() <= 32; link = half(list + 4 * link)) {
+            seen.push_back(link);
+            order.push_back(half(list + 4 * link + al::kSlot));
+        }
+        for (int link = half(list + al::kFreeHead); link >= 0 && seen.size() <= 33; link = half(list + 4 * link)) {
+            seen.push_back(link);
+        }
+        std::vector<int> sorted = seen;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<int> all(32);
+        for (int k = 0; k < 32; ++k) all[k] = k;
+        EXPECT_EQ(sorted, all) << "a link lost, repeated or in a cycle";
+        return order;
+    }
+};
+
+// The pins: (op, position) with 'a' an append at the count, 'i' an insert
+// and 'r' a removal; the slots in list order afterwards.
+struct Op {
+    char what;
+    int position;
+};
+struct Pins {
+    const char* name;
+    std::vector<Op> ops;
+    std::vector<int> order;
+};
+std::vector<Op> Appends(int n) { return std::vector<Op>(n, Op{'a', 0}); }
+template <class T>
+std::vector<T> Then(std::vector<T> items, std::initializer_list<T> more) {
+    items.insert(items.end(), more);
+    return items;
+}
+std::vector<int> Range(int from, int to) {
+    std::vector<int> r;
+    for (int k = from; k < to; ++k) r.push_back(k);
+    return r;
+}
+
+TEST_P(Lists, ThePinsHoldInBothFormsWithTheSwitchChangedBetweenCalls) {
+    const Pins cases[] = {
+        {"32 appends take slots 0 to 31", Appends(32), Range(0, 32)},
+        {"a removal at the front frees the slot the next append takes", Then(Appends(32), {{'r', 0}, {'a', 0}}),
+         Then(Range(1, 32), {0})},
+        {"removing position 2 of five", Then(Appends(5), {{'r', 2}}), {0, 1, 3, 4}},
+        {"inserts at the front", {{'i', 0}, {'i', 0}, {'i', 0}, {'i', 1}}, {2, 3, 1, 0}},
+        {"the 33rd append is refused", Appends(33), Range(0, 32)},
+        {"a removal at the count is refused", Then(Appends(3), {{'r', 3}}), {0, 1, 2}},
+        {"a removal on an empty list is refused", {{'r', 0}}, {}},
+        {"a refused removal leaves the next one working", Then(Appends(2), {{'r', 5}, {'r', 1}, {'a', 0}}), {0, 1}},
+    };
+    for (const uint32_t movie : {kMovie, kTopMovie}) {
+        for (const Pins& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (movie == kTopMovie ? " (ending at 2^32)" : ""));
+            Init(movie);
+            const uint32_t list = movie + (movie == kTopMovie ? mv::kLoopList : mv::kPlayList);
+            SetWord(list - 4, kCanary);  // the link -1 a full list would have written
+            ListModel model;
+            bool native = false;
+            for (size_t k = 0; k < c.ops.size(); ++k, native = !native) {
+                const Op op = c.ops[k];
+                if (op.what == 'r') {
+                    Remove(list, static_cast<uint32_t>(op.position), native);
+                    if (op.position < model.count) model.Remove(op.position);
+                } else {
+                    const int p = op.what == 'a' ? model.count : op.position;
+                    const auto e = Entry(static_cast<uint32_t>(k + 1));
+                    const int slot = model.Insert(p, e);
+                    EXPECT_EQ(Insert(list, e, static_cast<uint32_t>(p), native),
+                              slot < 0 ? 0u : list + al::kEntries + ae::kBytes * slot)
+                        << k;
+                }
+                ASSERT_TRUE(SameLinks(image_, list, model)) << k;
+            }
+            EXPECT_EQ(CheckedOrder(list), c.order);
+            for (int p = 0; p < model.count; ++p) {
+                const uint32_t entry = list + al::kEntries + ae::kBytes * c.order[p];
+                for (uint32_t w = 0; w < 10; ++w) EXPECT_EQ(Word(entry + 4 * w), model.At(p)[w]);
+            }
+            EXPECT_EQ(Word(list - 4), kCanary) << "the four bytes in front of the list";
+        }
+    }
+}
+
+// A few hundred inserts, removals (some at the count) and time queries over
+// both lists of one movie, both forms compared at every call, the form of
+// this image's call drawn at random; the links against the model after each.
+TEST_P(Lists, SeededSequencesOverBothListsMatchTheTranslation) {
+    for (const uint32_t seed : {3u, 58u, 2027u}) {
+        for (const uint32_t movie : {kMovie, kTopMovie}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << std::hex << " movie " << movie);
+            Init(movie);
+            SetWord(movie + mv::kNamedCount, 3);
+            std::mt19937 rng(seed);
+            ListModel models[2];
+            const uint32_t lists[2] = {movie + mv::kPlayList, movie + mv::kLoopList};
+            for (int step = 0; step < 300; ++step) {
+                const bool native = rng() % 2 == 0;
+                const int which = static_cast<int>(rng() % 2);
+                ListModel& model = models[which];
+                const uint32_t list = lists[which];
+                const uint32_t roll = rng() % 100;
+                if (roll < 45) {
+                    const int p = static_cast<int>(rng() % (model.count + 1));
+                    auto e = Entry(static_cast<uint32_t>(step));
+                    const bool named = rng() % 2 == 0;
+                    e[ae::kAnimation / 4] = named ? 0xFFFFFFFFu : rng() % 3;
+                    e[ae::kItem / 4] = named ? 0xFFFFFFFFu : (rng() % 2 ? 0xFFFFFFFFu : 5u);
+                    e[ae::kNamed / 4] = named ? rng() % 5 : 0xFFFFFFFFu;  // 3 and 4 unregistered
+                    e[ae::kTime / 4] = 0x3F800000u + static_cast<uint32_t>(step) * 0x10000u;
+                    const int slot = model.Insert(p, e);
+                    ASSERT_EQ(Insert(list, e, static_cast<uint32_t>(p), native),
+                              slot < 0 ? 0u : list + al::kEntries + ae::kBytes * slot)
+                        << step;
+                } else if (roll < 80) {
+                    const bool at_count = rng() % 10 == 0;
+                    const int p = at_count || model.count == 0 ? model.count : static_cast<int>(rng() % model.count);
+                    Remove(list, static_cast<uint32_t>(p), native);
+                    if (p < model.count) model.Remove(p);
+                } else if (roll < 90) {
+                    const uint32_t item = rng() % 2 ? 0xFFFFFFFFu : 5u;
+                    Step(&sub_8211BA00, {movie, item, rng() % 4}, native, true);
+                } else {
+                    Step(&sub_8211BB18, {movie, rng() % 6 - 1}, native, true);
+                }
+                ASSERT_TRUE(SameLinks(image_, lists[0], models[0]) && SameLinks(image_, lists[1], models[1])) << step;
+            }
+            for (const uint32_t list : lists) CheckedOrder(list);
+            EXPECT_EQ(Word(movie + mv::kNamedCount), 3u) << "the word in front of the play list";
+        }
+    }
+}
+
+// The time queries: the loop list's entry before the play list's of the
+// same animation, the play list's, the default word; named ids below the
+// registered count, and at it, at 1,023 and 1,024 with entries of those
+// numbers on the lists (the default in both forms).
+TEST_P(Lists, TheTimeQueriesAnswerTheLoopListFirstAndTheDefaultForUnknownIds) {
+    Init(kMovie);
+    constexpr uint32_t kCount = 3;
+    SetWord(kMovie + mv::kNamedCount, kCount);
+    auto put = [&](uint32_t list, uint32_t animation, uint32_t item, uint32_t named, uint32_t time) {
+        auto e = Entry(time);
+        e[ae::kAnimation / 4] = animation, e[ae::kItem / 4] = item, e[ae::kNamed / 4] = named;
+        e[ae::kTime / 4] = time;
+        WriteEntry(image_, kSource, e);
+        PPCContext ctx = Args({list, kSource, 0});
+        sub_8211B4D0(ctx, image_.base());
+    };
+    const uint32_t play = kMovie + mv::kPlayList, loop = kMovie + mv::kLoopList;
+    put(play, 1, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x40000000u);  // (-1, 1) playing: 2.0
+    put(loop, 1, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x40400000u);  // and looping: 3.0
+    put(play, 2, 5, 0xFFFFFFFFu, 0x40800000u);            // (5, 2) playing: 4.0
+    for (const uint32_t named : {kCount - 1, kCount, 1023u, 1024u}) {
+        put(play, 0xFFFFFFFFu, 0xFFFFFFFFu, named, 0x41000000u + named);
+    }
+    const double fallback = static_cast<double>(image_.Read<float>(um::kNoTime));
+    struct Query {
+        const char* name;
+        PPCFunc* function;
+        uint32_t r4, r5;
+        double time;
+    };
+    const Query queries[] = {
+        {"looping before playing", &sub_8211BA00, 0xFFFFFFFFu, 1, 3.0},
+        {"playing only", &sub_8211BA00, 5, 2, 4.0},
+        {"on neither list", &sub_8211BA00, 5, 1, fallback},
+        {"named below the count", &sub_8211BB18, kCount - 1, 0, static_cast<double>(std::bit_cast<float>(0x41000002u))},
+        {"named at the count", &sub_8211BB18, kCount, 0, fallback},
+        {"named 1,023", &sub_8211BB18, 1023, 0, fallback},
+        {"named 1,024", &sub_8211BB18, 1024, 0, fallback},
+    };
+    for (const Query& q : queries) {
+        SCOPED_TRACE(q.name);
+        EXPECT_EQ(Step(q.function, {kMovie, q.r4, q.r5}, true, true).f1, q.time);
+    }
+}
+
+// The translated named calls given an id at or past the registered count
+// change nothing: PlayNamed and MoveNamedAnimation (and LoopNamed through
+// it) leave the movie in r3, IsNamedPlaying answers 0.
+TEST_P(Lists, TheNamedCallsTakeAnUnregisteredIdAsMinusOne) {
+    Init(kMovie);
+    constexpr uint32_t kCount = 2;
+    SetWord(kMovie + mv::kNamedCount, kCount);
+    for (const uint32_t id : {kCount, 1023u, 1024u}) {
+        auto e = Entry(id);
+        e[ae::kNamed / 4] = id;  // an entry of that number on each list
+        for (const uint32_t list : {kMovie + mv::kPlayList, kMovie + mv::kLoopList}) {
+            WriteEntry(image_, kSource, e);
+            PPCContext ctx = Args({list, kSource, 0});
+            sub_8211B4D0(ctx, image_.base());
+        }
+    }
+    struct Call {
+        const char* name;
+        PPCFunc* function;
+        uint32_t r5;
+        bool answers_zero;
+    };
+    const Call calls[] = {{"PlayNamed", &sub_8211DAC8, 0, false},
+                          {"MoveNamedAnimation to loop", &sub_8211DCE8, 1, false},
+                          {"MoveNamedAnimation back", &sub_8211DCE8, 0, false},
+                          {"LoopNamed", &sub_8211DDE0, 0, false},
+                          {"IsNamedPlaying", &sub_8211BC18, 0, true}};
+    for (const uint32_t id : {kCount, 1023u, 1024u}) {
+        for (const Call& c : calls) {
+            SCOPED_TRACE(testing::Message() << c.name << " " << id);
+            PPCContext ctx = test_support::MakeContext();
+            ctx.r3 = kGarbage | kMovie, ctx.r4 = kGarbage | id, ctx.r5 = kGarbage | c.r5;
+            const auto outcome = test_support::RunTwoForms(
+                image_, ctx, [&](PPCContext& x, uint8_t* base) { c.function(x, base); },
+                [&](PPCContext& x, uint8_t*) {
+                    if (c.answers_zero) x.r3 = 0;
+                });
+            for (const std::string& difference : outcome.differences) ADD_FAILURE() << difference;
+        }
+    }
+}
+
+// LinkFree logs its label once, whichever list and form; the other rows
+// log nothing.
+TEST_P(Lists, LinkFreeLogsItsLabelOnce) {
+    const std::string text = test_support::LogOfAChild("QEL_UI_MOVIE_GAME_ONCE_LOG", "qel-ui-movie-game-lists", [&] {
+        test_support::ScopedSwitch on(Switch(), true);
+        Init(kMovie);
+        for (int round = 0; round < 2; ++round) {
+            for (const uint32_t list : {kMovie + mv::kPlayList, kMovie + mv::kLoopList}) {
+                Insert(list, Entry(1), 0, round == 0);
+                Step(&sub_8211BA00, {kMovie, 0, 0}, true, true);
+                Step(&sub_8211BB18, {kMovie, 0}, true, true);
+                Remove(list, 0, round == 1);
+            }
+        }
+    });
+    EXPECT_EQ(test_support::NativeLabelCounts(text), (std::map<std::string, int>{{"sub_8211B230 LinkFree", 1}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSets, Lists, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
+}  // namespace ui_movie_game_test
