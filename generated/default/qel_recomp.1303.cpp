@@ -67,15 +67,7 @@ bool FindEntry(PPCContext& ctx, uint8_t* base, uint32_t off_a, uint32_t a, bool 
     return false;
 }
 
-void ReportFull(const uint8_t* base, const char* what, uint32_t movie) {
-    static std::atomic<uint32_t> reports{0};
-    if (base::AdmitReport(reports, [] {
-            base::Log(base::LogLevel::kError, "UiMovie: further appends to full animation lists are not logged");
-        })) {
-        base::Log(base::LogLevel::kError, "UiMovie::{}: movie {} has 32 entries in the list; the entry is dropped",
-                  what, PPC_LOAD_U32(movie + mv::kId));
-    }
-}
+using ui_movie_list_checks::ReportFull;
 
 // The start's entry built in the frame at r1 + 80 from r29 (animation or
 // -1), r28 (item or -1), r27 (named or -1), r26 (scene), r25 (record) and
@@ -119,16 +111,21 @@ void AppendStart(PPCContext& ctx, uint8_t* base, const char* what, uint32_t site
 // The move's body for the movie at r31 with the match given: the first
 // matching entry of the source list (the play list when r30 is non-zero)
 // copied to the frame, removed from the source and appended to the other
-// list; the new entry's address in r3, or 0 when nothing matched (or the
-// destination was full, reported).
+// list; the new entry's address in r3. An empty source leaves the movie in
+// r3, a source without a match the frame's entry (r1 + 80); a full
+// destination (reported) 0.
 void MoveEntry(PPCContext& ctx, uint8_t* base, uint32_t off_a, uint32_t a, bool both, uint32_t off_b, uint32_t b,
                uint32_t site_get, uint32_t site_remove, uint32_t site_insert) {
     ctx.r29 = U32(ctx.r31 + mv::kPlayList);                                   // addi r29,r31,play
     ctx.r28 = U32(ctx.r31 + mv::kLoopList);                                   // addi r28,r31,loop
     if (U32(ctx.r30) == 0) std::swap(ctx.r29, ctx.r28);                       // the source in r29
     ctx.r3 = U32(ctx.r29);                                                    // mr r3,r29
+    if (SignHalf(PPC_LOAD_U16(U32(ctx.r3) + al::kCount)) == 0) {              // lha; cmpwi; beq
+        ctx.r3 = U32(ctx.r31);                                                // an empty source: the movie
+        return;
+    }
     if (!FindEntry(ctx, base, off_a, a, both, off_b, b)) {
-        ctx.r3 = 0;
+        ctx.r3 = U32(ctx.r1) + frames::kStartEntry;                           // addi r3,r1,80: the frame's entry
         return;
     }
     ctx.r27 = U32(ctx.r9);                                                    // mr r27,r9
@@ -279,7 +276,7 @@ PPC_FUNC_IMPL(__imp__sub_8211DAC8) {
 // sub_8211DBE0 UiMovie::MoveAnimation(r3 movie, r4 item, r5 animation, r6
 // to loop): the first entry with (item, animation) of the play list (to
 // loop non-zero) or the loop list moved to the end of the other; the new
-// entry's address in r3 (0 when none moved).
+// entry's address in r3 (else as MoveEntry says).
 PPC_FUNC_IMPL(__imp__sub_8211DBE0) {
     guest_frames::Open(ctx, base, frames::kMove, frames::kMoveSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
@@ -296,7 +293,10 @@ PPC_FUNC_IMPL(__imp__sub_8211DCE8) {
     // qel-fix: an id at or past the registered count would read an entry
     // never registered (or the words after the table); nothing is moved
     // and the movie stays in r3.
-    if (!ui_movie_list_checks::NamedIdKnown(base, U32(ctx.r3), U32(ctx.r4), "MoveNamedAnimation")) return;
+    if (!ui_movie_list_checks::NamedIdKnown(base, U32(ctx.r3), U32(ctx.r4), "MoveNamedAnimation")) {
+        ctx.r3 = U32(ctx.r3);
+        return;
+    }
     guest_frames::Open(ctx, base, frames::kMove, frames::kMoveSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
     ctx.r30 = U32(ctx.r5);                                                    // mr r30,r5

@@ -56,4 +56,15 @@ inline bool NamedIdKnown(const uint8_t* base, uint32_t movie, uint32_t id, const
     return false;
 }
 
+// The line for an append a full list refused (`what` the call).
+inline void ReportFull(const uint8_t* base, const char* what, uint32_t movie) {
+    static std::atomic<uint32_t> reports{0};
+    if (base::AdmitReport(reports, [] {
+            base::Log(base::LogLevel::kError, "UiMovie: further appends to full animation lists are not logged");
+        })) {
+        base::Log(base::LogLevel::kError, "UiMovie::{}: movie {} has 32 entries in the list; the entry is dropped",
+                  what, guest::load_be<uint32_t>(base, movie + ui_movies::movie::kId));
+    }
+}
+
 }  // namespace ui_movie_list_checks

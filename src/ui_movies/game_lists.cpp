@@ -10,6 +10,7 @@
 #include "qel_pch.h"
 #include "records/ui_movies.h"
 #include "ui_movie_list_checks.h"
+#include "debug/flags.h"
 #include "ui_movies/flags.h"
 #include "ui_movies/guest_words.h"
 
@@ -21,6 +22,12 @@ namespace ae = animation_entry;
 namespace checks = ui_movie_list_checks;
 
 std::atomic<uint8_t> link_free_once{0};
+std::atomic<uint8_t> move_once{0};
+std::atomic<uint8_t> move_named_once{0};
+
+// Where the translated move keeps its copy of the entry: its 176-byte frame's
+// +80, below the caller's r1.
+constexpr uint32_t kMoveCopyBelowStack = 96;
 
 int32_t Half(const uint8_t* base, uint32_t address) {
     return static_cast<int16_t>(guest::load_be<uint16_t>(base, address));
@@ -55,17 +62,21 @@ void InitList(uint8_t* base, uint32_t list) {
 }
 
 // The first entry of the list, in list order, with `a` at +off_a (and `b` at
-// +off_b when `both`); 0 for none.
-uint32_t FindEntry(const uint8_t* base, uint32_t list, uint32_t off_a, uint32_t a, bool both, uint32_t off_b,
-                   uint32_t b) {
+// +off_b when `both`), and its position; entry 0 for none.
+struct Match {
+    uint32_t entry;
+    int32_t position;
+};
+Match FindEntry(const uint8_t* base, uint32_t list, uint32_t off_a, uint32_t a, bool both, uint32_t off_b,
+                uint32_t b) {
     int32_t link = Half(base, list + al::kUsedHead + al::kNext);
     for (int32_t n = 0; n < checks::ListCount(base, list); ++n) {
         const uint32_t at = Link(list, link);
         const uint32_t entry = Entry(list, Half(base, at + al::kSlot));
         link = Half(base, at + al::kNext);
-        if (Word(base, entry + off_a) == a && (!both || Word(base, entry + off_b) == b)) return entry;
+        if (Word(base, entry + off_a) == a && (!both || Word(base, entry + off_b) == b)) return {entry, n};
     }
-    return 0;
+    return {0, 0};
 }
 
 float Float(const uint8_t* base, uint32_t address) {
@@ -76,9 +87,31 @@ float Float(const uint8_t* base, uint32_t address) {
 }
 
 float TimeOf(const uint8_t* base, uint32_t movie, uint32_t off_a, uint32_t a, bool both, uint32_t off_b, uint32_t b) {
-    uint32_t entry = FindEntry(base, movie + movie::kLoopList, off_a, a, both, off_b, b);
-    if (entry == 0) entry = FindEntry(base, movie + movie::kPlayList, off_a, a, both, off_b, b);
+    uint32_t entry = FindEntry(base, movie + movie::kLoopList, off_a, a, both, off_b, b).entry;
+    if (entry == 0) entry = FindEntry(base, movie + movie::kPlayList, off_a, a, both, off_b, b).entry;
     return Float(base, entry != 0 ? entry + ae::kTime : kNoTime);
+}
+
+// The move's body with the match given.
+uint32_t Move(uint8_t* base, uint32_t stack, uint32_t movie, bool to_loop, uint32_t off_a, uint32_t a, bool both,
+              uint32_t off_b, uint32_t b) {
+    const uint32_t play = movie + movie::kPlayList, loop = movie + movie::kLoopList;
+    const uint32_t source = to_loop ? play : loop, destination = to_loop ? loop : play;
+    if (checks::ListCount(base, source) == 0) return movie;
+    const auto [entry, position] = FindEntry(base, source, off_a, a, both, off_b, b);
+    if (entry == 0) return stack - kMoveCopyBelowStack;
+    // qel-fix: a full destination keeps the entry where it is (as the
+    // translation does), reported.
+    if (Half(base, destination + al::kFreeHead + al::kNext) == al::kNone) {
+        checks::ReportFull(base, "MoveAnimation", movie);
+        return 0;
+    }
+    uint32_t words[ae::kWords];
+    for (uint32_t k = 0; k < ae::kWords; ++k) words[k] = Word(base, entry + 4 * k);
+    RemoveAt(base, source, static_cast<uint32_t>(position));
+    const uint32_t moved = InsertLink(base, destination, static_cast<uint32_t>(checks::ListCount(base, destination)));
+    for (uint32_t k = 0; k < ae::kWords; ++k) SetWord(base, moved + 4 * k, words[k]);
+    return moved;
 }
 
 }  // namespace
@@ -143,6 +176,26 @@ float NamedAnimationTime(const uint8_t* base, uint32_t movie, uint32_t named) {
     return TimeOf(base, movie, ae::kNamed, named, false, 0, 0);
 }
 
+uint32_t MoveAnimation(uint8_t* base, uint32_t stack, uint32_t movie, uint32_t item, uint32_t animation,
+                       bool to_loop) {
+    guest::LogOnce(move_once, "sub_8211DBE0 UiMovie::MoveAnimation");
+    return Move(base, stack, movie, to_loop, ae::kItem, item, true, ae::kAnimation, animation);
+}
+
+uint32_t MoveNamedAnimation(uint8_t* base, uint32_t stack, uint32_t movie, uint32_t named, bool to_loop) {
+    guest::LogOnce(move_named_once, "sub_8211DCE8 UiMovie::MoveNamedAnimation");
+    // qel-fix: an id at or past the registered count moves nothing.
+    if (!checks::NamedIdKnown(base, movie, named, "MoveNamedAnimation")) return movie;
+    return Move(base, stack, movie, to_loop, ae::kNamed, named, false, 0, 0);
+}
+
+uint32_t LoopLast(uint8_t* base, uint32_t stack, uint32_t movie) {
+    const uint32_t last = movie + movie::kLastStarted;
+    const uint32_t named = Word(base, last + ae::kNamed);
+    if (static_cast<int32_t>(named) != -1) return MoveNamedAnimation(base, stack, movie, named, true);
+    return MoveAnimation(base, stack, movie, Word(base, last + ae::kItem), Word(base, last + ae::kAnimation), true);
+}
+
 }  // namespace ui_movies
 
 namespace ui_movies_game_hooks {
@@ -166,6 +219,21 @@ void RemoveAt(PPCContext& ctx, uint8_t* base) {
     }
     guest::ClearFlushMode(ctx);
     ui_movies::RemoveAt(base, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4));
+}
+
+}  // namespace ui_movies_game_hooks
+
+namespace ui_movies_game_hooks {
+
+void Loop(PPCContext& ctx, uint8_t* base) {
+    if (!FLAGS_native_ui_movies_game_storage_().get() || FLAGS_log_pause_movie_storage_().get()) {
+        ctx.r6 = 1;  // as the title's body, before the move
+        __imp__sub_8211DBE0(ctx, base);
+        return;
+    }
+    guest::ClearFlushMode(ctx);
+    ctx.r3 = ui_movies::MoveAnimation(base, static_cast<uint32_t>(ctx.r1), static_cast<uint32_t>(ctx.r3),
+                                      static_cast<uint32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5), true);
 }
 
 }  // namespace ui_movies_game_hooks

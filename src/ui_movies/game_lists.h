@@ -40,6 +40,21 @@ float AnimationTime(const uint8_t* base, uint32_t movie, uint32_t item, uint32_t
 // registered count answers the default (with a line).
 float NamedAnimationTime(const uint8_t* base, uint32_t movie, uint32_t named);
 
+// The moves between the lists. The source is the play list when moving to
+// the loop list, else the loop list; its first entry with (item, animation)
+// (or the named id) is removed and appended to the other. r3 by the move
+// rule: the new entry's address; the source empty, the movie; no match,
+// `stack` - 96 (where the translation keeps its copy, `stack` the caller's
+// r1); a full destination (reported, nothing moved) 0. A named id at or past
+// the registered count changes nothing (the movie, with a line). Each logs
+// its label once.
+uint32_t MoveAnimation(uint8_t* base, uint32_t stack, uint32_t movie, uint32_t item, uint32_t animation,
+                       bool to_loop);
+uint32_t MoveNamedAnimation(uint8_t* base, uint32_t stack, uint32_t movie, uint32_t named, bool to_loop);
+// UiMovie::LoopLast: the last-started entry's animation moved to the loop
+// list, by its named id unless that is -1, else by (item, animation).
+uint32_t LoopLast(uint8_t* base, uint32_t stack, uint32_t movie);
+
 }  // namespace ui_movies
 
 namespace ui_movies_game_hooks {
@@ -52,5 +67,9 @@ namespace ui_movies_game_hooks {
 void Insert(PPCContext& ctx, uint8_t* base);
 // AnimationList::RemoveAt(r3 list, r4 position); r3 as it came.
 void RemoveAt(PPCContext& ctx, uint8_t* base);
+// UiMovie::Loop(r3 movie, r4 item, r5 animation) -> r3 by the move rule;
+// with native_ui_movies_game and log_pause_movie clear the native move, else
+// r6 := 1 and the translated move.
+void Loop(PPCContext& ctx, uint8_t* base);
 
 }  // namespace ui_movies_game_hooks

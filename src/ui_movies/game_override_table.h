@@ -71,3 +71,12 @@ const OverrideRow* FindOverrideRow(uint32_t address);
     H(8211B4D0, "AnimationList::Insert", Insert)                        \
     X(8211BA00, "UiMovie::AnimationTime", AdaptAnimationTime)           \
     X(8211BB18, "UiMovie::NamedAnimationTime", AdaptNamedAnimationTime)
+
+// The moves and loops, on the switch with log_pause_movie clear; Loop's
+// override (H) runs ui_movies_game_hooks::Loop, which reads both itself.
+#define UI_MOVIES_GAME_MOVE_ROWS(X, H)                                     \
+    X(8211DBE0, "UiMovie::MoveAnimation", AdaptMoveAnimation)              \
+    X(8211DCE8, "UiMovie::MoveNamedAnimation", AdaptMoveNamedAnimation)    \
+    H(8211DDD8, "UiMovie::Loop", Loop)                                     \
+    X(8211DDE0, "UiMovie::LoopNamed", AdaptLoopNamed)                      \
+    X(8211DDE8, "UiMovie::LoopLast", AdaptLoopLast)

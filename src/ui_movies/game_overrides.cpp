@@ -170,6 +170,27 @@ void AdaptNamedAnimationTime(PPCContext& ctx, uint8_t* base) {
     ctx.f1 = static_cast<double>(ui_movies::NamedAnimationTime(base, Low(ctx.r3), Low(ctx.r4)));
 }
 
+// The moves' condition: the switch with the pause-movie log off.
+bool MoveSwitch() { return NodeSwitch() && !FLAGS_log_pause_movie_storage_().get(); }
+
+// UiMovie::MoveAnimation(r3 movie, r4 item, r5 animation, r6 to loop) and
+// the others -> r3 by the move rule (r1 the caller's stack).
+void AdaptMoveAnimation(PPCContext& ctx, uint8_t* base) {
+    ctx.r3 = ui_movies::MoveAnimation(base, Low(ctx.r1), Low(ctx.r3), Low(ctx.r4), Low(ctx.r5), Low(ctx.r6) != 0);
+}
+// UiMovie::MoveNamedAnimation(r3 movie, r4 id, r5 to loop).
+void AdaptMoveNamedAnimation(PPCContext& ctx, uint8_t* base) {
+    ctx.r3 = ui_movies::MoveNamedAnimation(base, Low(ctx.r1), Low(ctx.r3), Low(ctx.r4), Low(ctx.r5) != 0);
+}
+// UiMovie::LoopNamed(r3 movie, r4 id).
+void AdaptLoopNamed(PPCContext& ctx, uint8_t* base) {
+    ctx.r3 = ui_movies::MoveNamedAnimation(base, Low(ctx.r1), Low(ctx.r3), Low(ctx.r4), true);
+}
+// UiMovie::LoopLast(r3 movie).
+void AdaptLoopLast(PPCContext& ctx, uint8_t* base) {
+    ctx.r3 = ui_movies::LoopLast(base, Low(ctx.r1), Low(ctx.r3));
+}
+
 }  // namespace
 }  // namespace ui_movies_game
 
@@ -192,6 +213,9 @@ UI_MOVIES_GAME_NODE_ROWS(UMG_DEFINE_NODE_OVERRIDE)
 #define UMG_DEFINE_HOOK(address, name, hook) \
     extern "C" void sub_##address(PPCContext& ctx, uint8_t* base) { ::ui_movies_game_hooks::hook(ctx, base); }
 UI_MOVIES_GAME_LIST_ROWS(UMG_DEFINE_OVERRIDE, UMG_DEFINE_HOOK)
+#define UMG_DEFINE_MOVE_OVERRIDE(address, name, adapter) UMG_DEFINE_NODE_OVERRIDE(address, name, adapter, MoveSwitch)
+UI_MOVIES_GAME_MOVE_ROWS(UMG_DEFINE_MOVE_OVERRIDE, UMG_DEFINE_HOOK)
+#undef UMG_DEFINE_MOVE_OVERRIDE
 #undef UMG_DEFINE_HOOK
 #undef UMG_DEFINE_OVERRIDE
 #undef UMG_DEFINE_NODE_OVERRIDE
@@ -202,7 +226,8 @@ namespace {
 #define UMG_ROW(address, name, adapter) OverrideRow{0x##address##u, "sub_" #address " " name, &sub_##address, &__imp__sub_##address},
 #define UMG_NODE_ROW(address, name, adapter, condition) UMG_ROW(address, name, adapter)
 constexpr OverrideRow kRows[] = {UI_MOVIES_GAME_ROWS(UMG_ROW) UI_MOVIES_GAME_NODE_ROWS(UMG_NODE_ROW)
-                                     UI_MOVIES_GAME_LIST_ROWS(UMG_ROW, UMG_ROW)};
+                                     UI_MOVIES_GAME_LIST_ROWS(UMG_ROW, UMG_ROW)
+                                         UI_MOVIES_GAME_MOVE_ROWS(UMG_ROW, UMG_ROW)};
 #undef UMG_NODE_ROW
 #undef UMG_ROW
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "debug/flags.h"
 #include "game_fixture.h"
 #include "guest/fp_mode.h"
 #include "qel_pch.h"
@@ -78,6 +79,33 @@ protected:
         return static_cast<uint32_t>(Step(&sub_8211B4D0, {list, kSource, p}, native).r3);
     }
     void Remove(uint32_t list, uint32_t p, bool native = true) { Step(&sub_8211B080, {list, p}, native); }
+public:
+    // What a child logs making an insert, LoopNamed, MoveAnimation, Loop and
+    // LoopLast twice with the switch set and log_pause_movie as given.
+    std::string MovesInAChild(bool logging) {
+        return test_support::LogOfAChild("QEL_UI_MOVIE_GAME_ONCE_LOG", "qel-ui-movie-game-moves", [&] {
+            test_support::ScopedSwitch on(Switch(), true);
+            test_support::ScopedSwitch log(FLAGS_log_pause_movie_storage_(), logging);
+            Init(kMovie);
+            SetWord(kMovie + mv::kNamedCount, 1);
+            auto call = [&](PPCFunc* function, std::initializer_list<uint32_t> args) {
+                PPCContext ctx = Args(args);
+                function(ctx, image_.base());
+            };
+            for (int round = 0; round < 2; ++round) {
+                auto e = Entry(1);
+                e[ae::kNamed / 4] = 0;
+                WriteEntry(image_, kSource, e);
+                call(&sub_8211B4D0, {kMovie + mv::kPlayList, kSource, 0});
+                call(&sub_8211DDE0, {kMovie, 0});
+                call(&sub_8211DBE0, {kMovie, e[1], e[0], 0});
+                call(&sub_8211DDD8, {kMovie, e[1], e[0]});
+                call(&sub_8211DDE8, {kMovie});
+            }
+        });
+    }
+
+protected:
     // The used chain's slots in order and the free chain's links; every one
     // of the 32 links in exactly one, no cycle.
     std::vector<int> CheckedOrder(uint32_t list) {
@@ -167,7 +195,7 @@ TEST_P(Lists, ThePinsHoldInBothFormsWithTheSwitchChangedBetweenCalls) {
     }
 }
 
-// A few hundred inserts, removals (some at the count) and time queries over
+// A few hundred inserts, removals (some at the count), moves and time queries over
 // both lists of one movie, both forms compared at every call, the form of
 // this image's call drawn at random; the links against the model after each.
 TEST_P(Lists, SeededSequencesOverBothListsMatchTheTranslation) {
@@ -202,7 +230,39 @@ TEST_P(Lists, SeededSequencesOverBothListsMatchTheTranslation) {
                     const int p = at_count || model.count == 0 ? model.count : static_cast<int>(rng() % model.count);
                     Remove(list, static_cast<uint32_t>(p), native);
                     if (p < model.count) model.Remove(p);
-                } else if (roll < 90) {
+                } else if (roll < 85) {
+                    // A move: the first entry of the source matching, to the
+                    // other list's end, by the move rule.
+                    const bool to_loop = rng() % 2 == 0;
+                    const bool named = rng() % 2 == 0;
+                    const uint32_t item = rng() % 2 ? 0xFFFFFFFFu : 5u, animation = rng() % 4, id = rng() % 5;
+                    ListModel& from = models[to_loop ? 0 : 1];
+                    ListModel& to = models[to_loop ? 1 : 0];
+                    const uint32_t to_list = lists[to_loop ? 1 : 0];
+                    uint32_t want = movie;
+                    if (named && id >= 3) {
+                        want = movie;  // unregistered: nothing moves
+                    } else if (from.count > 0) {
+                        want = static_cast<uint32_t>(test_support::kStackTop - 0x100) - 96;
+                        for (int p = 0; p < from.count; ++p) {
+                            const auto e = from.At(p);
+                            const bool match = named ? e[ae::kNamed / 4] == id
+                                                     : e[ae::kItem / 4] == item && e[ae::kAnimation / 4] == animation;
+                            if (!match) continue;
+                            if (to.next[ListModel::kFree] < 0) {
+                                want = 0;  // a full destination keeps it
+                            } else {
+                                from.Remove(p);
+                                want = to_list + al::kEntries + ae::kBytes * to.Insert(to.count, e);
+                            }
+                            break;
+                        }
+                    }
+                    const PPCContext ctx = named ? Step(&sub_8211DCE8, {movie, id, to_loop ? 1u : 0u}, native)
+                                                 : Step(&sub_8211DBE0, {movie, item, animation, to_loop ? 1u : 0u},
+                                                        native);
+                    ASSERT_EQ(static_cast<uint32_t>(ctx.r3), want) << step;
+                } else if (roll < 92) {
                     const uint32_t item = rng() % 2 ? 0xFFFFFFFFu : 5u;
                     Step(&sub_8211BA00, {movie, item, rng() % 4}, native, true);
                 } else {
@@ -263,7 +323,8 @@ TEST_P(Lists, TheTimeQueriesAnswerTheLoopListFirstAndTheDefaultForUnknownIds) {
 
 // The translated named calls given an id at or past the registered count
 // change nothing: PlayNamed and MoveNamedAnimation (and LoopNamed through
-// it) leave the movie in r3, IsNamedPlaying answers 0.
+// it) leave the movie in r3 (PlayNamed as a negative id does: r3 as it
+// came; the moves the movie's word), IsNamedPlaying answers 0.
 TEST_P(Lists, TheNamedCallsTakeAnUnregisteredIdAsMinusOne) {
     Init(kMovie);
     constexpr uint32_t kCount = 2;
@@ -297,10 +358,107 @@ TEST_P(Lists, TheNamedCallsTakeAnUnregisteredIdAsMinusOne) {
                 image_, ctx, [&](PPCContext& x, uint8_t* base) { c.function(x, base); },
                 [&](PPCContext& x, uint8_t*) {
                     if (c.answers_zero) x.r3 = 0;
+                    if (c.function != &sub_8211DAC8) x.r3 = static_cast<uint32_t>(x.r3);  // the movie's word
                 });
             for (const std::string& difference : outcome.differences) ADD_FAILURE() << difference;
         }
     }
+}
+
+// The move rule for r3 over the moves and loops: an entry moved gives the
+// new entry, a source without a match r1 - 96, an empty source the movie,
+// a full destination 0 (nothing moved); the first of two entries of one
+// animation moves; LoopLast by the last start, item or named.
+TEST_P(Lists, TheMovesAnswerByTheMoveRule) {
+    constexpr uint32_t kItem = 5;
+    const uint32_t play = kMovie + mv::kPlayList, loop = kMovie + mv::kLoopList;
+    const uint32_t stack = test_support::kStackTop - 0x100;
+    auto put = [&](uint32_t list, uint32_t animation, uint32_t item, uint32_t named, uint32_t tag) {
+        auto e = Entry(tag);
+        e[ae::kAnimation / 4] = animation, e[ae::kItem / 4] = item, e[ae::kNamed / 4] = named;
+        Insert(list, e, static_cast<uint32_t>(static_cast<int16_t>(image_.Read<uint16_t>(list + al::kCount))));
+    };
+    auto setup = [&] {
+        Init(kMovie);
+        SetWord(kMovie + mv::kNamedCount, 4);
+        put(play, 1, 0xFFFFFFFFu, 0xFFFFFFFFu, 1);  // slot 0
+        put(play, 1, 0xFFFFFFFFu, 0xFFFFFFFFu, 2);  // a second start of it, slot 1
+        put(play, 2, kItem, 0xFFFFFFFFu, 3);
+        put(play, 0xFFFFFFFFu, 0xFFFFFFFFu, 3, 4);
+    };
+    struct Case {
+        const char* name;
+        PPCFunc* function;
+        std::vector<uint32_t> args;  // after the movie
+        uint32_t want;               // r3; 1 for "the loop list's first entry"
+        uint32_t tag;                // the moved entry's tag (its scene word is tag 0x100 + 3), 0 for none
+    };
+    constexpr uint32_t kLoopEntry = 1;
+    const Case cases[] = {
+        {"Loop moves the first of two", &sub_8211DDD8, {0xFFFFFFFFu, 1}, kLoopEntry, 1},
+        {"MoveAnimation to the loop list", &sub_8211DBE0, {kItem, 2, 1}, kLoopEntry, 3},
+        {"LoopNamed", &sub_8211DDE0, {3}, kLoopEntry, 4},
+        {"MoveNamedAnimation to the loop list", &sub_8211DCE8, {3, 7}, kLoopEntry, 4},
+        {"no match on a non-empty source", &sub_8211DBE0, {kItem, 1, 1}, stack - 96, 0},
+        {"no named match", &sub_8211DDE0, {2}, stack - 96, 0},
+        {"an empty source", &sub_8211DBE0, {0xFFFFFFFFu, 1, 0}, kMovie, 0},
+        {"an empty source, named", &sub_8211DCE8, {3, 0}, kMovie, 0},
+        {"an id at the registered count", &sub_8211DDE0, {4}, kMovie, 0},
+        {"an id of 1,024", &sub_8211DCE8, {1024, 1}, kMovie, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setup();
+        std::vector<uint32_t> args{kMovie};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        PPCContext ctx;
+        switch (args.size()) {
+            case 2: ctx = Step(c.function, {args[0], args[1]}); break;
+            case 3: ctx = Step(c.function, {args[0], args[1], args[2]}); break;
+            default: ctx = Step(c.function, {args[0], args[1], args[2], args[3]}); break;
+        }
+        const uint32_t want = c.want == kLoopEntry ? loop + al::kEntries : c.want;
+        EXPECT_EQ(static_cast<uint32_t>(ctx.r3), want);
+        if (c.tag != 0) {
+            EXPECT_EQ(Word(loop + al::kEntries + ae::kScene), c.tag * 0x100u + 3);
+            EXPECT_EQ(static_cast<int16_t>(image_.Read<uint16_t>(play + al::kCount)), 3);
+        } else {
+            EXPECT_EQ(static_cast<int16_t>(image_.Read<uint16_t>(play + al::kCount)), 4);
+        }
+    }
+    // LoopLast by the last start: named 3, then item (5, 2).
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "LoopLast named" : "LoopLast item");
+        setup();
+        SetWord(kMovie + mv::kLastStarted + ae::kNamed, named ? 3 : 0xFFFFFFFFu);
+        SetWord(kMovie + mv::kLastStarted + ae::kItem, named ? 0x77u : kItem);
+        SetWord(kMovie + mv::kLastStarted + ae::kAnimation, named ? 0x77u : 2);
+        EXPECT_EQ(static_cast<uint32_t>(Step(&sub_8211DDE8, {kMovie}).r3), loop + al::kEntries);
+        EXPECT_EQ(Word(loop + al::kEntries + ae::kScene), (named ? 4u : 3u) * 0x100u + 3);
+    }
+    // A full loop list keeps the entry where it is.
+    setup();
+    for (uint32_t k = 0; k < 32; ++k) put(loop, 9, 9, 0xFFFFFFFFu, 0x10 + k);
+    EXPECT_EQ(static_cast<uint32_t>(Step(&sub_8211DDD8, {kMovie, 0xFFFFFFFFu, 1}).r3), 0u);
+    EXPECT_EQ(static_cast<int16_t>(image_.Read<uint16_t>(play + al::kCount)), 4);
+}
+
+// The labels logged by a child making starts, moves and loops with the
+// switch set and log_pause_movie as given.
+std::map<std::string, int> MoveLabels(Lists& test, bool logging) {
+    return test_support::NativeLabelCounts(test.MovesInAChild(logging));
+}
+
+// With log_pause_movie set the moves and loops run translated while the list
+// primitives stay native: only LinkFree's label is logged; with it clear
+// the moves' labels too, once each.
+TEST_P(Lists, WithThePauseMovieLogTheMovesRunTranslatedAndThePrimitivesNative) {
+    EXPECT_EQ(MoveLabels(*this, true), (std::map<std::string, int>{{"sub_8211B230 LinkFree", 1}}));
+}
+TEST_P(Lists, WithoutThePauseMovieLogTheMovesRunNativelyAndLogOnce) {
+    EXPECT_EQ(MoveLabels(*this, false), (std::map<std::string, int>{{"sub_8211B230 LinkFree", 1},
+                                                                    {"sub_8211DBE0 UiMovie::MoveAnimation", 1},
+                                                                    {"sub_8211DCE8 UiMovie::MoveNamedAnimation", 1}}));
 }
 
 // LinkFree logs its label once, whichever list and form; the other rows
