@@ -10,6 +10,8 @@
 #include "qel_pch.h"
 #include "records/ui_movies.h"
 #include "ui_movie_list_checks.h"
+#include "ui_movie_node_checks.h"
+#include "ui_movies/accessors.h"
 #include "debug/flags.h"
 #include "ui_movies/flags.h"
 #include "ui_movies/guest_words.h"
@@ -20,6 +22,7 @@ namespace {
 namespace al = animation_list;
 namespace ae = animation_entry;
 namespace checks = ui_movie_list_checks;
+namespace um_scene = scene;
 
 std::atomic<uint8_t> link_free_once{0};
 std::atomic<uint8_t> move_once{0};
@@ -114,6 +117,30 @@ uint32_t Move(uint8_t* base, uint32_t stack, uint32_t movie, bool to_loop, uint3
     return moved;
 }
 
+// The start's entry appended to the play list and kept as the last-started
+// record; its address, or the record for a full list (reported).
+uint32_t AppendStart(uint8_t* base, uint32_t movie, const char* what, uint32_t number, uint32_t item,
+                     uint32_t named, uint32_t scene, uint32_t record, const StartOptions& o) {
+    // The time goes through a double as the title's lfs/stfs pair takes it.
+    const volatile double time = Float(base, o.backwards != 0 ? record + animation::kLength : kStartValue);
+    const float single = static_cast<float>(time);
+    uint32_t time_word;
+    std::memcpy(&time_word, &single, sizeof time_word);
+    const uint32_t words[ae::kWords] = {number,    item,        named,      scene,   record,
+                                        time_word, o.with_next, o.backwards, o.leave, o.held};
+    const uint32_t play = movie + movie::kPlayList;
+    const uint32_t entry = InsertLink(base, play, static_cast<uint32_t>(checks::ListCount(base, play)));
+    if (entry == 0) {
+        checks::ReportFull(base, what, movie);
+        return record;
+    }
+    for (uint32_t k = 0; k < ae::kWords; ++k) {
+        SetWord(base, entry + 4 * k, words[k]);
+        SetWord(base, movie + movie::kLastStarted + 4 * k, words[k]);
+    }
+    return movie + movie::kLastStarted;
+}
+
 }  // namespace
 
 void InitAnimationLists(uint8_t* base, uint32_t movie) {
@@ -196,6 +223,39 @@ uint32_t LoopLast(uint8_t* base, uint32_t stack, uint32_t movie) {
     return MoveAnimation(base, stack, movie, Word(base, last + ae::kItem), Word(base, last + ae::kAnimation), true);
 }
 
+uint32_t Play(uint8_t* base, uint32_t movie, uint32_t item, uint32_t animation, const StartOptions& options) {
+    uint32_t scene = Word(base, movie + movie::kScenes);
+    // qel-fix: the item must be a sub-scene among the working scene's nodes
+    // (as in the translation).
+    if (static_cast<int32_t>(item) != -1) {
+        const bool found = ui_movie_node_checks::NodeInScene(base, scene, item) &&
+                           ui_movie_node_checks::IsScene(base, Child(base, scene, item));
+        if (!found) {
+            ui_movie_node_checks::ReportMissingNode(base, movie, static_cast<int32_t>(item),
+                                                    static_cast<int32_t>(animation));
+            return 0;
+        }
+        scene = Child(base, scene, item);
+    }
+    const uint32_t index = (Word(base, scene + um_scene::kFirstAnimation) + animation) << 3;
+    const uint32_t record = Word(base, scene + index + um_scene::kTable);
+    if (FindEntry(base, movie + movie::kLoopList, ae::kItem, item, true, ae::kAnimation, animation).entry != 0) {
+        return record;
+    }
+    return AppendStart(base, movie, "Play", animation, item, 0xFFFFFFFFu, scene, record, options);
+}
+
+std::optional<uint32_t> PlayNamed(uint8_t* base, uint32_t movie, uint32_t named, const StartOptions& options) {
+    if (static_cast<int32_t>(named) < 0) return std::nullopt;
+    // qel-fix: an id at or past the registered count starts nothing.
+    if (!checks::NamedIdKnown(base, movie, named, "PlayNamed")) return std::nullopt;
+    const Match looping = FindEntry(base, movie + movie::kLoopList, ae::kNamed, named, false, 0, 0);
+    if (looping.entry != 0) return static_cast<uint32_t>(looping.position);
+    const uint32_t at = movie + movie::kNamed + named * named::kBytes;
+    return AppendStart(base, movie, "PlayNamed", 0xFFFFFFFFu, 0xFFFFFFFFu, named, Word(base, at + named::kScene),
+                       Word(base, at + named::kAnimation), options);
+}
+
 }  // namespace ui_movies
 
 namespace ui_movies_game_hooks {
@@ -224,9 +284,36 @@ void RemoveAt(PPCContext& ctx, uint8_t* base) {
 }  // namespace ui_movies_game_hooks
 
 namespace ui_movies_game_hooks {
+namespace {
+
+bool MovesNative() { return FLAGS_native_ui_movies_game_storage_().get() && !FLAGS_log_pause_movie_storage_().get(); }
+uint32_t Low(uint64_t reg) { return static_cast<uint32_t>(reg); }
+
+}  // namespace
+
+void Play(PPCContext& ctx, uint8_t* base) {
+    if (!MovesNative()) {
+        __imp__sub_8211D978(ctx, base);
+        return;
+    }
+    guest::ClearFlushMode(ctx);
+    ctx.r3 = ui_movies::Play(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5),
+                             {Low(ctx.r6), Low(ctx.r7), Low(ctx.r8), Low(ctx.r9)});
+}
+
+void PlayNamed(PPCContext& ctx, uint8_t* base) {
+    if (!MovesNative()) {
+        __imp__sub_8211DAC8(ctx, base);
+        return;
+    }
+    guest::ClearFlushMode(ctx);
+    const auto answer = ui_movies::PlayNamed(base, Low(ctx.r3), Low(ctx.r4),
+                                             {Low(ctx.r5), Low(ctx.r6), Low(ctx.r7), Low(ctx.r8)});
+    if (answer) ctx.r3 = *answer;
+}
 
 void Loop(PPCContext& ctx, uint8_t* base) {
-    if (!FLAGS_native_ui_movies_game_storage_().get() || FLAGS_log_pause_movie_storage_().get()) {
+    if (!MovesNative()) {
         ctx.r6 = 1;  // as the title's body, before the move
         __imp__sub_8211DBE0(ctx, base);
         return;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "kivo/ppc_context.h"
 
@@ -55,6 +56,22 @@ uint32_t MoveNamedAnimation(uint8_t* base, uint32_t stack, uint32_t movie, uint3
 // list, by its named id unless that is -1, else by (item, animation).
 uint32_t LoopLast(uint8_t* base, uint32_t stack, uint32_t movie);
 
+// The option words of a start: with-next, backwards, leave-when-done, time
+// held.
+struct StartOptions {
+    uint32_t with_next, backwards, leave, held;
+};
+// UiMovie::Play: item (or -1) animation's entry appended to the play list and
+// copied to the last-started record, whose address answers. Refused: an item
+// that is not a sub-scene of the working scene (0, with the node line); the
+// loop list holding (item, animation) (the animation record); a full play
+// list (the record, reported).
+uint32_t Play(uint8_t* base, uint32_t movie, uint32_t item, uint32_t animation, const StartOptions& options);
+// UiMovie::PlayNamed: nullopt (r3 as it came) for a negative id or one at or
+// past the registered count (with a line); the loop list's position of an
+// entry with the id; else as Play with the named entry's scene and record.
+std::optional<uint32_t> PlayNamed(uint8_t* base, uint32_t movie, uint32_t named, const StartOptions& options);
+
 }  // namespace ui_movies
 
 namespace ui_movies_game_hooks {
@@ -71,5 +88,10 @@ void RemoveAt(PPCContext& ctx, uint8_t* base);
 // with native_ui_movies_game and log_pause_movie clear the native move, else
 // r6 := 1 and the translated move.
 void Loop(PPCContext& ctx, uint8_t* base);
+// UiMovie::Play(r3 movie, r4 item, r5 animation, r6 to r9 the options) and
+// UiMovie::PlayNamed(r3 movie, r4 id, r5 to r8 the options) -> r3; on the
+// same condition as Loop, else the translation.
+void Play(PPCContext& ctx, uint8_t* base);
+void PlayNamed(PPCContext& ctx, uint8_t* base);
 
 }  // namespace ui_movies_game_hooks

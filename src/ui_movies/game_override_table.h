@@ -72,9 +72,12 @@ const OverrideRow* FindOverrideRow(uint32_t address);
     X(8211BA00, "UiMovie::AnimationTime", AdaptAnimationTime)           \
     X(8211BB18, "UiMovie::NamedAnimationTime", AdaptNamedAnimationTime)
 
-// The moves and loops, on the switch with log_pause_movie clear; Loop's
-// override (H) runs ui_movies_game_hooks::Loop, which reads both itself.
+// The starts, moves and loops, on the switch with log_pause_movie clear; the
+// overrides of Play, PlayNamed and Loop (H) run their hooks, which read both
+// themselves (the pause-movie log overrides none of them).
 #define UI_MOVIES_GAME_MOVE_ROWS(X, H)                                     \
+    H(8211D978, "UiMovie::Play", Play)                                     \
+    H(8211DAC8, "UiMovie::PlayNamed", PlayNamed)                           \
     X(8211DBE0, "UiMovie::MoveAnimation", AdaptMoveAnimation)              \
     X(8211DCE8, "UiMovie::MoveNamedAnimation", AdaptMoveNamedAnimation)    \
     H(8211DDD8, "UiMovie::Loop", Loop)                                     \

@@ -23,6 +23,7 @@
 #include "support/once_log_child.h"
 #include "support/scoped_switch.h"
 #include "ui_movie_animations/list_model.h"
+#include "ui_movie_animations/movie_scenes.h"
 
 namespace ui_movie_game_test {
 namespace {
@@ -106,6 +107,8 @@ public:
     }
 
 protected:
+    // Where the translated move keeps its entry copy: the caller's r1 - 96.
+    static uint32_t stack_less_96() { return static_cast<uint32_t>(test_support::kStackTop - 0x100) - 96; }
     // The used chain's slots in order and the free chain's links; every one
     // of the 32 links in exactly one, no cycle.
     std::vector<int> CheckedOrder(uint32_t list) {
@@ -441,6 +444,78 @@ TEST_P(Lists, TheMovesAnswerByTheMoveRule) {
     for (uint32_t k = 0; k < 32; ++k) put(loop, 9, 9, 0xFFFFFFFFu, 0x10 + k);
     EXPECT_EQ(static_cast<uint32_t>(Step(&sub_8211DDD8, {kMovie, 0xFFFFFFFFu, 1}).r3), 0u);
     EXPECT_EQ(static_cast<int16_t>(image_.Read<uint16_t>(play + al::kCount)), 4);
+}
+
+// The starts on the shared small movie (its top scene's animations 0 and 1,
+// the sub-scene at node 5 with its animation 0; named animations 0 to 2),
+// in the scratch area and on a record ending at 2^32: a sequence of starts,
+// loops and moves, both forms compared at every call, the form of this
+// image's call alternating, with the pins checked along the way.
+TEST_P(Lists, TheStartsLeaveTheTranslationsEntriesAndLastStartedRecord) {
+    constexpr uint32_t kCopiesAt[3] = {test_support::kScratch + 0x10000, test_support::kScratch + 0x20000,
+                                       test_support::kScratch + 0x30000};
+    constexpr uint32_t kNone = 0xFFFFFFFFu;
+    for (const uint32_t movie : {kMovie, kTopMovie}) {
+        SCOPED_TRACE(movie == kTopMovie ? "ending at 2^32" : "scratch");
+        const auto m = ui_movie_animations_test::PlaceMovie(image_, mf::SmallMovie(), movie, kCopiesAt,
+                                                            test_support::kScratch + 0x40000, 4);
+        Init(movie);
+        for (uint32_t k = 0; k < 3; ++k) SetWord(movie + mv::kScenes + 4 * k, m.Scene(k));
+        const uint32_t top = m.Scene(0), sub = m.Scene(0, 1);
+        auto record = [&](uint32_t scene, uint32_t a) {
+            return Word(scene + um::scene::kTable + 8 * (Word(scene + um::scene::kFirstAnimation) + a));
+        };
+        const std::pair<uint32_t, uint32_t> named[3] = {{sub, 0}, {top, 0}, {top, 1}};
+        for (uint32_t n = 0; n < 3; ++n) {
+            SetWord(movie + mv::kNamed + um::named::kBytes * n + um::named::kScene, named[n].first);
+            SetWord(movie + mv::kNamed + um::named::kBytes * n + um::named::kAnimation,
+                    record(named[n].first, named[n].second));
+        }
+        SetWord(movie + mv::kNamedCount, 3);
+        const uint32_t last = movie + mv::kLastStarted, play = movie + mv::kPlayList, loop = movie + mv::kLoopList;
+        bool native = false;
+        auto r3 = [&](PPCFunc* function, std::initializer_list<uint32_t> args) {
+            native = !native;
+            return static_cast<uint32_t>(Step(function, args, native).r3);
+        };
+        auto count = [&](uint32_t list) { return static_cast<int16_t>(image_.Read<uint16_t>(list + al::kCount)); };
+        EXPECT_EQ(r3(&sub_8211D978, {movie, kNone, 0, 1, 0, 1, 7}), last);
+        EXPECT_EQ(Word(last + ae::kRecord), record(top, 0));
+        EXPECT_EQ(r3(&sub_8211D978, {movie, kNone, 1, 0, 1, 0, 0}), last);  // backwards: its length
+        EXPECT_EQ(Word(last + ae::kTime), Word(record(top, 1) + um::animation::kLength));
+        EXPECT_EQ(r3(&sub_8211D978, {movie, 5, 0, 0, 0, 0, 0}), last);
+        EXPECT_EQ(Word(last + ae::kScene), sub);
+        EXPECT_EQ(r3(&sub_8211D978, {movie, 0, 0, 0, 0, 0, 0}), 0u) << "node 0 is not a sub-scene";
+        EXPECT_EQ(r3(&sub_8211D978, {movie, 6, 0, 0, 0, 0, 0}), 0u) << "an item at the node count";
+        for (uint32_t n = 0; n < 3; ++n) EXPECT_EQ(r3(&sub_8211DAC8, {movie, n, 0, n, 0, 1}), last);
+        EXPECT_EQ(Word(last + ae::kNamed), 2u);
+        EXPECT_EQ(r3(&sub_8211DAC8, {movie, kNone, 0, 0, 0, 0}), movie) << "id -1";
+        EXPECT_EQ(r3(&sub_8211DAC8, {movie, 3, 0, 0, 0, 0}), movie) << "an id at the registered count";
+        EXPECT_EQ(r3(&sub_8211DDE8, {movie}), loop + al::kEntries) << "LoopLast of a named start";
+        // Play of an animation already looping: the record; nothing changes.
+        EXPECT_EQ(r3(&sub_8211DDD8, {movie, kNone, 0}), loop + al::kEntries + ae::kBytes);
+        const std::vector<uint8_t> before = mf::Take(image_, movie, mv::kBytes);
+        EXPECT_EQ(r3(&sub_8211D978, {movie, kNone, 0, 0, 0, 0, 0}), record(top, 0));
+        EXPECT_EQ(mf::Take(image_, movie, mv::kBytes), before);
+        // Named ids looping at loop-list positions 2 and 3 answer them.
+        EXPECT_EQ(r3(&sub_8211DDE0, {movie, 0}), loop + al::kEntries + 2 * ae::kBytes);
+        EXPECT_EQ(r3(&sub_8211DDE0, {movie, 1}), loop + al::kEntries + 3 * ae::kBytes);
+        EXPECT_EQ(r3(&sub_8211DAC8, {movie, 1, 0, 0, 0, 0}), 3u);
+        // A second start on the play list; the move takes the first.
+        EXPECT_EQ(r3(&sub_8211D978, {movie, 5, 0, 0, 0, 0, 9}), last);
+        EXPECT_EQ(r3(&sub_8211DBE0, {movie, 5, 0, 1}), loop + al::kEntries + 4 * ae::kBytes);
+        EXPECT_EQ(Word(loop + al::kEntries + 4 * ae::kBytes + ae::kTimeHeld), 0u) << "the first of the two";
+        EXPECT_EQ(r3(&sub_8211DDE8, {movie}), loop + al::kEntries + 5 * ae::kBytes) << "LoopLast of an item start";
+        EXPECT_EQ(Word(loop + al::kEntries + 5 * ae::kBytes + ae::kTimeHeld), 9u);
+        EXPECT_EQ(r3(&sub_8211DDE8, {movie}), stack_less_96()) << "none left on the play list";
+        // The 33rd start is refused (the record) and the word in front of
+        // the play list (the registered count) stays.
+        while (count(play) < 32) r3(&sub_8211D978, {movie, kNone, 1, 0, 0, 0, 0});
+        EXPECT_EQ(r3(&sub_8211D978, {movie, kNone, 1, 0, 0, 0, 0}), record(top, 1));
+        EXPECT_EQ(Word(movie + mv::kNamedCount), 3u);
+        CheckedOrder(play);
+        CheckedOrder(loop);
+    }
 }
 
 // The labels logged by a child making starts, moves and loops with the
