@@ -1,7 +1,8 @@
 // The UI movies' animation starts and stops on a long play list: a named
 // start appended behind 30 entries and its stop (the loop list searched,
 // the play list scanned to the end, the entry applied and removed), the
-// translated PlayNamed and StopNamed against the host model of the links.
+// PlayNamed and StopNamed translated, with the game side's natives, and the
+// host model of the links; LoopLast and its move back in both forms.
 // The application itself answers at once there (the suite's stand-in).
 // Then one animation of 20 tracks (five nodes, four tracks each: linear,
 // cubic, eased and step keys on f32 and i32 fields, set and added) applied
@@ -47,6 +48,7 @@ struct LongList {
             image.Write<uint32_t>(kMovie + mv::kNamed + nm::kBytes * n + nm::kScene, kScene);
             image.Write<uint32_t>(kMovie + mv::kNamed + nm::kBytes * n + nm::kAnimation, kRecord);
         }
+        image.Write<uint32_t>(kMovie + mv::kNamedCount, 3);  // named animations 0 to 2 registered
         fakes.BindBody(um::fn::kApplyAnimation, [](PPCContext& c, uint8_t*) { c.r3 = 0; });
         ctx.r3 = kMovie;
         sub_8211A9E8(ctx, image.base());
@@ -58,7 +60,10 @@ struct LongList {
     }
 };
 
-void BM_PlayNamedAndStopTranslated(benchmark::State& state) {
+// The start and stop with the game side's natives off (translated) or on
+// (the start and the list primitives the stop calls native).
+void PlayNamedAndStop(benchmark::State& state, bool native) {
+    test_support::ScopedSwitch game(FLAGS_native_ui_movies_game_storage_(), native);
     LongList l;
     for (auto _ : state) {
         l.PlayNamed(2);
@@ -67,7 +72,28 @@ void BM_PlayNamedAndStopTranslated(benchmark::State& state) {
         benchmark::DoNotOptimize(l.ctx.r3);
     }
 }
+void BM_PlayNamedAndStopTranslated(benchmark::State& state) { PlayNamedAndStop(state, false); }
 BENCHMARK(BM_PlayNamedAndStopTranslated);
+void BM_PlayNamedAndStopNative(benchmark::State& state) { PlayNamedAndStop(state, true); }
+BENCHMARK(BM_PlayNamedAndStopNative);
+
+// LoopLast of the last start (named 1, behind 29 entries) and its move back
+// (UnloopNamed, translated, reaching the list primitives), either form.
+void LoopLastAndBack(benchmark::State& state, bool native) {
+    test_support::ScopedSwitch game(FLAGS_native_ui_movies_game_storage_(), native);
+    LongList l;
+    for (auto _ : state) {
+        l.ctx.r3 = kMovie;
+        sub_8211DDE8(l.ctx, l.image.base());
+        benchmark::DoNotOptimize(l.ctx.r3);
+        l.ctx.r3 = kMovie, l.ctx.r4 = 1;
+        sub_8211DE30(l.ctx, l.image.base());
+    }
+}
+void BM_LoopLastTranslated(benchmark::State& state) { LoopLastAndBack(state, false); }
+BENCHMARK(BM_LoopLastTranslated);
+void BM_LoopLastNative(benchmark::State& state) { LoopLastAndBack(state, true); }
+BENCHMARK(BM_LoopLastNative);
 
 void BM_PlayNamedAndStopHostModel(benchmark::State& state) {
     ui_movie_animations_test::ListModel play;

@@ -17,6 +17,7 @@
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/ui_movies.h"
+#include "ui_movie_list_checks.h"
 #include "ui_movie_playback_steps.h"
 
 namespace um = ui_movies;
@@ -131,6 +132,9 @@ PPC_FUNC_IMPL(__imp__sub_8211B4D0) {
 // the position leaves the used chain and becomes the first free link; the
 // count - 1. The entry's bytes stay. A leaf.
 PPC_FUNC_IMPL(__imp__sub_8211B080) {
+    // qel-fix: a position at or past the count would walk the used chain
+    // through its end into the link in front of the list; nothing is removed.
+    if (!ui_movie_list_checks::RemovalInList(base, U32(ctx.r3), U32(ctx.r4))) return;
     ctx.r8 = SignHalf(ctx.r4);                                                // extsh r8,r4
     WalkFromUsedHead(ctx, base);
     ctx.r11 = SignHalf(PPC_LOAD_U16(U32(ctx.r9) + al::kNext));                // lha r11,0(r9)

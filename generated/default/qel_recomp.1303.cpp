@@ -24,6 +24,7 @@
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/ui_movies.h"
+#include "ui_movie_list_checks.h"
 #include "ui_movie_node_checks.h"
 #include "ui_movie_node_steps.h"
 
@@ -66,15 +67,7 @@ bool FindEntry(PPCContext& ctx, uint8_t* base, uint32_t off_a, uint32_t a, bool 
     return false;
 }
 
-void ReportFull(const uint8_t* base, const char* what, uint32_t movie) {
-    static std::atomic<uint32_t> reports{0};
-    if (base::AdmitReport(reports, [] {
-            base::Log(base::LogLevel::kError, "UiMovie: further appends to full animation lists are not logged");
-        })) {
-        base::Log(base::LogLevel::kError, "UiMovie::{}: movie {} has 32 entries in the list; the entry is dropped",
-                  what, PPC_LOAD_U32(movie + mv::kId));
-    }
-}
+using ui_movie_list_checks::ReportFull;
 
 // The start's entry built in the frame at r1 + 80 from r29 (animation or
 // -1), r28 (item or -1), r27 (named or -1), r26 (scene), r25 (record) and
@@ -118,16 +111,21 @@ void AppendStart(PPCContext& ctx, uint8_t* base, const char* what, uint32_t site
 // The move's body for the movie at r31 with the match given: the first
 // matching entry of the source list (the play list when r30 is non-zero)
 // copied to the frame, removed from the source and appended to the other
-// list; the new entry's address in r3, or 0 when nothing matched (or the
-// destination was full, reported).
+// list; the new entry's address in r3. An empty source leaves the movie in
+// r3, a source without a match the frame's entry (r1 + 80); a full
+// destination (reported) 0.
 void MoveEntry(PPCContext& ctx, uint8_t* base, uint32_t off_a, uint32_t a, bool both, uint32_t off_b, uint32_t b,
                uint32_t site_get, uint32_t site_remove, uint32_t site_insert) {
     ctx.r29 = U32(ctx.r31 + mv::kPlayList);                                   // addi r29,r31,play
     ctx.r28 = U32(ctx.r31 + mv::kLoopList);                                   // addi r28,r31,loop
     if (U32(ctx.r30) == 0) std::swap(ctx.r29, ctx.r28);                       // the source in r29
     ctx.r3 = U32(ctx.r29);                                                    // mr r3,r29
+    if (SignHalf(PPC_LOAD_U16(U32(ctx.r3) + al::kCount)) == 0) {              // lha; cmpwi; beq
+        ctx.r3 = U32(ctx.r31);                                                // an empty source: the movie
+        return;
+    }
     if (!FindEntry(ctx, base, off_a, a, both, off_b, b)) {
-        ctx.r3 = 0;
+        ctx.r3 = U32(ctx.r1) + frames::kStartEntry;                           // addi r3,r1,80: the frame's entry
         return;
     }
     ctx.r27 = U32(ctx.r9);                                                    // mr r27,r9
@@ -250,6 +248,9 @@ PPC_FUNC_IMPL(__imp__sub_8211D978) {
 // animation appended and kept as the last-started record (its address).
 PPC_FUNC_IMPL(__imp__sub_8211DAC8) {
     if (S32(ctx.r4) < 0) return;                                              // cmpwi cr6,r4,0; blt cr6
+    // qel-fix: an id at or past the registered count would read an entry
+    // never registered (or the words after the table); it is taken as -1.
+    if (!ui_movie_list_checks::NamedIdKnown(base, U32(ctx.r3), U32(ctx.r4), "PlayNamed")) return;
     guest_frames::Open(ctx, base, frames::kStart, frames::kStartSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
     ctx.r27 = U32(ctx.r4);                                                    // mr r27,r4
@@ -275,7 +276,7 @@ PPC_FUNC_IMPL(__imp__sub_8211DAC8) {
 // sub_8211DBE0 UiMovie::MoveAnimation(r3 movie, r4 item, r5 animation, r6
 // to loop): the first entry with (item, animation) of the play list (to
 // loop non-zero) or the loop list moved to the end of the other; the new
-// entry's address in r3 (0 when none moved).
+// entry's address in r3 (else as MoveEntry says).
 PPC_FUNC_IMPL(__imp__sub_8211DBE0) {
     guest_frames::Open(ctx, base, frames::kMove, frames::kMoveSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
@@ -289,6 +290,13 @@ PPC_FUNC_IMPL(__imp__sub_8211DBE0) {
 // sub_8211DCE8 UiMovie::MoveNamedAnimation(r3 movie, r4 named, r5 to loop):
 // as MoveAnimation, matching +8.
 PPC_FUNC_IMPL(__imp__sub_8211DCE8) {
+    // qel-fix: an id at or past the registered count would read an entry
+    // never registered (or the words after the table); nothing is moved
+    // and the movie stays in r3.
+    if (!ui_movie_list_checks::NamedIdKnown(base, U32(ctx.r3), U32(ctx.r4), "MoveNamedAnimation")) {
+        ctx.r3 = U32(ctx.r3);
+        return;
+    }
     guest_frames::Open(ctx, base, frames::kMove, frames::kMoveSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
     ctx.r30 = U32(ctx.r5);                                                    // mr r30,r5
@@ -414,6 +422,13 @@ PPC_FUNC_IMPL(__imp__sub_8211BA00) {
 // sub_8211BB18 UiMovie::NamedAnimationTime(r3 movie, r4 named).
 PPC_FUNC_IMPL(__imp__sub_8211BB18) {
     const uint32_t named = U32(ctx.r4);
+    // qel-fix: an id at or past the registered count would read an entry
+    // never registered (or the words after the table); the default word
+    // answers.
+    if (!ui_movie_list_checks::NamedIdKnown(base, U32(ctx.r3), named, "NamedAnimationTime")) {
+        ctx.f1 = static_cast<double>(PPC_LOAD_F32(um::kNoTime));                        // lis; lfs f1,7136(r11)
+        return;
+    }
     TimeOf(ctx, base, ae::kNamed, named, false, 0, 0);
 }
 
@@ -421,6 +436,13 @@ PPC_FUNC_IMPL(__imp__sub_8211BB18) {
 // list or the play list holds an entry with that number, else 0. A leaf.
 PPC_FUNC_IMPL(__imp__sub_8211BC18) {
     const uint32_t movie = U32(ctx.r3), named = U32(ctx.r4);
+    // qel-fix: an id at or past the registered count would read an entry
+    // never registered (or the words after the table); nothing with it
+    // plays: 0.
+    if (!ui_movie_list_checks::NamedIdKnown(base, movie, named, "IsNamedPlaying")) {
+        ctx.r3 = 0;
+        return;
+    }
     ctx.r3 = U32(movie + mv::kLoopList);
     bool found = FindEntry(ctx, base, ae::kNamed, named, false, 0, 0);
     if (!found) {

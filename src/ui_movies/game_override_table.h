@@ -72,3 +72,26 @@ const OverrideRow* FindOverrideRow(uint32_t address);
     X(8211B7B8, "UiMovie::TextLineOffset", AdaptTextLineOffset)           \
     X(8211B940, "UiMovie::AdvanceTextScroll", AdaptAdvanceTextScroll)     \
     X(8211B9B8, "UiMovie::TextScrolls", AdaptTextScrolls)
+// The animation lists and the time queries, on the switch alone. The list
+// primitives' overrides (H) run ui_movies_game_hooks::Insert and RemoveAt,
+// which read the switch themselves (the pause-movie log takes none of their
+// calls); the others (X) are overrides as above:
+//   X(address, "Title::Name", Adapter) / H(address, "Title::Name", Hook)
+#define UI_MOVIES_GAME_LIST_ROWS(X, H)                                  \
+    X(8211A9E8, "UiMovie::InitAnimationLists", AdaptInitAnimationLists) \
+    H(8211B080, "AnimationList::RemoveAt", RemoveAt)                    \
+    H(8211B4D0, "AnimationList::Insert", Insert)                        \
+    X(8211BA00, "UiMovie::AnimationTime", AdaptAnimationTime)           \
+    X(8211BB18, "UiMovie::NamedAnimationTime", AdaptNamedAnimationTime)
+
+// The starts, moves and loops, on the switch with log_pause_movie clear; the
+// overrides of Play, PlayNamed and Loop (H) run their hooks, which read both
+// themselves (the pause-movie log overrides none of them).
+#define UI_MOVIES_GAME_MOVE_ROWS(X, H)                                     \
+    H(8211D978, "UiMovie::Play", Play)                                     \
+    H(8211DAC8, "UiMovie::PlayNamed", PlayNamed)                           \
+    X(8211DBE0, "UiMovie::MoveAnimation", AdaptMoveAnimation)              \
+    X(8211DCE8, "UiMovie::MoveNamedAnimation", AdaptMoveNamedAnimation)    \
+    H(8211DDD8, "UiMovie::Loop", Loop)                                     \
+    X(8211DDE0, "UiMovie::LoopNamed", AdaptLoopNamed)                      \
+    X(8211DDE8, "UiMovie::LoopLast", AdaptLoopLast)

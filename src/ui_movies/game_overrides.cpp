@@ -8,6 +8,7 @@
 #include "records/ui_movies.h"
 #include "ui_movies/flags.h"
 #include "ui_movies/game_layers.h"
+#include "ui_movies/game_lists.h"
 #include "ui_movies/game_nodes.h"
 #include "ui_movies/game_override_table.h"
 #include "ui_movies/game_table.h"
@@ -158,6 +159,39 @@ void AdaptResetNode(PPCContext& ctx, uint8_t* base) {
     ui_movies::ResetNode(ctx, base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5));
 }
 
+// UiMovie::InitAnimationLists(r3 movie); r3 as it came.
+void AdaptInitAnimationLists(PPCContext& ctx, uint8_t* base) { ui_movies::InitAnimationLists(base, Low(ctx.r3)); }
+
+// UiMovie::AnimationTime(r3 movie, r4 item, r5 animation) -> f1.
+void AdaptAnimationTime(PPCContext& ctx, uint8_t* base) {
+    ctx.f1 = static_cast<double>(ui_movies::AnimationTime(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5)));
+}
+// UiMovie::NamedAnimationTime(r3 movie, r4 id) -> f1.
+void AdaptNamedAnimationTime(PPCContext& ctx, uint8_t* base) {
+    ctx.f1 = static_cast<double>(ui_movies::NamedAnimationTime(base, Low(ctx.r3), Low(ctx.r4)));
+}
+
+// The moves' condition: the switch with the pause-movie log off.
+bool MoveSwitch() { return NodeSwitch() && !FLAGS_log_pause_movie_storage_().get(); }
+
+// UiMovie::MoveAnimation(r3 movie, r4 item, r5 animation, r6 to loop) and
+// the others -> r3 by the move rule (r1 the caller's stack).
+void AdaptMoveAnimation(PPCContext& ctx, uint8_t* base) {
+    ctx.r3 = ui_movies::MoveAnimation(base, Low(ctx.r1), Low(ctx.r3), Low(ctx.r4), Low(ctx.r5), Low(ctx.r6) != 0);
+}
+// UiMovie::MoveNamedAnimation(r3 movie, r4 id, r5 to loop).
+void AdaptMoveNamedAnimation(PPCContext& ctx, uint8_t* base) {
+    ctx.r3 = ui_movies::MoveNamedAnimation(base, Low(ctx.r1), Low(ctx.r3), Low(ctx.r4), Low(ctx.r5) != 0);
+}
+// UiMovie::LoopNamed(r3 movie, r4 id).
+void AdaptLoopNamed(PPCContext& ctx, uint8_t* base) {
+    ctx.r3 = ui_movies::MoveNamedAnimation(base, Low(ctx.r1), Low(ctx.r3), Low(ctx.r4), true);
+}
+// UiMovie::LoopLast(r3 movie).
+void AdaptLoopLast(PPCContext& ctx, uint8_t* base) {
+    ctx.r3 = ui_movies::LoopLast(base, Low(ctx.r1), Low(ctx.r3));
+}
+
 }  // namespace
 }  // namespace ui_movies_game
 
@@ -177,6 +211,14 @@ void AdaptResetNode(PPCContext& ctx, uint8_t* base) {
 UI_MOVIES_GAME_ROWS(UMG_DEFINE_OVERRIDE)
 UI_MOVIES_GAME_NODE_ROWS(UMG_DEFINE_NODE_OVERRIDE)
 UI_MOVIES_GAME_TEXT_ROWS(UMG_DEFINE_OVERRIDE)
+// The list rows; a hook row's hook tests the switch itself.
+#define UMG_DEFINE_HOOK(address, name, hook) \
+    extern "C" void sub_##address(PPCContext& ctx, uint8_t* base) { ::ui_movies_game_hooks::hook(ctx, base); }
+UI_MOVIES_GAME_LIST_ROWS(UMG_DEFINE_OVERRIDE, UMG_DEFINE_HOOK)
+#define UMG_DEFINE_MOVE_OVERRIDE(address, name, adapter) UMG_DEFINE_NODE_OVERRIDE(address, name, adapter, MoveSwitch)
+UI_MOVIES_GAME_MOVE_ROWS(UMG_DEFINE_MOVE_OVERRIDE, UMG_DEFINE_HOOK)
+#undef UMG_DEFINE_MOVE_OVERRIDE
+#undef UMG_DEFINE_HOOK
 #undef UMG_DEFINE_OVERRIDE
 #undef UMG_DEFINE_NODE_OVERRIDE
 
@@ -186,7 +228,9 @@ namespace {
 #define UMG_ROW(address, name, adapter) OverrideRow{0x##address##u, "sub_" #address " " name, &sub_##address, &__imp__sub_##address},
 #define UMG_NODE_ROW(address, name, adapter, condition) UMG_ROW(address, name, adapter)
 constexpr OverrideRow kRows[] = {UI_MOVIES_GAME_ROWS(UMG_ROW) UI_MOVIES_GAME_NODE_ROWS(UMG_NODE_ROW)
-                                 UI_MOVIES_GAME_TEXT_ROWS(UMG_ROW)};
+                                 UI_MOVIES_GAME_TEXT_ROWS(UMG_ROW)
+                                 UI_MOVIES_GAME_LIST_ROWS(UMG_ROW, UMG_ROW)
+                                 UI_MOVIES_GAME_MOVE_ROWS(UMG_ROW, UMG_ROW)};
 #undef UMG_NODE_ROW
 #undef UMG_ROW
 

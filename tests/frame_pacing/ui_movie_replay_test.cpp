@@ -17,6 +17,8 @@
 #include "pacing_world.h"
 #include "records/exit_list.h"
 #include "records/ui_movies.h"
+#include "support/scoped_switch.h"
+#include "ui_movies/flags.h"
 #include "support/log_file_capture.h"
 #include "support/text_count.h"
 #include "support/title_constants.h"
@@ -86,6 +88,7 @@ protected:
                 sub_825A0548(inner, base);
             }
             if (put_back_) put_back_();
+            if (starts_) starts_(frame);
             if (nested_ != 0 && movie != nested_) {
                 PPCContext inner = Context();
                 inner.r3 = nested_;
@@ -123,6 +126,7 @@ protected:
 
     std::vector<uint32_t> seen_;
     std::vector<uint32_t> tracks_;
+    std::function<void(uint32_t frame)> starts_;  // run by a logic-pass update
     std::function<void()> put_back_;
     uint32_t node_ = kNode;
     uint32_t target_ = kNode + kField;
@@ -571,6 +575,61 @@ TEST_F(PauseMovieReportsTest, WhileRunningTracksAreAppliedAsByTheTitleAndNotRepo
     EXPECT_EQ(applied_, 2);
     EXPECT_FALSE(Logged("pause movie track")) << log_.Text();
     EXPECT_FALSE(Logged("pause movie update:")) << log_.Text();
+}
+
+// A movie whose updates start, loop, move and stop animations on logic
+// passes and are replayed on render-only ones: the block's words after each
+// pass are the same with the game side's natives on and off.
+TEST_F(UiMovieReplayTest, StartsAndLoopsReplayTheSameWordsWithTheGameNativesOnAndOff) {
+    namespace mv = ui_movies::movie;
+    namespace nm = ui_movies::named;
+    constexpr uint32_t kRecord = test_support::kScratch + 0x34000;
+    auto run = [&](bool native) {
+        test_support::ScopedSwitch game(FLAGS_native_ui_movies_game_storage_(), native);
+        for (uint32_t a = 0; a < 0xA000; a += 4) image_.Write<uint32_t>(kMovie + a, 0);
+        ResetUiMovieReplayForTesting();
+        seen_.clear();
+        PPCContext init = Context();
+        init.r3 = kMovie;
+        sub_8211A9E8(init, image_.base());  // UiMovie::InitAnimationLists
+        image_.Write<float>(kRecord + ui_movies::animation::kLength, 4.0f);
+        for (uint32_t n = 0; n < 3; ++n) {
+            image_.Write<uint32_t>(kMovie + mv::kNamed + nm::kBytes * n + nm::kScene, kNode);
+            image_.Write<uint32_t>(kMovie + mv::kNamed + nm::kBytes * n + nm::kAnimation, kRecord);
+        }
+        image_.Write<uint32_t>(kMovie + mv::kNamedCount, 3);
+        starts_ = [&](uint32_t frame) {
+            PPCContext c = Context();
+            c.r3 = kMovie, c.r4 = frame % 3, c.r5 = 0, c.r6 = frame % 2, c.r7 = 1, c.r8 = 0;
+            sub_8211DAC8(c, image_.base());  // UiMovie::PlayNamed
+            c = Context();
+            c.r3 = kMovie;
+            sub_8211DDE8(c, image_.base());  // UiMovie::LoopLast
+            c = Context();
+            c.r3 = kMovie, c.r4 = (frame + 1) % 3, c.r5 = 0;
+            sub_8211DCE8(c, image_.base());  // UiMovie::MoveNamedAnimation back to the play list
+        };
+        std::vector<std::vector<uint8_t>> blocks;
+        for (const bool render_only : {false, true, true, false, false, true, false, true}) {
+            Pass(render_only);
+            Update();
+            std::vector<uint8_t> block(0xA000);
+            for (uint32_t a = 0; a < block.size(); ++a) block[a] = image_.Read<uint8_t>(kMovie + a);
+            blocks.push_back(std::move(block));
+        }
+        starts_ = nullptr;
+        return std::make_pair(blocks, seen_);
+    };
+    const auto translated = run(false);
+    const auto native = run(true);
+    EXPECT_EQ(translated.second, native.second);
+    ASSERT_EQ(translated.first.size(), native.first.size());
+    for (size_t k = 0; k < translated.first.size(); ++k) EXPECT_TRUE(translated.first[k] == native.first[k]) << k;
+    EXPECT_TRUE(native.first[1] == native.first[0] && native.first[2] == native.first[0])
+        << "render-only passes leave the block as the logic pass left it";
+    EXPECT_FALSE(native.first[3] == native.first[0]) << "the next logic pass starts more";
+    EXPECT_GT(image_.Read<uint16_t>(kMovie + mv::kLoopList + ui_movies::animation_list::kCount), 0u)
+        << "something loops";
 }
 
 TEST_F(UiMovieReplayTest, PutBackTargetsOfMoviesThatAreGoneAreDropped) {

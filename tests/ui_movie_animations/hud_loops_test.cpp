@@ -60,6 +60,7 @@ protected:
             const uint32_t animation = copies[0] + movies_[k].file.animations[0];
             SetWord(at + mv::kNamed + nm::kScene, scene);
             SetWord(at + mv::kNamed + nm::kAnimation, animation);
+            SetWord(at + mv::kNamedCount, 1);  // entry 0 registered
             const uint32_t binding = Word(animation + smp::kEntries + 8 * Word(animation + smp::kFirstBinding));
             SetWord(binding + smp::kRefs + smp::kRefProperty, kAlpha);
             Run(&sub_8211A9E8, {at});  // UiMovie::InitAnimationLists

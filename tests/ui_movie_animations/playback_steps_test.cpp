@@ -60,6 +60,7 @@ protected:
         image_.Write<float>(kRecords + 0x40 * n + um::animation::kLength, length);
         SetWord(kMovie + mv::kNamed + nm::kBytes * n + nm::kScene, 0x4E000000u + n);
         SetWord(kMovie + mv::kNamed + nm::kBytes * n + nm::kAnimation, kRecords + 0x40 * n);
+        if (Word(kMovie + mv::kNamedCount) <= n) SetWord(kMovie + mv::kNamedCount, n + 1);  // registered
     }
     void Start(uint32_t n, uint32_t with_next, uint32_t backwards, uint32_t leave) {
         ASSERT_EQ(Run(&sub_8211DAC8, {kMovie, n, with_next, backwards, leave, 0}), kMovie + mv::kLastStarted);

@@ -96,6 +96,9 @@ protected:
         image_.Write<float>(kRecords + 0x40 * n + um::animation::kLength, length);
         image_.Write<uint32_t>(kMovie + mv::kNamed + nm::kBytes * n + nm::kScene, 0x4E000000u + n);
         image_.Write<uint32_t>(kMovie + mv::kNamed + nm::kBytes * n + nm::kAnimation, kRecords + 0x40 * n);
+        if (image_.Read<uint32_t>(kMovie + mv::kNamedCount) <= n) {
+            image_.Write<uint32_t>(kMovie + mv::kNamedCount, n + 1);  // registered
+        }
         ASSERT_EQ(Call(&sub_8211DAC8, kMovie, n), kMovie + mv::kLastStarted);  // PlayNamed(n, 0, ...)
     }
     uint32_t UpdateOnce(uint32_t hold) {
