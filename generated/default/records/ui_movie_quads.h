@@ -139,7 +139,7 @@ inline constexpr uint32_t kTargetQuad = 96, kTargetPositions = 272, kTargetColou
 inline constexpr uint32_t kTargetMatrix = 1040, kTargetDesc = 1104;
 inline constexpr uint32_t kDescWidth = 24, kDescHeight = 28;
 // The recorders: r25 to r31 saved.
-inline constexpr uint32_t kRecord = 128, kRecordSaved = 7;
+inline constexpr uint32_t kRecord = 160, kRecordSaved = 7;
 // SubmitQuad: r29 to r31 and f31 saved.
 inline constexpr uint32_t kSubmit = 112, kSubmitSaved = 3, kSubmitSavedFloats = 1;
 // Every draw's conversion doubleword.
@@ -149,19 +149,21 @@ static_assert(kPrimitiveCoords + quad::kEntries * quad::kEntryBytes <= kPrimitiv
 static_assert(kTargetDesc + 32 <= kTarget - 8 - 8 * kTargetSaved);
 }  // namespace frames
 
-// The calls' return addresses, chosen inside each function in the order of
-// its calls.
+// The calls' return addresses: the submits', the hand-overs' and the
+// recorder frame's size are the title's (0x8259F338, 0x8259F6EC, 0x8259EC24,
+// 0x8259EC1C, 0x8259EC3C, 0x8259E090, 0x8259E618), the others chosen inside
+// each function in the order of its calls.
 namespace sites {
 inline constexpr uint32_t kPictureQuad = fn::kDrawPicture + 0x20, kPictureTransform = fn::kDrawPicture + 0x30;
 inline constexpr uint32_t kPictureCorner = fn::kDrawPicture + 0x1F0;  // + 0x10 per corner
-inline constexpr uint32_t kPictureSubmit = fn::kDrawPicture + 0x5E0;
+inline constexpr uint32_t kPictureSubmit = fn::kDrawPicture + 0x5F8;
 inline constexpr uint32_t kPrimitiveQuad = fn::kDrawPrimitive + 0x24, kPrimitiveTransform = fn::kDrawPrimitive + 0x34;
 inline constexpr uint32_t kPrimitiveVertex = fn::kDrawPrimitive + 0x130;
-inline constexpr uint32_t kPrimitiveSubmit = fn::kDrawPrimitive + 0x4E0;
-inline constexpr uint32_t kSubmitTextured = fn::kSubmitQuad + 0x2C, kSubmitUntextured = fn::kSubmitQuad + 0x38;
-inline constexpr uint32_t kSubmitResets = fn::kSubmitQuad + 0x58;
-inline constexpr uint32_t kTexturedHandOver = fn::kRecordTexturedQuad + 0x5B8;
-inline constexpr uint32_t kUntexturedHandOver = fn::kRecordUntexturedQuad + 0x568;
+inline constexpr uint32_t kPrimitiveSubmit = fn::kDrawPrimitive + 0x3A4;
+inline constexpr uint32_t kSubmitTextured = fn::kSubmitQuad + 0x3C, kSubmitUntextured = fn::kSubmitQuad + 0x34;
+inline constexpr uint32_t kSubmitResets = fn::kSubmitQuad + 0x54;
+inline constexpr uint32_t kTexturedHandOver = fn::kRecordTexturedQuad + 0x5C0;
+inline constexpr uint32_t kUntexturedHandOver = fn::kRecordUntexturedQuad + 0x580;
 inline constexpr uint32_t kTargetQuad = fn::kDrawTargetPrimitive + 0x28;
 inline constexpr uint32_t kTargetRenderTarget = fn::kDrawTargetPrimitive + 0x64;
 inline constexpr uint32_t kTargetLevelDesc = fn::kDrawTargetPrimitive + 0x74;
@@ -170,6 +172,8 @@ inline constexpr uint32_t kTargetSubmit = fn::kDrawTargetPrimitive + 0x1E0;
 }  // namespace sites
 
 static_assert(Inside(sites::kPictureSubmit, Range{fn::kDrawPicture, fn::kDrawPrimitive}));
+static_assert(Inside(sites::kPrimitiveSubmit, Range{fn::kDrawPrimitive, 0x8259F700u}));  // TextList::Append follows
+static_assert(Inside(sites::kUntexturedHandOver, Range{fn::kRecordUntexturedQuad, 0x8259E620u}));  // TextItem::CopyQueued follows
 static_assert(Inside(sites::kSubmitResets, Range{fn::kSubmitQuad, fn::kDrawPicture}));
 static_assert(Inside(sites::kTexturedHandOver, Range{fn::kRecordTexturedQuad, fn::kRecordUntexturedQuad}));
 

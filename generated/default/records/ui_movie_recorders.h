@@ -78,15 +78,17 @@ inline constexpr unsigned kSaved = 4;
 // Return addresses of RecordResets' calls: the open, the four slot requests
 // and the close of each chunk, then its hand-over.
 namespace sites {
-inline constexpr uint32_t kClipOpen = 0x8259D7E8u;
-inline constexpr uint32_t kClipSlot[4] = {0x8259D7F8u, 0x8259D824u, 0x8259D850u, 0x8259D888u};
-inline constexpr uint32_t kClipClose = 0x8259D8C0u;
-inline constexpr uint32_t kClipHandOver = 0x8259D8ECu;
-inline constexpr uint32_t kStateOpen = 0x8259D900u;
-inline constexpr uint32_t kStateSlot[4] = {0x8259D910u, 0x8259D93Cu, 0x8259D968u, 0x8259D99Cu};
-inline constexpr uint32_t kStateClose = 0x8259D9D4u;
-inline constexpr uint32_t kStateHandOver = 0x8259DA00u;
-static_assert(kClipOpen > fn::kRecordResets && kStateHandOver < fn::kResetAfterMovie);
+inline constexpr uint32_t kClipOpen = 0x8259D7D8u;
+inline constexpr uint32_t kClipSlot[4] = {0x8259D7F0u, 0x8259D808u, 0x8259D820u, 0x8259D838u};
+inline constexpr uint32_t kClipClose = 0x8259D850u;
+inline constexpr uint32_t kClipHandOver = 0x8259D868u;
+inline constexpr uint32_t kStateOpen = 0x8259D880u;
+inline constexpr uint32_t kStateSlot[4] = {0x8259D898u, 0x8259D8B0u, 0x8259D8C8u, 0x8259D8E0u};
+inline constexpr uint32_t kStateClose = 0x8259D8F8u;
+inline constexpr uint32_t kStateHandOver = 0x8259D910u;
+// DrawContext::Reset begins at 0x8259D930: every call returns inside
+// RecordResets.
+static_assert(kClipOpen > fn::kRecordResets && kStateHandOver < 0x8259D930u);
 }  // namespace sites
 
 }  // namespace ui_movies::recorders
