@@ -15,13 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "guest/fp_mode.h"
+#include "natives_fixture.h"
 #include "qel_pch.h"
-#include "../strings_font/strings_fixture.h"
 #include "strings_and_font/flags.h"
 #include "strings_and_font/string_overrides.h"
 #include "strings_and_font/strings.h"
-#include "support/differential.h"
 #include "support/once_log_child.h"
 #include "support/scoped_switch.h"
 
@@ -29,65 +27,7 @@ namespace strings_natives_test {
 namespace {
 namespace QEL_TEST_UNIT {
 
-using strings_font_test::ConstantSet;
-using strings_font_test::kCanary;
-using strings_font_test::kFont;
-using strings_font_test::kFontParts;
-using strings_font_test::kPage;
-using strings_font_test::kStrings;
-namespace sf = strings_font;
-namespace st = strings_font::strings;
-
-constexpr uint64_t kGarbage = 0xA5A5A5A500000000ull;
-constexpr uint32_t kSource = strings_font_test::kBytes + 0x8000;
-// Translated frames below the entry's r1.
-constexpr uint32_t kFrames = 0x1000u;
-
-class Natives : public strings_font_test::StringsTest {
-protected:
-    static PPCContext Entry(const std::vector<uint32_t>& arguments) {
-        PPCContext ctx = test_support::MakeContext();
-        for (size_t k = 0; k < arguments.size(); ++k) ctx.gpr(3 + static_cast<unsigned>(k)) = kGarbage | arguments[k];
-        ctx.fp_control |= guest::kFlushBits;
-        return ctx;
-    }
-
-    // The override with the switch off and on from Entry(arguments): a
-    // failure for every difference; the native leaves the control image
-    // alone. The outcome.
-    test_support::DifferentialOutcome ExpectSameForms(PPCFunc* function, const std::vector<uint32_t>& arguments) {
-        const PPCContext ctx = Entry(arguments);
-        const test_support::ScratchMask frames{{{static_cast<uint32_t>(ctx.r1) - kFrames, kFrames}}};
-        test_support::DifferentialOutcome outcome =
-            test_support::RunBothForms(image_, ctx, function, FLAGS_native_strings_and_font_storage_(), frames);
-        for (const std::string& difference : outcome.differences) ADD_FAILURE() << difference;
-        EXPECT_EQ(outcome.native.fp_control & guest::kFlushBits, guest::kFlushBits) << "left as it came";
-        return outcome;
-    }
-
-    // A native without an override against its translated function.
-    test_support::DifferentialOutcome ExpectSameAs(PPCFunc* translated, const std::vector<uint32_t>& arguments,
-                                                   const std::function<uint32_t(uint8_t*, uint32_t)>& native) {
-        const PPCContext ctx = Entry(arguments);
-        const test_support::ScratchMask frames{{{static_cast<uint32_t>(ctx.r1) - kFrames, kFrames}}};
-        test_support::DifferentialOutcome outcome = test_support::RunTwoForms(
-            image_, ctx, translated,
-            [&](PPCContext& c, uint8_t* base) { c.r3 = native(base, static_cast<uint32_t>(c.r3)); }, frames);
-        for (const std::string& difference : outcome.differences) ADD_FAILURE() << difference;
-        return outcome;
-    }
-
-    // The strings object at `strings` (its word set) with the held mask and
-    // the loaded words of banks 0 to 16 given.
-    void PlaceStrings(uint32_t strings, uint32_t held, uint32_t loaded) {
-        SetWord(sf::kStringsWord, strings);
-        SetWord(strings + st::kHeldMask, held);
-        for (uint32_t b = 0; b < st::kBanks; ++b) {
-            SetWord(strings + st::kBankData + 4 * b, (held >> b) & 1 ? 0x50000000u + 0x10000u * b : 0);
-            SetWord(strings + st::kBankLoaded + 4 * b, (loaded >> b) & 1);
-        }
-    }
-};
+using Natives = NativesTest;
 
 TEST_P(Natives, LoadedTestsTable) {
     const struct {
@@ -293,7 +233,7 @@ TEST_P(Natives, DeliveredOnAnotherThreadWhileTheMainThreadPolls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, Natives, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
-                         strings_font_test::SetName);
+                         SetName);
 
 // Every row's override called once on a small image, the switch given.
 void CallEveryRow(const test_support::GuestImage& image, bool native) {
@@ -305,7 +245,8 @@ void CallEveryRow(const test_support::GuestImage& image, bool native) {
         ctx.r5 = kSource;
         ctx.r6 = kStrings + st::kBankLoaded;
         const auto override_of = std::map<uint32_t, PPCFunc*>{
-            {0x8210A5C0u, &sub_8210A5C0}, {0x8210A5E8u, &sub_8210A5E8},
+            {0x8210A490u, &sub_8210A490}, {0x8210A5C0u, &sub_8210A5C0}, {0x8210A5E8u, &sub_8210A5E8},
+            {0x8210A680u, &sub_8210A680},
             {0x8210A850u, &sub_8210A850}, {0x82211C90u, &sub_82211C90}};
         override_of.at(row.address)(ctx, image.base());
     }
@@ -324,12 +265,21 @@ test_support::GuestImage SmallImage() {
     return image;
 }
 
+// The lines of the string table's natives: the runtime library's wide
+// formatter, which the translated swprintf runs too, logs its own.
+std::map<std::string, int> StringTableLines(const std::string& log) {
+    std::map<std::string, int> labels = test_support::NativeLabelCounts(log);
+    labels.erase("sub_825A9980 _vswprintf_l");
+    labels.erase("sub_825B13D0 _woutput_l");
+    return labels;
+}
+
 TEST(StringNativesOnceLines, EachNativeLogsItsLabelOnceWhateverTheSwitchDidBetween) {
     const std::string log = test_support::LogOfAChild("QEL_STRINGS_NATIVES_ONCE_LOG", "strings-natives-once", [] {
         const test_support::GuestImage image = SmallImage();
         for (int round = 0; round < 4; ++round) CallEveryRow(image, round != 1);
     });
-    const std::map<std::string, int> labels = test_support::NativeLabelCounts(log);
+    const std::map<std::string, int> labels = StringTableLines(log);
     std::vector<std::string> expected = {"sub_8210A768 Strings::IsLoaded", "sub_821081A0 Font::IsLoaded"};
     for (const guest::OverrideRow& row : strings_and_font::kStringOverrides) expected.push_back(row.name);
     for (const std::string& name : expected) {
@@ -343,7 +293,7 @@ TEST(StringNativesOnceLines, TheSwitchOffLogsNoNativeLine) {
     const std::string log = test_support::LogOfAChild("QEL_STRINGS_NATIVES_OFF_LOG", "strings-natives-off", [] {
         CallEveryRow(SmallImage(), false);
     });
-    EXPECT_TRUE(test_support::NativeLabelCounts(log).empty()) << log;
+    EXPECT_TRUE(StringTableLines(log).empty()) << log;
 }
 
 }  // namespace QEL_TEST_UNIT
