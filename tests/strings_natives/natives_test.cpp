@@ -232,6 +232,33 @@ TEST_P(Natives, DeliveredOnAnotherThreadWhileTheMainThreadPolls) {
     streaming.join();
 }
 
+// The static initialiser with the switch on and off: the four records at
+// 0x826C5C04 equal, the names' lengths counted up to their 0 bytes (one name
+// empty, one ending at 2^32), the registers as they came.
+TEST_P(Natives, ShaderEntriesAtStartUp) {
+    constexpr uint32_t kNameWords = 0x8260333Cu, kEntries = 0x826C5C04u;
+    const uint32_t names[4] = {strings_font_test::kBytes + 0x3000, strings_font_test::kBytes + 0x3040,
+                               strings_font_test::kBytes + 0x3080, 0u - 7};
+    const char* texts[4] = {"main_ps", "", "outline_ps_long_name", "top_ps\0"};
+    for (uint32_t i = 0; i < 4; ++i) {
+        SetWord(kNameWords + 4 * i, names[i]);
+        const std::string text = texts[i];
+        for (uint32_t k = 0; k <= text.size(); ++k) image_.Write<uint8_t>(names[i] + k, k < text.size() ? text[k] : 0);
+        SetWord(kEntries + 12 * i + 8, 0xDEADBEEFu);
+    }
+    const test_support::DifferentialOutcome outcome = ExpectSameForms(&sub_825D9590, {0x3333u});
+    EXPECT_EQ(outcome.native.r3, kGarbage | 0x3333u);
+    test_support::ScopedSwitch on(FLAGS_native_strings_and_font_storage_(), true);
+    PPCContext ctx = Entry({});
+    sub_825D9590(ctx, image_.base());
+    const uint32_t lengths[4] = {7, 0, 20, 6};
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(Word(kEntries + 12 * i), names[i]);
+        EXPECT_EQ(Word(kEntries + 12 * i + 4), lengths[i]);
+        EXPECT_EQ(Word(kEntries + 12 * i + 8), 0u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSets, Natives, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                          SetName);
 
@@ -250,6 +277,9 @@ void CallEveryRow(const test_support::GuestImage& image, bool native) {
             {0x8210A850u, &sub_8210A850}, {0x82211C90u, &sub_82211C90}};
         override_of.at(row.address)(ctx, image.base());
     }
+    test_support::ScopedSwitch s(FLAGS_native_strings_and_font_storage_(), native);
+    PPCContext ctx = test_support::MakeContext();
+    sub_825D9590(ctx, image.base());
 }
 
 test_support::GuestImage SmallImage() {
@@ -280,7 +310,8 @@ TEST(StringNativesOnceLines, EachNativeLogsItsLabelOnceWhateverTheSwitchDidBetwe
         for (int round = 0; round < 4; ++round) CallEveryRow(image, round != 1);
     });
     const std::map<std::string, int> labels = StringTableLines(log);
-    std::vector<std::string> expected = {"sub_8210A768 Strings::IsLoaded", "sub_821081A0 Font::IsLoaded"};
+    std::vector<std::string> expected = {"sub_8210A768 Strings::IsLoaded", "sub_821081A0 Font::IsLoaded",
+                                         "sub_825D9590 (the font's pixel shader entries)"};
     for (const guest::OverrideRow& row : strings_and_font::kStringOverrides) expected.push_back(row.name);
     for (const std::string& name : expected) {
         const auto it = labels.find(name);
