@@ -8,13 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cstdio>
-#include <cstring>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "natives_fixture.h"
+#include "../strings_font/strings_model.h"
 #include "qel_pch.h"
 #include "support/scoped_switch.h"
 
@@ -131,29 +130,6 @@ TEST_P(Format, SwprintfTable) {
     EXPECT_EQ(text, u" 3.14|-3");
 }
 
-// The grouped text of `value` with the plausible set's formats: leading
-// "%d", further ",%03d", negative "-%s".
-std::u16string Grouped(int32_t value, const std::u16string& before) {
-    const int64_t m = value < 0 && value != INT32_MIN ? -static_cast<int64_t>(value) : value;
-    std::u16string digits;
-    const auto number = [&](int64_t v, bool further) {
-        char text[32];
-        std::snprintf(text, sizeof text, further ? ",%03d" : "%d", static_cast<int>(v));
-        return std::u16string(text, text + std::strlen(text));
-    };
-    std::vector<int64_t> groups;
-    int64_t rest = m;
-    while (rest >= 1000) {
-        groups.insert(groups.begin(), rest % 1000);
-        rest /= 1000;
-    }
-    digits = number(rest, false);
-    for (int64_t g : groups) digits += number(g, true);
-    std::u16string out = before + digits;
-    if (value < 0) out = u"-" + out;
-    return out;
-}
-
 TEST_P(Format, FormatGroupedTable) {
     const struct {
         int32_t value;
@@ -173,9 +149,7 @@ TEST_P(Format, FormatGroupedTable) {
         EXPECT_EQ(outcome.native.r3, kBuffer);
         std::u16string text;
         EXPECT_FALSE(TranslationRan(&sub_8210A680, entry, &text, kBuffer));
-        // The most negative value is printed by the leading format as it is;
-        // the scrambled set's scale splits the groups elsewhere.
-        if (c.value != INT32_MIN && !Scrambled()) { EXPECT_EQ(text, Grouped(c.value, c.before)); }
+        EXPECT_EQ(text, strings_font_test::model::Grouped(image_, c.value, c.before));
         EXPECT_EQ(image_.Read<uint16_t>(kBuffer + sf::page::kBytes), strings_font_test::kCanary);
     }
 }

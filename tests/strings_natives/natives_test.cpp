@@ -75,27 +75,8 @@ TEST_P(Natives, PageCount) {
 }
 
 TEST_P(Natives, CopyPageTable) {
-    const std::u16string three = u"one\ntwo\xFFD1" u"three\nfour\nfive\xFFD1six";
-    const struct {
-        const char* name;
-        std::u16string before;
-        int32_t page, skip;
-        std::u16string expected;
-    } cases[] = {
-        {"FirstPage", u"", 0, 0, u"one\ntwo"},
-        {"SecondPage", u"", 1, 0, u"three\nfour\nfive"},
-        {"PastTheLast", u"", 5, 0, u""},
-        {"SkipOneOfTwoLines", u"", 0, 1, u"two"},
-        {"SkipTwo", u"", 1, 2, u"five"},
-        {"SkipAll", u"", 1, 7, u""},
-        {"NegativeSkip", u"", 1, -3, u"three\nfour\nfive"},
-        // The count wraps past the most negative: the first line end makes it the
-        // most positive, and the lines after it are skipped.
-        {"MostNegativeSkipWraps", u"", 1, INT32_MIN, u"three\n"},
-        {"NegativePage", u"", -1, 0, u"one\ntwo"},
-        {"Appended", u"xy", 2, 0, u"xysix"},
-    };
-    WriteUnits(kSource, three);
+    const std::vector<strings_font_test::CopyPageCase> cases = strings_font_test::CopyPageCases();
+    WriteUnits(kSource, strings_font_test::kThreePages);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ClearPage(kPage);
