@@ -1,6 +1,8 @@
 #include "strings_and_font/formatting.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "c_runtime/format_wide_output.h"
 #include "guest/byte_order.h"
@@ -27,6 +29,22 @@ constexpr uint32_t kMostNegativeUnits = 240;
 constexpr uint32_t kDeclinedUnit = 0xFFFF;
 
 uint32_t Unit(const uint8_t* base, uint32_t address) { return guest::load_be<uint16_t>(base, address); }
+
+// The text page at `page` copied out of guest memory, or back into it, as
+// bytes; a page that passes 2^32 goes on at guest 0 as the guest's
+// addresses do.
+void CopyPage(uint8_t* host, uint8_t* base, uint32_t page, bool back) {
+    const uint32_t first = std::min<uint64_t>(sf::page::kBytes, (uint64_t{1} << 32) - page);
+    const auto copy = [&](uint8_t* h, uint32_t at, uint32_t n) {
+        if (back) {
+            std::memcpy(base + at, h, n);
+        } else {
+            std::memcpy(h, base + at, n);
+        }
+    };
+    copy(host, page, first);
+    if (first < sf::page::kBytes) copy(host + first, 0, sf::page::kBytes - first);
+}
 
 // swprintf called from the frame at `frame` with one argument: its home slot
 // at frame + 32, the piece into the scratch text.
@@ -77,10 +95,10 @@ bool StringsFormatGrouped(uint8_t* base, int32_t value, uint32_t destination, ui
     // The formats are the title's: should one of them hold a conversion the
     // formatter declines, the destination's page is put back as it came and
     // the translation formats the whole call.
-    std::array<uint16_t, sf::page::kUnits> page;
-    for (uint32_t k = 0; k < sf::page::kUnits; ++k) page[k] = static_cast<uint16_t>(Unit(base, destination + 2 * k));
+    std::array<uint8_t, sf::page::kBytes> page;
+    CopyPage(page.data(), base, destination, false);
     if (!FormatGrouped(base, value, destination, frame)) {
-        for (uint32_t k = 0; k < sf::page::kUnits; ++k) guest::store_be<uint16_t>(base, destination + 2 * k, page[k]);
+        CopyPage(page.data(), base, destination, true);
         return false;
     }
     guest::LogRunning(kFormatGroupedLabel);

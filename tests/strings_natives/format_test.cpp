@@ -180,6 +180,20 @@ TEST_P(Format, FormatGroupedDeclinesForALongOrUnformattableNegativeDestination) 
     }
 }
 
+// A group's format the formatter declines (not the title's): the native has
+// printed the leading group when it meets it, puts the destination back and
+// leaves the whole call to the translation.
+TEST_P(Format, FormatGroupedPutsTheDestinationBackWhenAPieceIsDeclined) {
+    WriteUnits(test_support::physics::string_table_words::kFurtherGroup, u",%e");
+    ClearPage(kBuffer);
+    WriteUnits(kBuffer, u"ab");
+    PPCContext entry = Entry({0, 1234567u, kBuffer});
+    ExpectSameFormsFrom(&sub_8210A680, entry, true, kGroupedFrames);
+    std::u16string text;
+    EXPECT_TRUE(TranslationRan(&sub_8210A680, entry, &text, kBuffer));
+    EXPECT_EQ(text.substr(0, 2), u"ab");
+}
+
 TEST_P(Format, TopOfTheWindow) {
     // A destination ending at 2^32 and the frames just below the stack's top.
     const uint32_t destination = 0u - 2 * 32;
