@@ -5,11 +5,15 @@
 // in three texture channels, one clipped edge, translated (through the
 // command list's natives and the hand-over to a renderer that returns at
 // once) against the host writer of the same slots. Counters: nanoseconds
-// per recorded pass. And Font::TextWidth of a three-line text, translated
+// per recorded pass. Font::TextWidth of a three-line text, translated
 // against the native behind native_strings_and_font and a host reference of
-// the same layout. Counters: nanoseconds per measured text.
+// the same layout (nanoseconds per measured text). The game's swprintf of a
+// %f and of a %d template and Strings::FormatGrouped of a 10-digit value,
+// each translated (the switch off) against native (on) and the host model
+// (nanoseconds per call).
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +27,7 @@
 #include "strings_and_font/flags.h"
 #include "strings_and_font/font.h"
 #include "strings_model.h"
+#include "support/scoped_switch.h"
 #include "support/guest_image.h"
 #include "support/title_constants.h"
 
@@ -63,6 +68,7 @@ struct Screen {
 
 void BM_FormatVTranslated(benchmark::State& state) {
     Screen s;
+    test_support::ScopedSwitch translated(FLAGS_native_strings_and_font_storage_(), false);
     for (auto _ : state) {
         s.image.Write<uint16_t>(kPage, 0);
         s.ctx.r3 = kStrings;
@@ -83,6 +89,68 @@ void BM_FormatVHostModel(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FormatVHostModel);
+
+// swprintf(kPage, format, value) and FormatGrouped(value, kPage) with the
+// switch as the benchmark's argument (0 translated, 1 native).
+constexpr uint32_t kFormatText = test_support::kScratch + 0x410000;
+const std::u16string kFloatTemplate = u"%5.2f s";
+const std::u16string kIntegerTemplate = u"%d credits";
+constexpr double kFloatValue = 83.456;
+constexpr int32_t kIntegerValue = 1234567;
+constexpr int32_t kTenDigits = 2047483647;
+
+void RunSwprintf(benchmark::State& state, const std::u16string& format, uint64_t slot) {
+    Screen s;
+    for (size_t k = 0; k <= format.size(); ++k)
+        s.image.Write<uint16_t>(kFormatText + 2 * static_cast<uint32_t>(k), k < format.size() ? format[k] : 0);
+    test_support::ScopedSwitch form(FLAGS_native_strings_and_font_storage_(), state.range(0) != 0);
+    for (auto _ : state) {
+        s.ctx.r3 = kPage;
+        s.ctx.r4 = kFormatText;
+        s.ctx.r5 = slot;
+        sub_8210A490(s.ctx, s.image.base());
+        benchmark::DoNotOptimize(s.ctx.r3);
+    }
+}
+
+void BM_SwprintfFloat(benchmark::State& state) { RunSwprintf(state, kFloatTemplate, std::bit_cast<uint64_t>(kFloatValue)); }
+BENCHMARK(BM_SwprintfFloat)->Arg(0)->Arg(1);
+
+void BM_SwprintfInteger(benchmark::State& state) { RunSwprintf(state, kIntegerTemplate, kIntegerValue); }
+BENCHMARK(BM_SwprintfInteger)->Arg(0)->Arg(1);
+
+void BM_SwprintfHostModel(benchmark::State& state) {
+    for (auto _ : state) {
+        std::u16string a = sm::model::Printf(kFloatTemplate, 0, kFloatValue, u"");
+        std::u16string b = sm::model::Printf(kIntegerTemplate, kIntegerValue, 0, u"");
+        benchmark::DoNotOptimize(a.data());
+        benchmark::DoNotOptimize(b.data());
+    }
+}
+BENCHMARK(BM_SwprintfHostModel);
+
+void BM_FormatGroupedTenDigits(benchmark::State& state) {
+    Screen s;
+    test_support::ScopedSwitch form(FLAGS_native_strings_and_font_storage_(), state.range(0) != 0);
+    for (auto _ : state) {
+        s.image.Write<uint16_t>(kPage, 0);
+        s.ctx.r3 = kStrings;
+        s.ctx.r4 = static_cast<uint32_t>(kTenDigits);
+        s.ctx.r5 = kPage;
+        sub_8210A680(s.ctx, s.image.base());
+        benchmark::DoNotOptimize(s.ctx.r3);
+    }
+}
+BENCHMARK(BM_FormatGroupedTenDigits)->Arg(0)->Arg(1);
+
+void BM_FormatGroupedHostModel(benchmark::State& state) {
+    Screen s;
+    for (auto _ : state) {
+        std::u16string text = sm::model::Grouped(s.image, kTenDigits, u"");
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_FormatGroupedHostModel);
 
 // The font, its part, a style and the list of one pass.
 constexpr uint32_t kFont = test_support::kScratch + 0x20000;

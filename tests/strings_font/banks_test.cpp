@@ -13,10 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "memory/flags.h"
 #include "qel_pch.h"
 #include "strings_fixture.h"
 #include "support/course_archive.h"
 #include "support/log_file_capture.h"
+#include "support/scoped_switch.h"
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(820A0678)
@@ -42,7 +44,8 @@ protected:
             archive_.Add(tw::Resource(b, Scrambled()),
                          {BankBytes({u"bank " + std::u16string(1, static_cast<char16_t>(u'A' + b)), u"second"})});
         SetWord(sf::kStringsWord, 0);
-        object_ = Run(&sub_8210A860, 0x5A5A5A5Au);
+        // The translated Init: its native takes the native heap's pages (qel_strings_natives_tests).
+        object_ = Run(&__imp__sub_8210A860, 0x5A5A5A5Au);
     }
     uint32_t Data(uint32_t b) const { return Word(object_ + st::kBankData + 4 * b); }
     uint32_t Loaded(uint32_t b) const { return Word(object_ + st::kBankLoaded + 4 * b); }
@@ -68,7 +71,7 @@ TEST_P(Banks, InitMakesTheObjectOnce) {
         EXPECT_EQ(Count(b), 0u);
     }
     EXPECT_EQ(Held(), 0u);
-    EXPECT_EQ(Run(&sub_8210A860, 0x5A5A5A5Au), 0x5A5A5A5Au);
+    EXPECT_EQ(Run(&__imp__sub_8210A860, 0x5A5A5A5Au), 0x5A5A5A5Au);
     EXPECT_EQ(Word(sf::kStringsWord), kPages);
     EXPECT_EQ(next_pages_, kPages + 0x2000);
 }
@@ -181,6 +184,8 @@ TEST_P(Banks, TextLoadAsksForTheFontAndTwoBanks) {
 }
 
 TEST_P(Banks, TextInitAndShutdown) {
+    // Strings::Init's translation, through the title's page allocation.
+    test_support::ScopedSwitch title_heap(FLAGS_native_heap_storage_(), false);
     SetWord(sf::kStringsWord, 0);
     SetWord(sf::kFontWord, 0);
     std::vector<std::string> order;
@@ -216,7 +221,7 @@ TEST_P(Banks, TopOfTheWindow) {
     for (uint32_t at = 0; at < st::kBytes; at += 4) SetWord(kTop + at, 0xFFFFFFFFu);
     SetWord(sf::kStringsWord, 0);
     next_pages_ = kTop;
-    const uint32_t object = Run(&sub_8210A860, 0);
+    const uint32_t object = Run(&__imp__sub_8210A860, 0);
     next_pages_ = kPages;
     ASSERT_EQ(object, kTop);
     EXPECT_EQ(Word(kTop + st::kUseCounts + 4 * 16), 0u);

@@ -41,30 +41,14 @@ std::u16string CopyModel(const std::u16string& before, const std::u16string& sou
     std::u16string out = before;
     for (; at < source.size() && source[at] != 0xFFD1; ++at) {
         if (skip < 1) out.push_back(source[at]);
-        if (source[at] == u'\n') --skip;
+        if (source[at] == u'\n') skip = static_cast<int32_t>(static_cast<uint32_t>(skip) - 1);  // wraps as the guest's
     }
     return out;
 }
 
 TEST_P(Pages, CopyPageTable) {
-    const std::u16string three = u"one\ntwo\xFFD1" u"three\nfour\nfive\xFFD1six";
-    const struct {
-        const char* name;
-        std::u16string before;
-        int32_t page, skip;
-        std::u16string expected;
-    } cases[] = {
-        {"FirstPage", u"", 0, 0, u"one\ntwo"},
-        {"SecondPage", u"", 1, 0, u"three\nfour\nfive"},
-        {"ThirdPage", u"", 2, 0, u"six"},
-        {"PastTheLast", u"", 5, 0, u""},
-        {"SkipOne", u"", 0, 1, u"two"},
-        {"SkipTwo", u"", 1, 2, u"five"},
-        {"SkipAll", u"", 1, 7, u""},
-        {"NegativeSkip", u"", 1, -3, u"three\nfour\nfive"},
-        {"NegativePage", u"", -1, 0, u"one\ntwo"},
-        {"Appended", u"xy", 2, 0, u"xysix"},
-    };
+    const std::u16string& three = kThreePages;
+    const std::vector<CopyPageCase> cases = CopyPageCases();
     WriteUnits(kSource, three);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

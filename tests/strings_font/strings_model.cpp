@@ -1,6 +1,7 @@
 #include "strings_model.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -26,6 +27,24 @@ std::vector<uint8_t> BankBytes(const std::vector<std::u16string>& strings) {
         bytes.push_back(0);
     }
     return bytes;
+}
+
+std::vector<CopyPageCase> CopyPageCases() {
+    return {
+        {"FirstPage", u"", 0, 0, u"one\ntwo"},
+        {"SecondPage", u"", 1, 0, u"three\nfour\nfive"},
+        {"ThirdPage", u"", 2, 0, u"six"},
+        {"PastTheLast", u"", 5, 0, u""},
+        {"SkipOne", u"", 0, 1, u"two"},
+        {"SkipTwo", u"", 1, 2, u"five"},
+        {"SkipAll", u"", 1, 7, u""},
+        {"NegativeSkip", u"", 1, -3, u"three\nfour\nfive"},
+        // The count wraps past the most negative: the first line end makes
+        // it the most positive, and the lines after it are skipped.
+        {"MostNegativeSkipWraps", u"", 1, INT32_MIN, u"three\n"},
+        {"NegativePage", u"", -1, 0, u"one\ntwo"},
+        {"Appended", u"xy", 2, 0, u"xysix"},
+    };
 }
 
 namespace model {

@@ -20,6 +20,17 @@ inline constexpr uint32_t kJisTable = 0x8206CE78u;
 // A bank's bytes: the little-endian count and offsets, then the strings.
 std::vector<uint8_t> BankBytes(const std::vector<std::u16string>& strings);
 
+// CopyPage's cases over the text kThreePages: pages, skipped lines, a page
+// past the last, negative counts, text already in the destination.
+struct CopyPageCase {
+    const char* name;
+    std::u16string before;
+    int32_t page, skip;
+    std::u16string expected;
+};
+inline const std::u16string kThreePages = u"one\ntwo\xFFD1" u"three\nfour\nfive\xFFD1six";
+std::vector<CopyPageCase> CopyPageCases();
+
 namespace model {
 
 // The formats as the title's wide printf reads them: %d, %X, %0nd, %n.mf,
