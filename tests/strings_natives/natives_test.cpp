@@ -20,6 +20,7 @@
 #include "strings_and_font/flags.h"
 #include "strings_and_font/string_overrides.h"
 #include "strings_and_font/strings.h"
+#include "support/fresh_heap.h"
 #include "support/once_log_child.h"
 #include "support/scoped_switch.h"
 
@@ -261,6 +262,14 @@ void CallEveryRow(const test_support::GuestImage& image, bool native) {
     test_support::ScopedSwitch s(FLAGS_native_strings_and_font_storage_(), native);
     PPCContext ctx = test_support::MakeContext();
     sub_825D9590(ctx, image.base());
+    // Init and Release on the native heap's pages (the image's object kept,
+    // bank 0 without a buffer: nothing to free).
+    for (PPCFunc* function : {&sub_8210A860, &sub_8210A538}) {
+        ctx = test_support::MakeContext();
+        ctx.r3 = kStrings;
+        ctx.r4 = 1;
+        function(ctx, image.base());
+    }
 }
 
 test_support::GuestImage SmallImage() {
@@ -288,11 +297,13 @@ std::map<std::string, int> StringTableLines(const std::string& log) {
 TEST(StringNativesOnceLines, EachNativeLogsItsLabelOnceWhateverTheSwitchDidBetween) {
     const std::string log = test_support::LogOfAChild("QEL_STRINGS_NATIVES_ONCE_LOG", "strings-natives-once", [] {
         const test_support::GuestImage image = SmallImage();
+        test_support::FreshHeap heap(image);
         for (int round = 0; round < 4; ++round) CallEveryRow(image, round != 1);
     });
     const std::map<std::string, int> labels = StringTableLines(log);
     std::vector<std::string> expected = {"sub_8210A768 Strings::IsLoaded", "sub_821081A0 Font::IsLoaded",
-                                         "sub_825D9590 (the font's pixel shader entries)"};
+                                         "sub_825D9590 (the font's pixel shader entries)",
+                                         "sub_8210A860 Strings::Init", "sub_8210A538 Strings::Release"};
     for (const guest::OverrideRow& row : strings_and_font::kStringOverrides) expected.push_back(row.name);
     for (const std::string& name : expected) {
         const auto it = labels.find(name);
@@ -303,7 +314,9 @@ TEST(StringNativesOnceLines, EachNativeLogsItsLabelOnceWhateverTheSwitchDidBetwe
 
 TEST(StringNativesOnceLines, TheSwitchOffLogsNoNativeLine) {
     const std::string log = test_support::LogOfAChild("QEL_STRINGS_NATIVES_OFF_LOG", "strings-natives-off", [] {
-        CallEveryRow(SmallImage(), false);
+        const test_support::GuestImage image = SmallImage();
+        test_support::FreshHeap heap(image);
+        CallEveryRow(image, false);
     });
     EXPECT_TRUE(StringTableLines(log).empty()) << log;
 }

@@ -48,7 +48,9 @@ size_t CourseArchive::Held() const {
     return held_.size();
 }
 
-bool CourseArchive::DeliverNext(const GuestImage& image) {
+bool CourseArchive::DeliverNext(const GuestImage& image) { return DeliverNext(image.base()); }
+
+bool CourseArchive::DeliverNext(uint8_t* base) {
     Request request;
     {
         std::lock_guard lock(mutex_);
@@ -56,7 +58,7 @@ bool CourseArchive::DeliverNext(const GuestImage& image) {
         request = held_.front();
         held_.pop_front();
     }
-    Deliver(request, image.base(), static_cast<uint32_t>(MakeContext().r1));
+    Deliver(request, base, static_cast<uint32_t>(MakeContext().r1));
     return true;
 }
 

@@ -43,6 +43,7 @@ public:
     // refused: the buffer keeps what it held) and still calls the completion; a callback of 0
     // is not called. The copy wraps at 2^32 as guest addresses do.
     bool DeliverNext(const GuestImage& image);
+    bool DeliverNext(uint8_t* base);  // the same into the guest memory at base (a copy of the image)
 
 private:
     void Deliver(const Request& request, uint8_t* base, uint32_t stack);

@@ -28,18 +28,25 @@ uint32_t FreshHeap::RangeBase() const { return memory::testing::RangeBase(); }
 DifferentialOutcome RunBothFormsOnFreshHeaps(FreshHeap& heap, const GuestImage& image, const PPCContext& ctx,
                                              PPCFunc* function, kivo::cvar::BoolValue& flag,
                                              const ScratchMask& mask) {
+    return RunBothFormsOnFreshHeaps(heap, image, ctx, std::function<void(PPCContext&, uint8_t*)>(function), flag,
+                                    mask);
+}
+
+DifferentialOutcome RunBothFormsOnFreshHeaps(FreshHeap& heap, const GuestImage& image, const PPCContext& ctx,
+                                             const std::function<void(PPCContext&, uint8_t*)>& run,
+                                             kivo::cvar::BoolValue& flag, const ScratchMask& mask) {
     const bool saved = flag.get();
     auto outcome = RunTwoForms(
         image, ctx,
         [&](PPCContext& c, uint8_t* base) {
             heap.Over(base);
             flag.set(false);
-            function(c, base);
+            run(c, base);
         },
         [&](PPCContext& c, uint8_t* base) {
             heap.Over(base);
             flag.set(true);
-            function(c, base);
+            run(c, base);
         },
         mask);
     flag.set(saved);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "kivo/memory.h"
@@ -51,5 +52,10 @@ private:
 DifferentialOutcome RunBothFormsOnFreshHeaps(FreshHeap& heap, const GuestImage& image, const PPCContext& ctx,
                                              PPCFunc* function, kivo::cvar::BoolValue& flag,
                                              const ScratchMask& mask = {});
+// The same for a run of several calls (a lifetime: make, use, give back),
+// each form running `run` with the switch set for it.
+DifferentialOutcome RunBothFormsOnFreshHeaps(FreshHeap& heap, const GuestImage& image, const PPCContext& ctx,
+                                             const std::function<void(PPCContext&, uint8_t*)>& run,
+                                             kivo::cvar::BoolValue& flag, const ScratchMask& mask = {});
 
 }  // namespace test_support

@@ -1,0 +1,141 @@
+// The strings object's lifetime with the natives against the translations,
+// on fresh heaps: Strings::Init on the native heap's pages, LoadBanks asking
+// the archive fake for packed banks, delivered at once or later, Release by
+// mask. Each form runs one sequence of calls from one image; the answers of
+// Text::IsLoaded and the heap's blocks after each call are compared too.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "guest/unbuilt_body.h"
+#include "memory/native_heap.h"
+#include "natives_fixture.h"
+#include "qel_pch.h"
+#include "../strings_font/strings_model.h"
+#include "support/course_archive.h"
+#include "support/fresh_heap.h"
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(820A0678)
+QEL_TEST_STAND_IN(8209DE48)
+
+namespace strings_natives_test {
+namespace {
+namespace QEL_TEST_UNIT {
+
+namespace tw = test_support::physics::string_table_words;
+using test_support::course::CourseArchive;
+
+struct Step {
+    enum Kind { kLoad, kRelease, kDeliver, kInit } kind;
+    uint32_t mask = 0;
+};
+constexpr Step Load(uint32_t mask) { return {Step::kLoad, mask}; }
+constexpr Step Release(uint32_t mask) { return {Step::kRelease, mask}; }
+constexpr Step kDeliverAll{Step::kDeliver};  // every held request, oldest first (none when delivered at once)
+constexpr Step kInitAgain{Step::kInit};
+
+const struct Sequence {
+    const char* name;
+    std::vector<Step> steps;
+} kSequences[] = {
+    {"NothingAskedNothingReleased", {Release(0x8001)}},
+    {"AskedTwiceReleasedTwice", {Load(0x8001), Load(0x8001), kDeliverAll, Release(0x8001), Release(0x8001)}},
+    {"ReleasedAndAskedAgain", {Load(1), kDeliverAll, Release(1), Load(1), kDeliverAll, Release(1)}},
+    {"BitsAboveSixteenStayHeld", {Load(0x00060004u), kDeliverAll, Release(0x00060004u), Release(0xFFFF0000u)}},
+    {"BanksNotInTheMask", {Load(0x8001), kDeliverAll, Release(2 | 8), Release(0x8000)}},
+    {"AllBanksThenTheLastUseOfEach", {Load(0x1FFFF), kDeliverAll, Release(0x0FFFF), Release(0x10000)}},
+    {"InitAgainKeepsTheBanks", {Load(0x8001), kDeliverAll, kInitAgain, Release(0x8001)}},
+    {"ReleasedMoreOftenThanAsked", {Load(2), kDeliverAll, Release(2), Release(2), Load(2), kDeliverAll}},
+};
+
+class NativeBanks : public NativesTest {
+protected:
+    NativeBanks() {
+        // The title's page allocation and free as the program has them: the
+        // native heap's overrides, not the fixture's bump area.
+        guest::UnbindBody(sf::fn::kVirtualAlloc);
+        guest::UnbindBody(sf::fn::kVirtualFree);
+        SetWord(sf::kStringsWord, 0);
+    }
+
+    // What each form saw after each call: Text::IsLoaded's answer, then for
+    // each bank whether its buffer is a native page block (2 when none).
+    using Trace = std::vector<uint32_t>;
+
+    void ExpectSameSequence(CourseArchive& archive, const Sequence& sequence) {
+        SCOPED_TRACE(sequence.name);
+        for (uint32_t b = 0; b < st::kBanks; ++b)
+            archive.Add(tw::Resource(b, Scrambled()),
+                        {strings_font_test::BankBytes({u"bank " + std::u16string(1, char16_t(u'A' + b)), u"two"})});
+        const size_t asked_before = archive.Requests().size();
+        Trace traces[2];
+        const PPCContext entry = Entry({0x5A5Au});
+        const auto run = [&](PPCContext& ctx, uint8_t* base) {
+            const bool native = FLAGS_native_strings_and_font_storage_().get();
+            Trace& trace = traces[native ? 1 : 0];
+            trace.clear();
+            const auto call = [&](PPCFunc* function, uint32_t r3, uint32_t r4) {
+                PPCContext c = entry;
+                c.r3 = kGarbage | r3;
+                c.r4 = kGarbage | r4;
+                function(c, base);
+                return static_cast<uint32_t>(c.r3);
+            };
+            const uint32_t object = call(&sub_8210A860, 0x5A5Au, 0);
+            const auto observe = [&] {
+                trace.push_back(call(&sub_82211C90, 0, 0));
+                for (uint32_t b = 0; b < st::kBanks; ++b) {
+                    const uint32_t data = guest::load_be<uint32_t>(base, object + st::kBankData + 4 * b);
+                    trace.push_back(data == 0 ? 2u : ::memory::IsPages(data) ? 1u : 0u);
+                }
+            };
+            observe();
+            for (const Step& step : sequence.steps) {
+                switch (step.kind) {
+                    case Step::kLoad: call(&sub_8210A8D0, object, step.mask); break;
+                    case Step::kRelease: call(&sub_8210A538, object, step.mask); break;
+                    case Step::kDeliver: while (archive.DeliverNext(base)) {} break;
+                    case Step::kInit: trace.push_back(call(&sub_8210A860, 0x7777u, 0)); break;
+                }
+                observe();
+            }
+            ctx.r3 = object;
+        };
+        // The translated frames and the completions' stacks below them.
+        const test_support::ScratchMask frames{{{static_cast<uint32_t>(entry.r1) - 4 * kFrames, 4 * kFrames}}};
+        const test_support::DifferentialOutcome outcome = test_support::RunBothFormsOnFreshHeaps(
+            heap_, image_, entry, run, FLAGS_native_strings_and_font_storage_(), frames);
+        for (const std::string& difference : outcome.differences) ADD_FAILURE() << difference;
+        EXPECT_EQ(traces[0], traces[1]);
+        EXPECT_TRUE(::memory::IsPages(static_cast<uint32_t>(outcome.native.r3)));
+        EXPECT_EQ(archive.Held(), 0u);
+        // The sequence reached the archive in both forms alike.
+        const size_t asked = archive.Requests().size() - asked_before;
+        EXPECT_EQ(asked % 2, 0u);
+        if (sequence.steps.front().kind == Step::kLoad) {
+            EXPECT_GT(asked, 0u);
+        }
+    }
+
+    test_support::FreshHeap heap_;
+};
+
+TEST_P(NativeBanks, SequencesDeliveredAtOnce) {
+    CourseArchive archive(fakes_, image_, CourseArchive::Delivery::kAtOnce);
+    for (const Sequence& sequence : kSequences) ExpectSameSequence(archive, sequence);
+}
+
+TEST_P(NativeBanks, SequencesDeliveredLater) {
+    CourseArchive archive(fakes_, image_, CourseArchive::Delivery::kOnDemand);
+    for (const Sequence& sequence : kSequences) ExpectSameSequence(archive, sequence);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSets, NativeBanks, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
+                         SetName);
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
+}  // namespace strings_natives_test
