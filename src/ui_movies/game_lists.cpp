@@ -272,7 +272,8 @@ uint32_t Play(uint8_t* base, const PPCContext& caller, uint32_t movie, uint32_t 
     if (FindEntry(base, movie + movie::kLoopList, ae::kItem, item, true, ae::kAnimation, animation).entry != 0) {
         return record;
     }
-    return AppendStart(base, caller, frame, sites::kPlayInsert, animation, movie, "Play", animation, item, 0xFFFFFFFFu, scene, record, options);
+    return AppendStart(base, caller, frame, sites::kPlayInsert, animation, movie, "Play", animation, item, 0xFFFFFFFFu,
+                       scene, record, options);
 }
 
 std::optional<uint32_t> PlayNamed(uint8_t* base, const PPCContext& caller, uint32_t movie, uint32_t named,
@@ -284,8 +285,8 @@ std::optional<uint32_t> PlayNamed(uint8_t* base, const PPCContext& caller, uint3
     const Match looping = FindEntry(base, movie + movie::kLoopList, ae::kNamed, named, false, 0, 0);
     if (looping.entry != 0) return static_cast<uint32_t>(looping.position);
     const uint32_t at = movie + movie::kNamed + named * named::kBytes;
-    return AppendStart(base, caller, frame, sites::kPlayNamedInsert, ~0ull, movie, "PlayNamed", 0xFFFFFFFFu, 0xFFFFFFFFu, named, Word(base, at + named::kScene),
-                       Word(base, at + named::kAnimation), options);
+    return AppendStart(base, caller, frame, sites::kPlayNamedInsert, ~0ull, movie, "PlayNamed", 0xFFFFFFFFu,
+                       0xFFFFFFFFu, named, Word(base, at + named::kScene), Word(base, at + named::kAnimation), options);
 }
 
 }  // namespace ui_movies

@@ -71,11 +71,13 @@ struct StartOptions {
 // list (the record, reported). The words below the caller's r1 are left as
 // the translated start leaves them: its frame (r21 to r31 and the link
 // register of `caller`), the entry it builds, and the insert's frame.
-uint32_t Play(uint8_t* base, const PPCContext& caller, uint32_t movie, uint32_t item, uint32_t animation, const StartOptions& options);
+uint32_t Play(uint8_t* base, const PPCContext& caller, uint32_t movie, uint32_t item, uint32_t animation,
+              const StartOptions& options);
 // UiMovie::PlayNamed: nullopt (r3 as it came) for a negative id or one at or
 // past the registered count (with a line); the loop list's position of an
 // entry with the id; else as Play with the named entry's scene and record.
-std::optional<uint32_t> PlayNamed(uint8_t* base, const PPCContext& caller, uint32_t movie, uint32_t named, const StartOptions& options);
+std::optional<uint32_t> PlayNamed(uint8_t* base, const PPCContext& caller, uint32_t movie, uint32_t named,
+                                  const StartOptions& options);
 
 }  // namespace ui_movies
 
