@@ -13,7 +13,6 @@
 #include "ui_movie_node_checks.h"
 #include "ui_movies/accessors.h"
 #include "debug/flags.h"
-#include "guest_frames.h"
 #include "ui_movies/flags.h"
 #include "ui_movies/guest_words.h"
 
@@ -29,21 +28,27 @@ std::atomic<uint8_t> link_free_once{0};
 std::atomic<uint8_t> move_once{0};
 std::atomic<uint8_t> move_named_once{0};
 
-// The frame a translated body opens from `caller` (the back chain, the link
-// register, the saved registers); the frame's r1.
+// The words a translated body's prologue leaves below `r1` (as
+// guest_frames::Open, without a context to step): the link register at
+// r1 - 8, `saved` registers from r31 down (`gpr(k)` the k-th) below it, the
+// back chain at r1 - size. The frame's r1.
+template <class Saved>
+uint32_t StoreFrame(uint8_t* base, uint32_t r1, uint32_t lr, unsigned saved, uint32_t size, Saved gpr) {
+    SetWord(base, r1 - 8, lr);
+    for (unsigned k = 0; k < saved; ++k) guest::store_be<uint64_t>(base, r1 - 16 - 8 * k, gpr(k));
+    SetWord(base, r1 - size, r1);
+    return r1 - size;
+}
+// The frame a translated body opens from `caller` (gpr() only reads here).
 uint32_t OpenFrame(uint8_t* base, const PPCContext& caller, uint32_t size, unsigned saved) {
-    PPCContext frame = caller;
-    guest_frames::Open(frame, base, size, saved);
-    return static_cast<uint32_t>(frame.r1);
+    return StoreFrame(base, static_cast<uint32_t>(caller.r1), static_cast<uint32_t>(caller.lr), saved, size,
+                      [&](unsigned k) { return const_cast<PPCContext&>(caller).gpr(31 - k); });
 }
 // The frame AnimationList::Insert opens below `r1` when the list takes the
 // entry: called from `site` with r31 the list's owner, r30 and r29 as given.
 void OpenInsertFrame(uint8_t* base, uint32_t r1, uint32_t site, uint64_t r31, uint64_t r30, uint64_t r29) {
-    PPCContext frame{};
-    frame.r1 = r1;
-    frame.lr = site;
-    frame.r31 = r31, frame.r30 = r30, frame.r29 = r29;
-    guest_frames::Open(frame, base, frames::kInsert, frames::kInsertSaved);
+    const uint64_t saved[frames::kInsertSaved] = {r31, r30, r29};
+    StoreFrame(base, r1, site, frames::kInsertSaved, frames::kInsert, [&](unsigned k) { return saved[k]; });
 }
 
 int32_t Half(const uint8_t* base, uint32_t address) {
