@@ -28,9 +28,28 @@ std::atomic<uint8_t> link_free_once{0};
 std::atomic<uint8_t> move_once{0};
 std::atomic<uint8_t> move_named_once{0};
 
-// Where the translated move keeps its copy of the entry: its 176-byte frame's
-// +80, below the caller's r1.
-constexpr uint32_t kMoveCopyBelowStack = 96;
+// The words a translated body's prologue leaves below `r1` (as
+// guest_frames::Open, without a context to step): the link register at
+// r1 - 8, `saved` registers from r31 down (`gpr(k)` the k-th) below it, the
+// back chain at r1 - size. The frame's r1.
+template <class Saved>
+uint32_t StoreFrame(uint8_t* base, uint32_t r1, uint32_t lr, unsigned saved, uint32_t size, Saved gpr) {
+    SetWord(base, r1 - 8, lr);
+    for (unsigned k = 0; k < saved; ++k) guest::store_be<uint64_t>(base, r1 - 16 - 8 * k, gpr(k));
+    SetWord(base, r1 - size, r1);
+    return r1 - size;
+}
+// The frame a translated body opens from `caller` (gpr() only reads here).
+uint32_t OpenFrame(uint8_t* base, const PPCContext& caller, uint32_t size, unsigned saved) {
+    return StoreFrame(base, static_cast<uint32_t>(caller.r1), static_cast<uint32_t>(caller.lr), saved, size,
+                      [&](unsigned k) { return const_cast<PPCContext&>(caller).gpr(31 - k); });
+}
+// The frame AnimationList::Insert opens below `r1` when the list takes the
+// entry: called from `site` with r31 the list's owner, r30 and r29 as given.
+void OpenInsertFrame(uint8_t* base, uint32_t r1, uint32_t site, uint64_t r31, uint64_t r30, uint64_t r29) {
+    const uint64_t saved[frames::kInsertSaved] = {r31, r30, r29};
+    StoreFrame(base, r1, site, frames::kInsertSaved, frames::kInsert, [&](unsigned k) { return saved[k]; });
+}
 
 int32_t Half(const uint8_t* base, uint32_t address) {
     return static_cast<int16_t>(guest::load_be<uint16_t>(base, address));
@@ -95,14 +114,16 @@ float TimeOf(const uint8_t* base, uint32_t movie, uint32_t off_a, uint32_t a, bo
     return Float(base, entry != 0 ? entry + ae::kTime : kNoTime);
 }
 
-// The move's body with the match given.
-uint32_t Move(uint8_t* base, uint32_t stack, uint32_t movie, bool to_loop, uint32_t off_a, uint32_t a, bool both,
-              uint32_t off_b, uint32_t b) {
+// The move's body with the match given, leaving the translation's words
+// below the caller's r1.
+uint32_t Move(uint8_t* base, const PPCContext& caller, uint32_t movie, uint32_t to_loop, uint32_t site_insert,
+              uint32_t off_a, uint32_t a, bool both, uint32_t off_b, uint32_t b) {
     const uint32_t play = movie + movie::kPlayList, loop = movie + movie::kLoopList;
-    const uint32_t source = to_loop ? play : loop, destination = to_loop ? loop : play;
+    const uint32_t source = to_loop != 0 ? play : loop, destination = to_loop != 0 ? loop : play;
+    const uint32_t frame = OpenFrame(base, caller, frames::kMove, frames::kMoveSaved);
     if (checks::ListCount(base, source) == 0) return movie;
     const auto [entry, position] = FindEntry(base, source, off_a, a, both, off_b, b);
-    if (entry == 0) return stack - kMoveCopyBelowStack;
+    if (entry == 0) return frame + frames::kStartEntry;
     // qel-fix: a full destination keeps the entry where it is (as the
     // translation does), reported.
     if (Half(base, destination + al::kFreeHead + al::kNext) == al::kNone) {
@@ -110,17 +131,24 @@ uint32_t Move(uint8_t* base, uint32_t stack, uint32_t movie, bool to_loop, uint3
         return 0;
     }
     uint32_t words[ae::kWords];
-    for (uint32_t k = 0; k < ae::kWords; ++k) words[k] = Word(base, entry + 4 * k);
+    for (uint32_t k = 0; k < ae::kWords; ++k) {
+        words[k] = Word(base, entry + 4 * k);
+        SetWord(base, frame + frames::kStartEntry + 4 * k, words[k]);
+    }
     RemoveAt(base, source, static_cast<uint32_t>(position));
+    OpenInsertFrame(base, frame, site_insert, movie, to_loop, source);
     const uint32_t moved = InsertLink(base, destination, static_cast<uint32_t>(checks::ListCount(base, destination)));
     for (uint32_t k = 0; k < ae::kWords; ++k) SetWord(base, moved + 4 * k, words[k]);
     return moved;
 }
 
 // The start's entry appended to the play list and kept as the last-started
-// record; its address, or the record for a full list (reported).
-uint32_t AppendStart(uint8_t* base, uint32_t movie, const char* what, uint32_t number, uint32_t item,
-                     uint32_t named, uint32_t scene, uint32_t record, const StartOptions& o) {
+// record; its address, or the record for a full list (reported). The
+// entry is built in the start's frame at `frame` + 80 first, and the insert
+// opens its frame below (called from `site`, r29 `r29`) when the list takes it.
+uint32_t AppendStart(uint8_t* base, const PPCContext& caller, uint32_t frame, uint32_t site, uint64_t r29,
+                     uint32_t movie, const char* what, uint32_t number, uint32_t item, uint32_t named, uint32_t scene,
+                     uint32_t record, const StartOptions& o) {
     // The time goes through a double as the title's lfs/stfs pair takes it.
     const volatile double time = Float(base, o.backwards != 0 ? record + animation::kLength : kStartValue);
     const float single = static_cast<float>(time);
@@ -128,7 +156,11 @@ uint32_t AppendStart(uint8_t* base, uint32_t movie, const char* what, uint32_t n
     std::memcpy(&time_word, &single, sizeof time_word);
     const uint32_t words[ae::kWords] = {number,    item,        named,      scene,   record,
                                         time_word, o.with_next, o.backwards, o.leave, o.held};
+    for (uint32_t k = 0; k < ae::kWords; ++k) SetWord(base, frame + frames::kStartEntry + 4 * k, words[k]);
     const uint32_t play = movie + movie::kPlayList;
+    if (Half(base, play + al::kFreeHead + al::kNext) != al::kNone) {
+        OpenInsertFrame(base, frame, site, movie, caller.r30, r29);
+    }
     const uint32_t entry = InsertLink(base, play, static_cast<uint32_t>(checks::ListCount(base, play)));
     if (entry == 0) {
         checks::ReportFull(base, what, movie);
@@ -203,27 +235,30 @@ float NamedAnimationTime(const uint8_t* base, uint32_t movie, uint32_t named) {
     return TimeOf(base, movie, ae::kNamed, named, false, 0, 0);
 }
 
-uint32_t MoveAnimation(uint8_t* base, uint32_t stack, uint32_t movie, uint32_t item, uint32_t animation,
-                       bool to_loop) {
+uint32_t MoveAnimation(uint8_t* base, const PPCContext& caller, uint32_t movie, uint32_t item, uint32_t animation,
+                       uint32_t to_loop) {
     guest::LogOnce(move_once, "sub_8211DBE0 UiMovie::MoveAnimation");
-    return Move(base, stack, movie, to_loop, ae::kItem, item, true, ae::kAnimation, animation);
+    return Move(base, caller, movie, to_loop, sites::kMoveInsert, ae::kItem, item, true, ae::kAnimation, animation);
 }
 
-uint32_t MoveNamedAnimation(uint8_t* base, uint32_t stack, uint32_t movie, uint32_t named, bool to_loop) {
+uint32_t MoveNamedAnimation(uint8_t* base, const PPCContext& caller, uint32_t movie, uint32_t named,
+                            uint32_t to_loop) {
     guest::LogOnce(move_named_once, "sub_8211DCE8 UiMovie::MoveNamedAnimation");
     // qel-fix: an id at or past the registered count moves nothing.
     if (!checks::NamedIdKnown(base, movie, named, "MoveNamedAnimation")) return movie;
-    return Move(base, stack, movie, to_loop, ae::kNamed, named, false, 0, 0);
+    return Move(base, caller, movie, to_loop, sites::kMoveNamedInsert, ae::kNamed, named, false, 0, 0);
 }
 
-uint32_t LoopLast(uint8_t* base, uint32_t stack, uint32_t movie) {
+uint32_t LoopLast(uint8_t* base, const PPCContext& caller, uint32_t movie) {
     const uint32_t last = movie + movie::kLastStarted;
     const uint32_t named = Word(base, last + ae::kNamed);
-    if (static_cast<int32_t>(named) != -1) return MoveNamedAnimation(base, stack, movie, named, true);
-    return MoveAnimation(base, stack, movie, Word(base, last + ae::kItem), Word(base, last + ae::kAnimation), true);
+    if (static_cast<int32_t>(named) != -1) return MoveNamedAnimation(base, caller, movie, named, 1);
+    return MoveAnimation(base, caller, movie, Word(base, last + ae::kItem), Word(base, last + ae::kAnimation), 1);
 }
 
-uint32_t Play(uint8_t* base, uint32_t movie, uint32_t item, uint32_t animation, const StartOptions& options) {
+uint32_t Play(uint8_t* base, const PPCContext& caller, uint32_t movie, uint32_t item, uint32_t animation,
+              const StartOptions& options) {
+    const uint32_t frame = OpenFrame(base, caller, frames::kStart, frames::kStartSaved);
     uint32_t scene = Word(base, movie + movie::kScenes);
     // qel-fix: the item must be a sub-scene among the working scene's nodes
     // (as in the translation).
@@ -242,18 +277,21 @@ uint32_t Play(uint8_t* base, uint32_t movie, uint32_t item, uint32_t animation, 
     if (FindEntry(base, movie + movie::kLoopList, ae::kItem, item, true, ae::kAnimation, animation).entry != 0) {
         return record;
     }
-    return AppendStart(base, movie, "Play", animation, item, 0xFFFFFFFFu, scene, record, options);
+    return AppendStart(base, caller, frame, sites::kPlayInsert, animation, movie, "Play", animation, item, 0xFFFFFFFFu,
+                       scene, record, options);
 }
 
-std::optional<uint32_t> PlayNamed(uint8_t* base, uint32_t movie, uint32_t named, const StartOptions& options) {
+std::optional<uint32_t> PlayNamed(uint8_t* base, const PPCContext& caller, uint32_t movie, uint32_t named,
+                                  const StartOptions& options) {
     if (static_cast<int32_t>(named) < 0) return std::nullopt;
     // qel-fix: an id at or past the registered count starts nothing.
     if (!checks::NamedIdKnown(base, movie, named, "PlayNamed")) return std::nullopt;
+    const uint32_t frame = OpenFrame(base, caller, frames::kStart, frames::kStartSaved);
     const Match looping = FindEntry(base, movie + movie::kLoopList, ae::kNamed, named, false, 0, 0);
     if (looping.entry != 0) return static_cast<uint32_t>(looping.position);
     const uint32_t at = movie + movie::kNamed + named * named::kBytes;
-    return AppendStart(base, movie, "PlayNamed", 0xFFFFFFFFu, 0xFFFFFFFFu, named, Word(base, at + named::kScene),
-                       Word(base, at + named::kAnimation), options);
+    return AppendStart(base, caller, frame, sites::kPlayNamedInsert, ~0ull, movie, "PlayNamed", 0xFFFFFFFFu,
+                       0xFFFFFFFFu, named, Word(base, at + named::kScene), Word(base, at + named::kAnimation), options);
 }
 
 }  // namespace ui_movies
@@ -268,7 +306,11 @@ void Insert(PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);
     const uint32_t list = static_cast<uint32_t>(ctx.r3), source = static_cast<uint32_t>(ctx.r4);
     const uint32_t entry = ui_movies::InsertLink(base, list, static_cast<uint32_t>(ctx.r5));
-    if (entry != 0) ui_movies::CopyEntry(base, entry, source);
+    if (entry != 0) {
+        // The translation's frame below r1: the back chain, the link register, r29 to r31.
+        ui_movies::OpenFrame(base, ctx, ui_movies::frames::kInsert, ui_movies::frames::kInsertSaved);
+        ui_movies::CopyEntry(base, entry, source);
+    }
     ctx.r3 = entry;
 }
 
@@ -297,7 +339,7 @@ void Play(PPCContext& ctx, uint8_t* base) {
         return;
     }
     guest::ClearFlushMode(ctx);
-    ctx.r3 = ui_movies::Play(base, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5),
+    ctx.r3 = ui_movies::Play(base, ctx, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5),
                              {Low(ctx.r6), Low(ctx.r7), Low(ctx.r8), Low(ctx.r9)});
 }
 
@@ -307,7 +349,7 @@ void PlayNamed(PPCContext& ctx, uint8_t* base) {
         return;
     }
     guest::ClearFlushMode(ctx);
-    const auto answer = ui_movies::PlayNamed(base, Low(ctx.r3), Low(ctx.r4),
+    const auto answer = ui_movies::PlayNamed(base, ctx, Low(ctx.r3), Low(ctx.r4),
                                              {Low(ctx.r5), Low(ctx.r6), Low(ctx.r7), Low(ctx.r8)});
     if (answer) ctx.r3 = *answer;
 }
@@ -319,8 +361,8 @@ void Loop(PPCContext& ctx, uint8_t* base) {
         return;
     }
     guest::ClearFlushMode(ctx);
-    ctx.r3 = ui_movies::MoveAnimation(base, static_cast<uint32_t>(ctx.r1), static_cast<uint32_t>(ctx.r3),
-                                      static_cast<uint32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5), true);
+    ctx.r3 = ui_movies::MoveAnimation(base, ctx, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
+                                      static_cast<uint32_t>(ctx.r5), 1);
 }
 
 }  // namespace ui_movies_game_hooks

@@ -41,20 +41,23 @@ float AnimationTime(const uint8_t* base, uint32_t movie, uint32_t item, uint32_t
 // registered count answers the default (with a line).
 float NamedAnimationTime(const uint8_t* base, uint32_t movie, uint32_t named);
 
-// The moves between the lists. The source is the play list when moving to
-// the loop list, else the loop list; its first entry with (item, animation)
-// (or the named id) is removed and appended to the other. r3 by the move
-// rule: the new entry's address; the source empty, the movie; no match,
-// `stack` - 96 (where the translation keeps its copy, `stack` the caller's
-// r1); a full destination (reported, nothing moved) 0. A named id at or past
-// the registered count changes nothing (the movie, with a line). Each logs
-// its label once.
-uint32_t MoveAnimation(uint8_t* base, uint32_t stack, uint32_t movie, uint32_t item, uint32_t animation,
-                       bool to_loop);
-uint32_t MoveNamedAnimation(uint8_t* base, uint32_t stack, uint32_t movie, uint32_t named, bool to_loop);
+// The moves between the lists. The source is the play list when `to_loop` is
+// non-zero, else the loop list; its first entry with (item, animation) (or
+// the named id) is removed and appended to the other. r3 by the move rule:
+// the new entry's address; the source empty, the movie; no match, the
+// caller's r1 - 96 (where the frame keeps its copy of the entry); a full
+// destination (reported, nothing moved) 0. A named id at or past the
+// registered count changes nothing (the movie, with a line). The words below
+// the caller's r1 are left as the translated move leaves them: its frame
+// (the back chain, the link register and r27 to r31 of `caller`), the entry
+// copy, and the insert's frame when an entry moves. Each logs its label once.
+uint32_t MoveAnimation(uint8_t* base, const PPCContext& caller, uint32_t movie, uint32_t item, uint32_t animation,
+                       uint32_t to_loop);
+uint32_t MoveNamedAnimation(uint8_t* base, const PPCContext& caller, uint32_t movie, uint32_t named,
+                            uint32_t to_loop);
 // UiMovie::LoopLast: the last-started entry's animation moved to the loop
 // list, by its named id unless that is -1, else by (item, animation).
-uint32_t LoopLast(uint8_t* base, uint32_t stack, uint32_t movie);
+uint32_t LoopLast(uint8_t* base, const PPCContext& caller, uint32_t movie);
 
 // The option words of a start: with-next, backwards, leave-when-done, time
 // held.
@@ -65,12 +68,16 @@ struct StartOptions {
 // copied to the last-started record, whose address answers. Refused: an item
 // that is not a sub-scene of the working scene (0, with the node line); the
 // loop list holding (item, animation) (the animation record); a full play
-// list (the record, reported).
-uint32_t Play(uint8_t* base, uint32_t movie, uint32_t item, uint32_t animation, const StartOptions& options);
+// list (the record, reported). The words below the caller's r1 are left as
+// the translated start leaves them: its frame (r21 to r31 and the link
+// register of `caller`), the entry it builds, and the insert's frame.
+uint32_t Play(uint8_t* base, const PPCContext& caller, uint32_t movie, uint32_t item, uint32_t animation,
+              const StartOptions& options);
 // UiMovie::PlayNamed: nullopt (r3 as it came) for a negative id or one at or
 // past the registered count (with a line); the loop list's position of an
 // entry with the id; else as Play with the named entry's scene and record.
-std::optional<uint32_t> PlayNamed(uint8_t* base, uint32_t movie, uint32_t named, const StartOptions& options);
+std::optional<uint32_t> PlayNamed(uint8_t* base, const PPCContext& caller, uint32_t movie, uint32_t named,
+                                  const StartOptions& options);
 
 }  // namespace ui_movies
 

@@ -175,21 +175,21 @@ void AdaptNamedAnimationTime(PPCContext& ctx, uint8_t* base) {
 bool MoveSwitch() { return NodeSwitch() && !FLAGS_log_pause_movie_storage_().get(); }
 
 // UiMovie::MoveAnimation(r3 movie, r4 item, r5 animation, r6 to loop) and
-// the others -> r3 by the move rule (r1 the caller's stack).
+// the others -> r3 by the move rule (their frames below the caller's r1).
 void AdaptMoveAnimation(PPCContext& ctx, uint8_t* base) {
-    ctx.r3 = ui_movies::MoveAnimation(base, Low(ctx.r1), Low(ctx.r3), Low(ctx.r4), Low(ctx.r5), Low(ctx.r6) != 0);
+    ctx.r3 = ui_movies::MoveAnimation(base, ctx, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5), Low(ctx.r6));
 }
 // UiMovie::MoveNamedAnimation(r3 movie, r4 id, r5 to loop).
 void AdaptMoveNamedAnimation(PPCContext& ctx, uint8_t* base) {
-    ctx.r3 = ui_movies::MoveNamedAnimation(base, Low(ctx.r1), Low(ctx.r3), Low(ctx.r4), Low(ctx.r5) != 0);
+    ctx.r3 = ui_movies::MoveNamedAnimation(base, ctx, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5));
 }
 // UiMovie::LoopNamed(r3 movie, r4 id).
 void AdaptLoopNamed(PPCContext& ctx, uint8_t* base) {
-    ctx.r3 = ui_movies::MoveNamedAnimation(base, Low(ctx.r1), Low(ctx.r3), Low(ctx.r4), true);
+    ctx.r3 = ui_movies::MoveNamedAnimation(base, ctx, Low(ctx.r3), Low(ctx.r4), 1);
 }
 // UiMovie::LoopLast(r3 movie).
 void AdaptLoopLast(PPCContext& ctx, uint8_t* base) {
-    ctx.r3 = ui_movies::LoopLast(base, Low(ctx.r1), Low(ctx.r3));
+    ctx.r3 = ui_movies::LoopLast(base, ctx, Low(ctx.r3));
 }
 
 }  // namespace

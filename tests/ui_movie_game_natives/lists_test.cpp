@@ -41,8 +41,11 @@ constexpr uint32_t kMovie = test_support::kScratch + 0x100000;
 constexpr uint32_t kTopMovie = static_cast<uint32_t>(0x100000000ull - mv::kBytes);  // ends at 2^32
 constexpr uint32_t kSource = test_support::kScratch + 0x10;
 constexpr uint64_t kGarbage = 0x6B6B6B6B00000000ull;
-constexpr uint32_t kFrames = 0x1000u;
 constexpr uint32_t kCanary = 0xC0FFEE11u;
+constexpr uint64_t kSaved = 0x5A5E000012340000ull;   // r21 to r31 as a caller leaves them
+constexpr uint32_t kCallerReturn = 0x82ABC010u;      // the caller's link register
+constexpr uint32_t kScribbled = 0x1000u;             // stack bytes below r1 scribbled before each call
+constexpr uint32_t kScribble = 0xD15EA5E0u;
 
 std::array<uint32_t, 10> Entry(uint32_t tag) {
     std::array<uint32_t, 10> e{};
@@ -52,17 +55,23 @@ std::array<uint32_t, 10> Entry(uint32_t tag) {
 
 class Lists : public GameTest {
 protected:
-    // Both forms from r3 to r6 compared (the translation's frames masked,
-    // r3 too for a query answering in f1), then the call made on this image
-    // in the form `native` chooses; its context.
+    // Both forms from r3 to r6 compared, every byte of the stack below r1
+    // included (r3 not for a query answering in f1), then the call made on
+    // this image in the form `native` chooses; its context. The stack is
+    // scribbled first and r21 to r31 hold distinct words, so a frame word
+    // the native leaves unwritten or writes from the wrong register shows.
     PPCContext Step(PPCFunc* function, std::initializer_list<uint32_t> args, bool native = true,
                     bool answers_in_f1 = false) {
         PPCContext ctx = test_support::MakeContext();
         unsigned n = 3;
         for (const uint32_t a : args) ctx.gpr(n++) = kGarbage | a;
+        for (unsigned r = 21; r <= 31; ++r) ctx.gpr(r) = kSaved + r;
+        ctx.lr = kCallerReturn;
+        for (uint32_t at = static_cast<uint32_t>(ctx.r1) - kScribbled; at < static_cast<uint32_t>(ctx.r1); at += 4) {
+            SetWord(at, kScribble ^ at);
+        }
         ctx.fp_control |= guest::kFlushBits;
-        const test_support::ScratchMask frames{{{static_cast<uint32_t>(ctx.r1) - kFrames, kFrames}}};
-        const auto outcome = test_support::RunBothForms(image_, ctx, function, Switch(), frames);
+        const auto outcome = test_support::RunBothForms(image_, ctx, function, Switch());
         for (const std::string& difference : outcome.differences) {
             if (difference.rfind("flush bits:", 0) == 0) continue;
             if (answers_in_f1 && difference.rfind("r3:", 0) == 0) continue;
@@ -371,7 +380,9 @@ TEST_P(Lists, TheNamedCallsTakeAnUnregisteredIdAsMinusOne) {
 // The move rule for r3 over the moves and loops: an entry moved gives the
 // new entry, a source without a match r1 - 96, an empty source the movie,
 // a full destination 0 (nothing moved); the first of two entries of one
-// animation moves; LoopLast by the last start, item or named.
+// animation moves; LoopLast by the last start, item or named. Each outcome
+// compares the stack below r1 too: the move's frame, its copy of the entry
+// at r1 - 96 and the insert's frame.
 TEST_P(Lists, TheMovesAnswerByTheMoveRule) {
     constexpr uint32_t kItem = 5;
     const uint32_t play = kMovie + mv::kPlayList, loop = kMovie + mv::kLoopList;
