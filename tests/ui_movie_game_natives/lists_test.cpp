@@ -276,9 +276,9 @@ TEST_P(Lists, SeededSequencesOverBothListsMatchTheTranslation) {
                     ASSERT_EQ(static_cast<uint32_t>(ctx.r3), want) << step;
                 } else if (roll < 92) {
                     const uint32_t item = rng() % 2 ? 0xFFFFFFFFu : 5u;
-                    Step(&sub_8211BA00, {movie, item, rng() % 4}, native, true);
+                    Step(&sub_8211BA00, {movie, item, static_cast<uint32_t>(rng() % 4)}, native, true);
                 } else {
-                    Step(&sub_8211BB18, {movie, rng() % 6 - 1}, native, true);
+                    Step(&sub_8211BB18, {movie, static_cast<uint32_t>(rng() % 6 - 1)}, native, true);
                 }
                 ASSERT_TRUE(SameLinks(image_, lists[0], models[0]) && SameLinks(image_, lists[1], models[1])) << step;
             }

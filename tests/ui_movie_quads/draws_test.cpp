@@ -359,7 +359,9 @@ TEST_P(Draws, WholePicturesReachTheirRecorders) {
         EXPECT_EQ(HandOvers().back(), (HandOver{kRenderer, kWriteBase, 7, K(qw::kZero)}));
         const auto calls = fakes_.CallsTo(um::fn::kRecordResets);
         ASSERT_EQ(calls.size(), resets + (textured ? 1 : 0));
-        if (textured) EXPECT_EQ(static_cast<uint32_t>(calls.back().at_entry.r3), 8u);
+        if (textured) {
+            EXPECT_EQ(static_cast<uint32_t>(calls.back().at_entry.r3), 8u);
+        }
     }
 }
 
