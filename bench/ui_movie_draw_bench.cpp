@@ -17,7 +17,6 @@
 
 #include "command_list/list_record.h"
 #include "qel_pch.h"
-#include "records/ui_movie_quads.h"
 #include "records/ui_movies.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
@@ -42,13 +41,7 @@ mf::MovieSpec MenuMovie() {
     mf::MovieSpec spec;
     auto& nodes = spec.scenes[0].nodes;
     spec.scenes[0].name = "menu";
-    uint32_t id = 100;
-    for (uint32_t k = 0; k < 30; ++k)
-        nodes.push_back({.tag = mf::kPicture, .id = id++, .layer = static_cast<int32_t>(k % 12), .frames = 1});
-    for (uint32_t k = 0; k < 20; ++k)
-        nodes.push_back({.tag = mf::kPrimitive, .id = id++, .layer = 12, .textures = 0, .vertices = 4});
-    for (uint32_t k = 0; k < 8; ++k) nodes.push_back({.tag = mf::kText, .id = id++, .layer = 50, .text_id = k});
-    for (uint32_t k = 0; k < 40; ++k) nodes.push_back({.tag = mf::kTransform, .id = id++});
+    uint32_t id = mf::AppendMenuNodes(nodes, 30, 40);
     nodes.push_back({.tag = mf::kGroup, .id = id++, .layer = 1, .first = 58, .count = 5});
     nodes.push_back({.tag = mf::kGroup, .id = id++, .layer = 2, .first = 63, .count = 5});
     return spec;
@@ -59,17 +52,8 @@ void Draw(benchmark::State& state, bool native) {
     test_support::FakeCallees fakes{image};
     test_support::physics::WriteTitleConstants(image, test_support::physics::ConstantSet::kPlausible);
     const mf::UpdateStage stage = mf::StageForUpdate(image, fakes, kMovie, kArea, MenuMovie());
-    namespace tr = ui_movies::texture_record;
-    image.Write<uint32_t>(0x7E000000u + tr::kTexture, 0xBEEF0001u);  // slot 0: 128 x 64
-    image.Write<uint32_t>(0x7E000000u + tr::kWidth, 128);
-    image.Write<uint32_t>(0x7E000000u + tr::kHeight, 64);
-    for (uint32_t k = 0; k < 30; k += 3) {
-        for (uint32_t copy = 0; copy < 3; ++copy) {
-            const uint32_t node = stage.loaded.Node(copy, 0, k);
-            const int32_t clip[4] = {16, 8, 600, 400};
-            for (uint32_t w = 0; w < 4; ++w) image.Write<int32_t>(node + ui_movies::node::kClip + 4 * w, clip[w]);
-        }
-    }
+    mf::TextureSlotZero(image);
+    for (uint32_t k = 0; k < 30; k += 3) mf::ClipTopSceneNode(image, stage, k, {16, 8, 600, 400});
     const uint32_t storage = image.Read<uint32_t>(stage.List() + cl::kWriteBase);
     const PPCContext start = test_support::MakeContext();
     test_support::ScopedSwitch form(FLAGS_native_ui_movies_storage_(), native);

@@ -13,7 +13,6 @@
 #include "frame_pacing/pass_facts.h"
 #include "frame_pacing/ui_movie_replay.h"
 #include "pacing_world.h"
-#include "records/ui_movie_quads.h"
 #include "records/ui_movies.h"
 #include "support/constant_set_name.h"
 #include "support/differential.h"
@@ -80,15 +79,8 @@ protected:
         test_support::FakeCallees fakes{run.image};
         test_support::physics::WriteTitleConstants(run.image, GetParam());
         const mf::UpdateStage stage = mf::StageForUpdate(run.image, fakes, kMovie, kArea, PicturesMovie());
-        namespace tr = ui_movies::texture_record;
-        run.image.Write<uint32_t>(0x7E000000u + tr::kTexture, 0xBEEF0001u);  // slot 0: 128 x 64
-        run.image.Write<uint32_t>(0x7E000000u + tr::kWidth, 128);
-        run.image.Write<uint32_t>(0x7E000000u + tr::kHeight, 64);
-        for (uint32_t copy = 0; copy < 3; ++copy) {
-            const uint32_t node = stage.loaded.Node(copy, 0, 1);
-            const int32_t clip[4] = {16, 8, 200, 120};
-            for (uint32_t k = 0; k < 4; ++k) run.image.Write<int32_t>(node + ui_movies::node::kClip + 4 * k, clip[k]);
-        }
+        mf::TextureSlotZero(run.image);
+        mf::ClipTopSceneNode(run.image, stage, 1, {16, 8, 200, 120});
         test_support::ScopedSwitch form(FLAGS_native_ui_movies_storage_(), native);
         const auto pass = [&](bool render_only) {
             GameMessages_SetRenderOnlyPass(render_only);
