@@ -36,13 +36,7 @@ mf::MovieSpec MenuMovie() {
     mf::MovieSpec spec;
     auto& nodes = spec.scenes[0].nodes;
     spec.scenes[0].name = "menu";
-    uint32_t id = 100;
-    for (uint32_t k = 0; k < 40; ++k)
-        nodes.push_back({.tag = mf::kPicture, .id = id++, .layer = static_cast<int32_t>(k % 12), .frames = 1});
-    for (uint32_t k = 0; k < 20; ++k)
-        nodes.push_back({.tag = mf::kPrimitive, .id = id++, .layer = 12, .textures = 0, .vertices = 4});
-    for (uint32_t k = 0; k < 8; ++k) nodes.push_back({.tag = mf::kText, .id = id++, .layer = 50, .text_id = k});
-    for (uint32_t k = 0; k < 30; ++k) nodes.push_back({.tag = mf::kTransform, .id = id++});
+    uint32_t id = mf::AppendMenuNodes(nodes, 40, 30);
     nodes.push_back({.tag = mf::kGroup, .id = id++, .layer = 1, .first = 0, .count = 10});
     nodes.push_back({.tag = mf::kGroup, .id = id++, .layer = 2, .first = 40, .count = 10});
     spec.scenes[0].animations = {0, 1, 2, 3};
@@ -59,13 +53,7 @@ void BM_UiMovieUpdateAndDrawMenuTranslated(benchmark::State& state) {
     test_support::physics::WriteTitleConstants(image, test_support::physics::ConstantSet::kPlausible);
     const mf::MovieSpec spec = MenuMovie();
     const mf::UpdateStage stage = mf::StageForUpdate(image, fakes, kMovie, kArea, spec);
-    for (uint32_t k = 0; k < 40; k += 4) {  // every fourth picture clipped, in every copy
-        for (uint32_t copy = 0; copy < 3; ++copy) {
-            const uint32_t node = stage.loaded.Node(copy, 0, k);
-            const int32_t clip[4] = {16, 8, 600, 400};
-            for (uint32_t w = 0; w < 4; ++w) image.Write<int32_t>(node + ui_movies::node::kClip + 4 * w, clip[w]);
-        }
-    }
+    for (uint32_t k = 0; k < 40; k += 4) mf::ClipTopSceneNode(image, stage, k, {16, 8, 600, 400});  // every fourth
     for (uint32_t a = 1; a < 4; ++a) {  // the other three animations started
         PPCContext ctx = test_support::MakeContext();
         ctx.r3 = kMovie;

@@ -12,6 +12,7 @@
 
 #include "../ui_movie_animations/movie_scenes.h"
 #include "kivo/ppc_context.h"
+#include "records/ui_movie_quads.h"
 #include "records/ui_movie_recorders.h"
 #include "records/ui_movies.h"
 #include "support/fake_callees.h"
@@ -98,6 +99,38 @@ inline UpdateStage StageForUpdate(const GuestImage& image, FakeCallees& fakes, u
 inline UpdateStage StageForUpdate(const GuestImage& image, FakeCallees& fakes, uint32_t movie, uint32_t area,
                                   float length = 1000.0f) {
     return StageForUpdate(image, fakes, movie, area, UpdateMovie(length));
+}
+
+// Slot 0's texture record (0x7E000000, where the placed movie's slot array
+// points) made a 128 x 64 texture, so the movie's pictures are textured.
+inline void TextureSlotZero(const GuestImage& image) {
+    namespace tr = ui_movies::texture_record;
+    image.Write<uint32_t>(0x7E000000u + tr::kTexture, 0xBEEF0001u);
+    image.Write<uint32_t>(0x7E000000u + tr::kWidth, 128);
+    image.Write<uint32_t>(0x7E000000u + tr::kHeight, 64);
+}
+
+// The top scene's node `index` clipped to `clip` in all three copies.
+inline void ClipTopSceneNode(const GuestImage& image, const UpdateStage& stage, uint32_t index,
+                             const int32_t (&clip)[4]) {
+    for (uint32_t copy = 0; copy < 3; ++copy) {
+        const uint32_t node = stage.loaded.Node(copy, 0, index);
+        for (uint32_t w = 0; w < 4; ++w) image.Write<int32_t>(node + ui_movies::node::kClip + 4 * w, clip[w]);
+    }
+}
+
+// A menu's nodes from id 100 on: `pictures` pictures (layers 0 to 11 in
+// turn), 20 untextured four-vertex primitives, 8 texts and `transforms`
+// transform nodes, in that order. Answers the next id.
+inline uint32_t AppendMenuNodes(std::vector<NodeSpec>& nodes, uint32_t pictures, uint32_t transforms) {
+    uint32_t id = 100;
+    for (uint32_t k = 0; k < pictures; ++k)
+        nodes.push_back({.tag = kPicture, .id = id++, .layer = static_cast<int32_t>(k % 12), .frames = 1});
+    for (uint32_t k = 0; k < 20; ++k)
+        nodes.push_back({.tag = kPrimitive, .id = id++, .layer = 12, .textures = 0, .vertices = 4});
+    for (uint32_t k = 0; k < 8; ++k) nodes.push_back({.tag = kText, .id = id++, .layer = 50, .text_id = k});
+    for (uint32_t k = 0; k < transforms; ++k) nodes.push_back({.tag = kTransform, .id = id++});
+    return id;
 }
 
 }  // namespace test_support::ui_movie

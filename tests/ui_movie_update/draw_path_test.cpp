@@ -64,16 +64,9 @@ class DrawPath : public testing::TestWithParam<ConstantSet> {
 protected:
     DrawPath() {
         // Slot 0 a texture of 128 x 64: both pictures are textured.
-        namespace tr = ui_movies::texture_record;
-        image_.Write<uint32_t>(0x7E000000u + tr::kTexture, 0xBEEF0001u);
-        image_.Write<uint32_t>(0x7E000000u + tr::kWidth, 128);
-        image_.Write<uint32_t>(0x7E000000u + tr::kHeight, 64);
+        mf::TextureSlotZero(image_);
         // The second picture clipped, in every copy.
-        for (uint32_t copy = 0; copy < 3; ++copy) {
-            const uint32_t node = stage_.loaded.Node(copy, 0, 1);
-            const int32_t clip[4] = {16, 8, 200, 120};
-            for (uint32_t k = 0; k < 4; ++k) image_.Write<int32_t>(node + ui_movies::node::kClip + 4 * k, clip[k]);
-        }
+        mf::ClipTopSceneNode(image_, stage_, 1, {16, 8, 200, 120});
         fakes_.BindBody(kTextDraw, [this](PPCContext&, uint8_t*) { ++texts_drawn_; });
     }
     std::vector<HandOver> Handed() const {
