@@ -14,6 +14,7 @@
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "records/strings_font.h"
+#include "strings_and_font/guest_words.h"
 
 namespace strings_and_font {
 namespace {
@@ -30,8 +31,6 @@ using ppc_ops::Fsubs;
 using ppc_ops::Lfs;
 using ppc_ops::Stfs;
 
-uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-uint32_t Unit(const uint8_t* base, uint32_t address) { return guest::load_be<uint16_t>(base, address); }
 
 // float(the i32 at address).
 double IntAt(const uint8_t* base, uint32_t address) { return ppc_ops::WordToSingle(Word(base, address)); }

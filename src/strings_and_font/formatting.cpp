@@ -10,6 +10,7 @@
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "records/strings_font.h"
+#include "strings_and_font/guest_words.h"
 #include "text_pages.h"
 
 namespace strings_and_font {
@@ -28,7 +29,6 @@ QEL_ONCE_LABEL(kFormatGroupedLabel, "sub_8210A680 Strings::FormatGrouped")
 constexpr uint32_t kMostNegativeUnits = 240;
 constexpr uint32_t kDeclinedUnit = 0xFFFF;
 
-uint32_t Unit(const uint8_t* base, uint32_t address) { return guest::load_be<uint16_t>(base, address); }
 
 // The text page at `page` copied out of guest memory, or back into it, as
 // bytes; a page that passes 2^32 goes on at guest 0 as the guest's

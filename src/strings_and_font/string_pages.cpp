@@ -10,6 +10,7 @@
 #include "qel_pch.h"
 #include "records/strings_font.h"
 #include "strings_and_font/flags.h"
+#include "strings_and_font/guest_words.h"
 
 namespace strings_and_font {
 namespace {
@@ -22,8 +23,6 @@ QEL_ONCE_LABEL(kReleaseLabel, "sub_8210A538 Strings::Release")
 
 constexpr uint32_t kPageAlignment = 4096;
 
-uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void SetWord(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
 
 // r3 is written only when an object was made.
 void AdaptInit(PPCContext& ctx, uint8_t* base) {

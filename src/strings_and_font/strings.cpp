@@ -1,9 +1,9 @@
 #include "strings_and_font/strings.h"
 
-#include "guest/byte_order.h"
 #include "guest/once_log.h"
 #include "guest_publish.h"
 #include "records/strings_font.h"
+#include "strings_and_font/guest_words.h"
 #include "text_pages.h"
 
 namespace strings_and_font {
@@ -21,11 +21,6 @@ QEL_ONCE_LABEL(kOnLoadedLabel, "sub_8210A850 Strings::OnLoaded")
 QEL_ONCE_LABEL(kPageCountLabel, "sub_8210A5C0 Strings::PageCount")
 QEL_ONCE_LABEL(kCopyPageLabel, "sub_8210A5E8 Strings::CopyPage")
 
-uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-uint32_t Unit(const uint8_t* base, uint32_t address) { return guest::load_be<uint16_t>(base, address); }
-void SetUnit(uint8_t* base, uint32_t address, uint32_t unit) {
-    guest::store_be<uint16_t>(base, address, static_cast<uint16_t>(unit));
-}
 
 }  // namespace
 

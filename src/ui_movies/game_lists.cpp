@@ -14,6 +14,7 @@
 #include "ui_movies/accessors.h"
 #include "debug/flags.h"
 #include "ui_movies/flags.h"
+#include "ui_movies/frame_words.h"
 #include "ui_movies/guest_words.h"
 
 namespace ui_movies {
@@ -28,27 +29,19 @@ std::atomic<uint8_t> link_free_once{0};
 std::atomic<uint8_t> move_once{0};
 std::atomic<uint8_t> move_named_once{0};
 
-// The words a translated body's prologue leaves below `r1` (as
-// guest_frames::Open, without a context to step): the link register at
-// r1 - 8, `saved` registers from r31 down (`gpr(k)` the k-th) below it, the
-// back chain at r1 - size. The frame's r1.
-template <class Saved>
-uint32_t StoreFrame(uint8_t* base, uint32_t r1, uint32_t lr, unsigned saved, uint32_t size, Saved gpr) {
-    SetWord(base, r1 - 8, lr);
-    for (unsigned k = 0; k < saved; ++k) guest::store_be<uint64_t>(base, r1 - 16 - 8 * k, gpr(k));
-    SetWord(base, r1 - size, r1);
-    return r1 - size;
-}
-// The frame a translated body opens from `caller` (gpr() only reads here).
-uint32_t OpenFrame(uint8_t* base, const PPCContext& caller, uint32_t size, unsigned saved) {
-    return StoreFrame(base, static_cast<uint32_t>(caller.r1), static_cast<uint32_t>(caller.lr), saved, size,
-                      [&](unsigned k) { return const_cast<PPCContext&>(caller).gpr(31 - k); });
+// The frame a translated body opens from `caller`: its link register and
+// `saved` registers from r31 down (gpr() only reads here).
+uint32_t OpenCallerFrame(uint8_t* base, const PPCContext& caller, uint32_t size, unsigned saved) {
+    uint64_t words[32];
+    for (unsigned k = 0; k < saved; ++k) words[k] = const_cast<PPCContext&>(caller).gpr(31 - k);
+    return OpenFrameWords(base, static_cast<uint32_t>(caller.r1), size, static_cast<uint32_t>(caller.lr), words,
+                          saved);
 }
 // The frame AnimationList::Insert opens below `r1` when the list takes the
 // entry: called from `site` with r31 the list's owner, r30 and r29 as given.
 void OpenInsertFrame(uint8_t* base, uint32_t r1, uint32_t site, uint64_t r31, uint64_t r30, uint64_t r29) {
-    const uint64_t saved[frames::kInsertSaved] = {r31, r30, r29};
-    StoreFrame(base, r1, site, frames::kInsertSaved, frames::kInsert, [&](unsigned k) { return saved[k]; });
+    static_assert(frames::kInsertSaved == 3);
+    OpenFrame(base, r1, frames::kInsert, site, {r31, r30, r29});
 }
 
 int32_t Half(const uint8_t* base, uint32_t address) {
@@ -120,7 +113,7 @@ uint32_t Move(uint8_t* base, const PPCContext& caller, uint32_t movie, uint32_t 
               uint32_t off_a, uint32_t a, bool both, uint32_t off_b, uint32_t b) {
     const uint32_t play = movie + movie::kPlayList, loop = movie + movie::kLoopList;
     const uint32_t source = to_loop != 0 ? play : loop, destination = to_loop != 0 ? loop : play;
-    const uint32_t frame = OpenFrame(base, caller, frames::kMove, frames::kMoveSaved);
+    const uint32_t frame = OpenCallerFrame(base, caller, frames::kMove, frames::kMoveSaved);
     if (checks::ListCount(base, source) == 0) return movie;
     const auto [entry, position] = FindEntry(base, source, off_a, a, both, off_b, b);
     if (entry == 0) return frame + frames::kStartEntry;
@@ -258,7 +251,7 @@ uint32_t LoopLast(uint8_t* base, const PPCContext& caller, uint32_t movie) {
 
 uint32_t Play(uint8_t* base, const PPCContext& caller, uint32_t movie, uint32_t item, uint32_t animation,
               const StartOptions& options) {
-    const uint32_t frame = OpenFrame(base, caller, frames::kStart, frames::kStartSaved);
+    const uint32_t frame = OpenCallerFrame(base, caller, frames::kStart, frames::kStartSaved);
     uint32_t scene = Word(base, movie + movie::kScenes);
     // qel-fix: the item must be a sub-scene among the working scene's nodes
     // (as in the translation).
@@ -286,7 +279,7 @@ std::optional<uint32_t> PlayNamed(uint8_t* base, const PPCContext& caller, uint3
     if (static_cast<int32_t>(named) < 0) return std::nullopt;
     // qel-fix: an id at or past the registered count starts nothing.
     if (!checks::NamedIdKnown(base, movie, named, "PlayNamed")) return std::nullopt;
-    const uint32_t frame = OpenFrame(base, caller, frames::kStart, frames::kStartSaved);
+    const uint32_t frame = OpenCallerFrame(base, caller, frames::kStart, frames::kStartSaved);
     const Match looping = FindEntry(base, movie + movie::kLoopList, ae::kNamed, named, false, 0, 0);
     if (looping.entry != 0) return static_cast<uint32_t>(looping.position);
     const uint32_t at = movie + movie::kNamed + named * named::kBytes;
@@ -308,7 +301,7 @@ void Insert(PPCContext& ctx, uint8_t* base) {
     const uint32_t entry = ui_movies::InsertLink(base, list, static_cast<uint32_t>(ctx.r5));
     if (entry != 0) {
         // The translation's frame below r1: the back chain, the link register, r29 to r31.
-        ui_movies::OpenFrame(base, ctx, ui_movies::frames::kInsert, ui_movies::frames::kInsertSaved);
+        ui_movies::OpenCallerFrame(base, ctx, ui_movies::frames::kInsert, ui_movies::frames::kInsertSaved);
         ui_movies::CopyEntry(base, entry, source);
     }
     ctx.r3 = entry;

@@ -15,13 +15,14 @@
 #include "guest/once_log.h"
 #include "guest/override.h"
 #include "guest/register_words.h"
-#include "guest/trampoline.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "records/ui_movie_quads.h"
+#include "records/ui_movie_recorders.h"
 #include "ui_movies/flags.h"
 #include "ui_movies/override_table.h"
+#include "ui_movies/recorders.h"
 
 namespace ui_movies {
 namespace {
@@ -368,10 +369,8 @@ bool RecordQuad(PPCContext& ctx, uint8_t* base, bool textured, uint32_t return_a
     if (!head) return false;
     guest::ClearFlushMode(ctx);
     const uint64_t lr = ctx.lr;
-    const uint32_t operation =
-        load_be<uint32_t>(base, load_be<uint32_t>(base, renderer) + 4 * qc::kRendererSlot);
-    guest::CallGuestInFrame({&ctx, base}, operation, frames::kRecord, return_address, {renderer, *head, layer},
-                            ppc_ops::SingleBitsToDouble(load_be<uint32_t>(base, quad_words::kZero)));
+    static_assert(qc::kRendererSlot == ui_movies::recorders::kHandOverSlot);
+    ui_movies::HandOverToRenderer(ctx, base, renderer, *head, layer, quad_words::kZero, frames::kRecord, return_address);
     ctx.lr = lr;
     return true;
 }

@@ -59,20 +59,16 @@ void End(uint8_t* base, uint32_t list) {
     cl::CloseChunk(base, list);
 }
 
-// The renderer's hand-over operation (the word at its table + 16) with
-// (renderer, head, key) and the depth word's float, on a frame of the
-// translated function's size and from its return address, so that the
-// renderer sees what the translation gives it.
-void HandOver(PPCContext& ctx, uint8_t* base, uint32_t renderer, uint32_t head, uint32_t key, uint32_t depth,
-              uint32_t site) {
-    const uint32_t operation = load_be<uint32_t>(base, load_be<uint32_t>(base, renderer) + 4 * rr::kHandOverSlot);
-    guest::CallGuestInFrame({&ctx, base}, operation, rr::frame::kSize, site, {renderer, head, key},
-                            ppc_ops::SingleBitsToDouble(load_be<uint32_t>(base, depth)));
-}
-
 constexpr std::initializer_list<uint32_t> kFourSlots = {1, 1, 1, 1};
 
 }  // namespace
+
+void HandOverToRenderer(PPCContext& ctx, uint8_t* base, uint32_t renderer, uint32_t head, uint32_t key,
+                        uint32_t depth, uint32_t frame_size, uint32_t return_address) {
+    const uint32_t operation = load_be<uint32_t>(base, load_be<uint32_t>(base, renderer) + 4 * rr::kHandOverSlot);
+    guest::CallGuestInFrame({&ctx, base}, operation, frame_size, return_address, {renderer, head, key},
+                            ppc_ops::SingleBitsToDouble(load_be<uint32_t>(base, depth)));
+}
 
 void SetRenderer(uint8_t* base, uint32_t renderer, uint32_t list) {
     store_be<uint32_t>(base, rr::kRendererWord, renderer);
@@ -148,14 +144,16 @@ void AdaptRecordResets(PPCContext& ctx, uint8_t* base) {
         guest::LogRunning(kRecordResetsLabel);
         return;
     }
-    HandOver(ctx, base, renderer, RecordClipReset(base, list), key, rr::kClipResetDepth, rr::sites::kClipHandOver);
+    HandOverToRenderer(ctx, base, renderer, RecordClipReset(base, list), key, rr::kClipResetDepth, rr::frame::kSize,
+                       rr::sites::kClipHandOver);
     // The renderer's operation may have taken room of the list.
     if (!ChunksFit(base, list, {kFourSlots})) {
         ui_movie_recorder_reports::StateResetDropped();
         guest::LogRunning(kRecordResetsLabel);
         return;
     }
-    HandOver(ctx, base, renderer, RecordStateReset(base, list), key, rr::kStateResetDepth, rr::sites::kStateHandOver);
+    HandOverToRenderer(ctx, base, renderer, RecordStateReset(base, list), key, rr::kStateResetDepth, rr::frame::kSize,
+                       rr::sites::kStateHandOver);
     guest::LogRunning(kRecordResetsLabel);
 }
 

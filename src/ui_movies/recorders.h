@@ -14,6 +14,14 @@ namespace ui_movies {
 // The renderer and command list words at 0x82970C18 and 0x82970C1C.
 void SetRenderer(uint8_t* base, uint32_t renderer, uint32_t list);
 
+// A recorded chunk handed to the renderer: its operation at +16 of its
+// table with (renderer, head slot, key) and the float at guest `depth`, on a
+// frame of `frame_size` bytes below r1 and from `return_address`, the
+// translated recorder's, so that the renderer sees what the translation gives
+// it. The quads' recorder entry hands its chunks over the same way.
+void HandOverToRenderer(PPCContext& ctx, uint8_t* base, uint32_t renderer, uint32_t head, uint32_t key,
+                        uint32_t depth, uint32_t frame_size, uint32_t return_address);
+
 // Each opens the list's chunk when none is open, writes the four slots of
 // its chunk (the words the renderer owns left as they were), closes the
 // chunk and answers the head slot's address. The caller has made sure the

@@ -25,6 +25,7 @@
 #include "records/ui_movies.h"
 #include "ui_movies/accessors.h"
 #include "ui_movies/flags.h"
+#include "ui_movies/frame_words.h"
 #include "ui_movies/game_text_items.h"
 #include "ui_movies/override_table.h"
 
@@ -194,27 +195,6 @@ QEL_ONCE_LABEL(kCopyLabel, "sub_8259D9F8 DrawContext::Copy")
 QEL_ONCE_LABEL(kQueueTextLabel, "sub_8259F770 UiMovie::QueueText")
 QEL_ONCE_LABEL(kAppendLabel, "sub_8259F700 TextList::Append")
 QEL_ONCE_LABEL(kCopyQueuedLabel, "sub_8259E620 TextItem::CopyQueued")
-
-// What a callee's prologue saves at `sp`: the return address at sp - 8,
-// `saved` (r31 first, as 64-bit registers) below it.
-void SaveRegisters(uint8_t* base, uint32_t sp, uint32_t return_address, std::initializer_list<uint64_t> saved) {
-    store_be<uint32_t>(base, sp - 8, return_address);
-    uint32_t at = sp - 16;
-    for (const uint64_t word : saved) {
-        store_be<uint64_t>(base, at, word);
-        at -= 8;
-    }
-}
-
-// The whole prologue: the saves, then the back chain at the new frame.
-// Answers the frame.
-uint32_t OpenFrame(uint8_t* base, uint32_t sp, uint32_t size, uint32_t return_address,
-                   std::initializer_list<uint64_t> saved) {
-    SaveRegisters(base, sp, return_address, saved);
-    const uint32_t frame = sp - size;
-    store_be<uint32_t>(base, frame, sp);
-    return frame;
-}
 
 // DrawContext::Copy(destination, source) called from `sp` with the caller's
 // r31 and r30.
