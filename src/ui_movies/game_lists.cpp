@@ -30,10 +30,10 @@ std::atomic<uint8_t> move_once{0};
 std::atomic<uint8_t> move_named_once{0};
 
 // The frame a translated body opens from `caller`: its link register and
-// `saved` registers from r31 down (gpr() only reads here).
+// `saved` registers from r31 down.
 uint32_t OpenCallerFrame(uint8_t* base, const PPCContext& caller, uint32_t size, unsigned saved) {
     uint64_t words[32];
-    for (unsigned k = 0; k < saved; ++k) words[k] = const_cast<PPCContext&>(caller).gpr(31 - k);
+    for (unsigned k = 0; k < saved; ++k) words[k] = caller.gpr(31 - k);
     return OpenFrameWords(base, static_cast<uint32_t>(caller.r1), size, static_cast<uint32_t>(caller.lr), words,
                           saved);
 }

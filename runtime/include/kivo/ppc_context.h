@@ -48,6 +48,9 @@ struct alignas(16) PPCContext {
     uint64_t& gpr(unsigned n) {
         return n == 0 ? r0 : n == 1 ? r1 : n == 2 ? r2 : n == 3 ? r3 : (&r4)[n - 4];
     }
+    uint64_t gpr(unsigned n) const {
+        return n == 0 ? r0 : n == 1 ? r1 : n == 2 ? r2 : n == 3 ? r3 : (&r4)[n - 4];
+    }
     double& fpr(unsigned n) { return (&f0)[n]; }
     PPCCRField& cr(unsigned n) { return (&cr0)[n]; }
 };
