@@ -111,6 +111,24 @@ struct Clip {
     double left, right, top, bottom;
 };
 
+// One axis of a clipped vertex, its coordinate at `at` and its texture
+// coordinate at `tex`: with the code's bit `before` (left of or above the
+// rectangle) moved onto `low`, the texture coordinate raised by the distance
+// / the layout scale / the texture's size; with the next bit (right of or
+// below) onto `high`, lowered.
+void ClampAxis(uint8_t* base, uint32_t at, uint32_t tex, uint32_t code, uint32_t before, double low, double high,
+               double scale, uint32_t size) {
+    const double p = Lfs(base, at);
+    const double texels = UnsignedWordToSingle(size);
+    if (code & before) {
+        Stfs(base, tex, Fadds(Lfs(base, tex), Fdivs(Fdivs(Fsubs(low, p), scale), texels)));
+        Stfs(base, at, low);
+    } else if (code & (before << 1)) {
+        Stfs(base, tex, Fsubs(Lfs(base, tex), Fdivs(Fdivs(Fsubs(p, high), scale), texels)));
+        Stfs(base, at, high);
+    }
+}
+
 // Font::ClipGlyph of the six vertices at `at`: false, nothing written, for a
 // glyph wholly outside; else each vertex moved onto the edges it passes,
 // its texture coordinate by the clipped distance / the layout scale / the
@@ -126,30 +144,10 @@ bool ClipGlyph(uint8_t* base, uint32_t font, uint32_t style, uint32_t at) {
     const uint32_t part = Word(base, font + fo::kCurrentPart);
     for (uint32_t v = at; v != at + vx::kGlyphBytes; v += k) {
         const uint32_t code = clip.Code(Lfs(base, v + vx::kX), Lfs(base, v + vx::kY));
-        const double x = Lfs(base, v + vx::kX);
-        const double scale_x = Lfs(base, style + sy::kScaleX);
-        const double width = UnsignedWordToSingle(Word(base, part + sf::part::kWidth));
-        if (code & 1) {
-            const double du = Fdivs(Fdivs(Fsubs(clip.left, x), scale_x), width);
-            Stfs(base, v + vx::kU, Fadds(Lfs(base, v + vx::kU), du));
-            Stfs(base, v + vx::kX, clip.left);
-        } else if (code & 2) {
-            const double du = Fdivs(Fdivs(Fsubs(x, clip.right), scale_x), width);
-            Stfs(base, v + vx::kU, Fsubs(Lfs(base, v + vx::kU), du));
-            Stfs(base, v + vx::kX, clip.right);
-        }
-        const double y = Lfs(base, v + vx::kY);
-        const double scale_y = Lfs(base, style + sy::kScaleY);
-        const double height = UnsignedWordToSingle(Word(base, part + sf::part::kHeight));
-        if (code & 8) {
-            const double dv = Fdivs(Fdivs(Fsubs(clip.top, y), scale_y), height);
-            Stfs(base, v + vx::kV, Fadds(Lfs(base, v + vx::kV), dv));
-            Stfs(base, v + vx::kY, clip.top);
-        } else if (code & 16) {
-            const double dv = Fdivs(Fdivs(Fsubs(y, clip.bottom), scale_y), height);
-            Stfs(base, v + vx::kV, Fsubs(Lfs(base, v + vx::kV), dv));
-            Stfs(base, v + vx::kY, clip.bottom);
-        }
+        ClampAxis(base, v + vx::kX, v + vx::kU, code, 1, clip.left, clip.right, Lfs(base, style + sy::kScaleX),
+                  Word(base, part + sf::part::kWidth));
+        ClampAxis(base, v + vx::kY, v + vx::kV, code, 8, clip.top, clip.bottom, Lfs(base, style + sy::kScaleY),
+                  Word(base, part + sf::part::kHeight));
     }
     return true;
 }
