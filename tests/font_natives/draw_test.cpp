@@ -465,6 +465,31 @@ TEST_P(FontDrawNative, DiagnosticsFlagsLeaveTheDrawToTheTranslation) {
     }
 }
 
+// Cells the load would refuse, drawn through a direct pass all the same:
+// no column (a cell of width 0, or wider than the texture) puts every
+// glyph in row 0; a texture of height 0 makes the v coordinates infinite.
+TEST_P(FontDrawNative, CellsWithoutColumnsMatchTheTranslation) {
+    const struct {
+        uint16_t cell_width, cell_height;
+        uint32_t texture_width, texture_height;
+    } cases[] = {{0, 18, 256, 128}, {300, 18, 256, 128}, {16, 18, 256, 0}, {1, 1, 0xFFFFFFFFu, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell_width);
+        image_.Write<uint16_t>(at_.header, c.cell_width);
+        image_.Write<uint16_t>(at_.header + 2, c.cell_height);
+        SetWord(at_.parts + pa::kWidth, c.texture_width);
+        SetWord(at_.parts + pa::kHeight, c.texture_height);
+        Look l;
+        l.clip[0] = 14, l.clip[1] = 22, l.clip[2] = 100, l.clip[3] = 100;
+        Write(Style{}, l);
+        WriteText(u"AB\nWM");
+        MakeCurrent(Style{});
+        const PPCContext entry = Entry(at_.font, at_.text, 0);
+        Same(entry, &sub_82109EF0, {kPassBackChain});
+        EXPECT_FALSE(TranslatedRan(entry, &sub_82109EF0));
+    }
+}
+
 // A face that is not there draws nothing in either form.
 TEST_P(FontDrawNative, MissingFaceDrawsNothing) {
     SetWord(at_.font + fo::kParts + 4 * 2, 0);
