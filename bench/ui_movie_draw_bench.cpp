@@ -22,8 +22,8 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -76,9 +76,7 @@ public:
 
     // `scratch`: 1 KiB of guest memory of the reference's own, 64-aligned,
     // and the levels' matrices after it.
-    HostDraw(uint8_t* base, uint32_t scratch) : base_(base), scratch_(scratch) {
-        WriteIdentity(kIdentityAt());
-    }
+    HostDraw(uint8_t* base, uint32_t scratch) : base_(base), scratch_(scratch) { WriteIdentity(IdentityAt()); }
 
     // The movie's own context as DrawContext::Reset leaves it.
     void Reset() {
@@ -132,7 +130,7 @@ private:
     static constexpr uint32_t kTag = 0, kOffset = 12, kPivot = 20, kScale = 28, kRotation = 36, kClip = 40,
                               kColour = 56, kAlpha = 68, kLayer = 72, kVisible = 80, kFirst = 100, kCount = 104,
                               kTableBase = 108, kTable = 128;
-    uint32_t kIdentityAt() const { return scratch_ + 0x40; }
+    uint32_t IdentityAt() const { return scratch_ + 0x40; }
     uint32_t MatrixAt(uint32_t level) const { return scratch_ + 0x400 + 64 * level; }
     uint32_t Temporary() const { return scratch_; }
     uint32_t RotationScratch() const { return scratch_ + 0x80; }
@@ -203,7 +201,7 @@ private:
         const float rotation = F(node + kRotation);
         if (Magnitude(rotation) > eps_) {
             PutF(Angle(), rotation * rotation_factor_);
-            matrix_math::RotateZ(base_, Temporary(), kIdentityAt(), Angle(), RotationScratch());
+            matrix_math::RotateZ(base_, Temporary(), IdentityAt(), Angle(), RotationScratch());
             Compose(c);
         }
         const float sx = F(node + kScale), sy = F(node + kScale + 4);
@@ -237,12 +235,23 @@ private:
             std::memcpy(base_ + copy.matrix, base_ + c.matrix, 64);
             const uint64_t below = sum + W(child + kLayer);
             switch (W(child + kTag)) {
-                case ui_movies::tag::kGroup: DrawNode(copy, container, child, below, level + 1); break;
-                case ui_movies::tag::kPicture: DrawPicture(copy, child, below); break;
-                case ui_movies::tag::kPrimitive: DrawPrimitive(copy, child, below); break;
-                case ui_movies::tag::kScene: DrawNode(copy, child, child, below, level + 1); break;
-                case ui_movies::tag::kText: QueueText(copy, child, below); break;
-                default: break;
+                case ui_movies::tag::kGroup:
+                    DrawNode(copy, container, child, below, level + 1);
+                    break;
+                case ui_movies::tag::kPicture:
+                    DrawPicture(copy, child, below);
+                    break;
+                case ui_movies::tag::kPrimitive:
+                    DrawPrimitive(copy, child, below);
+                    break;
+                case ui_movies::tag::kScene:
+                    DrawNode(copy, child, child, below, level + 1);
+                    break;
+                case ui_movies::tag::kText:
+                    QueueText(copy, child, below);
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -286,8 +295,8 @@ private:
             if (q.clip[3] < q.clip[1]) std::swap(q.clip[1], q.clip[3]);
         }
         q.scaled = c.scaled;
-        const float depth = static_cast<float>(static_cast<double>(static_cast<uint32_t>(sum)) *
-                                               static_cast<double>(depth_scale_));
+        const float depth =
+            static_cast<float>(static_cast<double>(static_cast<uint32_t>(sum)) * static_cast<double>(depth_scale_));
         benchmark::DoNotOptimize(depth);  // the renderer's; no chunk word
         Record(q);
         if (q.clipped) RecordResets();
@@ -445,8 +454,7 @@ private:
     Context root_;
     uint8_t* storage_ = nullptr;
     uint32_t taken_ = 0;
-    float zero_ = 0, one_ = 0, eps_ = 0, colour_factor_ = 0, rotation_factor_ = 0, depth_scale_ = 0,
-          channel_scale_ = 0;
+    float zero_ = 0, one_ = 0, eps_ = 0, colour_factor_ = 0, rotation_factor_ = 0, depth_scale_ = 0, channel_scale_ = 0;
 };
 
 mf::MovieSpec MenuMovie() {
