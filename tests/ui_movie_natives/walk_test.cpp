@@ -423,6 +423,81 @@ TEST_P(DrawNatives, WalkWritesTheTranslationsWords) {
     }
 }
 
+// The walk's edge cases as small scenes of six pictures (and a sub-scene
+// of two), native against translated, with the nodes handed to the quad
+// builders in order: a child range (first 2, count 3 draws 4, 3, 2), a
+// count of 0 and a negative one, scales at eps and -eps and just above, a
+// NaN scale, an unknown tag, a group's range over the enclosing scene's
+// table and a nested scene's over its own, siblings with offsets.
+TEST_P(DrawNatives, TheWalksEdgeCasesHandOverWhatTheTranslationDoes) {
+    namespace tg = ui_movies::tag;
+    struct Case {
+        std::string name;
+        std::function<void(DrawNatives&, uint32_t root, uint32_t at)> change;
+        std::vector<uint32_t> handed;  // node indices of scene 0 (8, 9: the sub-scene's 0, 1)
+    };
+    const auto range = [](uint32_t node, int32_t first, int32_t count) {
+        return [=](DrawNatives& t, uint32_t root, uint32_t at) {
+            const uint32_t n = node == 0xFFu ? root : t.Node(at, 0, node);
+            t.SetWord(n + nd::kFirstChild, static_cast<uint32_t>(first));
+            t.SetWord(n + nd::kChildCount, static_cast<uint32_t>(count));
+        };
+    };
+    const float eps = K(wk::words::kEps);
+    const std::vector<Case> cases = {
+        {"the whole table, last to first", {}, {9, 8, 5, 4, 3, 2, 1, 0}},
+        {"first 2, count 3", range(0xFF, 2, 3), {4, 3, 2}},
+        {"count 0", range(0xFF, 2, 0), {}},
+        {"a negative count", range(0xFF, 2, -1), {}},
+        {"scale x at eps, scale y at -eps, scale x just above eps",
+         [eps](DrawNatives& t, uint32_t, uint32_t at) {
+             t.SetFloat(t.Node(at, 0, 1) + nd::kScaleX, eps);
+             t.SetFloat(t.Node(at, 0, 2) + nd::kScaleY, -eps);
+             t.SetFloat(t.Node(at, 0, 3) + nd::kScaleX, std::nextafter(eps, 1.0f));
+         },
+         {9, 8, 5, 4, 3, 0}},
+        {"a NaN scale and a hidden node",
+         [](DrawNatives& t, uint32_t, uint32_t at) {
+             t.SetFloat(t.Node(at, 0, 0) + nd::kScaleY, std::numeric_limits<float>::quiet_NaN());
+             t.SetWord(t.Node(at, 0, 4) + nd::kVisible, 0);
+         },
+         {9, 8, 5, 3, 2, 1}},
+        {"an unknown tag",
+         [](DrawNatives& t, uint32_t, uint32_t at) { t.SetWord(t.Node(at, 0, 2), 0x58595A00u); },
+         {9, 8, 5, 4, 3, 1, 0}},
+        {"a group over entries 3 and 4 of the enclosing table",
+         [](DrawNatives& t, uint32_t, uint32_t at) {
+             t.SetWord(t.Node(at, 0, 5), tg::kGroup);
+             t.SetWord(t.Node(at, 0, 5) + nd::kFirstChild, 3);
+             t.SetWord(t.Node(at, 0, 5) + nd::kChildCount, 2);
+         },
+         {9, 8, 4, 3, 4, 3, 2, 1, 0}},
+        {"the nested scene's range over its own table", range(6, 1, 1), {9, 5, 4, 3, 2, 1, 0}},
+        {"siblings offset alike",
+         [](DrawNatives& t, uint32_t, uint32_t at) {
+             for (const uint32_t k : {1u, 2u}) t.SetFloat(t.Node(at, 0, k) + nd::kOffsetX, 10.0f);
+         },
+         {9, 8, 5, 4, 3, 2, 1, 0}},
+    };
+    mf::MovieSpec spec;
+    spec.scenes.resize(2);
+    for (uint32_t k = 0; k < 6; ++k) spec.scenes[0].nodes.push_back({.tag = mf::kPicture, .id = 10 + k, .frames = 1});
+    spec.scenes[0].nodes.push_back({.tag = mf::kScene, .id = 16, .layer = 2, .scene = 1});
+    spec.scenes[1].nodes = {{.tag = mf::kPicture, .id = 20, .frames = 1}, {.tag = mf::kPicture, .id = 21, .frames = 1}};
+    const uint32_t list = test_support::kScratch + 0x200, items = test_support::kScratch + 0x1010;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t root = Place(spec, kMovie, kContext, list, items, 0);
+        if (c.change) c.change(*this, root, kMovie);
+        ExpectSameDraw(kContext, root, list, test_support::kStackTop - 0x100, !c.handed.empty());
+        std::vector<uint32_t> nodes;
+        for (const Handed& h : translated_) nodes.push_back(h.r5);
+        std::vector<uint32_t> want;
+        for (const uint32_t k : c.handed) want.push_back(k < 8 ? Node(kMovie, 0, k) : Node(kMovie, 1, k - 8));
+        EXPECT_EQ(nodes, want);
+    }
+}
+
 // The switch flipped between two draws of one movie (the root composed into
 // the movie's context again at each): both orders leave what two translated
 // draws leave.
