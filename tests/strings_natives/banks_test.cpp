@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "guest/thread_switch.h"
 #include "guest/unbuilt_body.h"
 #include "memory/native_heap.h"
 #include "natives_fixture.h"
@@ -29,11 +30,13 @@ namespace tw = test_support::physics::string_table_words;
 using test_support::course::CourseArchive;
 
 struct Step {
-    enum Kind { kLoad, kRelease, kDeliver, kInit } kind;
+    enum Kind { kLoad, kRelease, kReleaseOnTitleHeap, kDeliver, kInit } kind;
     uint32_t mask = 0;
 };
 constexpr Step Load(uint32_t mask) { return {Step::kLoad, mask}; }
 constexpr Step Release(uint32_t mask) { return {Step::kRelease, mask}; }
+// Release on a thread that keeps the title's heap (its heap byte set).
+constexpr Step ReleaseOnTitleHeap(uint32_t mask) { return {Step::kReleaseOnTitleHeap, mask}; }
 constexpr Step kDeliverAll{Step::kDeliver};  // every held request, oldest first (none when delivered at once)
 constexpr Step kInitAgain{Step::kInit};
 
@@ -49,6 +52,9 @@ const struct Sequence {
     {"AllBanksThenTheLastUseOfEach", {Load(0x1FFFF), kDeliverAll, Release(0x0FFFF), Release(0x10000)}},
     {"InitAgainKeepsTheBanks", {Load(0x8001), kDeliverAll, kInitAgain, Release(0x8001)}},
     {"ReleasedMoreOftenThanAsked", {Load(2), kDeliverAll, Release(2), Release(2), Load(2), kDeliverAll}},
+    {"ReleasedOnAThreadKeepingTheTitlesHeap",
+     {Load(0x8001), Load(1), kDeliverAll, ReleaseOnTitleHeap(0x8001), ReleaseOnTitleHeap(0x0001)}},
+    {"TitleHeapThreadThenNativeRelease", {Load(0x10004), kDeliverAll, ReleaseOnTitleHeap(4), Release(0x10000)}},
 };
 
 class NativeBanks : public NativesTest {
@@ -97,6 +103,13 @@ protected:
                 switch (step.kind) {
                     case Step::kLoad: call(&sub_8210A8D0, object, step.mask); break;
                     case Step::kRelease: call(&sub_8210A538, object, step.mask); break;
+                    case Step::kReleaseOnTitleHeap: {
+                        const uint8_t saved = guest::t_native_switch;
+                        guest::t_native_switch |= guest::kKeepOwnHeap;
+                        call(&sub_8210A538, object, step.mask);
+                        guest::t_native_switch = saved;
+                        break;
+                    }
                     case Step::kDeliver: while (archive.DeliverNext(base)) {} break;
                     case Step::kInit: trace.push_back(call(&sub_8210A860, 0x7777u, 0)); break;
                 }
