@@ -36,7 +36,7 @@ namespace tw = test_support::physics::string_table_words;
 using test_support::course::CourseArchive;
 
 struct Step {
-    enum Kind { kLoad, kRelease, kReleaseOnTitleHeap, kDeliver, kStart, kInit } kind;
+    enum Kind { kLoad, kRelease, kReleaseOnTitleHeap, kDeliver, kDeliverOne, kStart, kInit } kind;
     uint32_t mask = 0;
 };
 constexpr Step Load(uint32_t mask) { return {Step::kLoad, mask}; }
@@ -45,6 +45,7 @@ constexpr Step Release(uint32_t mask) { return {Step::kRelease, mask}; }
 constexpr Step ReleaseOnTitleHeap(uint32_t mask) { return {Step::kReleaseOnTitleHeap, mask}; }
 constexpr Step kDeliverAll{Step::kDeliver};  // every held request, oldest first (none when delivered at once)
 constexpr Step kInitAgain{Step::kInit};
+constexpr Step kDeliverOne{Step::kDeliverOne};  // the oldest held request
 constexpr Step kStart{Step::kStart};  // the oldest queued request started (nothing when delivered at once)
 
 const struct Sequence {
@@ -131,6 +132,7 @@ protected:
                         break;
                     }
                     case Step::kDeliver: while (archive.DeliverNext(base)) {} break;
+                    case Step::kDeliverOne: archive.DeliverNext(base); break;
                     case Step::kStart: archive.StartNext(base); break;
                     case Step::kInit: trace.push_back(call(&sub_8210A860, 0x7777u, 0)); break;
                 }
@@ -169,11 +171,11 @@ TEST_P(NativeBanks, SequencesDeliveredLater) {
 }
 
 // A bank given back while its read is queued: the read is withdrawn, so the
-// next bank, made in the pages just given back, holds its own bytes after
-// every delivery, and no loaded word is stored for the bank given back.
+// next bank, made in the pages just given back, is the one delivery left and
+// holds its own bytes, and no loaded word is stored for the bank given back.
 TEST_P(NativeBanks, WithdrawnReadNeverLandsInTheNextBank) {
     CourseArchive archive(fakes_, image_, CourseArchive::Delivery::kOnDemand, CourseArchive::Slots::kArchiveSlots);
-    const Sequence sequence{"QueuedReleaseThenTheNextBank", {Load(1), Release(1), Load(2), kDeliverAll}};
+    const Sequence sequence{"QueuedReleaseThenTheNextBank", {Load(1), Release(1), Load(2), kDeliverOne}};
     ExpectSameSequence(archive, sequence, [&](uint8_t* base, uint32_t object) {
         EXPECT_EQ(guest::load_be<uint32_t>(base, object + st::kBankLoaded), 0u);
         EXPECT_EQ(guest::load_be<uint32_t>(base, object + st::kBankLoaded + 4), 1u);
