@@ -18,6 +18,7 @@
 #include "natives_fixture.h"
 #include "qel_pch.h"
 #include "../strings_font/strings_model.h"
+#include "game_data/archive_layout.h"
 #include "game_data/orphan_reads.h"
 #include "support/course_archive.h"
 #include "support/fresh_heap.h"
@@ -208,6 +209,42 @@ TEST_P(NativeBanks, StartedReadKeepsItsBufferUntilItLands) {
     });
     ASSERT_EQ(buffers.size(), 2u);
     EXPECT_EQ(buffers[0], buffers[1]);
+}
+
+// A read that completes while its bank is released, after Release saw the
+// bank not yet loaded and before the streaming thread gave the request's
+// slot back: the archive's lock, taken to look at the slots, is where the
+// streaming thread runs the completion here, leaving the slot as it was. The
+// orphaning then comes too late for the completion, and Release frees the
+// buffer itself, once.
+TEST_P(NativeBanks, ReadCompletingDuringTheReleaseIsFreedOnce) {
+    CourseArchive archive(fakes_, image_, CourseArchive::Delivery::kOnDemand, CourseArchive::Slots::kArchiveSlots);
+    bool armed = false;
+    fakes_.BindBody(0x82592670u, [&](PPCContext&, uint8_t* base) {
+        if (!armed) return;
+        armed = false;
+        const CourseArchive::Request request = archive.Requests().back();
+        std::vector<uint32_t> slot(23);
+        for (uint32_t k = 0; k < slot.size(); ++k) slot[k] = guest::load_be<uint32_t>(base, request.slot + 4 * k);
+        ASSERT_TRUE(archive.DeliverNext(base));
+        for (uint32_t k = 0; k < slot.size(); ++k) guest::store_be<uint32_t>(base, request.slot + 4 * k, slot[k]);
+    });
+    const Sequence sequence{"ReleasedAsTheReadCompletes", {Load(1), kStart}};
+    ExpectSameSequence(archive, sequence, [&](uint8_t* base, uint32_t object) {
+        const uint32_t buffer = guest::load_be<uint32_t>(base, object + st::kBankData);
+        armed = true;
+        PPCContext ctx = Entry({object, 1});
+        sub_8210A538(ctx, base);
+        EXPECT_FALSE(armed) << "the slots were looked at";
+        EXPECT_FALSE(::memory::IsPages(buffer)) << "the pages of a completed read are given back";
+        EXPECT_EQ(guest::load_be<uint32_t>(base, object + st::kBankData), 0u);
+        EXPECT_EQ(guest::load_be<uint32_t>(base, object + st::kBankLoaded), 0u);
+        EXPECT_EQ(guest::load_be<uint32_t>(base, object + st::kHeldMask), 0u);
+        // The slot the test kept back, given back as the streaming thread would.
+        const CourseArchive::Request request = archive.Requests().back();
+        guest::store_be<uint32_t>(base, request.slot + game_data::archive::kTicket, game_data::archive::kFreeTicket);
+        game_data::orphan_reads::Clear();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, NativeBanks, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
