@@ -19,6 +19,7 @@
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/strings_font.h"
+#include "strings_bank_reads.h"
 
 namespace sf = strings_font;
 namespace st = strings_font::strings;
@@ -164,10 +165,16 @@ PPC_FUNC_IMPL(__imp__sub_8210A538) {
         ctx.r9 = U32(ctx.r10 - 1);                                            // addi r9,r10,-1
         PPC_STORE_U32(U32(ctx.r31) + st::kUseCounts + word, U32(ctx.r9));     // stw r9,4236(r27)
         if (U32(ctx.r10) != 1) continue;                                      // cmpwi cr6,r10,1; bne cr6
-        ctx.r5 = sf::kRelease;                                                // li r5,0; ori r5,r5,32768
-        ctx.r4 = 0;                                                           // li r4,0
-        ctx.r3 = U32(ctx.r11);                                                // mr r3,r11
-        Call(ctx, base, &sub_82295330, sites::kReleaseFree);                  // bl VirtualFree
+        // qel-fix: the title frees a bank whose read is still pending, and the
+        // read then lands in freed pages and its completion stores the loaded
+        // word. A queued read is withdrawn first; a started one is orphaned
+        // with the buffer, which the archive frees after the read.
+        if (!strings_bank_reads::ArchiveFreesBank(ctx, base, U32(ctx.r31), U32(ctx.r29))) {
+            ctx.r5 = sf::kRelease;                                            // li r5,0; ori r5,r5,32768
+            ctx.r4 = 0;                                                       // li r4,0
+            ctx.r3 = PPC_LOAD_U32(U32(ctx.r31) + st::kBankData + word);       // mr r3,r11
+            Call(ctx, base, &sub_82295330, sites::kReleaseFree);              // bl VirtualFree
+        }
         ctx.r11 = 0;                                                          // li r11,0
         PPC_STORE_U32(U32(ctx.r31) + st::kBankData + word, U32(ctx.r11));     // stwx r11,r28,r31
         guest_publish::PublishWord(base, U32(ctx.r31) + st::kBankLoaded + word, U32(ctx.r11));  // stw r11,68(r27)

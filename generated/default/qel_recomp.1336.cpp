@@ -34,6 +34,12 @@ static_assert(fl::fn::kPackageLoad == 0x82596F68u && fl::fn::kResourceAt == 0x82
 static_assert(fl::fn::kLevelDesc == 0x822A4F60u && fl::fn::kFaceLoaded == 0x82109528u);
 static_assert(Built(sf::data::kFontResources) == sf::data::kFontResources);
 
+// Whether a glyph table at `table` (its cell size, then a map entry for every
+// code unit) lies wholly in the resource of `size` bytes at `buffer`.
+static bool GlyphTableInside(uint32_t table, uint32_t buffer, uint32_t size) {
+    return table >= buffer && uint64_t{table} + fl::kGlyphTableBytes <= uint64_t{buffer} + size;
+}
+
 // sub_82109498 Font::Load(r3 font, r4 mask): the part bits ored with the
 // mask; for each face i from 0 to 3 in the mask whose buffer word is 0: a
 // 28-byte face record from operator new into the face word, a buffer of the
@@ -111,11 +117,13 @@ PPC_FUNC_IMPL(__imp__sub_82109498) {
 // buffer's packed table), +4 its glyph map (the table + 4); +8 a new 24-byte
 // resource package (0 when none could be had), loaded from entry 1; +12 the
 // package's resource 1, the texture; +16 and +20 the width and height of its
-// level 0; last +24 = 1, with release order. r31 face, r30 buffer.
+// level 0; last +24 = 1, with release order. r31 face, r30 buffer, r29 the
+// resource's size as read.
 PPC_FUNC_IMPL(__imp__sub_82109528) {
     guest_frames::Open(ctx, base, frames::kFaceLoaded, frames::kFaceLoadedSaved);
     ctx.r31 = U32(ctx.r6);                                                    // mr r31,r6
     ctx.r30 = U32(ctx.r4);                                                    // mr r30,r4
+    ctx.r29 = U32(ctx.r5);                                                    // mr r29,r5
     ctx.r5 = 0;                                                               // li r5,0
     ctx.r4 = fl::kGlyphTableEntry;                                            // li r4,0
     ctx.r3 = U32(ctx.r30);                                                    // mr r3,r30
@@ -147,6 +155,19 @@ PPC_FUNC_IMPL(__imp__sub_82109528) {
     PPC_STORE_U32(U32(ctx.r31) + fa::kWidth, U32(ctx.r11));                   // stw r11,16(r31)
     ctx.r10 = PPC_LOAD_U32(U32(ctx.r1 + frames::kDescription + fl::level_desc::kHeight));  // lwz r10,108(r1)
     PPC_STORE_U32(U32(ctx.r31) + fa::kHeight, U32(ctx.r10));                  // stw r10,20(r31)
+    // qel-fix: every code unit is looked up in the glyph map unbounded, so
+    // the cell size and the whole map must lie in the resource as read; a
+    // face whose glyph table leaves it would have its glyphs read from
+    // whatever follows the buffer, and is refused: it stays not loaded.
+    ctx.r9 = PPC_LOAD_U32(U32(ctx.r31) + fa::kHeader);
+    if (!GlyphTableInside(U32(ctx.r9), U32(ctx.r30), U32(ctx.r29))) {
+        base::Log(base::LogLevel::kError,
+                  "Font: the face at 0x{:08X} has its glyph table at 0x{:08X}, outside its resource at 0x{:08X} "
+                  "of {} bytes; it is not loaded",
+                  U32(ctx.r31), U32(ctx.r9), U32(ctx.r30), U32(ctx.r29));
+        guest_frames::Close(ctx, base, frames::kFaceLoaded, frames::kFaceLoadedSaved);
+        return;
+    }
     // qel-fix: the glyphs' cells tile the texture's rows, and a face whose
     // row holds no whole cell (cell width 0, or wider than the texture) has
     // no cell to draw; it is refused: it stays not loaded.

@@ -11,6 +11,7 @@
 #include "records/strings_font.h"
 #include "strings_and_font/flags.h"
 #include "strings_and_font/guest_words.h"
+#include "strings_bank_reads.h"
 
 namespace strings_and_font {
 namespace {
@@ -34,13 +35,8 @@ void AdaptInit(PPCContext& ctx, uint8_t* base) {
 }
 
 void AdaptRelease(PPCContext& ctx, uint8_t* base) {
-    uint32_t freed = 0;
-    if (!memory::NativeHeapActive() || !StringsRelease(base, guest::Low(ctx.r3), guest::Low(ctx.r4), freed)) {
+    if (!memory::NativeHeapActive() || !StringsRelease(ctx, base, guest::Low(ctx.r3), guest::Low(ctx.r4)))
         __imp__sub_8210A538(ctx, base);
-        return;
-    }
-    // r3 as the title's function leaves it: the last page free's answer.
-    if (freed != 0) ctx.r3 = 1;
 }
 
 }  // namespace
@@ -58,7 +54,7 @@ uint32_t StringsInit(uint8_t* base) {
     return object;
 }
 
-bool StringsRelease(uint8_t* base, uint32_t strings, uint32_t mask, uint32_t& freed) {
+bool StringsRelease(PPCContext& ctx, uint8_t* base, uint32_t strings, uint32_t mask) {
     const auto in_mask = [&](uint32_t i) { return (mask & (1u << i)) != 0; };
     for (uint32_t i = 0; i < st::kBanks; ++i) {
         if (!in_mask(i)) continue;
@@ -80,8 +76,13 @@ bool StringsRelease(uint8_t* base, uint32_t strings, uint32_t mask, uint32_t& fr
         }
         SetWord(base, count_word, static_cast<uint32_t>(count - 1));
         if (count != 1) continue;
-        memory::FreePages(data);
-        ++freed;
+        // qel-fix: a bank whose read is still pending is not freed under the
+        // read: its queued read is withdrawn, or its started read orphaned
+        // with the buffer, which the archive then frees after the read.
+        if (!strings_bank_reads::ArchiveFreesBank(ctx, base, strings, i)) {
+            memory::FreePages(data);
+            ctx.r3 = 1;  // as the title's page free leaves r3
+        }
         SetWord(base, strings + st::kBankData + 4 * i, 0);
         guest_publish::PublishWord(base, strings + st::kBankLoaded + 4 * i, 0);
         SetWord(base, strings + st::kHeldMask, Word(base, strings + st::kHeldMask) & ~(1u << i));

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "kivo/ppc_context.h"
+
 namespace strings_and_font {
 
 // The new object's address, stored at 0x826C5C34 with its bank words, use
@@ -18,7 +20,9 @@ uint32_t StringsInit(uint8_t* base);
 // Strings::Release by mask on the native heap's pages: false, with nothing
 // changed, when a buffer its last use would free is not a page block of the
 // native heap (the translation then frees it through the title's
-// VirtualFree). `freed` counts the buffers it freed.
-bool StringsRelease(uint8_t* base, uint32_t strings, uint32_t mask, uint32_t& freed);
+// VirtualFree). A bank whose read is pending goes through the archive's
+// request slots first (ctx for those calls); r3 is left as the title's
+// function leaves it: the last page free's answer.
+bool StringsRelease(PPCContext& ctx, uint8_t* base, uint32_t strings, uint32_t mask);
 
 }  // namespace strings_and_font

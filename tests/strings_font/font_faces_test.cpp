@@ -7,6 +7,7 @@
 // expected words are the face rules applied to the test's own resources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -17,7 +18,9 @@
 #include "qel_pch.h"
 #include "records/font_lifetime.h"
 #include "strings_fixture.h"
+#include "strings_and_font/flags.h"
 #include "support/course_archive.h"
+#include "support/differential.h"
 #include "support/log_file_capture.h"
 #include "support/packed_table.h"
 #include "support/stand_in.h"
@@ -36,6 +39,7 @@ namespace {
 
 namespace fo = strings_font::font;
 namespace fa = strings_font::part;
+namespace sy = strings_font::style;
 namespace fl = font_lifetime;
 namespace ff = test_support::physics::font_face_words;
 using test_support::course::CourseArchive;
@@ -92,11 +96,24 @@ protected:
         SetWord(sf::kFontWord, font);
     }
 
-    // Face i's resource: a packed table of the glyph table (cell size and a
-    // few glyph entries), the texture's bytes and a canary after them.
+    // Face i's glyph table: the cell size, then a map entry for every code
+    // unit, `short_by` entries fewer; units 0, 1 and 'A' have glyphs.
+    std::vector<uint8_t> GlyphTable(uint32_t i, uint32_t short_by = 0) const {
+        std::vector<uint8_t> bytes(fl::kGlyphTableBytes - 4 * short_by, 0);
+        const auto put = [&bytes](uint32_t at, uint32_t word) {
+            for (uint32_t k = 0; k < 4; ++k) bytes[at + k] = static_cast<uint8_t>(word >> (24 - 8 * k));
+        };
+        put(0, (shapes_[i].cell_width << 16) | shapes_[i].cell_height);
+        put(4, 0x00000004u + i);
+        put(8, 0x0001000Du);
+        put(4 + 4 * u'A', 0x00020028u);  // cell 2, advance 10
+        return bytes;
+    }
+    // Face i's resource: a packed table of the glyph table, the texture's
+    // bytes and a canary after them.
     std::vector<uint8_t> FaceFile(uint32_t i) const {
         test_support::PackedTable table;
-        table.AddWords({(shapes_[i].cell_width << 16) | shapes_[i].cell_height, 0x00000004u + i, 0x0001000Du});
+        table.Add(GlyphTable(i));
         table.AddWords({0x7E570000u + i, 0x11223344u});
         table.AddWords({kRecordCanary});
         return table.Bytes();
@@ -248,6 +265,79 @@ TEST_P(FontFaces, FaceWithoutAWholeCellIsRefused) {
              at = text.find("it is not loaded", at + 1))
             ++lines;
         EXPECT_EQ(lines, c.loads ? 0u : 1u) << text;
+    }
+}
+
+// Every code unit is looked up in the glyph map unbounded, so the cell size
+// and a map entry for each unit must lie in the resource as read: a face
+// whose glyph table runs past the resource is refused at its completion, and
+// neither form measures or draws anything from it. The glyph table, entry 0,
+// lies last in the resource, so that it ends where the resource ends.
+TEST_P(FontFaces, GlyphTableOutsideItsResourceIsRefused) {
+    constexpr uint32_t kStyle = test_support::kScratch + 0x30000, kText = test_support::kScratch + 0x31000;
+    constexpr int64_t kAsBuilt = INT64_MIN;
+    struct Case {
+        const char* name;
+        uint32_t short_by;  // map entries missing at the end
+        int64_t offset;     // entry 0's offset: from the end of the resource when negative
+        bool loads;
+    };
+    const Case cases[] = {
+        {"the whole map, ending with the resource", 0, kAsBuilt, true},
+        {"the last unit's entry past the end", 1, kAsBuilt, false},
+        {"half the map", 0x8000, kAsBuilt, false},
+        {"the table one byte past the end", 0, 1 - int64_t{fl::kGlyphTableBytes}, false},
+        {"the table at the resource's last byte", 0, -1, false},
+        {"the table before the buffer", 0, 0xFFFFFFF0, false},
+    };
+    int passes = 0;
+    fakes_.BindBody(sf::fn::kDrawPass, [&passes](PPCContext&, uint8_t*) { ++passes; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::LogFileCapture log;
+        Fresh(font_);
+        AddFaces();
+        test_support::PackedTable table;
+        table.AddWords({0x7E570001u, 0x11223344u});
+        table.Add(GlyphTable(1, c.short_by));
+        std::vector<uint8_t> file = table.Bytes();
+        std::swap_ranges(file.begin() + 4, file.begin() + 8, file.begin() + 8);  // the glyph table is entry 0
+        if (c.offset != kAsBuilt) {
+            const uint32_t offset = static_cast<uint32_t>(c.offset < 0 ? int64_t(file.size()) + c.offset : c.offset);
+            for (uint32_t k = 0; k < 4; ++k) file[4 + k] = static_cast<uint8_t>(offset >> (8 * k));  // little-endian
+        }
+        archive_.Add(ff::Resource(1, Scrambled()), {file});
+        Run(&sub_82109498, font_, 0b0010);
+        const uint32_t face = Face(1);
+        EXPECT_EQ(Word(face + fa::kLoaded), c.loads ? 1u : 0u);
+        EXPECT_EQ(IsLoaded(), c.loads ? 1u : 0u);
+        EXPECT_EQ(Word(face + fa::kBytes), kRecordCanary);
+        const std::string text = log.Text();
+        EXPECT_EQ(text.find("outside its resource") != std::string::npos, !c.loads) << text;
+
+        // "AA" in face 1, measured and drawn with the switch off and on.
+        for (uint32_t at = 0; at < 128; at += 4) SetWord(kStyle + at, 0);
+        for (const uint32_t field : {sy::kScaleX, sy::kScaleY, sy::kGlyphScaleX, sy::kGlyphScaleY})
+            image_.Write<float>(kStyle + field, 1.0f);
+        SetWord(kStyle + sy::kPart, 1);
+        SetWord(kStyle + sy::kBoxWidth, 300);
+        SetWord(kStyle + sy::kBoxHeight, 100);
+        WriteUnits(kText, u"AA");
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = font_;
+        ctx.r4 = kStyle;
+        ctx.r5 = kText;
+        const test_support::ScratchMask frames{{{static_cast<uint32_t>(ctx.r1) - 0x1000u, 0x1000u}}};
+        const auto width = test_support::RunBothForms(image_, ctx, &sub_82108B30,
+                                                      FLAGS_native_strings_and_font_storage_(), frames);
+        for (const std::string& difference : width.differences) ADD_FAILURE() << difference;
+        EXPECT_EQ(width.translated.f1 != 0.0, c.loads) << width.translated.f1;
+        EXPECT_EQ(width.native.f1 != 0.0, c.loads) << width.native.f1;
+        passes = 0;
+        const auto drawn = test_support::RunBothForms(image_, ctx, &sub_8210A400,
+                                                      FLAGS_native_strings_and_font_storage_(), frames);
+        for (const std::string& difference : drawn.differences) ADD_FAILURE() << difference;
+        EXPECT_EQ(passes, c.loads ? 2 : 0);  // one first pass in each form
     }
 }
 

@@ -47,13 +47,17 @@ inline constexpr uint32_t kPackageBytes = 24;
 inline constexpr uint32_t kGlyphTableEntry = 0;
 inline constexpr uint32_t kTextureEntry = 1;
 inline constexpr uint32_t kTextureResource = 1;  // the package's resource the font binds
+// The glyph table: the cell size (u16 width, u16 height), then the glyph map,
+// one entry for every code unit a text can hold.
+inline constexpr uint32_t kGlyphMapUnits = 0x10000;
+inline constexpr uint32_t kGlyphTableBytes = 4 + strings_font::glyph::kBytes * kGlyphMapUnits;
 inline constexpr uint32_t kShaderWords = 6;      // the declaration, the vertex shader, four pixel shaders
 static_assert(strings_font::font::kDeclaration + 4 * kShaderWords == strings_font::font::kBytes - 8);
 
 // Frames: size and the general registers saved from r31 down.
 namespace frames {
 inline constexpr uint32_t kLoad = strings_font::frames::kFontLoad, kLoadSaved = strings_font::frames::kFontLoadSaved;
-inline constexpr uint32_t kFaceLoaded = 144, kFaceLoadedSaved = 2;
+inline constexpr uint32_t kFaceLoaded = 144, kFaceLoadedSaved = 3;  // r31 face, r30 buffer, r29 size
 inline constexpr uint32_t kDescription = 80;  // the level description, below the saved registers
 static_assert(kDescription + level_desc::kBytes <= kFaceLoaded - 8 - 8 * kFaceLoadedSaved);
 inline constexpr uint32_t kReleaseShaders = 96, kReleaseShadersSaved = 2;
