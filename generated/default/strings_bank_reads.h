@@ -23,14 +23,15 @@ static_assert(call_sites::Inside(kWithdrawSite, call_sites::Range{strings_font::
 // at once), or orphaned with the buffer when it has started: the archive
 // releases the pages once the read has landed and runs no completion, so no
 // loaded word is stored into a bank given back. A read whose completion ran
-// after the first look but before the archive's slot was given back is
-// orphaned too late to matter: its loaded word is 1 by then (the orphaning
-// waits for a running completion), and the caller frees the buffer.
+// after the first look but before the archive's slot was given back has its
+// loaded word at 1 by then (the orphaning
+// waits for a running completion and then asks the loaded word), so it is
+// not orphaned and the caller frees the buffer.
 inline bool ArchiveFreesBank(PPCContext& ctx, uint8_t* base, uint32_t strings, uint32_t bank) {
     const uint32_t loaded = strings + strings_font::strings::kBankLoaded + 4 * bank;
-    if (guest_publish::ReadPublished(base, loaded) != 0) return false;
-    if (game_data::orphan_reads::WithdrawReadsOf(ctx, base, loaded, true, kWithdrawSite).orphaned == 0) return false;
-    return guest_publish::ReadPublished(base, loaded) == 0;
+    const auto pending = [base, loaded] { return guest_publish::ReadPublished(base, loaded) == 0; };
+    if (!pending()) return false;
+    return game_data::orphan_reads::WithdrawReadsOf(ctx, base, loaded, true, pending, kWithdrawSite).orphaned != 0;
 }
 
 }  // namespace strings_bank_reads

@@ -89,7 +89,7 @@ uint32_t OrphanOwnedReads(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_
 }
 
 Withdrawal WithdrawReadsOf(PPCContext& ctx, uint8_t* base, uint32_t user, bool archive_frees_buffer,
-                           uint32_t return_address) {
+                           const std::function<bool()>& still_pending, uint32_t return_address) {
     Withdrawal withdrawal;
     for (const Read& read : ReadsOf(ctx, base, user, return_address)) {
         if (IsOrphaned(read.ticket)) continue;
@@ -98,8 +98,7 @@ Withdrawal WithdrawReadsOf(PPCContext& ctx, uint8_t* base, uint32_t user, bool a
             continue;
         }
         const uint32_t owned = archive_frees_buffer ? read.buffer : 0;
-        if (Orphan(read.ticket, owned, [&] { return SlotHolds(base, read.ticket); }) == Outcome::kOrphaned)
-            ++withdrawal.orphaned;
+        if (Orphan(read.ticket, owned, still_pending) == Outcome::kOrphaned) ++withdrawal.orphaned;
     }
     return withdrawal;
 }

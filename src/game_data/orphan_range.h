@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "kivo/ppc_context.h"
 
@@ -31,13 +32,16 @@ uint32_t OrphanOwnedReads(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_
 // one already started is orphaned, so no callback runs, and when
 // `archive_frees_buffer` is set its destination goes with it (the archive
 // releases those pages once the read has landed, so the owner must not free
-// them). A read whose callback has run is counted in neither.
+// them). `still_pending` is the owner's own test of its state word (read with
+// acquire): the orphaning asks it after any running callback has finished,
+// so a read whose callback has run is counted in neither and leaves no
+// orphan entry behind.
 struct Withdrawal {
     uint32_t withdrawn = 0;
     uint32_t orphaned = 0;
 };
 Withdrawal WithdrawReadsOf(PPCContext& ctx, uint8_t* base, uint32_t user, bool archive_frees_buffer,
-                           uint32_t return_address);
+                           const std::function<bool()>& still_pending, uint32_t return_address);
 
 // Whether the archive holds a read, not orphaned, whose completion context
 // is `user` (queued, or started and its callback not yet finished).

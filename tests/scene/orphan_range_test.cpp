@@ -105,7 +105,7 @@ TEST_P(OrphanRange, WithdrawsAnOwnersQueuedReadsAndHandsItsStartedReadsToTheArch
     orphans::Orphan(0x405, 0x50100000u, [] { return true; });
 
     PPCContext ctx = test_support::MakeContext();
-    const orphans::Withdrawal taken = orphans::WithdrawReadsOf(ctx, s.image.base(), kOwner, true, kSite);
+    const orphans::Withdrawal taken = orphans::WithdrawReadsOf(ctx, s.image.base(), kOwner, true, [] { return true; }, kSite);
     EXPECT_EQ(taken.withdrawn, 1u);
     EXPECT_EQ(taken.orphaned, 1u);
     EXPECT_EQ(Cancelled(), (std::vector<uint32_t>{0x401, 0x402}));
@@ -122,12 +122,26 @@ TEST_P(OrphanRange, StartedReadKeepsNoBufferWhenTheOwnerKeepsIt) {
     Request(1, 0x501, kOwner, 0x4B100000u);
     started = {0x501};
     PPCContext ctx = test_support::MakeContext();
-    const orphans::Withdrawal taken = orphans::WithdrawReadsOf(ctx, s.image.base(), kOwner, false, kSite);
+    const orphans::Withdrawal taken = orphans::WithdrawReadsOf(ctx, s.image.base(), kOwner, false, [] { return true; }, kSite);
     EXPECT_EQ(taken.withdrawn, 0u);
     EXPECT_EQ(taken.orphaned, 1u);
     const orphans::Claim claim = orphans::BeginCompletion(0x501);
     EXPECT_TRUE(claim.orphaned);
     EXPECT_EQ(claim.buffer, 0u);
+}
+
+TEST_P(OrphanRange, ReadWhoseCallbackHasRunLeavesNoOrphanBehind) {
+    // The slot still holds the ticket, but the owner's state says the read
+    // has been delivered: nothing is orphaned, the buffer stays the owner's.
+    constexpr uint32_t kOwner = 0x49200080u;
+    Request(3, 0x601, kOwner, 0x4B600000u);
+    started = {0x601};
+    PPCContext ctx = test_support::MakeContext();
+    const orphans::Withdrawal taken =
+        orphans::WithdrawReadsOf(ctx, s.image.base(), kOwner, true, [] { return false; }, kSite);
+    EXPECT_EQ(taken.withdrawn, 0u);
+    EXPECT_EQ(taken.orphaned, 0u);
+    EXPECT_FALSE(orphans::IsOrphaned(0x601));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, OrphanRange, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled));

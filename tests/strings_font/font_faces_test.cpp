@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "qel_pch.h"
+#include "records/font_draw.h"
 #include "records/font_lifetime.h"
 #include "strings_fixture.h"
 #include "strings_and_font/flags.h"
@@ -23,6 +24,7 @@
 #include "support/differential.h"
 #include "support/log_file_capture.h"
 #include "support/packed_table.h"
+#include "support/scoped_switch.h"
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(825A6880)
@@ -41,6 +43,7 @@ namespace fo = strings_font::font;
 namespace fa = strings_font::part;
 namespace sy = strings_font::style;
 namespace fl = font_lifetime;
+namespace fd = font_draw::state;
 namespace ff = test_support::physics::font_face_words;
 using test_support::course::CourseArchive;
 
@@ -333,11 +336,25 @@ TEST_P(FontFaces, GlyphTableOutsideItsResourceIsRefused) {
         for (const std::string& difference : width.differences) ADD_FAILURE() << difference;
         EXPECT_EQ(width.translated.f1 != 0.0, c.loads) << width.translated.f1;
         EXPECT_EQ(width.native.f1 != 0.0, c.loads) << width.native.f1;
-        passes = 0;
-        const auto drawn = test_support::RunBothForms(image_, ctx, &sub_8210A400,
-                                                      FLAGS_native_strings_and_font_storage_(), frames);
-        for (const std::string& difference : drawn.differences) ADD_FAILURE() << difference;
-        EXPECT_EQ(passes, c.loads ? 2 : 0);  // one first pass in each form
+        // Drawn: the translated Font::Draw reaches its pass (a fake here) only
+        // for a face that loaded; the native one, which records the pass
+        // itself, leaves the glyph counts untouched for a refused face.
+        {
+            test_support::ScopedSwitch off(FLAGS_native_strings_and_font_storage_(), false);
+            passes = 0;
+            PPCContext call = ctx;
+            sub_8210A400(call, image_.base());
+            EXPECT_EQ(passes, c.loads ? 1 : 0);
+        }
+        if (!c.loads) {
+            test_support::ScopedSwitch on(FLAGS_native_strings_and_font_storage_(), true);
+            for (uint32_t k = 0; k < 4; ++k) SetWord(fd::kCounts + 4 * k, 0x5A5A0000u + k);
+            passes = 0;
+            PPCContext call = ctx;
+            sub_8210A400(call, image_.base());
+            EXPECT_EQ(passes, 0);
+            for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(Word(fd::kCounts + 4 * k), 0x5A5A0000u + k);
+        }
     }
 }
 
