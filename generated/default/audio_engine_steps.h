@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "base/log.h"
 #include "qel_pch.h"
@@ -26,6 +27,19 @@ inline void Report(PPCContext& ctx, uint8_t* base, uint32_t line, uint32_t messa
     ctx.r3 = message;                                             // lis; addi r3
     ctx.r4 = status;                                              // mr r4,r30
     game_core::Call(ctx, base, &sub_825A1318, site + 12);         // bl EngineDebug::Print
+}
+
+// After a platform call: when its status in r3 is negative, the two report
+// lines and one error line "sound: <what> (<status>); <off>", and true.
+// qel-fix: the engine library stops the title after the report (a store at
+// guest address 0); the title goes on without the object that failed.
+inline bool ReportedFailure(PPCContext& ctx, uint8_t* base, uint32_t line, uint32_t message, uint32_t site,
+                            std::string_view what, std::string_view off = "the sound is off") {
+    if (static_cast<int32_t>(static_cast<uint32_t>(ctx.r3)) >= 0) return false;  // cmpwi r3,0; bge
+    const uint32_t status = static_cast<uint32_t>(ctx.r3);
+    Report(ctx, base, line, message, status, site);
+    base::Log(base::LogLevel::kError, "sound: {} (0x{:08X}); {}", what, status, off);
+    return true;
 }
 
 // r3 the engine record: its cue engine's slot `slot` with r4 and up as the
@@ -94,14 +108,10 @@ inline void CreateBank(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t l
     ctx.r7 = 0;                                                          // li r7,0
     ctx.r8 = static_cast<uint32_t>(ctx.r31 + ho::kBank);                 // addi r8,r31,8
     game_core::CallSlot(ctx, base, static_cast<uint32_t>(ctx.r3), slot, site);
-    if (static_cast<int32_t>(static_cast<uint32_t>(ctx.r3)) >= 0) return;  // cmpwi r3,0; bge
-    const uint32_t status = static_cast<uint32_t>(ctx.r3);
-    Report(ctx, base, line, message, status, site + 0x10);
-    // qel-fix: the engine library stops the title after this report (a store
-    // at guest address 0); the title goes on without this bank.
-    PPC_STORE_U32(ctx.r31 + ho::kBank, 0);
-    base::Log(base::LogLevel::kError, "sound: a sound bank could not be created (0x{:08X}); its sounds are off",
-              status);
+    if (ReportedFailure(ctx, base, line, message, site + 0x10, "a sound bank could not be created",
+                        "its sounds are off")) {
+        PPC_STORE_U32(ctx.r31 + ho::kBank, 0);  // qel-fix: whatever the failed creation left there
+    }
 }
 
 }  // namespace audio_engine_steps

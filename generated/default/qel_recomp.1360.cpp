@@ -31,7 +31,7 @@ namespace rp = audio_engine::report;
 
 using namespace ppc_ops;
 using audio_engine_steps::EngineCall;
-using audio_engine_steps::Report;
+using audio_engine_steps::ReportedFailure;
 using audio_engine_steps::SetUpOutput;
 using title_word_loads::LoadK;
 
@@ -65,14 +65,8 @@ PPC_FUNC_IMPL(__imp__sub_8259CD50) {
     PPC_STORE_U32(description + vs::kRecordB, ctx.r10);                       // stw r10,88(r1)
     ctx.r3 = description;                                                     // addi r3,r1,80
     game_core::Call(ctx, base, &sub_8245A760, ae::fn::kStartOutput + 0x5C);   // bl the voice library's start
-    if (static_cast<int32_t>(U32(ctx.r3)) < 0) {                              // cmpwi r3,0; bge
-        const uint32_t status = U32(ctx.r3);
-        Report(ctx, base, rp::kVoiceStartLine, rp::kVoiceStartMessage, status, ae::fn::kStartOutput + 0x70);
-        // qel-fix: the engine library stops the title after this report (a
-        // store at guest address 0); the title goes on without sound.
-        base::Log(base::LogLevel::kError, "sound: the audio output did not start (0x{:08X}); the sound is off",
-                  status);
-    }
+    ReportedFailure(ctx, base, rp::kVoiceStartLine, rp::kVoiceStartMessage, ae::fn::kStartOutput + 0x70,
+                    "the audio output did not start");  // the title goes on silent
     guest_frames::Close(ctx, base, frames::kStartOutput, frames::kStartOutputSaved);
 }
 
@@ -179,14 +173,9 @@ PPC_FUNC_IMPL(__imp__sub_8259D1F0) {
     ctx.r4 = U32(ctx.r31 + en::kEngine);                                      // addi r4,r31,8
     ctx.r3 = 0;                                                               // li r3,0
     game_core::Call(ctx, base, &sub_825BF5C8, ae::fn::kCreate + 0x20);        // bl the cue engine's creation
-    if (static_cast<int32_t>(U32(ctx.r3)) < 0) {                              // cmpwi r3,0; bge
-        const uint32_t status = U32(ctx.r3);
-        Report(ctx, base, rp::kCreateLine, rp::kEngineMessage, status, ae::fn::kCreate + 0x44);
-        // qel-fix: the engine library stops the title after this report (a
-        // store at guest address 0); the title goes on without the engine,
-        // whatever the failed creation left in its word.
-        base::Log(base::LogLevel::kError, "sound: the sound engine could not be created (0x{:08X}); the sound is off",
-                  status);
+    if (ReportedFailure(ctx, base, rp::kCreateLine, rp::kEngineMessage, ae::fn::kCreate + 0x44,
+                        "the sound engine could not be created")) {
+        // qel-fix: no engine, whatever the failed creation left in its word.
         PPC_STORE_U32(ctx.r31 + en::kEngine, 0);
         PPC_STORE_U32(ctx.r31 + en::kSettings, 0);
         audio_engine_steps::GoOnWithoutEngine(ctx, base, U32(ctx.r31), ae::fn::kCreate + 0x4C);
@@ -247,12 +236,9 @@ PPC_FUNC_IMPL(__imp__sub_8259D1F0) {
     ctx.r3 = PPC_LOAD_U32(ctx.r31 + en::kEngine);                             // lwz r3,8(r31)
     ctx.r4 = parameters;                                                      // addi r4,r1,80
     game_core::CallSlot(ctx, base, U32(ctx.r3), slot::kInitialise, ae::fn::kCreate + 0xF0);
-    if (static_cast<int32_t>(U32(ctx.r3)) < 0) {                              // cmpwi r3,0; bge
-        const uint32_t status = U32(ctx.r3);
-        Report(ctx, base, rp::kInitialiseLine, rp::kEngineMessage, status, ae::fn::kCreate + 0x114);
-        // qel-fix: as after the creation's report; the engine is released.
-        base::Log(base::LogLevel::kError,
-                  "sound: the sound engine could not be initialised (0x{:08X}); the sound is off", status);
+    if (ReportedFailure(ctx, base, rp::kInitialiseLine, rp::kEngineMessage, ae::fn::kCreate + 0x114,
+                        "the sound engine could not be initialised")) {
+        // qel-fix: the settings block and the engine given back.
         audio_engine_steps::GoOnWithoutEngine(ctx, base, U32(ctx.r31), ae::fn::kCreate + 0x11C);
         guest_frames::Close(ctx, base, frames::kCreate, frames::kCreateSaved);
         return;

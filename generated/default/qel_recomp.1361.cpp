@@ -57,51 +57,50 @@ inline void CueCall(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t site
     game_core::PopSaved(ctx, frame);
 }
 
+// A bank creation's whole body: r31 the holder (r4); the data (r5) and the
+// size (r6) stored, or for a held bank only the size (r5); then the engine
+// asked (CreateBank).
+inline void BankCreation(PPCContext& ctx, uint8_t* base, bool held, uint32_t slot, uint32_t line, uint32_t message,
+                         uint32_t site) {
+    guest_frames::Open(ctx, base, frames::kSmall, frames::kSmallSaved);
+    ctx.r31 = ctx.r4;                                                         // mr r31,r4
+    if (held) {
+        PPC_STORE_U32(ctx.r31 + ho::kSize, ctx.r5);                           // stw r5,4(r31)
+    } else {
+        PPC_STORE_U32(ctx.r31 + ho::kData, ctx.r5);                           // stw r5,0(r31)
+        PPC_STORE_U32(ctx.r31 + ho::kSize, ctx.r6);                           // stw r6,4(r31)
+    }
+    CreateBank(ctx, base, slot, line, message, site);
+    guest_frames::Close(ctx, base, frames::kSmall, frames::kSmallSaved);
+}
+
 }  // namespace
 
 // sub_8259CE78 AudioEngine::CreateWaveBank and sub_8259CF10
 // AudioEngine::CreateSoundBank (r3 engine, r4 holder, r5 data, r6 size):
 // the data and the size stored in the holder, then the cue engine's slot 6
-// or 5 with them and the holder's bank word. r31 the holder.
+// or 5 with them and the holder's bank word.
 PPC_FUNC_IMPL(__imp__sub_8259CE78) {
-    guest_frames::Open(ctx, base, frames::kSmall, frames::kSmallSaved);
-    ctx.r31 = ctx.r4;                                                         // mr r31,r4
-    PPC_STORE_U32(ctx.r31 + ho::kData, ctx.r5);                               // stw r5,0(r31)
-    PPC_STORE_U32(ctx.r31 + ho::kSize, ctx.r6);                               // stw r6,4(r31)
-    CreateBank(ctx, base, ae::engine_slot::kCreateWaveBank, rp::kWaveBankLine, rp::kWaveBankMessage,
-               ae::fn::kCreateWaveBank + 0x3C);
-    guest_frames::Close(ctx, base, frames::kSmall, frames::kSmallSaved);
+    BankCreation(ctx, base, false, ae::engine_slot::kCreateWaveBank, rp::kWaveBankLine, rp::kWaveBankMessage,
+                 ae::fn::kCreateWaveBank + 0x3C);
 }
 
 PPC_FUNC_IMPL(__imp__sub_8259CF10) {
-    guest_frames::Open(ctx, base, frames::kSmall, frames::kSmallSaved);
-    ctx.r31 = ctx.r4;                                                         // mr r31,r4
-    PPC_STORE_U32(ctx.r31 + ho::kData, ctx.r5);                               // stw r5,0(r31)
-    PPC_STORE_U32(ctx.r31 + ho::kSize, ctx.r6);                               // stw r6,4(r31)
-    CreateBank(ctx, base, ae::engine_slot::kCreateSoundBank, rp::kSoundBankLine, rp::kSoundBankMessage,
-               ae::fn::kCreateSoundBank + 0x3C);
-    guest_frames::Close(ctx, base, frames::kSmall, frames::kSmallSaved);
+    BankCreation(ctx, base, false, ae::engine_slot::kCreateSoundBank, rp::kSoundBankLine, rp::kSoundBankMessage,
+                 ae::fn::kCreateSoundBank + 0x3C);
 }
 
 // sub_8259CFA8 AudioEngine::CreateHeldWaveBank and sub_8259D038
 // AudioEngine::CreateHeldSoundBank (r3 engine, r4 holder, r5 size): the
 // same from the data already at the holder's +0; only the size stored.
 PPC_FUNC_IMPL(__imp__sub_8259CFA8) {
-    guest_frames::Open(ctx, base, frames::kSmall, frames::kSmallSaved);
-    ctx.r31 = ctx.r4;                                                         // mr r31,r4
-    PPC_STORE_U32(ctx.r31 + ho::kSize, ctx.r5);                               // stw r5,4(r31)
-    CreateBank(ctx, base, ae::engine_slot::kCreateWaveBank, rp::kHeldWaveBankLine, rp::kWaveBankMessage,
-               ae::fn::kCreateHeldWaveBank + 0x38);
-    guest_frames::Close(ctx, base, frames::kSmall, frames::kSmallSaved);
+    BankCreation(ctx, base, true, ae::engine_slot::kCreateWaveBank, rp::kHeldWaveBankLine, rp::kWaveBankMessage,
+                 ae::fn::kCreateHeldWaveBank + 0x38);
 }
 
 PPC_FUNC_IMPL(__imp__sub_8259D038) {
-    guest_frames::Open(ctx, base, frames::kSmall, frames::kSmallSaved);
-    ctx.r31 = ctx.r4;                                                         // mr r31,r4
-    PPC_STORE_U32(ctx.r31 + ho::kSize, ctx.r5);                               // stw r5,4(r31)
-    CreateBank(ctx, base, ae::engine_slot::kCreateSoundBank, rp::kHeldSoundBankLine, rp::kSoundBankMessage,
-               ae::fn::kCreateHeldSoundBank + 0x38);
-    guest_frames::Close(ctx, base, frames::kSmall, frames::kSmallSaved);
+    BankCreation(ctx, base, true, ae::engine_slot::kCreateSoundBank, rp::kHeldSoundBankLine, rp::kSoundBankMessage,
+                 ae::fn::kCreateHeldSoundBank + 0x38);
 }
 
 // sub_8259C9B0 Emitter::Emitter (r3 emitter): the cue 0, the 3D source's
