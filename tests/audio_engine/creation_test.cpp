@@ -172,6 +172,33 @@ TEST_P(Creation, CallsWordsAndReports) {
     EXPECT_EQ(fakes_.Calls().size(), calls);
 }
 
+// An engine record ending at 2^32: the creation with a stream and the
+// release stay inside the window.
+class TopOfTheWindow : public EngineTest {};
+
+TEST_P(TopOfTheWindow, CreateAndDestroyAnEngineEndingAtTheTop) {
+    const FakeObject cue_engine = MakeObject(test_support::kScratch + 0x6000, 14);
+    const FakeObject stream = MakeObject(test_support::kScratch + 0x6400, 6);
+    const uint32_t engine = 0xFFFFFFFFu - en::kBytes + 1;
+    Poison(engine, en::kBytes);
+    fakes_.BindBody(ae::fn::kEngineCreate, [&](PPCContext& ctx, uint8_t*) {
+        SetWord(static_cast<uint32_t>(ctx.r4), cue_engine.address);
+        ctx.r3 = 0;
+    });
+    Answer(stream, ae::stream_slot::kSize, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 12; });
+    Run(&sub_8259D1F0, engine, stream.address);
+    EXPECT_EQ(Word(engine + en::kEngine), cue_engine.address);
+    EXPECT_EQ(Word(engine + en::kSettings), kBlocks);
+    EXPECT_EQ(Word(engine + en::kSettingsSize), 12u);
+    ExpectOutputRecord(image_, engine);
+    Run(&sub_8259D370, engine);
+    EXPECT_EQ(array_frees_, (std::vector<uint32_t>{kBlocks}));
+    EXPECT_EQ(SlotCalls(cue_engine, 1).size(), 1u);
+    EXPECT_EQ(Word(engine + en::kEngine), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSets, TopOfTheWindow, BothSets(), ParamName);
+
 INSTANTIATE_TEST_SUITE_P(Cases, Creation, BothSetsFor(sizeof kCases / sizeof kCases[0]), ParamName);
 
 }  // namespace
