@@ -764,6 +764,10 @@ std::vector<TitleWord> BuildTitleWords() {
         namespace w = ui_movie_text_words;
         k(w::kSecondScale, 0.75f, 0.6845703125f);
     }
+    {
+        namespace w = audio_engine_words;
+        k(w::kSpeedOfSound, 343.5f, 338.9140625f);
+    }
     return words;
 }
 

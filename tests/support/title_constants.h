@@ -1113,6 +1113,14 @@ namespace ui_movie_walk_words {
 inline constexpr uint32_t kDepthScale = ui_movie_quad_words::kDepthScale;  // a queued text's depth per unit of its layer sum
 }  // namespace ui_movie_walk_words
 
+// The sound wrapper's words: the speed of sound of the 3D-audio start. The
+// wrapper's records also copy K(0x82000A30) (One), K(0x82000A34) (Z) and the
+// listener's K(0x82001FD8), K(0x82002A0C) and K(0x820027A4), which earlier
+// groups hold.
+namespace audio_engine_words {
+inline constexpr uint32_t kSpeedOfSound = 0x8207145Cu;  // 343.5 (m/s)
+}  // namespace audio_engine_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

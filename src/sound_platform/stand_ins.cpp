@@ -1,0 +1,73 @@
+// The console's audio libraries are not part of the title's translation: these
+// stand in at the entry points the engine library's sound wrapper calls, so
+// that the game runs silent and goes on. The cue engine's creation answers
+// failure and creates nothing, which leaves the wrapper's engine word 0 (every
+// engine operation then does nothing and no bank is made); the voice library's
+// start answers success; the 3D-audio start fills the instance as the library
+// does; the 3D calculation writes nothing. The platform's handle close closes
+// nothing (no handle is opened where these run) and answers success.
+#include <atomic>
+#include <bit>
+#include <cstdint>
+
+#include "base/log.h"
+#include "guest/once_log.h"
+#include "kivo/ppc_context.h"
+#include "platform_stand_in.h"
+#include "qel_pch.h"
+
+namespace sound_platform {
+
+inline constexpr uint32_t kGenericFailure = 0x80004005u;
+
+// The 3D-audio instance: the channel count, the low-frequency channel's index
+// (-1 for none), the speed of sound and that word less one.
+void Fill3DInstance(uint8_t* base, uint32_t mask, double speed_of_sound, uint32_t instance) {
+    const uint32_t count = static_cast<uint32_t>(std::popcount(mask));
+    uint32_t lfe = 0xFFFFFFFFu;
+    uint32_t channels = count == 0 ? 1 : count;
+    if ((mask & 0x8u) != 0) {
+        lfe = static_cast<uint32_t>(std::popcount(mask & 0x7u));
+        channels = count;
+    }
+    const uint32_t speed = std::bit_cast<uint32_t>(static_cast<float>(speed_of_sound));
+    PPC_STORE_U32(instance + 0, channels);
+    PPC_STORE_U32(instance + 4, lfe);
+    PPC_STORE_U32(instance + 8, speed);
+    PPC_STORE_U32(instance + 12, speed - 1);
+}
+
+}  // namespace sound_platform
+
+// The cue engine's creation (r3 flags, r4 address of the engine word).
+extern "C" void sub_825BF5C8(PPCContext& ctx, uint8_t*) {
+    QEL_STAND_IN_CALLED("sub_825BF5C8 the cue engine's creation (no engine)");
+    ctx.r3 = sound_platform::kGenericFailure;
+}
+
+// The voice library's start (r3 the start description).
+extern "C" void sub_8245A760(PPCContext& ctx, uint8_t*) {
+    QEL_STAND_IN_CALLED("sub_8245A760 the voice library's start");
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true))
+        base::Log(base::LogLevel::kInfo, "sound: the console's audio libraries are not present; the game runs silent");
+    ctx.r3 = 0;
+}
+
+// X3DAudioInitialize (r3 speaker mask, f1 speed of sound, r5 instance).
+extern "C" void sub_82480710(PPCContext& ctx, uint8_t* base) {
+    QEL_STAND_IN_CALLED("sub_82480710 X3DAudioInitialize");
+    sound_platform::Fill3DInstance(base, static_cast<uint32_t>(ctx.r3), ctx.f1, static_cast<uint32_t>(ctx.r5));
+    ctx.r3 = 0;
+}
+
+// The 3D calculation (r3 instance, r4 listener, r5 emitter, r6 flags, r7 output).
+extern "C" void sub_82481880(PPCContext&, uint8_t*) {
+    QEL_STAND_IN_CALLED("sub_82481880 the 3D calculation (nothing written)");
+}
+
+// The platform's handle close (r3 handle).
+extern "C" void sub_82294E20(PPCContext& ctx, uint8_t*) {
+    QEL_STAND_IN_CALLED("sub_82294E20 the handle close (nothing closed)");
+    ctx.r3 = 1;
+}
