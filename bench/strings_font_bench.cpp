@@ -4,8 +4,9 @@
 // formatted string. And Font::DrawPass of a 200-glyph text of four lines
 // in three texture channels, one clipped edge, translated (through the
 // command list's natives and the hand-over to a renderer that returns at
-// once) against the host writer of the same slots. Counters: nanoseconds
-// per recorded pass. Font::TextWidth of a three-line text, translated
+// once) against the native behind native_strings_and_font, the host writer
+// of the same slots (the tests' model) and a host reference of the same
+// layout. Counters: nanoseconds per recorded pass. Font::TextWidth of a three-line text, translated
 // against the native behind native_strings_and_font and a host reference of
 // the same layout (nanoseconds per measured text). The game's swprintf of a
 // %f and of a %d template and Strings::FormatGrouped of a 10-digit value,
@@ -13,6 +14,7 @@
 // (nanoseconds per call).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -228,8 +230,11 @@ struct Page {
     }
 };
 
-void BM_DrawPassTranslated(benchmark::State& state) {
+// The pass through Font::DrawPass's override for pass 0: the switch off
+// (translated) or on (native).
+void RunDrawPass(benchmark::State& state, bool native) {
     Page p;
+    test_support::ScopedSwitch s(FLAGS_native_strings_and_font_storage_(), native);
     for (auto _ : state) {
         p.Reset();
         p.ctx.r3 = kFont;
@@ -239,7 +244,60 @@ void BM_DrawPassTranslated(benchmark::State& state) {
         benchmark::DoNotOptimize(p.ctx.r3);
     }
 }
+void BM_DrawPassTranslated(benchmark::State& state) { RunDrawPass(state, false); }
 BENCHMARK(BM_DrawPassTranslated);
+void BM_DrawPassNative(benchmark::State& state) { RunDrawPass(state, true); }
+BENCHMARK(BM_DrawPassNative);
+
+// The same layout on host data: per unit its cell's quad, six vertices of
+// 24 bytes into its channel's block, the pen advanced by the advance plus
+// the letter spacing, a line feed to the next line's start, the quads cut
+// at the clip's right and bottom edges; then the 36 fixed and per-channel
+// slots around them.
+void BM_DrawPassHostReference(benchmark::State& state) {
+    Page p;
+    struct Glyph {
+        float advance, u, v;
+        uint32_t channel;
+    };
+    std::vector<Glyph> glyphs(65536);
+    for (uint32_t code = 0; code < 65536; ++code) {
+        const uint16_t cell = p.image.Read<uint16_t>(kHeader + 4 + 4 * code);
+        const uint16_t packed = p.image.Read<uint16_t>(kHeader + 4 + 4 * code + 2);
+        glyphs[code] = {static_cast<float>(packed >> 2), (cell % 16) * 16 / 256.0f, (cell / 16) * 18 / 128.0f,
+                        packed & 3u};
+    }
+    std::u16string text;
+    for (uint32_t at = kText; p.image.Read<uint16_t>(at) != 0; at += 2) text.push_back(p.image.Read<uint16_t>(at));
+    std::vector<float> blocks[4];
+    for (auto& b : blocks) b.reserve(6 * 6 * text.size());
+    std::vector<uint32_t> slots(64);
+    const float right = 1200.0f, bottom = 700.0f;
+    for (auto _ : state) {
+        for (auto& b : blocks) b.clear();
+        float x = 8.0f, y = 12.0f;
+        for (char16_t u : text) {
+            if (u == u'\n') {
+                x = 8.0f;
+                y += 20.0f;
+                continue;
+            }
+            const Glyph& g = glyphs[u];
+            if (u != u' ') {
+                const float rx = std::min(x + 16.0f, right), by = std::min(y + 18.0f, bottom);
+                const float corners[6][4] = {{x, y, g.u, g.v},          {rx, y, g.u + 0.0625f, g.v},
+                                             {x, by, g.u, g.v + 0.14f}, {x, by, g.u, g.v + 0.14f},
+                                             {rx, y, g.u + 0.0625f, g.v}, {rx, by, g.u + 0.0625f, g.v + 0.14f}};
+                for (const auto& c : corners) blocks[g.channel].insert(blocks[g.channel].end(), {c[0], c[1], 0.0f, 1.0f, c[2], c[3]});
+            }
+            x += g.advance + 1.0f;
+        }
+        for (uint32_t k = 0; k < slots.size(); ++k) slots[k] = k;
+        benchmark::DoNotOptimize(blocks[0].data());
+        benchmark::DoNotOptimize(slots.data());
+    }
+}
+BENCHMARK(BM_DrawPassHostReference);
 
 void BM_DrawPassHostModel(benchmark::State& state) {
     Page p;

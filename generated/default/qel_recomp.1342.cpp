@@ -236,7 +236,7 @@ PPC_FUNC_IMPL(__imp__sub_82109EF0) {
     ctx.r4 = LoadWord(ctx, base, st::kHead);                                  // lis r11,-32148; lwz r4,23548(r11)
     if (U32(ctx.r4) != 0) {
         ctx.f1 = LoadK(ctx, base, U32(ctx.r29) == 0 ? fd::data::kZero : fd::data::kSecondDepth);  // lfs f1
-        ctx.r5 = static_cast<uint64_t>(static_cast<int64_t>(S32(PPC_LOAD_U32(U32(ctx.r26) + sy::kLayer)) + 1));  // lwz; addi
+        ctx.r5 = static_cast<uint64_t>(static_cast<int64_t>(S32(PPC_LOAD_U32(U32(ctx.r26) + sy::kLayer))) + 1);  // lwz; addi
         ctx.r3 = PPC_LOAD_U32(U32(ctx.r31) + fo::kRenderer);                  // lwz r3,8(r31)
         guest_frames::CallSlot(ctx, base, fd::kRendererSlot, sites::kPassHandOver);  // lwz; lwz r11,16(r11); bctrl
     }

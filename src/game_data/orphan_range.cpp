@@ -39,6 +39,22 @@ std::vector<Read> ReadsOf(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_
 
 bool Inside(uint32_t address, uint32_t first, uint64_t end) { return address >= first && address < end; }
 
+// A started read is outstanding while its slot still holds the ticket.
+bool SlotHolds(uint8_t* base, uint32_t ticket) {
+    for (uint32_t n = 0; n < ar::kSlotCount; ++n)
+        if (ar::Word(base, ar::SlotAddress(n) + ar::kTicket) == ticket) return true;
+    return false;
+}
+
+// Archive::Cancel: true when the request was withdrawn (or is gone), false
+// when it has started.
+bool Cancel(PPCContext& ctx, uint8_t* base, uint32_t ticket, uint32_t return_address) {
+    ctx.r3 = ticket;
+    ctx.lr = return_address;
+    sub_8209DB20(ctx, base);
+    return static_cast<uint32_t>(ctx.r3) != 0;
+}
+
 }  // namespace
 
 uint32_t OrphanRange(PPCContext& ctx, uint8_t* base, uint32_t first, uint32_t size, uint32_t return_address) {
@@ -52,20 +68,11 @@ uint32_t OrphanRange(PPCContext& ctx, uint8_t* base, uint32_t first, uint32_t si
     uint32_t taken = 0;
     for (uint32_t ticket : tickets) {
         if (IsOrphaned(ticket)) continue;
-        ctx.r3 = ticket;
-        ctx.lr = return_address;
-        sub_8209DB20(ctx, base);  // Archive::Cancel: 1 withdrawn (or gone), 0 started
-        if (static_cast<uint32_t>(ctx.r3) != 0) {
+        if (Cancel(ctx, base, ticket, return_address)) {
             ++taken;
             continue;
         }
-        // Started: outstanding while the slot still holds the ticket.
-        const Outcome outcome = Orphan(ticket, 0, [&] {
-            for (uint32_t n = 0; n < ar::kSlotCount; ++n)
-                if (ar::Word(base, ar::SlotAddress(n) + ar::kTicket) == ticket) return true;
-            return false;
-        });
-        if (outcome == Outcome::kOrphaned) ++taken;
+        if (Orphan(ticket, 0, [&] { return SlotHolds(base, ticket); }) == Outcome::kOrphaned) ++taken;
     }
     return taken;
 }
@@ -75,14 +82,26 @@ uint32_t OrphanOwnedReads(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_
     uint32_t taken = 0;
     for (const Read& read : reads) {
         if (IsOrphaned(read.ticket)) continue;
-        const Outcome outcome = Orphan(read.ticket, read.buffer, [&] {
-            for (uint32_t n = 0; n < ar::kSlotCount; ++n)
-                if (ar::Word(base, ar::SlotAddress(n) + ar::kTicket) == read.ticket) return true;
-            return false;
-        });
-        if (outcome == Outcome::kOrphaned) ++taken;
+        if (Orphan(read.ticket, read.buffer, [&] { return SlotHolds(base, read.ticket); }) == Outcome::kOrphaned)
+            ++taken;
     }
     return taken;
+}
+
+Withdrawal WithdrawReadsOf(PPCContext& ctx, uint8_t* base, uint32_t user, bool archive_frees_buffer,
+                           uint32_t return_address) {
+    Withdrawal withdrawal;
+    for (const Read& read : ReadsOf(ctx, base, user, return_address)) {
+        if (IsOrphaned(read.ticket)) continue;
+        if (Cancel(ctx, base, read.ticket, return_address)) {
+            ++withdrawal.withdrawn;
+            continue;
+        }
+        const uint32_t owned = archive_frees_buffer ? read.buffer : 0;
+        if (Orphan(read.ticket, owned, [&] { return SlotHolds(base, read.ticket); }) == Outcome::kOrphaned)
+            ++withdrawal.orphaned;
+    }
+    return withdrawal;
 }
 
 bool ReadOutstandingFor(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t return_address) {

@@ -25,6 +25,20 @@ uint32_t OrphanRange(PPCContext& ctx, uint8_t* base, uint32_t first, uint32_t si
 // released the buffer). Answers the number of reads orphaned.
 uint32_t OrphanOwnedReads(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t return_address);
 
+// The reads whose completion context is `user`, for an owner that is about
+// to free what they read into: each one still queued is withdrawn
+// (Archive::Cancel) and its buffer stays the owner's to free at once; each
+// one already started is orphaned, so no callback runs, and when
+// `archive_frees_buffer` is set its destination goes with it (the archive
+// releases those pages once the read has landed, so the owner must not free
+// them). A read whose callback has run is counted in neither.
+struct Withdrawal {
+    uint32_t withdrawn = 0;
+    uint32_t orphaned = 0;
+};
+Withdrawal WithdrawReadsOf(PPCContext& ctx, uint8_t* base, uint32_t user, bool archive_frees_buffer,
+                           uint32_t return_address);
+
 // Whether the archive holds a read, not orphaned, whose completion context
 // is `user` (queued, or started and its callback not yet finished).
 bool ReadOutstandingFor(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t return_address);

@@ -1,7 +1,9 @@
 // The font's draw of a text whose style names a face that is not there:
 // Font::Draw runs no pass for a first face with no record or not loaded, and
 // only the first pass when the second pass's face is missing; loaded faces
-// draw both passes. Font::DrawPass answered by a recording fake.
+// draw both passes. Font::DrawPass answered by a recording fake; the
+// translated Font::Draw (the switch off; the native's own test is in
+// draw_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +11,9 @@
 
 #include "font_fixture.h"
 #include "qel_pch.h"
+#include "strings_and_font/flags.h"
 #include "support/fake_callees.h"
+#include "support/scoped_switch.h"
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(82109EF0)
@@ -35,6 +39,7 @@ protected:
         bool operator==(const Pass&) const = default;
     };
     test_support::FakeCallees fakes_{image_};
+    test_support::ScopedSwitch translated_{FLAGS_native_strings_and_font_storage_(), false};
     std::vector<Pass> passes_;
 };
 

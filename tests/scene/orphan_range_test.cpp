@@ -3,6 +3,8 @@
 // when queued and orphaned when started; requests outside it, free slots and
 // requests without a callback are left alone; a ticket orphaned already
 // keeps its owned buffer; the range is clipped at the top of the window.
+// An owner's own reads are withdrawn or orphaned the same way, a started
+// one taking its buffer to the archive when the owner asks.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -90,6 +92,42 @@ TEST_P(OrphanRange, RangeEndingAtTheTopOfTheWindowDoesNotWrap) {
     PPCContext ctx = test_support::MakeContext();
     EXPECT_EQ(orphans::OrphanRange(ctx, s.image.base(), kFirst, 0x1000u, kSite), 1u);
     EXPECT_EQ(Cancelled(), std::vector<uint32_t>{0x301});
+}
+
+TEST_P(OrphanRange, WithdrawsAnOwnersQueuedReadsAndHandsItsStartedReadsToTheArchive) {
+    constexpr uint32_t kOwner = 0x49200044u;
+    Request(0, 0x401, kOwner, 0x4B100000u);       // queued
+    Request(2, 0x402, kOwner, 0x4B200000u);       // started
+    Request(4, 0x403, kOwner + 4, 0x4B300000u);   // another owner
+    Request(6, 0x404, kOwner, 0x4B400000u, false);  // no callback
+    Request(8, 0x405, kOwner, 0x4B500000u);       // started, orphaned already
+    started = {0x402, 0x405};
+    orphans::Orphan(0x405, 0x50100000u, [] { return true; });
+
+    PPCContext ctx = test_support::MakeContext();
+    const orphans::Withdrawal taken = orphans::WithdrawReadsOf(ctx, s.image.base(), kOwner, true, kSite);
+    EXPECT_EQ(taken.withdrawn, 1u);
+    EXPECT_EQ(taken.orphaned, 1u);
+    EXPECT_EQ(Cancelled(), (std::vector<uint32_t>{0x401, 0x402}));
+    EXPECT_FALSE(orphans::IsOrphaned(0x401));
+    EXPECT_FALSE(orphans::IsOrphaned(0x403));
+    // The started read takes its destination with it; the earlier orphan
+    // keeps what its owner gave.
+    EXPECT_EQ(orphans::BeginCompletion(0x402).buffer, 0x4B200000u);
+    EXPECT_EQ(orphans::BeginCompletion(0x405).buffer, 0x50100000u);
+}
+
+TEST_P(OrphanRange, StartedReadKeepsNoBufferWhenTheOwnerKeepsIt) {
+    constexpr uint32_t kOwner = 0xFFFFFFF0u;  // the owner's word at the top of the window
+    Request(1, 0x501, kOwner, 0x4B100000u);
+    started = {0x501};
+    PPCContext ctx = test_support::MakeContext();
+    const orphans::Withdrawal taken = orphans::WithdrawReadsOf(ctx, s.image.base(), kOwner, false, kSite);
+    EXPECT_EQ(taken.withdrawn, 0u);
+    EXPECT_EQ(taken.orphaned, 1u);
+    const orphans::Claim claim = orphans::BeginCompletion(0x501);
+    EXPECT_TRUE(claim.orphaned);
+    EXPECT_EQ(claim.buffer, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, OrphanRange, ::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled));

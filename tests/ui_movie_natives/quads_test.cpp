@@ -442,12 +442,16 @@ TEST_P(QuadNatives, PicturesGiveTheTranslationsQuads) {
         std::array<uint32_t, 4> clip;
         uint32_t sum;
         bool native;
+        uint32_t slot = 1;     // the current image's slot: 1 the texture, 2 empty, 3 past the count
+        bool textured = true;  // the chunk carries the texture command
     };
     const Case cases[] = {
         {"textured, no clip", 2, 256, 0, 0, {0, 0, 0, 0}, 17, true},
         {"mirrored both ways, clipped", 2, 256, 1, 1, {10, 20, 5, 220}, 0xFFFFFFFFu, true},
         {"a texture without a width", 2, 0, 1, 0, {0, 0, 5, 0}, 3, true},
-        {"no images", 0, 256, 0, 0, {0, 50, 100, 100}, 9, false},
+        {"no images", 0, 256, 0, 0, {0, 50, 100, 100}, 9, false, 1, false},
+        {"an empty slot", 2, 256, 0, 0, {0, 50, 100, 100}, 9, false, 2, false},
+        {"a slot past the slot array's count", 2, 256, 1, 0, {0, 0, 0, 0}, 9, false, 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -460,13 +464,16 @@ TEST_P(QuadNatives, PicturesGiveTheTranslationsQuads) {
         image_.Write<uint32_t>(kNode + um::picture::kMirrorV, c.mirror_v);
         image_.Write<uint32_t>(kNode + pic::kFrameCount, c.images);
         image_.Write<uint32_t>(kNode + pic::kCurrentFrame, 1);
-        image_.Write<uint32_t>(kNode + pic::kFrames + pic::kFrameBytes, 1);
+        image_.Write<uint32_t>(kNode + pic::kFrames + pic::kFrameBytes, c.slot);
         const PPCContext entry = DrawEntry(c.sum);
         ExpectSame(&sub_8259ED40, entry);
         ASSERT_FALSE(hand_overs_.empty());
         EXPECT_EQ(hand_overs_[0].layer, 7u);
         EXPECT_EQ(hand_overs_[0].caller_chain, static_cast<uint32_t>(entry.r1) - um::frames::kPicture);
         EXPECT_EQ(DrawnNatively(&sub_8259ED40, entry), c.native);
+        // After the head and the two clip slots: the texture command, or
+        // the blend table's for an untextured quad.
+        EXPECT_EQ(image_.Read<uint32_t>(kBuffer + 3 * 16), c.textured ? 4u : 1u);
     }
 }
 

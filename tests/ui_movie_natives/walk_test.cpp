@@ -23,14 +23,17 @@
 #include <string>
 #include <vector>
 
+#include "command_list/list_record.h"
+#include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/register_words.h"
 #include "matrix_math/transforms.h"
 #include "natives_fixture.h"
 #include "qel_pch.h"
+#include "records/ui_movie_quads.h"
 #include "records/ui_movie_walk.h"
-#include "support/matrix_hook_calls.h"
 #include "support/fake_callees.h"
+#include "support/matrix_hook_calls.h"
 #include "support/once_log_child.h"
 #include "support/scoped_switch.h"
 #include "ui_movies/flags.h"
@@ -370,7 +373,8 @@ public:
 // The small movie with a clip, a tint and an offset at the root, a rotated,
 // clipped group, a scaled sub-scene, a mirrored picture, a hidden and a
 // NaN-scaled node among the rest.
-void Decorate(DrawNatives& t, uint32_t root, uint32_t at) {
+template <class Test>
+void Decorate(Test& t, uint32_t root, uint32_t at) {
     t.SetRect(root + nd::kClip, {0, 0, 640, 480});
     t.SetWord(root + nd::kColour, 200);
     t.SetFloat(root + nd::kOffsetX, 12.0f);
@@ -394,16 +398,17 @@ struct DrawCase {
 
 TEST_P(DrawNatives, WalkWritesTheTranslationsWords) {
     const std::vector<DrawCase> cases = {
-        {"decorated", 0, Decorate},
-        {"list full: the translation grows it, the next text is queued natively", kCapacity, Decorate},
-        {"list one short", kCapacity - 1, Decorate},
-        {"no list", 0, Decorate},
+        {"decorated", 0, Decorate<DrawNatives>},
+        {"list full: the translation grows it, the next text is queued natively", kCapacity, Decorate<DrawNatives>},
+        {"list one short", kCapacity - 1, Decorate<DrawNatives>},
+        {"no list", 0, Decorate<DrawNatives>},
         {"a sum past 32 bits", 0,
          [](DrawNatives& t, uint32_t root, uint32_t at) {
              Decorate(t, root, at);
              t.SetWord(t.Node(at, 0, 5) + nd::kLayer, 0xFFFFFFF0u);
          }},
-        {"a root with no children", 0, [](DrawNatives& t, uint32_t root, uint32_t) {
+        {"a root with no children", 0,
+         [](DrawNatives& t, uint32_t root, uint32_t) {
              t.SetWord(root + nd::kChildCount, 0);
              t.SetFloat(root + nd::kOffsetY, 5.0f);
          }},
@@ -415,6 +420,81 @@ TEST_P(DrawNatives, WalkWritesTheTranslationsWords) {
         if (c.change) c.change(*this, root, kMovie);
         const uint32_t text_list = c.name == "no list" ? 0u : list;
         ExpectSameDraw(kContext, root, text_list, test_support::kStackTop - 0x100, c.name != "a root with no children");
+    }
+}
+
+// The walk's edge cases as small scenes of six pictures (and a sub-scene
+// of two), native against translated, with the nodes handed to the quad
+// builders in order: a child range (first 2, count 3 draws 4, 3, 2), a
+// count of 0 and a negative one, scales at eps and -eps and just above, a
+// NaN scale, an unknown tag, a group's range over the enclosing scene's
+// table and a nested scene's over its own, siblings with offsets.
+TEST_P(DrawNatives, TheWalksEdgeCasesHandOverWhatTheTranslationDoes) {
+    namespace tg = ui_movies::tag;
+    struct Case {
+        std::string name;
+        std::function<void(DrawNatives&, uint32_t root, uint32_t at)> change;
+        std::vector<uint32_t> handed;  // node indices of scene 0 (8, 9: the sub-scene's 0, 1)
+    };
+    const auto range = [](uint32_t node, int32_t first, int32_t count) {
+        return [=](DrawNatives& t, uint32_t root, uint32_t at) {
+            const uint32_t n = node == 0xFFu ? root : t.Node(at, 0, node);
+            t.SetWord(n + nd::kFirstChild, static_cast<uint32_t>(first));
+            t.SetWord(n + nd::kChildCount, static_cast<uint32_t>(count));
+        };
+    };
+    const float eps = K(wk::words::kEps);
+    const std::vector<Case> cases = {
+        {"the whole table, last to first", {}, {9, 8, 5, 4, 3, 2, 1, 0}},
+        {"first 2, count 3", range(0xFF, 2, 3), {4, 3, 2}},
+        {"count 0", range(0xFF, 2, 0), {}},
+        {"a negative count", range(0xFF, 2, -1), {}},
+        {"scale x at eps, scale y at -eps, scale x just above eps",
+         [eps](DrawNatives& t, uint32_t, uint32_t at) {
+             t.SetFloat(t.Node(at, 0, 1) + nd::kScaleX, eps);
+             t.SetFloat(t.Node(at, 0, 2) + nd::kScaleY, -eps);
+             t.SetFloat(t.Node(at, 0, 3) + nd::kScaleX, std::nextafter(eps, 1.0f));
+         },
+         {9, 8, 5, 4, 3, 0}},
+        {"a NaN scale and a hidden node",
+         [](DrawNatives& t, uint32_t, uint32_t at) {
+             t.SetFloat(t.Node(at, 0, 0) + nd::kScaleY, std::numeric_limits<float>::quiet_NaN());
+             t.SetWord(t.Node(at, 0, 4) + nd::kVisible, 0);
+         },
+         {9, 8, 5, 3, 2, 1}},
+        {"an unknown tag",
+         [](DrawNatives& t, uint32_t, uint32_t at) { t.SetWord(t.Node(at, 0, 2), 0x58595A00u); },
+         {9, 8, 5, 4, 3, 1, 0}},
+        {"a group over entries 3 and 4 of the enclosing table",
+         [](DrawNatives& t, uint32_t, uint32_t at) {
+             t.SetWord(t.Node(at, 0, 5), tg::kGroup);
+             t.SetWord(t.Node(at, 0, 5) + nd::kFirstChild, 3);
+             t.SetWord(t.Node(at, 0, 5) + nd::kChildCount, 2);
+         },
+         {9, 8, 4, 3, 4, 3, 2, 1, 0}},
+        {"the nested scene's range over its own table", range(6, 1, 1), {9, 5, 4, 3, 2, 1, 0}},
+        {"siblings offset alike",
+         [](DrawNatives& t, uint32_t, uint32_t at) {
+             for (const uint32_t k : {1u, 2u}) t.SetFloat(t.Node(at, 0, k) + nd::kOffsetX, 10.0f);
+         },
+         {9, 8, 5, 4, 3, 2, 1, 0}},
+    };
+    mf::MovieSpec spec;
+    spec.scenes.resize(2);
+    for (uint32_t k = 0; k < 6; ++k) spec.scenes[0].nodes.push_back({.tag = mf::kPicture, .id = 10 + k, .frames = 1});
+    spec.scenes[0].nodes.push_back({.tag = mf::kScene, .id = 16, .layer = 2, .scene = 1});
+    spec.scenes[1].nodes = {{.tag = mf::kPicture, .id = 20, .frames = 1}, {.tag = mf::kPicture, .id = 21, .frames = 1}};
+    const uint32_t list = test_support::kScratch + 0x200, items = test_support::kScratch + 0x1010;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t root = Place(spec, kMovie, kContext, list, items, 0);
+        if (c.change) c.change(*this, root, kMovie);
+        ExpectSameDraw(kContext, root, list, test_support::kStackTop - 0x100, !c.handed.empty());
+        std::vector<uint32_t> nodes;
+        for (const Handed& h : translated_) nodes.push_back(h.r5);
+        std::vector<uint32_t> want;
+        for (const uint32_t k : c.handed) want.push_back(k < 8 ? Node(kMovie, 0, k) : Node(kMovie, 1, k - 8));
+        EXPECT_EQ(nodes, want);
     }
 }
 
@@ -459,6 +539,200 @@ TEST_P(DrawNatives, WalkWithTheContextAndListEndingAtTheTopOfTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(BothSets, DrawNatives,
                          testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
+
+// The whole draw, walk and quads together, through Draw's override with the
+// switch off and on: the decorated small movie's real picture and primitive
+// draws, their recorders and the clip resets writing into a pattern-filled
+// command list, the renderer's hand-over a recording fake. Every byte but
+// the dead frames below r1 agrees, and so do the hand-overs (head, layer
+// word, depth, r1, LR) in order.
+class WholeDraw : public WalkNatives {
+public:
+    struct Layout {
+        uint32_t movie, context, text_list, items, text_capacity, list, storage, capacity, stack;
+    };
+    struct Call {
+        uint32_t head, layer, depth, r1, lr;
+        bool operator==(const Call&) const = default;
+    };
+    // How much the draw takes: slots, texts and stack bytes below r1.
+    struct Extent {
+        uint32_t slots = 0, texts = 0, stack = 0;
+    };
+
+    static constexpr uint32_t kRenderer = test_support::kScratch + 0x300000;
+    static constexpr uint32_t kTable = kRenderer + 0x100;
+    static constexpr uint32_t kHandOver = 0x82FF3240u;                     // no title code: the fake's
+    static constexpr uint32_t kSlots = test_support::kScratch + 0x301000;  // {array, capacity, count}
+    static constexpr uint32_t kSlotArray = kSlots + 0x10;
+    static constexpr uint32_t kTextures = kSlots + 0x40;  // two texture records
+    static constexpr uint32_t kStackBottom = test_support::kStackTop - test_support::kStackSize;
+    static constexpr uint32_t kCanaryBytes = 0x400;  // below the stack's range
+    static constexpr uint32_t kCanary = 0xCA11AB1Eu;
+
+    WholeDraw() {
+        SetWord(um::table::kRendererWord, kRenderer);
+        SetWord(kRenderer, kTable);
+        SetWord(kTable + 4 * ui_movies::quad_chunk::kRendererSlot, kHandOver);
+        fakes_.Bind(kHandOver, [this](PPCContext& ctx, uint8_t*) {
+            calls_[FLAGS_native_ui_movies_storage_().get()].push_back(
+                {guest::Low(ctx.r4), guest::Low(ctx.r5), std::bit_cast<uint32_t>(static_cast<float>(ctx.f1)),
+                 guest::Low(ctx.r1), guest::Low(ctx.lr)});
+        });
+        // Slot 0 a 128 x 64 texture, slot 1 one without a height.
+        SetWord(kSlots + 0, kSlotArray);
+        SetWord(kSlots + 4, 512);
+        SetWord(kSlots + 8, 2);
+        const uint32_t textures[2][3] = {{0xBEEF0001u, 128, 64}, {0xBEEF0002u, 256, 0}};
+        for (uint32_t k = 0; k < 2; ++k) {
+            SetWord(kSlotArray + 4 * k, kTextures + 16 * k);
+            for (uint32_t w = 0; w < 3; ++w) SetWord(kTextures + 16 * k + 4 * w, textures[k][w]);
+        }
+    }
+    uint32_t Node(uint32_t at, uint32_t scene, uint32_t index) const { return at + file_.nodes[scene][index]; }
+
+    // The ordinary places, with room for `extent`.
+    static Layout Ordinary(const Extent& extent) {
+        const uint32_t base = test_support::kScratch + 0x200000;
+        return {base,
+                base + 0x10000,
+                base + 0x10100,
+                base + 0x11000,
+                std::max(extent.texts, 8u),
+                base + 0x20000,
+                base + 0x21000,
+                std::max(extent.slots + 64, 256u),
+                test_support::kStackTop - 0x100};
+    }
+
+    // Everything laid out as `l` says, the lists patterned; answers the root.
+    uint32_t Lay(const Layout& l) {
+        file_ = mf::BuildMovieFile(mf::SmallMovie());
+        mf::Place(image_, l.movie, mf::FixedUp(file_.bytes, l.movie));
+        const uint32_t root = l.movie + file_.scenes[0];
+        Decorate(*this, root, l.movie);
+        // The primitive drawn (at the top and in the group), the picture in
+        // the sub-scene showing slot 1's texture.
+        SetFloat(Node(l.movie, 0, 1) + nd::kScaleY, 1.0f);
+        SetWord(Node(l.movie, 1, 0) + ui_movies::picture::kFrames, 1);
+        ui_movies::ResetDrawContext(image_.base(), l.context);
+        SetWord(l.text_list + 0, l.items);
+        SetWord(l.text_list + 4, l.text_capacity);
+        SetWord(l.text_list + 8, 0);
+        for (uint32_t w = 0; w < l.text_capacity * ui_movies::text_item::kBytes / 4; ++w)
+            SetWord(l.items + 4 * w, 0x7E000000u + w);
+        namespace cl = command_list;
+        SetWord(um::table::kListWord, l.list);
+        SetWord(l.list + cl::kVtable, cl::kClassTable);
+        SetWord(l.list + cl::kCapacity, l.capacity);
+        SetWord(l.list + cl::kUsed, 0);
+        for (const uint32_t field :
+             {cl::kWriteBase, cl::kChunkStart, cl::kChunkEnd, cl::kWritePointer, cl::kChunkOrigin})
+            SetWord(l.list + field, l.storage);
+        image_.Write<uint8_t>(l.list + cl::kOpenFlag, 0);
+        SetWord(cl::kOpenChunkCount, 0);
+        for (uint32_t w = 0; w < 4 * l.capacity; ++w) SetWord(l.storage + 4 * w, 0xC0DE0000u ^ (w * 0x01010101u));
+        for (uint32_t at = kStackBottom - kCanaryBytes; at < kStackBottom; at += 4) SetWord(at, kCanary);
+        for (uint32_t at = kStackBottom; at < test_support::kStackTop; at += 4) SetWord(at, 0x57AC0000u ^ at);
+        return root;
+    }
+
+    PPCContext Entry(const Layout& l, uint32_t root) const {
+        PPCContext ctx = WalkNatives::Entry(l.context, root);
+        ctx.r5 = kGarbage | kSlots;
+        ctx.r6 = kGarbage | l.text_list;
+        ctx.r7 = kGarbage | 0xFFFFFFFFu;
+        ctx.r1 = l.stack;
+        for (unsigned k = 26; k < 32; ++k) ctx.gpr(k) = 0x1234000000000000ull | k;
+        return ctx;
+    }
+
+    // One translated draw at the ordinary places: what it takes.
+    Extent Measure() {
+        const Layout l = Ordinary({});
+        const uint32_t root = Lay(l);
+        PPCContext ctx = Entry(l, root);
+        test_support::ScopedSwitch off(FLAGS_native_ui_movies_storage_(), false);
+        sub_8259FA00(ctx, image_.base());
+        Extent e{Word(l.list + command_list::kUsed), Word(l.text_list + 8), 0};
+        for (uint32_t at = kStackBottom; at < l.stack; at += 4) {
+            if (Word(at) != (0x57AC0000u ^ at)) {
+                e.stack = l.stack - at;
+                break;
+            }
+        }
+        calls_[0].clear();
+        return e;
+    }
+
+    // Both forms of the draw laid out as `l`: every byte but the frames
+    // below r1 down to the stack's bottom; the hand-overs; nothing written
+    // below the stack's range.
+    void ExpectSameDraw(const Layout& l) {
+        const uint32_t root = Lay(l);
+        const PPCContext ctx = Entry(l, root);
+        calls_[0].clear();
+        calls_[1].clear();
+        const test_support::ScratchMask frames{{{kStackBottom, l.stack - kStackBottom}}};
+        const auto draw = [&](bool native) {
+            return [&, native](PPCContext& c, uint8_t* base) {
+                test_support::ScopedSwitch form(FLAGS_native_ui_movies_storage_(), native);
+                sub_8259FA00(c, base);
+                for (uint32_t at = kStackBottom - kCanaryBytes; at < kStackBottom; at += 4)
+                    ASSERT_EQ(guest::load_be<uint32_t>(base, at), kCanary) << (native ? "native" : "translated");
+            };
+        };
+        const auto outcome = test_support::RunTwoForms(image_, ctx, draw(false), draw(true), frames);
+        for (const std::string& difference : outcome.differences) {
+            if (difference.rfind("r3:", 0) != 0) ADD_FAILURE() << difference;
+        }
+        EXPECT_EQ(calls_[1], calls_[0]) << "the same hand-overs in the same order";
+        EXPECT_EQ(calls_[0].size(), 15u) << "five quads, each clipped under the root, and two resets after each";
+    }
+
+    mf::MovieFile file_;
+    test_support::FakeCallees fakes_{image_};
+    std::vector<Call> calls_[2];
+};
+
+TEST_P(WholeDraw, BothFormsAgreeWithTheRecordsAtTheEdgesOfTheWindow) {
+    const Extent e = Measure();
+    ASSERT_GT(e.slots, 0u);
+    ASSERT_GT(e.texts, 0u);
+    ASSERT_GT(e.stack, 1088u) << "a picture's frame at the least";
+    const uint32_t length = static_cast<uint32_t>(file_.bytes.size());
+    struct Case {
+        const char* name;
+        std::function<void(Layout&)> place;
+    };
+    const Case cases[] = {
+        {"the ordinary places", [](Layout&) {}},
+        {"the movie ending at 2^32", [&](Layout& l) { l.movie = (0u - length) & ~15u; }},
+        {"the text list's items ending at 2^32",
+         [&](Layout& l) {
+             l.text_capacity = e.texts;
+             l.items = 0u - e.texts * ui_movies::text_item::kBytes;
+             l.text_list = l.items - 16;
+         }},
+        {"the command list's chunks ending at 2^32",
+         [&](Layout& l) {
+             l.capacity = e.slots + 1;  // room for every chunk and no more
+             l.storage = 0u - 16 * e.slots;
+             l.list = l.storage - 0x40;
+         }},
+        {"the deepest frame 16 bytes above the stack's bottom",
+         [&](Layout& l) { l.stack = kStackBottom + ((e.stack + 15) & ~15u) + 16; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout l = Ordinary(e);
+        c.place(l);
+        ExpectSameDraw(l);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSets, WholeDraw, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
+                         SetName);
 
 // The walk's lines of a child that draws a movie of texts, a group and a
 // sub-scene twice natively, with one clip merged, and resets a context.

@@ -105,7 +105,7 @@ static_assert(kBuildVertices > strings_font::fn::kFontDestroy && kBuildSecond > 
 // Frames: size, the general registers saved from r31 down, the floating
 // ones below them, and the buffers inside.
 namespace frames {
-inline constexpr uint32_t kDrawPass = 144, kDrawPassSaved = 7;
+inline constexpr uint32_t kDrawPass = 192, kDrawPassSaved = 7;  // the renderer's hand-over runs on it
 inline constexpr uint32_t kBuild = 192, kBuildSaved = 9, kBuildFloats = 2;
 inline constexpr uint32_t kSecond = 176, kSecondSaved = 7, kSecondFloats = 2;
 inline constexpr uint32_t kAddGlyph = 208, kAddGlyphSaved = 6, kAddGlyphFloats = 4;
