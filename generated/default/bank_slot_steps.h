@@ -37,6 +37,17 @@ inline bool CheckIndex(PPCContext& ctx, uint8_t* base, uint32_t first_word, uint
     return true;
 }
 
+// One step of a walk over the slots from index 0: false once the index is
+// at or past the count, read again on every step (the walk ends); else r3
+// := the slot's pair, 0 for an empty slot (or one the index check refused),
+// and r9 the slot's address.
+inline bool WalkStep(PPCContext& ctx, uint8_t* base, uint32_t first_word, uint32_t index) {
+    ReadCount(ctx, base, first_word);
+    if (index >= static_cast<uint32_t>(ctx.r10)) return false;            // cmplw cr6,index,r10; bge cr6
+    ctx.r3 = CheckIndex(ctx, base, first_word, index) ? PPC_LOAD_U32(ctx.r9) : 0;  // lwz r3,0(r9)
+    return true;
+}
+
 // The manager's slot vector: its first-element word.
 inline uint32_t FirstWord(uint64_t manager) {
     return static_cast<uint32_t>(manager + bank_pairs::manager::kSlotsFirst);

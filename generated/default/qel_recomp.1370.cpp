@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "base/log.h"
+#include "game_data/orphan_range.h"
 #include "guest_frames.h"
 #include "guest_publish.h"
 #include "ppc_address_ops.h"
@@ -44,6 +45,7 @@ static_assert(Inside(sites::kOnFixedSoundEngine, spans::kOnFixedSound) &&
               Inside(sites::kOnFixedSoundCreate, spans::kOnFixedSound));
 static_assert(Inside(sites::kStartLoadSoundRead, spans::kStartLoad) && Inside(sites::kStartLoadWaveNew, spans::kStartLoad));
 static_assert(Inside(sites::kDestroyName, spans::kDestroy) && Inside(sites::kDestroyWaveBank, spans::kDestroy));
+static_assert(Inside(sites::kDestroyWithdraw, spans::kDestroy) && Inside(sites::kDestroyWithdrawnSound, spans::kDestroy));
 static_assert(Inside(sites::kConstructLoad, spans::kConstruct) && Inside(sites::kConstructName, spans::kConstruct));
 static_assert(Inside(sites::kBankPairDeleteFree, spans::kBankPairDelete));
 static_assert(Built(bp::kFixedWaveBlockWord) == bp::kFixedWaveBlockWord);
@@ -115,6 +117,50 @@ void DestroyHolderBank(PPCContext& ctx, uint8_t* base, uint32_t holder_field, ui
     PPC_STORE_U32(U32(ctx.r30) + ho::kData, U32(ctx.r11));                    // stw r11,0(r30)
 }
 
+// Whether the pair asked for a wave bank: slot 2 always, other slots unless
+// the no-wave byte is set (and not when the load was refused, which marks
+// both banks ready).
+bool WaveAsked(uint8_t* base, uint32_t pair) {
+    return PPC_LOAD_U32(pair + pr::kSlot) == pr::kFixedSlot || PPC_LOAD_U8(pair + pr::kNoWave) == 0;
+}
+
+// qel-fix: DeleteAllBanks deletes pairs that are still loading, and the
+// title's completion of a read still out then wrote into the freed pair and
+// made a bank from a freed buffer. Before the pair goes, each read still
+// queued is withdrawn (Archive::Cancel) and its buffer freed here, as the
+// title never freed a buffer whose bank was not made; a read already started
+// is orphaned: it runs no completion, and its buffer is left to the read
+// (the archive frees only pages, not these blocks). The archive reads in the
+// order asked, so a started read is the first one still out.
+void WithdrawOutstandingReads(PPCContext& ctx, uint8_t* base) {
+    const uint32_t pair = U32(ctx.r31);
+    auto wave_out = [&] {
+        return WaveAsked(base, pair) && guest_publish::ReadPublishedByte(base, pair + pr::kWaveReady) == 0;
+    };
+    auto sound_out = [&] { return guest_publish::ReadPublishedByte(base, pair + pr::kSoundReady) == 0; };
+    if (!wave_out() && !sound_out()) return;
+    const game_data::orphan_reads::Withdrawal taken =
+        game_data::orphan_reads::WithdrawReadsOf(ctx, base, pair, false, sites::kDestroyWithdraw);
+    // Read again: a completion that was running has finished by now.
+    const bool wave = wave_out(), sound = sound_out();
+    bool wave_kept = false, sound_kept = false;
+    if (taken.orphaned != 0) (wave ? wave_kept : sound_kept) = true;
+    if (taken.orphaned > 1) sound_kept = true;
+    base::Log(base::LogLevel::kWarning, "BankPair: deleted with {} read(s) withdrawn and {} orphaned (banks {} and {})",
+              taken.withdrawn, taken.orphaned, PPC_LOAD_U32(pair + pr::kWaveId), PPC_LOAD_U32(pair + pr::kSoundId));
+    if (PPC_LOAD_U32(pair + pr::kSlot) == pr::kFixedSlot) return;
+    if (wave && !wave_kept && PPC_LOAD_U32(pair + pr::kWaveData) != 0) {
+        ctx.r3 = PPC_LOAD_U32(pair + pr::kWaveData);
+        Call(ctx, base, &sub_822965C8, sites::kDestroyWithdrawnWave);         // XPhysicalFree
+        PPC_STORE_U32(pair + pr::kWaveData, 0);
+    }
+    if (sound && !sound_kept && PPC_LOAD_U32(pair + pr::kSoundData) != 0) {
+        ctx.r3 = PPC_LOAD_U32(pair + pr::kSoundData);
+        Call(ctx, base, &sub_825A9B58, sites::kDestroyWithdrawnSound);        // free
+        PPC_STORE_U32(pair + pr::kSoundData, 0);
+    }
+}
+
 }  // namespace
 
 // sub_82117670 BankPair::IsLoading(r3 pair): 1 when the wave-ready byte or
@@ -173,9 +219,7 @@ PPC_FUNC_IMPL(__imp__sub_821176E8) {
     // read into it (the completion then wrote into the freed record).
     ctx.r10 = guest_publish::ReadPublishedByte(base, U32(ctx.r3) + pr::kSoundReady);
     ctx.r9 = guest_publish::ReadPublishedByte(base, U32(ctx.r3) + pr::kWaveReady);
-    const bool wave_asked = PPC_LOAD_U32(U32(ctx.r3) + pr::kSlot) == pr::kFixedSlot ||
-                            PPC_LOAD_U8(U32(ctx.r3) + pr::kNoWave) == 0;
-    if (U32(ctx.r10) == 0 || (wave_asked && U32(ctx.r9) == 0)) {
+    if (U32(ctx.r10) == 0 || (WaveAsked(base, U32(ctx.r3)) && U32(ctx.r9) == 0)) {
         ctx.r3 = 0;
         return;
     }
@@ -379,6 +423,7 @@ PPC_FUNC_IMPL(__imp__sub_821178C8) {
 PPC_FUNC_IMPL(__imp__sub_82117B88) {
     guest_frames::Open(ctx, base, frames::kDestroy, frames::kDestroySaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
+    WithdrawOutstandingReads(ctx, base);
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + pr::kSlot);                         // lwz r11,80(r31)
     if (U32(ctx.r11) != pr::kFixedSlot) {                                     // cmplwi cr6,r11,2; beq cr6
         DestroyHolderBank(ctx, base, pr::kWaveHolder, bp::xact::kWaveBankDestroy, sites::kDestroyWaveBank,

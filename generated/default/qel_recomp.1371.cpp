@@ -69,11 +69,8 @@ void AskSlotPair(PPCContext& ctx, uint8_t* base, PPCFunc* question, uint32_t ret
 PPC_FUNC_IMPL(__imp__sub_82117EB8) {
     guest_frames::Open(ctx, base, frames::kWalk, frames::kWalkSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
-    for (ctx.r30 = 0;; ctx.r30 = U32(ctx.r30 + 1)) {                          // li r30,0
-        steps::ReadCount(ctx, base, steps::FirstWord(ctx.r31));
-        if (U32(ctx.r30) >= U32(ctx.r10)) break;                              // cmplw cr6,r30,r10; bge cr6
-        if (!steps::CheckIndex(ctx, base, steps::FirstWord(ctx.r31), U32(ctx.r30))) continue;
-        ctx.r3 = PPC_LOAD_U32(U32(ctx.r9));                                   // lwz r3,0(r9)
+    for (ctx.r30 = 0; steps::WalkStep(ctx, base, steps::FirstWord(ctx.r31), U32(ctx.r30));
+         ctx.r30 = U32(ctx.r30 + 1)) {                                        // li r30,0 ... addi r30,r30,1
         if (U32(ctx.r3) == 0) continue;                                       // cmplwi cr6,r3,0; beq cr6
         Call(ctx, base, &sub_82117670, sites::kIsAnyBankLoadingPair);         // bl BankPair::IsLoading
         if (U32(ctx.r3) != 0) {                                               // cmplwi cr6,r3,0; beq cr6
@@ -111,11 +108,8 @@ PPC_FUNC_IMPL(__imp__sub_82117FF0) {
     guest_frames::Open(ctx, base, frames::kWalk, frames::kWalkSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
     ctx.r30 = U32(ctx.r4);                                                    // mr r30,r4
-    for (ctx.r29 = 0;; ctx.r29 = U32(ctx.r29 + 1)) {                          // li r29,0
-        steps::ReadCount(ctx, base, steps::FirstWord(ctx.r31));
-        if (U32(ctx.r29) >= U32(ctx.r10)) break;                              // cmplw cr6,r29,r10; bge cr6
-        if (!steps::CheckIndex(ctx, base, steps::FirstWord(ctx.r31), U32(ctx.r29))) continue;
-        ctx.r3 = PPC_LOAD_U32(U32(ctx.r9));                                   // lwz r3,0(r9)
+    for (ctx.r29 = 0; steps::WalkStep(ctx, base, steps::FirstWord(ctx.r31), U32(ctx.r29));
+         ctx.r29 = U32(ctx.r29 + 1)) {                                        // li r29,0 ... addi r29,r29,1
         if (U32(ctx.r3) == 0) continue;                                       // cmplwi cr6,r3,0; beq cr6
         ctx.r4 = U32(ctx.r30);                                                // mr r4,r30
         Call(ctx, base, &sub_82117D00, sites::kFindBankByNameName);           // bl BankPair::HasName
@@ -255,11 +249,8 @@ PPC_FUNC_IMPL(__imp__sub_82118400) {
 PPC_FUNC_IMPL(__imp__sub_821184E8) {
     guest_frames::Open(ctx, base, frames::kWalk, frames::kWalkSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
-    for (ctx.r30 = 0;; ctx.r30 = U32(ctx.r30 + 1)) {                          // li r30,0
-        steps::ReadCount(ctx, base, steps::FirstWord(ctx.r31));
-        if (U32(ctx.r30) >= U32(ctx.r10)) break;                              // cmplw cr6,r30,r10; bge cr6
-        if (!steps::CheckIndex(ctx, base, steps::FirstWord(ctx.r31), U32(ctx.r30))) continue;
-        ctx.r3 = PPC_LOAD_U32(U32(ctx.r9));                                   // lwz r3,0(r9)
+    for (ctx.r30 = 0; steps::WalkStep(ctx, base, steps::FirstWord(ctx.r31), U32(ctx.r30));
+         ctx.r30 = U32(ctx.r30 + 1)) {                                        // li r30,0 ... addi r30,r30,1
         if (U32(ctx.r3) == 0) continue;                                       // cmplwi cr6,r3,0; beq cr6
         Call(ctx, base, &sub_821176E8, sites::kReleaseIdleBanksPair);         // bl BankPair::IsReleasable
         if ((U32(ctx.r3) & 0xFF) == 0) continue;                              // clrlwi. r11,r3,24; beq

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <span>
 
+#include "game_data/archive_layout.h"
+#include "game_data/orphan_reads.h"
 #include "qel_pch.h"
 #include "support/stand_in.h"
 
@@ -14,6 +16,9 @@ QEL_TEST_STAND_IN(822964C8)
 QEL_TEST_STAND_IN(822965C8)
 QEL_TEST_STAND_IN(825931D0)
 QEL_TEST_STAND_IN(82091328)
+QEL_TEST_STAND_IN(82592670)
+QEL_TEST_STAND_IN(825926E8)
+QEL_TEST_STAND_IN(8209DB20)
 
 namespace bank_pairs_test {
 
@@ -23,6 +28,18 @@ uint32_t R(const PPCContext& ctx, int n) { return static_cast<uint32_t>(ctx.gpr(
 
 BankWorld::BankWorld(CourseArchive::Delivery delivery) {
     archive_ = std::make_unique<CourseArchive>(fakes_, image_, delivery);
+    // The archive's request slots, all free, its lock, and its cancel: a
+    // ticket the test marks started cannot be withdrawn.
+    namespace ar = game_data::archive;
+    game_data::orphan_reads::Clear();
+    for (uint32_t n = 0; n < ar::kSlotCount; ++n) SetWord(ar::SlotAddress(n) + ar::kTicket, ar::kFreeTicket);
+    fakes_.BindBody(0x82592670u);
+    fakes_.BindBody(0x825926E8u);
+    fakes_.BindBody(0x8209DB20u, [this](PPCContext& ctx, uint8_t*) {
+        const uint32_t ticket = R(ctx, 3);
+        cancelled_.push_back(ticket);
+        ctx.r3 = started_.count(ticket) ? 0u : 1u;
+    });
     for (uint32_t callback : {bp::fn::kOnWaveBankLoaded, bp::fn::kOnSoundBankLoaded, bp::fn::kOnFixedWaveBankLoaded,
                               bp::fn::kOnFixedSoundBankLoaded}) {
         PPCFunc* function = callback == bp::fn::kOnWaveBankLoaded        ? &sub_82117778
@@ -165,6 +182,17 @@ BankWorld::BankWorld(CourseArchive::Delivery delivery) {
         SetWord(R(ctx, 4), state_word_);
         ctx.r3 = static_cast<uint32_t>(state_status_);
     });
+}
+
+BankWorld::~BankWorld() { game_data::orphan_reads::Clear(); }
+
+void BankWorld::PutRequest(uint32_t n, uint32_t ticket, uint32_t user, uint32_t destination) const {
+    namespace ar = game_data::archive;
+    const uint32_t slot = ar::SlotAddress(n);
+    SetWord(slot + ar::kTicket, ticket);
+    SetWord(slot + ar::kFlags, ar::kBaseFlags | ar::kHasCallback);
+    SetWord(slot + ar::kUser, user);
+    SetWord(slot + ar::kDestination, destination);
 }
 
 uint32_t BankWorld::Run(PPCFunc* function, uint32_t r3, uint32_t r4, uint32_t r5, uint32_t r6, uint32_t r7,

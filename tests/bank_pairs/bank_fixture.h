@@ -56,6 +56,11 @@ class BankWorld : public testing::Test {
 protected:
     BankWorld() : BankWorld(CourseArchive::Delivery::kAtOnce) {}
     explicit BankWorld(CourseArchive::Delivery delivery);
+    ~BankWorld() override;
+
+    // A request in the archive's slot n, as the real archive keeps it while
+    // the read is queued or started (the fake archive holds the read itself).
+    void PutRequest(uint32_t n, uint32_t ticket, uint32_t user, uint32_t destination) const;
 
     uint32_t Word(uint32_t address) const { return image_.Read<uint32_t>(address); }
     uint8_t Byte(uint32_t address) const { return image_.Read<uint8_t>(address); }
@@ -122,6 +127,8 @@ protected:
     std::set<uint32_t> physical_freed_;
     std::vector<uint32_t> destroyed_banks_;  // every XACT bank destroyed
     uint32_t next_text_ = kTexts;
+    std::set<uint32_t> started_;         // tickets the archive's cancel refuses
+    std::vector<uint32_t> cancelled_;    // every ticket asked to be withdrawn
 };
 
 // The same world with the archive holding every read until the test
