@@ -51,14 +51,33 @@ static_assert(Inside(sites::kBankPairDeleteFree, spans::kBankPairDelete));
 static_assert(Built(bp::kFixedWaveBlockWord) == bp::kFixedWaveBlockWord);
 static_assert(Built(bp::fn::kOnFixedSoundBankLoaded) == bp::fn::kOnFixedSoundBankLoaded);
 
-// The completion's common part (r6 the pair): r31 := the pair, the engine
-// wrapper from the owner's slot 3 (lwz r3,36(r31); lwz r11,0(r3); lwz
-// r11,12(r11); mtctr; bctrl), then the holder at `holder` in r4.
-void EngineAndHolder(PPCContext& ctx, uint8_t* base, uint32_t holder, uint32_t return_address) {
+// One completion (r6 the pair): r31 := the pair, the engine wrapper from
+// the owner's slot 3 (lwz r3,36(r31); lwz r11,0(r3); lwz r11,12(r11);
+// mtctr; bctrl), the bank made from the holder (r4), the data word (r5, a
+// completion of the pair's own buffers) and the size (r6, or r5 for a fixed
+// block, whose data the holder holds already), then the ready byte 1 with
+// release order (li r11,1; stb r11,108(r31)).
+struct Completion {
+    uint32_t holder, data, size, ready, create, engine_site, create_site;
+};
+
+void MakeBank(PPCContext& ctx, uint8_t* base, const Completion& c) {
+    guest_frames::Open(ctx, base, frames::kOnBank, frames::kOnBankSaved);
     ctx.r31 = U32(ctx.r6);                                                    // mr r31,r6
     ctx.r3 = PPC_LOAD_U32(U32(ctx.r31) + pr::kOwner);                         // lwz r3,36(r31)
-    guest_frames::CallSlot(ctx, base, bp::fn::kGetEngineSlot, return_address);
-    ctx.r4 = PPC_LOAD_U32(U32(ctx.r31) + holder);                             // lwz r4,72(r31) / 76(r31)
+    guest_frames::CallSlot(ctx, base, bp::fn::kGetEngineSlot, c.engine_site);
+    ctx.r4 = PPC_LOAD_U32(U32(ctx.r31) + c.holder);                           // lwz r4,72(r31)
+    if (c.data != 0) {
+        ctx.r6 = PPC_LOAD_U32(U32(ctx.r31) + c.size);                         // lwz r6,92(r31)
+        ctx.r5 = PPC_LOAD_U32(U32(ctx.r31) + c.data);                         // lwz r5,100(r31)
+    } else {
+        ctx.r5 = PPC_LOAD_U32(U32(ctx.r31) + c.size);                         // lwz r5,92(r31)
+    }
+    ctx.lr = c.create_site;
+    PPC_CALL_UNBUILT(c.create_site - 4, c.create);                            // bl AudioEngine::Create...Bank
+    ctx.r11 = 1;                                                              // li r11,1
+    guest_publish::PublishByte(base, U32(ctx.r31) + c.ready, 1);              // stb r11,108(r31)
+    guest_frames::Close(ctx, base, frames::kOnBank, frames::kOnBankSaved);
 }
 
 // The size word at `size_field` raised to a multiple of 2,048 into r3:
@@ -258,57 +277,31 @@ PPC_FUNC_IMPL(__imp__sub_82117760) {
 // sub_82117778 BankPair::OnWaveBankLoaded(r6 pair): AudioEngine::CreateWaveBank
 // (holder +72, data +100, size +92), then the wave-ready byte 1.
 PPC_FUNC_IMPL(__imp__sub_82117778) {
-    guest_frames::Open(ctx, base, frames::kOnBank, frames::kOnBankSaved);
-    EngineAndHolder(ctx, base, pr::kWaveHolder, sites::kOnWaveEngine);
-    ctx.r6 = PPC_LOAD_U32(U32(ctx.r31) + pr::kWaveSize);                      // lwz r6,92(r31)
-    ctx.r5 = PPC_LOAD_U32(U32(ctx.r31) + pr::kWaveData);                      // lwz r5,100(r31)
-    ctx.lr = sites::kOnWaveCreate;
-    PPC_CALL_UNBUILT(sites::kOnWaveCreate - 4, bp::fn::kCreateWaveBank);      // bl AudioEngine::CreateWaveBank
-    ctx.r11 = 1;                                                              // li r11,1
-    guest_publish::PublishByte(base, U32(ctx.r31) + pr::kWaveReady, 1);       // stb r11,108(r31)
-    guest_frames::Close(ctx, base, frames::kOnBank, frames::kOnBankSaved);
+    MakeBank(ctx, base, {pr::kWaveHolder, pr::kWaveData, pr::kWaveSize, pr::kWaveReady, bp::fn::kCreateWaveBank,
+                         sites::kOnWaveEngine, sites::kOnWaveCreate});
 }
 
 // sub_821177D0 BankPair::OnSoundBankLoaded(r6 pair): AudioEngine::CreateSoundBank
 // (holder +76, data +104, size +96), then the sound-ready byte 1.
 PPC_FUNC_IMPL(__imp__sub_821177D0) {
-    guest_frames::Open(ctx, base, frames::kOnBank, frames::kOnBankSaved);
-    EngineAndHolder(ctx, base, pr::kSoundHolder, sites::kOnSoundEngine);
-    ctx.r6 = PPC_LOAD_U32(U32(ctx.r31) + pr::kSoundSize);                     // lwz r6,96(r31)
-    ctx.r5 = PPC_LOAD_U32(U32(ctx.r31) + pr::kSoundData);                     // lwz r5,104(r31)
-    ctx.lr = sites::kOnSoundCreate;
-    PPC_CALL_UNBUILT(sites::kOnSoundCreate - 4, bp::fn::kCreateSoundBank);    // bl AudioEngine::CreateSoundBank
-    ctx.r11 = 1;                                                              // li r11,1
-    guest_publish::PublishByte(base, U32(ctx.r31) + pr::kSoundReady, 1);      // stb r11,109(r31)
-    guest_frames::Close(ctx, base, frames::kOnBank, frames::kOnBankSaved);
+    MakeBank(ctx, base, {pr::kSoundHolder, pr::kSoundData, pr::kSoundSize, pr::kSoundReady,
+                         bp::fn::kCreateSoundBank, sites::kOnSoundEngine, sites::kOnSoundCreate});
 }
 
 // sub_82117828 BankPair::OnFixedWaveBankLoaded(r6 pair):
 // AudioEngine::CreateHeldWaveBank (holder +72, size +92), then the
 // wave-ready byte 1.
 PPC_FUNC_IMPL(__imp__sub_82117828) {
-    guest_frames::Open(ctx, base, frames::kOnBank, frames::kOnBankSaved);
-    EngineAndHolder(ctx, base, pr::kWaveHolder, sites::kOnFixedWaveEngine);
-    ctx.r5 = PPC_LOAD_U32(U32(ctx.r31) + pr::kWaveSize);                      // lwz r5,92(r31)
-    ctx.lr = sites::kOnFixedWaveCreate;
-    PPC_CALL_UNBUILT(sites::kOnFixedWaveCreate - 4, bp::fn::kCreateHeldWaveBank);  // bl AudioEngine::CreateHeldWaveBank
-    ctx.r11 = 1;                                                              // li r11,1
-    guest_publish::PublishByte(base, U32(ctx.r31) + pr::kWaveReady, 1);       // stb r11,108(r31)
-    guest_frames::Close(ctx, base, frames::kOnBank, frames::kOnBankSaved);
+    MakeBank(ctx, base, {pr::kWaveHolder, 0, pr::kWaveSize, pr::kWaveReady, bp::fn::kCreateHeldWaveBank,
+                         sites::kOnFixedWaveEngine, sites::kOnFixedWaveCreate});
 }
 
 // sub_82117878 BankPair::OnFixedSoundBankLoaded(r6 pair):
 // AudioEngine::CreateHeldSoundBank (holder +76, size +96), then the
 // sound-ready byte 1.
 PPC_FUNC_IMPL(__imp__sub_82117878) {
-    guest_frames::Open(ctx, base, frames::kOnBank, frames::kOnBankSaved);
-    EngineAndHolder(ctx, base, pr::kSoundHolder, sites::kOnFixedSoundEngine);
-    ctx.r5 = PPC_LOAD_U32(U32(ctx.r31) + pr::kSoundSize);                     // lwz r5,96(r31)
-    ctx.lr = sites::kOnFixedSoundCreate;
-    PPC_CALL_UNBUILT(sites::kOnFixedSoundCreate - 4, bp::fn::kCreateHeldSoundBank);  // bl AudioEngine::CreateHeldSoundBank
-    ctx.r11 = 1;                                                              // li r11,1
-    guest_publish::PublishByte(base, U32(ctx.r31) + pr::kSoundReady, 1);      // stb r11,109(r31)
-    guest_frames::Close(ctx, base, frames::kOnBank, frames::kOnBankSaved);
+    MakeBank(ctx, base, {pr::kSoundHolder, 0, pr::kSoundSize, pr::kSoundReady, bp::fn::kCreateHeldSoundBank,
+                         sites::kOnFixedSoundEngine, sites::kOnFixedSoundCreate});
 }
 
 // sub_821178C8 BankPair::StartLoad(r3 pair): both ready bytes 0; a

@@ -113,6 +113,14 @@ TEST_P(PairRecord, LoadBankBuildsThePairAndAsksForItsBanks) {
     }
     EXPECT_EQ(Word(sound_holder + bp::holder::kSize), c.sound_size);
     EXPECT_NE(Word(sound_holder + bp::holder::kBank), 0u);
+    // Each bank made through the engine wrapper the owner gives (manager + 16).
+    const uint32_t create_sound = c.slot == 2 ? bp::fn::kCreateHeldSoundBank : bp::fn::kCreateSoundBank;
+    const auto made = fakes_.CallsTo(create_sound);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(made[0].at_entry.r3), kManager + 16);
+    EXPECT_EQ(static_cast<uint32_t>(made[0].at_entry.r4), sound_holder);
+    const uint32_t create_wave = c.slot == 2 ? bp::fn::kCreateHeldWaveBank : bp::fn::kCreateWaveBank;
+    EXPECT_EQ(fakes_.CallCount(create_wave), c.wave_requested ? 1u : 0u);
     EXPECT_EQ(Byte(pair + pr::kSoundReady), 1u);
     EXPECT_EQ(Byte(pair + pr::kWaveReady), c.wave_requested ? 1u : 0u);
     EXPECT_EQ(Word(kFixedWave + bp::kFixedWaveBytes), kCanary);
