@@ -23,4 +23,14 @@ inline uint32_t ReadPublished(uint8_t* base, uint32_t address) {
     return guest::LoadSharedWord(base, address, std::memory_order_acquire);
 }
 
+// A ready byte published and tested the same way (a byte has no order to
+// swap).
+inline void PublishByte(uint8_t* base, uint32_t address, uint8_t value) {
+    std::atomic_ref<uint8_t>(base[address]).store(value, std::memory_order_release);
+}
+
+inline uint8_t ReadPublishedByte(uint8_t* base, uint32_t address) {
+    return std::atomic_ref<uint8_t>(base[address]).load(std::memory_order_acquire);
+}
+
 }  // namespace guest_publish
