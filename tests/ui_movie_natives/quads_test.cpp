@@ -2,9 +2,10 @@
 // UiMovie::SubmitQuad run with native_ui_movies off and on from one image (a
 // pattern-filled command list, a recording fake behind the renderer's
 // hand-over, the flush bits set and garbage above the argument words), on
-// both title-word sets. Every guest byte outside the frames below r1, r3,
-// f1 and the kept registers agree, and so do the renderer's calls (head,
-// layer word, depth, r1, LR and the back-chain word at r1).
+// both title-word sets. Every guest byte (the stack below r1 too), r3, f1
+// and the kept registers agree, and so do the renderer's calls (head, layer
+// word, depth, r1, LR and the back-chain word at r1); after a clipped quad
+// one word is left out (ResetsReturnWord).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -54,7 +55,6 @@ constexpr uint32_t kHandOver = 0x82FF3200u;  // no title code: the fake's
 constexpr uint32_t kCapacity = 256;
 constexpr uint32_t kPatternSlots = 96;
 constexpr uint64_t kGarbage = 0x5A5A5A5A00000000ull;
-constexpr uint32_t kFrames = 0x1000u;  // the frames below the entry r1
 constexpr uint32_t kLayer = 0x00012345u;
 constexpr uint32_t kContext = test_support::kScratch + 0x00260000u;
 constexpr uint32_t kNode = test_support::kScratch + 0x00261000u;
@@ -153,11 +153,11 @@ protected:
     }
 
     // Both forms from `entry`; answers the outcome (differences already failed).
-    test_support::DifferentialOutcome ExpectSame(PPCFunc* function, const PPCContext& entry) {
+    test_support::DifferentialOutcome ExpectSame(PPCFunc* function, const PPCContext& entry,
+                                                 const test_support::ScratchMask& mask = {}) {
         calls_.clear();
-        const uint32_t below = static_cast<uint32_t>(entry.r1) - kFrames;
-        test_support::DifferentialOutcome outcome = test_support::RunBothForms(
-            image_, entry, function, FLAGS_native_ui_movies_storage_(), test_support::ScratchMask{{{below, kFrames}}});
+        test_support::DifferentialOutcome outcome =
+            test_support::RunBothForms(image_, entry, function, FLAGS_native_ui_movies_storage_(), mask);
         for (const std::string& difference : outcome.differences)
             if (difference.rfind("flush bits:", 0) != 0) ADD_FAILURE() << difference;
         std::map<const uint8_t*, std::vector<HandOver>> by_image;
@@ -203,17 +203,27 @@ protected:
         image_.Write<uint32_t>(kNode + ui_movies::node::kLayer, 7);
     }
 
-    // Which form drew a node (switch on, on image_): the translation keeps
-    // the caller's LR below r1, the native leaves that word alone.
+    // Which form drew a node (switch on, on image_): the translation's
+    // epilogue takes the caller's LR back through r12, the native never
+    // holds it there (both store it below r1).
     bool DrawnNatively(PPCFunc* draw, const PPCContext& entry) const {
-        const uint32_t saved_lr = static_cast<uint32_t>(entry.r1) - 8;
-        image_.Write<uint32_t>(saved_lr, 0xFEEDFACEu);
         test_support::ScopedSwitch form(FLAGS_native_ui_movies_storage_(), true);
         PPCContext ctx = entry;
+        ctx.r12 = 0;
         draw(ctx, image_.base());
         EXPECT_EQ(ctx.lr, entry.lr);
         EXPECT_EQ(ctx.r1, entry.r1);
-        return image_.Read<uint32_t>(saved_lr) == 0xFEEDFACEu;
+        return static_cast<uint32_t>(ctx.r12) != static_cast<uint32_t>(entry.lr);
+    }
+
+    // The one stack word the forms may leave apart: after a clipped quad,
+    // the translated RecordResets saves its return address at SubmitQuad's
+    // frame - 8, over the recorder's; RecordResets' native (not a quad's)
+    // stores no prologue words, so the recorder's stays there. `caller_r1`
+    // is SubmitQuad's caller's r1.
+    static test_support::ScratchMask ResetsReturnWord(uint64_t caller_r1, bool clipped) {
+        if (!clipped) return {};
+        return {{{static_cast<uint32_t>(caller_r1) - um::frames::kSubmit - 8, 4}}};
     }
 
     static PPCContext DrawEntry(uint32_t sum, uint32_t stack = 0) {
@@ -256,11 +266,11 @@ TEST_P(QuadNatives, EveryModeAndClipGivesTheTranslationsChunk) {
                 SCOPED_TRACE(testing::Message() << form.name << ", mode " << mode << ", clipped " << clipped);
                 PlaceList(kList, kBuffer, kCapacity, 3);
                 WriteQuad({form.texture, mode, clipped, mode & 1u, 4});
-                const auto outcome = ExpectSame(form.function, Entry());
+                const bool resets = form.function == &sub_8259EBE8 && clipped != 0;
+                const auto outcome = ExpectSame(form.function, Entry(), ResetsReturnWord(Entry().r1, resets));
                 if (form.function != &sub_8259EBE8) {
                     EXPECT_TRUE(RecordedNatively(outcome));
                 }
-                const bool resets = form.function == &sub_8259EBE8 && clipped != 0;
                 ASSERT_EQ(hand_overs_.size(), resets ? 3u : 1u);
                 EXPECT_EQ(hand_overs_[0].head, kBuffer);
                 EXPECT_EQ(hand_overs_[0].layer, kLayer);
@@ -381,7 +391,7 @@ TEST_P(QuadNatives, FlippingTheSwitchBetweenQuadsChangesNoWord) {
         image_, Entry(),
         [&](PPCContext& ctx, uint8_t* base) { run(ctx, base, {false, false, false, false}); },
         [&](PPCContext& ctx, uint8_t* base) { run(ctx, base, {true, false, true, true}); },
-        test_support::ScratchMask{{{static_cast<uint32_t>(Entry().r1) - kFrames, kFrames}}});
+        ResetsReturnWord(Entry().r1, true));
     for (const std::string& difference : outcome.differences)
         if (difference.rfind("flush bits:", 0) != 0) ADD_FAILURE() << difference;
 }
@@ -466,7 +476,8 @@ TEST_P(QuadNatives, PicturesGiveTheTranslationsQuads) {
         image_.Write<uint32_t>(kNode + pic::kCurrentFrame, 1);
         image_.Write<uint32_t>(kNode + pic::kFrames + pic::kFrameBytes, c.slot);
         const PPCContext entry = DrawEntry(c.sum);
-        ExpectSame(&sub_8259ED40, entry);
+        const bool clipped = (c.clip[0] | c.clip[1] | c.clip[3]) != 0;
+        ExpectSame(&sub_8259ED40, entry, ResetsReturnWord(entry.r1 - um::frames::kPicture, clipped));
         ASSERT_FALSE(hand_overs_.empty());
         EXPECT_EQ(hand_overs_[0].layer, 7u);
         EXPECT_EQ(hand_overs_[0].caller_chain, static_cast<uint32_t>(entry.r1) - um::frames::kPicture);
@@ -516,7 +527,7 @@ TEST_P(QuadNatives, PrimitivesGiveTheTranslationsQuads) {
             image_.Write<int32_t>(v + prm::kV, 300 - 8 * i);
         }
         const PPCContext entry = DrawEntry(40 + c.mode, c.stack);
-        ExpectSame(&sub_8259F348, entry);
+        ExpectSame(&sub_8259F348, entry, ResetsReturnWord(entry.r1 - um::frames::kPrimitive, true));
         ASSERT_EQ(hand_overs_.size(), 3u) << "the quad and the two resets";
         EXPECT_EQ(hand_overs_[0].caller_chain, static_cast<uint32_t>(entry.r1) - um::frames::kPrimitive);
         EXPECT_EQ(DrawnNatively(&sub_8259F348, entry), c.native);
