@@ -62,20 +62,26 @@ constexpr uint32_t kSlotRecord = test_support::kScratch + 0x00262000u;
 constexpr uint32_t kSlotArray = test_support::kScratch + 0x00262100u;
 constexpr uint32_t kRecord = test_support::kScratch + 0x00262200u;
 
-// One call of the renderer's hand-over as the fake saw it.
+// One call of the renderer's hand-over as the fake saw it, with r25 to r31
+// (what a renderer's prologue would save) for the quads' own hand-overs
+// (RecordResets' native does not set its translation's registers).
 struct HandOver {
     const uint8_t* base;
     uint32_t renderer, head, layer, depth_bits, r1, lr, back_chain, caller_chain;
+    std::array<uint64_t, 7> kept;
     bool operator==(const HandOver& o) const {
         return renderer == o.renderer && head == o.head && layer == o.layer && depth_bits == o.depth_bits &&
-               r1 == o.r1 && lr == o.lr && back_chain == o.back_chain && caller_chain == o.caller_chain;
+               r1 == o.r1 && lr == o.lr && back_chain == o.back_chain && caller_chain == o.caller_chain &&
+               kept == o.kept;
     }
 };
 
 std::ostream& operator<<(std::ostream& out, const HandOver& h) {
     return out << std::hex << "{renderer " << h.renderer << ", head " << h.head << ", layer " << h.layer
                << ", depth " << h.depth_bits << ", r1 " << h.r1 << ", lr " << h.lr << ", back chain " << h.back_chain
-               << ", caller chain " << h.caller_chain << "}";
+               << ", caller chain " << h.caller_chain << ", r25 " << h.kept[0] << ", r26 " << h.kept[1] << ", r27 "
+               << h.kept[2] << ", r28 " << h.kept[3] << ", r29 " << h.kept[4] << ", r30 " << h.kept[5] << ", r31 "
+               << h.kept[6] << "}";
 }
 
 struct QuadShape {
@@ -98,7 +104,11 @@ protected:
             calls_.push_back({base, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
                               static_cast<uint32_t>(ctx.r5), std::bit_cast<uint32_t>(static_cast<float>(ctx.f1)), r1,
                               static_cast<uint32_t>(ctx.lr), guest::load_be<uint32_t>(base, r1),
-                              guest::load_be<uint32_t>(base, guest::load_be<uint32_t>(base, r1))});
+                              guest::load_be<uint32_t>(base, guest::load_be<uint32_t>(base, r1)),
+                              {}});
+            const uint32_t lr = static_cast<uint32_t>(ctx.lr);
+            if (lr == um::sites::kTexturedHandOver || lr == um::sites::kUntexturedHandOver)
+                calls_.back().kept = {ctx.r25, ctx.r26, ctx.r27, ctx.r28, ctx.r29, ctx.r30, ctx.r31};
             ctx.r3 = 0x0BADF00Du;  // what a renderer leaves
         });
         PlaceList(kList, kBuffer, kCapacity, 0);
@@ -149,6 +159,9 @@ protected:
         ctx.f1 = depth;
         ctx.lr = 0x8259F338u;
         ctx.fp_control |= guest::kFlushBits;
+        // The caller's registers that the frames save, each its own word.
+        for (unsigned k = 24; k < 32; ++k) ctx.gpr(k) = 0x4321000000000000ull | (k * 0x01010101u);
+        ctx.f31 = -1234.5;
         return ctx;
     }
 

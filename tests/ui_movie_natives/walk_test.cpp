@@ -644,7 +644,8 @@ public:
         ctx.r6 = kGarbage | l.text_list;
         ctx.r7 = kGarbage | 0xFFFFFFFFu;
         ctx.r1 = l.stack;
-        for (unsigned k = 26; k < 32; ++k) ctx.gpr(k) = 0x1234000000000000ull | k;
+        for (unsigned k = 24; k < 32; ++k) ctx.gpr(k) = 0x1234000000000000ull | k;
+        ctx.f31 = -1234.5;
         return ctx;
     }
 
