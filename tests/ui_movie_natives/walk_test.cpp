@@ -24,9 +24,11 @@
 #include <vector>
 
 #include "command_list/list_record.h"
+#include "command_list/slot_diagnostics.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/register_words.h"
+#include "interpolation/flags.h"
 #include "matrix_math/transforms.h"
 #include "natives_fixture.h"
 #include "qel_pch.h"
@@ -576,9 +578,17 @@ public:
         SetWord(kRenderer, kTable);
         SetWord(kTable + 4 * ui_movies::quad_chunk::kRendererSlot, kHandOver);
         fakes_.Bind(kHandOver, [this](PPCContext& ctx, uint8_t*) {
-            calls_[FLAGS_native_ui_movies_storage_().get()].push_back(
-                {guest::Low(ctx.r4), guest::Low(ctx.r5), std::bit_cast<uint32_t>(static_cast<float>(ctx.f1)),
-                 guest::Low(ctx.r1), guest::Low(ctx.lr)});
+            const bool native = FLAGS_native_ui_movies_storage_().get();
+            calls_[native].push_back({guest::Low(ctx.r4), guest::Low(ctx.r5),
+                                      std::bit_cast<uint32_t>(static_cast<float>(ctx.f1)), guest::Low(ctx.r1),
+                                      guest::Low(ctx.lr)});
+            // A quad's hand-over: the translated recorder's prologue left
+            // its caller's return address (SubmitQuad's) in r12 (mflr r12);
+            // the native recorder entry never puts it there.
+            namespace qs = ui_movies::sites;
+            const uint32_t lr = guest::Low(ctx.lr), r12 = guest::Low(ctx.r12);
+            if (lr == qs::kTexturedHandOver || lr == qs::kUntexturedHandOver)
+                title_recorder_[native].push_back(r12 == qs::kSubmitTextured || r12 == qs::kSubmitUntextured);
         });
         // Slot 0 a 128 x 64 texture, slot 1 one without a height.
         SetWord(kSlots + 0, kSlotArray);
@@ -686,15 +696,17 @@ public:
     void ExpectSameDraw(const Layout& l) {
         const uint32_t root = Lay(l);
         const PPCContext ctx = Entry(l, root);
-        calls_[0].clear();
-        calls_[1].clear();
+        for (int form = 0; form < 2; ++form) {
+            calls_[form].clear();
+            title_recorder_[form].clear();
+        }
         // Filled by the translated run: RunTwoForms compares after both ran.
         test_support::ScratchMask frames;
         const auto draw = [&](bool native) {
             return [&, native](PPCContext& c, uint8_t* base) {
                 test_support::ScopedSwitch form(FLAGS_native_ui_movies_storage_(), native);
                 sub_8259FA00(c, base);
-                if (!native) frames = ResetsReturnWords(calls_[0]);
+                if (!native && !command_list::SlotDiagnosticsOn()) frames = ResetsReturnWords(calls_[0]);
                 for (uint32_t at = kStackBottom - kCanaryBytes; at < kStackBottom; at += 4)
                     ASSERT_EQ(guest::load_be<uint32_t>(base, at), kCanary) << (native ? "native" : "translated");
             };
@@ -705,12 +717,16 @@ public:
         }
         EXPECT_EQ(calls_[1], calls_[0]) << "the same hand-overs in the same order";
         EXPECT_EQ(calls_[0].size(), 15u) << "five quads, each clipped under the root, and two resets after each";
-        EXPECT_EQ(frames.ranges.size(), 5u) << "one word left out per clipped quad";
+        EXPECT_EQ(frames.ranges.size(), command_list::SlotDiagnosticsOn() ? 0u : 5u) << "one word left out per clipped quad";
+        EXPECT_EQ(title_recorder_[0], std::vector<bool>(5, true)) << "the translated draw's quads";
+        EXPECT_EQ(title_recorder_[1], std::vector<bool>(5, command_list::SlotDiagnosticsOn()))
+            << "the native draw's quads through the title's recorders only while a slot diagnostic is on";
     }
 
     mf::MovieFile file_;
     test_support::FakeCallees fakes_{image_};
     std::vector<Call> calls_[2];
+    std::vector<bool> title_recorder_[2];  // per quad's hand-over: through the title's recorder
 };
 
 TEST_P(WholeDraw, BothFormsAgreeWithTheRecordsAtTheEdgesOfTheWindow) {
@@ -745,6 +761,25 @@ TEST_P(WholeDraw, BothFormsAgreeWithTheRecordsAtTheEdgesOfTheWindow) {
         SCOPED_TRACE(c.name);
         Layout l = Ordinary(e);
         c.place(l);
+        ExpectSameDraw(l);
+    }
+}
+
+// With log_slot_callers on, the native walk's quads all go through the
+// title's recorders and RecordResets' translation, whose words (every byte,
+// the whole stack below r1 with nothing left out, and the command list's
+// chunks) are the translated draw's.
+TEST_P(WholeDraw, WithSlotCallersLoggedEveryQuadGoesThroughTheTitlesRecorders) {
+    const Extent e = Measure();
+    test_support::ScopedSwitch slot_callers(FLAGS_log_slot_callers_storage_(), true);
+    for (const bool edge : {false, true}) {
+        SCOPED_TRACE(edge ? "the command list's chunks ending at 2^32" : "the ordinary places");
+        Layout l = Ordinary(e);
+        if (edge) {
+            l.capacity = e.slots + 1;
+            l.storage = 0u - 16 * e.slots;
+            l.list = l.storage - 0x40;
+        }
         ExpectSameDraw(l);
     }
 }
