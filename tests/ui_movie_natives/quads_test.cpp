@@ -296,7 +296,7 @@ TEST_P(QuadNatives, EveryModeAndClipGivesTheTranslationsChunk) {
     }
 }
 
-// The renderer is called from the translation's frames: 128 bytes below the
+// The renderer is called from the translation's frames: 160 bytes below the
 // recorder's r1, itself 112 below SubmitQuad's, each with its back chain,
 // and from the translation's return addresses.
 TEST_P(QuadNatives, TheHandOverComesFromTheTranslationsFrames) {
