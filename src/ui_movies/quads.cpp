@@ -3,6 +3,8 @@
 #include "ui_movies/quads.h"
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <initializer_list>
 
 #include "command_list/allocation.h"
@@ -21,6 +23,7 @@
 #include "records/ui_movie_quads.h"
 #include "records/ui_movie_recorders.h"
 #include "ui_movies/flags.h"
+#include "ui_movies/frame_words.h"
 #include "ui_movies/override_table.h"
 #include "ui_movies/recorders.h"
 
@@ -63,9 +66,13 @@ void WriteVertex(uint8_t* base, uint32_t quad, uint32_t i, uint32_t to, bool tex
     store_be<uint32_t>(base, to + qc::kVertexV, load_be<uint32_t>(base, coords + 4));
 }
 
-}  // namespace
+// The slots a recorded chunk leaves in the translated recorder's r28, r25
+// and r27: the head, the first vertex slot and the end slot.
+struct Recorded {
+    uint32_t head, data, end;
+};
 
-std::optional<uint32_t> RecordQuad(uint8_t* base, uint32_t list, uint32_t quad, bool textured) {
+std::optional<Recorded> Record(uint8_t* base, uint32_t list, uint32_t quad, bool textured) {
     const bool open = load_be<uint8_t>(base, list + cl::kOpenFlag) != 0;
     if (!open && load_be<uint32_t>(base, cl::kOpenChunkCount) != 0) return std::nullopt;
     const uint32_t mode = load_be<uint32_t>(base, quad + quad::kMode);
@@ -110,9 +117,17 @@ std::optional<uint32_t> RecordQuad(uint8_t* base, uint32_t list, uint32_t quad, 
 
     Slot(base, list, {qc::kDraw, 1, 0});
     cl::TakeSlots(base, list, 1);
-    Slot(base, list, {qc::kEnd, 0, 0});
+    const uint32_t end = Slot(base, list, {qc::kEnd, 0, 0});
     cl::CloseChunk(base, list);
-    return head;
+    return Recorded{head, data, end};
+}
+
+}  // namespace
+
+std::optional<uint32_t> RecordQuad(uint8_t* base, uint32_t list, uint32_t quad, bool textured) {
+    const std::optional<Recorded> recorded = Record(base, list, quad, textured);
+    if (!recorded) return std::nullopt;
+    return recorded->head;
 }
 
 namespace {
@@ -238,6 +253,7 @@ BuiltQuad BuildPicture(guest::GuestEnv env, uint32_t context, uint32_t node, uin
     CallOnFrame(*env.ctx, base, &sub_8259E6C8, frame, sites::kPictureTransform, {context, node});
 
     const uint32_t record = PictureTextureOf(base, context, node);
+    env.ctx->r31 = record;
     store_be<uint32_t>(base, quad + quad::kTexture, load_be<uint32_t>(base, record + texture_record::kTexture));
 
     const double channel_scale = K(base, quad_words::kChannelScale);
@@ -304,6 +320,7 @@ BuiltQuad BuildPrimitive(guest::GuestEnv env, uint32_t context, uint32_t node, u
 
     const uint32_t record =
         ImageRecordOf(base, context, node, prm::kTextureCount, prm::kCurrentTexture, prm::kTextures);
+    env.ctx->r31 = record;
     store_be<uint32_t>(base, quad + quad::kTexture,
                        record != 0 ? load_be<uint32_t>(base, record + texture_record::kTexture) : 0);
     const uint32_t one = load_be<uint32_t>(base, quad_words::kOne);
@@ -313,8 +330,15 @@ BuiltQuad BuildPrimitive(guest::GuestEnv env, uint32_t context, uint32_t node, u
     store_be<uint32_t>(base, quad + quad::kVertexCount, vertices);
     const uint32_t mode = load_be<uint32_t>(base, node + prm::kMode);
     uint32_t vertex = node + prm::kTextures + 16 * load_be<uint32_t>(base, node + prm::kTextureCount);
+    // r25 the count, r24 the mode, r27 and r26 the vertex and its record, as
+    // the translation keeps them across its calls.
+    PPCContext& ctx = *env.ctx;
+    ctx.r25 = vertices;
+    ctx.r24 = mode;
     for (uint32_t i = 0; i < vertices; ++i, vertex += prm::kVertexBytes) {
         const uint32_t entry = quad::kEntryBytes * i;
+        ctx.r27 = i;
+        ctx.r26 = vertex;
         const double zero = K(base, quad_words::kZero);
         Stfs(base, positions + entry + 0, Lfs(base, vertex + primitive::kX));
         Stfs(base, positions + entry + 4, Lfs(base, vertex + primitive::kY));
@@ -347,15 +371,32 @@ BuiltQuad BuildPrimitive(guest::GuestEnv env, uint32_t context, uint32_t node, u
                                             Lfs(base, context + dc::kColour + 12));
         store_be<uint32_t>(base, colours + entry + 12, LowWordOf(ppc_ops::Fmuls(alpha, channel_scale)));
     }
+    ctx.r27 = vertices;
+    ctx.r26 = vertex;
 
     return FinishQuad(base, quad, {positions, colours, coords}, mode, context, node, sum);
 }
 
 namespace {
 
+// r31 down to r(32 - N) as the caller left them: the registers a translated
+// prologue saves and its epilogue puts back.
+template <size_t N>
+std::array<uint64_t, N> Kept(const PPCContext& ctx) {
+    std::array<uint64_t, N> kept;
+    for (size_t k = 0; k < N; ++k) kept[k] = ctx.gpr(static_cast<unsigned>(31 - k));
+    return kept;
+}
+template <size_t N>
+void PutBack(PPCContext& ctx, const std::array<uint64_t, N>& kept) {
+    for (size_t k = 0; k < N; ++k) ctx.gpr(static_cast<unsigned>(31 - k)) = kept[k];
+}
+
 // The recorder entry (r3 quad, r4 layer word): the chunk recorded natively
 // and handed to the renderer from the translated recorder's frame and return
-// address, so that the renderer sees the same r1, LR and arguments. Declines,
+// address, the translated recorder's frame words stored and its registers
+// set, so that the renderer sees the same r1, LR, arguments, registers and
+// stack. Declines,
 // before writing anything, while the switch is off or a slot diagnostic
 // watches each request, when there is no renderer (the translation reports
 // it) or when RecordQuad declines; the caller then runs the translation.
@@ -363,14 +404,25 @@ bool RecordQuad(PPCContext& ctx, uint8_t* base, bool textured, uint32_t return_a
     if (!FLAGS_native_ui_movies_storage_().get() || cl::SlotDiagnosticsOn()) return false;
     const uint32_t renderer = load_be<uint32_t>(base, table::kRendererWord);
     if (renderer == 0) return false;
-    const uint32_t layer = guest::Low(ctx.r4);
-    const std::optional<uint32_t> head =
-        ui_movies::RecordQuad(base, load_be<uint32_t>(base, table::kListWord), guest::Low(ctx.r3), textured);
-    if (!head) return false;
+    const uint32_t quad = guest::Low(ctx.r3), layer = guest::Low(ctx.r4);
+    const uint32_t list = load_be<uint32_t>(base, table::kListWord);
+    const std::optional<Recorded> recorded = Record(base, list, quad, textured);
+    if (!recorded) return false;
     guest::ClearFlushMode(ctx);
     const uint64_t lr = ctx.lr;
+    const auto kept = Kept<frames::kRecordSaved>(ctx);
+    OpenFrameWords(base, guest::Low(ctx.r1), frames::kRecord, guest::Low(lr), kept.data(), kept.size());
+    ctx.r31 = quad;
+    ctx.r30 = layer;
+    ctx.r29 = list;
+    ctx.r28 = recorded->head;
+    ctx.r27 = recorded->end;
+    ctx.r26 = renderer;
+    ctx.r25 = recorded->data;
     static_assert(qc::kRendererSlot == ui_movies::recorders::kHandOverSlot);
-    ui_movies::HandOverToRenderer(ctx, base, renderer, *head, layer, quad_words::kZero, frames::kRecord, return_address);
+    ui_movies::HandOverToRenderer(ctx, base, renderer, recorded->head, layer, quad_words::kZero, frames::kRecord,
+                                  return_address);
+    PutBack(ctx, kept);
     ctx.lr = lr;
     return true;
 }
@@ -383,24 +435,26 @@ void AdaptRecordUntexturedQuad(PPCContext& ctx, uint8_t* base) {
     if (!RecordQuad(ctx, base, false, sites::kUntexturedHandOver)) __imp__sub_8259E098(ctx, base);
 }
 
-// r1 lowered by SubmitQuad's frame, its back chain stored, LR the call's site.
-void EnterSubmitFrame(PPCContext& ctx, uint8_t* base, uint32_t caller_r1, uint32_t site) {
-    ctx.r1 = caller_r1 - frames::kSubmit;
-    store_be<uint32_t>(base, guest::Low(ctx.r1), caller_r1);
-    ctx.lr = site;
-}
-
 // sub_8259EBE8 (r3 quad, r4 layer word, f1 depth): the recorder entry the
 // texture word chooses (the translated recorder when it declines), then for
 // a clipped quad RecordResets(layer + 1) with the depth, each called from
-// the translation's frame and return address.
+// the translation's frame (its saves of r29 to r31 and f31 stored) and
+// return address, with r31 the quad, r30 the layer and f31 the depth.
 void AdaptSubmitQuad(PPCContext& ctx, uint8_t* base) {
     guest::ClearFlushMode(ctx);
     const uint32_t quad = guest::Low(ctx.r3), layer = guest::Low(ctx.r4);
-    const double depth = ctx.f1;
+    const double depth = ctx.f1, kept_f31 = ctx.f31;
     const uint64_t lr = ctx.lr, caller_r1 = ctx.r1;
+    const auto kept = Kept<frames::kSubmitSaved>(ctx);
+    static_assert(frames::kSubmitSaved == 3 && frames::kSubmitSavedFloats == 1);
+    const uint64_t saves[] = {kept[0], kept[1], kept[2], std::bit_cast<uint64_t>(kept_f31)};
+    const uint32_t frame = OpenFrameWords(base, guest::Low(caller_r1), frames::kSubmit, guest::Low(lr), saves, 4);
     const bool textured = load_be<uint32_t>(base, quad + quad::kTexture) != 0;
-    EnterSubmitFrame(ctx, base, guest::Low(caller_r1), textured ? sites::kSubmitTextured : sites::kSubmitUntextured);
+    ctx.r1 = frame;
+    ctx.lr = textured ? sites::kSubmitTextured : sites::kSubmitUntextured;
+    ctx.r31 = quad;
+    ctx.r30 = layer;
+    ctx.f31 = depth;
     ctx.r3 = quad;
     ctx.r4 = layer;
     if (textured) {
@@ -409,25 +463,36 @@ void AdaptSubmitQuad(PPCContext& ctx, uint8_t* base) {
         if (!RecordQuad(ctx, base, false, sites::kUntexturedHandOver)) __imp__sub_8259E098(ctx, base);
     }
     if (load_be<uint32_t>(base, quad + quad::kClipped) != 0) {
-        EnterSubmitFrame(ctx, base, guest::Low(caller_r1), sites::kSubmitResets);
+        ctx.r1 = frame;
+        ctx.lr = sites::kSubmitResets;
         ctx.r3 = static_cast<uint32_t>(layer + 1);
         ctx.f1 = depth;
         sub_8259D7B0(ctx, base);
     }
     ctx.r1 = caller_r1;
     ctx.lr = lr;
+    PutBack(ctx, kept);
+    ctx.f31 = kept_f31;
 }
 
-// A draw's quad built in the frame `size` bytes below r1 (its back chain
-// stored) and handed to SubmitQuad's override from the translation's frame
-// and return address; r1 and LR put back.
-template <BuiltQuad (*Build)(guest::GuestEnv, uint32_t, uint32_t, uint32_t, uint32_t)>
+// A draw's quad built in the frame `size` bytes below r1 (the translation's
+// prologue words stored: LR, the `saved` registers from r31 down, the back
+// chain) and handed to SubmitQuad's override from the translation's frame
+// and return address, with r30 the context, r29 the node and r28 the sum as
+// the translation keeps them; r1, LR and the saved registers put back.
+template <BuiltQuad (*Build)(guest::GuestEnv, uint32_t, uint32_t, uint32_t, uint32_t), size_t saved>
 void DrawNatively(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t site, guest::OnceLabel& label) {
     guest::ClearFlushMode(ctx);
     const uint64_t caller_r1 = ctx.r1, lr = ctx.lr;
-    const uint32_t frame = guest::Low(caller_r1) - size;
-    store_be<uint32_t>(base, frame, guest::Low(caller_r1));
-    const BuiltQuad built = Build({&ctx, base}, guest::Low(ctx.r3), guest::Low(ctx.r5), guest::Low(ctx.r6), frame);
+    const auto kept = Kept<saved>(ctx);
+    const uint32_t frame = OpenFrameWords(base, guest::Low(caller_r1), size, guest::Low(lr), kept.data(), saved);
+    const uint32_t context = guest::Low(ctx.r3), node = guest::Low(ctx.r5);
+    ctx.r30 = context;
+    ctx.r29 = node;
+    ctx.r28 = ctx.r6;
+    const BuiltQuad built = Build({&ctx, base}, context, node, guest::Low(ctx.r28), frame);
+    // The frame's conversion doubleword keeps the draw's last conversion: the sum's.
+    store_be<uint64_t>(base, frame + frames::kConvert, guest::Low(ctx.r28));
     ctx.r1 = frame;
     ctx.lr = site;
     ctx.r3 = built.quad;
@@ -436,6 +501,7 @@ void DrawNatively(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t site, 
     sub_8259EBE8(ctx, base);
     ctx.r1 = caller_r1;
     ctx.lr = lr;
+    PutBack(ctx, kept);
     guest::LogRunning(label);
 }
 
@@ -446,7 +512,7 @@ void AdaptDrawPicture(PPCContext& ctx, uint8_t* base) {
         __imp__sub_8259ED40(ctx, base);
         return;
     }
-    DrawNatively<&BuildPicture>(ctx, base, frames::kPicture, sites::kPictureSubmit, kDrawPictureLabel);
+    DrawNatively<&BuildPicture, frames::kPictureSaved>(ctx, base, frames::kPicture, sites::kPictureSubmit, kDrawPictureLabel);
 }
 
 // sub_8259F348 (r3 context, r5 node, r6 depth sum): a primitive of more
@@ -457,7 +523,7 @@ void AdaptDrawPrimitive(PPCContext& ctx, uint8_t* base) {
         __imp__sub_8259F348(ctx, base);
         return;
     }
-    DrawNatively<&BuildPrimitive>(ctx, base, frames::kPrimitive, sites::kPrimitiveSubmit, kDrawPrimitiveLabel);
+    DrawNatively<&BuildPrimitive, frames::kPrimitiveSaved>(ctx, base, frames::kPrimitive, sites::kPrimitiveSubmit, kDrawPrimitiveLabel);
 }
 
 #define UM_QUAD_ROW(address, name, adapter)                                                         \

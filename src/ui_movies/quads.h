@@ -36,14 +36,18 @@ struct BuiltQuad {
 // UiMovie::DrawPicture keeps them: Quad::Quad's words, the node's transform
 // applied to the context by the translated UiMovie::ApplyTransform, and
 // each corner through Vec4::Transform as a draw step, both called from the
-// translation's frame and return addresses.
+// translation's frame and return addresses. The caller sets r30 (context),
+// r29 (node) and r28 (sum) as the translation keeps them across its calls;
+// r31 is left the texture record.
 BuiltQuad BuildPicture(guest::GuestEnv env, uint32_t context, uint32_t node, uint32_t sum, uint32_t frame);
 
 // The same for a primitive of at most 16 vertices (frame = r1 - 1,152): its
 // image's texture record (none: untextured), each vertex transformed, its
 // texel coordinates over the texture's size and its colour through the
 // colour factor and the context's scale (squared in blend modes other than
-// 0, alpha never), the blend mode as the quad's render-state table.
+// 0, alpha never), the blend mode as the quad's render-state table. Leaves
+// r31 the texture record, r24 the mode, r25 and r27 the vertex count and
+// r26 the record past the last vertex, as the translation does.
 BuiltQuad BuildPrimitive(guest::GuestEnv env, uint32_t context, uint32_t node, uint32_t sum, uint32_t frame);
 
 }  // namespace ui_movies

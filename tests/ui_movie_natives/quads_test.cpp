@@ -2,9 +2,10 @@
 // UiMovie::SubmitQuad run with native_ui_movies off and on from one image (a
 // pattern-filled command list, a recording fake behind the renderer's
 // hand-over, the flush bits set and garbage above the argument words), on
-// both title-word sets. Every guest byte outside the frames below r1, r3,
-// f1 and the kept registers agree, and so do the renderer's calls (head,
-// layer word, depth, r1, LR and the back-chain word at r1).
+// both title-word sets. Every guest byte (the stack below r1 too), r3, f1
+// and the kept registers agree, and so do the renderer's calls (head, layer
+// word, depth, r1, LR and the back-chain word at r1); after a clipped quad
+// one word is left out (ResetsReturnWord).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -54,7 +55,6 @@ constexpr uint32_t kHandOver = 0x82FF3200u;  // no title code: the fake's
 constexpr uint32_t kCapacity = 256;
 constexpr uint32_t kPatternSlots = 96;
 constexpr uint64_t kGarbage = 0x5A5A5A5A00000000ull;
-constexpr uint32_t kFrames = 0x1000u;  // the frames below the entry r1
 constexpr uint32_t kLayer = 0x00012345u;
 constexpr uint32_t kContext = test_support::kScratch + 0x00260000u;
 constexpr uint32_t kNode = test_support::kScratch + 0x00261000u;
@@ -62,20 +62,26 @@ constexpr uint32_t kSlotRecord = test_support::kScratch + 0x00262000u;
 constexpr uint32_t kSlotArray = test_support::kScratch + 0x00262100u;
 constexpr uint32_t kRecord = test_support::kScratch + 0x00262200u;
 
-// One call of the renderer's hand-over as the fake saw it.
+// One call of the renderer's hand-over as the fake saw it, with r25 to r31
+// (what a renderer's prologue would save) for the quads' own hand-overs
+// (RecordResets' native does not set its translation's registers).
 struct HandOver {
     const uint8_t* base;
     uint32_t renderer, head, layer, depth_bits, r1, lr, back_chain, caller_chain;
+    std::array<uint64_t, 7> kept;
     bool operator==(const HandOver& o) const {
         return renderer == o.renderer && head == o.head && layer == o.layer && depth_bits == o.depth_bits &&
-               r1 == o.r1 && lr == o.lr && back_chain == o.back_chain && caller_chain == o.caller_chain;
+               r1 == o.r1 && lr == o.lr && back_chain == o.back_chain && caller_chain == o.caller_chain &&
+               kept == o.kept;
     }
 };
 
 std::ostream& operator<<(std::ostream& out, const HandOver& h) {
     return out << std::hex << "{renderer " << h.renderer << ", head " << h.head << ", layer " << h.layer
                << ", depth " << h.depth_bits << ", r1 " << h.r1 << ", lr " << h.lr << ", back chain " << h.back_chain
-               << ", caller chain " << h.caller_chain << "}";
+               << ", caller chain " << h.caller_chain << ", r25 " << h.kept[0] << ", r26 " << h.kept[1] << ", r27 "
+               << h.kept[2] << ", r28 " << h.kept[3] << ", r29 " << h.kept[4] << ", r30 " << h.kept[5] << ", r31 "
+               << h.kept[6] << "}";
 }
 
 struct QuadShape {
@@ -98,7 +104,11 @@ protected:
             calls_.push_back({base, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
                               static_cast<uint32_t>(ctx.r5), std::bit_cast<uint32_t>(static_cast<float>(ctx.f1)), r1,
                               static_cast<uint32_t>(ctx.lr), guest::load_be<uint32_t>(base, r1),
-                              guest::load_be<uint32_t>(base, guest::load_be<uint32_t>(base, r1))});
+                              guest::load_be<uint32_t>(base, guest::load_be<uint32_t>(base, r1)),
+                              {}});
+            const uint32_t lr = static_cast<uint32_t>(ctx.lr);
+            if (lr == um::sites::kTexturedHandOver || lr == um::sites::kUntexturedHandOver)
+                calls_.back().kept = {ctx.r25, ctx.r26, ctx.r27, ctx.r28, ctx.r29, ctx.r30, ctx.r31};
             ctx.r3 = 0x0BADF00Du;  // what a renderer leaves
         });
         PlaceList(kList, kBuffer, kCapacity, 0);
@@ -149,15 +159,18 @@ protected:
         ctx.f1 = depth;
         ctx.lr = 0x8259F338u;
         ctx.fp_control |= guest::kFlushBits;
+        // The caller's registers that the frames save, each its own word.
+        for (unsigned k = 24; k < 32; ++k) ctx.gpr(k) = 0x4321000000000000ull | (k * 0x01010101u);
+        ctx.f31 = -1234.5;
         return ctx;
     }
 
     // Both forms from `entry`; answers the outcome (differences already failed).
-    test_support::DifferentialOutcome ExpectSame(PPCFunc* function, const PPCContext& entry) {
+    test_support::DifferentialOutcome ExpectSame(PPCFunc* function, const PPCContext& entry,
+                                                 const test_support::ScratchMask& mask = {}) {
         calls_.clear();
-        const uint32_t below = static_cast<uint32_t>(entry.r1) - kFrames;
-        test_support::DifferentialOutcome outcome = test_support::RunBothForms(
-            image_, entry, function, FLAGS_native_ui_movies_storage_(), test_support::ScratchMask{{{below, kFrames}}});
+        test_support::DifferentialOutcome outcome =
+            test_support::RunBothForms(image_, entry, function, FLAGS_native_ui_movies_storage_(), mask);
         for (const std::string& difference : outcome.differences)
             if (difference.rfind("flush bits:", 0) != 0) ADD_FAILURE() << difference;
         std::map<const uint8_t*, std::vector<HandOver>> by_image;
@@ -203,17 +216,27 @@ protected:
         image_.Write<uint32_t>(kNode + ui_movies::node::kLayer, 7);
     }
 
-    // Which form drew a node (switch on, on image_): the translation keeps
-    // the caller's LR below r1, the native leaves that word alone.
+    // Which form drew a node (switch on, on image_): the translation's
+    // epilogue takes the caller's LR back through r12, the native never
+    // holds it there (both store it below r1).
     bool DrawnNatively(PPCFunc* draw, const PPCContext& entry) const {
-        const uint32_t saved_lr = static_cast<uint32_t>(entry.r1) - 8;
-        image_.Write<uint32_t>(saved_lr, 0xFEEDFACEu);
         test_support::ScopedSwitch form(FLAGS_native_ui_movies_storage_(), true);
         PPCContext ctx = entry;
+        ctx.r12 = 0;
         draw(ctx, image_.base());
         EXPECT_EQ(ctx.lr, entry.lr);
         EXPECT_EQ(ctx.r1, entry.r1);
-        return image_.Read<uint32_t>(saved_lr) == 0xFEEDFACEu;
+        return static_cast<uint32_t>(ctx.r12) != static_cast<uint32_t>(entry.lr);
+    }
+
+    // The one stack word the forms may leave apart: after a clipped quad,
+    // the translated RecordResets saves its return address at SubmitQuad's
+    // frame - 8, over the recorder's; RecordResets' native (not a quad's)
+    // stores no prologue words, so the recorder's stays there. `caller_r1`
+    // is SubmitQuad's caller's r1.
+    static test_support::ScratchMask ResetsReturnWord(uint64_t caller_r1, bool clipped) {
+        if (!clipped) return {};
+        return {{{static_cast<uint32_t>(caller_r1) - um::frames::kSubmit - 8, 4}}};
     }
 
     static PPCContext DrawEntry(uint32_t sum, uint32_t stack = 0) {
@@ -256,11 +279,11 @@ TEST_P(QuadNatives, EveryModeAndClipGivesTheTranslationsChunk) {
                 SCOPED_TRACE(testing::Message() << form.name << ", mode " << mode << ", clipped " << clipped);
                 PlaceList(kList, kBuffer, kCapacity, 3);
                 WriteQuad({form.texture, mode, clipped, mode & 1u, 4});
-                const auto outcome = ExpectSame(form.function, Entry());
+                const bool resets = form.function == &sub_8259EBE8 && clipped != 0;
+                const auto outcome = ExpectSame(form.function, Entry(), ResetsReturnWord(Entry().r1, resets));
                 if (form.function != &sub_8259EBE8) {
                     EXPECT_TRUE(RecordedNatively(outcome));
                 }
-                const bool resets = form.function == &sub_8259EBE8 && clipped != 0;
                 ASSERT_EQ(hand_overs_.size(), resets ? 3u : 1u);
                 EXPECT_EQ(hand_overs_[0].head, kBuffer);
                 EXPECT_EQ(hand_overs_[0].layer, kLayer);
@@ -273,7 +296,7 @@ TEST_P(QuadNatives, EveryModeAndClipGivesTheTranslationsChunk) {
     }
 }
 
-// The renderer is called from the translation's frames: 128 bytes below the
+// The renderer is called from the translation's frames: 160 bytes below the
 // recorder's r1, itself 112 below SubmitQuad's, each with its back chain,
 // and from the translation's return addresses.
 TEST_P(QuadNatives, TheHandOverComesFromTheTranslationsFrames) {
@@ -381,7 +404,7 @@ TEST_P(QuadNatives, FlippingTheSwitchBetweenQuadsChangesNoWord) {
         image_, Entry(),
         [&](PPCContext& ctx, uint8_t* base) { run(ctx, base, {false, false, false, false}); },
         [&](PPCContext& ctx, uint8_t* base) { run(ctx, base, {true, false, true, true}); },
-        test_support::ScratchMask{{{static_cast<uint32_t>(Entry().r1) - kFrames, kFrames}}});
+        ResetsReturnWord(Entry().r1, true));
     for (const std::string& difference : outcome.differences)
         if (difference.rfind("flush bits:", 0) != 0) ADD_FAILURE() << difference;
 }
@@ -466,7 +489,8 @@ TEST_P(QuadNatives, PicturesGiveTheTranslationsQuads) {
         image_.Write<uint32_t>(kNode + pic::kCurrentFrame, 1);
         image_.Write<uint32_t>(kNode + pic::kFrames + pic::kFrameBytes, c.slot);
         const PPCContext entry = DrawEntry(c.sum);
-        ExpectSame(&sub_8259ED40, entry);
+        const bool clipped = (c.clip[0] | c.clip[1] | c.clip[3]) != 0;
+        ExpectSame(&sub_8259ED40, entry, ResetsReturnWord(entry.r1 - um::frames::kPicture, clipped));
         ASSERT_FALSE(hand_overs_.empty());
         EXPECT_EQ(hand_overs_[0].layer, 7u);
         EXPECT_EQ(hand_overs_[0].caller_chain, static_cast<uint32_t>(entry.r1) - um::frames::kPicture);
@@ -516,7 +540,7 @@ TEST_P(QuadNatives, PrimitivesGiveTheTranslationsQuads) {
             image_.Write<int32_t>(v + prm::kV, 300 - 8 * i);
         }
         const PPCContext entry = DrawEntry(40 + c.mode, c.stack);
-        ExpectSame(&sub_8259F348, entry);
+        ExpectSame(&sub_8259F348, entry, ResetsReturnWord(entry.r1 - um::frames::kPrimitive, true));
         ASSERT_EQ(hand_overs_.size(), 3u) << "the quad and the two resets";
         EXPECT_EQ(hand_overs_[0].caller_chain, static_cast<uint32_t>(entry.r1) - um::frames::kPrimitive);
         EXPECT_EQ(DrawnNatively(&sub_8259F348, entry), c.native);

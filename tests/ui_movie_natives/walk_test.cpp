@@ -24,13 +24,16 @@
 #include <vector>
 
 #include "command_list/list_record.h"
+#include "command_list/slot_diagnostics.h"
 #include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "guest/register_words.h"
+#include "interpolation/flags.h"
 #include "matrix_math/transforms.h"
 #include "natives_fixture.h"
 #include "qel_pch.h"
 #include "records/ui_movie_quads.h"
+#include "records/ui_movie_recorders.h"
 #include "records/ui_movie_walk.h"
 #include "support/fake_callees.h"
 #include "support/matrix_hook_calls.h"
@@ -543,9 +546,9 @@ INSTANTIATE_TEST_SUITE_P(BothSets, DrawNatives,
 // The whole draw, walk and quads together, through Draw's override with the
 // switch off and on: the decorated small movie's real picture and primitive
 // draws, their recorders and the clip resets writing into a pattern-filled
-// command list, the renderer's hand-over a recording fake. Every byte but
-// the dead frames below r1 agrees, and so do the hand-overs (head, layer
-// word, depth, r1, LR) in order.
+// command list, the renderer's hand-over a recording fake. Every byte, the
+// frames below r1 too, agrees but one word per clipped quad (ResetsReturnWords),
+// and so do the hand-overs (head, layer word, depth, r1, LR) in order.
 class WholeDraw : public WalkNatives {
 public:
     struct Layout {
@@ -575,9 +578,17 @@ public:
         SetWord(kRenderer, kTable);
         SetWord(kTable + 4 * ui_movies::quad_chunk::kRendererSlot, kHandOver);
         fakes_.Bind(kHandOver, [this](PPCContext& ctx, uint8_t*) {
-            calls_[FLAGS_native_ui_movies_storage_().get()].push_back(
-                {guest::Low(ctx.r4), guest::Low(ctx.r5), std::bit_cast<uint32_t>(static_cast<float>(ctx.f1)),
-                 guest::Low(ctx.r1), guest::Low(ctx.lr)});
+            const bool native = FLAGS_native_ui_movies_storage_().get();
+            calls_[native].push_back({guest::Low(ctx.r4), guest::Low(ctx.r5),
+                                      std::bit_cast<uint32_t>(static_cast<float>(ctx.f1)), guest::Low(ctx.r1),
+                                      guest::Low(ctx.lr)});
+            // A quad's hand-over: the translated recorder's prologue left
+            // its caller's return address (SubmitQuad's) in r12 (mflr r12);
+            // the native recorder entry never puts it there.
+            namespace qs = ui_movies::sites;
+            const uint32_t lr = guest::Low(ctx.lr), r12 = guest::Low(ctx.r12);
+            if (lr == qs::kTexturedHandOver || lr == qs::kUntexturedHandOver)
+                title_recorder_[native].push_back(r12 == qs::kSubmitTextured || r12 == qs::kSubmitUntextured);
         });
         // Slot 0 a 128 x 64 texture, slot 1 one without a height.
         SetWord(kSlots + 0, kSlotArray);
@@ -643,7 +654,8 @@ public:
         ctx.r6 = kGarbage | l.text_list;
         ctx.r7 = kGarbage | 0xFFFFFFFFu;
         ctx.r1 = l.stack;
-        for (unsigned k = 26; k < 32; ++k) ctx.gpr(k) = 0x1234000000000000ull | k;
+        for (unsigned k = 24; k < 32; ++k) ctx.gpr(k) = 0x1234000000000000ull | k;
+        ctx.f31 = -1234.5;
         return ctx;
     }
 
@@ -665,19 +677,36 @@ public:
         return e;
     }
 
-    // Both forms of the draw laid out as `l`: every byte but the frames
-    // below r1 down to the stack's bottom; the hand-overs; nothing written
-    // below the stack's range.
+    // The one stack word per clipped quad the forms leave apart: the
+    // translated RecordResets saves its return address at SubmitQuad's
+    // frame - 8, over the recorder's, and RecordResets' native (not a
+    // quad's) stores no prologue words. Its clip hand-over's r1 is its frame,
+    // 128 bytes below SubmitQuad's.
+    static test_support::ScratchMask ResetsReturnWords(const std::vector<Call>& calls) {
+        namespace rr = ui_movies::recorders;
+        test_support::ScratchMask mask;
+        for (const Call& call : calls)
+            if (call.lr == rr::sites::kClipHandOver) mask.ranges.push_back({call.r1 + rr::frame::kSize - 8, 4});
+        return mask;
+    }
+
+    // Both forms of the draw laid out as `l`: every byte (the frames below
+    // r1 too, but ResetsReturnWords); the hand-overs; nothing written below
+    // the stack's range.
     void ExpectSameDraw(const Layout& l) {
         const uint32_t root = Lay(l);
         const PPCContext ctx = Entry(l, root);
-        calls_[0].clear();
-        calls_[1].clear();
-        const test_support::ScratchMask frames{{{kStackBottom, l.stack - kStackBottom}}};
+        for (int form = 0; form < 2; ++form) {
+            calls_[form].clear();
+            title_recorder_[form].clear();
+        }
+        // Filled by the translated run: RunTwoForms compares after both ran.
+        test_support::ScratchMask frames;
         const auto draw = [&](bool native) {
             return [&, native](PPCContext& c, uint8_t* base) {
                 test_support::ScopedSwitch form(FLAGS_native_ui_movies_storage_(), native);
                 sub_8259FA00(c, base);
+                if (!native && !command_list::SlotDiagnosticsOn()) frames = ResetsReturnWords(calls_[0]);
                 for (uint32_t at = kStackBottom - kCanaryBytes; at < kStackBottom; at += 4)
                     ASSERT_EQ(guest::load_be<uint32_t>(base, at), kCanary) << (native ? "native" : "translated");
             };
@@ -688,11 +717,16 @@ public:
         }
         EXPECT_EQ(calls_[1], calls_[0]) << "the same hand-overs in the same order";
         EXPECT_EQ(calls_[0].size(), 15u) << "five quads, each clipped under the root, and two resets after each";
+        EXPECT_EQ(frames.ranges.size(), command_list::SlotDiagnosticsOn() ? 0u : 5u) << "one word left out per clipped quad";
+        EXPECT_EQ(title_recorder_[0], std::vector<bool>(5, true)) << "the translated draw's quads";
+        EXPECT_EQ(title_recorder_[1], std::vector<bool>(5, command_list::SlotDiagnosticsOn()))
+            << "the native draw's quads through the title's recorders only while a slot diagnostic is on";
     }
 
     mf::MovieFile file_;
     test_support::FakeCallees fakes_{image_};
     std::vector<Call> calls_[2];
+    std::vector<bool> title_recorder_[2];  // per quad's hand-over: through the title's recorder
 };
 
 TEST_P(WholeDraw, BothFormsAgreeWithTheRecordsAtTheEdgesOfTheWindow) {
@@ -727,6 +761,25 @@ TEST_P(WholeDraw, BothFormsAgreeWithTheRecordsAtTheEdgesOfTheWindow) {
         SCOPED_TRACE(c.name);
         Layout l = Ordinary(e);
         c.place(l);
+        ExpectSameDraw(l);
+    }
+}
+
+// With log_slot_callers on, the native walk's quads all go through the
+// title's recorders and RecordResets' translation, whose words (every byte,
+// the whole stack below r1 with nothing left out, and the command list's
+// chunks) are the translated draw's.
+TEST_P(WholeDraw, WithSlotCallersLoggedEveryQuadGoesThroughTheTitlesRecorders) {
+    const Extent e = Measure();
+    test_support::ScopedSwitch slot_callers(FLAGS_log_slot_callers_storage_(), true);
+    for (const bool edge : {false, true}) {
+        SCOPED_TRACE(edge ? "the command list's chunks ending at 2^32" : "the ordinary places");
+        Layout l = Ordinary(e);
+        if (edge) {
+            l.capacity = e.slots + 1;
+            l.storage = 0u - 16 * e.slots;
+            l.list = l.storage - 0x40;
+        }
         ExpectSameDraw(l);
     }
 }
