@@ -66,6 +66,22 @@ bool NodeMatches(PPCContext& ctx, uint8_t* base, bool cue_too, uint32_t from) {
     return (U32(ctx.r3) & 0xFF) != 0;                                         // clrlwi. r11,r3,24; beq
 }
 
+// The body of StopCue and StopBank (at `function`): Sound::Stop on every
+// one-shot sound whose bank (and, with `cue_too`, cue) matches, in list order.
+void StopMatching(PPCContext& ctx, uint8_t* base, bool cue_too, uint32_t function) {
+    guest_frames::Open(ctx, base, frames::kWalk, frames::kWalkSaved + 1);
+    ctx.r28 = U32(ctx.r4);                                                    // mr r28,r4
+    ctx.r27 = U32(ctx.r5);                                                    // mr r27,r5
+    ctx.r29 = U32(ctx.r3 + mgr::kOneShots);                                   // addi r29,r3,1528
+    sc::WalkNodes(ctx, base, [&] {
+        if (!NodeMatches(ctx, base, cue_too, function + 0x34)) return false;
+        ctx.r3 = U32(ctx.r31);                                                // mr r3,r31
+        Call(ctx, base, &sub_82117400, function + 0x58);                      // bl Sound::Stop
+        return false;
+    });
+    guest_frames::Close(ctx, base, frames::kWalk, frames::kWalkSaved + 1);
+}
+
 }  // namespace
 
 // sub_82119500 AudioManager::PlaySoundAt(r3 manager, r4 pointer to the bank
@@ -84,12 +100,7 @@ PPC_FUNC_IMPL(__imp__sub_82119500) {
         ctx.r4 = U32(ctx.r25);                                                // mr r4,r25
         ctx.r3 = U32(ctx.r28);                                                // mr r3,r28
         Call(ctx, base, &sub_82117568, fn::kPlaySoundAt + 0x98);              // bl Sound::Set3D
-        ctx.r4 = U32(ctx.r27);                                                // mr r4,r27
-        ctx.r3 = U32(ctx.r28);                                                // mr r3,r28
-        Call(ctx, base, &sub_82117560, fn::kPlaySoundAt + 0xA4);              // bl Sound::SetPosition
-        ctx.r4 = U32(ctx.r26);                                                // mr r4,r26
-        ctx.r3 = U32(ctx.r28);                                                // mr r3,r28
-        Call(ctx, base, &sub_82106540, fn::kPlaySoundAt + 0xB0);              // bl EmptyDestructor (the volume)
+        sc::PositionAndVolume(ctx, base, U32(ctx.r28), U32(ctx.r27), U32(ctx.r26), fn::kPlaySoundAt + 0xA0);
         ctx.r3 = U32(ctx.r28);                                                // mr r3,r28
         Call(ctx, base, &sub_82117438, fn::kPlaySoundAt + 0xB8);              // bl Sound::Update
         ctx.r3 = U32(ctx.r28);                                                // mr r3,r28
@@ -222,34 +233,11 @@ PPC_FUNC_IMPL(__imp__sub_82118C18) {
 // sub_82118A90 AudioManager::StopCue(r3 manager, r4 pointer to the bank
 // index, r5 pointer to the cue word): Sound::Stop on every one-shot sound
 // of that bank and cue, in list order; the sounds stay listed.
-PPC_FUNC_IMPL(__imp__sub_82118A90) {
-    guest_frames::Open(ctx, base, frames::kWalk, frames::kWalkSaved + 1);
-    ctx.r28 = U32(ctx.r4);                                                    // mr r28,r4
-    ctx.r27 = U32(ctx.r5);                                                    // mr r27,r5
-    ctx.r29 = U32(ctx.r3 + mgr::kOneShots);                                   // addi r29,r3,1528
-    sc::WalkNodes(ctx, base, [&] {
-        if (!NodeMatches(ctx, base, true, fn::kStopCue + 0x34)) return false;
-        ctx.r3 = U32(ctx.r31);                                                // mr r3,r31
-        Call(ctx, base, &sub_82117400, fn::kStopCue + 0x58);                  // bl Sound::Stop
-        return false;
-    });
-    guest_frames::Close(ctx, base, frames::kWalk, frames::kWalkSaved + 1);
-}
+PPC_FUNC_IMPL(__imp__sub_82118A90) { StopMatching(ctx, base, true, fn::kStopCue); }
 
 // sub_821189F0 AudioManager::StopBank(r3 manager, r4 pointer to the bank
 // index): Sound::Stop on every one-shot sound of that bank.
-PPC_FUNC_IMPL(__imp__sub_821189F0) {
-    guest_frames::Open(ctx, base, frames::kWalk, frames::kWalkSaved);
-    ctx.r28 = U32(ctx.r4);                                                    // mr r28,r4
-    ctx.r29 = U32(ctx.r3 + mgr::kOneShots);                                   // addi r29,r3,1528
-    sc::WalkNodes(ctx, base, [&] {
-        if (!NodeMatches(ctx, base, false, fn::kStopBank + 0x30)) return false;
-        ctx.r3 = U32(ctx.r31);                                                // mr r3,r31
-        Call(ctx, base, &sub_82117400, fn::kStopBank + 0x44);                 // bl Sound::Stop
-        return false;
-    });
-    guest_frames::Close(ctx, base, frames::kWalk, frames::kWalkSaved);
-}
+PPC_FUNC_IMPL(__imp__sub_821189F0) { StopMatching(ctx, base, false, fn::kStopBank); }
 
 // sub_82118B58 AudioManager::IsCuePlaying(r3 manager, r4 pointer to the bank
 // index, r5 pointer to the cue word): 1 when a one-shot sound of that bank

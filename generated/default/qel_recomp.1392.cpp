@@ -95,12 +95,7 @@ PPC_FUNC_IMPL(__imp__sub_82118E50) {
     ctx.r29 = U32(ctx.r6);                                                    // mr r29,r6
     ctx.r28 = U32(ctx.r7);                                                    // mr r28,r7
     if (FindInto31(ctx, base, fn::kSetTrackedState + 0x24)) {
-        ctx.r4 = U32(ctx.r30);                                                // mr r4,r30
-        ctx.r3 = U32(ctx.r31);                                                // mr r3,r31
-        Call(ctx, base, &sub_82117560, fn::kSetTrackedState + 0x38);          // bl Sound::SetPosition
-        ctx.r4 = U32(ctx.r29);                                                // mr r4,r29
-        ctx.r3 = U32(ctx.r31);                                                // mr r3,r31
-        Call(ctx, base, &sub_82106540, fn::kSetTrackedState + 0x44);          // bl EmptyDestructor (the volume)
+        sc::PositionAndVolume(ctx, base, U32(ctx.r31), U32(ctx.r30), U32(ctx.r29), fn::kSetTrackedState + 0x34);
         ctx.r4 = U32(ctx.r28);                                                // mr r4,r28
         ctx.r3 = U32(ctx.r31);                                                // mr r3,r31
         Call(ctx, base, &sub_82117568, fn::kSetTrackedState + 0x50);          // bl Sound::Set3D

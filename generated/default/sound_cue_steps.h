@@ -38,6 +38,18 @@ inline bool SlotHoldsPair(PPCContext& ctx, uint8_t* base) {
     return U32(ctx.r3) != 0;                                                  // cmplwi cr6,r3,0; beq cr6
 }
 
+// Sound::SetPosition with the position at `position`, then the volume at
+// `volume` handed to the title's empty function, on the sound `sound`.
+inline void PositionAndVolume(PPCContext& ctx, uint8_t* base, uint32_t sound, uint32_t position, uint32_t volume,
+                              uint32_t from) {
+    ctx.r4 = position;                                                        // mr r4,position
+    ctx.r3 = sound;                                                           // mr r3,sound
+    ppc_ops::Call(ctx, base, &sub_82117560, from + 4);                        // bl Sound::SetPosition
+    ctx.r4 = volume;                                                          // mr r4,volume
+    ctx.r3 = sound;                                                           // mr r3,sound
+    ppc_ops::Call(ctx, base, &sub_82106540, from + 16);                       // bl EmptyDestructor (the volume)
+}
+
 // r28 := a new sound for the bank and cue at r30 and r29 with the manager's
 // sound-owner interface (r31 + 8) as its owner; false when the allocation
 // failed.
