@@ -12,6 +12,7 @@
 
 #include "qel_pch.h"
 #include "sound_world.h"
+#include "support/category_lines.h"
 
 namespace sound_cue_plays_test {
 namespace {
@@ -223,6 +224,7 @@ struct Refusal {
     const char* name;
     uint32_t bank;
     uint32_t cue;
+    bool outside;  // the index lies outside the vector: the range-check trap per call
 };
 
 class RefusalTest : public SoundWorld, public testing::WithParamInterface<Refusal> {};
@@ -231,6 +233,7 @@ TEST_P(RefusalTest, CreatesNothingAndAnswersMinusOne) {
     for (uint32_t s = 0; s < kSlotCount; ++s) SetSlot(s, Loaded());
     SetSlot(1, Empty());
     const Refusal& r = GetParam();
+    test_support::CategoryLines cpu("cpu");
 
     PlaySound(r.bank, r.cue);
     PlaySound3D(r.bank, r.cue, Vector(1, 2, 3));
@@ -241,11 +244,16 @@ TEST_P(RefusalTest, CreatesNothingAndAnswersMinusOne) {
     EXPECT_TRUE(Tracked().empty());
     EXPECT_EQ(Word(manager_ + sc::manager::kNextId), 1u) << "the counter stays";
     EXPECT_EQ(Word(kSlotStorage + 4 * kSlotCount), kCanary) << "no word past the vector is read as a slot";
+    const std::string trap = "tw/td trap hit (type 22)";
+    const std::vector<std::string> expected =
+        r.outside ? std::vector<std::string>{trap, trap, trap} : std::vector<std::string>{};
+    EXPECT_EQ(cpu.Texts(), expected) << "one range-check trap per call for an index outside the vector";
 }
 
 const Refusal kRefusals[] = {
-    {"NegativeBank", 0xFFFFFFFFu, 1}, {"NegativeCue", 0, 0x80000000u}, {"IndexPastTheVector", 3, 1},
-    {"FarIndex", 0x40000000u, 1},     {"EmptySlot", 1, 1},
+    {"NegativeBank", 0xFFFFFFFFu, 1, false}, {"NegativeCue", 0, 0x80000000u, false},
+    {"IndexPastTheVector", 3, 1, true},     {"FarIndex", 0x40000000u, 1, true},
+    {"EmptySlot", 1, 1, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, testing::ValuesIn(kRefusals),
