@@ -1,0 +1,267 @@
+#include "sound_world.h"
+
+#include "qel_pch.h"
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(825A6880)
+QEL_TEST_STAND_IN(825A70E8)
+QEL_TEST_STAND_IN(82095958)
+
+namespace sound_cue_plays_test {
+
+namespace {
+uint32_t R(const PPCContext& ctx, int n) { return static_cast<uint32_t>(ctx.gpr(n)); }
+uint32_t Rounded(uint32_t size) { return (size + 3) & ~3u; }
+}  // namespace
+
+SoundWorld::SoundWorld(ConstantSet set, uint32_t manager, uint32_t heap_top)
+    : manager_(manager), heap_next_(heap_top) {
+    test_support::physics::WriteTitleConstants(image_, set);
+
+    // The heap: blocks taken downwards from the top, so that the first ends
+    // at the top; a freed block is poisoned.
+    fakes_.BindBody(sc::fn::kOperatorNew, [this](PPCContext& ctx, uint8_t* base) {
+        const uint32_t size = R(ctx, 3);
+        news_.push_back(size);
+        if (failing_sizes_.count(size)) {
+            ctx.r3 = 0;
+            return;
+        }
+        heap_next_ -= Rounded(size);
+        const uint32_t block = heap_next_;
+        for (uint32_t at = 0; at < size; ++at) base[static_cast<uint32_t>(block + at)] = 0xAB;
+        blocks_[block] = size;
+        ctx.r3 = block;
+    });
+    fakes_.BindBody(sc::fn::kOperatorDelete, [this](PPCContext& ctx, uint8_t* base) {
+        const uint32_t block = R(ctx, 3);
+        freed_.insert(block);
+        const auto found = blocks_.find(block);
+        ASSERT_NE(found, blocks_.end()) << "a free of a block the heap never gave: 0x" << std::hex << block;
+        for (uint32_t at = 0; at < found->second; ++at) base[static_cast<uint32_t>(block + at)] = kPoison;
+        blocks_.erase(found);
+    });
+    // The list's insert before a node, its node from the heap above.
+    fakes_.BindBody(0x82095958u, [this](PPCContext& ctx, uint8_t* base) {
+        const uint32_t list = R(ctx, 3);
+        const uint32_t where = R(ctx, 4);
+        const uint32_t value = Word(R(ctx, 5));
+        ctx.r3 = sc::list::kElement + 4;
+        sub_825A6880(ctx, base);
+        const uint32_t node = R(ctx, 3);
+        const uint32_t previous = Word(where + sc::list::kPrevious);
+        SetWord(node + sc::list::kNext, where);
+        SetWord(node + sc::list::kPrevious, previous);
+        SetWord(node + sc::list::kElement, value);
+        SetWord(previous + sc::list::kNext, node);
+        SetWord(where + sc::list::kPrevious, node);
+        SetWord(list + sc::list::kCount, Word(list + sc::list::kCount) + 1);
+    });
+
+    // The manager: its sound-owner interface, three empty slots, two empty
+    // lists around heads from the heap, the id counter at 1.
+    SetWord(manager_ + sc::manager::kSoundOwner, kOwnerTable);
+    SetWord(kOwnerTable + 4 * sc::owner::kSlotSoundBank, kGetSoundBank);
+    SetWord(kOwnerTable + 4 * sc::owner::kSlotEngine, kGetEngine);
+    SetWord(kOwnerTable + 4 * sc::owner::kSlotListener, kGetListener);
+    SetWord(manager_ + sc::manager::kSlotsFirst, kSlotStorage);
+    SetWord(manager_ + sc::manager::kSlotsEnd, kSlotStorage + 4 * kSlotCount);
+    for (uint32_t s = 0; s < kSlotCount; ++s) SetSlot(s, Empty());
+    SetWord(kSlotStorage + 4 * kSlotCount, kCanary);
+    for (uint32_t list : {sc::manager::kOneShots, sc::manager::kTracked}) {
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = sc::list::kElement + 4;
+        sub_825A6880(ctx, image_.base());
+        const uint32_t head = R(ctx, 3);
+        SetWord(head + sc::list::kNext, head);
+        SetWord(head + sc::list::kPrevious, head);
+        SetWord(manager_ + list + sc::list::kHead, head);
+        SetWord(manager_ + list + sc::list::kCount, 0);
+    }
+    SetWord(manager_ + sc::manager::kNextId, 1);
+    news_.clear();
+
+    // The owner's slots: the slot's holder (0 for an empty slot or an index
+    // outside the three), the engine wrapper and the listener in the manager.
+    fakes_.Bind(kGetSoundBank, [this](PPCContext& ctx, uint8_t*) {
+        EXPECT_EQ(R(ctx, 3), manager_ + sc::manager::kSoundOwner);
+        const uint32_t slot = Word(R(ctx, 4));
+        ctx.r3 = slot < kSlotCount && slots_[slot].pair ? kHolders + 0x20 * slot : 0;
+    });
+    fakes_.Bind(kGetEngine, [](PPCContext& ctx, uint8_t*) {
+        ctx.r3 = R(ctx, 3) - sc::manager::kSoundOwner + kEngineOffset;
+    });
+    fakes_.Bind(kGetListener, [](PPCContext& ctx, uint8_t*) {
+        ctx.r3 = R(ctx, 3) - sc::manager::kSoundOwner + kListenerOffset;
+    });
+    fakes_.Bind(sc::fn::kIsBankLoaded, [this](PPCContext& ctx, uint8_t*) {
+        EXPECT_EQ(R(ctx, 3), manager_);
+        const uint32_t slot = Word(R(ctx, 4));
+        ctx.r3 = slot < kSlotCount && slots_[slot].pair && slots_[slot].loaded ? 1 : 0;
+    });
+
+    // The emitter and the cue engine.
+    fakes_.Bind(sc::fn::kEmitterConstruct, [this](PPCContext& ctx, uint8_t*) {
+        for (uint32_t at = 0; at < sc::emitter::kSize; at += 4) SetWord(R(ctx, 3) + at, 0);
+    });
+    fakes_.Bind(sc::fn::kEmitterPrepare, [this](PPCContext& ctx, uint8_t*) {
+        const uint32_t emitter = R(ctx, 3);
+        const uint32_t holder = R(ctx, 4);
+        const uint16_t index = image_.Read<uint16_t>(R(ctx, 5));
+        prepared_indexes_.push_back(index);
+        ctx.r3 = 0;
+        if (Word(holder + 8) == 0 || Word(emitter + sc::emitter::kCue) != 0) return;
+        if (missing_cues_.count(index)) return;
+        const uint32_t cue = cue_next_;
+        cue_next_ += 16;
+        cues_[cue] = prepared_as_;
+        SetWord(emitter + sc::emitter::kCue, cue);
+        ctx.r3 = 1;
+    });
+    auto cue_of = [this](const PPCContext& ctx) { return Word(R(ctx, 3) + sc::emitter::kCue); };
+    fakes_.Bind(sc::fn::kEmitterIsPrepared, [this, cue_of](PPCContext& ctx, uint8_t*) {
+        const uint32_t cue = cue_of(ctx);
+        ctx.r3 = cue != 0 && cues_.at(cue) == Cue::kPrepared ? 1 : 0;
+    });
+    fakes_.Bind(sc::fn::kEmitterIsPlaying, [this, cue_of](PPCContext& ctx, uint8_t*) {
+        const uint32_t cue = cue_of(ctx);
+        ctx.r3 = cue == 0 || cues_.at(cue) != Cue::kStopped ? 1 : 0;
+    });
+    fakes_.Bind(sc::fn::kEmitterPlay, [this, cue_of](PPCContext& ctx, uint8_t*) {
+        played_.push_back(R(ctx, 3));
+        const uint32_t cue = cue_of(ctx);
+        if (cue != 0) cues_.at(cue) = Cue::kPlaying;
+    });
+    fakes_.Bind(sc::fn::kEmitterStop, [this, cue_of](PPCContext& ctx, uint8_t*) {
+        stopped_.push_back(R(ctx, 3));
+        const uint32_t cue = cue_of(ctx);
+        if (cue != 0) cues_.at(cue) = Cue::kStopped;
+    });
+    fakes_.Bind(sc::fn::kEmitterDestroyCue, [this, cue_of](PPCContext& ctx, uint8_t*) {
+        const uint32_t cue = cue_of(ctx);
+        if (cue == 0) return;
+        destroyed_.push_back(cue);
+        cues_.erase(cue);
+        SetWord(R(ctx, 3) + sc::emitter::kCue, 0);
+    });
+    fakes_.Bind(sc::fn::kSetVector36, [this](PPCContext& ctx, uint8_t*) {
+        for (uint32_t k = 0; k < 3; ++k) SetWord(R(ctx, 3) + 36 + 4 * k, Word(R(ctx, 4) + 4 * k));
+    });
+    fakes_.Bind(sc::fn::kCalculate3D, [this](PPCContext& ctx, uint8_t*) {
+        calcs_.push_back({R(ctx, 3), R(ctx, 4), R(ctx, 5)});
+    });
+
+    // SoundDelete: for a word holding a sound, the sound's cue destroyed,
+    // its emitter and the record freed, and the word cleared.
+    fakes_.Bind(sc::fn::kSoundDelete, [this](PPCContext& ctx, uint8_t* base) {
+        const uint32_t word = R(ctx, 3);
+        const uint32_t sound = Word(word);
+        if (sound == 0) return;
+        deleted_.push_back(sound);
+        const uint32_t emitter = Word(sound + sc::sound::kEmitter);
+        PPCContext inner = ctx;
+        if (emitter != 0) {
+            inner.r3 = emitter;
+            guest::CallUnbuilt(inner, base, 0, sc::fn::kEmitterDestroyCue);
+            inner.r3 = emitter;
+            sub_825A70E8(inner, base);
+        }
+        inner.r3 = sound;
+        sub_825A70E8(inner, base);
+        SetWord(word, 0);
+    });
+}
+
+uint32_t SoundWorld::Run(PPCFunc* function, uint32_t r3, uint32_t r4, uint32_t r5, uint32_t r6, uint32_t r7,
+                         uint32_t r8) {
+    PPCContext ctx = test_support::MakeContext();
+    for (int n = 14; n < 32; ++n) ctx.gpr(n) = 0x5A5A0000u + n;
+    const PPCContext before = ctx;
+    ctx.r3 = r3;
+    ctx.r4 = r4;
+    ctx.r5 = r5;
+    ctx.r6 = r6;
+    ctx.r7 = r7;
+    ctx.r8 = r8;
+    function(ctx, image_.base());
+    EXPECT_EQ(ctx.r1, before.r1) << "the frame is given back";
+    for (int n = 14; n < 32; ++n) EXPECT_EQ(ctx.gpr(n), before.gpr(n)) << "r" << n << " is kept";
+    return R(ctx, 3);
+}
+
+uint32_t SoundWorld::Boxed(uint32_t value) {
+    const uint32_t at = box_next_;
+    box_next_ += 4;
+    SetWord(at, value);
+    return at;
+}
+
+uint32_t SoundWorld::Vector(uint32_t x, uint32_t y, uint32_t z) {
+    const uint32_t at = Boxed(x);
+    Boxed(y);
+    Boxed(z);
+    return at;
+}
+
+void SoundWorld::SetSlot(uint32_t slot, SlotState state) {
+    slots_[slot] = state;
+    SetWord(kSlotStorage + 4 * slot, state.pair ? kPairs + 0x100 * slot : 0);
+    SetWord(kHolders + 0x20 * slot + 8, state.sound_bank ? 0x5B000000u + slot : 0);
+}
+
+void SoundWorld::PlaySound(uint32_t bank, uint32_t cue) {
+    Run(&sub_82119638, manager_, Boxed(bank), Boxed(cue), Boxed(0x3F000000u));
+}
+
+void SoundWorld::PlaySound3D(uint32_t bank, uint32_t cue, uint32_t position) {
+    Run(&sub_82119608, manager_, Boxed(bank), Boxed(cue), position, Boxed(0x3F000000u));
+}
+
+int32_t SoundWorld::CreateTracked(uint32_t bank, uint32_t cue) {
+    return static_cast<int32_t>(Run(&sub_82119690, manager_, Boxed(bank), Boxed(cue)));
+}
+
+uint32_t SoundWorld::IsCuePlaying(uint32_t bank, uint32_t cue) {
+    return Run(&sub_82118B58, manager_, Boxed(bank), Boxed(cue));
+}
+
+void SoundWorld::StopCue(uint32_t bank, uint32_t cue) { Run(&sub_82118A90, manager_, Boxed(bank), Boxed(cue)); }
+
+void SoundWorld::StopBank(uint32_t bank) { Run(&sub_821189F0, manager_, Boxed(bank)); }
+
+void SoundWorld::Update() {
+    for (uint32_t sound : OneShots()) Run(&sub_82117438, sound);
+    Run(&sub_82118C18, manager_);
+}
+
+std::vector<uint32_t> SoundWorld::Sounds(uint32_t list_offset) const {
+    const uint32_t list = manager_ + list_offset;
+    const uint32_t head = Word(list + sc::list::kHead);
+    std::vector<uint32_t> sounds;
+    uint32_t previous = head;
+    for (uint32_t node = Word(head + sc::list::kNext); node != head; node = Word(node + sc::list::kNext)) {
+        EXPECT_EQ(Word(node + sc::list::kPrevious), previous) << "the links agree";
+        sounds.push_back(Word(node + sc::list::kElement));
+        previous = node;
+        if (sounds.size() > 100000) {
+            ADD_FAILURE() << "the list does not come back to its head";
+            break;
+        }
+    }
+    EXPECT_EQ(Word(head + sc::list::kPrevious), previous) << "the head's previous is the last node";
+    EXPECT_EQ(Word(list + sc::list::kCount), sounds.size()) << "the count";
+    return sounds;
+}
+
+uint32_t SoundWorld::CueOf(uint32_t sound) const {
+    const uint32_t emitter = EmitterOf(sound);
+    return emitter == 0 ? 0 : Word(emitter + sc::emitter::kCue);
+}
+
+void SoundWorld::MoveCues(Cue from, Cue to) {
+    for (auto& [cue, state] : cues_) {
+        if (state == from) state = to;
+    }
+}
+
+}  // namespace sound_cue_plays_test
