@@ -3,6 +3,8 @@
 // UiMovie::ResetAfterMovie (sub_8259DAC0).
 #include "ui_movies/recorders.h"
 
+#include <array>
+
 #include "command_list/allocation.h"
 #include "command_list/chunks.h"
 #include "command_list/list_record.h"
@@ -22,6 +24,7 @@
 #include "records/ui_movie_recorders.h"
 #include "ui_movie_recorder_reports.h"
 #include "ui_movies/flags.h"
+#include "ui_movies/frame_words.h"
 #include "ui_movies/override_table.h"
 
 namespace ui_movies {
@@ -126,7 +129,10 @@ void AdaptSetRenderer(PPCContext& ctx, uint8_t* base) {
     guest::LogRunning(kSetRendererLabel);
 }
 
-// sub_8259D7B0 (r3 the key; f1 not read).
+// sub_8259D7B0 (r3 the key; f1 not read). The translation's frame words are
+// stored (LR, r31 to r28, the back chain) and its registers held at each
+// hand-over: r31 the key (all of r3), r30 the list, r29 the chunk's head
+// slot, r28 the renderer; LR and r28 to r31 come back as they went in.
 void AdaptRecordResets(PPCContext& ctx, uint8_t* base) {
     const uint32_t renderer = load_be<uint32_t>(base, rr::kRendererWord);
     const uint32_t list = load_be<uint32_t>(base, rr::kListWord);
@@ -136,25 +142,42 @@ void AdaptRecordResets(PPCContext& ctx, uint8_t* base) {
         return;
     }
     guest::ClearFlushMode(ctx);
+    const uint64_t lr = ctx.lr;
+    static_assert(rr::frame::kSaved == 4);
+    const std::array<uint64_t, 4> kept = {ctx.r31, ctx.r30, ctx.r29, ctx.r28};
+    OpenFrameWords(base, guest::Low(ctx.r1), rr::frame::kSize, guest::Low(lr), kept.data(), kept.size());
+    const auto leave = [&] {
+        ctx.r31 = kept[0];
+        ctx.r30 = kept[1];
+        ctx.r29 = kept[2];
+        ctx.r28 = kept[3];
+        ctx.lr = lr;
+        guest::LogRunning(kRecordResetsLabel);
+    };
+    ctx.r31 = ctx.r3;
+    ctx.r28 = renderer;
+    ctx.r30 = list;
     // qel-fix: a renderer word of 0 (no movie table reset yet) would have the
     // hand-over call through guest page 0: nothing is recorded or handed
     // over, one rate-limited line, as in the translation.
     if (renderer == 0) {
         ui_movie_recorder_reports::NoRenderer(key);
-        guest::LogRunning(kRecordResetsLabel);
+        leave();
         return;
     }
-    HandOverToRenderer(ctx, base, renderer, RecordClipReset(base, list), key, rr::kClipResetDepth, rr::frame::kSize,
+    ctx.r29 = RecordClipReset(base, list);
+    HandOverToRenderer(ctx, base, renderer, guest::Low(ctx.r29), key, rr::kClipResetDepth, rr::frame::kSize,
                        rr::sites::kClipHandOver);
     // The renderer's operation may have taken room of the list.
     if (!ChunksFit(base, list, {kFourSlots})) {
         ui_movie_recorder_reports::StateResetDropped();
-        guest::LogRunning(kRecordResetsLabel);
+        leave();
         return;
     }
-    HandOverToRenderer(ctx, base, renderer, RecordStateReset(base, list), key, rr::kStateResetDepth, rr::frame::kSize,
+    ctx.r29 = RecordStateReset(base, list);
+    HandOverToRenderer(ctx, base, renderer, guest::Low(ctx.r29), key, rr::kStateResetDepth, rr::frame::kSize,
                        rr::sites::kStateHandOver);
-    guest::LogRunning(kRecordResetsLabel);
+    leave();
 }
 
 #define UM_RECORDER_ROW(address, name, adapter)                                                     \

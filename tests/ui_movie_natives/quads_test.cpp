@@ -4,8 +4,7 @@
 // hand-over, the flush bits set and garbage above the argument words), on
 // both title-word sets. Every guest byte (the stack below r1 too), r3, f1
 // and the kept registers agree, and so do the renderer's calls (head, layer
-// word, depth, r1, LR and the back-chain word at r1); after a clipped quad
-// one word is left out (ResetsReturnWord).
+// word, depth, r1, LR, the back-chain word at r1 and r25 to r31).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -63,8 +62,7 @@ constexpr uint32_t kSlotArray = test_support::kScratch + 0x00262100u;
 constexpr uint32_t kRecord = test_support::kScratch + 0x00262200u;
 
 // One call of the renderer's hand-over as the fake saw it, with r25 to r31
-// (what a renderer's prologue would save) for the quads' own hand-overs
-// (RecordResets' native does not set its translation's registers).
+// (what a renderer's prologue would save).
 struct HandOver {
     const uint8_t* base;
     uint32_t renderer, head, layer, depth_bits, r1, lr, back_chain, caller_chain;
@@ -106,9 +104,7 @@ protected:
                               static_cast<uint32_t>(ctx.lr), guest::load_be<uint32_t>(base, r1),
                               guest::load_be<uint32_t>(base, guest::load_be<uint32_t>(base, r1)),
                               {}});
-            const uint32_t lr = static_cast<uint32_t>(ctx.lr);
-            if (lr == um::sites::kTexturedHandOver || lr == um::sites::kUntexturedHandOver)
-                calls_.back().kept = {ctx.r25, ctx.r26, ctx.r27, ctx.r28, ctx.r29, ctx.r30, ctx.r31};
+            calls_.back().kept = {ctx.r25, ctx.r26, ctx.r27, ctx.r28, ctx.r29, ctx.r30, ctx.r31};
             ctx.r3 = 0x0BADF00Du;  // what a renderer leaves
         });
         PlaceList(kList, kBuffer, kCapacity, 0);
@@ -229,16 +225,6 @@ protected:
         return static_cast<uint32_t>(ctx.r12) != static_cast<uint32_t>(entry.lr);
     }
 
-    // The one stack word the forms may leave apart: after a clipped quad,
-    // the translated RecordResets saves its return address at SubmitQuad's
-    // frame - 8, over the recorder's; RecordResets' native (not a quad's)
-    // stores no prologue words, so the recorder's stays there. `caller_r1`
-    // is SubmitQuad's caller's r1.
-    static test_support::ScratchMask ResetsReturnWord(uint64_t caller_r1, bool clipped) {
-        if (!clipped) return {};
-        return {{{static_cast<uint32_t>(caller_r1) - um::frames::kSubmit - 8, 4}}};
-    }
-
     static PPCContext DrawEntry(uint32_t sum, uint32_t stack = 0) {
         PPCContext entry = Entry(kContext);
         if (stack != 0) entry.r1 = stack;
@@ -280,7 +266,7 @@ TEST_P(QuadNatives, EveryModeAndClipGivesTheTranslationsChunk) {
                 PlaceList(kList, kBuffer, kCapacity, 3);
                 WriteQuad({form.texture, mode, clipped, mode & 1u, 4});
                 const bool resets = form.function == &sub_8259EBE8 && clipped != 0;
-                const auto outcome = ExpectSame(form.function, Entry(), ResetsReturnWord(Entry().r1, resets));
+                const auto outcome = ExpectSame(form.function, Entry());
                 if (form.function != &sub_8259EBE8) {
                     EXPECT_TRUE(RecordedNatively(outcome));
                 }
@@ -403,8 +389,7 @@ TEST_P(QuadNatives, FlippingTheSwitchBetweenQuadsChangesNoWord) {
     const auto outcome = test_support::RunTwoForms(
         image_, Entry(),
         [&](PPCContext& ctx, uint8_t* base) { run(ctx, base, {false, false, false, false}); },
-        [&](PPCContext& ctx, uint8_t* base) { run(ctx, base, {true, false, true, true}); },
-        ResetsReturnWord(Entry().r1, true));
+        [&](PPCContext& ctx, uint8_t* base) { run(ctx, base, {true, false, true, true}); });
     for (const std::string& difference : outcome.differences)
         if (difference.rfind("flush bits:", 0) != 0) ADD_FAILURE() << difference;
 }
@@ -490,8 +475,8 @@ TEST_P(QuadNatives, PicturesGiveTheTranslationsQuads) {
         image_.Write<uint32_t>(kNode + pic::kFrames + pic::kFrameBytes, c.slot);
         const PPCContext entry = DrawEntry(c.sum);
         const bool clipped = (c.clip[0] | c.clip[1] | c.clip[3]) != 0;
-        ExpectSame(&sub_8259ED40, entry, ResetsReturnWord(entry.r1 - um::frames::kPicture, clipped));
-        ASSERT_FALSE(hand_overs_.empty());
+        ExpectSame(&sub_8259ED40, entry);
+        ASSERT_EQ(hand_overs_.size(), clipped ? 3u : 1u) << "the quad and, when clipped, the two resets";
         EXPECT_EQ(hand_overs_[0].layer, 7u);
         EXPECT_EQ(hand_overs_[0].caller_chain, static_cast<uint32_t>(entry.r1) - um::frames::kPicture);
         EXPECT_EQ(DrawnNatively(&sub_8259ED40, entry), c.native);
@@ -540,7 +525,7 @@ TEST_P(QuadNatives, PrimitivesGiveTheTranslationsQuads) {
             image_.Write<int32_t>(v + prm::kV, 300 - 8 * i);
         }
         const PPCContext entry = DrawEntry(40 + c.mode, c.stack);
-        ExpectSame(&sub_8259F348, entry, ResetsReturnWord(entry.r1 - um::frames::kPrimitive, true));
+        ExpectSame(&sub_8259F348, entry);
         ASSERT_EQ(hand_overs_.size(), 3u) << "the quad and the two resets";
         EXPECT_EQ(hand_overs_[0].caller_chain, static_cast<uint32_t>(entry.r1) - um::frames::kPrimitive);
         EXPECT_EQ(DrawnNatively(&sub_8259F348, entry), c.native);

@@ -547,8 +547,8 @@ INSTANTIATE_TEST_SUITE_P(BothSets, DrawNatives,
 // switch off and on: the decorated small movie's real picture and primitive
 // draws, their recorders and the clip resets writing into a pattern-filled
 // command list, the renderer's hand-over a recording fake. Every byte, the
-// frames below r1 too, agrees but one word per clipped quad (ResetsReturnWords),
-// and so do the hand-overs (head, layer word, depth, r1, LR) in order.
+// frames below r1 too, agrees, and so do the hand-overs (head, layer word,
+// depth, r1, LR) in order.
 class WholeDraw : public WalkNatives {
 public:
     struct Layout {
@@ -677,22 +677,8 @@ public:
         return e;
     }
 
-    // The one stack word per clipped quad the forms leave apart: the
-    // translated RecordResets saves its return address at SubmitQuad's
-    // frame - 8, over the recorder's, and RecordResets' native (not a
-    // quad's) stores no prologue words. Its clip hand-over's r1 is its frame,
-    // 128 bytes below SubmitQuad's.
-    static test_support::ScratchMask ResetsReturnWords(const std::vector<Call>& calls) {
-        namespace rr = ui_movies::recorders;
-        test_support::ScratchMask mask;
-        for (const Call& call : calls)
-            if (call.lr == rr::sites::kClipHandOver) mask.ranges.push_back({call.r1 + rr::frame::kSize - 8, 4});
-        return mask;
-    }
-
     // Both forms of the draw laid out as `l`: every byte (the frames below
-    // r1 too, but ResetsReturnWords); the hand-overs; nothing written below
-    // the stack's range.
+    // r1 too); the hand-overs; nothing written below the stack's range.
     void ExpectSameDraw(const Layout& l) {
         const uint32_t root = Lay(l);
         const PPCContext ctx = Entry(l, root);
@@ -700,24 +686,20 @@ public:
             calls_[form].clear();
             title_recorder_[form].clear();
         }
-        // Filled by the translated run: RunTwoForms compares after both ran.
-        test_support::ScratchMask frames;
         const auto draw = [&](bool native) {
             return [&, native](PPCContext& c, uint8_t* base) {
                 test_support::ScopedSwitch form(FLAGS_native_ui_movies_storage_(), native);
                 sub_8259FA00(c, base);
-                if (!native && !command_list::SlotDiagnosticsOn()) frames = ResetsReturnWords(calls_[0]);
                 for (uint32_t at = kStackBottom - kCanaryBytes; at < kStackBottom; at += 4)
                     ASSERT_EQ(guest::load_be<uint32_t>(base, at), kCanary) << (native ? "native" : "translated");
             };
         };
-        const auto outcome = test_support::RunTwoForms(image_, ctx, draw(false), draw(true), frames);
+        const auto outcome = test_support::RunTwoForms(image_, ctx, draw(false), draw(true));
         for (const std::string& difference : outcome.differences) {
             if (difference.rfind("r3:", 0) != 0) ADD_FAILURE() << difference;
         }
         EXPECT_EQ(calls_[1], calls_[0]) << "the same hand-overs in the same order";
         EXPECT_EQ(calls_[0].size(), 15u) << "five quads, each clipped under the root, and two resets after each";
-        EXPECT_EQ(frames.ranges.size(), command_list::SlotDiagnosticsOn() ? 0u : 5u) << "one word left out per clipped quad";
         EXPECT_EQ(title_recorder_[0], std::vector<bool>(5, true)) << "the translated draw's quads";
         EXPECT_EQ(title_recorder_[1], std::vector<bool>(5, command_list::SlotDiagnosticsOn()))
             << "the native draw's quads through the title's recorders only while a slot diagnostic is on";

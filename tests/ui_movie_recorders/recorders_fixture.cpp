@@ -13,8 +13,11 @@
 namespace ui_movie_recorders_test {
 
 std::string Describe(const HandOverCall& call) {
-    return fmt::format("renderer {:08X} head {:08X} key {} depth {:08X} from {:08X} frame {:08X}", call.renderer,
-                       call.head, call.key, call.depth_bits, call.from, call.frame);
+    return fmt::format(
+        "renderer {:08X} head {:08X} key {} depth {:08X} from {:08X} frame {:08X} r31 {:016X} r30 {:016X} r29 "
+        "{:016X} r28 {:016X}",
+        call.renderer, call.head, call.key, call.depth_bits, call.from, call.frame, call.held[0], call.held[1],
+        call.held[2], call.held[3]);
 }
 
 RecorderImage::RecorderImage(ConstantSet set) : set_(set), fakes_(image_) {
@@ -27,7 +30,8 @@ RecorderImage::RecorderImage(ConstantSet set) : set_(set), fakes_(image_) {
     fakes_.Bind(kHandOver, [this](PPCContext& ctx, uint8_t* base) {
         calls_.push_back({base, static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
                           static_cast<uint32_t>(ctx.r5), std::bit_cast<uint32_t>(static_cast<float>(ctx.f1)),
-                          static_cast<uint32_t>(ctx.lr), static_cast<uint32_t>(ctx.r1)});
+                          static_cast<uint32_t>(ctx.lr), static_cast<uint32_t>(ctx.r1),
+                          {ctx.r31, ctx.r30, ctx.r29, ctx.r28}});
         const size_t on_this = static_cast<size_t>(
             std::count_if(calls_.begin(), calls_.end(), [base](const HandOverCall& c) { return c.base == base; }));
         if (on_hand_over_) on_hand_over_(ctx, base, on_this - 1);
@@ -52,6 +56,8 @@ PPCContext RecorderImage::Entry(uint32_t r3, uint32_t r4) {
     ctx.r4 = kGarbage | r4;
     ctx.f1 = -6.5;
     ctx.fp_control |= guest::kFlushBits;
+    ctx.lr = kCallerReturn;
+    for (unsigned k = 28; k < 32; ++k) ctx.gpr(k) = kCallerRegisters | (k * 0x01010101u);
     return ctx;
 }
 

@@ -40,6 +40,9 @@ inline constexpr uint32_t kPattern = 0xA5A5A5A5u;
 inline constexpr uint64_t kGarbage = 0x5A5A5A5A00000000ull;
 // The translated recorder's frame and the hand-over's below the entry r1.
 inline constexpr uint32_t kFrames = 0x1000u;
+// The caller's r28 to r31 and LR at the entry, each a word of its own.
+inline constexpr uint64_t kCallerRegisters = 0x4321000000000000ull;
+inline constexpr uint32_t kCallerReturn = 0x82FF3180u;
 
 using Slot = std::array<uint32_t, 4>;
 inline constexpr uint32_t P = kPattern;
@@ -49,13 +52,16 @@ inline constexpr Slot kClipReset[4] = {
     {0xA5A50005u, 0, P, P}, {31, 1, 0, P}, {0x00000000u, (1280u << 16) | 720u, P, P}, {36, 0, 0, P}};
 inline constexpr Slot kStateReset[4] = {{0xA5A50005u, 0, P, P}, {1, 1, 0, P}, {200, 0, P, P}, {36, 0, 0, P}};
 
-// One call of the renderer's hand-over operation as the fake saw it.
+// One call of the renderer's hand-over operation as the fake saw it, with
+// r31 to r28 (the key, the list, the head slot, the renderer in the title's
+// recorder: what a renderer's prologue would save).
 struct HandOverCall {
     const uint8_t* base;
     uint32_t renderer, head, key, depth_bits, from, frame;
+    std::array<uint64_t, 4> held;
     bool operator==(const HandOverCall& o) const {
         return renderer == o.renderer && head == o.head && key == o.key && depth_bits == o.depth_bits &&
-               from == o.from && frame == o.frame;
+               from == o.from && frame == o.frame && held == o.held;
     }
 };
 std::string Describe(const HandOverCall& call);

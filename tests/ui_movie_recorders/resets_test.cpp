@@ -41,14 +41,15 @@ protected:
     OneForm() : RecorderImage(std::get<0>(GetParam())) {}
     bool Native() const { return std::get<1>(GetParam()); }
     PPCContext Resets(uint32_t key) const { return RunForm(&sub_8259D7B0, Native(), Entry(key)); }
-    HandOverCall Expected(uint32_t head, uint32_t key, bool clip) const {
+    HandOverCall Expected(uint32_t head, uint32_t key, bool clip, uint32_t list = kList) const {
         return {nullptr,
                 kRenderer,
                 head,
                 key,
                 DepthBits(set_, clip ? rr::kClipResetDepth : rr::kStateResetDepth),
                 clip ? rr::sites::kClipHandOver : rr::sites::kStateHandOver,
-                static_cast<uint32_t>(Entry(0).r1) - rr::frame::kSize};
+                static_cast<uint32_t>(Entry(0).r1) - rr::frame::kSize,
+                {kGarbage | key, list, head, kRenderer}};
     }
     void ExpectCalls(const std::vector<HandOverCall>& expected) const {
         const std::vector<HandOverCall> calls = CallsOn(image_.base());
@@ -213,11 +214,54 @@ TEST_P(OneForm, AListAtTheTopOfTheWindow) {
     const PPCContext after = Resets(3);
     ExpectSlots(kWrite, kClipReset, 4, "clip reset");
     ExpectSlots(kWrite + 64, kStateReset, 4, "state reset");
-    ExpectCalls({Expected(kWrite, 3, true), Expected(kWrite + 64, 3, false)});
+    ExpectCalls({Expected(kWrite, 3, true, kTopList), Expected(kWrite + 64, 3, false, kTopList)});
     EXPECT_EQ(Word(kTopList + cl::kWritePointer), kTopList);
     EXPECT_EQ(Word(kTopList + cl::kUsed), 127u);
     EXPECT_EQ(image_.Read<uint8_t>(kTopList + cl::kOpenFlag), 0u);
     EXPECT_EQ(RanNatively(after), Native());
+}
+
+// The frame the title's recorder lays down whatever path it takes: its
+// return address at r1 - 8, r31 to r28 below it, the back chain at r1 - 128;
+// LR and r28 to r31 come back as they went in.
+TEST_P(OneForm, EveryPathLeavesTheFrameWordsAndPutsTheRegistersBack) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        size_t hand_overs;
+    };
+    const Case cases[] = {
+        {"both chunks", [] {}, 2},
+        {"the renderer word 0", [this] { image_.Write<uint32_t>(rr::kRendererWord, 0); }, 0},
+        {"the state reset dropped",
+         [this] {
+             SetFree(9);
+             on_hand_over_ = [](PPCContext&, uint8_t* base, size_t) { cl::TakeSlots(base, kList, 1); };
+         },
+         1},
+        {"no room for the clip reset", [this] { SetFree(4); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceList(kList, kStorage, kCapacity, kCapacity);
+        image_.Write<uint32_t>(rr::kRendererWord, kRenderer);
+        on_hand_over_ = {};
+        calls_.clear();
+        const uint32_t sp = static_cast<uint32_t>(Entry(0).r1);
+        for (uint32_t at = sp - kFrames; at != sp; at += 4) image_.Write<uint32_t>(at, kPattern);
+        c.arrange();
+        const PPCContext entry = Entry(0x2222);
+        const PPCContext after = Resets(0x2222);
+        EXPECT_EQ(CallsOn(image_.base()).size(), c.hand_overs);
+        EXPECT_EQ(Word(sp - 8), kCallerReturn);
+        for (unsigned k = 0; k < rr::frame::kSaved; ++k)
+            EXPECT_EQ(image_.Read<uint64_t>(sp - 16 - 8 * k), entry.gpr(31 - k)) << "r" << 31 - k;
+        EXPECT_EQ(Word(sp - 4), kPattern);
+        EXPECT_EQ(Word(sp - rr::frame::kSize), sp);
+        EXPECT_EQ(after.lr, entry.lr);
+        EXPECT_EQ(after.r1, entry.r1);
+        for (unsigned k = 28; k < 32; ++k) EXPECT_EQ(after.gpr(k), entry.gpr(k)) << "r" << k;
+    }
 }
 
 std::string FormName(const testing::TestParamInfo<std::tuple<ConstantSet, bool>>& info) {
@@ -230,17 +274,15 @@ INSTANTIATE_TEST_SUITE_P(BothSetsBothForms, OneForm,
                                           testing::Bool()),
                          FormName);
 
-// Both forms from one image: every guest byte outside the stack frames, r3,
+// Both forms from one image: every guest byte (the stack below r1 too), r3,
 // f1 and the kept registers, and the renderer's calls.
 class BothForms : public testing::TestWithParam<ConstantSet>, protected RecorderImage {
 protected:
     BothForms() : RecorderImage(GetParam()) {}
     void ExpectSame(PPCFunc* function, const PPCContext& entry) {
         calls_.clear();
-        const uint32_t below = static_cast<uint32_t>(entry.r1) - kFrames;
-        const test_support::ScratchMask frames{{{below, kFrames}}};
-        const test_support::DifferentialOutcome outcome = test_support::RunBothForms(
-            image_, entry, function, FLAGS_native_ui_movies_storage_(), frames);
+        const test_support::DifferentialOutcome outcome =
+            test_support::RunBothForms(image_, entry, function, FLAGS_native_ui_movies_storage_());
         for (const std::string& difference : outcome.differences)
             if (difference.rfind("flush bits:", 0) != 0) ADD_FAILURE() << difference;
         const auto by_image = CallsByImage();

@@ -59,14 +59,12 @@ TEST_P(Switching, FlippingTheSwitchAndTheSlotDiagnosticsBetweenCallsChangesNoWor
         {"both flipped", [](int k) { return std::pair{k % 3 != 0, k % 2 == 0}; }},
     };
     const PPCContext entry = Entry(0);
-    const uint32_t below = static_cast<uint32_t>(entry.r1) - kFrames;
     for (const auto& [name, form] : others) {
         SCOPED_TRACE(name);
         calls_.clear();
         const test_support::DifferentialOutcome outcome = test_support::RunTwoForms(
             image_, entry, [&](PPCContext& ctx, uint8_t* base) { Sequence(ctx, base, off); },
-            [&](PPCContext& ctx, uint8_t* base) { Sequence(ctx, base, form); },
-            test_support::ScratchMask{{{below, kFrames}}});
+            [&](PPCContext& ctx, uint8_t* base) { Sequence(ctx, base, form); });
         for (const std::string& difference : outcome.differences)
             if (difference.rfind("flush bits:", 0) != 0) ADD_FAILURE() << difference;
         const auto by_image = CallsByImage();
