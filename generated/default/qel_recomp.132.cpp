@@ -2,6 +2,7 @@
 // FIFO queue, the archive lock around every change of the queue, a slot's
 // ticket, state or flags and the hold flag.
 #include "game_data/archive_calls.h"
+#include "game_data/orphan_range.h"
 #include "game_data/orphan_reads.h"
 #include "qel_pch.h"
 #include "records/guest_call.h"
@@ -57,16 +58,11 @@ void Complete(PPCContext& __restrict ctx, uint8_t* base, uint32_t request, uint3
         // qel-fix: a request whose owner was destroyed or reset while the read
         // was in flight is orphaned: its callback would write into the freed
         // owner. It runs no callback, and the buffer the owner had allocated
-        // for it is released here, after the read has landed in it.
+        // for it is released here, after the read has landed in it, with the
+        // release the owner named (the page release by default).
         const game_data::orphan_reads::Claim claim = game_data::orphan_reads::BeginCompletion(ticket);
         if (claim.orphaned) {
-            if (claim.buffer != 0) {
-                ctx.r3 = claim.buffer;
-                ctx.r4 = 0;
-                ctx.r5 = ar::kPageRelease;
-                ctx.lr = site + 4;
-                sub_82295330(ctx, base);
-            }
+            game_data::orphan_reads::ReleaseOrphanedBuffer(ctx, base, claim.buffer, claim.release, site + 4);
         } else {
             const uint32_t callback = Word(base, request + ar::kCallback);
             SetWord(base, ar::kCurrentTicket, ticket);

@@ -12,6 +12,7 @@
 //
 // Return addresses the title's layout does not fix are chosen inside each
 // function (records/bank_pairs.h).
+#include <algorithm>
 #include <cstdint>
 
 #include "base/log.h"
@@ -148,37 +149,48 @@ bool WaveAsked(uint8_t* base, uint32_t pair) {
 // made a bank from a freed buffer. Before the pair goes, each read still
 // queued is withdrawn (Archive::Cancel) and its buffer freed here, as the
 // title never freed a buffer whose bank was not made; a read already started
-// is orphaned: it runs no completion, and its buffer is left to the read
-// (the archive frees only pages, not these blocks). The archive reads in the
-// order asked, so a started read is the first one still out.
+// is orphaned: it runs no completion, and its buffer (never slot 2's fixed
+// blocks) goes with it, for the archive to free once the read has landed.
 void WithdrawOutstandingReads(PPCContext& ctx, uint8_t* base) {
+    namespace orphans = game_data::orphan_reads;
     const uint32_t pair = U32(ctx.r31);
     auto wave_out = [&] {
         return WaveAsked(base, pair) && guest_publish::ReadPublishedByte(base, pair + pr::kWaveReady) == 0;
     };
     auto sound_out = [&] { return guest_publish::ReadPublishedByte(base, pair + pr::kSoundReady) == 0; };
     if (!wave_out() && !sound_out()) return;
-    const game_data::orphan_reads::Withdrawal taken =
-        game_data::orphan_reads::WithdrawReadsOf(ctx, base, pair, false, [&] { return wave_out() || sound_out(); },
-                                                 sites::kDestroyWithdraw);
-    // Read again: a completion that was running has finished by now.
-    const bool wave = wave_out(), sound = sound_out();
-    bool wave_kept = false, sound_kept = false;
-    if (taken.orphaned != 0) (wave ? wave_kept : sound_kept) = true;
-    if (taken.orphaned > 1) sound_kept = true;
+    const bool fixed = PPC_LOAD_U32(pair + pr::kSlot) == pr::kFixedSlot;
+    const uint32_t wave_data = PPC_LOAD_U32(pair + pr::kWaveData);
+    const uint32_t sound_data = PPC_LOAD_U32(pair + pr::kSoundData);
+    const auto release_of = [&](uint32_t destination) {
+        if (fixed || destination == 0) return orphans::BufferRelease{};
+        if (destination == wave_data) return orphans::BufferRelease{true, bp::fn::kXPhysicalFree};
+        if (destination == sound_data) return orphans::BufferRelease{true, bp::fn::kFree};
+        return orphans::BufferRelease{};
+    };
+    // The pair's own ready byte tells whether a read is still out.
+    const auto pending = [&](uint32_t destination) {
+        const uint32_t wave_destination = fixed ? PPC_LOAD_U32(bp::kFixedWaveBlockWord) : wave_data;
+        return destination == wave_destination ? wave_out() : sound_out();
+    };
+    const orphans::Withdrawal taken = orphans::WithdrawReadsOf(ctx, base, pair, release_of, pending, sites::kDestroyWithdraw);
     base::Log(base::LogLevel::kWarning, "BankPair: deleted with {} read(s) withdrawn and {} orphaned (banks {} and {})",
               taken.withdrawn, taken.orphaned, PPC_LOAD_U32(pair + pr::kWaveId), PPC_LOAD_U32(pair + pr::kSoundId));
-    if (PPC_LOAD_U32(pair + pr::kSlot) == pr::kFixedSlot) return;
-    if (wave && !wave_kept && PPC_LOAD_U32(pair + pr::kWaveData) != 0) {
-        ctx.r3 = PPC_LOAD_U32(pair + pr::kWaveData);
+    const auto handed_over = [&](uint32_t data) {
+        return std::find(taken.handed_over.begin(), taken.handed_over.end(), data) != taken.handed_over.end();
+    };
+    if (fixed) return;
+    // Read again: a completion that was running has finished by now.
+    if (wave_out() && wave_data != 0 && !handed_over(wave_data)) {
+        ctx.r3 = wave_data;
         Call(ctx, base, &sub_822965C8, sites::kDestroyWithdrawnWave);         // XPhysicalFree
-        PPC_STORE_U32(pair + pr::kWaveData, 0);
     }
-    if (sound && !sound_kept && PPC_LOAD_U32(pair + pr::kSoundData) != 0) {
-        ctx.r3 = PPC_LOAD_U32(pair + pr::kSoundData);
+    if (wave_out() || handed_over(wave_data)) PPC_STORE_U32(pair + pr::kWaveData, 0);
+    if (sound_out() && sound_data != 0 && !handed_over(sound_data)) {
+        ctx.r3 = sound_data;
         Call(ctx, base, &sub_825A9B58, sites::kDestroyWithdrawnSound);        // free
-        PPC_STORE_U32(pair + pr::kSoundData, 0);
     }
+    if (sound_out() || handed_over(sound_data)) PPC_STORE_U32(pair + pr::kSoundData, 0);
 }
 
 }  // namespace

@@ -29,9 +29,11 @@ static_assert(call_sites::Inside(kWithdrawSite, call_sites::Range{strings_font::
 // not orphaned and the caller frees the buffer.
 inline bool ArchiveFreesBank(PPCContext& ctx, uint8_t* base, uint32_t strings, uint32_t bank) {
     const uint32_t loaded = strings + strings_font::strings::kBankLoaded + 4 * bank;
-    const auto pending = [base, loaded] { return guest_publish::ReadPublished(base, loaded) == 0; };
-    if (!pending()) return false;
-    return game_data::orphan_reads::WithdrawReadsOf(ctx, base, loaded, true, pending, kWithdrawSite).orphaned != 0;
+    const auto pending = [base, loaded](uint32_t) { return guest_publish::ReadPublished(base, loaded) == 0; };
+    if (!pending(0)) return false;
+    const auto pages = [](uint32_t) { return game_data::orphan_reads::BufferRelease{.archive_frees = true}; };
+    return !game_data::orphan_reads::WithdrawReadsOf(ctx, base, loaded, pages, pending, kWithdrawSite)
+                .handed_over.empty();
 }
 
 }  // namespace strings_bank_reads

@@ -88,8 +88,9 @@ uint32_t OrphanOwnedReads(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_
     return taken;
 }
 
-Withdrawal WithdrawReadsOf(PPCContext& ctx, uint8_t* base, uint32_t user, bool archive_frees_buffer,
-                           const std::function<bool()>& still_pending, uint32_t return_address) {
+Withdrawal WithdrawReadsOf(PPCContext& ctx, uint8_t* base, uint32_t user,
+                           const std::function<BufferRelease(uint32_t destination)>& release_of,
+                           const std::function<bool(uint32_t destination)>& still_pending, uint32_t return_address) {
     Withdrawal withdrawal;
     for (const Read& read : ReadsOf(ctx, base, user, return_address)) {
         if (IsOrphaned(read.ticket)) continue;
@@ -97,10 +98,29 @@ Withdrawal WithdrawReadsOf(PPCContext& ctx, uint8_t* base, uint32_t user, bool a
             ++withdrawal.withdrawn;
             continue;
         }
-        const uint32_t owned = archive_frees_buffer ? read.buffer : 0;
-        if (Orphan(read.ticket, owned, still_pending) == Outcome::kOrphaned) ++withdrawal.orphaned;
+        const BufferRelease release = release_of(read.buffer);
+        const uint32_t owned = release.archive_frees ? read.buffer : 0;
+        const Outcome outcome =
+            Orphan(read.ticket, owned, [&] { return still_pending(read.buffer); }, release.function);
+        if (outcome != Outcome::kOrphaned) continue;
+        ++withdrawal.orphaned;
+        if (owned != 0) withdrawal.handed_over.push_back(owned);
     }
     return withdrawal;
+}
+
+void ReleaseOrphanedBuffer(PPCContext& ctx, uint8_t* base, uint32_t buffer, uint32_t release, uint32_t return_address) {
+    if (buffer == 0) return;
+    ctx.r3 = buffer;
+    ctx.lr = return_address;
+    if (release != 0) {
+        ctx.ctr = release;
+        PPC_CALL_INDIRECT_FUNC(release);
+        return;
+    }
+    ctx.r4 = 0;
+    ctx.r5 = ar::kPageRelease;
+    sub_82295330(ctx, base);  // VirtualFree
 }
 
 bool ReadOutstandingFor(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t return_address) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "kivo/ppc_context.h"
 
@@ -29,19 +30,30 @@ uint32_t OrphanOwnedReads(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_
 // The reads whose completion context is `user`, for an owner that is about
 // to free what they read into: each one still queued is withdrawn
 // (Archive::Cancel) and its buffer stays the owner's to free at once; each
-// one already started is orphaned, so no callback runs, and when
-// `archive_frees_buffer` is set its destination goes with it (the archive
-// releases those pages once the read has landed, so the owner must not free
-// them). `still_pending` is the owner's own test of its state word (read with
+// one already started is orphaned, so no callback runs, and its destination
+// goes with it when `release_of` says the archive is to free it once the
+// read has landed (the owner must then not free it). `still_pending` is the
+// owner's own test of a destination's read (its state word, read with
 // acquire): the orphaning asks it after any running callback has finished,
 // so a read whose callback has run is counted in neither and leaves no
 // orphan entry behind.
+struct BufferRelease {
+    bool archive_frees = false;  // false: the owner keeps the buffer
+    uint32_t function = 0;       // the guest function that frees it (r3); 0: the page release
+};
 struct Withdrawal {
     uint32_t withdrawn = 0;
     uint32_t orphaned = 0;
+    std::vector<uint32_t> handed_over;  // the destinations the archive now frees
 };
-Withdrawal WithdrawReadsOf(PPCContext& ctx, uint8_t* base, uint32_t user, bool archive_frees_buffer,
-                           const std::function<bool()>& still_pending, uint32_t return_address);
+Withdrawal WithdrawReadsOf(PPCContext& ctx, uint8_t* base, uint32_t user,
+                           const std::function<BufferRelease(uint32_t destination)>& release_of,
+                           const std::function<bool(uint32_t destination)>& still_pending, uint32_t return_address);
+
+// The archive's side, at an orphaned read's completion: frees the buffer the
+// owner handed over (nothing when `buffer` is 0) with the release it
+// named, or the page release; the call returns to `return_address`.
+void ReleaseOrphanedBuffer(PPCContext& ctx, uint8_t* base, uint32_t buffer, uint32_t release, uint32_t return_address);
 
 // Whether the archive holds a read, not orphaned, whose completion context
 // is `user` (queued, or started and its callback not yet finished).

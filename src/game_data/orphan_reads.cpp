@@ -11,7 +11,10 @@ namespace {
 struct List {
     std::mutex mutex;
     std::condition_variable finished;
-    std::unordered_map<uint32_t, uint32_t> orphans;  // ticket -> owned buffer
+    struct Owned {
+        uint32_t buffer, release;
+    };
+    std::unordered_map<uint32_t, Owned> orphans;  // ticket -> owned buffer and its release
     std::unordered_set<uint32_t> running;            // tickets whose callback runs
 };
 
@@ -26,12 +29,13 @@ List& TheList() {
 
 }  // namespace
 
-Outcome Orphan(uint32_t ticket, uint32_t owned_buffer, const std::function<bool()>& still_outstanding) {
+Outcome Orphan(uint32_t ticket, uint32_t owned_buffer, const std::function<bool()>& still_outstanding,
+               uint32_t release) {
     List& list = TheList();
     std::unique_lock lock(list.mutex);
     list.finished.wait(lock, [&] { return !list.running.contains(ticket); });
     if (!still_outstanding()) return Outcome::kCompleted;
-    list.orphans[ticket] = owned_buffer;
+    list.orphans[ticket] = {owned_buffer, release};
     return Outcome::kOrphaned;
 }
 
@@ -39,7 +43,7 @@ Claim BeginCompletion(uint32_t ticket) {
     List& list = TheList();
     std::lock_guard lock(list.mutex);
     if (auto it = list.orphans.find(ticket); it != list.orphans.end()) {
-        const Claim claim{true, it->second};
+        const Claim claim{true, it->second.buffer, it->second.release};
         list.orphans.erase(it);
         return claim;
     }

@@ -2,7 +2,8 @@
 // guest buffer its owner had allocated for the read (0 when the owner keeps
 // none). The archive's completion consults it before it calls a request's
 // callback: an orphaned ticket runs no callback, and its buffer, if any, is
-// released with the page release once the read has landed.
+// released once the read has landed: with the page release, or with the
+// guest function the owner named (called with the buffer in r3).
 //
 // An owner that is destroyed or reset while its read is outstanding calls
 // Orphan in place of freeing the buffer. Orphan waits for a callback of the
@@ -22,7 +23,10 @@ enum class Outcome {
     kCompleted,  // the callback has run: the owner frees its buffer itself
 };
 
-Outcome Orphan(uint32_t ticket, uint32_t owned_buffer, const std::function<bool()>& still_outstanding);
+// `release`: the guest function that frees `owned_buffer` (r3 = the buffer);
+// 0 for the page release.
+Outcome Orphan(uint32_t ticket, uint32_t owned_buffer, const std::function<bool()>& still_outstanding,
+               uint32_t release = 0);
 
 // The completion's side. Begin answers whether the ticket is orphaned (and
 // forgets it, giving its buffer); otherwise it marks the ticket's callback
@@ -30,6 +34,7 @@ Outcome Orphan(uint32_t ticket, uint32_t owned_buffer, const std::function<bool(
 struct Claim {
     bool orphaned = false;
     uint32_t buffer = 0;
+    uint32_t release = 0;  // the buffer's release function; 0: the page release
 };
 Claim BeginCompletion(uint32_t ticket);
 void EndCompletion(uint32_t ticket);

@@ -1,8 +1,9 @@
 // A pair deleted while its reads are out (DeleteAllBanks, message 5 and the
 // manager's end delete pairs still loading): a queued read is withdrawn
 // through the archive's cancel and its buffer freed; a started one is
-// orphaned, so its completion never runs into the freed pair and its buffer
-// is left to the read; the pair's memory is freed at once either way.
+// orphaned, so its completion never runs into the freed pair, and its buffer
+// goes to the archive to free after the read; the pair's memory is freed at
+// once either way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,9 +62,19 @@ TEST_P(PendingReads, DeleteAllBanksWithdrawsOrOrphansThePairsReads) {
     EXPECT_EQ(orphans::IsOrphaned(kWaveTicket), !c.wave_back && c.wave_started);
     EXPECT_EQ(orphans::IsOrphaned(kSoundTicket), c.sound_started);
     EXPECT_FALSE(orphans::IsOrphaned(0x777));
-    // An orphaned read keeps no buffer of the archive's to free: the blocks
-    // are the pair's.
-    if (c.sound_started) EXPECT_EQ(orphans::BeginCompletion(kSoundTicket).buffer, 0u);
+    // An orphaned read takes its buffer with it, for the archive to free with
+    // the block's own release once the read has landed; slot 2's fixed
+    // blocks stay with the sound object.
+    if (c.sound_started) {
+        const orphans::Claim claim = orphans::BeginCompletion(kSoundTicket);
+        EXPECT_EQ(claim.buffer, c.slot == 2 ? 0u : sound_data);
+        if (c.slot != 2) EXPECT_EQ(claim.release, bp::fn::kFree);
+    }
+    if (!c.wave_back && c.wave_started) {
+        const orphans::Claim claim = orphans::BeginCompletion(kWaveTicket);
+        EXPECT_EQ(claim.buffer, c.slot == 2 ? 0u : wave_data);
+        if (c.slot != 2) EXPECT_EQ(claim.release, bp::fn::kXPhysicalFree);
+    }
 
     if (c.slot == 2) {
         EXPECT_TRUE(physical_freed_.empty());
@@ -71,8 +82,8 @@ TEST_P(PendingReads, DeleteAllBanksWithdrawsOrOrphansThePairsReads) {
         EXPECT_FALSE(Freed(kFixedSound));
         return;
     }
-    // A withdrawn read's buffer is freed; a started read's is left to it;
-    // a bank that was made is freed with its holder's data.
+    // A withdrawn read's buffer is freed here; a started read's is the
+    // archive's; a bank that was made is freed with its holder's data.
     EXPECT_EQ(PhysicalFreed(wave_data), c.wave_back || !c.wave_started);
     EXPECT_EQ(Freed(sound_data), !c.sound_started);
 }

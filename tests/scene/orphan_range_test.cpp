@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "game_data/archive_layout.h"
@@ -27,6 +28,10 @@ namespace orphans = game_data::orphan_reads;
 constexpr uint32_t kSemaphoreAcquire = 0x82592670u;
 constexpr uint32_t kSemaphoreRelease = 0x825926E8u;
 constexpr uint32_t kSite = 0x820C3D40u;
+
+orphans::BufferRelease Pages(uint32_t) { return {.archive_frees = true}; }
+orphans::BufferRelease Keeps(uint32_t) { return {}; }
+bool Pending(uint32_t) { return true; }
 
 class OrphanRange : public ::testing::TestWithParam<ConstantSet> {
 protected:
@@ -105,9 +110,10 @@ TEST_P(OrphanRange, WithdrawsAnOwnersQueuedReadsAndHandsItsStartedReadsToTheArch
     orphans::Orphan(0x405, 0x50100000u, [] { return true; });
 
     PPCContext ctx = test_support::MakeContext();
-    const orphans::Withdrawal taken = orphans::WithdrawReadsOf(ctx, s.image.base(), kOwner, true, [] { return true; }, kSite);
+    const orphans::Withdrawal taken = orphans::WithdrawReadsOf(ctx, s.image.base(), kOwner, Pages, Pending, kSite);
     EXPECT_EQ(taken.withdrawn, 1u);
     EXPECT_EQ(taken.orphaned, 1u);
+    EXPECT_EQ(taken.handed_over, std::vector<uint32_t>{0x4B200000u});
     EXPECT_EQ(Cancelled(), (std::vector<uint32_t>{0x401, 0x402}));
     EXPECT_FALSE(orphans::IsOrphaned(0x401));
     EXPECT_FALSE(orphans::IsOrphaned(0x403));
@@ -122,12 +128,51 @@ TEST_P(OrphanRange, StartedReadKeepsNoBufferWhenTheOwnerKeepsIt) {
     Request(1, 0x501, kOwner, 0x4B100000u);
     started = {0x501};
     PPCContext ctx = test_support::MakeContext();
-    const orphans::Withdrawal taken = orphans::WithdrawReadsOf(ctx, s.image.base(), kOwner, false, [] { return true; }, kSite);
+    const orphans::Withdrawal taken = orphans::WithdrawReadsOf(ctx, s.image.base(), kOwner, Keeps, Pending, kSite);
     EXPECT_EQ(taken.withdrawn, 0u);
     EXPECT_EQ(taken.orphaned, 1u);
     const orphans::Claim claim = orphans::BeginCompletion(0x501);
     EXPECT_TRUE(claim.orphaned);
     EXPECT_EQ(claim.buffer, 0u);
+}
+
+TEST_P(OrphanRange, StartedReadTakesTheReleaseItsOwnerNames) {
+    constexpr uint32_t kOwner = 0x49200100u, kFree = 0x825A9B58u;
+    Request(2, 0x701, kOwner, 0x4B700000u);  // started, an operator-new block
+    Request(4, 0x702, kOwner, 0x4B800000u);  // started, kept by its owner
+    started = {0x701, 0x702};
+    PPCContext ctx = test_support::MakeContext();
+    const orphans::Withdrawal taken = orphans::WithdrawReadsOf(
+        ctx, s.image.base(), kOwner,
+        [](uint32_t destination) {
+            return destination == 0x4B700000u ? orphans::BufferRelease{true, kFree} : orphans::BufferRelease{};
+        },
+        Pending, kSite);
+    EXPECT_EQ(taken.orphaned, 2u);
+    EXPECT_EQ(taken.handed_over, std::vector<uint32_t>{0x4B700000u});
+    const orphans::Claim freed = orphans::BeginCompletion(0x701);
+    EXPECT_EQ(freed.buffer, 0x4B700000u);
+    EXPECT_EQ(freed.release, kFree);
+    const orphans::Claim kept = orphans::BeginCompletion(0x702);
+    EXPECT_TRUE(kept.orphaned);
+    EXPECT_EQ(kept.buffer, 0u);
+}
+
+TEST_P(OrphanRange, LandedOrphanIsFreedWithTheReleaseItsOwnerNamed) {
+    // The named release is reached through the lookup table, as an owner's
+    // free is: a function of the test's at an unlisted address stands in.
+    constexpr uint32_t kFree = 0x82100100u, kVirtualFree = 0x82295330u;
+    std::vector<std::pair<uint32_t, uint32_t>> freed;  // (function, r3)
+    s.FakeUnlisted(kFree, [&](PPCContext& ctx, uint8_t*) { freed.emplace_back(kFree, static_cast<uint32_t>(ctx.r3)); });
+    s.Fake(kVirtualFree, [&](PPCContext& ctx, uint8_t*) {
+        EXPECT_EQ(static_cast<uint32_t>(ctx.r5), ar::kPageRelease);
+        freed.emplace_back(kVirtualFree, static_cast<uint32_t>(ctx.r3));
+    });
+    PPCContext ctx = test_support::MakeContext();
+    orphans::ReleaseOrphanedBuffer(ctx, s.image.base(), 0x4B700000u, kFree, kSite);
+    orphans::ReleaseOrphanedBuffer(ctx, s.image.base(), 0x4B800000u, 0, kSite);
+    orphans::ReleaseOrphanedBuffer(ctx, s.image.base(), 0, kFree, kSite);  // nothing handed over
+    EXPECT_EQ(freed, (std::vector<std::pair<uint32_t, uint32_t>>{{kFree, 0x4B700000u}, {kVirtualFree, 0x4B800000u}}));
 }
 
 TEST_P(OrphanRange, ReadWhoseCallbackHasRunLeavesNoOrphanBehind) {
@@ -138,7 +183,7 @@ TEST_P(OrphanRange, ReadWhoseCallbackHasRunLeavesNoOrphanBehind) {
     started = {0x601};
     PPCContext ctx = test_support::MakeContext();
     const orphans::Withdrawal taken =
-        orphans::WithdrawReadsOf(ctx, s.image.base(), kOwner, true, [] { return false; }, kSite);
+        orphans::WithdrawReadsOf(ctx, s.image.base(), kOwner, Pages, [](uint32_t) { return false; }, kSite);
     EXPECT_EQ(taken.withdrawn, 0u);
     EXPECT_EQ(taken.orphaned, 0u);
     EXPECT_FALSE(orphans::IsOrphaned(0x601));

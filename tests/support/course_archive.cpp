@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game_data/archive_layout.h"
+#include "game_data/orphan_range.h"
 #include "game_data/orphan_reads.h"
 #include "guest/byte_order.h"
 #include "guest/indirect_call.h"
@@ -170,13 +171,8 @@ void CourseArchive::Deliver(const Request& request, uint8_t* base, uint32_t stac
         game_data::orphan_reads::Claim claim;
         if (request.callback != 0) claim = game_data::orphan_reads::BeginCompletion(request.ticket);
         if (claim.orphaned) {
-            if (claim.buffer != 0) {
-                PPCContext release = MakeContext(stack);
-                release.r3 = claim.buffer;
-                release.r4 = 0;
-                release.r5 = ar::kPageRelease;
-                sub_82295330(release, base);
-            }
+            PPCContext release = MakeContext(stack);
+            game_data::orphan_reads::ReleaseOrphanedBuffer(release, base, claim.buffer, claim.release, 0);
         } else if (request.callback != 0) {
             PPCContext completion = MakeContext(stack);
             completion.r3 = request.ticket;
