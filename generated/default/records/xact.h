@@ -1,0 +1,162 @@
+// XACT's records the translated XACT functions and their natives share: the
+// node pool behind XACT's lists (216 bytes, embedded in its owner), its
+// 196-byte chunks and 12-byte nodes. Guest records, big-endian; guest
+// pointers are u32.
+//
+// The translated functions' call sites (guest return addresses inside each
+// function) and frames are listed here too, so that natives and tests agree
+// with the translations on every word they leave in guest memory.
+#pragma once
+
+#include <cstdint>
+
+namespace xact {
+
+// The allocation attribute word of the node pools' chunks.
+inline constexpr uint32_t kChunkAttributes = 0x20840001u;
+
+namespace pool {
+inline constexpr uint32_t kFreeHead = 0;   // first free node, 0 = none
+inline constexpr uint32_t kChunks = 4;     // newest chunk, 0 once freed
+inline constexpr uint32_t kInline = 8;     // the inline chunk, the last of the chunk list
+inline constexpr uint32_t kHead = 204;     // first node in use
+inline constexpr uint32_t kTail = 208;     // last node in use
+inline constexpr uint32_t kCount = 212;    // nodes in use
+inline constexpr uint32_t kSize = 216;
+}  // namespace pool
+
+namespace chunk {
+inline constexpr uint32_t kLink = 0;       // the next (older) chunk, 0 for the last
+inline constexpr uint32_t kFirstNode = 4;  // 16 nodes at +4, +16, ..., +184
+inline constexpr uint32_t kNodeCount = 16;
+inline constexpr uint32_t kSize = 196;
+}  // namespace chunk
+
+namespace node {
+inline constexpr uint32_t kValue = 0;
+inline constexpr uint32_t kNext = 4;       // in the list while in use, in the free list while free
+inline constexpr uint32_t kPrevious = 8;
+inline constexpr uint32_t kSize = 12;
+}  // namespace node
+
+namespace fn {
+inline constexpr uint32_t kHashName = 0x825BFC50u;
+inline constexpr uint32_t kPoolFreeChunks = 0x825C1F30u;
+inline constexpr uint32_t kPoolConstruct = 0x825C2060u;
+inline constexpr uint32_t kPoolFree = 0x825C2C60u;
+inline constexpr uint32_t kPoolAlloc = 0x825C2CC8u;
+inline constexpr uint32_t kPoolPushBack = 0x825C60C0u;
+inline constexpr uint32_t kXMemAlloc = 0x822976F8u;
+inline constexpr uint32_t kXMemFree = 0x82297790u;
+}  // namespace fn
+
+// Return addresses of the calls inside the translated functions.
+namespace sites {
+inline constexpr uint32_t kAllocChunk = 0x825C2D04u;       // XACTNodePool::Alloc: bl XMemAlloc
+inline constexpr uint32_t kFreeChunksFree = 0x825C1F78u;   // XACTNodePool::FreeChunks: bl XMemFree
+inline constexpr uint32_t kPushBackAlloc = 0x825C60DCu;    // XACTNodePool::PushBack: bl XACTNodePool::Alloc
+}  // namespace sites
+
+// Frames of the translated functions that call: size, and the general
+// registers saved from r31 down.
+namespace frames {
+inline constexpr uint32_t kAlloc = 0x60;
+inline constexpr unsigned kAllocSaved = 1;
+inline constexpr uint32_t kFreeChunks = 0x70;
+inline constexpr unsigned kFreeChunksSaved = 2;
+inline constexpr uint32_t kPushBack = 0x70;
+inline constexpr unsigned kPushBackSaved = 2;
+// Every translated frame lies within this many bytes below the caller's r1.
+inline constexpr uint32_t kDeepest = 0x100;
+}  // namespace frames
+
+// The global settings file, a big-endian image the title hands to XACT (the
+// buffer). Offsets stored in the header count from the buffer's start; the
+// fields are unaligned.
+namespace file {
+inline constexpr uint32_t kFlags = 8;             // u8, bit 0: XACT's own name lookup searches the tables
+inline constexpr uint32_t kCategoryCount = 9;     // u16
+inline constexpr uint32_t kVariableCount = 11;    // u16
+inline constexpr uint32_t kBucketCount = 13;      // u16, the name hash's modulus
+inline constexpr uint32_t kRpcCount = 17;         // u16
+inline constexpr uint32_t kDspPresetCount = 19;   // u16
+inline constexpr uint32_t kCategories = 23;       // u32 offset of the 10-byte category records
+inline constexpr uint32_t kVariables = 27;        // u32 offset of the 13-byte variable records
+inline constexpr uint32_t kBuckets = 31;          // u32 offset of the u16 name buckets
+inline constexpr uint32_t kNames = 35;            // u32 offset of the 6-byte name entries
+inline constexpr uint32_t kRpcs = 55;             // u32 offset of the RPC records
+inline constexpr uint32_t kHeaderSize = 59;
+inline constexpr uint32_t kCategorySize = 10;
+inline constexpr uint32_t kVariableSize = 13;
+inline constexpr uint32_t kNameEntrySize = 6;
+inline constexpr uint32_t kBucketSize = 2;
+}  // namespace file
+
+// XACTGlobalSettingsBase and XACTGlobalSettings.
+namespace settings {
+inline constexpr uint32_t kBaseClassTable = 0x82075818u;
+inline constexpr uint32_t kClassTable = 0x820753A8u;
+inline constexpr uint32_t kEngine = 4;
+inline constexpr uint32_t kDspPreset = 8;         // the DSP preset object, 0 = none
+inline constexpr uint32_t kRpcObjects = 100;      // u16: RPC records of kind 3 or more
+inline constexpr uint32_t kInstanceCounts = 104;
+inline constexpr uint32_t kArray108 = 108;
+inline constexpr uint32_t kArray112 = 112;
+inline constexpr uint32_t kWord116 = 116;
+inline constexpr uint32_t kVolumes = 120;
+inline constexpr uint32_t kVariableArray = 124;
+inline constexpr uint32_t kRpcRuntime = 128;
+inline constexpr uint32_t kBuffer = 132;
+inline constexpr uint32_t kArgument5 = 136;
+inline constexpr uint32_t kArgument3 = 140;
+inline constexpr uint32_t kArgument4 = 144;
+inline constexpr uint32_t kSize = 148;
+
+// Byte offsets in the class table of the slots the natives short-cut.
+inline constexpr uint32_t kSlotCategoryRecord = 4;
+inline constexpr uint32_t kSlotVariableRecord = 8;
+inline constexpr uint32_t kSlotParentCategory = 24;
+inline constexpr uint32_t kSlotVolumeByte = 28;
+inline constexpr uint32_t kSlotCategoryFlag = 32;
+inline constexpr uint32_t kSlotBuffer = 44;
+inline constexpr uint32_t kSlotNameBuckets = 48;
+}  // namespace settings
+
+namespace fn {
+inline constexpr uint32_t kSettingsBaseConstruct = 0x825C3508u;
+inline constexpr uint32_t kSettingsConstruct = 0x825C21B0u;
+inline constexpr uint32_t kSettingsGetBuffer = 0x825C2200u;
+inline constexpr uint32_t kSettingsGetNameBuckets = 0x825C2208u;
+inline constexpr uint32_t kSettingsGetNameEntry = 0x825C2268u;
+inline constexpr uint32_t kSettingsGetPointer = 0x825C22C8u;
+inline constexpr uint32_t kSettingsGetCategoryRecord = 0x825C23C8u;
+inline constexpr uint32_t kSettingsGetVariableRecord = 0x825C2428u;
+inline constexpr uint32_t kSettingsGetNameEntryIndex = 0x825C2548u;
+inline constexpr uint32_t kSettingsSetUpDspPreset = 0x825C27C0u;
+inline constexpr uint32_t kSettingsSetUpRpcs = 0x825C2910u;
+inline constexpr uint32_t kSettingsGetParentCategory = 0x825C24E8u;
+inline constexpr uint32_t kSettingsGetVolumeByte = 0x825C2518u;
+inline constexpr uint32_t kSettingsGetCategoryFlag = 0x825C2618u;
+}  // namespace fn
+
+namespace sites {
+inline constexpr uint32_t kConstructBase = 0x825C21C8u;           // XACTGlobalSettings: bl the base constructor
+inline constexpr uint32_t kNameBucketsBuffer = 0x825C2220u;       // GetNameBuckets: slot +44
+inline constexpr uint32_t kNameEntryBuffer = 0x825C2284u;         // GetNameEntry: slot +44
+inline constexpr uint32_t kPointerBuffer = 0x825C22E4u;           // GetPointer: slot +44
+inline constexpr uint32_t kCategoryRecordBuffer = 0x825C23E4u;    // GetCategoryRecord: slot +44
+inline constexpr uint32_t kVariableRecordBuffer = 0x825C2444u;    // GetVariableRecord: slot +44
+inline constexpr uint32_t kEntryIndexBuckets = 0x825C2564u;       // GetNameEntryIndex: slot +48
+inline constexpr uint32_t kEntryIndexBuffer = 0x825C2574u;        // GetNameEntryIndex: slot +44
+}  // namespace sites
+
+namespace frames {
+inline constexpr uint32_t kSettingsConstruct = 0x60;
+inline constexpr unsigned kSettingsConstructSaved = 1;
+inline constexpr uint32_t kAccessor = 0x60;       // the readers that call slot +44
+inline constexpr unsigned kAccessorSaved = 1;
+inline constexpr uint32_t kEntryIndex = 0x70;
+inline constexpr unsigned kEntryIndexSaved = 3;
+}  // namespace frames
+
+}  // namespace xact
