@@ -8,6 +8,7 @@
 #include "memory/override_support.h"
 #include "qel_pch.h"
 #include "xact/flags.h"
+#include "xact/categories.h"
 #include "xact/node_pools.h"
 #include "xact/settings.h"
 
@@ -111,3 +112,24 @@ QEL_XACT_OVERRIDE(sub_825C27C0, false,
                   ([](PPCContext& c, uint8_t* b) { return Answer(c, xact::SettingsSetUpDspPreset(b, Low(c.r3))); }))
 QEL_XACT_OVERRIDE(sub_825C2910, false,
                   ([](PPCContext& c, uint8_t* b) { return Answer(c, xact::SettingsSetUpRpcs(b, Low(c.r3))); }))
+
+// The categories: r3 the settings (or the engine), r4 the category, r5 the
+// second category, f1 a volume -> r3.
+#define QEL_XACT_CATEGORY_OVERRIDE(name, native)                                 \
+    QEL_XACT_OVERRIDE(name, false, ([](PPCContext& c, uint8_t* b) {               \
+        return Answer(c, native(b, Low(c.r3), Low(c.r4)));                        \
+    }))
+QEL_XACT_CATEGORY_OVERRIDE(sub_825C2480, xact::SettingsGetMaxInstances)
+QEL_XACT_CATEGORY_OVERRIDE(sub_825C24B0, xact::SettingsGetInstanceBehavior)
+QEL_XACT_CATEGORY_OVERRIDE(sub_825C24E8, xact::SettingsGetParentCategory)
+QEL_XACT_CATEGORY_OVERRIDE(sub_825C2518, xact::SettingsGetVolumeByte)
+QEL_XACT_CATEGORY_OVERRIDE(sub_825C2618, xact::SettingsGetCategoryFlag)
+QEL_XACT_CATEGORY_OVERRIDE(sub_825C0598, xact::EngineAddInstance)
+QEL_XACT_CATEGORY_OVERRIDE(sub_825C05B0, xact::EngineRemoveInstance)
+QEL_XACT_CATEGORY_OVERRIDE(sub_825C0708, xact::EngineGetCategoryFlag)
+QEL_XACT_OVERRIDE(sub_825C3548, false, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::SettingsIsInCategory(b, Low(c.r3), Low(c.r4), Low(c.r5)));
+}))
+QEL_XACT_OVERRIDE(sub_825C4070, false, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::SettingsSetCategoryVolume(b, Low(c.r3), Low(c.r4), c.f1));
+}))

@@ -1113,6 +1113,16 @@ namespace ui_movie_walk_words {
 inline constexpr uint32_t kDepthScale = ui_movie_quad_words::kDepthScale;  // a queued text's depth per unit of its layer sum
 }  // namespace ui_movie_walk_words
 
+// XACT's words: the category volume table, 256 floats indexed by a
+// category's volume byte (plausible: a decibel curve with 1 at byte 180, 0 at
+// byte 0). The category volume also reads K(0x82000A30) (ONE, its starting
+// value) and K(0x82000A34) (ZERO, a silenced category's), which the first
+// group holds.
+namespace xact_words {
+inline constexpr uint32_t kVolumeTable = 0x82075418u;
+inline constexpr uint32_t kVolumeEntries = 256;
+}  // namespace xact_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

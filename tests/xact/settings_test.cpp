@@ -49,32 +49,15 @@ file::Description SmallFile() {
 class Settings : public XactTest {
 protected:
     Settings() {
-        for (const auto& [slot, function] : kSlots) Put(xs::kClassTable + slot, function);
-        image_.PlaceInLookupTable(xfn::kSettingsGetBuffer, &sub_825C2200);
-        image_.PlaceInLookupTable(xfn::kSettingsGetNameBuckets, &sub_825C2208);
+        WriteSettingsClassTable(image_);
         layout_ = file::Write(image_, kBuffer, SmallFile());
-        Construct(kSettings);
-    }
-    void Construct(uint32_t settings) const {
-        test_support::ScopedSwitch off(FLAGS_native_xact_storage_(), false);
-        PPCContext ctx = Context(settings, kEngine);
-        sub_825C21B0(ctx, image_.base());
-        Put(settings + xs::kBuffer, kBuffer);
+        ConstructSettings(image_, kSettings, kEngine, kBuffer);
     }
     test_support::DifferentialOutcome Both(PPCFunc* function, uint32_t r3, uint32_t r4 = 0) const {
         const PPCContext ctx = Context(r3, r4);
         return test_support::RunBothForms(image_, ctx, function, FLAGS_native_xact_storage_(), Frames(ctx));
     }
 
-    static constexpr std::pair<uint32_t, uint32_t> kSlots[] = {
-        {xs::kSlotCategoryRecord, xfn::kSettingsGetCategoryRecord},
-        {xs::kSlotVariableRecord, xfn::kSettingsGetVariableRecord},
-        {xs::kSlotParentCategory, xfn::kSettingsGetParentCategory},
-        {xs::kSlotVolumeByte, xfn::kSettingsGetVolumeByte},
-        {xs::kSlotCategoryFlag, xfn::kSettingsGetCategoryFlag},
-        {xs::kSlotBuffer, xfn::kSettingsGetBuffer},
-        {xs::kSlotNameBuckets, xfn::kSettingsGetNameBuckets},
-    };
     file::Layout layout_{};
 };
 

@@ -31,4 +31,12 @@ protected:
     test_support::GuestImage image_;
 };
 
+// The settings' class table (the slots the natives compare, each holding its
+// reader) and the lookup-table entries of the readers the translated readers
+// call through it.
+void WriteSettingsClassTable(const test_support::GuestImage& image);
+// A settings object constructed (translated) at `settings` for `engine`, with
+// `buffer` as its file image.
+void ConstructSettings(const test_support::GuestImage& image, uint32_t settings, uint32_t engine, uint32_t buffer);
+
 }  // namespace xact_test

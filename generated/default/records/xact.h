@@ -67,7 +67,7 @@ inline constexpr unsigned kFreeChunksSaved = 2;
 inline constexpr uint32_t kPushBack = 0x70;
 inline constexpr unsigned kPushBackSaved = 2;
 // Every translated frame lies within this many bytes below the caller's r1.
-inline constexpr uint32_t kDeepest = 0x100;
+inline constexpr uint32_t kDeepest = 0x300;
 }  // namespace frames
 
 // The global settings file, a big-endian image the title hands to XACT (the
@@ -157,6 +157,53 @@ inline constexpr uint32_t kAccessor = 0x60;       // the readers that call slot 
 inline constexpr unsigned kAccessorSaved = 1;
 inline constexpr uint32_t kEntryIndex = 0x70;
 inline constexpr unsigned kEntryIndexSaved = 3;
+}  // namespace frames
+
+// The categories: the fields of a category record, the title's volume table
+// (256 floats indexed by a category's volume byte) and the engine's settings.
+namespace category {
+inline constexpr uint32_t kLimit = 0;      // u8 instance limit
+inline constexpr uint32_t kBehaviour = 5;  // u8, bits 3 to 5 the instance behaviour
+inline constexpr uint32_t kParent = 6;     // u16, 0xFFFF = none
+inline constexpr uint32_t kVolume = 8;     // u8 volume byte
+inline constexpr uint32_t kFlags = 9;      // u8, bit 0 the category flag
+inline constexpr uint32_t kNone = 0xFFFFu;
+}  // namespace category
+
+inline constexpr uint32_t kVolumeTable = 0x82075418u;
+inline constexpr uint32_t kEngineSettings = 124;  // XACTEngine: its global settings object, 0 = none
+
+namespace fn {
+inline constexpr uint32_t kSettingsGetMaxInstances = 0x825C2480u;
+inline constexpr uint32_t kSettingsGetInstanceBehavior = 0x825C24B0u;
+inline constexpr uint32_t kSettingsIsInCategory = 0x825C3548u;
+inline constexpr uint32_t kSettingsAddInstance = 0x825C3F90u;
+inline constexpr uint32_t kSettingsRemoveInstance = 0x825C4000u;
+inline constexpr uint32_t kSettingsSetCategoryVolume = 0x825C4070u;
+inline constexpr uint32_t kEngineAddInstance = 0x825C0598u;
+inline constexpr uint32_t kEngineRemoveInstance = 0x825C05B0u;
+inline constexpr uint32_t kEngineGetCategoryFlag = 0x825C0708u;
+}  // namespace fn
+
+namespace sites {
+inline constexpr uint32_t kMaxInstancesRecord = 0x825C249Cu;     // GetMaxInstances: slot +4
+inline constexpr uint32_t kBehaviorRecord = 0x825C24CCu;         // GetInstanceBehavior: slot +4
+inline constexpr uint32_t kParentRecord = 0x825C2504u;           // GetParentCategory: slot +4
+inline constexpr uint32_t kVolumeByteRecord = 0x825C2534u;       // GetVolumeByte: slot +4
+inline constexpr uint32_t kCategoryFlagRecord = 0x825C2634u;     // GetCategoryFlag: slot +4
+inline constexpr uint32_t kIsInCategoryParent = 0x825C3590u;     // IsInCategory: slot +24
+inline constexpr uint32_t kAddInstanceParent = 0x825C3FD4u;      // AddInstance: slot +24
+inline constexpr uint32_t kRemoveInstanceParent = 0x825C4044u;   // RemoveInstance: slot +24
+inline constexpr uint32_t kSetVolumeByte = 0x825C40A0u;          // SetCategoryVolume: slot +28
+inline constexpr uint32_t kEngineCategoryFlag = 0x825C0728u;     // XACTEngine::GetCategoryFlag: slot +32
+}  // namespace sites
+
+namespace frames {
+inline constexpr uint32_t kCategoryWalk = 0x70;   // IsInCategory, Add and RemoveInstance
+inline constexpr unsigned kCategoryWalkSaved = 3;
+inline constexpr uint32_t kSetVolume = 0x70;
+inline constexpr unsigned kSetVolumeSaved = 2;
+inline constexpr unsigned kSetVolumeSavedFloats = 1;
 }  // namespace frames
 
 }  // namespace xact
