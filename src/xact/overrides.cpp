@@ -11,6 +11,7 @@
 #include "xact/categories.h"
 #include "xact/node_pools.h"
 #include "xact/settings.h"
+#include "xact/variables.h"
 
 namespace {
 
@@ -133,3 +134,22 @@ QEL_XACT_OVERRIDE(sub_825C3548, false, ([](PPCContext& c, uint8_t* b) {
 QEL_XACT_OVERRIDE(sub_825C4070, false, ([](PPCContext& c, uint8_t* b) {
     return Answer(c, xact::SettingsSetCategoryVolume(b, Low(c.r3), Low(c.r4), c.f1));
 }))
+
+// XACTVariable::DeletingDestructor(r3 this, r4 flags) -> r3.
+QEL_XACT_OVERRIDE(sub_825C3EE0, true, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::VariableDeletingDestruct(b, Low(c.r3), Low(c.r4)));
+}))
+// XACTFader::XACTFader(r3 this) and ~XACTFader(r3 this); r3 keeps this.
+QEL_XACT_OVERRIDE(sub_825CC0A0, false, ([](PPCContext& c, uint8_t* b) {
+    xact::FaderConstruct(b, Low(c.r3));
+    c.r3 = Low(c.r3);
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825CC0D0, false, ([](PPCContext& c, uint8_t* b) {
+    xact::FaderDestruct(b, Low(c.r3));
+    c.r3 = Low(c.r3);
+    return true;
+}))
+// XACTFader::Step(r3 this) -> r3 0 when idle; a fade under way is XACT's own.
+QEL_XACT_OVERRIDE(sub_825CC1D0, false,
+                  ([](PPCContext& c, uint8_t* b) { return Answer(c, xact::FaderStep(b, Low(c.r3))); }))

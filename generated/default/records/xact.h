@@ -206,4 +206,64 @@ inline constexpr unsigned kSetVolumeSaved = 2;
 inline constexpr unsigned kSetVolumeSavedFloats = 1;
 }  // namespace frames
 
+// XACTVariable, 252 bytes; arrays of them follow a u32 element count.
+namespace variable {
+inline constexpr uint32_t kClassTable = 0x820753A4u;
+inline constexpr uint32_t kBaseClassTable = 0x82075344u;  // once destroyed
+inline constexpr uint32_t kNext = 4;      // the variable itself while in no list
+inline constexpr uint32_t kPrevious = 8;
+inline constexpr uint32_t kEngine = 12;
+inline constexpr uint32_t kRecord = 16;   // its record in the settings file
+inline constexpr uint32_t kValue = 20;    // float
+inline constexpr uint32_t kPool = 24;     // an XACTNodePool
+inline constexpr uint32_t kWord240 = 240;
+inline constexpr uint32_t kIndex = 244;   // u16, 0xFFFF until Init
+inline constexpr uint32_t kCue = 248;     // the owning cue, 0 for a global variable
+inline constexpr uint32_t kSize = 252;
+inline constexpr uint32_t kRecordValue = 1;  // the initial value's offset in the record
+inline constexpr uint32_t kArrayAttributes = 0x20840051u;
+inline constexpr uint32_t kSingleAttributes = 0x20848026u;
+}  // namespace variable
+
+// XACTFader, embedded in every cue.
+namespace fader {
+inline constexpr uint32_t kClassTable = 0x8207600Cu;
+inline constexpr uint32_t kValue = 4;     // float, starts as K(0x82000A30)
+inline constexpr uint32_t kHalf8 = 8;     // u16
+inline constexpr uint32_t kWord12 = 12;
+inline constexpr uint32_t kState = 16;    // 1 and 2: a fade under way
+inline constexpr uint32_t kTarget = 20;   // float, starts as K(0x82000A30)
+}  // namespace fader
+
+inline constexpr uint32_t kOneWord = 0x82000A30u;
+inline constexpr uint32_t kZeroWord = 0x82000A34u;
+
+namespace fn {
+inline constexpr uint32_t kVariableInit = 0x825C1DE0u;
+inline constexpr uint32_t kVariableConstruct = 0x825C20B0u;
+inline constexpr uint32_t kVariableDestruct = 0x825C2128u;
+inline constexpr uint32_t kVariableDeleting = 0x825C3EE0u;
+inline constexpr uint32_t kFaderConstruct = 0x825CC0A0u;
+inline constexpr uint32_t kFaderDestruct = 0x825CC0D0u;
+inline constexpr uint32_t kFaderStep = 0x825CC1D0u;
+inline constexpr uint32_t kMsize = 0x825AED30u;
+}  // namespace fn
+
+namespace sites {
+inline constexpr uint32_t kVariablePool = 0x825C20E8u;         // XACTVariable: bl XACTNodePool
+inline constexpr uint32_t kDestructChunks = 0x825C2170u;       // ~XACTVariable: bl FreeChunks
+inline constexpr uint32_t kDeletingSize = 0x825C3F0Cu;         // DeletingDestructor: bl _msize
+inline constexpr uint32_t kDeletingElement = 0x825C3F38u;      // DeletingDestructor: bl ~XACTVariable (array)
+inline constexpr uint32_t kDeletingArrayFree = 0x825C3F50u;    // DeletingDestructor: bl XMemFree (array)
+inline constexpr uint32_t kDeletingSingle = 0x825C3F68u;       // DeletingDestructor: bl ~XACTVariable
+inline constexpr uint32_t kDeletingSingleFree = 0x825C3F7Cu;   // DeletingDestructor: bl XMemFree
+}  // namespace sites
+
+namespace frames {
+inline constexpr uint32_t kVariable = 0x60;
+inline constexpr unsigned kVariableSaved = 1;
+inline constexpr uint32_t kDeleting = 0x80;
+inline constexpr unsigned kDeletingSaved = 4;
+}  // namespace frames
+
 }  // namespace xact
