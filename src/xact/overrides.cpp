@@ -153,3 +153,8 @@ QEL_XACT_OVERRIDE(sub_825CC0D0, false, ([](PPCContext& c, uint8_t* b) {
 // XACTFader::Step(r3 this) -> r3 0 when idle; a fade under way is XACT's own.
 QEL_XACT_OVERRIDE(sub_825CC1D0, false,
                   ([](PPCContext& c, uint8_t* b) { return Answer(c, xact::FaderStep(b, Low(c.r3))); }))
+
+// XACTGlobalSettings::Load(r3 this, r4 buffer, r5, r6, r7) -> r3 0 or 0x8007000E.
+QEL_XACT_OVERRIDE(sub_825C26E0, true, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::SettingsLoad(b, Low(c.r3), Low(c.r4), Low(c.r5), Low(c.r6), Low(c.r7)));
+}))

@@ -2,9 +2,15 @@
 // functions of qel_recomp.1401.cpp, frames aside.
 #include "xact/settings.h"
 
+#include <utility>
+
 #include "guest/byte_order.h"
 #include "guest/once_log.h"
+#include "memory/crt_allocators.h"
 #include "records/xact.h"
+#include "xact/categories.h"
+#include "xact/variables.h"
+#include "xact_settings_checks.h"
 
 namespace xact {
 namespace {
@@ -95,6 +101,76 @@ std::optional<uint32_t> SettingsGetNameEntryIndex(uint8_t* base, uint32_t s, uin
     const uint32_t buckets = *SettingsGetNameBuckets(base, s);
     const uint32_t count = Half(base, SettingsGetBuffer(base, s) + file::kBucketCount);
     return ((entry - (buckets + file::kBucketSize * count)) / file::kNameEntrySize) & 0xFFFFu;
+}
+
+std::optional<uint32_t> SettingsLoad(uint8_t* base, uint32_t s, uint32_t buffer, uint32_t a3, uint32_t a4,
+                                     uint32_t a5) {
+    if (!BufferSlotMatches(base, s) || !SlotHolds(base, s, settings::kSlotVolumeByte, fn::kSettingsGetVolumeByte) ||
+        !SlotHolds(base, s, settings::kSlotCategoryRecord, fn::kSettingsGetCategoryRecord) ||
+        !SlotHolds(base, s, settings::kSlotVariableRecord, fn::kSettingsGetVariableRecord)) {
+        return std::nullopt;
+    }
+    // The size the translated form asks the heap for; a buffer the native
+    // heap does not own goes to the title's own query there.
+    const std::optional<uint32_t> size = memory::crt::Msize(buffer);
+    if (!size) return std::nullopt;
+    QEL_LOG_ONCE("sub_825C26E0 XACTGlobalSettings::Load");
+    if (const char* failed = xact_settings_checks::FirstFailedCheck(base, buffer, *size)) {
+        xact_settings_checks::Report(buffer, *size, failed);
+        return xact_settings_checks::kOutOfMemory;
+    }
+    Put(base, s + settings::kArgument4, a4);
+    Put(base, s + settings::kArgument5, a5);
+    Put(base, s + settings::kArgument3, a3);
+    Put(base, s + settings::kBuffer, buffer);
+    if (const uint32_t rpcs = Half(base, buffer + file::kRpcCount); rpcs != 0) {
+        uint32_t objects = 0;
+        uint32_t at = buffer + Word(base, buffer + file::kRpcs);
+        for (uint32_t r = 0; r < rpcs; ++r) {
+            if (Half(base, at + 3) >= 3) ++objects;
+            at += 5 + 9 * static_cast<uint32_t>(base[at + 2]);
+        }
+        guest::store_be<uint16_t>(base, s + settings::kRpcObjects, static_cast<uint16_t>(objects));
+    }
+
+    QEL_LOG_ONCE("sub_825C3B68 XACTGlobalSettings::MakeState");
+    const uint32_t file_image = SettingsGetBuffer(base, s);
+    const uint32_t c = Half(base, file_image + file::kCategoryCount);
+    const uint32_t v = Half(base, file_image + file::kVariableCount);
+    uint32_t arrays[4] = {};  // counts, volumes, +112, +108
+    const auto give_back = [&](unsigned made) {
+        for (unsigned k = 0; k < made; ++k) memory::crt::XMemFree(arrays[k], kChunkAttributes);
+        return xact_settings_checks::kOutOfMemory;
+    };
+    for (unsigned k = 0; k < 4; ++k) {
+        arrays[k] = memory::crt::XMemAlloc(base, 4 * c, kChunkAttributes);
+        if (arrays[k] == 0) return give_back(k);
+    }
+    uint32_t vars = 0;
+    if (v != 0) {
+        const uint32_t block = memory::crt::XMemAlloc(base, variable::kSize * v + 4, variable::kArrayAttributes);
+        if (block == 0) return give_back(4);
+        Put(base, block, v);
+        vars = block + 4;
+        for (uint32_t k = 0; k < v; ++k) VariableConstruct(base, vars + variable::kSize * k);
+    }
+    const auto [counts, volumes, array112, array108] = arrays;
+    for (const auto& [array, field] : {std::pair{counts, settings::kInstanceCounts}, std::pair{array112, settings::kArray112},
+                                       std::pair{array108, settings::kArray108}}) {
+        for (uint32_t i = 0; i < c; ++i) Put(base, array + 4 * i, 0);
+        Put(base, s + field, array);
+    }
+    for (uint32_t i = 0; i < c; ++i) {
+        const uint32_t b = *SettingsGetVolumeByte(base, s, i);
+        Put(base, volumes + 4 * i, Word(base, kVolumeTable + 4 * b));
+    }
+    Put(base, s + settings::kVolumes, volumes);
+    const uint32_t engine = Word(base, s + settings::kEngine);
+    for (uint32_t k = 0; k < v; ++k) {
+        VariableInit(base, vars + variable::kSize * k, engine, 0, k, *SettingsGetVariableRecord(base, s, k));
+    }
+    Put(base, s + settings::kVariableArray, vars);
+    return 0u;
 }
 
 std::optional<uint32_t> SettingsSetUpDspPreset(uint8_t* base, uint32_t s) {

@@ -266,4 +266,29 @@ inline constexpr uint32_t kDeleting = 0x80;
 inline constexpr unsigned kDeletingSaved = 4;
 }  // namespace frames
 
+namespace fn {
+inline constexpr uint32_t kSettingsLoad = 0x825C26E0u;
+inline constexpr uint32_t kSettingsMakeState = 0x825C3B68u;
+}  // namespace fn
+
+namespace sites {
+inline constexpr uint32_t kLoadSize = 0x825C2714u;            // Load: bl _msize
+inline constexpr uint32_t kLoadMakeState = 0x825C27A0u;       // Load: bl MakeState
+inline constexpr uint32_t kStateBuffer = 0x825C3B94u;         // MakeState: slot +44
+inline constexpr uint32_t kStateArray = 0x825C3BB8u;          // MakeState: bl XMemAlloc, the four arrays (+0x10 each)
+inline constexpr uint32_t kStateVariables = 0x825C3C10u;      // MakeState: bl XMemAlloc, the variables
+inline constexpr uint32_t kStateConstruct = 0x825C3C40u;      // MakeState: bl XACTVariable
+inline constexpr uint32_t kStateVolumeByte = 0x825C3CA0u;     // MakeState: slot +28
+inline constexpr uint32_t kStateVariableRecord = 0x825C3CE0u; // MakeState: slot +8
+inline constexpr uint32_t kStateInit = 0x825C3D00u;           // MakeState: bl XACTVariable::Init
+inline constexpr uint32_t kStateFree = 0x825C3D40u;           // MakeState: bl XMemFree (+0x10 each)
+}  // namespace sites
+
+namespace frames {
+inline constexpr uint32_t kLoad = 0x70;
+inline constexpr unsigned kLoadSaved = 5;
+inline constexpr uint32_t kMakeState = 0xA0;
+inline constexpr unsigned kMakeStateSaved = 9;
+}  // namespace frames
+
 }  // namespace xact
