@@ -11,6 +11,7 @@
 #include "xact/categories.h"
 #include "xact/node_pools.h"
 #include "xact/settings.h"
+#include "xact/sounds.h"
 #include "xact/variables.h"
 
 namespace {
@@ -158,3 +159,27 @@ QEL_XACT_OVERRIDE(sub_825CC1D0, false,
 QEL_XACT_OVERRIDE(sub_825C26E0, true, ([](PPCContext& c, uint8_t* b) {
     return Answer(c, xact::SettingsLoad(b, Low(c.r3), Low(c.r4), Low(c.r5), Low(c.r6), Low(c.r7)));
 }))
+
+// XACTSound::GetVolume(r3 sound) -> f1 the volume, r3.
+QEL_XACT_OVERRIDE(sub_825CB5E8, false, ([](PPCContext& c, uint8_t* b) {
+    const xact::SoundVolume volume = xact::SoundGetVolume(b, Low(c.r3));
+    if (!volume.handled) return false;
+    c.f1 = volume.f1;
+    c.r3 = volume.r3;
+    return true;
+}))
+// XACTSound::GetPitch(r3 sound) -> f1.
+QEL_XACT_OVERRIDE(sub_825CAC48, false, ([](PPCContext& c, uint8_t* b) {
+    c.f1 = xact::SoundGetPitch(b, Low(c.r3));
+    return true;
+}))
+// XACTSound::SetTrackParameter(r3 sound, ...): nothing to do without tracks.
+QEL_XACT_OVERRIDE(sub_825CA980, false,
+                  ([](PPCContext& c, uint8_t* b) { return xact::SoundSetTrackParameter(b, Low(c.r3)); }))
+// XACTComplexSound::GetTrackRecord(r3 sound, r4 track) -> r3 the record.
+QEL_XACT_OVERRIDE(sub_825CC9C8, false, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::SoundGetTrackRecord(b, Low(c.r3), Low(c.r4)));
+}))
+// XACTSound::SetUpRpcs(r3 sound) -> r3 0 for a sound without RPCs.
+QEL_XACT_OVERRIDE(sub_825CB470, false,
+                  ([](PPCContext& c, uint8_t* b) { return Answer(c, xact::SoundSetUpRpcs(b, Low(c.r3))); }))

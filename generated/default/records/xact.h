@@ -291,4 +291,50 @@ inline constexpr uint32_t kMakeState = 0xA0;
 inline constexpr unsigned kMakeStateSaved = 9;
 }  // namespace frames
 
+// XACTSound, the fields its accessors read, and its record in the sound
+// bank file.
+namespace sound {
+inline constexpr uint32_t kFactorA = 8;        // f32
+inline constexpr uint32_t kRecord = 28;        // the sound record
+inline constexpr uint32_t kEngine = 32;
+inline constexpr uint32_t kTracks = 36;        // the track list's anchor
+inline constexpr uint32_t kTracksNext = 40;    // the anchor itself when the list is empty
+inline constexpr uint32_t kFactorHolder = 48;  // an object whose f32 at +28 is a factor
+inline constexpr uint32_t kHeldFactor = 28;
+inline constexpr uint32_t kFactorY = 88;
+inline constexpr uint32_t kPitchA = 92;
+inline constexpr uint32_t kFactorZ = 112;
+inline constexpr uint32_t kPitchB = 120;
+// The record: +0 flags (bit 1 RPCs; bits 1 to 4 optional sections), +1 u16
+// the category, from +10 the 5-byte track records.
+inline constexpr uint32_t kRecordFlags = 0;
+inline constexpr uint32_t kRecordCategory = 1;
+inline constexpr uint32_t kRecordTracks = 10;
+inline constexpr uint32_t kTrackSize = 5;
+inline constexpr uint32_t kHasRpcs = 0x02;
+inline constexpr uint32_t kOptionalSections = 0x1E;
+}  // namespace sound
+
+namespace fn {
+inline constexpr uint32_t kEngineGetCategoryVolume = 0x825C04D8u;
+inline constexpr uint32_t kSoundGetVolume = 0x825CB5E8u;
+inline constexpr uint32_t kSoundGetPitch = 0x825CAC48u;
+inline constexpr uint32_t kSoundSetTrackParameter = 0x825CA980u;
+inline constexpr uint32_t kSoundGetTrackRecord = 0x825CC9C8u;
+inline constexpr uint32_t kSoundSetUpRpcs = 0x825CB470u;
+}  // namespace fn
+
+namespace sites {
+inline constexpr uint32_t kCategoryVolumeParent = 0x825C0574u;  // GetCategoryVolume: slot +24
+inline constexpr uint32_t kVolumeCategory = 0x825CB610u;        // GetVolume: bl GetCategoryVolume
+}  // namespace sites
+
+namespace frames {
+inline constexpr uint32_t kCategoryVolume = 0x70;
+inline constexpr unsigned kCategoryVolumeSaved = 2;
+inline constexpr unsigned kCategoryVolumeSavedFloats = 1;
+inline constexpr uint32_t kVolume = 0x60;
+inline constexpr unsigned kVolumeSaved = 1;
+}  // namespace frames
+
 }  // namespace xact
