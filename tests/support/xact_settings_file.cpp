@@ -1,6 +1,12 @@
 #include "support/xact_settings_file.h"
 
 #include <bit>
+#include <utility>
+
+#include "qel_pch.h"
+#include "records/xact.h"
+#include "support/scoped_switch.h"
+#include "xact/flags.h"
 
 namespace test_support::xact_file {
 namespace {
@@ -99,6 +105,37 @@ Layout Write(const GuestImage& image, uint32_t address, const Description& descr
     // Byte by byte, so that a file may end at 2^32 or wrap past it.
     for (size_t i = 0; i < bytes.size(); ++i) image.Write<uint8_t>(address + static_cast<uint32_t>(i), bytes[i]);
     return layout;
+}
+
+void WriteSettingsClassTable(const GuestImage& image) {
+    namespace xs = ::xact::settings;
+    namespace xfn = ::xact::fn;
+    const std::pair<uint32_t, uint32_t> slots[] = {
+        {xs::kSlotCategoryRecord, xfn::kSettingsGetCategoryRecord},
+        {xs::kSlotVariableRecord, xfn::kSettingsGetVariableRecord},
+        {xs::kSlotParentCategory, xfn::kSettingsGetParentCategory},
+        {xs::kSlotVolumeByte, xfn::kSettingsGetVolumeByte},
+        {xs::kSlotCategoryFlag, xfn::kSettingsGetCategoryFlag},
+        {xs::kSlotBuffer, xfn::kSettingsGetBuffer},
+        {xs::kSlotNameBuckets, xfn::kSettingsGetNameBuckets},
+    };
+    for (const auto& [slot, function] : slots) image.Write<uint32_t>(xs::kClassTable + slot, function);
+    image.PlaceInLookupTable(xfn::kSettingsGetBuffer, &sub_825C2200);
+    image.PlaceInLookupTable(xfn::kSettingsGetNameBuckets, &sub_825C2208);
+    image.PlaceInLookupTable(xfn::kSettingsGetCategoryRecord, &sub_825C23C8);
+    image.PlaceInLookupTable(xfn::kSettingsGetVariableRecord, &sub_825C2428);
+    image.PlaceInLookupTable(xfn::kSettingsGetParentCategory, &sub_825C24E8);
+    image.PlaceInLookupTable(xfn::kSettingsGetVolumeByte, &sub_825C2518);
+    image.PlaceInLookupTable(xfn::kSettingsGetCategoryFlag, &sub_825C2618);
+}
+
+void ConstructSettings(const GuestImage& image, uint32_t settings, uint32_t engine, uint32_t buffer) {
+    test_support::ScopedSwitch off(FLAGS_native_xact_storage_(), false);
+    PPCContext ctx = test_support::MakeContext();
+    ctx.r3 = settings;
+    ctx.r4 = engine;
+    sub_825C21B0(ctx, image.base());
+    image.Write<uint32_t>(settings + ::xact::settings::kBuffer, buffer);
 }
 
 }  // namespace test_support::xact_file

@@ -55,4 +55,12 @@ std::vector<uint8_t> Build(const Description& description, Layout* layout = null
 // Writes the file at `address`; its layout.
 Layout Write(const GuestImage& image, uint32_t address, const Description& description);
 
+// The settings' class table (the slots the natives compare, each holding its
+// reader) and the lookup-table entries of the readers the translated
+// functions call through it.
+void WriteSettingsClassTable(const GuestImage& image);
+// A settings object constructed (translated) at `settings` for `engine`, with
+// `buffer` as its file image.
+void ConstructSettings(const GuestImage& image, uint32_t settings, uint32_t engine, uint32_t buffer);
+
 }  // namespace test_support::xact_file

@@ -11,6 +11,7 @@
 #include "kivo/ppc_context.h"
 #include "support/differential.h"
 #include "support/guest_image.h"
+#include "support/xact_settings_file.h"
 
 namespace xact_test {
 
@@ -31,12 +32,7 @@ protected:
     test_support::GuestImage image_;
 };
 
-// The settings' class table (the slots the natives compare, each holding its
-// reader) and the lookup-table entries of the readers the translated readers
-// call through it.
-void WriteSettingsClassTable(const test_support::GuestImage& image);
-// A settings object constructed (translated) at `settings` for `engine`, with
-// `buffer` as its file image.
-void ConstructSettings(const test_support::GuestImage& image, uint32_t settings, uint32_t engine, uint32_t buffer);
+using test_support::xact_file::ConstructSettings;
+using test_support::xact_file::WriteSettingsClassTable;
 
 }  // namespace xact_test
