@@ -8,17 +8,12 @@
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
 #include "records/xact.h"
+#include "xact/guest_words.h"
 #include "xact/settings.h"
 
 namespace xact {
 namespace {
 
-uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void Put(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
-
-bool SlotHolds(const uint8_t* base, uint32_t object, uint32_t slot, uint32_t function) {
-    return Word(base, Word(base, object) + slot) == function;
-}
 // The record readers' slots: +4 GetCategoryRecord and +44 GetBuffer.
 bool RecordSlotsMatch(const uint8_t* base, uint32_t s) {
     return SlotHolds(base, s, settings::kSlotCategoryRecord, fn::kSettingsGetCategoryRecord) &&

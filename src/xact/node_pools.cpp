@@ -6,12 +6,10 @@
 #include "guest/once_log.h"
 #include "memory/crt_allocators.h"
 #include "records/xact.h"
+#include "xact/guest_words.h"
 
 namespace xact {
 namespace {
-
-uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void Put(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
 
 // The 16 nodes of a chunk's node area pushed onto the free list, the first
 // node first, so that the last ends up at the head.

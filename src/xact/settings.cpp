@@ -8,6 +8,7 @@
 #include "guest/once_log.h"
 #include "memory/crt_allocators.h"
 #include "records/xact.h"
+#include "xact/guest_words.h"
 #include "xact/categories.h"
 #include "xact/variables.h"
 #include "xact_settings_checks.h"
@@ -15,14 +16,6 @@
 namespace xact {
 namespace {
 
-uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-uint32_t Half(const uint8_t* base, uint32_t address) { return guest::load_be<uint16_t>(base, address); }
-void Put(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
-
-// True when the object's class table holds `function` at byte offset `slot`.
-bool SlotHolds(const uint8_t* base, uint32_t object, uint32_t slot, uint32_t function) {
-    return Word(base, Word(base, object) + slot) == function;
-}
 bool BufferSlotMatches(const uint8_t* base, uint32_t s) {
     return SlotHolds(base, s, settings::kSlotBuffer, fn::kSettingsGetBuffer);
 }

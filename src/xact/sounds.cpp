@@ -9,17 +9,9 @@
 #include "qel_pch.h"
 #include "records/xact.h"
 #include "xact/categories.h"
+#include "xact/guest_words.h"
 
 namespace xact {
-namespace {
-
-uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-
-bool SlotHolds(const uint8_t* base, uint32_t object, uint32_t slot, uint32_t function) {
-    return Word(base, Word(base, object) + slot) == function;
-}
-
-}  // namespace
 
 SoundVolume SoundGetVolume(uint8_t* base, uint32_t snd) {
     using ppc_ops::Lfs;

@@ -6,16 +6,11 @@
 #include "guest/once_log.h"
 #include "memory/crt_allocators.h"
 #include "records/xact.h"
+#include "xact/guest_words.h"
 #include "xact/node_pools.h"
 #include "xact_variable_checks.h"
 
 namespace xact {
-namespace {
-
-uint32_t Word(const uint8_t* base, uint32_t address) { return guest::load_be<uint32_t>(base, address); }
-void Put(uint8_t* base, uint32_t address, uint32_t value) { guest::store_be<uint32_t>(base, address, value); }
-
-}  // namespace
 
 void VariableConstruct(uint8_t* base, uint32_t v) {
     QEL_LOG_ONCE("sub_825C20B0 XACTVariable::XACTVariable");
