@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <tuple>
 #include <vector>
 
@@ -767,6 +768,13 @@ std::vector<TitleWord> BuildTitleWords() {
     {
         namespace w = audio_engine_words;
         k(w::kSpeedOfSound, 343.5f, 338.9140625f);
+    }
+    {
+        namespace w = xact_words;
+        for (uint32_t b = 0; b < w::kVolumeEntries; ++b) {
+            const float plausible = b == 0 ? 0.0f : std::pow(10.0f, (static_cast<float>(b) - 180.0f) / 40.0f);
+            word(w::kVolumeTable + 4 * b, F(plausible), 0x3E1B3C07u + 0x00012345u * b);
+        }
     }
     return words;
 }

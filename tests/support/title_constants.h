@@ -1120,6 +1120,15 @@ inline constexpr uint32_t kDepthScale = ui_movie_quad_words::kDepthScale;  // a 
 namespace audio_engine_words {
 inline constexpr uint32_t kSpeedOfSound = 0x8207145Cu;  // 343.5 (m/s)
 }  // namespace audio_engine_words
+// XACT's words: the category volume table, 256 floats indexed by a
+// category's volume byte (plausible: a decibel curve with 1 at byte 180, 0 at
+// byte 0). The category volume also reads K(0x82000A30) (ONE, its starting
+// value) and K(0x82000A34) (ZERO, a silenced category's), which the first
+// group holds.
+namespace xact_words {
+inline constexpr uint32_t kVolumeTable = 0x82075418u;
+inline constexpr uint32_t kVolumeEntries = 256;
+}  // namespace xact_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
