@@ -764,6 +764,10 @@ std::vector<TitleWord> BuildTitleWords() {
         namespace w = ui_movie_text_words;
         k(w::kSecondScale, 0.75f, 0.6845703125f);
     }
+    {
+        namespace w = sound_words;
+        k(w::kSpeedOfSound, 343.0f, 337.3046875f);
+    }
     return words;
 }
 

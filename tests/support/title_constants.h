@@ -1113,6 +1113,12 @@ namespace ui_movie_walk_words {
 inline constexpr uint32_t kDepthScale = ui_movie_quad_words::kDepthScale;  // a queued text's depth per unit of its layer sum
 }  // namespace ui_movie_walk_words
 
+// The sound object's start-up words (plausible value in the comment); it
+// also reads K(0x82000A30), the volume.
+namespace sound_words {
+inline constexpr uint32_t kSpeedOfSound = 0x820080F8u;  // 343: the 3D audio's speed of sound
+}  // namespace sound_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
