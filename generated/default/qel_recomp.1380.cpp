@@ -1,5 +1,5 @@
 // Translated functions: the audio manager's creation, construction and
-// destruction. The constructor stores the three interface tables and the
+// destruction, and its delegate's clone. The constructor stores the three interface tables and the
 // owner, builds the listener, the three empty bank slots, both sound lists,
 // the id counter, the settings name and the settings job, starts the output
 // and the 3D audio, hands the job to the owner's job service and registers
@@ -297,5 +297,24 @@ PPC_FUNC_IMPL(__imp__sub_82117DC0) {
         Call(ctx, base, &sub_825A9B58, fn::kBaseDeletingDestructor + 0x24);   // bl free
     }
     ctx.r3 = U32(ctx.r31);                                                    // mr r3,r31
+    guest_frames::Close(ctx, base, frames::kDeleting, frames::kDeletingSaved);
+}
+
+// sub_82118720 DelegateClone(r3 source delegate) -> r3 a copy from operator
+// new (16 bytes): the class table 0x8200833C and the source's object,
+// member function and adjustment; 0 when the allocation fails.
+PPC_FUNC_IMPL(__imp__sub_82118720) {
+    guest_frames::Open(ctx, base, frames::kDeleting, frames::kDeletingSaved);
+    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
+    ctx.r3 = dg::kSize;                                                       // li r3,16
+    Call(ctx, base, &sub_825A6880, fn::kDelegateClone + 0x18);                // bl operator new
+    if (U32(ctx.r3) != 0) {                                                   // cmplwi cr6,r3,0; beq cr6
+        ctx.r11 = Join(Lis(dg::kClassTable), Low(dg::kClassTable));           // lis; addi r11,r11,-31940
+        PPC_STORE_U32(U32(ctx.r3) + dg::kTable, U32(ctx.r11));                // stw r11,0(r3)
+        for (const uint32_t word : {dg::kObject, dg::kFunction, dg::kAdjustment}) {
+            ctx.r10 = PPC_LOAD_U32(U32(ctx.r31) + word);                      // lwz r10,word(r31)
+            PPC_STORE_U32(U32(ctx.r3) + word, U32(ctx.r10));                  // stw r10,word(r3)
+        }
+    }
     guest_frames::Close(ctx, base, frames::kDeleting, frames::kDeletingSaved);
 }

@@ -449,6 +449,19 @@ TEST_F(Manager, BaseDeletingDestructorStoresItsTableAndFreesWithBitZero) {
     }
 }
 
+TEST_F(Manager, DelegateCloneCopiesTheDelegateOrAnswersZero) {
+    const uint32_t source = Scratch(16);
+    const uint32_t words[] = {0x12345678u, 0x40ABC000u, 0x82119118u, 0xFFFFFFF8u};
+    for (uint32_t i = 0; i < 4; ++i) Write<uint32_t>(source + 4 * i, words[i]);
+    const uint32_t copy = static_cast<uint32_t>(Run(&sub_82118720, source).r3);
+    ASSERT_TRUE(Allocated(copy));
+    EXPECT_EQ(allocations_.back().second, 16u);
+    EXPECT_EQ(Read<uint32_t>(copy), 0x8200833Cu) << "the class table, not the source's word";
+    for (uint32_t i = 1; i < 4; ++i) EXPECT_EQ(Read<uint32_t>(copy + 4 * i), words[i]) << "+" << 4 * i;
+    FailAllocationsOf(16);
+    EXPECT_EQ(Run(&sub_82118720, source).r3, 0u);
+}
+
 // A manager ending at the top of the window.
 TEST_F(Manager, LivesAtTheTopOfTheWindow) {
     const uint32_t top = 0u - am::kSize;
