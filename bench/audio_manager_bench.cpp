@@ -4,9 +4,10 @@
 // code, "host" the model): a manager with three loaded bank slots and 32
 // one-shot sounds, its settings job finished and run (state 3, not pending).
 // The engine's work, the idle banks' release, the sound's update and the
-// finished sounds' removal are stand-ins bound at their addresses that read
-// what those functions read first (the slot words, each sound's emitter
-// word) and change nothing; both sides call the same stand-ins. Counters:
+// emitter's playing test (which the finished sounds' removal, as built, asks
+// for each sound) are stand-ins bound at their addresses that read what
+// those functions read first (the slot words, each sound's emitter word)
+// and change nothing; both sides call the same stand-ins. Counters:
 // nanoseconds per update, and tick_share, the translated update's median as
 // a share of the 33.3 ms tick.
 #include <benchmark/benchmark.h>
@@ -47,11 +48,10 @@ void ReleaseIdle(PPCContext& ctx, uint8_t* base) {
     g_sink = seen;
 }
 void SoundUpdate(PPCContext& ctx, uint8_t* base) { g_sink = Word(base, static_cast<uint32_t>(ctx.r3) + 4); }
-void RemoveFinished(PPCContext& ctx, uint8_t* base) {
-    const uint32_t head = Word(base, static_cast<uint32_t>(ctx.r3) + am::kOneShots + am::kListHead);
-    uint32_t seen = 0;
-    for (uint32_t node = Word(base, head); node != head; node = Word(base, node)) seen += Word(base, Word(base, node + 8) + 4);
-    g_sink = seen;
+// Emitter::IsPlaying: every sound's cue still plays.
+void IsPlaying(PPCContext& ctx, uint8_t* base) {
+    g_sink = Word(base, static_cast<uint32_t>(ctx.r3));
+    ctx.r3 = 1;
 }
 
 struct World {
@@ -87,7 +87,7 @@ struct World {
         const std::pair<uint32_t, PPCFunc*> stand_ins[] = {{fn::kEngineDoWork, &EngineWork},
                                                            {fn::kReleaseIdleBanks, &ReleaseIdle},
                                                            {fn::kSoundUpdate, &SoundUpdate},
-                                                           {fn::kRemoveFinishedSounds, &RemoveFinished}};
+                                                           {fn::kEmitterIsPlaying, &IsPlaying}};
         for (const auto& [address, host] : stand_ins) {
             kivo::runtime::BindFunction(address, host);
             image.PlaceInLookupTable(address, host);
@@ -112,8 +112,11 @@ struct World {
             ctx.r3 = Word(base, node + 8);
             SoundUpdate(ctx, base);
         }
-        ctx.r3 = kManager;
-        RemoveFinished(ctx, base);
+        for (uint32_t node = Word(base, head); node != head; node = Word(base, node)) {
+            ctx.r3 = Word(base, Word(base, node + 8) + 4);
+            IsPlaying(ctx, base);
+            if ((ctx.r3 & 0xFF) == 0) std::abort();  // the bench's sounds never finish
+        }
     }
 
     test_support::GuestImage image;

@@ -146,8 +146,7 @@ PPC_FUNC_IMPL(__imp__sub_82119118) {
     ctx.r3 = U32(ctx.r31);                                                    // mr r3,r31
     Call(ctx, base, &sub_82118FB0, fn::kUpdate + 0x48);                       // bl AudioManager::UpdateOneShots
     ctx.r3 = U32(ctx.r31);                                                    // mr r3,r31
-    ctx.lr = fn::kUpdate + 0x50;
-    PPC_CALL_UNBUILT(fn::kUpdate + 0x4C, fn::kRemoveFinishedSounds);          // bl AudioManager::RemoveFinishedSounds
+    Call(ctx, base, &sub_82118C18, fn::kUpdate + 0x50);                       // bl AudioManager::RemoveFinishedSounds
     guest_frames::Close(ctx, base, frames::kUpdate, frames::kUpdateSaved);
 }
 

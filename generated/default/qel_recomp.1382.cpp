@@ -205,3 +205,58 @@ PPC_FUNC_IMPL(__imp__sub_82118790) {
     }
     guest_frames::Close(ctx, base, frames::kWalk, frames::kWalkSaved);
 }
+
+// sub_82117408 Sound::IsFinished(r3 sound) -> 1 when the emitter's
+// Emitter::IsPlaying answers 0, else 0.
+PPC_FUNC_IMPL(__imp__sub_82117408) {
+    guest_frames::Open(ctx, base, frames::kSoundDelete, 0);
+    ctx.r3 = PPC_LOAD_U32(U32(ctx.r3) + am::sound::kEmitter);                 // lwz r3,4(r3)
+    ctx.lr = fn::kSoundIsFinished + 0x18;
+    PPC_CALL_UNBUILT(fn::kSoundIsFinished + 0x14, fn::kEmitterIsPlaying);     // bl Emitter::IsPlaying
+    ctx.r3 = (U32(ctx.r3) & 0xFF) == 0 ? 1 : 0;                               // clrlwi; cntlzw; rlwinm
+    guest_frames::Close(ctx, base, frames::kSoundDelete, 0);
+}
+
+// sub_821185C8 AudioManager::DeleteIfFinished(r3 manager, not read, r4
+// sound) -> 1 after SoundDelete of a finished sound, else 0.
+PPC_FUNC_IMPL(__imp__sub_821185C8) {
+    guest_frames::Open(ctx, base, frames::kSoundDelete, 0);
+    PPC_STORE_U32(U32(ctx.r1) + frames::kArgs, U32(ctx.r4));                  // stw r4,80(r1)
+    ctx.r3 = U32(ctx.r4);                                                     // mr r3,r4
+    Call(ctx, base, &sub_82117408, fn::kDeleteIfFinished + 0x18);             // bl Sound::IsFinished
+    if ((U32(ctx.r3) & 0xFF) != 0) {                                          // clrlwi. r11,r3,24; beq
+        ctx.r3 = U32(ctx.r1) + frames::kArgs;                                 // addi r3,r1,80
+        Call(ctx, base, &sub_82118490, fn::kDeleteIfFinished + 0x28);         // bl SoundDelete
+        ctx.r3 = 1;                                                           // li r3,1
+    } else {
+        ctx.r3 = 0;                                                           // li r3,0
+    }
+    guest_frames::Close(ctx, base, frames::kSoundDelete, 0);
+}
+
+// sub_82118C18 AudioManager::RemoveFinishedSounds(r3 manager): the one-shot
+// list walked from its first node; each sound that DeleteIfFinished deleted
+// has its node erased and the walk goes on at the node that followed it.
+// r31 manager, r30 the list, r29 the node, r28 the head.
+PPC_FUNC_IMPL(__imp__sub_82118C18) {
+    guest_frames::Open(ctx, base, frames::kWalk, frames::kWalkSaved);
+    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
+    ctx.r30 = U32(ctx.r31 + am::kOneShots);                                   // addi r30,r31,1528
+    ctx.r28 = PPC_LOAD_U32(U32(ctx.r30) + am::kListHead);                     // lwz r28,4(r30)
+    ctx.r29 = PPC_LOAD_U32(U32(ctx.r28));                                     // lwz r29,0(r28)
+    while (U32(ctx.r29) != U32(ctx.r28)) {                                    // cmplw cr6,r29,r28; beq cr6
+        ctx.r4 = PPC_LOAD_U32(U32(ctx.r29) + 8);                              // lwz r4,8(r29)
+        ctx.r3 = U32(ctx.r31);                                                // mr r3,r31
+        Call(ctx, base, &sub_821185C8, fn::kRemoveFinishedSounds + 0x38);     // bl AudioManager::DeleteIfFinished
+        if ((U32(ctx.r3) & 0xFF) == 0) {                                      // clrlwi. r11,r3,24; bne
+            ctx.r29 = PPC_LOAD_U32(U32(ctx.r29));                             // lwz r29,0(r29)
+            continue;
+        }
+        ctx.r5 = Iterator(U32(ctx.r30), U32(ctx.r29));                        // rldimi r5: {list, node}
+        ctx.r4 = U32(ctx.r30);                                                // mr r4,r30
+        ctx.r3 = U32(ctx.r1) + frames::kArgs;                                 // addi r3,r1,80
+        Call(ctx, base, &sub_82098E80, fn::kRemoveFinishedSounds + 0x58);     // bl PtrList::Erase
+        ctx.r29 = PPC_LOAD_U32(U32(ctx.r1) + frames::kArgs + 4);              // lwz r29,84(r1)
+    }
+    guest_frames::Close(ctx, base, frames::kWalk, frames::kWalkSaved);
+}

@@ -101,7 +101,6 @@ AudioTest::AudioTest(ConstantSet set) : set_(set) {
         {fn::kSetVector36, "SetVector36"},
         {fn::kReleaseIdleBanks, "ReleaseIdleBanks"},
         {fn::kDeleteAllBanks, "DeleteAllBanks"},
-        {fn::kRemoveFinishedSounds, "RemoveFinishedSounds"},
         {fn::kEmitterDestroyCue, "Emitter::DestroyCue"},
     };
     for (const auto& [address, name] : quiet) Fake(address, name);
@@ -109,6 +108,12 @@ AudioTest::AudioTest(ConstantSet set) : set_(set) {
         delegate_object_at_output_ = Read<uint32_t>(static_cast<uint32_t>(ctx.r3) - am::kEngine + am::kJob + 28);
     });
     Fake(fn::kEngineGetCategory, "engine.GetCategory", [this](PPCContext& ctx, uint8_t*) { ctx.r3 = category_answer_; });
+    // Emitter::IsPlaying: 1 unless the emitter is in finished_emitters_.
+    Fake(fn::kEmitterIsPlaying, "", [this](PPCContext& ctx, uint8_t*) {
+        const uint32_t emitter = static_cast<uint32_t>(ctx.r3);
+        log_.push_back("Emitter::IsPlaying");
+        ctx.r3 = std::find(finished_emitters_.begin(), finished_emitters_.end(), emitter) == finished_emitters_.end();
+    });
     Fake(fn::kSoundUpdate, "", [this](PPCContext& ctx, uint8_t*) {
         log_.push_back("Sound::Update " + std::to_string(static_cast<uint32_t>(ctx.r3) - kHeapStart));
     });

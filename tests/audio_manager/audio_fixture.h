@@ -88,6 +88,7 @@ protected:
     uint32_t category_answer_ = 0xFFFFu;
     uint32_t delegate_object_at_output_ = 0xDEADu;
     uint32_t slot_fill_ = 0xDEADu;  // the fill BankSlotVector::Construct was given
+    std::vector<uint32_t> finished_emitters_;  // whose cue Emitter::IsPlaying reports stopped
 
     static constexpr uint32_t kFakeCode = 0x825E0000u;
     static constexpr uint32_t kHeapStart = test_support::kScratch + 0x01000000u;

@@ -132,7 +132,7 @@ class ManagerUpdate : public Manager, public testing::WithParamInterface<UpdateC
 
 TEST_P(ManagerUpdate, RunsItsStepsInOrder) {
     const uint32_t m = NewManager();
-    const uint32_t first = AddOneShot(m, 0), second = AddOneShot(m, 0);
+    const uint32_t first = AddOneShot(m, 0x40E00000u), second = AddOneShot(m, 0x40E00400u);
     const uint32_t executor = Object({0, Handler("job.wait")});
     Write<uint32_t>(m + am::kJob + 12, GetParam().state);
     Write<uint8_t>(m + am::kJob + 18, GetParam().pending);
@@ -144,13 +144,14 @@ TEST_P(ManagerUpdate, RunsItsStepsInOrder) {
     for (const char* step : {"ReleaseIdleBanks", "ReleaseIdleBanks"}) expected.push_back(step);
     expected.push_back("Sound::Update " + std::to_string(first - kHeapStart));
     expected.push_back("Sound::Update " + std::to_string(second - kHeapStart));
-    expected.push_back("RemoveFinishedSounds");
+    expected.push_back("Emitter::IsPlaying");  // the removal asks each sound, in list order
+    expected.push_back("Emitter::IsPlaying");
     EXPECT_EQ(log_, expected);
     EXPECT_EQ(Read<uint8_t>(m + am::kJob + 18), GetParam().runs_job ? 0 : GetParam().pending);
     for (uint32_t address : {fn::kEngineDoWork}) {
         EXPECT_EQ(static_cast<uint32_t>(fakes_.CallsTo(address).back().at_entry.r3), m + am::kEngine);
     }
-    for (uint32_t address : {fn::kReleaseIdleBanks, fn::kRemoveFinishedSounds}) {
+    for (uint32_t address : {fn::kReleaseIdleBanks}) {
         EXPECT_EQ(static_cast<uint32_t>(fakes_.CallsTo(address).back().at_entry.r3), m);
     }
 }
@@ -359,6 +360,46 @@ TEST_F(Manager, InterfaceOperationsReachTheRecordsFields) {
     EXPECT_EQ(Run(&sub_82119390, m + am::kBankOwner).r3, owner_slot3_answer_) << "OwnerService3";
     EXPECT_EQ(log_, (Log{"owner.jobs", "owner.3"}));
 }
+
+// The finished sounds' removal: a sound goes (cue released, emitter and
+// sound deleted, node erased) when its emitter reports its cue stopped.
+struct FinishedCase {
+    std::vector<bool> finished;
+};
+
+class RemoveFinished : public Manager, public testing::WithParamInterface<FinishedCase> {};
+
+TEST_P(RemoveFinished, DeletesExactlyTheFinishedSoundsInOrder) {
+    const uint32_t m = NewManager();
+    std::vector<uint32_t> sounds, emitters, kept, gone;
+    for (size_t i = 0; i < GetParam().finished.size(); ++i) {
+        const uint32_t emitter = static_cast<uint32_t>(Run(&sub_825A6880, 300).r3);
+        const uint32_t sound = AddOneShot(m, emitter);
+        emitters.push_back(emitter);
+        sounds.push_back(sound);
+        if (GetParam().finished[i]) {
+            finished_emitters_.push_back(emitter);
+            gone.push_back(emitter);
+            gone.push_back(sound);
+        } else {
+            kept.push_back(sound);
+        }
+    }
+    std::vector<uint32_t> all = sounds;
+    all.insert(all.end(), emitters.begin(), emitters.end());
+    deleted_.clear();
+    Run(&sub_82118C18, m);
+    EXPECT_EQ(ListElements(m + am::kOneShots), kept);
+    EXPECT_EQ(Read<uint32_t>(m + am::kOneShots + am::kListCount), kept.size());
+    EXPECT_EQ(DeletedOf(all), gone) << "each finished sound's emitter, then the sound, in list order";
+    EXPECT_EQ(fakes_.CallCount(fn::kEmitterIsPlaying), GetParam().finished.size() + 0u) << "each sound asked once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, RemoveFinished,
+    testing::Values(FinishedCase{{}}, FinishedCase{{false}}, FinishedCase{{true}}, FinishedCase{{true, true, true}},
+                    FinishedCase{{false, true, false}}, FinishedCase{{true, false, true, true, false}}),
+    [](const testing::TestParamInfo<FinishedCase>& info) { return "Case" + std::to_string(info.index); });
 
 // RemoveTracked: every node holding the element goes, the others keep their order.
 struct RemoveCase {

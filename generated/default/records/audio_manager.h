@@ -167,9 +167,13 @@ inline constexpr uint32_t kEmitterDestroyCue = 0x8259CBE8u;
 inline constexpr uint32_t kSlotVectorConstruct = 0x821194A0u;
 inline constexpr uint32_t kReleaseIdleBanks = 0x821184E8u;
 inline constexpr uint32_t kDeleteAllBanks = 0x82118930u;
-// The sounds' per-frame work, not built yet.
+// The sounds' per-frame work: the sound's update (not built yet) and the
+// finished sounds' removal.
 inline constexpr uint32_t kSoundUpdate = 0x82117438u;
 inline constexpr uint32_t kRemoveFinishedSounds = 0x82118C18u;
+inline constexpr uint32_t kDeleteIfFinished = 0x821185C8u;
+inline constexpr uint32_t kSoundIsFinished = 0x82117408u;
+inline constexpr uint32_t kEmitterIsPlaying = 0x8259CCA0u;
 // Services of other areas.
 inline constexpr uint32_t kOperatorNew = 0x825A6880u;
 inline constexpr uint32_t kOperatorDelete = 0x825A70E8u;
