@@ -1,5 +1,9 @@
 // Translated functions: the deferred call's wait, the virtual-call thunks and
 // the deleting destructors of three interface bases.
+#include <atomic>
+
+#include "base/log.h"
+#include "base/report_limit.h"
 #include "qel_pch.h"
 #include "records/guest_call.h"
 
@@ -11,6 +15,8 @@ using game_core::R3;
 constexpr uint32_t kPending = 18;   // u8: set by the attach, cleared by Run
 constexpr uint32_t kExecutor = 20;  // u32: the pool's completion interface
 constexpr uint32_t kWaitSlot = 1;   // the executor's JobPool::WaitFor
+
+std::atomic<uint32_t> g_no_executor{0};
 
 constexpr uint32_t kJobInterfaceBaseTable = 0x82000EB8u;
 constexpr uint32_t kHandlerInterfaceBaseTable = 0x82000ABCu;
@@ -48,6 +54,17 @@ PPC_FUNC_IMPL(__imp__sub_82094B10) {
     if (PPC_LOAD_U8(call + kPending) == 0) return;
     const uint64_t lr = ctx.lr;
     const uint32_t executor = PPC_LOAD_U32(call + kExecutor);
+    // qel-fix: a call marked pending without an executor would be called
+    // through guest page 0; it is refused with an error line and stays pending.
+    if (executor == 0) {
+        if (base::AdmitReport(g_no_executor, [] {
+                base::Log(base::LogLevel::kError, "DeferredCall::Run: further calls without an executor are not logged");
+            })) {
+            base::Log(base::LogLevel::kError,
+                      "DeferredCall::Run: call 0x{:08X} is pending but has no executor; not run", call);
+        }
+        return;
+    }
     const uint32_t table = PPC_LOAD_U32(executor);
     const uint32_t wait = PPC_LOAD_U32(table + 4 * kWaitSlot);
     ctx.r3 = executor;

@@ -79,9 +79,11 @@ PPC_FUNC_IMPL(__imp__sub_82105688) {
     PopSaved(ctx, saved);
 }
 
-// Sounds::PlayByName (0x821063B0): r3 = a, r4 = name, r5 = c. The name's
-// position in the search order picks two cues (the fall-back pair when it is
-// not a named sound); slot 4 of the sound object plays them.
+// Sounds::PlayByName (0x821063B0), which loads a bank by name: r3 = pointer
+// to the bank slot, r4 = name, r5 = pointer to the no-wave byte. The name's
+// position in the search order picks the wave and sound bank resource ids
+// (the fall-back pair when it is not a named sound); slot 4 of the sound
+// object loads that bank pair into the bank slot. Nothing is played.
 PPC_FUNC_IMPL(__imp__sub_821063B0) {
     const uint32_t a = R3(ctx), name = static_cast<uint32_t>(ctx.r4), c = static_cast<uint32_t>(ctx.r5);
     const SavedFrame saved = PushSaved(ctx, base, 128);

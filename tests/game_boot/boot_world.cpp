@@ -58,6 +58,8 @@ QEL_TEST_STAND_IN(8209BE88)  // LightBillboards::Init
 QEL_TEST_STAND_IN(8209BD18)  // LightBillboards::FlipRing
 QEL_TEST_STAND_IN(8209FBC8)  // CameraPasses::ReleaseAll
 QEL_TEST_STAND_IN(820A3978)  // CameraPass::Update
+QEL_TEST_STAND_IN(82110258)  // Sounds::Init
+QEL_TEST_STAND_IN(82110388)  // Sounds::Shutdown
 QEL_TEST_STAND_IN(820A2F40)  // CameraPass::SetUpSurfaces
 
 namespace game_boot_test {
@@ -288,10 +290,11 @@ void BootWorld::BindGameSystemsEdges() {
     interface16[gs::kSlotArchiveOwner] = Answering("", [] { return 0x40A00000u; });
     interface16[movie_player::kComponentSlot] = Answering("", [this] { return movie_player_; });
     interface16[gs::kSlotSoundEngine] = Answering("", [] { return 0x40A10000u; });
-    // The sound object (its services are not built): slot 4 plays, slot 5 stops.
+    // The sound object (its services are not built): slot 4 loads a bank pair
+    // (the line names its wave bank resource), slot 5 releases a bank slot.
     std::vector<uint32_t> sounds(6, no_op_);
     sounds[game_core::named_sounds::kSlotPlay] = Handler("", [this](PPCContext& ctx, uint8_t*) {
-        log_.push_back("sound play " + std::to_string(Read<uint32_t>(static_cast<uint32_t>(ctx.r7))));
+        log_.push_back("sound bank load " + std::to_string(Read<uint32_t>(static_cast<uint32_t>(ctx.r7))));
     });
     Write<uint32_t>(game_core::named_sounds::kSoundObject, Object(sounds));
     for (uint32_t slot = 0; slot < interface16.size(); ++slot) {

@@ -776,6 +776,10 @@ std::vector<TitleWord> BuildTitleWords() {
             word(w::kVolumeTable + 4 * b, F(plausible), 0x3E1B3C07u + 0x00012345u * b);
         }
     }
+    {
+        namespace w = sound_words;
+        k(w::kSpeedOfSound, 343.0f, 337.3046875f);
+    }
     return words;
 }
 

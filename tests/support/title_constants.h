@@ -1113,7 +1113,8 @@ namespace ui_movie_walk_words {
 inline constexpr uint32_t kDepthScale = ui_movie_quad_words::kDepthScale;  // a queued text's depth per unit of its layer sum
 }  // namespace ui_movie_walk_words
 
-// The sound wrapper's words: the speed of sound of the 3D-audio start. The
+// The sound wrapper's words: the speed of sound of the engine's 3D-audio
+// start (the sound object's start reads a word of its own, below). The
 // wrapper's records also copy K(0x82000A30) (One), K(0x82000A34) (Z) and the
 // listener's K(0x82001FD8), K(0x82002A0C) and K(0x820027A4), which earlier
 // groups hold.
@@ -1129,6 +1130,11 @@ namespace xact_words {
 inline constexpr uint32_t kVolumeTable = 0x82075418u;
 inline constexpr uint32_t kVolumeEntries = 256;
 }  // namespace xact_words
+// The sound object's start-up words (plausible value in the comment); it
+// also reads K(0x82000A30), the volume.
+namespace sound_words {
+inline constexpr uint32_t kSpeedOfSound = 0x820080F8u;  // 343: the 3D audio's speed of sound
+}  // namespace sound_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {

@@ -75,11 +75,15 @@ inline constexpr uint32_t kNameStride = 12;
 inline constexpr uint32_t kCount = 18;
 // The order the names are searched in, by their index k at kNames + 12k.
 inline constexpr uint32_t kSearchOrder[kCount] = {16, 15, 14, 13, 12, 11, 10, 9, 8, 17, 7, 6, 5, 4, 3, 2, 1, 0};
+// The two archive resource ids of a name's bank pair: its wave bank's
+// (kCueA...) and its sound bank's (kCueB...), and those of the fall-back pair.
 inline constexpr uint32_t kCueAFirst = 22990;
 inline constexpr uint32_t kCueBFirst = 22972;
 inline constexpr uint32_t kCueANotFound = 22888;
 inline constexpr uint32_t kCueBNotFound = 22887;
 inline constexpr uint32_t kSoundObject = 0x826C5C80u;
+// The sound object's slot 4 loads a bank pair into a bank slot (it plays
+// nothing); slot 5 releases a bank slot.
 inline constexpr uint32_t kSlotPlay = 4;
 inline constexpr uint32_t kSlotStop = 5;
 }  // namespace named_sounds
