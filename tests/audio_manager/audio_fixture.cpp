@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kivo/guest_execution.h"
 #include "records/audio_manager.h"
 #include "support/ptr_list_fakes.h"
 #include "support/stand_in.h"
@@ -33,6 +34,10 @@ uint32_t NewNode(PPCContext& ctx, uint8_t* base) {
 
 AudioTest::AudioTest(ConstantSet set) : set_(set) {
     test_support::physics::WriteTitleConstants(image_, set);
+    // Neighbours reached by address (the bank slots' queries, a sound's
+    // deletion) answer as the program's lookup table gives them, unless a
+    // test binds a fake there.
+    kivo::runtime::BuildLookupTable(image_.base(), qel::kImageInfo);
     fakes_.BindBody(fn::kOperatorNew, [this](PPCContext& ctx, uint8_t*) {
         const uint32_t size = static_cast<uint32_t>(ctx.r3);
         if (std::find(failing_sizes_.begin(), failing_sizes_.end(), size) != failing_sizes_.end()) {
