@@ -768,6 +768,16 @@ std::vector<TitleWord> BuildTitleWords() {
         namespace w = audio_engine_words;
         k(w::kSpeedOfSound, 343.5f, 338.9140625f);
     }
+    {
+        namespace w = sound_effect_words;
+        k64(w::kThresholdBase, 10.0, std::bit_cast<double>(0x4023800000031A7Bull));       // 9.75 and low bits
+        k64(w::kThresholdExponent, 0.0, std::bit_cast<double>(0x3FA4000000029C15ull));   // 0.0390625 and low bits
+        k(w::kTableOffset, 0.5f, 0.4609375f);
+        k(w::kTableStep, 0.024543693f, 0.0234375f);
+        k(w::kTableScale, 0.5f, 0.5361328125f);
+        k(w::kLevelThreshold, 0.5f, 0.4306640625f);
+        k(w::kLevelScale, 0.00390625f, 0.0048828125f);
+    }
     return words;
 }
 
