@@ -777,6 +777,7 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kTableScale, 0.5f, 0.5361328125f);
         k(w::kLevelThreshold, 0.5f, 0.4306640625f);
         k(w::kLevelScale, 0.00390625f, 0.0048828125f);
+        k(w::kRotation, 0.70710677f, 0.6962890625f);
     }
     return words;
 }

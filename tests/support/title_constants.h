@@ -1136,6 +1136,7 @@ inline constexpr uint32_t kTableStep = 0x8207223Cu;          // 2 pi / 256
 inline constexpr uint32_t kTableScale = 0x82002C8Cu;         // 0.5
 inline constexpr uint32_t kLevelThreshold = 0x82072298u;     // 0.5: the level meter's over threshold and step
 inline constexpr uint32_t kLevelScale = 0x82008058u;         // 1/256: its mean square's and over ratio's scale
+inline constexpr uint32_t kRotation = 0x82072214u;           // cos pi/4: the FFT leaves' rotation
 }  // namespace sound_effect_words
 
 // One 32-bit word of the sets (a vector or a table is several).

@@ -85,6 +85,8 @@ inline constexpr uint32_t kThresholdExponent = 0x82002258u;  // D2, a double
 inline constexpr uint32_t kTableOffset = 0x82069284u;  // P
 inline constexpr uint32_t kTableStep = 0x8207223Cu;    // Q
 inline constexpr uint32_t kTableScale = 0x82002C8Cu;   // R
+// The FFT's leaves: cos pi/4, then the cosines and sines of pi/8, pi/16 and 3 pi/16.
+inline constexpr uint32_t kRotation = 0x82072214u;
 // The level meter.
 inline constexpr uint32_t kLevelThreshold = 0x82072298u;  // T, also what a sample above it adds
 inline constexpr uint32_t kLevelScale = 0x82008058u;      // K
@@ -122,6 +124,7 @@ inline constexpr uint32_t kLevelMeterRelease = 0x825A6110u;
 inline constexpr uint32_t kLevelMeterInitialize = 0x825A6138u;
 inline constexpr uint32_t kLevelMeterProcess = 0x825A6210u;
 inline constexpr uint32_t kLevelMeterCreate = 0x825A6460u;
+inline constexpr uint32_t kForward = 0x825A54C0u;
 }
 
 // Guest stack frames of the translated functions.
