@@ -1,7 +1,8 @@
 // Translated functions: the FFT's dispatcher by size and its small cases: the
 // 2-point butterfly of n = 4, the 4-point leaf, the 8-point leaf of the first
-// kind with the fixed exchange that puts its output in natural order, and the
-// fixed bit reversal of 16 complex values. Every value a single, each
+// kind with the fixed exchange that puts its output in natural order, the
+// 16-point leaf of the first kind and the fixed bit reversal of 16 complex
+// values. Every value a single, each
 // operation rounded. The complex transform has the positive exponent and is
 // unscaled.
 //
@@ -99,6 +100,118 @@ PPC_FUNC_IMPL(__imp__sub_825A31F0) {
     Stfs(base, a + 20, Fadds(y2i, y6r));
     Stfs(base, a + 24, Fadds(y2r, y6i));
     Stfs(base, a + 28, Fsubs(y2i, y6r));
+}
+
+// sub_825A2CD8 Fft::Leaf16 (r3 a): the 16-point leaf of the first kind on 32
+// floats in place, with cos pi/4 and the cosine and sine of pi/8 (the words
+// at 0x82072214, 0x82072218, 0x8207221C); its output in the order the fixed
+// 16-value bit reversal makes natural. A difference of two products keeps
+// the second product rounded and fuses the first.
+PPC_FUNC_IMPL(__imp__sub_825A2CD8) {
+    const uint32_t a = static_cast<uint32_t>(ctx.r3);
+    auto at = [&](uint32_t i) { return Lfs(base, a + 4 * i); };
+    auto put = [&](uint32_t i, double v) { Stfs(base, a + 4 * i, v); };
+    // p*q - r*s and p*q + r*s: r*s rounded, then one fused step.
+    auto cross_sub = [](double p, double q, double r, double s) { return Fmsubs(p, q, Fmuls(r, s)); };
+    auto cross_add = [](double p, double q, double r, double s) { return Fmadds(p, q, Fmuls(r, s)); };
+    ctx.f0 = Lfs(base, se::words::kRotation);           // lfs wn4r
+    ctx.f13 = Lfs(base, se::words::kRotation + 4);      // lfs wk1r
+    ctx.f12 = Lfs(base, se::words::kRotation + 8);      // lfs wk1i
+    const double wn4r = ctx.f0, wk1r = ctx.f13, wk1i = ctx.f12;
+    double x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i;
+    auto quarter = [&](uint32_t i) {
+        x0r = Fadds(at(i), at(i + 16));
+        x0i = Fadds(at(i + 1), at(i + 17));
+        x1r = Fsubs(at(i), at(i + 16));
+        x1i = Fsubs(at(i + 1), at(i + 17));
+        x2r = Fadds(at(i + 8), at(i + 24));
+        x2i = Fadds(at(i + 9), at(i + 25));
+        x3r = Fsubs(at(i + 8), at(i + 24));
+        x3i = Fsubs(at(i + 9), at(i + 25));
+    };
+    quarter(0);
+    const double y0r = Fadds(x0r, x2r), y0i = Fadds(x0i, x2i);
+    const double y4r = Fsubs(x0r, x2r), y4i = Fsubs(x0i, x2i);
+    const double y8r = Fsubs(x1r, x3i), y8i = Fadds(x1i, x3r);
+    const double y12r = Fadds(x1r, x3i), y12i = Fsubs(x1i, x3r);
+    quarter(2);
+    const double y1r = Fadds(x0r, x2r), y1i = Fadds(x0i, x2i);
+    const double y5r = Fsubs(x0r, x2r), y5i = Fsubs(x0i, x2i);
+    x0r = Fsubs(x1r, x3i);
+    x0i = Fadds(x1i, x3r);
+    const double y9r = cross_sub(wk1r, x0r, wk1i, x0i), y9i = cross_add(wk1r, x0i, wk1i, x0r);
+    x0r = Fadds(x1r, x3i);
+    x0i = Fsubs(x1i, x3r);
+    const double y13r = cross_sub(wk1i, x0r, wk1r, x0i), y13i = cross_add(wk1i, x0i, wk1r, x0r);
+    quarter(4);
+    const double y2r = Fadds(x0r, x2r), y2i = Fadds(x0i, x2i);
+    const double y6r = Fsubs(x0r, x2r), y6i = Fsubs(x0i, x2i);
+    x0r = Fsubs(x1r, x3i);
+    x0i = Fadds(x1i, x3r);
+    const double y10r = Fmuls(wn4r, Fsubs(x0r, x0i)), y10i = Fmuls(wn4r, Fadds(x0i, x0r));
+    x0r = Fadds(x1r, x3i);
+    x0i = Fsubs(x1i, x3r);
+    const double y14r = Fmuls(wn4r, Fadds(x0r, x0i)), y14i = Fmuls(wn4r, Fsubs(x0i, x0r));
+    quarter(6);
+    const double y3r = Fadds(x0r, x2r), y3i = Fadds(x0i, x2i);
+    const double y7r = Fsubs(x0r, x2r), y7i = Fsubs(x0i, x2i);
+    x0r = Fsubs(x1r, x3i);
+    x0i = Fadds(x1i, x3r);
+    const double y11r = cross_sub(wk1i, x0r, wk1r, x0i), y11i = cross_add(wk1i, x0i, wk1r, x0r);
+    x0r = Fadds(x1r, x3i);
+    x0i = Fsubs(x1i, x3r);
+    const double y15r = cross_sub(wk1r, x0r, wk1i, x0i), y15i = cross_add(wk1r, x0i, wk1i, x0r);
+    // The four outputs of a radix-4 step from (x0, x1, x2, x3) at floats i..i+7.
+    auto outputs = [&](uint32_t i) {
+        put(i + 0, Fadds(x0r, x2r));
+        put(i + 1, Fadds(x0i, x2i));
+        put(i + 2, Fsubs(x0r, x2r));
+        put(i + 3, Fsubs(x0i, x2i));
+        put(i + 4, Fsubs(x1r, x3i));
+        put(i + 5, Fadds(x1i, x3r));
+        put(i + 6, Fadds(x1r, x3i));
+        put(i + 7, Fsubs(x1i, x3r));
+    };
+    x0r = Fsubs(y12r, y14r);
+    x0i = Fsubs(y12i, y14i);
+    x1r = Fadds(y12r, y14r);
+    x1i = Fadds(y12i, y14i);
+    x2r = Fsubs(y13r, y15r);
+    x2i = Fsubs(y13i, y15i);
+    x3r = Fadds(y13r, y15r);
+    x3i = Fadds(y13i, y15i);
+    outputs(24);
+    x0r = Fadds(y8r, y10r);
+    x0i = Fadds(y8i, y10i);
+    x1r = Fsubs(y8r, y10r);
+    x1i = Fsubs(y8i, y10i);
+    x2r = Fadds(y9r, y11r);
+    x2i = Fadds(y9i, y11i);
+    x3r = Fsubs(y9r, y11r);
+    x3i = Fsubs(y9i, y11i);
+    outputs(16);
+    x0r = Fsubs(y5r, y7i);
+    x0i = Fadds(y5i, y7r);
+    x2r = Fmuls(wn4r, Fsubs(x0r, x0i));
+    x2i = Fmuls(wn4r, Fadds(x0i, x0r));
+    x0r = Fadds(y5r, y7i);
+    x0i = Fsubs(y5i, y7r);
+    x3r = Fmuls(wn4r, Fsubs(x0r, x0i));
+    x3i = Fmuls(wn4r, Fadds(x0i, x0r));
+    x0r = Fsubs(y4r, y6i);
+    x0i = Fadds(y4i, y6r);
+    x1r = Fadds(y4r, y6i);
+    x1i = Fsubs(y4i, y6r);
+    outputs(8);
+    x0r = Fadds(y0r, y2r);
+    x0i = Fadds(y0i, y2i);
+    x1r = Fsubs(y0r, y2r);
+    x1i = Fsubs(y0i, y2i);
+    x2r = Fadds(y1r, y3r);
+    x2i = Fadds(y1i, y3i);
+    x3r = Fsubs(y1r, y3r);
+    x3i = Fsubs(y1i, y3i);
+    outputs(0);
 }
 
 // sub_825A3108 Fft::BitReverse16 (r3 a): complex value k of 16 moves to the

@@ -120,7 +120,7 @@ TEST_P(FftTest, EightRunsOnlyTheFourPointLeaf) {
 
 TEST_P(FftTest, SmallTransformsMatchTheDftInNaturalOrder) {
     for (uint32_t seed = 1; seed < 6; ++seed) {
-        for (uint32_t n : {4u, 8u, 16u}) {
+        for (uint32_t n : {4u, 8u, 16u, 32u}) {
             const std::vector<float> p = Pattern(n, seed);
             const std::vector<float> got = Forward(n, p);
             const double error = WorstError(got, p);
@@ -133,7 +133,7 @@ TEST_P(FftTest, SmallTransformsMatchTheDftInNaturalOrder) {
         }
     }
     // An impulse gives 1 + 0i in every complex value; a constant the sum at 0.
-    for (uint32_t n : {4u, 8u, 16u}) {
+    for (uint32_t n : {4u, 8u, 16u, 32u}) {
         std::vector<float> impulse(n, 0.0f);
         impulse[0] = 1.0f;
         EXPECT_EQ(Forward(n, impulse), [&] {

@@ -778,6 +778,8 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kLevelThreshold, 0.5f, 0.4306640625f);
         k(w::kLevelScale, 0.00390625f, 0.0048828125f);
         k(w::kRotation, 0.70710677f, 0.6962890625f);
+        k(w::kRotationCos8, 0.9238795f, 0.9111328125f);
+        k(w::kRotationSin8, 0.38268343f, 0.3935546875f);
     }
     return words;
 }

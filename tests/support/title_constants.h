@@ -1137,6 +1137,8 @@ inline constexpr uint32_t kTableScale = 0x82002C8Cu;         // 0.5
 inline constexpr uint32_t kLevelThreshold = 0x82072298u;     // 0.5: the level meter's over threshold and step
 inline constexpr uint32_t kLevelScale = 0x82008058u;         // 1/256: its mean square's and over ratio's scale
 inline constexpr uint32_t kRotation = 0x82072214u;           // cos pi/4: the FFT leaves' rotation
+inline constexpr uint32_t kRotationCos8 = 0x82072218u;       // cos pi/8
+inline constexpr uint32_t kRotationSin8 = 0x8207221Cu;       // sin pi/8
 }  // namespace sound_effect_words
 
 // One 32-bit word of the sets (a vector or a table is several).
