@@ -780,6 +780,7 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kRotation, 0.70710677f, 0.6962890625f);
         k(w::kRotationCos8, 0.9238795f, 0.9111328125f);
         k(w::kRotationSin8, 0.38268343f, 0.3935546875f);
+        k(w::kMagnitudeScale, 0.0078125f, 0.0081787109375f);
     }
     return words;
 }

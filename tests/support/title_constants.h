@@ -1125,7 +1125,8 @@ inline constexpr uint32_t kSpeedOfSound = 0x8207145Cu;  // 343.5 (m/s)
 // also the gain its constructor sets (plausibly 1, which leaves a frame
 // unchanged); the spectrum analyser's table P - cos(i Q) R; the level
 // meter's threshold and scale, and its fold-down's centre weight
-// K(0x8200295C) (0.3 in these sets). The effects also
+// K(0x8200295C) (0.3 in these sets); the spectrum's band base
+// K(0x820021E8) (course_words::kSlicePointD4, 2.5). The effects also
 // read K(0x82000A30) (ONE), K(0x82000A34) (Z, the get operation's first
 // word) and K(0x82001BE4) (HALF), which earlier groups hold.
 namespace sound_effect_words {
@@ -1139,6 +1140,7 @@ inline constexpr uint32_t kLevelScale = 0x82008058u;         // 1/256: its mean 
 inline constexpr uint32_t kRotation = 0x82072214u;           // cos pi/4: the FFT leaves' rotation
 inline constexpr uint32_t kRotationCos8 = 0x82072218u;       // cos pi/8
 inline constexpr uint32_t kRotationSin8 = 0x8207221Cu;       // sin pi/8
+inline constexpr uint32_t kMagnitudeScale = 0x82008028u;     // 1/128: the spectrum's bin magnitude scale
 }  // namespace sound_effect_words
 
 // One 32-bit word of the sets (a vector or a table is several).

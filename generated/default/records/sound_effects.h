@@ -49,6 +49,7 @@ inline constexpr uint32_t kSize = 2092;
 inline constexpr uint32_t kCosineTable = 12;  // 256 floats
 inline constexpr uint32_t kBlock0 = 1036, kBlock0Bytes = 1024;
 inline constexpr uint32_t kBlock1 = 2060, kBlock1Bytes = 32, kBands = 8;
+inline constexpr uint32_t kBins = 128;
 }
 
 namespace equalizer {
@@ -85,6 +86,8 @@ inline constexpr uint32_t kThresholdExponent = 0x82002258u;  // D2, a double
 inline constexpr uint32_t kTableOffset = 0x82069284u;  // P
 inline constexpr uint32_t kTableStep = 0x8207223Cu;    // Q
 inline constexpr uint32_t kTableScale = 0x82002C8Cu;   // R
+inline constexpr uint32_t kMagnitudeScale = 0x82008028u;  // S
+inline constexpr uint32_t kBandBase = 0x820021E8u;        // B
 // The FFT's leaves: cos pi/4, then the cosines and sines of pi/8, pi/16 and 3 pi/16.
 inline constexpr uint32_t kRotation = 0x82072214u;
 // The level meter.
@@ -125,6 +128,8 @@ inline constexpr uint32_t kLevelMeterInitialize = 0x825A6138u;
 inline constexpr uint32_t kLevelMeterProcess = 0x825A6210u;
 inline constexpr uint32_t kLevelMeterCreate = 0x825A6460u;
 inline constexpr uint32_t kForward = 0x825A54C0u;
+inline constexpr uint32_t kRealForwardPost = 0x825A3B80u;
+inline constexpr uint32_t kSpectrumProcess = 0x825A5610u;
 }
 
 // Guest stack frames of the translated functions.
