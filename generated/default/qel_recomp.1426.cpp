@@ -21,6 +21,7 @@ namespace se = sound_effects;
 namespace eq = sound_effects::equalizer;
 
 using namespace ppc_ops;
+using sound_effects_steps::AskFrame;
 using sound_effects_steps::CopyBlock;
 using sound_effects_steps::Lock;
 
@@ -182,9 +183,7 @@ PPC_FUNC_IMPL(__imp__sub_825A5838) {
         guest_frames::Close(ctx, base, se::frames::kSmall, 2);
         return;
     }
-    ctx.r3 = ctx.r4;                                                    // mr r3,r4
-    ctx.r4 = ctx.r1 + se::frames::kFrameData;                           // addi r4,r1,80
-    game_core::Call(ctx, base, &sub_8245F718, se::fn::kEqualizerProcess + 0x24);  // bl the frame accessor
+    AskFrame(ctx, base, ctx.r4, se::fn::kEqualizerProcess + 0x24);
     ctx.r30 = PPC_LOAD_U32(ctx.r1 + se::frames::kFrameData + se::frame_data::kSamples);  // lwz r30,88(r1)
     for (uint32_t n = 0; n < se::frame_data::kSamplesPerFrame; ++n) {
         const uint32_t sample = static_cast<uint32_t>(ctx.r30 + 4 * n);

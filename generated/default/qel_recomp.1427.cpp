@@ -21,6 +21,7 @@ namespace se = sound_effects;
 namespace lm = sound_effects::level_meter;
 
 using namespace ppc_ops;
+using sound_effects_steps::AskFrame;
 using sound_effects_steps::Lock;
 
 namespace {
@@ -50,9 +51,7 @@ PPC_FUNC_IMPL(__imp__sub_825A6210) {
         guest_frames::Close(ctx, base, se::frames::kSmall, 6, 6);
         return;
     }
-    ctx.r3 = ctx.r4;                                                    // mr r3,r4
-    ctx.r4 = ctx.r1 + se::frames::kFrameData;                           // addi r4,r1,80
-    game_core::Call(ctx, base, &sub_8245F718, se::fn::kLevelMeterProcess + 0x28);  // bl the frame accessor
+    AskFrame(ctx, base, ctx.r4, se::fn::kLevelMeterProcess + 0x28);
     ctx.r30 = PPC_LOAD_U8(ctx.r1 + se::frames::kFrameData + se::frame_data::kChannelsByte);  // lbz r30,81(r1)
     ctx.r29 = PPC_LOAD_U32(ctx.r31 + lm::kChannels);                    // lwz r29,16(r31)
     if (static_cast<uint32_t>(ctx.r29) < static_cast<uint32_t>(ctx.r30)) ctx.r30 = ctx.r29;  // active

@@ -20,6 +20,7 @@ namespace se = sound_effects;
 namespace sp = sound_effects::spectrum;
 
 using namespace ppc_ops;
+using sound_effects_steps::AskFrame;
 using sound_effects_steps::CopyBlock;
 
 // sub_825A5610 SpectrumEffect::Process (r3 this, r4 frame buffer, r5 not
@@ -35,9 +36,7 @@ PPC_FUNC_IMPL(__imp__sub_825A5610) {
         guest_frames::Close(ctx, base, se::frames::kSmall, 4, 4);
         return;
     }
-    ctx.r3 = ctx.r4;                                                    // mr r3,r4
-    ctx.r4 = ctx.r1 + se::frames::kFrameData;                           // addi r4,r1,80
-    game_core::Call(ctx, base, &sub_8245F718, se::fn::kSpectrumProcess + 0x28);  // bl the frame accessor
+    AskFrame(ctx, base, ctx.r4, se::fn::kSpectrumProcess + 0x28);
     ctx.r30 = ctx.r31 + sp::kBlock0;                                    // addi r30,r31,1036
     ctx.r9 = PPC_LOAD_U32(ctx.r1 + se::frames::kFrameData + se::frame_data::kSamples);  // lwz r9,88(r1)
     CopyBlock(ctx, base, static_cast<uint32_t>(ctx.r30), static_cast<uint32_t>(ctx.r9), sp::kBlock0Bytes);

@@ -1,6 +1,6 @@
 // Steps the sound effects' translations share: the block copy the parameter
-// operations make (lwz/stw through r11 in a counted loop) and the processing
-// lock's two calls.
+// operations make (lwz/stw through r11 in a counted loop), the processing
+// lock's two calls and the frame accessor's call.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,14 @@ inline void CopyBlock(PPCContext& ctx, uint8_t* base, uint32_t to, uint32_t from
 inline void Lock(PPCContext& ctx, uint8_t* base, uint32_t operation, uint32_t return_address) {
     ctx.r3 = operation;
     game_core::Call(ctx, base, &sub_8245ED60, return_address);
+}
+
+// mr r3,frame; addi r4,r1,80; bl the frame accessor: the frame's FrameData
+// at r1 + 80.
+inline void AskFrame(PPCContext& ctx, uint8_t* base, uint64_t frame, uint32_t return_address) {
+    ctx.r3 = frame;
+    ctx.r4 = ctx.r1 + sound_effects::frames::kFrameData;
+    game_core::Call(ctx, base, &sub_8245F718, return_address);
 }
 
 }  // namespace sound_effects_steps
