@@ -1,8 +1,8 @@
 // Translated functions: the FFT's dispatcher by size and its small cases: the
 // 2-point butterfly of n = 4, the 4-point leaf, the 8-point leaf of the first
 // kind with the fixed exchange that puts its output in natural order, the
-// 16-point leaf of the first kind and the fixed bit reversal of 16 complex
-// values. Every value a single, each
+// 16-point leaf of the first kind, the fixed bit reversal of 16 complex
+// values and the general one. Every value a single, each
 // operation rounded. The complex transform has the positive exponent and is
 // unscaled.
 //
@@ -212,6 +212,27 @@ PPC_FUNC_IMPL(__imp__sub_825A2CD8) {
     x3r = Fsubs(y1r, y3r);
     x3i = Fsubs(y1i, y3i);
     outputs(0);
+}
+
+// sub_825A23A0 Fft::BitReverse (r3 n, r4 a): the bit-reversal permutation of
+// the n/2 complex values in place, without an index table: every value k
+// exchanged with the value at the reversal of k in log2(n/2) bits, each
+// pair once. The exchanges move words and compute nothing, so their order
+// does not change the result.
+PPC_FUNC_IMPL(__imp__sub_825A23A0) {
+    const uint32_t a = static_cast<uint32_t>(ctx.r4);
+    ctx.r11 = static_cast<uint32_t>(static_cast<int32_t>(ctx.r3) >> 1);  // srawi r11,r3,1 (nh)
+    const uint32_t values = static_cast<uint32_t>(ctx.r11);
+    uint32_t bits = 0;
+    while ((1u << bits) < values) ++bits;
+    for (uint32_t k = 0; k < values; ++k) {
+        uint32_t r = 0;
+        for (uint32_t b = 0; b < bits; ++b) r |= ((k >> b) & 1u) << (bits - 1 - b);
+        if (k < r) {
+            SwapFloats(ctx, base, a, 2 * k, 2 * r);
+            SwapFloats(ctx, base, a, 2 * k + 1, 2 * r + 1);
+        }
+    }
 }
 
 // sub_825A3108 Fft::BitReverse16 (r3 a): complex value k of 16 moves to the

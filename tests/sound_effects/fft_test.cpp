@@ -158,6 +158,31 @@ TEST_P(FftTest, TheSixteenValueBitReversalIsItsOwnInverse) {
     EXPECT_EQ(Values(kArray, 32), p);
 }
 
+TEST_P(FftTest, TheGeneralBitReversalPutsEachValueAtItsReversedIndex) {
+    for (uint32_t n : {64u, 128u, 256u, 512u, 1024u, 2048u}) {
+        std::vector<float> p(n);
+        for (uint32_t i = 0; i < n; ++i) p[i] = static_cast<float>(i);
+        Load(kArray, p);
+        Run(&sub_825A23A0, n, kArray);
+        uint32_t bits = 0;
+        while ((1u << bits) < n / 2) ++bits;
+        for (uint32_t k = 0; k < n / 2; ++k) {
+            uint32_t r = 0;
+            for (uint32_t b = 0; b < bits; ++b) r |= ((k >> b) & 1u) << (bits - 1 - b);
+            ASSERT_EQ(Float(kArray + 8 * r), static_cast<float>(2 * k)) << n << " value " << k;
+            ASSERT_EQ(Float(kArray + 8 * r + 4), static_cast<float>(2 * k + 1)) << n << " value " << k;
+        }
+        Run(&sub_825A23A0, n, kArray);
+        EXPECT_EQ(Values(kArray, n), p) << n;
+    }
+    // At the top of the window: 64 floats ending at 2^32.
+    std::vector<float> p(64);
+    for (uint32_t i = 0; i < 64; ++i) p[i] = static_cast<float>(i);
+    Load(0xFFFFFF00u, p);
+    Run(&sub_825A23A0, 64, 0xFFFFFF00u);
+    EXPECT_EQ(Float(0xFFFFFF00u + 8 * 16), 2.0f) << "value 1 at 16 of 32";
+}
+
 TEST_P(FftTest, AnArrayAtTheTopOfTheWindow) {
     const std::vector<float> p = Pattern(16, 11);
     const std::vector<float> low = Forward(16, p);
