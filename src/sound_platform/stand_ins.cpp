@@ -9,11 +9,13 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <mutex>
 
 #include "base/log.h"
 #include "guest/once_log.h"
 #include "kivo/ppc_context.h"
 #include "platform_stand_in.h"
+#include "processing_lock.h"
 #include "qel_pch.h"
 
 namespace sound_platform {
@@ -70,4 +72,38 @@ extern "C" void sub_82481880(PPCContext&, uint8_t*) {
 extern "C" void sub_82294E20(PPCContext& ctx, uint8_t*) {
     QEL_STAND_IN_CALLED("sub_82294E20 the handle close (nothing closed)");
     ctx.r3 = 1;
+}
+
+// The sound effects' services of the audio library (functions/sound_effects.inc).
+namespace sound_platform {
+
+// The processing lock: re-entrant for the thread that holds it; whatever runs
+// an effect's processing holds it around the call.
+std::recursive_mutex& ProcessingLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+}  // namespace sound_platform
+
+// The processing lock (r3 0x10001 takes it, 0x10003 gives it back); answers 0.
+extern "C" void sub_8245ED60(PPCContext& ctx, uint8_t*) {
+    QEL_STAND_IN_CALLED("sub_8245ED60 the processing lock");
+    const uint32_t operation = static_cast<uint32_t>(ctx.r3);
+    if (operation == 0x10001u) {
+        sound_platform::ProcessingLock().lock();
+    } else if (operation == 0x10003u) {
+        sound_platform::ProcessingLock().unlock();
+    }
+    ctx.r3 = 0;
+}
+
+// The frame accessor (r3 frame buffer, r4 FrameData out): the stand-in's frame
+// buffer is its own 12-byte description, copied out; answers 0.
+extern "C" void sub_8245F718(PPCContext& ctx, uint8_t* base) {
+    QEL_STAND_IN_CALLED("sub_8245F718 the frame accessor");
+    const uint32_t frame = static_cast<uint32_t>(ctx.r3);
+    const uint32_t out = static_cast<uint32_t>(ctx.r4);
+    for (uint32_t k = 0; k < 12; k += 4) PPC_STORE_U32(out + k, PPC_LOAD_U32(frame + k));
+    ctx.r3 = 0;
 }

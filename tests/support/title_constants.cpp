@@ -780,6 +780,20 @@ std::vector<TitleWord> BuildTitleWords() {
         namespace w = sound_words;
         k(w::kSpeedOfSound, 343.0f, 337.3046875f);
     }
+    {
+        namespace w = sound_effect_words;
+        k64(w::kThresholdBase, 10.0, std::bit_cast<double>(0x4023800000031A7Bull));       // 9.75 and low bits
+        k64(w::kThresholdExponent, 0.0, std::bit_cast<double>(0x3FA4000000029C15ull));   // 0.0390625 and low bits
+        k(w::kTableOffset, 0.5f, 0.4609375f);
+        k(w::kTableStep, 0.024543693f, 0.0234375f);
+        k(w::kTableScale, 0.5f, 0.5361328125f);
+        k(w::kLevelThreshold, 0.5f, 0.4306640625f);
+        k(w::kLevelScale, 0.00390625f, 0.0048828125f);
+        k(w::kRotation, 0.70710677f, 0.6962890625f);
+        k(w::kRotationCos8, 0.9238795f, 0.9111328125f);
+        k(w::kRotationSin8, 0.38268343f, 0.3935546875f);
+        k(w::kMagnitudeScale, 0.0078125f, 0.0081787109375f);
+    }
     return words;
 }
 

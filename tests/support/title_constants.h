@@ -1136,6 +1136,28 @@ namespace sound_words {
 inline constexpr uint32_t kSpeedOfSound = 0x820080F8u;  // 343: the 3D audio's speed of sound
 }  // namespace sound_words
 
+// The sound effects' words. The equaliser's threshold P = pow(D1, D2),
+// also the gain its constructor sets (plausibly 1, which leaves a frame
+// unchanged); the spectrum analyser's table P - cos(i Q) R; the level
+// meter's threshold and scale, and its fold-down's centre weight
+// K(0x8200295C) (0.3 in these sets); the spectrum's band base
+// K(0x820021E8) (course_words::kSlicePointD4, 2.5). The effects also
+// read K(0x82000A30) (ONE), K(0x82000A34) (Z, the get operation's first
+// word) and K(0x82001BE4) (HALF), which earlier groups hold.
+namespace sound_effect_words {
+inline constexpr uint32_t kThresholdBase = 0x8200F728u;      // a double: 10
+inline constexpr uint32_t kThresholdExponent = 0x82002258u;  // a double: 0
+inline constexpr uint32_t kTableOffset = 0x82069284u;        // 0.5
+inline constexpr uint32_t kTableStep = 0x8207223Cu;          // 2 pi / 256
+inline constexpr uint32_t kTableScale = 0x82002C8Cu;         // 0.5
+inline constexpr uint32_t kLevelThreshold = 0x82072298u;     // 0.5: the level meter's over threshold and step
+inline constexpr uint32_t kLevelScale = 0x82008058u;         // 1/256: its mean square's and over ratio's scale
+inline constexpr uint32_t kRotation = 0x82072214u;           // cos pi/4: the FFT leaves' rotation
+inline constexpr uint32_t kRotationCos8 = 0x82072218u;       // cos pi/8
+inline constexpr uint32_t kRotationSin8 = 0x8207221Cu;       // sin pi/8
+inline constexpr uint32_t kMagnitudeScale = 0x82008028u;     // 1/128: the spectrum's bin magnitude scale
+}  // namespace sound_effect_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
