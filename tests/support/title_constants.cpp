@@ -768,6 +768,15 @@ std::vector<TitleWord> BuildTitleWords() {
         namespace w = audio_engine_words;
         k(w::kSpeedOfSound, 343.5f, 338.9140625f);
     }
+    {
+        namespace w = race_hud_words;
+        k64(w::kDigitBase, 10.0, 9.8671875);
+        k(w::kDecimalTop, 99.9f, 87.3828125f);
+        k(w::kNeedleOffset, -135.0f, -131.2265625f);
+        k(w::kBarStep, 0.025f, 0.02691650390625f);
+        k64(w::kSpeedUnit, 1.0, 0.62109375);
+        k(w::kLevelStep, 0.05f, 0.0478515625f);
+    }
     return words;
 }
 
