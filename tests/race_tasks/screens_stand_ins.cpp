@@ -8,3 +8,6 @@ QEL_TEST_STAND_IN(8216D270)
 QEL_TEST_STAND_IN(8216D328)
 QEL_TEST_STAND_IN(8216D7B8)
 QEL_TEST_STAND_IN(8216E150)
+
+// The two-player countdown's stop, now translated, still faked here.
+QEL_TEST_STAND_IN(82215D08)

@@ -794,6 +794,15 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kRotationSin8, 0.38268343f, 0.3935546875f);
         k(w::kMagnitudeScale, 0.0078125f, 0.0081787109375f);
     }
+    {
+        namespace w = race_hud_words;
+        k64(w::kDigitBase, 10.0, 9.8671875);
+        k(w::kDecimalTop, 99.9f, 87.3828125f);
+        k(w::kNeedleOffset, -135.0f, -131.2265625f);
+        k(w::kBarStep, 0.025f, 0.02691650390625f);
+        k64(w::kSpeedUnit, 1.0, 0.62109375);
+        k(w::kLevelStep, 0.05f, 0.0478515625f);
+    }
     return words;
 }
 

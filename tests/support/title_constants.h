@@ -1158,6 +1158,20 @@ inline constexpr uint32_t kRotationSin8 = 0x8207221Cu;       // sin pi/8
 inline constexpr uint32_t kMagnitudeScale = 0x82008028u;     // 1/128: the spectrum's bin magnitude scale
 }  // namespace sound_effect_words
 
+// The in-race HUD's words (plausible values in the comments). The HUD also
+// reads K(0x82000A34) (the empty value), K(0x82001FD8) (the tenths
+// multiplier and the slot decimal's limit: 10 in the title; a meaning check
+// writes it with WriteK) and K(0x82002A0C) (the hundredths multiplier: 100),
+// which earlier groups hold.
+namespace race_hud_words {
+inline constexpr uint32_t kDigitBase = 0x8200F728u;    // a double: 10, the leading-zero test's base
+inline constexpr uint32_t kDecimalTop = 0x8200F740u;   // 99.9: the decimal readout's upper clamp
+inline constexpr uint32_t kNeedleOffset = 0x8200F720u; // -135: added to the main needle's angle
+inline constexpr uint32_t kBarStep = 0x8200F724u;      // 0.025: a two-player bar's trail step per unit
+inline constexpr uint32_t kSpeedUnit = 0x8200A510u;    // a double: 1, km/h to the shown unit
+inline constexpr uint32_t kLevelStep = 0x82002A60u;    // 0.05: a two-player bar's level step per unit
+}  // namespace race_hud_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

@@ -1,0 +1,123 @@
+// The in-race UI block and its HUD records: the block at the pointer
+// 0x826D84F0 with the panel layout, the two-player readouts and the gauge
+// view's slot; the needle gauge and the approaching bar; the digit pictures
+// the HUD's rows show. The frames and the return addresses the title's
+// layout does not fix are chosen here.
+#pragma once
+
+#include <cstdint>
+
+namespace race_hud {
+
+// RaceUi (1,040 bytes).
+namespace ui {
+inline constexpr uint32_t kPointer = 0x826D84F0u;
+inline constexpr uint32_t kFlags = 8;
+inline constexpr uint32_t kPanel = 16, kPanelBytes = 640;
+inline constexpr uint32_t kHud = 656, kHudBytes = 348;
+inline constexpr uint32_t kGaugeView = 1004, kGaugeViewBytes = 8;
+inline constexpr uint32_t kMenus = 1012;  // seven menu block pointers to +1036
+inline constexpr uint32_t kBytes = 1040;
+static_assert(kPanel + kPanelBytes == kHud && kHud + kHudBytes == kGaugeView);
+static_assert(kGaugeView + kGaugeViewBytes == kMenus && kMenus + 7 * 4 == kBytes);
+}  // namespace ui
+
+// HudGauge (112 bytes): up to 11 {x, y} points.
+namespace gauge {
+inline constexpr uint32_t kPoints = 0, kPointBytes = 8, kMaxPoints = 11;
+inline constexpr uint32_t kLowest = 88, kHighest = 92, kInput = 96, kOutput = 100, kCount = 108;
+inline constexpr uint32_t kBytes = 112;
+static_assert(kPoints + kMaxPoints * kPointBytes == kLowest && kCount + 4 == kBytes);
+}  // namespace gauge
+
+// HudBar (40 bytes).
+namespace bar {
+inline constexpr uint32_t kLevel = 0, kLevelStep = 4, kTrail = 8, kTrailStep = 12;
+inline constexpr uint32_t kLowest = 16, kHighest = 20, kTarget = 24, kReached = 28, kOwnerA = 32, kOwnerB = 36;
+inline constexpr uint32_t kBytes = 40;
+static_assert(kOwnerB + 4 == kBytes);
+}  // namespace bar
+
+// HudPanel (640 bytes at RaceUi + 16).
+namespace panel {
+inline constexpr uint32_t kOptionPicture = 12;
+inline constexpr uint32_t kRacer = 16;
+inline constexpr uint32_t kMainGauge = 20, kSecondGauge = 132;
+inline constexpr uint32_t kBars = 244;
+inline constexpr uint32_t kLevel = 404, kLevelFull = 408, kLevelEmpty = 412;
+inline constexpr uint32_t kZoneMarkerState = 416, kZoneTable = 420, kZonesSetUp = 424, kZoneShown = 428;
+inline constexpr uint32_t kView = 432, kCountdown = 436, kVehicle = 440, kRaceSide = 444, kMode = 448;
+inline constexpr uint32_t kDrawMovie10 = 456, kMessage = 460, kSecondMovieActive = 468, kPictureShown = 472;
+inline constexpr uint32_t kSlotKinds = 480, kCleared = 492;
+inline constexpr uint32_t kSavedTexture = 588, kTarget = 592, kTargetWidth = 596, kTargetHeight = 600;
+// The nine movie words, in the order HudPanel::Init finds them.
+inline constexpr uint32_t kMovie10 = 604, kMovie0 = 608, kMovie11 = 612, kMovie3 = 616, kMovie2 = 620;
+inline constexpr uint32_t kMovie13 = 624, kMovie1 = 628, kMovie12 = 632, kMovie19 = 636;
+inline constexpr uint32_t kBytes = 640;
+static_assert(kMainGauge + gauge::kBytes == kSecondGauge && kSecondGauge + gauge::kBytes == kBars);
+static_assert(kBars + 4 * bar::kBytes == kLevel && kMovie19 + 4 == kBytes);
+inline constexpr uint32_t kMovieIds[9] = {10, 0, 11, 3, 2, 13, 1, 12, 19};
+}  // namespace panel
+
+// RaceHud (348 bytes at RaceUi + 656).
+namespace hud {
+inline constexpr uint32_t kEntries = 0, kEntryBytes = 124;
+inline constexpr uint32_t kEntryValue = 112, kEntryFull = 116, kEntryEmpty = 120;
+inline constexpr uint32_t kBars = 248, kStates = 328, kCountdown = 336, kMode = 340, kRaceSide = 344;
+inline constexpr uint32_t kBytes = 348;
+static_assert(kEntries + 2 * kEntryBytes == kBars && kBars + 2 * bar::kBytes == kStates);
+static_assert(kRaceSide + 4 == kBytes);
+// The movies it draws.
+inline constexpr uint32_t kReadoutMovie = 15, kCountdownMovie = 16;
+}  // namespace hud
+
+// Digit pictures: a group's first child field and child count; a node's
+// visible word and picture word; the floats the readouts drive.
+namespace node {
+inline constexpr uint32_t kFill = 28, kAngle = 36, kFloat68 = 68, kVisible = 80;
+inline constexpr uint32_t kFirstChild = 100, kChildCount = 104, kPicture = 108;
+inline constexpr uint32_t kBlank = 0, kPoint = 11;
+inline constexpr uint32_t kTopLevel = 0xFFFFFFFFu;  // item -1
+}  // namespace node
+
+// Title-image words the HUD reads.
+namespace words {
+inline constexpr uint32_t kZero = 0x82000A34u;        // float: the empty value
+inline constexpr uint32_t kDigitBase = 0x8200F728u;   // double: the leading-zero test's base
+inline constexpr uint32_t kTenths = 0x82001FD8u;      // float: slot limit, multiplier to tenths
+inline constexpr uint32_t kHundredths = 0x82002A0Cu;  // float: multiplier to hundredths
+inline constexpr uint32_t kDecimalTop = 0x8200F740u;  // float: the decimal readout's upper clamp
+inline constexpr uint32_t kNeedleOffset = 0x8200F720u;  // float: added to the main needle
+inline constexpr uint32_t kSpeedUnit = 0x8200A510u;   // double: km/h to the shown unit
+}  // namespace words
+
+// The countdown's beats by the animation's whole time, and their sounds.
+namespace countdown {
+inline constexpr uint32_t kBeat = 8, kGo = 9;
+inline constexpr int32_t kBeats[3] = {60, 120, 180};
+inline constexpr int32_t kGoTime = 240;
+}  // namespace countdown
+
+// The track zones the name display considers and their strings.
+namespace zones {
+inline constexpr uint32_t kPointer = 0x828161ECu;
+inline constexpr uint32_t kFirstNamed = 32, kCount = 70;
+inline constexpr uint32_t kFirstString = 1980;
+inline constexpr uint32_t kNameField = 17;
+}  // namespace zones
+
+namespace fn {
+inline constexpr uint32_t kGaugeSet = 0x82212118u, kBarApproach = 0x82211FB8u;
+inline constexpr uint32_t kShowSpeedDigits = 0x82214260u, kShowSlotDecimal = 0x82214330u;
+inline constexpr uint32_t kShowSlotInteger = 0x822144B0u, kShowSlotInteger150 = 0x822145A0u;
+inline constexpr uint32_t kUpdateSlots = 0x82215160u, kSetMainNeedle = 0x82212D58u, kSetLevelBar = 0x82214698u;
+inline constexpr uint32_t kShowSlot = 0x82212D08u;
+inline constexpr uint32_t kStartCountdown = 0x82212270u, kUpdateCountdown = 0x822129A8u;
+inline constexpr uint32_t kHudStartCountdown = 0x822159F0u, kHudUpdateCountdown = 0x82215DA8u;
+inline constexpr uint32_t kHudStopCountdown = 0x82215D08u;
+inline constexpr uint32_t kShowZoneName = 0x82213510u;
+inline constexpr uint32_t kDraw = 0x822141E8u, kDrawMode1 = 0x82212908u, kDrawMode3 = 0x82212958u;
+inline constexpr uint32_t kInit = 0x82215260u;
+}  // namespace fn
+
+}  // namespace race_hud

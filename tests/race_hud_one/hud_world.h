@@ -1,0 +1,275 @@
+// A small world for the HUD's translated functions: a guest image with the
+// title words of one set, the panel inside a race UI block, and recording
+// fakes for the movie library and the sounds beneath the HUD. Movies are
+// addresses with nodes found by (movie, item, field), each node a zeroed
+// record made on first use; the movie table answers ids from a map, the
+// default slot for the others. The host models of the widgets follow.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "qel_pch.h"
+#include "records/race_hud.h"
+#include "support/constant_set_name.h"
+#include "support/fake_callees.h"
+#include "support/guest_image.h"
+#include "support/processor_floats.h"
+#include "support/title_constants.h"
+
+namespace race_hud_test {
+
+using test_support::physics::ConstantSet;
+namespace rh = race_hud;
+
+inline constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+inline constexpr uint32_t kUi = test_support::kScratch + 0x1000;
+inline constexpr uint32_t kPanel = kUi + rh::ui::kPanel;
+inline constexpr uint32_t kHud = kUi + rh::ui::kHud;
+inline constexpr uint32_t kNodes = test_support::kScratch + 0x100000;
+inline constexpr uint32_t kNodeBytes = 128;
+inline constexpr uint32_t kMovieTable = 0x826C5CCCu, kDefaultSlot = 0x826C5CDCu;
+inline constexpr uint32_t kSlots = test_support::kScratch + 0x80000;
+// A movie's address for an id: distinct, never 0.
+constexpr uint32_t MovieOf(uint32_t id) { return test_support::kScratch + 0x200000 + 0x1000 * (id + 1); }
+
+namespace callee {
+inline constexpr uint32_t kFindNode = 0x8211A578u, kFind = 0x8211B3F0u, kUpdate = 0x8211E1B8u;
+inline constexpr uint32_t kDrawStill = 0x8211D280u, kPlay = 0x8211D978u, kPlayNamed = 0x8211DAC8u;
+inline constexpr uint32_t kStopNamed = 0x8211DF20u, kAnimationTime = 0x8211BA00u;
+inline constexpr uint32_t kNamedAnimationTime = 0x8211BB18u, kPlayUi = 0x821103F0u;
+inline constexpr uint32_t kIsInside = 0x8228BDD0u, kSetText = 0x8211C1F8u, kClearText = 0x8211C470u;
+}  // namespace callee
+
+class HudWorld : public testing::TestWithParam<ConstantSet> {
+protected:
+    void SetUp() override {
+        test_support::physics::WriteTitleConstants(image_, GetParam());
+        BindMovieLibrary();
+    }
+
+    // The title word's value in this case's set.
+    float K(uint32_t address) const { return image_.Read<float>(address); }
+    double D(uint32_t address) const { return image_.Read<double>(address); }
+    void WriteK(uint32_t address, float value) const { image_.Write<float>(address, value); }
+
+    void SetWord(uint32_t address, uint32_t value) const { image_.Write<uint32_t>(address, value); }
+    uint32_t Word(uint32_t address) const { return image_.Read<uint32_t>(address); }
+    void SetFloat(uint32_t address, float value) const { image_.Write<float>(address, value); }
+    float Float(uint32_t address) const { return image_.Read<float>(address); }
+    uint32_t Bits(uint32_t address) const { return Word(address); }
+
+    // The node (movie, item, field), made on first use.
+    uint32_t Node(uint32_t movie, int32_t item, uint32_t field) {
+        const auto key = std::make_tuple(movie, item, field);
+        auto it = nodes_.find(key);
+        if (it != nodes_.end()) return it->second;
+        const uint32_t at = kNodes + kNodeBytes * static_cast<uint32_t>(nodes_.size());
+        nodes_.emplace(key, at);
+        return at;
+    }
+    // A digit group (movie, item, field) of `count` children from `first`.
+    void MakeGroup(uint32_t movie, int32_t item, uint32_t field, uint32_t first, uint32_t count) {
+        const uint32_t group = Node(movie, item, field);
+        SetWord(group + rh::node::kFirstChild, first);
+        SetWord(group + rh::node::kChildCount, count);
+    }
+    // The children's picture words, leftmost first.
+    std::vector<uint32_t> Pictures(uint32_t movie, int32_t item, uint32_t first, uint32_t count) {
+        std::vector<uint32_t> out;
+        for (uint32_t i = 0; i < count; ++i) out.push_back(Word(Node(movie, item, first + i) + rh::node::kPicture));
+        return out;
+    }
+
+    // The movie ids loaded (the panel's by default), each found at its slot.
+    void LoadMovies(std::initializer_list<uint32_t> ids) {
+        for (uint32_t id : ids) {
+            SetWord(kSlots + 4 * id, MovieOf(id));
+            loaded_.insert(id);
+        }
+    }
+    void PlacePanelMovies() {
+        for (uint32_t k = 0; k < 9; ++k) SetWord(kPanel + rh::panel::kMovie10 + 4 * k, MovieOf(rh::panel::kMovieIds[k]));
+    }
+
+    void Run(PPCFunc* function, std::initializer_list<uint64_t> args, double f1 = 0.0) {
+        PPCContext ctx = test_support::MakeContext();
+        uint64_t* regs[] = {&ctx.r3, &ctx.r4, &ctx.r5, &ctx.r6};
+        size_t i = 0;
+        for (uint64_t a : args) *regs[i++] = a;
+        ctx.f1 = f1;
+        ctx.lr = 0x82F00010u;
+        last_r1_ = static_cast<uint32_t>(ctx.r1);
+        function(ctx, image_.base());
+        EXPECT_EQ(static_cast<uint32_t>(ctx.r1), last_r1_) << "the frame is closed";
+        result_ = ctx;
+    }
+
+    std::vector<test_support::RecordedCall> CallsTo(uint32_t address) const { return fakes_.CallsTo(address); }
+
+    test_support::GuestImage image_;
+    test_support::FakeCallees fakes_{image_};
+    std::map<std::tuple<uint32_t, int32_t, uint32_t>, uint32_t> nodes_;
+    std::set<uint32_t> loaded_;
+    std::vector<uint32_t> found_ids_;  // the ids UiMovies::Find was asked for
+    std::set<uint32_t> inside_;     // the zones the car is inside
+    uint32_t update_result_ = 1;    // what UiMovie::Update answers
+    double animation_time_ = 0.0;   // what the animation time calls answer
+    PPCContext result_{};
+    uint32_t last_r1_ = 0;
+
+private:
+    void BindMovieLibrary() {
+        fakes_.BindBody(callee::kFindNode, [this](PPCContext& ctx, uint8_t*) {
+            ctx.r3 = Node(static_cast<uint32_t>(ctx.r3), static_cast<int32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5));
+        });
+        fakes_.BindBody(callee::kFind, [this](PPCContext& ctx, uint8_t*) {
+            const uint32_t id = Word(static_cast<uint32_t>(ctx.r4));
+            found_ids_.push_back(id);
+            ctx.r3 = loaded_.count(id) ? kSlots + 4 * id : kDefaultSlot;
+        });
+        fakes_.BindBody(callee::kUpdate, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = update_result_; });
+        fakes_.BindBody(callee::kDrawStill);
+        fakes_.BindBody(callee::kPlay);
+        fakes_.BindBody(callee::kPlayNamed);
+        fakes_.BindBody(callee::kStopNamed);
+        fakes_.BindBody(callee::kAnimationTime, [this](PPCContext& ctx, uint8_t*) { ctx.f1 = animation_time_; });
+        fakes_.BindBody(callee::kNamedAnimationTime, [this](PPCContext& ctx, uint8_t*) { ctx.f1 = animation_time_; });
+        fakes_.BindBody(callee::kPlayUi);
+        fakes_.BindBody(callee::kIsInside, [this](PPCContext& ctx, uint8_t*) {
+            ctx.r3 = inside_.count(static_cast<uint32_t>(ctx.r4)) ? 1 : 0;
+        });
+        fakes_.BindBody(callee::kSetText);
+        fakes_.BindBody(callee::kClearText);
+    }
+};
+
+// Host models of the widgets, from their rules.
+namespace model {
+
+namespace pf = test_support::processor_floats;
+
+// The HUD's float-to-integer rule.
+inline int32_t Whole(double x) {
+    if (std::isnan(x) || x < -2147483648.0) return INT32_MIN;
+    if (x >= 2147483647.0) return INT32_MAX;
+    return static_cast<int32_t>(std::trunc(x));
+}
+// x^n by repeated squaring in doubles.
+inline double PowInt(int n, double x) {
+    double r = 1.0;
+    for (unsigned m = static_cast<unsigned>(n < 0 ? -n : n); m != 0;) {
+        if (m & 1u) r *= x;
+        m >>= 1;
+        if (m != 0) x *= x;
+    }
+    return n < 0 ? 1.0 / r : r;
+}
+// The integer rows' digit rule: the pictures of `count` children, leftmost
+// first, for n.
+inline std::vector<uint32_t> DigitRow(int32_t n, uint32_t count, double digit_base) {
+    std::vector<uint32_t> out(count);
+    for (int i = static_cast<int>(count) - 1; i >= 0; --i) {
+        const int32_t q = n / 10, d = n - 10 * q;
+        if (d != 0 || i == static_cast<int>(count) - 1) {
+            out[i] = static_cast<uint32_t>(d + 1);
+            n = q;
+        } else if (n < Whole(PowInt(static_cast<int>(count) - 1 - i, digit_base))) {
+            out[i] = 0;
+        } else {
+            out[i] = 1;
+            n = q;
+        }
+    }
+    return out;
+}
+// The slot decimal's pictures for v (already inside its range).
+inline std::vector<uint32_t> SlotDecimalRow(float v, uint32_t count, float tenths_factor, double digit_base) {
+    std::vector<uint32_t> out(count);
+    int32_t ip = Whole(v);
+    const int32_t tenths = Whole(pf::Mul(v, tenths_factor)) % 10;
+    for (int pos = static_cast<int>(count) - 1; pos >= 0; --pos) {
+        const int32_t d = ip % 10;
+        if (pos == 3) {
+            out[pos] = static_cast<uint32_t>(tenths + 1);
+        } else if (pos == 2) {
+            out[pos] = 11;
+        } else if (pos == 1) {
+            out[pos] = static_cast<uint32_t>(d + 1);
+            ip /= 10;
+        } else if (d == 0 && static_cast<float>(Whole(PowInt(static_cast<int>(count) - 1 - pos, digit_base))) > v) {
+            out[pos] = 0;
+        } else {
+            out[pos] = static_cast<uint32_t>(d + 1);
+            ip /= 10;
+        }
+    }
+    return out;
+}
+
+// fma(a, c, b) rounded once to single, the first NaN operand (a, b, c) kept.
+inline float Fma(float a, float c, float b) {
+    if (std::isnan(a)) return pf::Quieted(a);
+    if (std::isnan(b)) return pf::Quieted(b);
+    if (std::isnan(c)) return pf::Quieted(c);
+    return std::fma(a, c, b);
+}
+
+struct Gauge {
+    float points[11][2] = {};
+    float lowest = 0, highest = 0, input = 0, output = 0;
+    uint32_t count = 0;
+};
+inline void GaugeSet(Gauge& g, float x, float empty) {
+    g.input = x;
+    if (x < g.lowest) { g.input = g.lowest; return; }
+    if (x > g.highest) { g.input = g.highest; return; }
+    float out = empty;
+    if (static_cast<int32_t>(g.count) >= 2) {
+        for (uint32_t i = 0; i + 1 < g.count; ++i) {
+            const float x0 = g.points[i][0], x1 = g.points[i + 1][0];
+            if (x >= x0 && x <= x1) {
+                const float t = pf::Div(pf::Sub(x, x0), pf::Sub(x0, x1));
+                out = Fma(t, pf::Sub(g.points[i][1], g.points[i + 1][1]), g.points[i][1]);
+                break;
+            }
+        }
+    }
+    g.output = out;
+}
+
+struct Bar {
+    float level, level_step, trail, trail_step, lowest, highest, target;
+    uint32_t reached, owner_a, owner_b;
+};
+inline void BarApproach(Bar& b, int32_t n) {
+    const float target = static_cast<float>(n);
+    b.target = target;
+    auto move = [&](float& value, float step) {
+        const float d = pf::Sub(target, value);
+        const float s = d < 0 ? -1.0f : 1.0f;
+        const float ad = pf::Mul(s, d);
+        value = step < ad ? Fma(step, s, value) : Fma(s, ad, value);
+        return s;
+    };
+    move(b.level, b.level_step);
+    const float s2 = move(b.trail, b.trail_step);
+    if (b.level > b.highest) b.level = b.highest;
+    if (b.level < b.lowest) b.level = b.lowest;
+    if (b.trail > b.highest) b.trail = b.highest;
+    if (b.trail < b.lowest) b.trail = b.lowest;
+    b.reached = (!(b.level < b.trail) && !(b.level > target) && s2 == 1.0f) ? 1 : 0;
+    if (b.level == b.trail) b.owner_b = 0;
+}
+
+}  // namespace model
+
+}  // namespace race_hud_test
