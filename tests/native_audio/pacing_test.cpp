@@ -5,6 +5,7 @@
 
 #include "kivo/runtime_flags.h"
 #include "native_audio/audio_fixture.h"
+#include "support/scoped_switch.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -13,25 +14,14 @@ using namespace native_audio_test;
 
 constexpr int kFrame51 = 6144;
 
-// audio_maxqframes for the span of a test.
-class ScopedQueue {
+// audio_maxqframes and audio_mute for the span of a test.
+class ScopedQueue : public test_support::ScopedNumber {
 public:
-    explicit ScopedQueue(int32_t value) : before_(FLAGS_audio_maxqframes_storage_().get()) {
-        FLAGS_audio_maxqframes_storage_().set(value);
-    }
-    ~ScopedQueue() { FLAGS_audio_maxqframes_storage_().set(before_); }
-
-private:
-    int32_t before_;
+    explicit ScopedQueue(int32_t value) : ScopedNumber(FLAGS_audio_maxqframes_storage_(), value) {}
 };
-
-class ScopedMute {
+class ScopedMute : public test_support::ScopedSwitch {
 public:
-    explicit ScopedMute(bool value) : before_(FLAGS_audio_mute_storage_().get()) { FLAGS_audio_mute_storage_().set(value); }
-    ~ScopedMute() { FLAGS_audio_mute_storage_().set(before_); }
-
-private:
-    bool before_;
+    explicit ScopedMute(bool value) : ScopedSwitch(FLAGS_audio_mute_storage_(), value) {}
 };
 
 // The callback's runs stay at `count` for a while (nothing more runs).

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "native_audio/audio_fixture.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -16,25 +17,7 @@ namespace QEL_TEST_UNIT {
 
 using namespace native_audio_test;
 
-// An environment variable for the span of a test.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-        if (const char* before = std::getenv(name)) before_ = before;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() {
-        if (before_) {
-            setenv(name_, before_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> before_;
-};
+using test_support::ScopedEnvironment;
 
 class SdlDeviceTest : public AudioFixture {};
 
@@ -61,7 +44,7 @@ TEST_F(SdlDeviceTest, TheDiskDriversFileHoldsTheSubmittedFramesInOrder) {
     test_support::TempFolder folder("qel_disk_audio");
     const auto file = folder.path() / "out.raw";
     ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnvironment path("SDL_DISKAUDIOFILE", file.string());
+    ScopedEnvironment path("SDL_DISKAUDIOFILE", file.string().c_str());
     StartOnSdl();
     ASSERT_EQ(Register(0), 0u);
     ASSERT_TRUE(Eventually([&] { return system_->Counts(0).frames_played >= 24; }));

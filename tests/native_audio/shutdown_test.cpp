@@ -4,7 +4,9 @@
 
 #include <thread>
 
+#include "kivo/runtime_flags.h"
 #include "native_audio/audio_fixture.h"
+#include "support/scoped_switch.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -81,9 +83,10 @@ TEST_F(ShutdownTest, RegistrationSubmissionCallbacksAndShutdownAtOnce) {
         std::lock_guard lock(TheScript().mutex);
         TheScript().frames_per_run = 0;  // the threads below submit
     }
-    FLAGS_audio_maxqframes_storage_().set(4);
-    Start();
-    FLAGS_audio_maxqframes_storage_().set(8);
+    {
+        test_support::ScopedNumber queue(FLAGS_audio_maxqframes_storage_(), 4);
+        Start();
+    }
     std::atomic<bool> stop{false};
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i) {
