@@ -186,6 +186,12 @@ size_t TestStream::KeptFloats() const {
 }
 
 std::unique_ptr<native_audio::OutputStream> TestOutput::Open(int slot) {
+    std::function<void(int)> on_open;
+    {
+        std::lock_guard lock(device_->mutex);
+        on_open = device_->on_open;
+    }
+    if (on_open) on_open(slot);
     std::lock_guard lock(device_->mutex);
     if (device_->fail_open) return nullptr;
     ++device_->opened;

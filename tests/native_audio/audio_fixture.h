@@ -79,6 +79,7 @@ struct TestDevice {
     bool fail_put = false;
     int opened = 0;
     std::map<int, TestStream*> streams;  // open ones, by slot
+    std::function<void(int slot)> on_open;  // run by Open first, without the mutex
     TestStream* Stream(int slot);
 };
 

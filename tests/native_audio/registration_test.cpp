@@ -3,6 +3,9 @@
 // silent output, and the argument block in the system heap.
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "native_audio/audio_fixture.h"
 
 namespace {
@@ -114,6 +117,34 @@ TEST_F(RegistrationTest, NoDeviceAndNoSilentOutputFails) {
     device_->fail_open = false;
     EXPECT_EQ(Register(1), 0u);
     EXPECT_EQ(HandleOf(1), kHandleBase);
+}
+
+TEST_F(RegistrationTest, TwoRegistrationsAtOnceTakeTwoSlots) {
+    Start();
+    // The first registration's stream opens slowly: the second registers
+    // meanwhile, on another thread.
+    std::promise<void> second_done;
+    auto second_finished = second_done.get_future();
+    std::thread second;
+    {
+        std::lock_guard lock(device_->mutex);
+        device_->on_open = [&](int slot) {
+            if (slot != 0 || second.joinable()) return;
+            second = std::thread([&] {
+                Register(1);
+                second_done.set_value();
+            });
+            ASSERT_EQ(second_finished.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        };
+    }
+    EXPECT_EQ(Register(0), 0u);
+    second.join();
+    EXPECT_EQ(HandleOf(0), kHandleBase + 0);
+    EXPECT_EQ(HandleOf(1), kHandleBase + 1);
+    EXPECT_TRUE(system_->Counts(0).in_use);
+    EXPECT_TRUE(system_->Counts(1).in_use);
+    std::lock_guard lock(device_->mutex);
+    device_->on_open = nullptr;
 }
 
 TEST_F(RegistrationTest, TheArgumentBlockHoldsTheGuestWordAndGoesBackToTheHeap) {

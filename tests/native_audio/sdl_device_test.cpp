@@ -75,7 +75,11 @@ TEST_F(SdlDeviceTest, AnUnknownDriverFallsBackToSilence) {
     EXPECT_NE(log.find("native audio: SDL_InitSubSystem(SDL_INIT_AUDIO) failed: "), std::string::npos) << log;
     EXPECT_NE(log.find("native audio: no playback device; client 0 plays to silence"), std::string::npos) << log;
     EXPECT_NE(log.find("native audio: endpoint 'silence': 6 ch, 48000 Hz; submitting 6 ch"), std::string::npos) << log;
-    EXPECT_TRUE(Eventually([&] { return system_->Counts(0).frames_played >= 16; }));
+    EXPECT_TRUE(Eventually([&] { return system_->Counts(0).frames_played >= 16; }))
+        << "played " << system_->Counts(0).frames_played << ", silence " << system_->Counts(0).silence_fills
+        << ", credits " << system_->Counts(0).credits << ", queued " << system_->Counts(0).queued << ", runs "
+        << TheScript().Runs(ClientObject(0)) << "\n"
+        << Log();
 }
 
 }  // namespace QEL_TEST_UNIT
