@@ -220,6 +220,11 @@ void QelAudioSystem::SetCallback(PPCContext& ctx, uint8_t* base) {
     if (block != 0) guest::store_be<uint32_t>(base, block, argument);  // the guest's bytes, unchanged
 
     OutputStream* playing = stream.get();
+    // qel-fix: the handle is in the client object before the slot has
+    // credits: the worker may run the callback at once, and its frames
+    // come through this handle (written after, they were dropped and the
+    // client's credits spent for good).
+    guest::store_be<uint32_t>(base, object + kClientHandle, kHandleBase + slot);
     {
         std::lock_guard lock(shared_->lock);
         Client& client = shared_->clients[slot];
@@ -235,7 +240,6 @@ void QelAudioSystem::SetCallback(PPCContext& ctx, uint8_t* base) {
         argument);
     playing->Resume();
     shared_->wake.notify_all();
-    guest::store_be<uint32_t>(base, object + kClientHandle, kHandleBase + slot);
 }
 
 void QelAudioSystem::Unregister(uint32_t handle) {

@@ -144,6 +144,16 @@ TestStream::~TestStream() {
     shared_->streams.erase(slot_);
 }
 
+void TestStream::Resume() {
+    std::function<void()> on_resume;
+    {
+        std::lock_guard lock(shared_->mutex);
+        on_resume = shared_->on_resume;
+    }
+    if (on_resume) on_resume();
+    resumed_ = true;
+}
+
 bool TestStream::Put(const void* data, int bytes) {
     {
         std::lock_guard lock(shared_->mutex);

@@ -80,6 +80,7 @@ struct TestDevice {
     int opened = 0;
     std::map<int, TestStream*> streams;  // open ones, by slot
     std::function<void(int slot)> on_open;  // run by Open first, without the mutex
+    std::function<void()> on_resume;        // run by a stream's Resume
     TestStream* Stream(int slot);
 };
 
@@ -90,7 +91,7 @@ public:
 
     const native_audio::DeviceFormat& device() const override { return format_; }
     int channels() const override { return channels_; }
-    void Resume() override { resumed_ = true; }
+    void Resume() override;
     bool Put(const void* data, int bytes) override;
     std::string Error() const override { return "the test output refused"; }
 

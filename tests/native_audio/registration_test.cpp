@@ -147,6 +147,22 @@ TEST_F(RegistrationTest, TwoRegistrationsAtOnceTakeTwoSlots) {
     device_->on_open = nullptr;
 }
 
+TEST_F(RegistrationTest, TheFirstCallbacksFindTheHandleInTheClientObject) {
+    Start();
+    // The worker runs the first callback before registration gets past the
+    // stream's resume.
+    {
+        std::lock_guard lock(device_->mutex);
+        device_->on_resume = [] { TheScript().WaitForRuns(ClientObject(0), 1); };
+    }
+    EXPECT_EQ(Register(0), 0u);
+    ASSERT_TRUE(TheScript().WaitForRuns(ClientObject(0), system_->max_queued()));
+    EXPECT_EQ(system_->Counts(0).queued, static_cast<size_t>(system_->max_queued()));
+    EXPECT_EQ(Log().find("unknown driver handle"), std::string::npos);
+    std::lock_guard lock(device_->mutex);
+    device_->on_resume = nullptr;
+}
+
 TEST_F(RegistrationTest, TheArgumentBlockHoldsTheGuestWordAndGoesBackToTheHeap) {
     // The heap's region is taken at its first block: take and return one so
     // that the ranges before registration are those of the empty heap.
