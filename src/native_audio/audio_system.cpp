@@ -235,10 +235,19 @@ void QelAudioSystem::SetCallback(PPCContext& ctx, uint8_t* base) {
         client.credits = max_queued_;
         client.stream = std::move(stream);
         client.channels = channels;
+        // qel-fix: the record owns the stream now, and an unregistration
+        // (a shutdown's) may take and close it at once; it waits until the
+        // stream below is resumed, which would otherwise be a closed one.
+        client.resuming = true;
     }
     Log(LogLevel::kInfo, "native audio: client {} registered: callback {:08X}, argument {:08X}", slot, callback,
         argument);
     playing->Resume();
+    {
+        std::lock_guard lock(shared_->lock);
+        shared_->clients[slot].resuming = false;
+    }
+    shared_->resumed.notify_all();
     shared_->wake.notify_all();
 }
 
@@ -251,8 +260,9 @@ void QelAudioSystem::Unregister(uint32_t handle) {
     std::unique_ptr<OutputStream> stream;
     uint32_t block;
     {
-        std::lock_guard lock(shared_->lock);
+        std::unique_lock lock(shared_->lock);
         Client& client = shared_->clients[slot];
+        shared_->resumed.wait(lock, [&client] { return !client.resuming; });
         stream = std::move(client.stream);
         block = std::exchange(client.argument_block, 0u);
     }

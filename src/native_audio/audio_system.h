@@ -118,6 +118,7 @@ private:
     struct Client {
         bool in_use = false;
         bool opening = false;  // chosen by a registration whose stream is not open yet
+        bool resuming = false;  // its registration has yet to resume the stream it handed over
         uint32_t callback = 0;
         uint32_t argument_block = 0;
         int32_t credits = 0;
@@ -136,6 +137,7 @@ private:
     struct Shared {
         std::mutex lock;
         std::condition_variable wake;
+        std::condition_variable resumed;  // a registration resumed its stream
         bool running = false;
         std::array<Client, kClientSlots> clients;
     };

@@ -77,6 +77,44 @@ TEST_F(ShutdownTest, AWorkerStuckInACallbackIsTerminatedAfterHalfASecond) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
+// A shutdown that comes while a registration is resuming the stream it has
+// just handed to the client's record waits for the resume before it closes
+// that stream (closing it first left the registration resuming a freed one).
+TEST_F(ShutdownTest, AShutdownDuringARegistrationsResumeClosesTheStreamAfterIt) {
+    struct Resuming {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false;
+        bool stream_open_after = false;
+    };
+    auto resuming = std::make_shared<Resuming>();
+    Start();
+    {
+        std::lock_guard lock(device_->mutex);
+        device_->on_resume = [resuming, device = device_] {
+            {
+                std::lock_guard lock(resuming->mutex);
+                resuming->entered = true;
+            }
+            resuming->changed.notify_all();
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the shutdown runs meanwhile
+            std::lock_guard lock(resuming->mutex);
+            resuming->stream_open_after = device->Stream(0) != nullptr;
+        };
+    }
+    std::thread registering([this] { EXPECT_EQ(Register(0), 0u); });
+    {
+        std::unique_lock lock(resuming->mutex);
+        ASSERT_TRUE(resuming->changed.wait_for(lock, std::chrono::seconds(5), [&] { return resuming->entered; }));
+    }
+    system_->Shutdown();
+    registering.join();
+    EXPECT_TRUE(resuming->stream_open_after);
+    EXPECT_EQ(device_->Stream(0), nullptr);
+    EXPECT_FALSE(system_->Counts(0).in_use);
+    EXPECT_EQ(Occurrences(Log(), "client 0 unregistered ("), 1u);
+}
+
 TEST_F(ShutdownTest, RegistrationSubmissionCallbacksAndShutdownAtOnce) {
     device_->fail_open = true;  // the silent output's threads pull on their own
     {
