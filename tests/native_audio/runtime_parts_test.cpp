@@ -78,14 +78,18 @@ TEST_F(RuntimePartsTest, AHostThreadRunsGuestCodeOnItsOwnStackAndEnds) {
 }
 
 TEST_F(RuntimePartsTest, ATerminatedThreadCountsAsEndedAndLeavesTheKernel) {
-    std::atomic<bool> release{false}, came_back{false};
+    std::atomic<bool> entered{false}, release{false}, came_back{false};
     kivo::system::object_ref<kivo::system::XHostThread> thread(
         new kivo::system::XHostThread(kernel_.get(), 0x10000, 0, [&] {
+            entered = true;
             while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             came_back = true;
             return 1;
         }));
     ASSERT_EQ(thread->Create(), 0u);
+    // Terminated before its host thread reaches the body, a thread never
+    // runs it: the body is running first.
+    ASSERT_TRUE(Eventually([&] { return entered.load(); }));
     EXPECT_EQ(kivo::thread::Wait(thread->GetWaitHandle(), false, std::chrono::milliseconds(20)),
               kivo::thread::WaitResult::kTimeout);
     thread->Terminate(5);
