@@ -91,7 +91,7 @@ TEST_F(ShutdownTest, AShutdownDuringARegistrationsResumeClosesTheStreamAfterIt) 
     Start();
     {
         std::lock_guard lock(device_->mutex);
-        device_->on_resume = [resuming, device = device_] {
+        device_->on_resume = [resuming, device = device_.get()] {
             {
                 std::lock_guard lock(resuming->mutex);
                 resuming->entered = true;
