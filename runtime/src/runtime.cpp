@@ -24,7 +24,10 @@ Runtime::Runtime(std::filesystem::path game_data_root, std::filesystem::path use
       metadata_root_(std::move(metadata_root)) {}
 
 Runtime::~Runtime() {
-    // The guest threads stop before the systems and the memory they use go.
+    // The audio system stops its own threads first, while the kernel they
+    // run on is still there; then the guest threads stop before the systems
+    // and the memory they use go.
+    if (auto* audio = dynamic_cast<audio::AudioSystem*>(audio_system_.get())) audio->Shutdown();
     kernel_state_.reset();
     graphics_system_.reset();
     input_system_.reset();
@@ -54,6 +57,10 @@ uint32_t Runtime::Setup(const PPCImageInfo& image, RuntimeConfig config) {
     kernel_state_ = std::make_unique<system::KernelState>(this, memory_.get());
     if (config.kernel_initializer) config.kernel_initializer(this, kernel_state_.get());
     if (config.audio_system_factory) audio_system_ = config.audio_system_factory(dispatcher_.get());
+    if (auto* audio = dynamic_cast<audio::AudioSystem*>(audio_system_.get())) {
+        const uint32_t status = audio->Setup(kernel_state_.get());
+        if (StatusFailed(status) && logger) logger->error("Runtime setup: the audio system's set-up failed: {:08X}", status);
+    }
     if (config.input_system_factory) input_system_ = config.input_system_factory(true);
     graphics_system_ = std::move(config.graphics_system);
     return kStatusSuccess;

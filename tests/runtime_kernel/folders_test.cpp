@@ -6,33 +6,12 @@
 #include <string>
 
 #include "kivo/filesystem.h"
+#include "support/scoped_environment.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
 
-// Sets or clears an environment variable for one test and puts it back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test_support::ScopedEnvironment;
 
 TEST(FoldersTest, TheExecutableFolderHoldsThisTest) {
     const auto folder = kivo::filesystem::GetExecutableFolder();

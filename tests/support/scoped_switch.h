@@ -2,6 +2,7 @@
 // earlier value afterwards, so that no test leaks a switch into the next.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,19 @@ public:
 private:
     kivo::cvar::TextValue& flag_;
     std::string before_;
+};
+
+// The same for a number flag (--audio_maxqframes, say).
+class ScopedNumber {
+public:
+    ScopedNumber(kivo::cvar::IntValue& flag, int32_t value) : flag_(flag), before_(flag.get()) { flag_.set(value); }
+    ~ScopedNumber() { flag_.set(before_); }
+    ScopedNumber(const ScopedNumber&) = delete;
+    ScopedNumber& operator=(const ScopedNumber&) = delete;
+
+private:
+    kivo::cvar::IntValue& flag_;
+    int32_t before_;
 };
 
 }  // namespace test_support

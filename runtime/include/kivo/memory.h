@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "kivo/guest_memory.h"
@@ -34,6 +35,7 @@ inline constexpr uint32_t kMemoryProtectNoCache = 1u << 2;
 inline constexpr uint32_t kMemoryProtectWriteCombine = 1u << 3;
 
 class RegionSpace;
+class SystemHeap;
 
 // One heap of the guest window. The window itself is always readable and
 // writable; a region's protection is kept for queries, not enforced. Region
@@ -116,6 +118,20 @@ public:
     // The first heap of that kind and page size, or null.
     BaseHeap* LookupHeapByType(bool physical, uint32_t page_size) const;
 
+    // The system heap: small guest blocks for the runtime's own records
+    // (argument blocks of guest callbacks), carved from one region of the
+    // 64 KiB virtual heap taken from its top at the first allocation. Blocks
+    // are zeroed; alignment is a power of two (0: 8). flags are the kernel's
+    // allocation flags, kept for the caller's sake and not used. Answers 0
+    // when the heap is full or the region cannot be had. Any thread.
+    uint32_t SystemHeapAlloc(uint32_t size, uint32_t alignment = 0, uint32_t flags = 0);
+    // Gives a block back; size_out (when given) gets its size. False for an
+    // address that is no block's.
+    bool SystemHeapFree(uint32_t address, uint32_t* size_out = nullptr);
+    // The free ranges of the system heap, {first guest address, bytes},
+    // ascending; empty before the first allocation.
+    std::vector<std::pair<uint32_t, uint32_t>> SystemHeapFreeRanges() const;
+
 private:
     explicit Memory(std::unique_ptr<GuestWindow> window) : Memory(window->base(), std::move(window)) {}
     Memory(uint8_t* membase, std::unique_ptr<GuestWindow>&& window);
@@ -123,6 +139,7 @@ private:
     std::unique_ptr<GuestWindow> window_;  // null when the window is someone else's
     uint8_t* membase_;
     std::vector<std::unique_ptr<BaseHeap>> heaps_;  // ascending by guest address
+    std::unique_ptr<SystemHeap> system_heap_;
 };
 
 // The memory object made last that still exists: the one of the runtime that

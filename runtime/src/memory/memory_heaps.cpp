@@ -3,6 +3,7 @@
 
 #include "kivo/memory.h"
 #include "memory/region_space.h"
+#include "memory/system_heap.h"
 
 namespace kivo::memory {
 namespace {
@@ -28,6 +29,7 @@ Memory::Memory(uint8_t* membase, std::unique_ptr<GuestWindow>&& window)
     heaps_.push_back(std::make_unique<PhysicalHeap>(0xA0000000u, 0x20000000u, k64KiB, physical, 0));
     heaps_.push_back(std::make_unique<PhysicalHeap>(0xC0000000u, 0x20000000u, k16MiB, physical, 0));
     heaps_.push_back(std::make_unique<PhysicalHeap>(0xE0000000u, 0x1FD00000u, k4KiB, physical, 0x1000u));
+    system_heap_ = std::make_unique<SystemHeap>(membase_, *heaps_[1]);
     g_active.store(this);
 }
 
@@ -53,6 +55,14 @@ BaseHeap* Memory::LookupHeapByType(bool physical, uint32_t page_size) const {
     }
     return nullptr;
 }
+
+uint32_t Memory::SystemHeapAlloc(uint32_t size, uint32_t alignment, uint32_t) {
+    return system_heap_->Allocate(size, alignment);
+}
+
+bool Memory::SystemHeapFree(uint32_t address, uint32_t* size_out) { return system_heap_->Free(address, size_out); }
+
+std::vector<std::pair<uint32_t, uint32_t>> Memory::SystemHeapFreeRanges() const { return system_heap_->FreeRanges(); }
 
 Memory* ActiveMemory() { return g_active.load(); }
 

@@ -1,6 +1,8 @@
 #include "kivo/system/subsystems.h"
 
 #include "kivo/logging.h"
+#include "kivo/memory.h"
+#include "kivo/runtime.h"
 
 namespace kivo::system {
 
@@ -12,6 +14,20 @@ std::unique_ptr<IGraphicsSystem> LoadGpuPlugin(std::string_view name, std::strin
 }
 
 }  // namespace kivo::system
+
+namespace kivo::audio {
+
+AudioSystem::AudioSystem(runtime::FunctionDispatcher* dispatcher)
+    : dispatcher_(dispatcher), memory_(memory::ActiveMemory()) {}
+
+uint32_t AudioSystem::Setup(system::KernelState* kernel_state) {
+    kernel_state_ = kernel_state;
+    return Initialize();
+}
+
+uint32_t AudioSystem::CreateDriver(uint64_t, thread::Semaphore*, AudioDriver**) { return kStatusNotImplemented; }
+
+}  // namespace kivo::audio
 
 namespace kivo::audio::sdl {
 

@@ -12,6 +12,7 @@
 #include "kernel/thread_blocks.h"
 #include "kivo/logging.h"
 #include "kivo/system/kernel_state.h"
+#include "kivo/system/thread_waits.h"
 
 namespace kivo::system {
 namespace {
@@ -65,50 +66,62 @@ void LogGuestFailure(uint32_t entry, const char* what) {
 }  // namespace
 
 XThread* XThread::Create(KernelState* kernel_state, const CreateParams& params) {
-    auto* logger = GetLoggerRaw(log::core());
-    uint8_t* base = kernel_state ? kernel_state->membase() : nullptr;
-    if (!base) {
-        if (logger) logger->error("Guest thread at 0x{:08X}: the kernel has no guest memory", params.entry);
-        return nullptr;
-    }
-    const uint32_t stack_size = AlignUp(std::max(params.stack_size, kernel::kStackAlignment), kernel::kStackAlignment);
-    const uint32_t stack = kernel_state->AllocateSystemMemory(stack_size, kernel::kStackAlignment);
-    const uint32_t pcr = kernel_state->AllocateSystemMemory(kernel::pcr::kSize, kernel::pcr::kAlignment);
-    const uint32_t thread_block =
-        kernel_state->AllocateSystemMemory(kernel::thread_block::kSize, kernel::thread_block::kAlignment);
-    if (stack == 0 || pcr == 0 || thread_block == 0) {
-        if (logger) logger->error("Guest thread at 0x{:08X}: no guest memory left for its stack", params.entry);
-        return nullptr;
-    }
-    // The blocks come zeroed, so the last-error lock word at +336 is 0.
-    kernel::store_be<uint32_t>(base, pcr + kernel::pcr::kThreadBlock, thread_block);
-
     auto* thread = new XThread(kernel_state, params);
-    thread->stack_limit_ = stack;
-    thread->stack_base_ = stack + stack_size;
-    thread->pcr_ = pcr;
-    thread->thread_block_ = thread_block;
-    thread->thread_id_ = NewThreadId();
-    kernel::store_be<uint32_t>(base, thread_block + kernel::thread_block::kThreadId, thread->thread_id_);
-    PPCContext& ctx = thread->context_;
-    ctx.r1 = thread->stack_base_ - kernel::kStackRedZone;
-    ctx.r3 = params.start_context;
-    ctx.r13 = pcr;
-    ctx.fp_control = kDefaultFpControl;
-    thread->suspend_count_ = params.suspended ? 1 : 0;
-
-    kernel_state->RegisterThread(thread);
-    thread->Retain();  // the host thread's own reference, let go when it ends
-    try {
-        thread->host_thread_ = std::thread([thread] { thread->Run(); });
-    } catch (const std::system_error& error) {
-        if (logger) logger->error("Guest thread at 0x{:08X}: no host thread: {}", params.entry, error.what());
-        kernel_state->UnregisterThread(thread);
-        thread->Release();
+    if (!thread->Start()) {
         thread->Release();
         return nullptr;
     }
     return thread;
+}
+
+bool XThread::Start() {
+    auto* logger = GetLoggerRaw(log::core());
+    KernelState* kernel = kernel_state();
+    uint8_t* base = kernel ? kernel->membase() : nullptr;
+    if (!base) {
+        if (logger) logger->error("Guest thread at 0x{:08X}: the kernel has no guest memory", params_.entry);
+        return false;
+    }
+    const uint32_t stack_size = AlignUp(std::max(params_.stack_size, kernel::kStackAlignment), kernel::kStackAlignment);
+    const uint32_t stack = kernel->AllocateSystemMemory(stack_size, kernel::kStackAlignment);
+    const uint32_t pcr = kernel->AllocateSystemMemory(kernel::pcr::kSize, kernel::pcr::kAlignment);
+    const uint32_t thread_block = kernel->AllocateSystemMemory(kernel::thread_block::kSize, kernel::thread_block::kAlignment);
+    if (stack == 0 || pcr == 0 || thread_block == 0) {
+        if (logger) logger->error("Guest thread at 0x{:08X}: no guest memory left for its stack", params_.entry);
+        return false;
+    }
+    // The blocks come zeroed, so the last-error lock word at +336 is 0.
+    kernel::store_be<uint32_t>(base, pcr + kernel::pcr::kThreadBlock, thread_block);
+
+    stack_limit_ = stack;
+    stack_base_ = stack + stack_size;
+    pcr_ = pcr;
+    thread_block_ = thread_block;
+    thread_id_ = NewThreadId();
+    kernel::store_be<uint32_t>(base, thread_block + kernel::thread_block::kThreadId, thread_id_);
+    PPCContext& ctx = context_;
+    ctx.r1 = stack_base_ - kernel::kStackRedZone;
+    ctx.r3 = params_.start_context;
+    ctx.r13 = pcr;
+    ctx.fp_control = kDefaultFpControl;
+    thread_state_ = runtime::ThreadState(&context_, base);
+    suspend_count_ = params_.suspended ? 1 : 0;
+
+    kernel->RegisterThread(this);
+    Retain();  // the host thread's own reference, let go when it ends
+    try {
+        host_thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error& error) {
+        if (logger) logger->error("Guest thread at 0x{:08X}: no host thread: {}", params_.entry, error.what());
+        kernel->UnregisterThread(this);
+        Release();
+        return false;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        started_ = true;
+    }
+    return true;
 }
 
 XThread::XThread(KernelState* kernel_state, const CreateParams& params) : XObject(kernel_state), params_(params) {}
@@ -131,12 +144,9 @@ void XThread::Run() {
     uint32_t exit_code = 0;
     if (!terminate_requested()) {
         current_thread = this;
-        uint8_t* base = kernel_state()->membase();
+        uint8_t* base = thread_state_.membase();
         try {
-            PPCFunc* entry = params_.host_entry;
-            if (!entry) entry = kernel::FindGuestFunction(context_, base, params_.entry);
-            entry(context_, base);
-            exit_code = static_cast<uint32_t>(context_.r3);
+            exit_code = RunBody(base);
         } catch (const GuestThreadExit& exit) {
             exit_code = exit.exit_code;
         } catch (const std::exception& error) {
@@ -146,15 +156,68 @@ void XThread::Run() {
         }
         current_thread = nullptr;
     }
-    kernel_state()->UnregisterThread(this);
     {
+        // A terminated thread is no longer the kernel's: it has ended for
+        // everyone, and the kernel may be gone.
         std::lock_guard lock(mutex_);
-        ended_ = true;
-        exit_code_ = exit_code;
+        if (!terminated_) {
+            kernel_state()->UnregisterThread(this);
+            ended_ = true;
+            exit_code_ = exit_code;
+        }
     }
     changed_.notify_all();
     Release();
 }
+
+uint32_t XThread::RunBody(uint8_t* base) {
+    PPCFunc* entry = params_.host_entry;
+    if (!entry) entry = kernel::FindGuestFunction(context_, base, params_.entry);
+    entry(context_, base);
+    return static_cast<uint32_t>(context_.r3);
+}
+
+void XThread::set_name(std::string name) {
+    std::lock_guard lock(mutex_);
+    name_ = std::move(name);
+}
+
+std::string XThread::name() const {
+    std::lock_guard lock(mutex_);
+    return name_;
+}
+
+XObject* XThread::GetWaitHandle() {
+    std::lock_guard lock(mutex_);
+    return started_ ? this : nullptr;
+}
+
+void XThread::Terminate(int exit_code) {
+    RequestTerminate();
+    {
+        std::lock_guard lock(mutex_);
+        if (ended_ || !started_) return;
+        terminated_ = true;
+        ended_ = true;
+        exit_code_ = static_cast<uint32_t>(exit_code);
+        kernel_state()->UnregisterThread(this);
+    }
+    changed_.notify_all();
+}
+
+bool XThread::was_terminated() const {
+    std::lock_guard lock(mutex_);
+    return terminated_;
+}
+
+XHostThread::XHostThread(KernelState* kernel_state, uint32_t stack_size, uint32_t creation_flags,
+                         std::function<int()> body)
+    : XThread(kernel_state, CreateParams{0, stack_size, 0, (creation_flags & kCreateSuspended) != 0}),
+      body_(std::move(body)) {}
+
+uint32_t XHostThread::Create() { return Start() ? 0u : 0xC0000001u; }
+
+uint32_t XHostThread::RunBody(uint8_t*) { return body_ ? static_cast<uint32_t>(body_()) : 0u; }
 
 uint32_t XThread::Resume(uint32_t* previous_count) {
     {
@@ -198,3 +261,15 @@ uint32_t XThread::exit_code() const {
 }
 
 }  // namespace kivo::system
+
+namespace kivo::thread {
+
+WaitResult Wait(WaitHandle* handle, bool alertable, std::chrono::milliseconds timeout) {
+    if (!handle) return WaitResult::kFailed;
+    int64_t relative = -std::max<int64_t>(timeout.count(), 0) * 10'000;  // 100 ns units
+    const uint32_t status = handle->Wait(0, 0, alertable ? 1u : 0u, &relative);
+    if (status == system::kStatusWaitObject0) return WaitResult::kSuccess;
+    return status == system::kStatusWaitTimeout ? WaitResult::kTimeout : WaitResult::kFailed;
+}
+
+}  // namespace kivo::thread

@@ -2,13 +2,31 @@
 // address on a register context and guest stack of its own.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "kivo/ppc_context.h"
 #include "kivo/system/xobject.h"
+
+namespace kivo::runtime {
+// What a guest function needs to run on a thread: its register context and
+// the guest memory (FunctionDispatcher::Execute).
+class ThreadState {
+public:
+    ThreadState(PPCContext* context, uint8_t* membase) : context_(context), membase_(membase) {}
+    PPCContext* context() const { return context_; }
+    uint8_t* membase() const { return membase_; }
+
+private:
+    PPCContext* context_;
+    uint8_t* membase_;
+};
+}  // namespace kivo::runtime
 
 namespace kivo::system {
 
@@ -17,7 +35,7 @@ struct GuestThreadExit {
     uint32_t exit_code;
 };
 
-class XThread final : public XObject {
+class XThread : public XObject {
 public:
     struct CreateParams {
         uint32_t entry;          // guest address of the first function
@@ -32,6 +50,22 @@ public:
     // Answers null when the guest stack or control blocks cannot be placed.
     static XThread* Create(KernelState* kernel_state, const CreateParams& params);
     ~XThread() override;
+
+    void set_name(std::string name);
+    std::string name() const;
+    // The object a waiter waits on for the thread's end: the thread itself
+    // once it runs, null before.
+    XObject* GetWaitHandle();
+    // The register context and guest memory the thread's code runs on.
+    runtime::ThreadState* thread_state() { return &thread_state_; }
+
+    // Ends the thread as far as everyone else is concerned: from now on it
+    // counts as ended with exit_code (its waiters wake) and is no longer the
+    // kernel's, which may go away. Its host thread is asked to stop at its
+    // next safe point and, whenever it gets back from what it is running,
+    // ends without touching the kernel again. Nothing when it has ended.
+    void Terminate(int exit_code);
+    bool was_terminated() const;
 
     // Lets a suspended thread run; previous_count (when given) gets the
     // suspend count before the call.
@@ -74,8 +108,15 @@ public:
     void RequestTerminate() { terminate_requested_.store(true); }
     bool terminate_requested() const { return terminate_requested_.load(); }
 
-private:
+protected:
     XThread(KernelState* kernel_state, const CreateParams& params);
+    // Places the guest stack and control blocks and starts the host thread;
+    // false (after its error line) when either cannot be had.
+    bool Start();
+    // What the host thread runs; answers the exit code.
+    virtual uint32_t RunBody(uint8_t* base);
+
+private:
     void Run();
 
     CreateParams params_;
@@ -86,11 +127,44 @@ private:
     std::condition_variable changed_;
     uint32_t suspend_count_ = 0;
     bool ended_ = false;
+    bool started_ = false;
+    bool terminated_ = false;
     uint32_t exit_code_ = 0;
+    std::string name_;
+    runtime::ThreadState thread_state_{&context_, nullptr};
     std::atomic<bool> terminate_requested_{false};
     std::atomic<uint32_t> affinity_{kAnyHardwareThread};
     std::atomic<int32_t> base_priority_{0};
     std::thread host_thread_;
 };
 
+// A guest thread whose code is a host function: it has a guest stack, control
+// blocks and register context of its own, so that the function can run guest
+// code on it (FunctionDispatcher::Execute).
+class XHostThread final : public XThread {
+public:
+    // creation_flags: 0 runs at once; kCreateSuspended waits for Resume.
+    static constexpr uint32_t kCreateSuspended = 0x1u;
+    XHostThread(KernelState* kernel_state, uint32_t stack_size, uint32_t creation_flags, std::function<int()> body);
+
+    // Starts the thread: 0, or kStatusUnsuccessful when it cannot be placed.
+    uint32_t Create();
+
+private:
+    uint32_t RunBody(uint8_t* base) override;
+
+    std::function<int()> body_;
+};
+
 }  // namespace kivo::system
+
+namespace kivo::thread {
+
+using WaitHandle = system::XObject;
+enum class WaitResult { kSuccess, kTimeout, kFailed };
+
+// Waits for the handle up to timeout (not alertable: the runtime delivers no
+// alerts). A null handle fails.
+WaitResult Wait(WaitHandle* handle, bool alertable, std::chrono::milliseconds timeout);
+
+}  // namespace kivo::thread

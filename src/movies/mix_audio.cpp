@@ -1,0 +1,7 @@
+#include "movies/mix_audio.h"
+
+namespace movies {
+
+void MixAudioSource(float*, size_t) {}
+
+}  // namespace movies
