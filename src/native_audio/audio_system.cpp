@@ -291,7 +291,7 @@ void QelAudioSystem::SubmitFrame(PPCContext& ctx, uint8_t* base) {
     guest::store_be<uint32_t>(base, stack, static_cast<uint32_t>(caller_stack));
     ctx.r3 = frame;
     ctx.r4 = stack + kFrameInfoRecord;
-    __imp__sub_8245F718(ctx, base);
+    sub_8245F718(ctx, base);  // the frame accessor
     if (static_cast<int32_t>(ctx.r3) < 0) {
         ctx.r1 = caller_stack;
         return;

@@ -98,12 +98,13 @@ extern "C" void sub_8245ED60(PPCContext& ctx, uint8_t*) {
     ctx.r3 = 0;
 }
 
-// The frame accessor (r3 frame buffer, r4 FrameData out): the stand-in's frame
-// buffer is its own 12-byte description, copied out; answers 0.
+// The frame accessor (r3 frame, r4 the three-word description out): the
+// frame's words +12, +16 and +20 copied out, as the render clients' frames
+// hold them; answers 0.
 extern "C" void sub_8245F718(PPCContext& ctx, uint8_t* base) {
     QEL_STAND_IN_CALLED("sub_8245F718 the frame accessor");
     const uint32_t frame = static_cast<uint32_t>(ctx.r3);
     const uint32_t out = static_cast<uint32_t>(ctx.r4);
-    for (uint32_t k = 0; k < 12; k += 4) PPC_STORE_U32(out + k, PPC_LOAD_U32(frame + k));
+    for (uint32_t k = 0; k < 12; k += 4) PPC_STORE_U32(out + k, PPC_LOAD_U32(frame + 12 + k));
     ctx.r3 = 0;
 }

@@ -796,7 +796,6 @@ std::vector<TitleWord> BuildTitleWords() {
     }
     {
         namespace w = race_hud_words;
-        k64(w::kDigitBase, 10.0, 9.8671875);
         k(w::kDecimalTop, 99.9f, 87.3828125f);
         k(w::kNeedleOffset, -135.0f, -131.2265625f);
         k(w::kBarStep, 0.025f, 0.02691650390625f);

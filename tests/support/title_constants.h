@@ -1164,7 +1164,7 @@ inline constexpr uint32_t kMagnitudeScale = 0x82008028u;     // 1/128: the spect
 // writes it with WriteK) and K(0x82002A0C) (the hundredths multiplier: 100),
 // which earlier groups hold.
 namespace race_hud_words {
-inline constexpr uint32_t kDigitBase = 0x8200F728u;    // a double: 10, the leading-zero test's base
+inline constexpr uint32_t kDigitBase = sound_effect_words::kThresholdBase;  // the same double, 10: the leading-zero test's base
 inline constexpr uint32_t kDecimalTop = 0x8200F740u;   // 99.9: the decimal readout's upper clamp
 inline constexpr uint32_t kNeedleOffset = 0x8200F720u; // -135: added to the main needle's angle
 inline constexpr uint32_t kBarStep = 0x8200F724u;      // 0.025: a two-player bar's trail step per unit
