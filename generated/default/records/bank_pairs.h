@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "records/audio_manager.h"
+
 #include "records/call_sites.h"
 
 namespace bank_pairs {
@@ -74,12 +76,12 @@ inline constexpr uint32_t kInUse = 1;           // bit 0 of the state
 
 // The audio manager's words the slot operations reach (1,624-byte record).
 namespace manager {
-inline constexpr uint32_t kOwnerInterface = 4;  // what a pair keeps at +36
-inline constexpr uint32_t kBankSource = 8;      // GetSoundBank's receiver
-inline constexpr uint32_t kSlots = 1512;        // the slot vector: +0 allocator word
-inline constexpr uint32_t kSlotsFirst = 1516;   // first element
-inline constexpr uint32_t kSlotsLast = 1520;    // end of the elements
-inline constexpr uint32_t kSlotsEnd = 1524;     // end of the storage
+inline constexpr uint32_t kOwnerInterface = audio_manager::kBankOwner;  // what a pair keeps at +36
+inline constexpr uint32_t kBankSource = audio_manager::kSoundOwner;     // GetSoundBank's receiver
+inline constexpr uint32_t kSlots = audio_manager::kSlots;              // the slot vector: +0 allocator word
+inline constexpr uint32_t kSlotsFirst = audio_manager::kSlotsFirst;    // first element
+inline constexpr uint32_t kSlotsLast = audio_manager::kSlotsEnd;       // end of the elements
+inline constexpr uint32_t kSlotsEnd = audio_manager::kSlotsStorageEnd;  // end of the storage
 inline constexpr uint32_t kSlotCount = 3;
 }  // namespace manager
 

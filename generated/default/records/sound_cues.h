@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "records/audio_engine.h"
+#include "records/audio_manager.h"
+
 namespace sound_cues {
 
 // Sound.
@@ -31,12 +34,12 @@ inline constexpr uint32_t kSize = 300;
 
 // The audio manager (1,624 bytes).
 namespace manager {
-inline constexpr uint32_t kSoundOwner = 8;    // the interface sounds keep as their owner
-inline constexpr uint32_t kSlotsFirst = 1516;  // the bank-slot vector's first and end element words
-inline constexpr uint32_t kSlotsEnd = 1520;
-inline constexpr uint32_t kOneShots = 1528;  // PtrList: +4 head node, +8 count
-inline constexpr uint32_t kTracked = 1540;
-inline constexpr uint32_t kNextId = 1552;
+inline constexpr uint32_t kSoundOwner = audio_manager::kSoundOwner;  // the interface sounds keep as their owner
+inline constexpr uint32_t kSlotsFirst = audio_manager::kSlotsFirst;  // the bank-slot vector's first and end element words
+inline constexpr uint32_t kSlotsEnd = audio_manager::kSlotsEnd;
+inline constexpr uint32_t kOneShots = audio_manager::kOneShots;  // PtrList: +4 head node, +8 count
+inline constexpr uint32_t kTracked = audio_manager::kTracked;
+inline constexpr uint32_t kNextId = audio_manager::kNextId;
 }  // namespace manager
 
 // PtrList and its nodes.
@@ -99,15 +102,15 @@ inline constexpr uint32_t kCreateTrackedSound = 0x82119690u;
 
 // Neighbours: the emitter and engine wrapper, the manager's deletion of a
 // sound and its bank-slot test, the heap.
-inline constexpr uint32_t kEmitterConstruct = 0x8259C9B0u;
-inline constexpr uint32_t kEmitterPrepare = 0x8259CB48u;
-inline constexpr uint32_t kEmitterDestroyCue = 0x8259CBE8u;
-inline constexpr uint32_t kEmitterPlay = 0x8259CC38u;
-inline constexpr uint32_t kEmitterStop = 0x8259CC58u;
-inline constexpr uint32_t kSetVector36 = 0x8259CC80u;
-inline constexpr uint32_t kEmitterIsPlaying = 0x8259CCA0u;
-inline constexpr uint32_t kEmitterIsPrepared = 0x8259CCF8u;
-inline constexpr uint32_t kCalculate3D = 0x8259D160u;
+inline constexpr uint32_t kEmitterConstruct = audio_engine::fn::kEmitterConstruct;
+inline constexpr uint32_t kEmitterPrepare = audio_engine::fn::kEmitterPrepare;
+inline constexpr uint32_t kEmitterDestroyCue = audio_engine::fn::kEmitterDestroyCue;
+inline constexpr uint32_t kEmitterPlay = audio_engine::fn::kEmitterPlay;
+inline constexpr uint32_t kEmitterStop = audio_engine::fn::kEmitterStop;
+inline constexpr uint32_t kSetVector36 = audio_engine::fn::kSetVector36;
+inline constexpr uint32_t kEmitterIsPlaying = audio_engine::fn::kEmitterIsPlaying;
+inline constexpr uint32_t kEmitterIsPrepared = audio_engine::fn::kEmitterIsPrepared;
+inline constexpr uint32_t kCalculate3D = audio_engine::fn::kCalculate3D;
 inline constexpr uint32_t kSoundDelete = 0x82118490u;
 inline constexpr uint32_t kIsBankLoaded = 0x82118270u;
 inline constexpr uint32_t kVolumeSetter = 0x82106540u;  // EmptyDestructor: the title's empty function
