@@ -87,7 +87,8 @@ uint32_t QelAudioSystem::Setup(kivo::system::KernelState* kernel_state) {
     // them (and `running` false) whatever became of this object.
     auto shared = shared_;
     auto* dispatcher = this->dispatcher();
-    auto body = [shared, dispatcher]() -> int {
+    auto* guest_memory = memory();
+    auto body = [shared, dispatcher, guest_memory]() -> int {
         auto* thread_state = kivo::system::XThread::GetCurrentThread()->thread_state();
         std::unique_lock lock(shared->lock);
         while (shared->running) {
@@ -101,9 +102,22 @@ uint32_t QelAudioSystem::Setup(kivo::system::KernelState* kernel_state) {
             --served->credits;
             const uint32_t callback = served->callback;
             const uint64_t argument = served->argument_block;
+            shared->block_in_callback = served->argument_block;
             lock.unlock();
             dispatcher->Execute(thread_state, callback, &argument, 1);
             lock.lock();
+            shared->block_in_callback = 0;
+            // qel-fix: a client unregistered (or registered again) while its
+            // callback ran had its argument block freed under the callback,
+            // which could read a block already handed to the next client; the
+            // block is freed here, once the callback is out of it. After a
+            // shutdown (the worker may have been terminated) it is left.
+            if (const uint32_t block = std::exchange(shared->free_after_callback, 0u);
+                block != 0 && shared->running && guest_memory) {
+                lock.unlock();
+                guest_memory->SystemHeapFree(block, nullptr);
+                lock.lock();
+            }
         }
         return 0;
     };
@@ -265,6 +279,10 @@ void QelAudioSystem::Unregister(uint32_t handle) {
         shared_->resumed.wait(lock, [&client] { return !client.resuming; });
         stream = std::move(client.stream);
         block = std::exchange(client.argument_block, 0u);
+        if (block != 0 && block == shared_->block_in_callback) {
+            shared_->free_after_callback = block;  // the worker frees it after the callback
+            block = 0;
+        }
     }
     stream.reset();  // waits until the stream's thread is out of the callbacks
     {

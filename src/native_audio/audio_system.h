@@ -139,6 +139,8 @@ private:
         std::condition_variable wake;
         std::condition_variable resumed;  // a registration resumed its stream
         bool running = false;
+        uint32_t block_in_callback = 0;    // the argument block of the callback the worker runs
+        uint32_t free_after_callback = 0;  // that block, unregistered meanwhile: the worker frees it
         std::array<Client, kClientSlots> clients;
     };
 

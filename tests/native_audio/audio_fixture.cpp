@@ -119,10 +119,10 @@ void RenderCallback(PPCContext& ctx, uint8_t* base) {
         EXPECT_EQ(ctx.r1, stack);
         EXPECT_EQ(static_cast<uint32_t>(ctx.r3), 0u);
     }
-    {
-        std::lock_guard lock(script.mutex);
-        ++script.runs[object];
-    }
+    // Told under the lock, so that a test that sees the count has seen the
+    // callback's last touch of the script too.
+    std::lock_guard lock(script.mutex);
+    ++script.runs[object];
     script.changed.notify_all();
 }
 
@@ -280,7 +280,9 @@ uint32_t AudioFixture::Submit(int index, uint32_t handle_override) {
     }
     WriteRampFrame(image_.base(), index, k);
     if (handle_override != 0) image_.Write<uint32_t>(object + 16, handle_override);
-    PPCContext ctx = test_support::MakeContext();
+    // Each client submits on a guest stack of its own, as each guest thread
+    // has one: clients may submit from several threads at once.
+    PPCContext ctx = test_support::MakeContext(test_support::kStackTop - 0x100 - 0x800 * static_cast<uint32_t>(index));
     ctx.r3 = object;
     ctx.r4 = FrameObject(index);
     sub_82465870(ctx, image_.base());

@@ -3,7 +3,9 @@
 // silent output, and the argument block in the system heap.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "native_audio/audio_fixture.h"
@@ -185,8 +187,45 @@ TEST_F(RegistrationTest, TheArgumentBlockHoldsTheGuestWordAndGoesBackToTheHeap) 
     EXPECT_EQ(block % 32, 0u);
     EXPECT_EQ(image_.Read<uint32_t>(block), 0x12345678u);
     EXPECT_NE(memory_->SystemHeapFreeRanges(), before);
+    // Freed at once, or, when the worker is inside the client's callback, by
+    // the worker as soon as the callback is out of the block.
     Destroy(0);
-    EXPECT_EQ(memory_->SystemHeapFreeRanges(), before);
+    EXPECT_TRUE(Eventually([&] { return memory_->SystemHeapFreeRanges() == before; }));
+}
+
+TEST_F(RegistrationTest, ABlockUnregisteredDuringItsCallbackIsFreedAfterTheCallback) {
+    memory_->SystemHeapFree(memory_->SystemHeapAlloc(4, 32, 1));
+    const auto before = memory_->SystemHeapFreeRanges();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false, release = false;
+    {
+        std::lock_guard lock(TheScript().mutex);
+        TheScript().on_run = [&] {
+            std::unique_lock held(mutex);
+            if (entered) return;
+            entered = true;
+            changed.notify_all();
+            changed.wait(held, [&] { return release; });
+        };
+    }
+    Start();
+    ASSERT_EQ(Register(0), 0u);
+    {
+        std::unique_lock held(mutex);
+        ASSERT_TRUE(changed.wait_for(held, std::chrono::seconds(5), [&] { return entered; }));
+    }
+    Destroy(0);
+    // The callback still holds its block: nothing of it went back yet.
+    EXPECT_NE(memory_->SystemHeapFreeRanges(), before);
+    {
+        std::lock_guard held(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    EXPECT_TRUE(Eventually([&] { return memory_->SystemHeapFreeRanges() == before; }));
+    std::lock_guard lock(TheScript().mutex);
+    TheScript().on_run = nullptr;
 }
 
 TEST_F(RegistrationTest, FramesForForeignOrEmptyHandlesAreDropped) {

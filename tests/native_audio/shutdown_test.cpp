@@ -60,6 +60,18 @@ TEST_F(ShutdownTest, AWorkerStuckInACallbackIsTerminatedAfterHalfASecond) {
         std::unique_lock lock(stuck.mutex);
         ASSERT_TRUE(stuck.changed.wait_for(lock, std::chrono::seconds(5), [] { return stuck.entered; }));
     }
+    // The runs counted so far; the stuck one is counted when its callback
+    // comes back (no other run can start: the worker is inside it).
+    const auto all_runs = [] {
+        int total = 0;
+        for (const auto& [object, count] : TheScript().runs) total += count;
+        return total;
+    };
+    int runs_before;
+    {
+        std::lock_guard lock(TheScript().mutex);
+        runs_before = all_runs();
+    }
     const auto before = Clock::now();
     system_->Shutdown();
     const auto took = Clock::now() - before;
@@ -74,7 +86,11 @@ TEST_F(ShutdownTest, AWorkerStuckInACallbackIsTerminatedAfterHalfASecond) {
     stuck.changed.notify_all();
     ASSERT_TRUE(stuck.changed.wait_for(lock, std::chrono::seconds(5), [] { return stuck.returned; }));
     lock.unlock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The callback's last touch of the script is its count, told under the
+    // script's lock: after it the worker reaches only the records it shares.
+    std::unique_lock script(TheScript().mutex);
+    ASSERT_TRUE(TheScript().changed.wait_for(script, std::chrono::seconds(5),
+                                             [&] { return all_runs() == runs_before + 1; }));
 }
 
 // A shutdown that comes while a registration is resuming the stream it has
