@@ -251,7 +251,9 @@ TEST_P(TopOfTheWindow, TheSlotLifeCycleEndingAt2To32) {
     Run(&sub_821180B8, manager, Boxed(1), Text("top"), flag, Boxed(kWaveId), Boxed(kSoundId));
     const uint32_t pair = Pair(1);
     ASSERT_NE(pair, 0u);
-    if (!manager_at_top) EXPECT_EQ(pair, top_pair_);
+    if (!manager_at_top) {
+        EXPECT_EQ(pair, top_pair_);
+    }
     EXPECT_EQ(Byte(pair + pr::kSoundReady), 1u);
     EXPECT_EQ(Byte(pair + pr::kWaveReady), 1u);
     EXPECT_EQ(Word(pair + pr::kOwner), manager + 4);

@@ -68,12 +68,16 @@ TEST_P(PendingReads, DeleteAllBanksWithdrawsOrOrphansThePairsReads) {
     if (c.sound_started) {
         const orphans::Claim claim = orphans::BeginCompletion(kSoundTicket);
         EXPECT_EQ(claim.buffer, c.slot == 2 ? 0u : sound_data);
-        if (c.slot != 2) EXPECT_EQ(claim.release, bp::fn::kFree);
+        if (c.slot != 2) {
+            EXPECT_EQ(claim.release, bp::fn::kFree);
+        }
     }
     if (!c.wave_back && c.wave_started) {
         const orphans::Claim claim = orphans::BeginCompletion(kWaveTicket);
         EXPECT_EQ(claim.buffer, c.slot == 2 ? 0u : wave_data);
-        if (c.slot != 2) EXPECT_EQ(claim.release, bp::fn::kXPhysicalFree);
+        if (c.slot != 2) {
+            EXPECT_EQ(claim.release, bp::fn::kXPhysicalFree);
+        }
     }
 
     if (c.slot == 2) {

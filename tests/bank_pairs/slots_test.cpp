@@ -57,7 +57,9 @@ TEST_P(PairRecord, LoadBankBuildsThePairAndAsksForItsBanks) {
     EXPECT_EQ(Word(pair + pr::kWaveId), kWaveId);
     EXPECT_EQ(Word(pair + pr::kSoundId), kSoundId);
     EXPECT_EQ(Word(pair + pr::kSoundSize), c.sound_size);
-    if (c.wave_requested) EXPECT_EQ(Word(pair + pr::kWaveSize), c.wave_size);
+    if (c.wave_requested) {
+        EXPECT_EQ(Word(pair + pr::kWaveSize), c.wave_size);
+    }
     const uint32_t wave_holder = Word(pair + pr::kWaveHolder);
     const uint32_t sound_holder = Word(pair + pr::kSoundHolder);
     ASSERT_NE(wave_holder, 0u);
@@ -423,7 +425,9 @@ TEST_P(OutOfRange, AnIndexPastTheSlotsTrapsAndChangesNothing) {
     test_support::CategoryLines traps("cpu");
     const uint32_t receiver = c.through_bank_source ? kManager + 8 : kManager;
     const uint32_t r3 = Run(c.function, receiver, Boxed(index), Text("a"));
-    if (c.answers) EXPECT_EQ(r3, c.answer);
+    if (c.answers) {
+        EXPECT_EQ(r3, c.answer);
+    }
     EXPECT_EQ(traps.Texts(), std::vector<std::string>{"tw/td trap hit (type 22)"});
     EXPECT_EQ(Bytes(kManager, 1624), manager_before);
     EXPECT_EQ(Bytes(kSlotStorage, 16), slots_before);

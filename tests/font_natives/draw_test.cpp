@@ -380,7 +380,9 @@ TEST_P(FontDrawNative, PassMustLeaveASlotFree) {
         EXPECT_EQ(TranslatedRan(entry, &sub_8210A400), !c.native);
         EXPECT_EQ(Used(), c.native ? 100 + slots : 100u);
         EXPECT_EQ(HandOvers(), c.native ? 1u : 0u);
-        if (!c.native) EXPECT_EQ(Word(stage_.storage + 16 * 100), 0xA7A7A7A7u) << "nothing written";
+        if (!c.native) {
+            EXPECT_EQ(Word(stage_.storage + 16 * 100), 0xA7A7A7A7u) << "nothing written";
+        }
     }
 }
 

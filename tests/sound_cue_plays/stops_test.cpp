@@ -59,7 +59,9 @@ TEST_P(StopCaseTest, StopsExactlyTheMatchingSoundsInListOrderAndKeepsThemListed)
         EmittersWhere([&](const Played& p) { return p.bank == c.bank && (c.by_bank || p.cue == c.cue); });
     EXPECT_EQ(stopped_, expected);
     EXPECT_EQ(OneShots(), sounds_) << "a stop leaves the sounds listed";
-    if (!expected.empty()) EXPECT_EQ(IsCuePlaying(c.bank, c.by_bank ? 1 : c.cue), c.by_bank ? 1u : 1u);
+    if (!expected.empty()) {
+        EXPECT_EQ(IsCuePlaying(c.bank, c.by_bank ? 1 : c.cue), c.by_bank ? 1u : 1u);
+    }
 
     // The next update deletes the stopped ones; the others stay, in order.
     Update();

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "game_data/orphan_range.h"
 #include "game_data/orphan_reads.h"
 #include "guest/indirect_call.h"
 #include "qel_pch.h"
@@ -190,12 +191,7 @@ void Archive::Deliver(const Request& request, uint32_t stack) {
     completion.lr = 0;
     const game_data::orphan_reads::Claim claim = game_data::orphan_reads::BeginCompletion(request.ticket);
     if (claim.orphaned) {
-        if (claim.buffer != 0) {
-            completion.r3 = claim.buffer;
-            completion.r4 = 0;
-            completion.r5 = kPageRelease;
-            sub_82295330(completion, image_.base());  // VirtualFree, as the archive's completion calls it
-        }
+        game_data::orphan_reads::ReleaseOrphanedBuffer(completion, image_.base(), claim.buffer, claim.release, 0);
         return;
     }
     completion.r3 = request.ticket;

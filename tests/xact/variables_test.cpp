@@ -169,7 +169,7 @@ TEST_P(Variables, DeletingDestructorInBothForms) {
                 sub_825C3EE0(r, base);
                 EXPECT_EQ(static_cast<uint32_t>(r.r3), block);
                 EXPECT_EQ(memory::IsHeapBlock(block), !c.freed);
-                const bool destroyed = !c.refused && static_cast<int32_t>(c.count) > 0 || !array;
+                const bool destroyed = (!c.refused && static_cast<int32_t>(c.count) > 0) || !array;
                 EXPECT_EQ(guest::load_be<uint32_t>(base, first), destroyed ? xv::kBaseClassTable : xv::kClassTable);
             },
             FLAGS_native_xact_storage_(), Frames(ctx));

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "records/audio_engine.h"
+
 namespace audio_manager {
 
 inline constexpr uint32_t kSize = 1624;
@@ -147,22 +149,22 @@ inline constexpr uint32_t kForEach = 0x82118F50u;
 inline constexpr uint32_t kForEachMember = 0x820AD3A0u;
 inline constexpr uint32_t kEmptyDestructor = 0x82106540u;
 // The engine wrapper and the listener (the engine wrapper's family).
-inline constexpr uint32_t kEngineInit = 0x8259D1F0u;
-inline constexpr uint32_t kEngineDestroy = 0x8259D370u;
-inline constexpr uint32_t kEngineStartOutput = 0x8259CD50u;
-inline constexpr uint32_t kEngineStart3D = 0x8259CE10u;
-inline constexpr uint32_t kEngineDoWork = 0x8259D1A8u;
-inline constexpr uint32_t kEngineGetCategory = 0x8259D0C8u;
-inline constexpr uint32_t kEngineSetCategoryVolume = 0x8259D100u;
-inline constexpr uint32_t kEnginePauseCategory = 0x8259D120u;
-inline constexpr uint32_t kEngineResumeCategory = 0x8259D140u;
-inline constexpr uint32_t kListenerConstruct = 0x8259D478u;
-inline constexpr uint32_t kListenerSetOrientation = 0x8259D550u;
-inline constexpr uint32_t kListenerSetPosition = 0x8259D588u;
-inline constexpr uint32_t kListenerSetWord48 = 0x8259D5A8u;
-inline constexpr uint32_t kListenerSetWord52 = 0x8259D5B8u;
-inline constexpr uint32_t kSetVector36 = 0x8259CC80u;
-inline constexpr uint32_t kEmitterDestroyCue = 0x8259CBE8u;
+inline constexpr uint32_t kEngineInit = audio_engine::fn::kCreate;
+inline constexpr uint32_t kEngineDestroy = audio_engine::fn::kDestroy;
+inline constexpr uint32_t kEngineStartOutput = audio_engine::fn::kStartOutput;
+inline constexpr uint32_t kEngineStart3D = audio_engine::fn::kStart3D;
+inline constexpr uint32_t kEngineDoWork = audio_engine::fn::kDoWork;
+inline constexpr uint32_t kEngineGetCategory = audio_engine::fn::kGetCategory;
+inline constexpr uint32_t kEngineSetCategoryVolume = audio_engine::fn::kSetCategoryVolume;
+inline constexpr uint32_t kEnginePauseCategory = audio_engine::fn::kPauseCategory;
+inline constexpr uint32_t kEngineResumeCategory = audio_engine::fn::kResumeCategory;
+inline constexpr uint32_t kListenerConstruct = audio_engine::fn::kListenerConstruct;
+inline constexpr uint32_t kListenerSetOrientation = audio_engine::fn::kListenerSetOrientation;
+inline constexpr uint32_t kListenerSetPosition = audio_engine::fn::kListenerSetPosition;
+inline constexpr uint32_t kListenerSetWord48 = audio_engine::fn::kListenerSetWord48;
+inline constexpr uint32_t kListenerSetWord52 = audio_engine::fn::kListenerSetWord52;
+inline constexpr uint32_t kSetVector36 = audio_engine::fn::kSetVector36;
+inline constexpr uint32_t kEmitterDestroyCue = audio_engine::fn::kEmitterDestroyCue;
 // The bank slots (the bank pairs' family).
 inline constexpr uint32_t kSlotVectorConstruct = 0x821194A0u;
 inline constexpr uint32_t kReleaseIdleBanks = 0x821184E8u;
@@ -173,7 +175,7 @@ inline constexpr uint32_t kSoundUpdate = 0x82117438u;
 inline constexpr uint32_t kRemoveFinishedSounds = 0x82118C18u;
 inline constexpr uint32_t kDeleteIfFinished = 0x821185C8u;
 inline constexpr uint32_t kSoundIsFinished = 0x82117408u;
-inline constexpr uint32_t kEmitterIsPlaying = 0x8259CCA0u;
+inline constexpr uint32_t kEmitterIsPlaying = audio_engine::fn::kEmitterIsPlaying;
 // Services of other areas.
 inline constexpr uint32_t kOperatorNew = 0x825A6880u;
 inline constexpr uint32_t kOperatorDelete = 0x825A70E8u;

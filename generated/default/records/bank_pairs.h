@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "records/audio_engine.h"
+
 #include "records/audio_manager.h"
 
 #include "records/call_sites.h"
@@ -159,15 +161,15 @@ inline constexpr uint32_t kResourceSize = 0x820A0678u;
 inline constexpr uint32_t kResourceById = 0x8209DE48u;
 inline constexpr uint32_t kStringFromText = 0x825931D0u;
 inline constexpr uint32_t kStringTidy = 0x82091328u;
-inline constexpr uint32_t kWaveHolderConstruct = 0x8259D418u;
-inline constexpr uint32_t kSoundHolderConstruct = 0x8259D3D8u;
-inline constexpr uint32_t kWaveHolderDelete = 0x82117AD8u;
-inline constexpr uint32_t kSoundHolderDelete = 0x82117B30u;
-inline constexpr uint32_t kHolderGetCueIndex = 0x8259D3F0u;  // SoundBankHolder::GetCueIndex
-inline constexpr uint32_t kCreateWaveBank = 0x8259CE78u;
-inline constexpr uint32_t kCreateSoundBank = 0x8259CF10u;
-inline constexpr uint32_t kCreateHeldWaveBank = 0x8259CFA8u;
-inline constexpr uint32_t kCreateHeldSoundBank = 0x8259D038u;
+inline constexpr uint32_t kWaveHolderConstruct = audio_engine::fn::kWaveHolderConstruct;
+inline constexpr uint32_t kSoundHolderConstruct = audio_engine::fn::kSoundHolderConstruct;
+inline constexpr uint32_t kWaveHolderDelete = audio_engine::fn::kWaveHolderDelete;
+inline constexpr uint32_t kSoundHolderDelete = audio_engine::fn::kSoundHolderDelete;
+inline constexpr uint32_t kHolderGetCueIndex = audio_engine::fn::kGetCueIndex;  // SoundBankHolder::GetCueIndex
+inline constexpr uint32_t kCreateWaveBank = audio_engine::fn::kCreateWaveBank;
+inline constexpr uint32_t kCreateSoundBank = audio_engine::fn::kCreateSoundBank;
+inline constexpr uint32_t kCreateHeldWaveBank = audio_engine::fn::kCreateHeldWaveBank;
+inline constexpr uint32_t kCreateHeldSoundBank = audio_engine::fn::kCreateHeldSoundBank;
 inline constexpr uint32_t kGetEngineSlot = 3;  // of the bank-owner interface
 }  // namespace fn
 
