@@ -24,6 +24,7 @@ namespace fn = audio_manager::fn;
 namespace frames = audio_manager::frames;
 namespace job = audio_manager::job;
 namespace dg = audio_manager::delegate;
+namespace ae = audio_engine;
 
 using namespace ppc_ops;
 
@@ -115,6 +116,15 @@ PPC_FUNC_IMPL(__imp__sub_821197E0) {
 
     ctx.r3 = self + am::kEngine;                                              // addi r3,r31,16
     Call(ctx, base, &sub_82106540, fn::kConstruct + 0x4C);                    // bl EmptyDestructor
+    // qel-fix: the title constructs nothing of the engine wrapper and relies
+    // on a zeroed heap; its settings buffer, size and cue engine words are
+    // read (the engine's work every update, a bank's creation, the final
+    // free) before the settings job has run, or for good when the settings
+    // file does not open. They are stored 0: no engine, no settings.
+    ctx.r11 = 0;                                                              // li r11,0
+    PPC_STORE_U32(self + am::kEngine + ae::engine::kSettings, U32(ctx.r11));     // stw r11,16(r31)
+    PPC_STORE_U32(self + am::kEngine + ae::engine::kSettingsSize, U32(ctx.r11)); // stw r11,20(r31)
+    PPC_STORE_U32(self + am::kEngine + ae::engine::kEngine, U32(ctx.r11));       // stw r11,24(r31)
     ctx.r3 = self + am::kListener;                                            // addi r3,r31,1456
     ctx.lr = fn::kConstruct + 0x54;
     PPC_CALL_UNBUILT(fn::kConstruct + 0x50, fn::kListenerConstruct);          // bl Listener::Listener

@@ -62,9 +62,12 @@ TEST_F(Manager, IsBuiltWordForWord) {
     EXPECT_EQ(test_support::TextAt(image_, m + 1560), "audio");
     EXPECT_EQ(Read<uint32_t>(m + 1576), 5u);
     EXPECT_EQ(Read<uint32_t>(m + 1580), 15u);
-    // Nothing of the constructor's own writes the engine wrapper's bytes or
-    // the listener (their fakes write nothing either).
-    for (uint32_t offset = 16; offset < 1512; ++offset) ASSERT_EQ(Read<uint8_t>(m + offset), 0xCD) << "+" << offset;
+    // The engine wrapper's settings buffer, size and cue engine words are 0
+    // (no engine until the settings job has run, whatever the heap handed
+    // out); nothing else of the constructor's own writes the wrapper's bytes
+    // or the listener (their fakes write nothing either).
+    for (uint32_t offset = 16; offset < 28; offset += 4) EXPECT_EQ(Read<uint32_t>(m + offset), 0u) << "+" << offset;
+    for (uint32_t offset = 28; offset < 1512; ++offset) ASSERT_EQ(Read<uint8_t>(m + offset), 0xCD) << "+" << offset;
 }
 
 TEST_F(Manager, ConstructsInOrderAndRegistersFourHandlers) {

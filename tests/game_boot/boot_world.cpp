@@ -9,6 +9,7 @@
 #include "records/boot_mode.h"
 #include "records/camera_updater.h"
 #include "records/controller_list.h"
+#include "records/engine_memory.h"
 #include "records/exit_list.h"
 #include "records/game_app.h"
 #include "records/game_component.h"
@@ -19,6 +20,8 @@
 #include "records/message_tables.h"
 #include "records/static_init.h"
 #include "startup_fixture.h"
+#include "support/audio_manager_tables.h"
+#include "support/ptr_list_fakes.h"
 #include "support/stand_in.h"
 
 // The components and services these tests stand in for (see CMakeLists.txt).
@@ -58,9 +61,9 @@ QEL_TEST_STAND_IN(8209BE88)  // LightBillboards::Init
 QEL_TEST_STAND_IN(8209BD18)  // LightBillboards::FlipRing
 QEL_TEST_STAND_IN(8209FBC8)  // CameraPasses::ReleaseAll
 QEL_TEST_STAND_IN(820A3978)  // CameraPass::Update
-QEL_TEST_STAND_IN(82110258)  // Sounds::Init
-QEL_TEST_STAND_IN(82110388)  // Sounds::Shutdown
 QEL_TEST_STAND_IN(820A2F40)  // CameraPass::SetUpSurfaces
+QEL_TEST_STAND_IN(820A0678)  // Archive::ResourceSize
+QEL_TEST_STAND_IN(8209DE48)  // Archive::ResourceById
 
 namespace game_boot_test {
 
@@ -79,12 +82,15 @@ namespace {
 constexpr uint32_t kQuietServices[] = {
     0x8209E210, 0x8209D730, 0x8209D3B0, 0x82116DB0, 0x82117240, 0x82116FB0, 0x8214E268, 0x8209F430,
     0x8210B018, 0x8209F5E0, 0x8209EEC8, 0x8209E7E8, 0x8209F318, 0x8209F138, 0x8209B378, 0x820A3978,
-    0x820A2F40, 0x8209CDE8, 0x8209BE88, 0x82110258, 0x8209FFB8, 0x8214E190, 0x8210ADD0, 0x8225FB70, 0x822934B8,
-    0x8209BD18, 0x8209D130, 0x8214E240, 0x820A0008, 0x82110388, 0x8209C158, 0x8209FBC8, 0x8209BCB8,
+    0x820A2F40, 0x8209CDE8, 0x8209BE88, 0x8209FFB8, 0x8214E190, 0x8210ADD0, 0x8225FB70, 0x822934B8,
+    0x8209BD18, 0x8209D130, 0x8214E240, 0x820A0008, 0x8209C158, 0x8209FBC8, 0x8209BCB8,
     0x8258E1D8, 0x8209D038, 0x8209D0C8,
 };
 
 constexpr uint32_t kOperatorNewArray = 0x825A6940u;
+constexpr uint32_t kAllocateNodes = 0x82099C08u;  // PtrList::AllocateNodes
+constexpr uint32_t kWaveBankBytes = 0x1800;  // the sizes of the fall-back pair's banks
+constexpr uint32_t kSoundBankBytes = 0x120;
 constexpr uint32_t kOperatorDelete = 0x825A70E8u;
 constexpr uint32_t kOperatorDeleteArray = 0x825A71C0u;
 constexpr uint32_t kListOperations = 0x82600300u;  // the controller list's operations, slot n's at + 4n
@@ -112,7 +118,7 @@ void NothingPressed(PPCContext& ctx, uint8_t*) { ctx.r3 = 0; }
 
 }  // namespace
 
-BootWorld::BootWorld() {
+BootWorld::BootWorld() : memory_(kivo::memory::Memory::CreateOver(image_.base())) {
     sit::PlaceProgramFunctions(image_);
     no_op_ = Handler("");
     release_ = Handler("", [this](PPCContext& ctx, uint8_t*) {
@@ -133,6 +139,10 @@ BootWorld::BootWorld() {
         kivo::runtime::FindBoundFunction(kOperatorNew)(ctx, base);
     });
     for (uint32_t release : {kFree, kOperatorDelete, kOperatorDeleteArray}) Quiet(release);
+    // The pointer lists' nodes: the program's native takes them from operator
+    // new; here it declines (no process heap), and its title form is not
+    // built, so the body does what the native does, over this world's heap.
+    fakes_.BindBody(kAllocateNodes, &test_support::AllocateNodesThroughOperatorNew);
 
     for (uint32_t service : kQuietServices) Quiet(service);
     Quiet(0x82296130, &Unequal);
@@ -253,10 +263,6 @@ void BootWorld::BindComponentStandIns() {
 }
 
 void BootWorld::BindGameComponentEdges() {
-    fakes_.Bind(gc::kAudioManagerCreate, [this](PPCContext& ctx, uint8_t*) {
-        log_.push_back("create AudioManager");
-        ctx.r3 = 0;
-    });
     // The movie object: its constructor gives it the player's table.
     fakes_.Bind(kMovieConstruct, [this](PPCContext& ctx, uint8_t*) {
         log_.push_back("create Movie");
@@ -289,17 +295,32 @@ void BootWorld::BindGameSystemsEdges() {
     std::vector<uint32_t> interface16(14, no_op_);
     interface16[gs::kSlotArchiveOwner] = Answering("", [] { return 0x40A00000u; });
     interface16[movie_player::kComponentSlot] = Answering("", [this] { return movie_player_; });
-    interface16[gs::kSlotSoundEngine] = Answering("", [] { return 0x40A10000u; });
-    // The sound object (its services are not built): slot 4 loads a bank pair
-    // (the line names its wave bank resource), slot 5 releases a bank slot.
-    std::vector<uint32_t> sounds(6, no_op_);
-    sounds[game_core::named_sounds::kSlotPlay] = Handler("", [this](PPCContext& ctx, uint8_t*) {
-        log_.push_back("sound bank load " + std::to_string(Read<uint32_t>(static_cast<uint32_t>(ctx.r7))));
+    // Slot 12 gives the sound object: the game component's audio manager.
+    interface16[gs::kSlotSoundEngine] = Handler("", [this](PPCContext& ctx, uint8_t*) {
+        sound_object_ = Read<uint32_t>(static_cast<uint32_t>(ctx.r3) - gc::kInterface16 + gc::kAudioManager);
+        ctx.r3 = sound_object_;
     });
-    Write<uint32_t>(game_core::named_sounds::kSoundObject, Object(sounds));
     for (uint32_t slot = 0; slot < interface16.size(); ++slot) {
         Write<uint32_t>(gc::kFinalTables[4] + 4 * slot, interface16[slot]);
     }
+    // The interface the audio manager is given (component + 12): slot 1 the
+    // game interface (GameComponent::AsGame through its -12 thunk), where it
+    // registers its handlers; slot 2 a job queue, which records the job.
+    const uint32_t job_queue = Object({0, Handler("", [this](PPCContext& ctx, uint8_t*) {
+                                           log_.push_back("job queued");
+                                           queued_jobs_.push_back(static_cast<uint32_t>(ctx.r4));
+                                       })});
+    std::vector<uint32_t> interface12(4, no_op_);
+    interface12[1] = Handler("", [this](PPCContext& ctx, uint8_t*) { ctx.r3 = Call(&sub_820943F8, ctx.r3 - 12); });
+    interface12[2] = Answering("", [job_queue] { return job_queue; });
+    for (uint32_t slot = 0; slot < interface12.size(); ++slot) {
+        Write<uint32_t>(gc::kFinalTables[3] + 4 * slot, interface12[slot]);
+    }
+    // The audio manager's interface tables as the image holds them; message 5
+    // reaches the primary slot 23, which records.
+    test_support::LayOutAudioManagerTables(image_, NextFake(), Handler("sound object slot 23"));
+    sound_archive_.Add(game_core::named_sounds::kCueANotFound, {std::vector<uint8_t>(kWaveBankBytes, 0x5A)});
+    sound_archive_.Add(game_core::named_sounds::kCueBNotFound, {std::vector<uint8_t>(kSoundBankBytes, 0x5B)});
 }
 
 void BootWorld::LayOutGameTables() {
@@ -419,6 +440,7 @@ void BootWorld::LayOutGameTables() {
 // handler tree down, so that the tree answers idle.
 void BootWorld::BindMode4() {
     const uint32_t tick = Handler("mode 4 tick", [this](PPCContext& ctx, uint8_t*) {
+        sound_at_mode4_ = SoundNow();
         const uint32_t result = static_cast<uint32_t>(ctx.r3);
         Write<uint8_t>(result, 0);
         Write<uint32_t>(result + 4, 0);
@@ -436,6 +458,42 @@ void BootWorld::BindMode4() {
     slots[game_mode::kSlotStop] = Handler("mode 4 stop");
     slots[game_mode::kSlotDeletingDestructor] = Handler("mode 4 deleted");
     for (uint32_t slot = 0; slot < slots.size(); ++slot) Write<uint32_t>(kMode4Class + 4 * slot, slots[slot]);
+}
+
+BootWorld::SoundState BootWorld::SoundNow() const {
+    namespace am = audio_manager;
+    namespace pr = bank_pairs::pair;
+    SoundState state;
+    state.object = Read<uint32_t>(game_core::named_sounds::kSoundObject);
+    if (state.object == 0) return state;
+    state.cue_engine = Read<uint32_t>(state.object + am::kEngine + audio_engine::engine::kEngine);
+    state.one_shots = Read<uint32_t>(state.object + am::kOneShots + am::kListCount);
+    for (uint32_t at = Read<uint32_t>(state.object + am::kSlotsFirst); at < Read<uint32_t>(state.object + am::kSlotsEnd);
+         at += 4) {
+        const uint32_t pair = Read<uint32_t>(at);
+        state.pairs.push_back(pair);
+        if (pair != 0) state.ready.emplace_back(Read<uint8_t>(pair + pr::kWaveReady), Read<uint8_t>(pair + pr::kSoundReady));
+    }
+    state.blocks_held = PhysicalBlockHeld(Read<uint32_t>(bank_pairs::kFixedWaveBlockWord) - engine_memory::kPrefix) &&
+                        PhysicalBlockHeld(Read<uint32_t>(bank_pairs::kFixedSoundBlockWord) - engine_memory::kPrefix);
+    for (uint32_t pair : state.pairs) {
+        if (pair != 0) state.blocks_held = state.blocks_held && PhysicalBlockHeld(Read<uint32_t>(pair + pr::kWaveData));
+    }
+    return state;
+}
+
+bool BootWorld::PhysicalBlockHeld(uint32_t address) const {
+    const kivo::memory::BaseHeap* heap = memory_->LookupHeap(address);
+    return heap != nullptr && heap->is_physical() && heap->QueryRegion(address, nullptr, nullptr);
+}
+
+std::vector<uint32_t> BootWorld::PendingReleases() const {
+    std::vector<uint32_t> blocks;
+    const uint32_t head = Read<uint32_t>(engine_memory::kPendingHead);
+    if (head == 0) return blocks;
+    for (uint32_t node = Read<uint32_t>(head); node != head && blocks.size() < 64; node = Read<uint32_t>(node))
+        blocks.push_back(Read<uint32_t>(node + 8));
+    return blocks;
 }
 
 uint64_t BootWorld::RunStartupWalk() {

@@ -8,10 +8,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core_fixture.h"
+#include "kivo/memory.h"
+#include "support/course_archive.h"
 
 namespace game_boot_test {
 
@@ -38,6 +41,28 @@ protected:
     static constexpr int kMaxPasses = 400;
     uint32_t mode4_ = 0;        // the mode 4 object, once created
     uint32_t application_ = 0;  // the application object, once its first component is created
+    std::vector<uint32_t> queued_jobs_;  // the jobs handed to the audio manager's job queue
+    uint32_t sound_object_ = 0;          // what the game component's slot 12 answered
+    // The sound object as mode 4's tick finds it: the word at 0x826C5C80, the
+    // engine wrapper's cue engine word, the bank slots' pairs with their two
+    // ready bytes, the one-shot sounds' count, and whether the physical
+    // blocks (the two fixed ones behind their engine memory prefix, each
+    // pair's wave bank) are held.
+    struct SoundState {
+        uint32_t object = 0, cue_engine = 0, one_shots = 0;
+        bool blocks_held = false;
+        std::vector<uint32_t> pairs;
+        std::vector<std::pair<uint8_t, uint8_t>> ready;
+    };
+    SoundState sound_at_mode4_;
+    // Whether the runtime's physical memory holds a block that starts at the address.
+    bool PhysicalBlockHeld(uint32_t address) const;
+    // The blocks on the engine memory pool's list of blocks waiting for release.
+    std::vector<uint32_t> PendingReleases() const;
+    // The archive's resource queries and reads, as far as the sound object's
+    // bank pairs ask for them: the fall-back pair's two banks (no sound name
+    // matches here), delivered at once.
+    test_support::course::CourseArchive sound_archive_{fakes_, image_};
 
 private:
     uint32_t StandInComponent(const std::string& name, uint32_t delete_slot);
@@ -51,11 +76,15 @@ private:
     void LayOutGameTables();
     void BindMoviePlayer(uint32_t object);
     void BindMode4();
+    SoundState SoundNow() const;
 
     uint32_t no_op_ = 0;     // one fake for every slot that only returns
     uint32_t release_ = 0;   // the stand-ins' deleting destructor: logs "release <name>"
     std::map<uint32_t, std::string> names_;
     std::vector<uint32_t> quiet_;  // addresses bound to the quiet host function
+    // The runtime's memory object over the image: its physical heaps serve
+    // the sound object's physical blocks, as in the program.
+    std::unique_ptr<kivo::memory::Memory> memory_;
 };
 
 }  // namespace game_boot_test

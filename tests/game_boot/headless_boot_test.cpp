@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "boot_world.h"
+#include "records/audio_manager.h"
+#include "records/bank_pairs.h"
 #include "records/boot_mode.h"
+#include "records/engine_memory.h"
 #include "records/exit_list.h"
 #include "records/camera_pass.h"
 #include "records/game_systems.h"
@@ -69,7 +72,7 @@ TEST_F(BootWorld, TheTitleBootsThroughItsMovieIntoMode4AndQuitsCleanly) {
     EXPECT_EQ(Lines(Story(), {"create "}),
               (Told{"create SaveComponent", "create JobPoolA", "create JobPoolB", "create VideoOutput",
                      "create InputManager", "create Input", "create GraphicsLoader", "create HandlerComponent",
-                     "create SkinningA", "create SkinningB", "create Movie", "create AudioManager"}));
+                     "create SkinningA", "create SkinningB", "create Movie"}));
 
     // The game interface started the game systems in the boot mode, which
     // played the first list entry until the player reported the movie ended,
@@ -82,6 +85,49 @@ TEST_F(BootWorld, TheTitleBootsThroughItsMovieIntoMode4AndQuitsCleanly) {
     EXPECT_EQ(Read<uint32_t>(gs::kCurrentModeId), 4u);
     EXPECT_EQ(Read<uint32_t>(movie_list::kPosition), 1u) << "one movie of the list played";
     EXPECT_NE(mode4_, 0u);
+
+    // The sound start-up ran on the real audio manager and sound object over
+    // the silent stand-in: the game component's manager, which slot 12 gave
+    // to Sounds::Init, handed its settings job to the job queue once (the
+    // queue runs no job here, so no settings are read).
+    const uint32_t manager = sound_object_;
+    ASSERT_NE(manager, 0u);
+    EXPECT_EQ(queued_jobs_, std::vector<uint32_t>{manager + audio_manager::kJob});
+    // When mode 4 ticks the manager is the sound object, without a cue
+    // engine; bank slot 0 holds the menu sounds' pair (Sounds::Init) and slot
+    // 1 the menu music's (the switch to mode 4), both loaded; slot 2 is empty
+    // and no one-shot sound exists.
+    EXPECT_EQ(sound_at_mode4_.object, manager);
+    EXPECT_EQ(sound_at_mode4_.cue_engine, 0u);
+    EXPECT_EQ(sound_at_mode4_.one_shots, 0u);
+    ASSERT_EQ(sound_at_mode4_.pairs.size(), 3u);
+    EXPECT_NE(sound_at_mode4_.pairs[0], 0u);
+    EXPECT_NE(sound_at_mode4_.pairs[1], 0u);
+    EXPECT_EQ(sound_at_mode4_.pairs[2], 0u);
+    EXPECT_EQ(sound_at_mode4_.ready, (std::vector<std::pair<uint8_t, uint8_t>>{{1, 1}, {1, 1}}));
+    EXPECT_TRUE(sound_at_mode4_.blocks_held);
+    // Each pair read its wave bank into a physical block of its own and its
+    // sound bank into a heap block, the fall-back pair's two resources (no
+    // sound name matches in this world), its completions given the pair.
+    const auto reads = sound_archive_.Requests();
+    ASSERT_EQ(reads.size(), 4u);
+    const uint32_t wave_read = bank_pairs::fn::kOnWaveBankLoaded, sound_read = bank_pairs::fn::kOnSoundBankLoaded;
+    for (size_t n = 0; n < reads.size(); ++n) {
+        const bool wave = n % 2 == 0;
+        EXPECT_EQ(reads[n].id, wave ? named_sounds::kCueANotFound : named_sounds::kCueBNotFound) << n;
+        EXPECT_EQ(reads[n].callback, wave ? wave_read : sound_read) << n;
+        EXPECT_EQ(reads[n].argument, sound_at_mode4_.pairs[n / 2]) << n;
+        if (wave) EXPECT_FALSE(PhysicalBlockHeld(reads[n].buffer)) << n << ": freed by the end";
+    }
+    EXPECT_NE(reads[0].buffer, reads[2].buffer);
+    // Sounds::Shutdown cleared the object and gave its two physical blocks
+    // back to the engine memory pool, which releases them on its next passes
+    // (the pool's release pass is quiet here); the manager's destruction
+    // deleted the pairs and freed their wave blocks (checked above).
+    EXPECT_EQ(Read<uint32_t>(named_sounds::kSoundObject), 0u);
+    EXPECT_EQ(PendingReleases(),
+              (std::vector<uint32_t>{Read<uint32_t>(bank_pairs::kFixedWaveBlockWord) - engine_memory::kPrefix,
+                                     Read<uint32_t>(bank_pairs::kFixedSoundBlockWord) - engine_memory::kPrefix}));
 
     // The application quit and released its components in the release order;
     // the game component, released first, takes its camera updater (built by

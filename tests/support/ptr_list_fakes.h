@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guest/byte_order.h"
+#include "guest/indirect_call.h"
 #include "kivo/ppc_context.h"
 
 namespace test_support {
@@ -47,6 +48,15 @@ inline void ClearValuesInit(PPCContext& ctx, uint8_t* base) {
     guest::store_be<uint32_t>(base, record, guest::load_be<uint32_t>(base, 0x82000A34));
     guest::store_be<uint32_t>(base, record + 4, 0);
     guest::store_be<uint32_t>(base, record + 8, 0);
+}
+
+// PtrList::AllocateNodes as the program serves it (its native: 12 x count
+// bytes from the title's operator new, called by address), for a world that
+// runs the translated list functions over a heap of its own, where the native
+// declines for want of a process heap. r3 = the count -> r3 = the nodes.
+inline void AllocateNodesThroughOperatorNew(PPCContext& ctx, uint8_t* base) {
+    ctx.r3 = 12 * static_cast<uint32_t>(ctx.r3);
+    guest::CallIndirect(ctx, base, 0x825A6880u);
 }
 
 }  // namespace test_support
