@@ -10,6 +10,7 @@
 #include "audio_fixture.h"
 #include "records/audio_manager.h"
 #include "support/log_file_capture.h"
+#include "support/short_string_body.h"
 
 namespace audio_manager_test {
 namespace {
@@ -513,14 +514,8 @@ TEST_F(Manager, LivesAtTheTopOfTheWindow) {
     // The string's natives take no object in the physical views, where the
     // top of the window lies, and their bodies are not translated: the name
     // is built and released here as the title's string does for a short text.
-    fakes_.BindBody(fn::kStringConstruct, [this](PPCContext& ctx, uint8_t*) {
-        const uint32_t str = static_cast<uint32_t>(ctx.r3), text = static_cast<uint32_t>(ctx.r4);
-        const std::string chars = test_support::TextAt(image_, text, 15);
-        image_.WriteText(str + 4, chars);
-        Write<uint32_t>(str + 20, static_cast<uint32_t>(chars.size()));
-        Write<uint32_t>(str + 24, 15);
-    });
-    fakes_.BindBody(fn::kStringTidy, [](PPCContext&, uint8_t*) {});
+    fakes_.BindBody(fn::kStringConstruct, &test_support::ConstructShortString);
+    fakes_.BindBody(fn::kStringTidy, &test_support::ReleaseShortString);
     const uint32_t m = NewManager();
     ASSERT_EQ(m, top);
     EXPECT_EQ(Read<uint32_t>(m + 1616), 0x82118638u);

@@ -1,11 +1,14 @@
 #include "sound_world.h"
 
+#include "kivo/guest_execution.h"
 #include "qel_pch.h"
+#include "records/audio_manager.h"
+#include "support/ptr_list_fakes.h"
+#include "support/short_string_body.h"
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(825A6880)
 QEL_TEST_STAND_IN(825A70E8)
-QEL_TEST_STAND_IN(82095958)
 
 namespace sound_cue_plays_test {
 
@@ -17,11 +20,20 @@ uint32_t Rounded(uint32_t size) { return (size + 3) & ~3u; }
 SoundWorld::SoundWorld(ConstantSet set, uint32_t manager, uint32_t heap_top)
     : manager_(manager), heap_next_(heap_top) {
     test_support::physics::WriteTitleConstants(image_, set);
+    // The manager's constructor reaches its neighbours (the listener, the slot
+    // vector, the engine wrapper's starts) by address, as the program does;
+    // the fakes below take the addresses they are bound at.
+    kivo::runtime::BuildLookupTable(image_.base(), qel::kImageInfo);
 
     // The heap: blocks taken downwards from the top, so that the first ends
     // at the top; a freed block is poisoned.
     fakes_.BindBody(sc::fn::kOperatorNew, [this](PPCContext& ctx, uint8_t* base) {
         const uint32_t size = R(ctx, 3);
+        if (const auto placed = placed_.find(size); placed != placed_.end()) {
+            ctx.r3 = placed->second;
+            placed_.erase(placed);
+            return;
+        }
         news_.push_back(size);
         if (failing_sizes_.count(size)) {
             ctx.r3 = 0;
@@ -41,44 +53,46 @@ SoundWorld::SoundWorld(ConstantSet set, uint32_t manager, uint32_t heap_top)
         for (uint32_t at = 0; at < found->second; ++at) base[static_cast<uint32_t>(block + at)] = kPoison;
         blocks_.erase(found);
     });
-    // The list's insert before a node, its node from the heap above.
-    fakes_.BindBody(0x82095958u, [this](PPCContext& ctx, uint8_t* base) {
-        const uint32_t list = R(ctx, 3);
-        const uint32_t where = R(ctx, 4);
-        const uint32_t value = Word(R(ctx, 5));
-        ctx.r3 = sc::list::kElement + 4;
-        sub_825A6880(ctx, base);
-        const uint32_t node = R(ctx, 3);
-        const uint32_t previous = Word(where + sc::list::kPrevious);
-        SetWord(node + sc::list::kNext, where);
-        SetWord(node + sc::list::kPrevious, previous);
-        SetWord(node + sc::list::kElement, value);
-        SetWord(previous + sc::list::kNext, node);
-        SetWord(where + sc::list::kPrevious, node);
-        SetWord(list + sc::list::kCount, Word(list + sc::list::kCount) + 1);
-    });
 
-    // The manager: its sound-owner interface, three empty slots, two empty
-    // lists around heads from the heap, the id counter at 1.
-    SetWord(manager_ + sc::manager::kSoundOwner, kOwnerTable);
-    SetWord(kOwnerTable + 4 * sc::owner::kSlotSoundBank, kGetSoundBank);
-    SetWord(kOwnerTable + 4 * sc::owner::kSlotEngine, kGetEngine);
-    SetWord(kOwnerTable + 4 * sc::owner::kSlotListener, kGetListener);
-    SetWord(manager_ + sc::manager::kSlotsFirst, kSlotStorage);
-    SetWord(manager_ + sc::manager::kSlotsEnd, kSlotStorage + 4 * kSlotCount);
+    // The manager, made by AudioManager::Create with the count 3: its record
+    // at manager_ and its slot storage at kSlotStorage (a canary after its
+    // three words); the list heads come from the heap. Its owner's registry
+    // and job service take the handlers and the settings job and keep them.
+    // The names the game's string keeps in place; at the top of the window,
+    // where the string's native takes no object, the title's short-string
+    // construction stands in.
+    placed_ = {{audio_manager::kSize, manager_}, {4 * kSlotCount, kSlotStorage}};
+    if (manager_ >= kPhysicalViews) {
+        fakes_.BindBody(audio_manager::fn::kStringConstruct, &test_support::ConstructShortString);
+        fakes_.BindBody(audio_manager::fn::kStringTidy, &test_support::ReleaseShortString);
+    }
+    fakes_.BindBody(kAllocateNodes, &test_support::AllocateNodesThroughOperatorNew);
+    for (uint32_t slot = 1; slot <= 8; ++slot) SetWord(kRegistryTable + 4 * slot, kRegistrySlot);
+    SetWord(kRegistry, kRegistryTable);
+    SetWord(kJobsTable + 4 * audio_manager::owner::kJobsSlotAdd, kJobsAdd);
+    SetWord(kJobs, kJobsTable);
+    SetWord(kOwnerServiceTable + 4 * audio_manager::owner::kSlotRegistry, kOwnerRegistry);
+    SetWord(kOwnerServiceTable + 4 * audio_manager::owner::kSlotJobs, kOwnerJobs);
+    SetWord(kOwnerService, kOwnerServiceTable);
+    fakes_.Bind(kRegistrySlot, [this](PPCContext&, uint8_t*) { ++registrations_; });
+    fakes_.Bind(kJobsAdd, [this](PPCContext& ctx, uint8_t*) { jobs_.push_back(R(ctx, 4)); });
+    fakes_.Bind(kOwnerRegistry, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kRegistry; });
+    fakes_.Bind(kOwnerJobs, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kJobs; });
+    image_.WriteText(kSettingsName, "audio");
+    EXPECT_EQ(Run(&sub_82119B38, kOwnerService, kSettingsName, Boxed(kSlotCount)), manager_);
+    EXPECT_TRUE(placed_.empty()) << "the record and the slot storage came from the heap";
+    EXPECT_EQ(registrations_, 4u);
+    EXPECT_EQ(jobs_, std::vector<uint32_t>{manager_ + audio_manager::kJob});
+    EXPECT_EQ(Word(manager_ + sc::manager::kSoundOwner), audio_manager::kSoundOwnerTable);
+    EXPECT_EQ(Word(manager_ + sc::manager::kSlotsFirst), kSlotStorage);
+    EXPECT_EQ(Word(manager_ + sc::manager::kSlotsEnd), kSlotStorage + 4 * kSlotCount);
+    EXPECT_EQ(Word(manager_ + sc::manager::kNextId), 1u);
+    // The sound-owner interface's table, title data: its slots are the fakes below.
+    SetWord(audio_manager::kSoundOwnerTable + 4 * sc::owner::kSlotSoundBank, kGetSoundBank);
+    SetWord(audio_manager::kSoundOwnerTable + 4 * sc::owner::kSlotEngine, kGetEngine);
+    SetWord(audio_manager::kSoundOwnerTable + 4 * sc::owner::kSlotListener, kGetListener);
     for (uint32_t s = 0; s < kSlotCount; ++s) SetSlot(s, Empty());
     SetWord(kSlotStorage + 4 * kSlotCount, kCanary);
-    for (uint32_t list : {sc::manager::kOneShots, sc::manager::kTracked}) {
-        PPCContext ctx = test_support::MakeContext();
-        ctx.r3 = sc::list::kElement + 4;
-        sub_825A6880(ctx, image_.base());
-        const uint32_t head = R(ctx, 3);
-        SetWord(head + sc::list::kNext, head);
-        SetWord(head + sc::list::kPrevious, head);
-        SetWord(manager_ + list + sc::list::kHead, head);
-        SetWord(manager_ + list + sc::list::kCount, 0);
-    }
-    SetWord(manager_ + sc::manager::kNextId, 1);
     news_.clear();
 
     // The owner's slots: the slot's holder (0 for an empty slot or an index

@@ -1,6 +1,8 @@
-// A guest world for the sound plays: an audio manager's words written by
-// hand (its sound-owner interface, a three-slot bank vector, the one-shot and
-// tracked lists and the id counter), bank pairs whose state the test sets,
+// A guest world for the sound plays: an audio manager made by its own
+// creation and constructor (a three-slot bank vector, the one-shot and
+// tracked lists, the id counter 1) over an owner whose registry and job
+// service keep what they get, with the sound-owner interface's slots as
+// fakes that answer the bank pairs whose state the test sets,
 // a recording heap that poisons what it frees, and the cue engine as fakes:
 // emitters whose cues the test moves from preparing to prepared and from
 // playing to stopped. The manager's deletion of a sound is a host model of
@@ -28,21 +30,35 @@ using test_support::physics::ConstantSet;
 // Where the world lies.
 inline constexpr uint32_t kManager = test_support::kScratch + 0x10000;
 inline constexpr uint32_t kSlotStorage = test_support::kScratch + 0x11000;  // three words, then a canary
-inline constexpr uint32_t kOwnerTable = test_support::kScratch + 0x12000;
+inline constexpr uint32_t kOwnerTable = test_support::kScratch + 0x12000;  // the owner's objects
 inline constexpr uint32_t kPairs = test_support::kScratch + 0x13000;    // 0x100 per slot
 inline constexpr uint32_t kHolders = test_support::kScratch + 0x14000;  // 0x20 per slot
-inline constexpr uint32_t kHeads = test_support::kScratch + 0x15000;    // the lists' head nodes
 inline constexpr uint32_t kHeapTop = test_support::kScratch + 0x7F0000;  // blocks are taken downwards
 inline constexpr uint32_t kCues = test_support::kScratch + 0x800000;
 inline constexpr uint32_t kCanary = 0xC0DEFACEu;
 inline constexpr uint8_t kPoison = 0xDD;
 inline constexpr uint32_t kSlotCount = 3;
 
-// Fake guest code: the sound-owner interface's three slots.
+// Fake guest code: the sound-owner interface's three slots, and the manager's
+// owner: its registry's slots, its job service's add and its two services.
 inline constexpr uint32_t kFakeCode = 0x825EB800u;
 inline constexpr uint32_t kGetSoundBank = kFakeCode + 0x00;
 inline constexpr uint32_t kGetEngine = kFakeCode + 0x10;
 inline constexpr uint32_t kGetListener = kFakeCode + 0x20;
+inline constexpr uint32_t kRegistrySlot = kFakeCode + 0x30;
+inline constexpr uint32_t kJobsAdd = kFakeCode + 0x40;
+inline constexpr uint32_t kOwnerRegistry = kFakeCode + 0x50;
+inline constexpr uint32_t kOwnerJobs = kFakeCode + 0x60;
+// The owner's objects and the settings name's text.
+inline constexpr uint32_t kOwnerService = kOwnerTable;  // the game component's service interface
+inline constexpr uint32_t kOwnerServiceTable = kOwnerTable + 0x20;
+inline constexpr uint32_t kRegistry = kOwnerTable + 0x40;
+inline constexpr uint32_t kRegistryTable = kOwnerTable + 0x60;
+inline constexpr uint32_t kJobs = kOwnerTable + 0xA0;
+inline constexpr uint32_t kJobsTable = kOwnerTable + 0xC0;
+inline constexpr uint32_t kSettingsName = kOwnerTable + 0x100;
+inline constexpr uint32_t kAllocateNodes = 0x82099C08u;  // PtrList::AllocateNodes
+inline constexpr uint32_t kPhysicalViews = 0xA0000000u;  // the physical views begin here
 inline constexpr uint32_t kEngineOffset = 16;
 inline constexpr uint32_t kListenerOffset = 1456;
 
@@ -128,6 +144,9 @@ protected:
 
 private:
     std::map<uint32_t, SlotState> slots_;
+    std::map<uint32_t, uint32_t> placed_;  // size -> where the next block of that size goes, off the records
+    uint32_t registrations_ = 0;           // the registry's calls
+    std::vector<uint32_t> jobs_;           // the jobs the job service took
     uint32_t heap_next_;
     uint32_t cue_next_ = kCues;
     uint32_t box_next_ = test_support::kScratch + 0x16000;
