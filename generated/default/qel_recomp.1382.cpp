@@ -110,20 +110,20 @@ PPC_FUNC_IMPL(__imp__sub_820AD3A0) {
 // sub_82118FB0 AudioManager::UpdateOneShots(r3 manager): Sound::Update on
 // every one-shot sound, in list order.
 PPC_FUNC_IMPL(__imp__sub_82118FB0) {
-    guest_frames::Open(ctx, base, frames::kWalk, frames::kWalkSaved);
+    guest_frames::Open(ctx, base, frames::kWalker, frames::kWalkerSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
     ListRange(ctx, base, am::kOneShots);
     ctx.r6 = Join(Lis(fn::kSoundUpdate), Low(fn::kSoundUpdate));              // lis; addi r6,r11,29752
     ctx.r3 = U32(ctx.r1) + frames::kArgs;                                     // addi r3,r1,80
     Call(ctx, base, &sub_82118F50, fn::kUpdateOneShots + 0x28);               // bl PtrList::ForEach
-    guest_frames::Close(ctx, base, frames::kWalk, frames::kWalkSaved);
+    guest_frames::Close(ctx, base, frames::kWalker, frames::kWalkerSaved);
 }
 
 // sub_82119018 AudioManager::DeleteOneShots(r3 manager): DeleteSound on
 // every one-shot sound, then the list emptied. The tracked list is not
 // touched.
 PPC_FUNC_IMPL(__imp__sub_82119018) {
-    guest_frames::Open(ctx, base, frames::kWalk, frames::kWalkSaved);
+    guest_frames::Open(ctx, base, frames::kWalker, frames::kWalkerSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
     ListRange(ctx, base, am::kOneShots);
     ctx.r8 = U32(ctx.r31);                                                    // mr r8,r31
@@ -133,7 +133,7 @@ PPC_FUNC_IMPL(__imp__sub_82119018) {
     Call(ctx, base, &sub_820AD3A0, fn::kDeleteOneShots + 0x30);               // bl PtrList::ForEachMember
     ctx.r3 = U32(ctx.r31 + am::kOneShots);                                    // addi r3,r31,1528
     Call(ctx, base, &sub_820ACF88, fn::kDeleteOneShots + 0x38);               // bl PtrList::Clear
-    guest_frames::Close(ctx, base, frames::kWalk, frames::kWalkSaved);
+    guest_frames::Close(ctx, base, frames::kWalker, frames::kWalkerSaved);
 }
 
 // sub_82118610 AudioManager::DeleteSound(r3 manager, not read, r4 sound):

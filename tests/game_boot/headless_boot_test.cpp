@@ -117,7 +117,9 @@ TEST_F(BootWorld, TheTitleBootsThroughItsMovieIntoMode4AndQuitsCleanly) {
         EXPECT_EQ(reads[n].id, wave ? named_sounds::kCueANotFound : named_sounds::kCueBNotFound) << n;
         EXPECT_EQ(reads[n].callback, wave ? wave_read : sound_read) << n;
         EXPECT_EQ(reads[n].argument, sound_at_mode4_.pairs[n / 2]) << n;
-        if (wave) EXPECT_FALSE(PhysicalBlockHeld(reads[n].buffer)) << n << ": freed by the end";
+        if (wave) {
+            EXPECT_FALSE(PhysicalBlockHeld(reads[n].buffer)) << n << ": freed by the end";
+        }
     }
     EXPECT_NE(reads[0].buffer, reads[2].buffer);
     // Sounds::Shutdown cleared the object and gave its two physical blocks

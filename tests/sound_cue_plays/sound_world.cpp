@@ -3,12 +3,17 @@
 #include "kivo/guest_execution.h"
 #include "qel_pch.h"
 #include "records/audio_manager.h"
+#include "records/game_systems.h"
+#include "support/audio_manager_tables.h"
 #include "support/ptr_list_fakes.h"
 #include "support/short_string_body.h"
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(825A6880)
 QEL_TEST_STAND_IN(825A70E8)
+QEL_TEST_STAND_IN(825A9B58)  // free
+QEL_TEST_STAND_IN(820A0678)  // Archive::ResourceSize
+QEL_TEST_STAND_IN(8209DE48)  // Archive::ResourceById
 
 namespace sound_cue_plays_test {
 
@@ -17,7 +22,7 @@ uint32_t R(const PPCContext& ctx, int n) { return static_cast<uint32_t>(ctx.gpr(
 uint32_t Rounded(uint32_t size) { return (size + 3) & ~3u; }
 }  // namespace
 
-SoundWorld::SoundWorld(ConstantSet set, uint32_t manager, uint32_t heap_top)
+SoundWorld::SoundWorld(ConstantSet set, uint32_t manager, uint32_t heap_top, Edges edges)
     : manager_(manager), heap_next_(heap_top) {
     test_support::physics::WriteTitleConstants(image_, set);
     // The manager's constructor reaches its neighbours (the listener, the slot
@@ -45,14 +50,7 @@ SoundWorld::SoundWorld(ConstantSet set, uint32_t manager, uint32_t heap_top)
         blocks_[block] = size;
         ctx.r3 = block;
     });
-    fakes_.BindBody(sc::fn::kOperatorDelete, [this](PPCContext& ctx, uint8_t* base) {
-        const uint32_t block = R(ctx, 3);
-        freed_.insert(block);
-        const auto found = blocks_.find(block);
-        ASSERT_NE(found, blocks_.end()) << "a free of a block the heap never gave: 0x" << std::hex << block;
-        for (uint32_t at = 0; at < found->second; ++at) base[static_cast<uint32_t>(block + at)] = kPoison;
-        blocks_.erase(found);
-    });
+    fakes_.BindBody(sc::fn::kOperatorDelete, [this](PPCContext& ctx, uint8_t* base) { Release(ctx, base); });
 
     // The manager, made by AudioManager::Create with the count 3: its record
     // at manager_ and its slot storage at kSlotStorage (a canary after its
@@ -87,6 +85,11 @@ SoundWorld::SoundWorld(ConstantSet set, uint32_t manager, uint32_t heap_top)
     EXPECT_EQ(Word(manager_ + sc::manager::kSlotsFirst), kSlotStorage);
     EXPECT_EQ(Word(manager_ + sc::manager::kSlotsEnd), kSlotStorage + 4 * kSlotCount);
     EXPECT_EQ(Word(manager_ + sc::manager::kNextId), 1u);
+    if (edges == Edges::kProgram) {
+        BindProgramEdges();
+        news_.clear();
+        return;
+    }
     // The sound-owner interface's table, title data: its slots are the fakes below.
     SetWord(audio_manager::kSoundOwnerTable + 4 * sc::owner::kSlotSoundBank, kGetSoundBank);
     SetWord(audio_manager::kSoundOwnerTable + 4 * sc::owner::kSlotEngine, kGetEngine);
@@ -184,6 +187,33 @@ SoundWorld::SoundWorld(ConstantSet set, uint32_t manager, uint32_t heap_top)
         sub_825A70E8(inner, base);
         SetWord(word, 0);
     });
+}
+
+// A block given back (operator delete, or the guest's free): recorded,
+// poisoned and off the live blocks.
+void SoundWorld::Release(PPCContext& ctx, uint8_t* base) {
+    const uint32_t block = R(ctx, 3);
+    freed_.insert(block);
+    const auto found = blocks_.find(block);
+    ASSERT_NE(found, blocks_.end()) << "a free of a block the heap never gave: 0x" << std::hex << block;
+    for (uint32_t at = 0; at < found->second; ++at) base[static_cast<uint32_t>(block + at)] = kPoison;
+    blocks_.erase(found);
+}
+
+// The program's own functions behind the manager: its interface tables as the
+// title holds them, the runtime's physical memory, the archive's resources
+// (the fall-back bank pair's, delivered at once), the platform's string
+// comparison answering that no two names are equal, and the guest's free,
+// which gives back a pair's sound bank data, over the heap above.
+void SoundWorld::BindProgramEdges() {
+    test_support::LayOutAudioManagerTables(image_, kOwnerEngine, kSlot23);
+    memory_ = kivo::memory::Memory::CreateOver(image_.base());
+    archive_ = std::make_unique<test_support::course::CourseArchive>(fakes_, image_);
+    archive_->Add(game_core::named_sounds::kCueANotFound, {std::vector<uint8_t>(0x1800, 0x5A)});
+    archive_->Add(game_core::named_sounds::kCueBNotFound, {std::vector<uint8_t>(0x120, 0x5B)});
+    fakes_.BindBody(kStringCompare, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 1; });
+    fakes_.Bind(kSlot23);
+    fakes_.BindBody(kFree, [this](PPCContext& ctx, uint8_t* base) { Release(ctx, base); });
 }
 
 uint32_t SoundWorld::Run(PPCFunc* function, uint32_t r3, uint32_t r4, uint32_t r5, uint32_t r6, uint32_t r7,

@@ -13,11 +13,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
+#include "kivo/memory.h"
 #include "kivo/ppc_context.h"
 #include "records/sound_cues.h"
+#include "support/course_archive.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/title_constants.h"
@@ -49,6 +52,10 @@ inline constexpr uint32_t kRegistrySlot = kFakeCode + 0x30;
 inline constexpr uint32_t kJobsAdd = kFakeCode + 0x40;
 inline constexpr uint32_t kOwnerRegistry = kFakeCode + 0x50;
 inline constexpr uint32_t kOwnerJobs = kFakeCode + 0x60;
+inline constexpr uint32_t kOwnerEngine = kFakeCode + 0x70;  // the sound-owner interface's engine entry
+inline constexpr uint32_t kSlot23 = kFakeCode + 0x80;       // the primary interface's slot 23
+inline constexpr uint32_t kStringCompare = 0x82296130u;     // the platform library's string comparison
+inline constexpr uint32_t kFree = 0x825A9B58u;              // the guest's free
 // The owner's objects and the settings name's text.
 inline constexpr uint32_t kOwnerService = kOwnerTable;  // the game component's service interface
 inline constexpr uint32_t kOwnerServiceTable = kOwnerTable + 0x20;
@@ -81,8 +88,14 @@ struct Calc3D {
 
 class SoundWorld : public testing::Test {
 protected:
+    // kFakes: the cue engine, the emitters and the bank slots' answers are the
+    // fakes below. kProgram: the program's own functions behind the manager
+    // (its tables as the title holds them, the real emitters and bank pairs
+    // over the silent platform), with the archive, the heap, the runtime's
+    // physical memory and the owner at the edges.
+    enum class Edges { kFakes, kProgram };
     explicit SoundWorld(ConstantSet set = ConstantSet::kPlausible, uint32_t manager = kManager,
-                        uint32_t heap_top = kHeapTop);
+                        uint32_t heap_top = kHeapTop, Edges edges = Edges::kFakes);
 
     uint32_t Word(uint32_t address) const { return image_.Read<uint32_t>(address); }
     uint8_t Byte(uint32_t address) const { return image_.Read<uint8_t>(address); }
@@ -142,7 +155,13 @@ protected:
     std::vector<uint32_t> deleted_;        // sounds, per SoundDelete of a non-zero word
     std::vector<uint16_t> prepared_indexes_;  // per Emitter::Prepare
 
+    std::unique_ptr<test_support::course::CourseArchive> archive_;  // kProgram
+
 private:
+    void BindProgramEdges();
+    void Release(PPCContext& ctx, uint8_t* base);
+
+    std::unique_ptr<kivo::memory::Memory> memory_;  // kProgram
     std::map<uint32_t, SlotState> slots_;
     std::map<uint32_t, uint32_t> placed_;  // size -> where the next block of that size goes, off the records
     uint32_t registrations_ = 0;           // the registry's calls

@@ -203,12 +203,16 @@ inline constexpr uint32_t kOnMessage = 112, kOnMessageSaved = 2;
 inline constexpr uint32_t kLoadSettings = 432, kLoadSettingsSaved = 1;
 inline constexpr uint32_t kForwarder = 96, kForwarderSaved = 1;
 inline constexpr uint32_t kWalk = 112, kWalkSaved = 4;
+// The one-shot walks keep only r31: the walk's result record (12 bytes at
+// +80) lies below the saved register, not over it.
+inline constexpr uint32_t kWalker = 112, kWalkerSaved = 1;
 inline constexpr uint32_t kSoundDelete = 96, kSoundDeleteSaved = 1;
 // Stack words.
 inline constexpr uint32_t kArgs = 80;       // the first stack word a function passes by address
 inline constexpr uint32_t kDelegate = 96;   // the constructor's stack delegate
 inline constexpr uint32_t kStream = 96;     // LoadSettings' file stream (32 bytes)
 inline constexpr uint32_t kPath = 144;      // LoadSettings' path (256 bytes)
+static_assert(kArgs + 12 <= kWalker - 16 - 8 * (kWalkerSaved - 1), "the walk's result below the saved registers");
 }  // namespace frames
 
 }  // namespace audio_manager
