@@ -183,9 +183,13 @@ PPCContext AudioTest::Run(PPCFunc* function, uint64_t r3, uint64_t r4, uint64_t 
     copy.r6 = r6;
     copy.r7 = r7;
     copy.r8 = r8;
-    const uint64_t r1 = copy.r1;
+    // The non-volatile registers hold markers (doublewords, so that a half
+    // overwritten shows) and must come back as they went in.
+    for (int n = 14; n < 32; ++n) copy.gpr(n) = 0xA5A50000'5A5A0000ull + static_cast<uint64_t>(n);
+    const PPCContext before = copy;
     function(copy, base());
-    EXPECT_EQ(copy.r1, r1) << "a translated function leaves r1 as it found it";
+    EXPECT_EQ(copy.r1, before.r1) << "a translated function leaves r1 as it found it";
+    for (int n = 14; n < 32; ++n) EXPECT_EQ(copy.gpr(n), before.gpr(n)) << "r" << n << " is kept";
     return copy;
 }
 
