@@ -89,6 +89,7 @@ constexpr uint32_t kQuietServices[] = {
 
 constexpr uint32_t kOperatorNewArray = 0x825A6940u;
 constexpr uint32_t kAllocateNodes = 0x82099C08u;  // PtrList::AllocateNodes
+constexpr uint32_t kComponentListeners = 64;  // the game component's listeners' handler map
 constexpr uint32_t kWaveBankBytes = 0x1800;  // the sizes of the fall-back pair's banks
 constexpr uint32_t kSoundBankBytes = 0x120;
 constexpr uint32_t kOperatorDelete = 0x825A70E8u;
@@ -473,6 +474,15 @@ BootWorld::SoundState BootWorld::SoundNow() const {
         const uint32_t pair = Read<uint32_t>(at);
         state.pairs.push_back(pair);
         if (pair != 0) state.ready.emplace_back(Read<uint8_t>(pair + pr::kWaveReady), Read<uint8_t>(pair + pr::kSoundReady));
+    }
+    // The owner the manager keeps is the game component's +12 interface.
+    const uint32_t component = Read<uint32_t>(state.object + am::kOwner) - 12;
+    const std::pair<uint32_t, uint32_t> maps[] = {
+        {gc::kUpdaters, 7}, {gc::kPausedUpdaters, 1}, {gc::kConstantUpdaters, 6}, {kComponentListeners, 8}};
+    for (const auto& [map, key] : maps) {
+        const auto entries = Entries(component + map);
+        const auto found = entries.find(key);
+        state.handlers.push_back(found == entries.end() ? 0 : found->second);
     }
     state.blocks_held = PhysicalBlockHeld(Read<uint32_t>(bank_pairs::kFixedWaveBlockWord) - engine_memory::kPrefix) &&
                         PhysicalBlockHeld(Read<uint32_t>(bank_pairs::kFixedSoundBlockWord) - engine_memory::kPrefix);

@@ -52,6 +52,10 @@ protected:
         uint32_t object = 0, cue_engine = 0, one_shots = 0;
         bool blocks_held = false;
         std::vector<uint32_t> pairs;
+        // The game component's four handler maps (updaters, paused updaters,
+        // constant updaters, listeners): the function each keeps for the key
+        // the manager registered there (7, 1, 6, 8), 0 when it keeps none.
+        std::vector<uint32_t> handlers;
         std::vector<std::pair<uint8_t, uint8_t>> ready;
     };
     SoundState sound_at_mode4_;

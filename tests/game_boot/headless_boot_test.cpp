@@ -106,6 +106,13 @@ TEST_F(BootWorld, TheTitleBootsThroughItsMovieIntoMode4AndQuitsCleanly) {
     EXPECT_EQ(sound_at_mode4_.pairs[2], 0u);
     EXPECT_EQ(sound_at_mode4_.ready, (std::vector<std::pair<uint8_t, uint8_t>>{{1, 1}, {1, 1}}));
     EXPECT_TRUE(sound_at_mode4_.blocks_held);
+    // Its four handlers are in the game component's maps, under their keys:
+    // the empty function among the updaters, its engine work among the
+    // paused ones, its update among those that run on every pass and its
+    // message handler among the listeners.
+    namespace amf = audio_manager::fn;
+    EXPECT_EQ(sound_at_mode4_.handlers,
+              (std::vector<uint32_t>{amf::kEmptyDestructor, amf::kDoWork, amf::kUpdate, amf::kOnMessage}));
     // Each pair read its wave bank into a physical block of its own and its
     // sound bank into a heap block, the fall-back pair's two resources (no
     // sound name matches in this world), its completions given the pair.
