@@ -2,7 +2,8 @@
 // translated, against a host model of its five steps, in one run
 // (bench_support::RunPaired; "native" in the counters is the translated
 // code, "host" the model): a manager with three loaded bank slots and 32
-// one-shot sounds, its settings job finished and run (state 3, not pending).
+// one-shot sounds, each emitter with a cue, its settings job finished and
+// run (state 3, not pending).
 // The engine's work, the idle banks' release, the sound's update and the
 // emitter's playing test (which the finished sounds' removal, as built, asks
 // for each sound) are stand-ins bound at their addresses that read what
@@ -74,6 +75,9 @@ struct World {
             put(previous, node);
             put(node + 8, sound);
             put(sound + 4, kBlocks + 0x4000 + 0x140 * i);  // its emitter
+            // with a cue: a sound without one in a loaded slot would count as
+            // finished (the removal then asks the slot whether it has loaded)
+            put(kBlocks + 0x4000 + 0x140 * i, kBlocks + 0x9000 + 16 * i);
             previous = node;
         }
         put(previous, head);
