@@ -73,6 +73,20 @@ PassWords LoadPassWords(PPCContext& ctx, uint8_t* base) {
     return {ctx.f31, ctx.f30, ctx.f29, ctx.f28, ctx.f27, ctx.f26};
 }
 
+// A pass's prologue: the frame, n and a kept in r31 and r30, mh = n / 8
+// (srawi), the words.
+struct PassStart {
+    uint32_t a, mh;
+    PassWords k;
+};
+PassStart OpenPass(PPCContext& ctx, uint8_t* base) {
+    guest_frames::Open(ctx, base, se::frames::kSmall, 2, 6);
+    ctx.r31 = ctx.r3;                                                   // mr r31,r3
+    ctx.r30 = ctx.r4;                                                   // mr r30,r4
+    ctx.r11 = static_cast<uint32_t>(static_cast<int32_t>(ctx.r31) >> 3);  // srawi r11,r31,3 (mh)
+    return {static_cast<uint32_t>(ctx.r30), static_cast<uint32_t>(ctx.r11), LoadPassWords(ctx, base)};
+}
+
 // The running twiddles of one pass: wk at the value p about to be used, wd
 // one behind, and the recurrence's factors.
 struct Running {
@@ -166,13 +180,9 @@ void SecondKindMirror(uint8_t* base, uint32_t a, uint32_t j, uint32_t m, const P
 // sub_825A3E18 Fft::Radix4Pass (r3 n, r4 a): the radix-4 pass of the first
 // kind over n floats in place.
 PPC_FUNC_IMPL(__imp__sub_825A3E18) {
-    guest_frames::Open(ctx, base, se::frames::kSmall, 2, 6);
-    ctx.r31 = ctx.r3;                                                   // mr r31,r3
-    ctx.r30 = ctx.r4;                                                   // mr r30,r4
-    const uint32_t a = static_cast<uint32_t>(ctx.r30);
-    ctx.r11 = static_cast<uint32_t>(static_cast<int32_t>(ctx.r31) >> 3);  // srawi r11,r31,3 (mh)
-    const uint32_t mh = static_cast<uint32_t>(ctx.r11), m = 2 * mh;
-    const PassWords k = LoadPassWords(ctx, base);
+    const PassStart start = OpenPass(ctx, base);
+    const uint32_t a = start.a, mh = start.mh, m = 2 * mh;
+    const PassWords& k = start.k;
     const Lower first = FirstKindUpper(base, a, 0, m);                  // p = 0: no twiddle
     StoreAt(base, a, 2 * m, first.up);
     StoreAt(base, a, 3 * m, first.down);
@@ -193,13 +203,9 @@ PPC_FUNC_IMPL(__imp__sub_825A3E18) {
 // second kind over n floats in place; its twiddles advance by half the first
 // kind's angle, the quarter turn / 2mh.
 PPC_FUNC_IMPL(__imp__sub_825A4680) {
-    guest_frames::Open(ctx, base, se::frames::kSmall, 2, 6);
-    ctx.r31 = ctx.r3;                                                   // mr r31,r3
-    ctx.r30 = ctx.r4;                                                   // mr r30,r4
-    const uint32_t a = static_cast<uint32_t>(ctx.r30);
-    ctx.r11 = static_cast<uint32_t>(static_cast<int32_t>(ctx.r31) >> 3);  // srawi r11,r31,3 (mh)
-    const uint32_t mh = static_cast<uint32_t>(ctx.r11), m = 2 * mh;
-    const PassWords k = LoadPassWords(ctx, base);
+    const PassStart start = OpenPass(ctx, base);
+    const uint32_t a = start.a, mh = start.mh, m = 2 * mh;
+    const PassWords& k = start.k;
     const Complex one = {k.one, k.zero};
     // p = 0: phi^0 = 1, phi^mh = e^(i pi/4), phi^3mh = e^(3 i pi/4).
     SecondKind(base, a, 0, m, one, Eighth(k.c4, one), one, ThreeEighths(k.nc4, one));
