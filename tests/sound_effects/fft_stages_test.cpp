@@ -38,7 +38,6 @@ namespace pf = test_support::processor_floats;
 namespace fw = test_support::physics::fft_words;
 
 constexpr uint32_t kStageArray = 0x40000000u;      // room for 8,192 floats
-constexpr uint32_t kStageTopArray = 0xFFFFFC00u;   // 256 floats that end at the top of the window
 
 // A call the structure tests record: the callee and its arguments.
 struct StageCall {
@@ -389,12 +388,16 @@ TEST_P(FftStagesTest, TwiddlesStartAfreshFromTheTitlesSineAndCosineAtEachBlock) 
     }
 }
 
+// Arrays that end at 2^32: the leaf block's transform (256 floats) and the
+// recursion's (1,024).
 TEST_P(FftStagesTest, ATransformAtTheTopOfTheWindow) {
-    const std::vector<float> p = Pattern(256, 17);
-    const std::vector<float> low = RealTransform(p);
-    const std::vector<float> top = RealTransform(p, kStageTopArray);
-    for (uint32_t i = 0; i < 256; ++i)
-        ASSERT_EQ(std::bit_cast<uint32_t>(top[i]), std::bit_cast<uint32_t>(low[i])) << i;
+    for (const uint32_t n : {256u, 1024u}) {
+        const std::vector<float> p = Pattern(n, 17);
+        const std::vector<float> low = RealTransform(p);
+        const std::vector<float> top = RealTransform(p, 0u - 4 * n);
+        for (uint32_t i = 0; i < n; ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(top[i]), std::bit_cast<uint32_t>(low[i])) << n << " float " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, FftStagesTest, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
