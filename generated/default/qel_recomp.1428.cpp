@@ -10,6 +10,7 @@
 // function.
 #include <cstdint>
 
+#include "fft_steps.h"
 #include "guest_frames.h"
 #include "ppc_float_ops.h"
 #include "qel_pch.h"
@@ -111,9 +112,8 @@ PPC_FUNC_IMPL(__imp__sub_825A2CD8) {
     const uint32_t a = static_cast<uint32_t>(ctx.r3);
     auto at = [&](uint32_t i) { return Lfs(base, a + 4 * i); };
     auto put = [&](uint32_t i, double v) { Stfs(base, a + 4 * i, v); };
-    // p*q - r*s and p*q + r*s: r*s rounded, then one fused step.
-    auto cross_sub = [](double p, double q, double r, double s) { return Fmsubs(p, q, Fmuls(r, s)); };
-    auto cross_add = [](double p, double q, double r, double s) { return Fmadds(p, q, Fmuls(r, s)); };
+    using fft_steps::CrossAdd;
+    using fft_steps::CrossSub;
     ctx.f0 = Lfs(base, se::words::kRotation);           // lfs wn4r
     ctx.f13 = Lfs(base, se::words::kRotation + 4);      // lfs wk1r
     ctx.f12 = Lfs(base, se::words::kRotation + 8);      // lfs wk1i
@@ -139,10 +139,10 @@ PPC_FUNC_IMPL(__imp__sub_825A2CD8) {
     const double y5r = Fsubs(x0r, x2r), y5i = Fsubs(x0i, x2i);
     x0r = Fsubs(x1r, x3i);
     x0i = Fadds(x1i, x3r);
-    const double y9r = cross_sub(wk1r, x0r, wk1i, x0i), y9i = cross_add(wk1r, x0i, wk1i, x0r);
+    const double y9r = CrossSub(wk1r, x0r, wk1i, x0i), y9i = CrossAdd(wk1r, x0i, wk1i, x0r);
     x0r = Fadds(x1r, x3i);
     x0i = Fsubs(x1i, x3r);
-    const double y13r = cross_sub(wk1i, x0r, wk1r, x0i), y13i = cross_add(wk1i, x0i, wk1r, x0r);
+    const double y13r = CrossSub(wk1i, x0r, wk1r, x0i), y13i = CrossAdd(wk1i, x0i, wk1r, x0r);
     quarter(4);
     const double y2r = Fadds(x0r, x2r), y2i = Fadds(x0i, x2i);
     const double y6r = Fsubs(x0r, x2r), y6i = Fsubs(x0i, x2i);
@@ -157,10 +157,10 @@ PPC_FUNC_IMPL(__imp__sub_825A2CD8) {
     const double y7r = Fsubs(x0r, x2r), y7i = Fsubs(x0i, x2i);
     x0r = Fsubs(x1r, x3i);
     x0i = Fadds(x1i, x3r);
-    const double y11r = cross_sub(wk1i, x0r, wk1r, x0i), y11i = cross_add(wk1i, x0i, wk1r, x0r);
+    const double y11r = CrossSub(wk1i, x0r, wk1r, x0i), y11i = CrossAdd(wk1i, x0i, wk1r, x0r);
     x0r = Fadds(x1r, x3i);
     x0i = Fsubs(x1i, x3r);
-    const double y15r = cross_sub(wk1r, x0r, wk1i, x0i), y15i = cross_add(wk1r, x0i, wk1i, x0r);
+    const double y15r = CrossSub(wk1r, x0r, wk1i, x0i), y15i = CrossAdd(wk1r, x0i, wk1i, x0r);
     // The four outputs of a radix-4 step from (x0, x1, x2, x3) at floats i..i+7.
     auto outputs = [&](uint32_t i) {
         put(i + 0, Fadds(x0r, x2r));

@@ -89,6 +89,22 @@ void EffectsTest::Poison(uint32_t address, uint32_t bytes) const {
     for (uint32_t at = 0; at < bytes; at += 4) SetWord(address + at, kPoison);
 }
 
+void EffectsTest::LoadFloats(uint32_t at, const std::vector<float>& values) const {
+    for (size_t i = 0; i < values.size(); ++i) SetFloat(at + 4 * static_cast<uint32_t>(i), values[i]);
+}
+
+std::vector<float> EffectsTest::Floats(uint32_t at, uint32_t count) const {
+    std::vector<float> out;
+    for (uint32_t i = 0; i < count; ++i) out.push_back(Float(at + 4 * i));
+    return out;
+}
+
+std::vector<uint32_t> EffectsTest::Words(uint32_t at, uint32_t count) const {
+    std::vector<uint32_t> out;
+    for (uint32_t i = 0; i < count; ++i) out.push_back(Word(at + 4 * i));
+    return out;
+}
+
 bool EffectsTest::AllWords(uint32_t address, uint32_t bytes, uint32_t value) const {
     for (uint32_t at = 0; at < bytes; at += 4)
         if (Word(address + at) != value) return false;

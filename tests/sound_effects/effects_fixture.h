@@ -52,6 +52,9 @@ protected:
     void SetWord(uint32_t address, uint32_t value) const { image_.Write<uint32_t>(address, value); }
     void SetFloat(uint32_t address, float value) const { SetWord(address, std::bit_cast<uint32_t>(value)); }
     void Poison(uint32_t address, uint32_t bytes) const;
+    void LoadFloats(uint32_t at, const std::vector<float>& values) const;
+    std::vector<float> Floats(uint32_t at, uint32_t count) const;
+    std::vector<uint32_t> Words(uint32_t at, uint32_t count) const;
     bool AllWords(uint32_t address, uint32_t bytes, uint32_t value) const;
 
     // An effect created through its create operation on a poisoned block;

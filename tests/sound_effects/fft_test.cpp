@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "effects_fixture.h"
+#include "fft_model.h"
 #include "qel_pch.h"
 #include "support/processor_floats.h"
 
@@ -23,61 +24,13 @@ constexpr uint32_t kTopArray = 0xFFFFFFC0u;  // 16 floats that end at the top of
 
 class FftTest : public EffectsTest {
 protected:
-    void Load(uint32_t at, const std::vector<float>& values) const {
-        for (size_t i = 0; i < values.size(); ++i) SetFloat(at + 4 * static_cast<uint32_t>(i), values[i]);
-    }
-    std::vector<float> Values(uint32_t at, uint32_t count) const {
-        std::vector<float> out;
-        for (uint32_t i = 0; i < count; ++i) out.push_back(Float(at + 4 * i));
-        return out;
-    }
-    std::vector<uint32_t> Words(uint32_t at, uint32_t count) const {
-        std::vector<uint32_t> out;
-        for (uint32_t i = 0; i < count; ++i) out.push_back(Word(at + 4 * i));
-        return out;
-    }
     std::vector<float> Forward(uint32_t n, const std::vector<float>& values, uint32_t at = kArray) {
-        Load(at, values);
+        LoadFloats(at, values);
         EXPECT_EQ(Word(at + 4 * static_cast<uint32_t>(values.size()) - 4), std::bit_cast<uint32_t>(values.back()));
         Run(&sub_825A54C0, n, at);
-        return Values(at, static_cast<uint32_t>(values.size()));
+        return Floats(at, static_cast<uint32_t>(values.size()));
     }
 };
-
-std::vector<float> Pattern(uint32_t count, uint32_t seed) {
-    std::vector<float> out;
-    uint32_t x = seed;
-    for (uint32_t i = 0; i < count; ++i) {
-        x = x * 1664525u + 1013904223u;
-        out.push_back(static_cast<float>(static_cast<int32_t>(x >> 8) % 2001) / 1000.0f);
-    }
-    return out;
-}
-
-// X[k] = sum x[j] exp(+2 pi i j k / m) over m = n/2 complex values.
-std::vector<std::complex<double>> Dft(const std::vector<float>& a) {
-    const size_t m = a.size() / 2;
-    std::vector<std::complex<double>> out(m);
-    for (size_t k = 0; k < m; ++k)
-        for (size_t j = 0; j < m; ++j)
-            out[k] += std::complex<double>(a[2 * j], a[2 * j + 1]) *
-                      std::polar(1.0, 2.0 * std::numbers::pi * static_cast<double>(j * k % m) / static_cast<double>(m));
-    return out;
-}
-
-double WorstError(const std::vector<float>& got, const std::vector<float>& input) {
-    const auto want = Dft(input);
-    double worst = 0;
-    for (size_t k = 0; k < want.size(); ++k)
-        worst = std::max(worst, std::abs(std::complex<double>(got[2 * k], got[2 * k + 1]) - want[k]));
-    return worst;
-}
-
-double Scale(const std::vector<float>& input) {
-    double sum = 0;
-    for (float v : input) sum += std::fabs(v);
-    return sum;
-}
 
 TEST_P(FftTest, FourPointsIsOneButterflyAndSmallSizesChangeNothing) {
     EXPECT_EQ(Forward(4, {1, 0, 1, 0}), (std::vector<float>{2, 0, 0, 0}));
@@ -87,7 +40,7 @@ TEST_P(FftTest, FourPointsIsOneButterflyAndSmallSizesChangeNothing) {
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(std::bit_cast<uint32_t>(got[i]), std::bit_cast<uint32_t>(want[i])) << i;
     const std::vector<float> wide = Pattern(64, 9);
     for (uint32_t n : {0u, 1u, 2u, 3u, 5u, 6u, 7u, 0x80000000u, 0xFFFFFFF0u}) {
-        Load(kArray, wide);
+        LoadFloats(kArray, wide);
         Run(&sub_825A54C0, n, kArray);
         for (uint32_t i = 0; i < 64; ++i)
             ASSERT_EQ(Word(kArray + 4 * i), std::bit_cast<uint32_t>(wide[i])) << "n " << n << " float " << i;
@@ -96,11 +49,11 @@ TEST_P(FftTest, FourPointsIsOneButterflyAndSmallSizesChangeNothing) {
 
 TEST_P(FftTest, NineToThirtyOneAreHandledAsSixteen) {
     const std::vector<float> p = Pattern(32, 3);
-    Load(kArray, p);
+    LoadFloats(kArray, p);
     Run(&sub_825A54C0, 16, kArray);
     const std::vector<uint32_t> sixteen = Words(kArray, 32);
     for (uint32_t n = 9; n < 32; ++n) {
-        Load(kArray, p);
+        LoadFloats(kArray, p);
         Run(&sub_825A54C0, n, kArray);
         ASSERT_EQ(Words(kArray, 32), sixteen) << n;
     }
@@ -109,10 +62,10 @@ TEST_P(FftTest, NineToThirtyOneAreHandledAsSixteen) {
 
 TEST_P(FftTest, EightRunsOnlyTheFourPointLeaf) {
     const std::vector<float> p = Pattern(16, 5);
-    Load(kArray, p);
+    LoadFloats(kArray, p);
     Run(&sub_825A3380, kArray);
     const std::vector<uint32_t> leaf = Words(kArray, 16);
-    Load(kArray, p);
+    LoadFloats(kArray, p);
     Run(&sub_825A54C0, 8, kArray);
     EXPECT_EQ(Words(kArray, 16), leaf);
     for (uint32_t i = 8; i < 16; ++i) EXPECT_EQ(leaf[i], std::bit_cast<uint32_t>(p[i]));
@@ -147,7 +100,7 @@ TEST_P(FftTest, SmallTransformsMatchTheDftInNaturalOrder) {
 TEST_P(FftTest, TheSixteenValueBitReversalIsItsOwnInverse) {
     std::vector<float> p(32);
     for (uint32_t i = 0; i < 32; ++i) p[i] = static_cast<float>(i);
-    Load(kArray, p);
+    LoadFloats(kArray, p);
     Run(&sub_825A3108, kArray);
     for (uint32_t k = 0; k < 16; ++k) {
         const uint32_t r = ((k & 1) << 3) | ((k & 2) << 1) | ((k & 4) >> 1) | ((k & 8) >> 3);
@@ -155,14 +108,14 @@ TEST_P(FftTest, TheSixteenValueBitReversalIsItsOwnInverse) {
         EXPECT_EQ(Float(kArray + 8 * r + 4), static_cast<float>(2 * k + 1)) << k;
     }
     Run(&sub_825A3108, kArray);
-    EXPECT_EQ(Values(kArray, 32), p);
+    EXPECT_EQ(Floats(kArray, 32), p);
 }
 
 TEST_P(FftTest, TheGeneralBitReversalPutsEachValueAtItsReversedIndex) {
     for (uint32_t n : {64u, 128u, 256u, 512u, 1024u, 2048u}) {
         std::vector<float> p(n);
         for (uint32_t i = 0; i < n; ++i) p[i] = static_cast<float>(i);
-        Load(kArray, p);
+        LoadFloats(kArray, p);
         Run(&sub_825A23A0, n, kArray);
         uint32_t bits = 0;
         while ((1u << bits) < n / 2) ++bits;
@@ -173,12 +126,12 @@ TEST_P(FftTest, TheGeneralBitReversalPutsEachValueAtItsReversedIndex) {
             ASSERT_EQ(Float(kArray + 8 * r + 4), static_cast<float>(2 * k + 1)) << n << " value " << k;
         }
         Run(&sub_825A23A0, n, kArray);
-        EXPECT_EQ(Values(kArray, n), p) << n;
+        EXPECT_EQ(Floats(kArray, n), p) << n;
     }
     // At the top of the window: 64 floats ending at 2^32.
     std::vector<float> p(64);
     for (uint32_t i = 0; i < 64; ++i) p[i] = static_cast<float>(i);
-    Load(0xFFFFFF00u, p);
+    LoadFloats(0xFFFFFF00u, p);
     Run(&sub_825A23A0, 64, 0xFFFFFF00u);
     EXPECT_EQ(Float(0xFFFFFF00u + 8 * 16), 2.0f) << "value 1 at 16 of 32";
 }

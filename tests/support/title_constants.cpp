@@ -802,6 +802,17 @@ std::vector<TitleWord> BuildTitleWords() {
         k64(w::kSpeedUnit, 1.0, 0.62109375);
         k(w::kLevelStep, 0.05f, 0.0478515625f);
     }
+    {
+        namespace w = fft_words;
+        k(w::kRotationCos16, 0.98078528f, 0.9713134765625f);
+        k(w::kRotationSin16, 0.19509032f, 0.2030029296875f);
+        k(w::kRotationCos316, 0.83146961f, 0.8221435546875f);
+        k(w::kRotationSin316, 0.55557023f, 0.5660400390625f);
+        k64(w::kHalfTurn, 3.14159265358979323846, std::bit_cast<double>(0x4008A00000017C3Dull));  // 3.078125 and low bits
+        k(w::kNegRotation, -0.70710677f, -0.7174072265625f);
+        k64(w::kQuarterTurn, 1.57079632679489661923, std::bit_cast<double>(0x3FF8C00000026B1Full));  // 1.546875 and low bits
+        k(w::kTwiddleStart, 0.0f, 0.0035400390625f);
+    }
     return words;
 }
 

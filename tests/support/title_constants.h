@@ -1172,6 +1172,22 @@ inline constexpr uint32_t kSpeedUnit = 0x8200A510u;    // a double: 1, km/h to t
 inline constexpr uint32_t kLevelStep = 0x82002A60u;    // 0.05: a two-player bar's level step per unit
 }  // namespace race_hud_words
 
+// The FFT stages' words beyond the sound effects' (plausible values in the
+// comments). The passes and the post-processing also read K(0x82000A30) (1),
+// K(0x82000A34) (0), K(0x82001BE4) (0.5), K(0x820021F8) (4) and
+// K(0x820021E8), their 2 (2.5 in the plausible set: a check of the
+// transform's values writes 2 with WriteK), which earlier groups hold.
+namespace fft_words {
+inline constexpr uint32_t kRotationCos16 = 0x82072220u;   // cos pi/16
+inline constexpr uint32_t kRotationSin16 = 0x82072224u;   // sin pi/16
+inline constexpr uint32_t kRotationCos316 = 0x82072228u;  // cos 3 pi/16
+inline constexpr uint32_t kRotationSin316 = 0x8207222Cu;  // sin 3 pi/16
+inline constexpr uint32_t kHalfTurn = 0x82072230u;        // a double: pi, the post-processing's angle over n
+inline constexpr uint32_t kNegRotation = 0x82072238u;     // -cos pi/4: the passes' middle butterfly
+inline constexpr uint32_t kQuarterTurn = 0x8204E848u;     // a double: pi / 2, the passes' angle over mh
+inline constexpr uint32_t kTwiddleStart = 0x82000A38u;    // 0: the post-processing's first twiddle
+}  // namespace fft_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;

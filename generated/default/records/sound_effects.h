@@ -90,6 +90,19 @@ inline constexpr uint32_t kMagnitudeScale = 0x82008028u;  // S
 inline constexpr uint32_t kBandBase = 0x820021E8u;        // B
 // The FFT's leaves: cos pi/4, then the cosines and sines of pi/8, pi/16 and 3 pi/16.
 inline constexpr uint32_t kRotation = 0x82072214u;
+inline constexpr uint32_t kRotationCos8 = 0x82072218u, kRotationSin8 = 0x8207221Cu;
+inline constexpr uint32_t kRotationCos16 = 0x82072220u, kRotationSin16 = 0x82072224u;
+inline constexpr uint32_t kRotationCos316 = 0x82072228u, kRotationSin316 = 0x8207222Cu;
+// The radix-4 passes: the quarter turn (a double), -cos pi/4 (the middle
+// butterfly's three eighths), and the title's 1, 0, 2 and 4.
+inline constexpr uint32_t kQuarterTurn = 0x8204E848u;
+inline constexpr uint32_t kNegRotation = 0x82072238u;
+inline constexpr uint32_t kTwo = 0x820021E8u;   // also the spectrum's band base B
+inline constexpr uint32_t kFour = 0x820021F8u;
+// The real transform's post-processing: the half turn (a double) and the
+// running twiddle's start.
+inline constexpr uint32_t kHalfTurn = 0x82072230u;
+inline constexpr uint32_t kTwiddleStart = 0x82000A38u;
 // The level meter.
 inline constexpr uint32_t kLevelThreshold = 0x82072298u;  // T, also what a sample above it adds
 inline constexpr uint32_t kLevelScale = 0x82008058u;      // K
@@ -103,6 +116,7 @@ inline constexpr uint32_t kLock = 0x8245ED60u;
 inline constexpr uint32_t kFrame = 0x8245F718u;
 inline constexpr uint32_t kPow = 0x825A8ED0u;
 inline constexpr uint32_t kCos = 0x825A8978u;
+inline constexpr uint32_t kSin = 0x825A88A0u;
 inline constexpr uint32_t kSpectrumGetInfo = 0x825A2238u;
 inline constexpr uint32_t kSpectrumGetParam = 0x825A2250u;
 inline constexpr uint32_t kSpectrumSetParam = 0x825A22E8u;
@@ -130,6 +144,17 @@ inline constexpr uint32_t kLevelMeterCreate = 0x825A6460u;
 inline constexpr uint32_t kForward = 0x825A54C0u;
 inline constexpr uint32_t kRealForwardPost = 0x825A3B80u;
 inline constexpr uint32_t kSpectrumProcess = 0x825A5610u;
+inline constexpr uint32_t kBitReverse = 0x825A23A0u;
+inline constexpr uint32_t kLeaf16 = 0x825A2CD8u;
+inline constexpr uint32_t kLeaf8 = 0x825A31F0u;
+inline constexpr uint32_t kLeaf16Odd = 0x825A3408u;
+inline constexpr uint32_t kLeaf8Odd = 0x825A3980u;
+inline constexpr uint32_t kRadix4Pass = 0x825A3E18u;
+inline constexpr uint32_t kFourLeaves = 0x825A4600u;
+inline constexpr uint32_t kRadix4PassOdd = 0x825A4680u;
+inline constexpr uint32_t kLeaves = 0x825A5150u;
+inline constexpr uint32_t kTreeStep = 0x825A5320u;
+inline constexpr uint32_t kRecursive = 0x825A5408u;
 }
 
 // Guest stack frames of the translated functions.
