@@ -300,6 +300,47 @@ TEST_P(SetUpSteps, ModeOneStartsEachPlayersStateAnimationOrHidesANegativeOne) {
     }
 }
 
+// The panel and the two-player readouts placed so their last words end at
+// 2^32, movie 0's texture table likewise: every step writes its words there.
+TEST_P(SetUpSteps, TheStepsWorkOnRecordsEndingAtTheTopOfTheWindow) {
+    constexpr uint32_t kTopPanel = 0u - p::kBytes, kTopHud = 0u - h::kBytes;
+    constexpr uint32_t kTopTable = 0u - (su::kPictureEntry + 4);
+    for (uint32_t k = 0; k < 9; ++k) SetWord(kTopPanel + p::kMovie10 + 4 * k, MovieOf(p::kMovieIds[k]));
+    const uint32_t movie = MovieOf(0);
+    fakes_.BindBody(kVehicleGet, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x51000000u; });
+    fakes_.BindBody(kRenderTarget, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x4B000000u; });
+    fakes_.BindBody(kLevelDesc);
+    MakeGroup(movie, -1, 1, 40, 2);
+    Run(&sub_82212690, {kTopPanel, 2});
+    Run(&sub_822121C0, {kTopPanel});
+    EXPECT_EQ(Word(kTopPanel + p::kVehicle), 0x51000000u);
+    EXPECT_EQ(Word(kTopPanel + p::kMessage), 0xFFFFFFFFu);
+    EXPECT_EQ(Word(kTopPanel + p::kMovie19), MovieOf(19)) << "the last word is left";
+    // The texture table's entry 56 is the window's last word: the picture
+    // step runs on a panel just below the table.
+    constexpr uint32_t kLowerPanel = kTopTable - p::kBytes;
+    SetWord(kLowerPanel + p::kMovie0, movie);
+    SetWord(kLowerPanel + p::kSavedTexture, 0);
+    SetWord(movie + su::kTextureTable, kTopTable);
+    SetWord(kTopTable + su::kPictureEntry, 0x0BADF00Du);
+    Run(&sub_822135B0, {kLowerPanel});
+    EXPECT_EQ(Word(kLowerPanel + p::kSavedTexture), 0x0BADF00Du);
+    EXPECT_EQ(Word(kTopTable + su::kPictureEntry), kLowerPanel + p::kTarget);
+
+    SetWord(kTopHud + h::kRaceSide, kRaceSide);
+    SetWord(kRaceSide + su::kRacerStride + su::kRacerBarValue, 9);
+    SetWord(kRaceSide + su::kRacerStride + su::kRacerState, 1);
+    SetWord(kRaceSide + su::kRacerState, 0xFFFFFFFFu);
+    Run(&sub_822157E8, {kTopHud, 1, 4});
+    Run(&sub_82215A50, {kTopHud});
+    Run(&sub_82215B48, {kTopHud});
+    EXPECT_EQ(Word(kTopHud + h::kEntryBytes + h::kEntryValue), std::bit_cast<uint32_t>(4.0f));
+    EXPECT_EQ(Word(kTopHud + h::kBars + b::kBytes + b::kTarget), std::bit_cast<uint32_t>(9.0f));
+    EXPECT_EQ(Word(kTopHud + h::kStates), 0xFFFFFFFFu);
+    EXPECT_EQ(Word(kTopHud + h::kStates + 4), 1u);
+    EXPECT_EQ(Word(kTopHud + h::kRaceSide), kRaceSide) << "the last word is left";
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSets, SetUpSteps, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                          test_support::physics::SetName);
 
