@@ -11,3 +11,5 @@ QEL_TEST_STAND_IN(8216E150)
 
 // The two-player countdown's stop, now translated, still faked here.
 QEL_TEST_STAND_IN(82215D08)
+// The panel's speed readout, now translated, which the draws record.
+QEL_TEST_STAND_IN(822153A0)

@@ -120,4 +120,64 @@ inline constexpr uint32_t kDraw = 0x822141E8u, kDrawMode1 = 0x82212908u, kDrawMo
 inline constexpr uint32_t kInit = 0x82215260u;
 }  // namespace fn
 
+// The panel's set-up steps and the two-player readouts' movie-15 steps.
+namespace setup {
+// The race-side record R (the record at 0x826D82E8 + 2184): per racer t a
+// 972-byte block; the two-player readouts read its state value and bar value.
+inline constexpr uint32_t kRacerStride = 972, kRacerState = 12, kRacerBarValue = 788;
+// The race rules record's message number, which movie 10 shows.
+inline constexpr uint32_t kRulesPointer = 0x826D82E8u, kRulesMessage = 7240;
+// The view word: the viewports table's first record, its word +1860.
+inline constexpr uint32_t kViewports = 0x826C2CE8u, kViewWord = 1860;
+// Movie 0's texture table (its word +28) and the entry the camera picture takes.
+inline constexpr uint32_t kTextureTable = 28, kPictureEntry = 224;  // entry 56
+inline constexpr uint32_t kPictureCameraPass = 11;
+// The level-0 description's width and height words.
+inline constexpr uint32_t kDescWidth = 24, kDescHeight = 28;
+// The racer side counts: RaceData's racer count and records; a record's side word.
+inline constexpr uint32_t kRaceData = 0x826C5B2Cu;
+inline constexpr uint32_t kRacerCount = 670408, kRacerRecords = 367336, kSideWord = 3924;
+// The two-player readouts' state node and named animations per player.
+inline constexpr uint32_t kStateField[2] = {11, 14};
+inline constexpr uint32_t kStateAnimation[2] = {2, 4};
+}  // namespace setup
+
+namespace fn {
+inline constexpr uint32_t kVehicle = 0x82212690u, kResetNodes = 0x822121C0u, kSetUp = 0x82212B68u;
+inline constexpr uint32_t kShowViewPicture = 0x822135B0u, kShowRacerSides = 0x82213AE0u;
+inline constexpr uint32_t kHudReset = 0x82215870u, kHudInitBar = 0x822157E8u, kHudSetUpMode0 = 0x82215A50u;
+inline constexpr uint32_t kHudSetUpMode1 = 0x82215B48u, kHudHideNode1 = 0x82215C68u;
+}  // namespace fn
+
+namespace words {
+inline constexpr uint32_t kBarLevelStep = 0x82002A60u;  // float: a two-player bar's level step per unit
+inline constexpr uint32_t kBarTrailStep = 0x8200F724u;  // float: its trail step per unit
+}  // namespace words
+
+// The panel's per-tick vehicle readouts: the vehicle's words they carry.
+namespace readouts {
+inline constexpr uint32_t kGear = 2252, kLevel = 2420, kSecondNeedle = 2944, kCarEntry = 5712;
+inline constexpr uint32_t kSlotInteger150 = 6252, kSlotInteger = 6256, kSlotDecimal = 6260;
+inline constexpr uint32_t kEntryFlag = 3892;  // the car entry's word shown by node (-1, 13)
+inline constexpr uint32_t kFlagField = 13;
+}  // namespace readouts
+
+// The zone step and the zone set-up: the courses without zones, and the
+// course's zone marker table by layout index (-1 takes index 2's table).
+namespace zones {
+inline constexpr uint32_t kRaceData = 0x826C5B2Cu, kCourse = 4;
+inline constexpr uint32_t kFirstBareCourse = 8, kLastBareCourse = 10;
+inline constexpr uint32_t kMarkerTableCount = 24, kMarkerTableBytes = 312;
+inline constexpr uint32_t kMarkerTables[kMarkerTableCount] = {
+    0x8200D9D0u, 0x8200DB08u, 0x8200DD78u, 0x8200DC40u, 0x8200DEB0u, 0x8200DFE8u, 0x8200E120u, 0x8200E258u,
+    0x8200E390u, 0x8200E4C8u, 0x8200E600u, 0x8200E738u, 0x8200EAE0u, 0x8200EC18u, 0x8200E870u, 0x8200E9A8u,
+    0x8200ED50u, 0x8200EE88u, 0x8200EFC0u, 0x8200F0F8u, 0x8200F230u, 0x8200F368u, 0x8200F4A0u, 0x8200F5D8u,
+};
+inline constexpr uint32_t kNoLayoutTable = kMarkerTables[2];
+}  // namespace zones
+
+namespace fn {
+inline constexpr uint32_t kUpdateSpeed = 0x822153A0u, kUpdateZones = 0x82214718u, kSetUpZones = 0x822122B0u;
+}  // namespace fn
+
 }  // namespace race_hud
