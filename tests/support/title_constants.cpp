@@ -802,6 +802,13 @@ std::vector<TitleWord> BuildTitleWords() {
         k64(w::kSpeedUnit, 1.0, 0.62109375);
         k(w::kLevelStep, 0.05f, 0.0478515625f);
     }
+    {
+        namespace w = voice_pool_words;
+        k(w::kRatioBase, 1.0f, 1.0302734375f);
+        k(w::kRatioScale, 12.0f, 11.68359375f);
+        k(w::kRateScale, 0.000625f, 0.00067138671875f);
+        k(w::kPitchBias, 1.0f, 0.9853515625f);
+    }
     return words;
 }
 
