@@ -125,6 +125,27 @@ TEST_P(PitchTest, NeitherTouchesASlotThatHoldsNoVoice) {
     }
 }
 
+// Play sets the pitch with floor choice 0: a ratio of the zero word gives
+// the float at 0x82001BE0, and a ratio far below gives it too.
+TEST_P(PitchTest, PlaySetsThePitchWithTheFirstFloor) {
+    wb::Bank bank;
+    bank.waves = {wb::Wave{}};
+    UseBank(bank);
+    NewPool();
+    for (float ratio : {K(w::kZero), K(w::kRatioBase) - 1000.0f, K(w::kRatioBase) + 2.0f}) {
+        SCOPED_TRACE(ratio);
+        calls_.clear();
+        const int32_t slot = Play(kPool, kView, 0, 0, 0.75f, ratio);
+        ASSERT_GE(slot, 0);
+        ASSERT_EQ(calls_.size(), 5u) << Describe(calls_);
+        EXPECT_EQ(calls_[3].fn, vp::fn::kVolume);
+        EXPECT_EQ(calls_[3].fbits, Bits(0.75f));
+        EXPECT_EQ(calls_[4].fn, vp::fn::kPitch);
+        EXPECT_EQ(calls_[4].fbits, Bits(Pitch(ratio, 0)));
+        Walk(sub_8210D320, kPool);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, PitchTest, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                          test_support::physics::SetName);
 
