@@ -813,6 +813,13 @@ std::vector<TitleWord> BuildTitleWords() {
         k64(w::kQuarterTurn, 1.57079632679489661923, std::bit_cast<double>(0x3FF8C00000026B1Full));  // 1.546875 and low bits
         k(w::kTwiddleStart, 0.0f, 0.0035400390625f);
     }
+    {
+        namespace w = voice_pool_words;
+        k(w::kRatioBase, 1.0f, 1.0302734375f);
+        k(w::kRatioScale, 12.0f, 11.68359375f);
+        k(w::kRateScale, 0.000625f, 0.00067138671875f);
+        k(w::kPitchBias, 1.0f, 0.9853515625f);
+    }
     return words;
 }
 

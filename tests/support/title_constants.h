@@ -1187,6 +1187,17 @@ inline constexpr uint32_t kNegRotation = 0x82072238u;     // -cos pi/4: the pass
 inline constexpr uint32_t kQuarterTurn = 0x8204E848u;     // a double: pi / 2, the passes' angle over mh
 inline constexpr uint32_t kTwiddleStart = 0x82000A38u;    // 0: the post-processing's first twiddle
 }  // namespace fft_words
+// The voice pools' pitch words (plausible values in the comments). The pools
+// also read K(0x82000A34) (Z: a ratio of Z means the floor, and every output
+// channel's gain), K(0x82001BE0) (course_words::kColourWeight, 1: the floor
+// for choice 0) and K(0x82002A24) (car_model_draw_words::kNearW, 0.1: the
+// floor for other choices), which earlier groups hold.
+namespace voice_pool_words {
+inline constexpr uint32_t kRatioBase = 0x8200801Cu;   // 1: taken off a frequency ratio
+inline constexpr uint32_t kRatioScale = 0x82008020u;  // 12: the ratio's scale into a pitch
+inline constexpr uint32_t kRateScale = 0x82008024u;   // 1/1600: the scaled pitch's factor of the rate word
+inline constexpr uint32_t kPitchBias = 0x82007FC8u;   // 1: taken off the scaled pitch (the car sounds' one)
+}  // namespace voice_pool_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
