@@ -3,7 +3,7 @@
 // bar and flag node, then runs the zone step: the zones updated, their
 // markers and the zone name shown, except on the courses without zones. The
 // zone set-up picks the course's marker table by the layout index and
-// creates the zones.
+// creates the zones. The split rows show a lap record's running total.
 #include <cstdint>
 
 #include "guest_frames.h"
@@ -142,4 +142,60 @@ PPC_FUNC_IMPL(__imp__sub_822122B0) {
     ctx.r10 = 1;                                                            // li r10,1
     PPC_STORE_U32(U32(ctx.r31) + p::kZonesSetUp, U32(ctx.r10));             // stw r10,424(r31)
     guest_frames::Close(ctx, base, kFrame, kSaved);
+}
+
+PPC_FUNC(sub_820FF458);  // RaceTime::Add
+PPC_FUNC(sub_820FF790);  // RaceTime::Clamp
+PPC_FUNC(sub_82213968);  // HudPanel::ShowTimeRow (SetTimeDigitsAlt)
+
+namespace {
+
+// r27 to r31 saved; the running total at 80(r1).
+constexpr uint32_t kSplitsFrame = 128, kSplitsSaved = 5, kTotal = 80;
+
+namespace split_sites {
+inline constexpr uint32_t kClamp = 0x50, kAdd = 0x5C, kRow = 0x74, kBlank = 0x98;
+}  // namespace split_sites
+
+}  // namespace
+
+// sub_82214BA8 HudPanel::ShowSplits(r3 panel, r4 lap record L): a running
+// total of L's first L.u60 splits (each clamped) shown row by row on movie 12
+// from the base fields 41, 49, 57 and 65; the rows past the count show
+// picture 0 on their seven nodes.
+PPC_FUNC_IMPL(__imp__sub_82214BA8) {
+    guest_frames::Open(ctx, base, kSplitsFrame, kSplitsSaved);
+    ctx.r31 = U32(ctx.r3);                                                  // mr r31,r3
+    ctx.r30 = U32(ctx.r4);                                                  // mr r30,r4
+    ctx.r27 = 0;                                                            // li r27,0
+    PPC_STORE_U32(U32(ctx.r1) + kTotal, U32(ctx.r27));                      // stw r27,80(r1)
+    ctx.r29 = 0;                                                            // li r29,0
+    ctx.r28 = rd::kFirstSplitField;                                         // li r28,41
+    while (U32(ctx.r29) < rd::kSplitRows) {                                 // cmpwi r29,4; blt
+        ctx.r11 = PPC_LOAD_U32(U32(ctx.r30) + rd::kSplitCount);             // lwz r11,60(r30)
+        if (static_cast<int32_t>(ctx.r29) < static_cast<int32_t>(ctx.r11)) {  // cmpw r29,r11; bge
+            ctx.r3 = PPC_LOAD_U32(U32(ctx.r30) + 4 * U32(ctx.r29));         // rlwinm r11,r29,2; lwzx r3,r11,r30
+            Call(ctx, base, &sub_820FF790, fn::kShowSplits + split_sites::kClamp);  // bl RaceTime::Clamp
+            ctx.r4 = U32(ctx.r3);                                           // mr r4,r3
+            ctx.r3 = PPC_LOAD_U32(U32(ctx.r1) + kTotal);                    // lwz r3,80(r1)
+            Call(ctx, base, &sub_820FF458, fn::kShowSplits + split_sites::kAdd);  // bl RaceTime::Add
+            PPC_STORE_U32(U32(ctx.r1) + kTotal, U32(ctx.r3));               // stw r3,80(r1)
+            ctx.r3 = U32(ctx.r31);                                          // mr r3,r31
+            ctx.r4 = U32(ctx.r1) + kTotal;                                  // addi r4,r1,80
+            ctx.r5 = U32(ctx.r28);                                          // mr r5,r28
+            Call(ctx, base, &sub_82213968, fn::kShowSplits + split_sites::kRow);  // bl HudPanel::ShowTimeRow
+        } else {
+            ctx.r27 = 0;                                                    // li r27,0
+            while (U32(ctx.r27) < rd::kSplitDigits) {                       // cmpwi r27,7; blt
+                const uint32_t node = hws::FindNode(ctx, base, PPC_LOAD_U32(U32(ctx.r31) + p::kMovie12), nd::kTopLevel,
+                                                    U32(ctx.r28 + ctx.r27), fn::kShowSplits + split_sites::kBlank);
+                ctx.r11 = nd::kBlank;                                       // li r11,0
+                PPC_STORE_U32(node + nd::kPicture, U32(ctx.r11));           // stw r11,108(r3)
+                ctx.r27 = U32(ctx.r27 + 1);                                 // addi r27,r27,1
+            }
+        }
+        ctx.r29 = U32(ctx.r29 + 1);                                         // addi r29,r29,1
+        ctx.r28 = U32(ctx.r28 + rd::kSplitFieldStride);                     // addi r28,r28,8
+    }
+    guest_frames::Close(ctx, base, kSplitsFrame, kSplitsSaved);
 }

@@ -13,6 +13,7 @@ PPC_FUNC(sub_822153A0);  // HudPanel::UpdateSpeed
 PPC_FUNC(sub_82214718);  // HudPanel::UpdateZones
 PPC_FUNC(sub_822122B0);  // HudPanel::SetUpZones
 PPC_FUNC(sub_8228F408);  // RaceData::LayoutIndex
+PPC_FUNC(sub_82214BA8);  // HudPanel::ShowSplits
 
 namespace race_hud_test {
 namespace {
@@ -195,6 +196,44 @@ TEST_P(Readouts, TheLayoutIndexFollowsTheCourseModeAndFlags) {
     SetWord(zn::kRaceData, 0);
     Run(&sub_8228F408, {});
     EXPECT_EQ(static_cast<int32_t>(result_.r3), -1) << "no race data";
+}
+
+// The split rows: the running total of the first L.u60 clamped splits, one
+// row per split from the base fields 41, 49, 57, 65; the rows past the count
+// blank their seven digits.
+TEST_P(Readouts, TheSplitRowsShowTheRunningTotalAndBlankTheRest) {
+    constexpr uint32_t kClamp = 0x820FF790u, kAdd = 0x820FF458u, kShowTimeRow = 0x82213968u;
+    const uint32_t movie = Word(kPanel + p::kMovie12);
+    const uint32_t lap = test_support::kScratch + 0x800000;
+    const uint32_t splits[4] = {0x00010203u, 0x00000400u, 0x3B0000u, 0x7FFFFFFFu};
+    for (uint32_t r = 0; r < 4; ++r) SetWord(lap + 4 * r, splits[r]);
+    std::vector<std::vector<uint32_t>> rows;
+    fakes_.BindBody(kClamp, [](PPCContext& ctx, uint8_t*) { ctx.r3 = static_cast<uint32_t>(ctx.r3) ^ 0x5u; });
+    fakes_.BindBody(kAdd, [](PPCContext& ctx, uint8_t*) {
+        ctx.r3 = static_cast<uint32_t>(ctx.r3) + 3 * static_cast<uint32_t>(ctx.r4);
+    });
+    fakes_.BindBody(kShowTimeRow, [this, &rows](PPCContext& ctx, uint8_t*) {
+        rows.push_back({static_cast<uint32_t>(ctx.r3), Word(static_cast<uint32_t>(ctx.r4)), static_cast<uint32_t>(ctx.r5)});
+    });
+    for (int32_t count : {0, 2, 4, 5, -1}) {
+        rows.clear();
+        SetWord(lap + rd::kSplitCount, static_cast<uint32_t>(count));
+        for (uint32_t r = 0; r < 4; ++r)
+            for (uint32_t j = 0; j < 7; ++j) SetWord(Node(movie, -1, 41 + 8 * r + j) + nd::kPicture, 9);
+        Run(&sub_82214BA8, {kPanel, lap});
+        std::vector<std::vector<uint32_t>> expected;
+        uint32_t total = 0;
+        for (uint32_t r = 0; r < 4; ++r) {
+            const bool shown = static_cast<int32_t>(r) < count;
+            if (shown) {
+                total += 3 * (splits[r] ^ 0x5u);
+                expected.push_back({kPanel, total, 41 + 8 * r});
+            }
+            for (uint32_t j = 0; j < 7; ++j)
+                EXPECT_EQ(Word(Node(movie, -1, 41 + 8 * r + j) + nd::kPicture), shown ? 9u : 0u) << count << " " << r;
+        }
+        EXPECT_EQ(rows, expected) << count;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, Readouts, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),

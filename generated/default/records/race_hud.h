@@ -160,6 +160,9 @@ inline constexpr uint32_t kGear = 2252, kLevel = 2420, kSecondNeedle = 2944, kCa
 inline constexpr uint32_t kSlotInteger150 = 6252, kSlotInteger = 6256, kSlotDecimal = 6260;
 inline constexpr uint32_t kEntryFlag = 3892;  // the car entry's word shown by node (-1, 13)
 inline constexpr uint32_t kFlagField = 13;
+// A lap record's splits and the rows of movie 12 that show their running total.
+inline constexpr uint32_t kSplitCount = 60, kSplitRows = 4, kSplitDigits = 7;
+inline constexpr uint32_t kFirstSplitField = 41, kSplitFieldStride = 8;
 }  // namespace readouts
 
 // The zone step and the zone set-up: the courses without zones, and the
@@ -178,6 +181,7 @@ inline constexpr uint32_t kNoLayoutTable = kMarkerTables[2];
 
 namespace fn {
 inline constexpr uint32_t kUpdateSpeed = 0x822153A0u, kUpdateZones = 0x82214718u, kSetUpZones = 0x822122B0u;
+inline constexpr uint32_t kShowSplits = 0x82214BA8u;
 }  // namespace fn
 
 }  // namespace race_hud
