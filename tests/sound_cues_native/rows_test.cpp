@@ -16,6 +16,7 @@
 #include "guest/byte_order.h"
 #include "memory/crt_allocators.h"
 #include "memory/heap_testing.h"
+#include "memory/override_support.h"
 #include "native_fixture.h"
 #include "qel_pch.h"
 #include "records/audio_engine.h"
@@ -204,6 +205,12 @@ TEST_P(Rows, HolderDeletionsAndTheDelegateCopy) {
          true, {}},
         {"delegate", {&sub_82118720, 0x82118720u, kDelegate, 0, 0, true}, false, {}},
         {"delegate, heap off", {&sub_82118720, 0x82118720u, kDelegate, 0, 0, true, {}, false}, true, kTitleBlock},
+        // Before the title has made its process heap the native heap's
+        // allocation declines, and so does the copy.
+        {"delegate, the heap's allocation declining",
+         {&sub_82118720, 0x82118720u, kDelegate, 0, 0, true,
+          [](uint8_t* base) { guest::store_be<uint32_t>(base, memory::kProcessHeapHandle, 0); }},
+         true, kTitleBlock},
     };
     for (const RowCase& c : cases) Check(c);
 }
