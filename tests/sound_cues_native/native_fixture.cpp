@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "guest/fp_mode.h"
+#include "guest/thread_switch.h"
 #include "kivo/guest_execution.h"
 #include "memory/flags.h"
 #include "memory/heap_testing.h"
@@ -34,7 +35,10 @@ test_support::ScratchMask Frames(const PPCContext& ctx) {
 void RunCall(const Call& call, PPCContext& ctx, uint8_t* base) {
     std::optional<test_support::ScopedSwitch> off;
     if (!call.heap_active) off.emplace(FLAGS_native_heap_storage_(), false);
+    const uint8_t thread_switch = guest::t_native_switch;
+    if (call.keeps_own_heap) guest::t_native_switch |= guest::kKeepOwnHeap;
     call.function(ctx, base);
+    guest::t_native_switch = thread_switch;
 }
 
 NativeWorld::NativeWorld() {

@@ -63,9 +63,11 @@ struct Call {
     bool heap = false;                       // on a fresh native heap per form
     std::function<void(uint8_t*)> inside;    // run in each form before the call
     bool heap_active = true;                 // false: native_heap off for the call itself
+    bool keeps_own_heap = false;             // the calling thread keeps the title's heap
 };
 
-// The call itself, with native_heap off for it where the call says.
+// The call itself, with native_heap off or the thread keeping the title's heap
+// for it where the call says.
 void RunCall(const Call& call, PPCContext& ctx, uint8_t* base);
 
 class NativeWorld : public testing::TestWithParam<ConstantSet> {

@@ -205,6 +205,10 @@ TEST_P(Rows, HolderDeletionsAndTheDelegateCopy) {
          true, {}},
         {"delegate", {&sub_82118720, 0x82118720u, kDelegate, 0, 0, true}, false, {}},
         {"delegate, heap off", {&sub_82118720, 0x82118720u, kDelegate, 0, 0, true, {}, false}, true, kTitleBlock},
+        {"delegate, the thread keeping the title's heap",
+         {&sub_82118720, 0x82118720u, kDelegate, 0, 0, true, {}, true, true}, true, kTitleBlock},
+        {"wave holder closed, the thread keeping the title's heap",
+         {&sub_82117AD8, 0x82117AD8u, kHolderWord, 0, 0, true, HeapHolder(28, ho::kNoHandle), true, true}, true, {}},
         // Before the title has made its process heap the native heap's
         // allocation declines, and so does the copy.
         {"delegate, the heap's allocation declining",
