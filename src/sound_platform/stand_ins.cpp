@@ -56,8 +56,10 @@ extern "C" void sub_8245A760(PPCContext& ctx, uint8_t*) {
     ctx.r3 = 0;
 }
 
-// X3DAudioInitialize (r3 speaker mask, f1 speed of sound, r5 instance).
-extern "C" void sub_82480710(PPCContext& ctx, uint8_t* base) {
+// X3DAudioInitialize (r3 speaker mask, f1 speed of sound, r5 instance): the
+// body behind its override (native_sound_cues), which runs it while the
+// switch is off.
+PPC_FUNC_IMPL(__imp__sub_82480710) {
     QEL_STAND_IN_CALLED("sub_82480710 X3DAudioInitialize");
     sound_platform::Fill3DInstance(base, static_cast<uint32_t>(ctx.r3), ctx.f1, static_cast<uint32_t>(ctx.r5));
     ctx.r3 = 0;

@@ -11,7 +11,9 @@
 
 #include "engine_fixture.h"
 #include "qel_pch.h"
+#include "sound_cues/flags.h"
 #include "support/log_file_capture.h"
+#include "support/scoped_switch.h"
 
 namespace audio_engine_test {
 namespace {
@@ -28,6 +30,8 @@ protected:
 };
 
 TEST_P(Engine, Start3DInitialisesSixSpeakersAndTheOutputRecord) {
+    // The translated start, which calls the 3D-audio initialisation by address.
+    const test_support::ScopedSwitch translated(FLAGS_native_sound_cues_storage_(), false);
     fakes_.BindBody(ae::fn::kAudio3DInitialize);
     Poison(kEngine, en::kBytes);
     for (const uint32_t engine : {kEngine, 0xFFFFFFFFu - en::kBytes + 1}) {

@@ -9,8 +9,10 @@
 
 #include "audio_fixture.h"
 #include "records/audio_manager.h"
+#include "sound_cues/flags.h"
 #include "support/log_file_capture.h"
 #include "support/short_string_body.h"
+#include "support/scoped_switch.h"
 
 namespace audio_manager_test {
 namespace {
@@ -307,6 +309,8 @@ struct Forward {
 class Forwarders : public Manager, public testing::WithParamInterface<Forward> {};
 
 TEST_P(Forwarders, RaiseTheReceiverAndPassTheArguments) {
+    // The translated forwarders; the listener setters' natives call no callee.
+    const test_support::ScopedSwitch translated(FLAGS_native_sound_cues_storage_(), false);
     const uint32_t m = NewManager();
     const PPCContext after = Run(GetParam().function, m, 0x40001230u, 0x40004560u, 0x40007890u);
     const auto calls = fakes_.CallsTo(GetParam().callee);
