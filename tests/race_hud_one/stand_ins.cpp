@@ -39,3 +39,6 @@ QEL_TEST_STAND_IN(820FFBE8)
 // The race time's clamp and sum the split rows run.
 QEL_TEST_STAND_IN(820FF790)
 QEL_TEST_STAND_IN(820FF458)
+// The block's page allocation and release.
+QEL_TEST_STAND_IN(82295398)
+QEL_TEST_STAND_IN(82295330)

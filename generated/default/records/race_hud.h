@@ -184,4 +184,22 @@ inline constexpr uint32_t kUpdateSpeed = 0x822153A0u, kUpdateZones = 0x82214718u
 inline constexpr uint32_t kShowSplits = 0x82214BA8u;
 }  // namespace fn
 
+// The in-race UI block's creation and destruction: its pages, and the
+// return addresses inside both (the creations and releases are consecutive
+// calls).
+namespace lifecycle {
+inline constexpr uint32_t kCommit = 0x1000, kReadWrite = 4, kRelease = 0x8000;
+namespace sites {
+inline constexpr uint32_t kAlloc = 0x20, kFirstCreate = 0x34, kCallStride = 4, kInit = 0x60;
+inline constexpr uint32_t kFirstRelease = 0x10, kShutdown = 0x38, kFree = 0x54;
+}  // namespace sites
+}  // namespace lifecycle
+
+namespace fn {
+inline constexpr uint32_t kUiCreate = 0x82211F40u, kUiDestroy = 0x82211D18u;
+// The next functions: each site stays inside its function.
+static_assert(kUiCreate + lifecycle::sites::kInit < kBarApproach);
+static_assert(kUiDestroy + lifecycle::sites::kFree < 0x82211DA0u);
+}  // namespace fn
+
 }  // namespace race_hud
