@@ -802,6 +802,12 @@ std::vector<TitleWord> BuildTitleWords() {
         k64(w::kSpeedUnit, 1.0, 0.62109375);
         k(w::kLevelStep, 0.05f, 0.0478515625f);
     }
+    {
+        namespace w = car_sound_words;
+        k(w::kOne, 1.0f, 0.9853515625f);
+        k(w::kCurvePoint, 0.5f, 0.5263671875f);
+        k(w::kFlyByDrop, 0.05f, 0.0574951171875f);
+    }
     return words;
 }
 
