@@ -4,8 +4,8 @@
 // failure and creates nothing, which leaves the wrapper's engine word 0 (every
 // engine operation then does nothing and no bank is made); the voice library's
 // start answers success; the 3D-audio start fills the instance as the library
-// does; the 3D calculation writes nothing. The platform's handle close closes
-// nothing (no handle is opened where these run) and answers success.
+// does (the 3D calculation is in submix_3d.cpp). The platform's handle close
+// closes nothing (no handle is opened where these run) and answers success.
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -63,11 +63,6 @@ PPC_FUNC_IMPL(__imp__sub_82480710) {
     QEL_STAND_IN_CALLED("sub_82480710 X3DAudioInitialize");
     sound_platform::Fill3DInstance(base, static_cast<uint32_t>(ctx.r3), ctx.f1, static_cast<uint32_t>(ctx.r5));
     ctx.r3 = 0;
-}
-
-// The 3D calculation (r3 instance, r4 listener, r5 emitter, r6 flags, r7 output).
-extern "C" void sub_82481880(PPCContext&, uint8_t*) {
-    QEL_STAND_IN_CALLED("sub_82481880 the 3D calculation (nothing written)");
 }
 
 // The platform's handle close (r3 handle).

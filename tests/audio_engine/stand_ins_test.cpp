@@ -1,7 +1,7 @@
 // The silent stand-ins of the console's audio libraries: the cue engine's
 // creation answers a failure and leaves the engine word as it was, the voice
 // library's start answers success (its info line is once per process), the 3D-audio start
-// fills the instance, and the handle close answers success. With them the
+// fills the instance, the 3D calculation answers silence, and the handle close answers success. With them the
 // wrapper's start-up goes on silent.
 #include <gtest/gtest.h>
 
@@ -64,11 +64,20 @@ TEST_P(StandIns, TheWrapperStartsSilentAndGoesOn) {
     EXPECT_EQ(Word(0), kPoison);
     EXPECT_EQ(Run(&sub_8259D0C8, kEngine, kText), 0xFFFFu);
 
-    // The handle close answers success; the 3D calculation writes nothing.
+    // The handle close answers success; the 3D calculation answers silence:
+    // the six gains and the reverb level 0, the Doppler factor the one word
+    // at 0x82007FC8, nothing else of the output record.
     EXPECT_EQ(Run(&sub_82294E20, 0x1234u), 1u);
     Poison(kEngine + 44, 32);
+    Poison(kEngine + 76, 28);
     Run(&sub_8259D160, kEngine, kRecord, kRecord + 0x400);
-    for (uint32_t k = 0; k < 8; ++k) EXPECT_EQ(Word(kEngine + 44 + 4 * k), kPoison);
+    for (uint32_t k = 0; k < 8; ++k) {
+        const uint32_t at = kEngine + 44 + 4 * k;
+        const uint32_t expected = at == kEngine + 52 ? 0u : at == kEngine + 56 ? K(0x82007FC8u) : kPoison;
+        EXPECT_EQ(Word(at), expected) << k;
+    }
+    for (uint32_t g = 0; g < 6; ++g) EXPECT_EQ(Word(kEngine + 76 + 4 * g), 0u) << g;
+    EXPECT_EQ(Word(kEngine + 100), kPoison);
 }
 
 TEST_P(StandIns, OneInfoLineSaysTheSoundIsSilent) {

@@ -818,7 +818,12 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kRatioBase, 1.0f, 1.0302734375f);
         k(w::kRatioScale, 12.0f, 11.68359375f);
         k(w::kRateScale, 0.000625f, 0.00067138671875f);
-        k(w::kPitchBias, 1.0f, 0.9853515625f);
+        k(w::kPitchBias, 1.0f, 0.9853515625f);  // also car_sound_words::kOne
+    }
+    {
+        namespace w = car_sound_words;
+        k(w::kCurvePoint, 0.5f, 0.5263671875f);
+        k(w::kFlyByDrop, 0.05f, 0.0574951171875f);
     }
     return words;
 }

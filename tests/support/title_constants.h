@@ -1198,6 +1198,21 @@ inline constexpr uint32_t kRatioScale = 0x82008020u;  // 12: the ratio's scale i
 inline constexpr uint32_t kRateScale = 0x82008024u;   // 1/1600: the scaled pitch's factor of the rate word
 inline constexpr uint32_t kPitchBias = 0x82007FC8u;   // 1: taken off the scaled pitch (the car sounds' one)
 }  // namespace voice_pool_words
+// The car sound records' words. They also read K(0x82000A34) (Z),
+// K(0x8200277C) (the listener's height), K(0x82002A20) (the curve distance
+// scaler), K(0x82002208), K(0x82002A10), K(0x82002C50), K(0x82001070) and
+// K(0x82001FBC) (volume curve points; 0x82002A10 also the in-car view's
+// gain, 0x82001070 the Doppler factor's lower clamp), K(0x82003384) (the
+// engine's start value), K(0x82001BE0) (the boost unit's levels),
+// K(0x820029D4) (the Doppler factor's upper clamp), K(0x82001FD8) and
+// K(0x820021E4) (the velocity factors) and K(0x82002568) (the fly-by's
+// squared distance; a meaning check that needs a wider one writes it with
+// WriteK).
+namespace car_sound_words {
+inline constexpr uint32_t kOne = voice_pool_words::kPitchBias;  // 0x82007FC8, 1: the emitters' one, the engine factor, the Doppler crossing
+inline constexpr uint32_t kCurvePoint = 0x82007FD4u; // 0.5: the volume curve's fourth distance
+inline constexpr uint32_t kFlyByDrop = 0x8200806Cu;  // 0.05: the Doppler factor's least drop in a fly-by tick
+}  // namespace car_sound_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
