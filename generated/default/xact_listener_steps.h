@@ -32,6 +32,7 @@ inline void Remove(PPCContext& ctx, uint8_t* base, uint32_t pool, uint32_t head)
         }
         ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + ::xact::node::kNext);           // lwz r11,4(r11)
     }
+    ctx.r3 = U32(ctx.r3);                                                     // clrldi r3,r3,32
 }
 
 }  // namespace xact_listener_steps

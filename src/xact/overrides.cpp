@@ -8,6 +8,7 @@
 #include "memory/override_support.h"
 #include "qel_pch.h"
 #include "xact/flags.h"
+#include "xact/bank_binding.h"
 #include "xact/categories.h"
 #include "xact/node_pools.h"
 #include "xact/settings.h"
@@ -15,6 +16,7 @@
 #include "xact/sounds.h"
 #include "xact/variables.h"
 #include "xact/wave_banks.h"
+#include "xact/wave_entries.h"
 
 namespace {
 
@@ -265,4 +267,45 @@ QEL_XACT_OVERRIDE(sub_825C8690, true, ([](PPCContext& c, uint8_t* b) {
 QEL_XACT_OVERRIDE(sub_825C8540, false, ([](PPCContext& c, uint8_t* b) {
     c.r3 = xact::WaveBankRemoveListener(b, Low(c.r3), Low(c.r4));
     return true;
+}))
+
+// The wave entry: r3 the entry, r4 milliseconds or samples, r5 where the
+// block offset goes (0 for none).
+QEL_XACT_OVERRIDE(sub_825CED88, false, ([](PPCContext& c, uint8_t* b) {
+    xact::WaveEntryConstruct(b, Low(c.r3));
+    c.r3 = Low(c.r3);
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825CEE00, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::WaveEntryGetDuration(b, Low(c.r3));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825CEE10, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::WaveEntryHasLoopRegion(b, Low(c.r3));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825CEE28, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::WaveEntryGetFormatTag(b, Low(c.r3));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825CEEA0, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::WaveEntryMsToSamples(b, Low(c.r3), Low(c.r4));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825CF080, false, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::WaveEntrySamplesToBytes(b, Low(c.r3), Low(c.r4), Low(c.r5)));
+}))
+
+// Binding a sound bank's wave banks: r3 the bank (or its +8 interface, or
+// the engine), r4 an index or a wave bank (or its +4 interface).
+QEL_XACT_OVERRIDE(sub_825C7218, true, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::SoundBankGetWaveBank(b, Low(c.r3), Low(c.r4)));
+}))
+QEL_XACT_OVERRIDE(sub_825C6A20, true,
+                  ([](PPCContext& c, uint8_t* b) { return Answer(c, xact::SoundBankReleaseWaveBanks(b, Low(c.r3))); }))
+QEL_XACT_OVERRIDE(sub_825C7798, false, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::SoundBankOnWaveBankGone(b, Low(c.r3), Low(c.r4)));
+}))
+QEL_XACT_OVERRIDE(sub_825C0408, false, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::EngineForgetWaveBank(b, Low(c.r3), Low(c.r4)));
 }))

@@ -91,13 +91,7 @@ protected:
 };
 
 TEST_F(SoundBanks, ReadersInBothForms) {
-    struct Case {
-        const char* what;
-        PPCFunc* function;
-        uint32_t r4;
-        uint64_t r3;
-    };
-    const Case cases[] = {
+    const ReaderCase cases[] = {
         {"GetHeader", &sub_825C7AA8, 0, kImage},
         {"GetWaveBankNames", &sub_825C7B70, 0, kImage + layout_.wave_bank_names},
         {"GetPointer 0x30", &sub_825C7C90, 0x30, kImage + 0x30},
@@ -107,12 +101,7 @@ TEST_F(SoundBanks, ReadersInBothForms) {
         {"GetCueRecord 2", &sub_825C8230, 2, kImage + layout_.simple_cues + 10},
         {"GetCueRecord 0x10001", &sub_825C8230, 0x10001u, kImage + layout_.simple_cues + 5},
     };
-    for (const Case& c : cases) {
-        const auto outcome = Both(c.function, kBank, c.r4);
-        ExpectSame(outcome, c.what);
-        EXPECT_EQ(outcome.native.r3, c.r3) << c.what;
-        EXPECT_EQ(outcome.translated.r3, c.r3) << c.what;
-    }
+    ExpectReaders(kBank, cases);
     // The simple cue table as GetCueRecord's translation reaches it.
     const auto simple = test_support::RunTwoForms(
         image_, Context(kBank), [](PPCContext& c, uint8_t* base) { sub_825C7AB0(c, base); },
@@ -195,13 +184,7 @@ TEST_F(SoundBanks, AnotherClassesHeaderSlotTakesTheTranslatedPath) {
     Put(kOtherTable + xb::kSlotHeader, kOtherHeader);
     Put(kBank, kOtherTable);
     Put(kCursor + xc::kList, l.event_lists[0]);
-    struct Case {
-        const char* what;
-        PPCFunc* function;
-        uint32_t r4;
-        uint64_t r3;
-    };
-    const Case cases[] = {
+    const ReaderCase cases[] = {
         {"GetHeader", &sub_825C7AA8, 0, kImage},
         {"GetWaveBankNames", &sub_825C7B70, 0, kOtherImage + l.wave_bank_names},
         {"GetPointer", &sub_825C7C90, 8, kOtherImage + 8},
@@ -209,11 +192,7 @@ TEST_F(SoundBanks, AnotherClassesHeaderSlotTakesTheTranslatedPath) {
         {"GetCueRecord 4", &sub_825C8230, 4, kOtherImage + l.simple_cues + 20},
         {"FirstEvent", &sub_825C7F30, kCursor, kOtherImage + l.event_lists[0] + 1},
     };
-    for (const Case& c : cases) {
-        const auto outcome = Both(c.function, kBank, c.r4);
-        ExpectSame(outcome, c.what);
-        EXPECT_EQ(outcome.native.r3, c.r3) << c.what;
-    }
+    ExpectReaders(kBank, cases);
 }
 
 TEST_F(SoundBanks, ListenersInBothForms) {
@@ -270,24 +249,14 @@ TEST_F(SoundBanks, ABankAndItsImageEndingAtTheTopOfTheWindow) {
     Put(kCursor + xc::kCurrent, l.event_lists[0] + 1);
     image_.Write<uint8_t>(kCursor + xc::kCount, 2);
     image_.Write<uint8_t>(kCursor + xc::kIndex, 0);
-    struct Case {
-        const char* what;
-        PPCFunc* function;
-        uint32_t r4;
-        uint64_t r3;
-    };
-    const Case cases[] = {
+    const ReaderCase cases[] = {
         {"GetHeader", &sub_825C7AA8, 0, top_image},
         {"GetCueRecord 1", &sub_825C8230, 1, top_image + l.simple_cues + 5},
         {"GetPointer wrapping", &sub_825C7C90, size + 4, 4},
         {"FirstEvent", &sub_825C7F30, kCursor, top_image + l.event_lists[0] + 1},
         {"NextEvent", &sub_825C7F98, kCursor, top_image + l.events[0][1]},
     };
-    for (const Case& c : cases) {
-        const auto outcome = Both(c.function, top_bank, c.r4);
-        ExpectSame(outcome, c.what);
-        EXPECT_EQ(outcome.native.r3, c.r3) << c.what;
-    }
+    ExpectReaders(top_bank, cases);
 }
 
 }  // namespace QEL_TEST_UNIT

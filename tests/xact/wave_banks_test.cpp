@@ -81,13 +81,7 @@ TEST_F(WaveBanks, TheConstructorsInBothForms) {
 }
 
 TEST_F(WaveBanks, ReadersInBothForms) {
-    struct Case {
-        const char* what;
-        PPCFunc* function;
-        uint32_t r4;
-        uint64_t r3;
-    };
-    const Case cases[] = {
+    const ReaderCase cases[] = {
         {"GetEntry 0", &sub_825C8398, 0, layout_.entries},
         {"GetEntry 0x10002", &sub_825C8398, 0x10002u, layout_.entries + 48},
         {"GetSeekTable of an entry without one", &sub_825C8580, 0, 0},
@@ -97,12 +91,7 @@ TEST_F(WaveBanks, ReadersInBothForms) {
         {"GetEntryCount", &sub_825C85E8, 0, 3},
     };
     EXPECT_EQ(layout_.seek_tables[1], layout_.seek_block + 12);
-    for (const Case& c : cases) {
-        const auto outcome = Both(c.function, kWaveBank, c.r4);
-        ExpectSame(outcome, c.what);
-        EXPECT_EQ(outcome.native.r3, c.r3) << c.what;
-        EXPECT_EQ(outcome.translated.r3, c.r3) << c.what;
-    }
+    ExpectReaders(kWaveBank, cases);
 }
 
 TEST_F(WaveBanks, TheWaveFormatAndItsGuard) {
@@ -171,24 +160,14 @@ TEST_F(WaveBanks, AWaveBankAndItsDataEndingAtTheTopOfTheWindow) {
     ASSERT_EQ(l.end, 0u);
     const uint32_t bank = top - xw::kSize;
     wave::PlaceWaveBank(image_, bank, kEngine, l);
-    struct Case {
-        const char* what;
-        PPCFunc* function;
-        uint64_t r3;
+    const ReaderCase cases[] = {
+        {"GetEntry", &sub_825C8398, 0, l.entries},
+        {"GetSeekTable", &sub_825C8580, 0, l.seek_tables[0]},
+        {"GetEntryCount", &sub_825C85E8, 0, 1},
+        {"GetName", &sub_825C85B8, 0, top + 8},
+        {"GetWaveFormat", &sub_825CC320, 0, l.entries},
     };
-    const Case cases[] = {
-        {"GetEntry", &sub_825C8398, l.entries},
-        {"GetSeekTable", &sub_825C8580, l.seek_tables[0]},
-        {"GetEntryCount", &sub_825C85E8, 1},
-        {"GetName", &sub_825C85B8, top + 8},
-    };
-    for (const Case& c : cases) {
-        const auto outcome = Both(c.function, bank);
-        ExpectSame(outcome, c.what);
-        EXPECT_EQ(outcome.native.r3, c.r3) << c.what;
-    }
-    const auto format = Both(&sub_825CC320, bank, 0, kFormatOut);
-    ExpectSame(format, "GetWaveFormat at the top");
+    ExpectReaders(bank, cases, kFormatOut);
 }
 
 }  // namespace QEL_TEST_UNIT

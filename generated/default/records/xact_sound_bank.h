@@ -148,4 +148,68 @@ inline constexpr uint32_t kBankCounts = 0x70;
 inline constexpr unsigned kBankCountsSaved = 3;
 }  // namespace frames
 
+// Binding a sound bank's wave banks: the engine's lists, both circular from
+// the sentinel's next back to the sentinel; a bank is linked through its +12
+// link, a wave bank through its +8 (records/xact_wave_bank.h).
+namespace engine {
+inline constexpr uint32_t kSoundBanks = 44;   // sentinel: class table, next (+48), previous (+52)
+inline constexpr uint32_t kWaveBanks = 56;    // sentinel: class table, next (+60), previous (+64)
+inline constexpr uint32_t kLinkNext = 4;      // a link's next, from the link
+inline constexpr uint32_t kBankLink = 12;     // the bank at link - 12
+inline constexpr uint32_t kWaveBankLink = 8;  // the wave bank at link - 8
+}  // namespace engine
+
+namespace bank {
+inline constexpr uint32_t kListenerCount = 240;   // the pool's count
+inline constexpr uint32_t kListenerHead = 232;
+inline constexpr uint32_t kSlotWaveBankNames = 80;
+}  // namespace bank
+
+namespace fn {
+inline constexpr uint32_t kEngineFindWaveBank = 0x825C0360u;
+inline constexpr uint32_t kEngineForgetWaveBank = 0x825C0408u;
+inline constexpr uint32_t kBankReleaseWaveBanks = 0x825C6A20u;
+inline constexpr uint32_t kBankGetWaveBank = 0x825C7218u;
+inline constexpr uint32_t kBankForgetWaveBank = 0x825C72B0u;
+inline constexpr uint32_t kBankOnWaveBankGone = 0x825C7798u;
+}  // namespace fn
+
+namespace sites {
+inline constexpr uint32_t kGetWaveBankNames = 0x825C7260u;   // GetWaveBank: slot +80
+inline constexpr uint32_t kGetWaveBankFind = 0x825C7278u;    // GetWaveBank: bl FindWaveBank
+inline constexpr uint32_t kGetWaveBankAdd = 0x825C7290u;     // GetWaveBank: the wave bank's AddListener
+inline constexpr uint32_t kFindWaveBankName = 0x825C0390u;   // FindWaveBank: slot +24 of the wave bank
+inline constexpr uint32_t kReleaseRemove = 0x825C6A80u;      // ReleaseWaveBanks: the wave bank's RemoveListener
+inline constexpr uint32_t kReleaseHeader = 0x825C6A68u;      // ReleaseWaveBanks: slot +64
+inline constexpr uint32_t kReleaseTableFree = 0x825C6AA8u;   // ReleaseWaveBanks: bl XMemFree, the table
+inline constexpr uint32_t kReleaseCountsFree = 0x825C6AC8u;  // ReleaseWaveBanks: bl XMemFree, the counts
+inline constexpr uint32_t kReleaseBranch = 0x825C6A38u;      // ReleaseWaveBanks: bne, a bank with listeners
+inline constexpr uint32_t kGoneBranch = 0x825C77A8u;         // OnWaveBankGone: bne, a bank with listeners
+inline constexpr uint32_t kGoneRemove = 0x825C77CCu;         // OnWaveBankGone: the wave bank's RemoveListener
+inline constexpr uint32_t kForgetEach = 0x825C0440u;         // ForgetWaveBank: bl XACTSoundBank::ForgetWaveBank
+inline constexpr uint32_t kBankForgetHeader = 0x825C72D8u;   // XACTSoundBank::ForgetWaveBank: slot +64
+}  // namespace sites
+
+namespace work {
+// A bank with listeners of its own lets go of its wave banks (or hears of
+// one going) in XACT's own code, not translated yet.
+inline constexpr uint32_t kReleaseWithListeners = 0x825C6AE0u;
+inline constexpr uint32_t kGoneWithListeners = 0x825C77F0u;
+}  // namespace work
+
+namespace frames {
+inline constexpr uint32_t kGetWaveBank = 0x80;
+inline constexpr unsigned kGetWaveBankSaved = 4;
+inline constexpr uint32_t kFindWaveBank = 0x70;
+inline constexpr unsigned kFindWaveBankSaved = 4;
+inline constexpr uint32_t kRelease = 0x80;
+inline constexpr unsigned kReleaseSaved = 4;
+inline constexpr uint32_t kGone = 0x60;
+inline constexpr unsigned kGoneSaved = 1;
+inline constexpr uint32_t kForget = 0x70;
+inline constexpr unsigned kForgetSaved = 3;
+inline constexpr uint32_t kBankForget = 0x60;
+inline constexpr unsigned kBankForgetSaved = 2;
+}  // namespace frames
+
 }  // namespace xact
