@@ -8,6 +8,7 @@
 
 #include "qel_pch.h"
 #include "records/xact.h"
+#include "records/xact_sound_bank.h"
 #include "records/xact_wave_entry.h"
 #include "support/once_log_child.h"
 #include "support/scoped_switch.h"
@@ -96,6 +97,30 @@ TEST_F(OnceLines, EachLabelOnceWithTheSwitchOn) {
           "native running (game): sub_825CEE28 XACTWaveEntry::GetFormatTag"}) {
         EXPECT_EQ(Count(text, label), 1u) << label << "\n" << text;
     }
+}
+
+TEST_F(OnceLines, AGuardThatDeclinesWritesNoLine) {
+    // A bank whose class table holds another function at +64 (which does
+    // GetHeader's work through the lookup table): the readers decline, and
+    // only GetHeader's own line appears, from the translated readers' calls.
+    constexpr uint32_t kOtherTable = test_support::kScratch + 0x5000u;
+    constexpr uint32_t kOtherHeader = 0x825D8F30u;
+    const std::string text = test_support::LogOfAChild("QEL_XACT_ONCE_GUARD", "qel-xact-once-guard", [&] {
+        test_support::ScopedSwitch on(FLAGS_native_xact_storage_(), true);
+        test_support::xact_bank::Write(image_, kImage, {{1, 1}, 0, {"Engines"}, {}});
+        test_support::xact_bank::PlaceBank(image_, kBank, kImage, 0x200);
+        Put(kOtherTable + xact::bank::kSlotHeader, kOtherHeader);
+        image_.PlaceInLookupTable(kOtherHeader, &sub_825C7AA8);
+        Put(kBank, kOtherTable);
+        for (int round = 0; round < 2; ++round) {
+            PPCContext ctx = Context(kBank);
+            sub_825C7B70(ctx, image_.base());
+            ctx = Context(kBank);
+            sub_825C6928(ctx, image_.base());
+        }
+    });
+    EXPECT_EQ(Count(text, "sub_825C7AA8 XACTSoundBank::GetHeader"), 1u) << text;
+    for (const char* label : {"sub_825C7B70", "sub_825C6928"}) EXPECT_EQ(Count(text, label), 0u) << label << "\n" << text;
 }
 
 }  // namespace QEL_TEST_UNIT
