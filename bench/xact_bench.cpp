@@ -2,7 +2,9 @@
 // name hash over the names of a settings file the tests' builder wrote;
 // pairs of a push back (a node pool's Alloc and its linking) and a Free on a
 // pool with free nodes; and a sound's volume in a category three levels
-// deep. Counters: nanoseconds per hash, per pair, per volume.
+// deep; a sound bank's GetCueRecord and its event walk (FirstEvent, then
+// NextEvent to the list's end) over a bank of 500 cues. Counters:
+// nanoseconds per hash, per pair, per volume, per cue record, per walk.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "support/scoped_switch.h"
 #include "support/title_constants.h"
 #include "support/xact_settings_file.h"
+#include "support/xact_sound_bank_file.h"
 #include "xact/flags.h"
 #include "xact/node_pools.h"
 
@@ -114,11 +117,65 @@ void SoundVolume(benchmark::State& state, bool native) {
     }
 }
 
+constexpr uint32_t kBank = test_support::kScratch + 0xB000u;
+constexpr uint32_t kCursor = test_support::kScratch + 0xB200u;
+constexpr uint32_t kBankImage = test_support::kScratch + 0x10000u;
+
+struct BankWorld {
+    test_support::GuestImage image;
+    test_support::xact_bank::Layout layout;
+    PPCContext ctx = test_support::MakeContext();
+    BankWorld() {
+        namespace bank = test_support::xact_bank;
+        bank::Description d;
+        d.simple_cues.assign(500, 0x01);
+        std::vector<bank::Event> events;
+        for (uint8_t k = 0; k < 24; ++k) events.push_back({static_cast<uint8_t>(k % 21), 2});
+        d.event_lists = {events};
+        bank::WriteBankClassTable(image);
+        layout = bank::Write(image, kBankImage, d);
+        bank::PlaceBank(image, kBank, kBankImage, layout.size);
+        image.Write<uint32_t>(kCursor, layout.event_lists[0]);
+    }
+};
+
+void CueRecords(benchmark::State& state, bool native) {
+    BankWorld w;
+    test_support::ScopedSwitch flag(FLAGS_native_xact_storage_(), native);
+    uint32_t k = 0;
+    for (auto _ : state) {
+        w.ctx.r3 = kBank;
+        w.ctx.r4 = k;
+        sub_825C8230(w.ctx, w.image.base());
+        benchmark::DoNotOptimize(w.ctx.r3);
+        k = k + 1 == 500 ? 0 : k + 1;
+    }
+}
+
+void EventWalk(benchmark::State& state, bool native) {
+    BankWorld w;
+    test_support::ScopedSwitch flag(FLAGS_native_xact_storage_(), native);
+    for (auto _ : state) {
+        w.ctx.r3 = kBank;
+        w.ctx.r4 = kCursor;
+        sub_825C7F30(w.ctx, w.image.base());
+        do {
+            w.ctx.r3 = kBank;
+            w.ctx.r4 = kCursor;
+            sub_825C7F98(w.ctx, w.image.base());
+        } while (w.ctx.r3 != 0);
+    }
+}
+
 BENCHMARK_CAPTURE(HashNames, translated, false);
 BENCHMARK_CAPTURE(HashNames, native, true);
 BENCHMARK_CAPTURE(PushBackAndFree, translated, false);
 BENCHMARK_CAPTURE(PushBackAndFree, native, true);
 BENCHMARK_CAPTURE(SoundVolume, translated, false);
 BENCHMARK_CAPTURE(SoundVolume, native, true);
+BENCHMARK_CAPTURE(CueRecords, translated, false);
+BENCHMARK_CAPTURE(CueRecords, native, true);
+BENCHMARK_CAPTURE(EventWalk, translated, false);
+BENCHMARK_CAPTURE(EventWalk, native, true);
 
 }  // namespace

@@ -8,11 +8,15 @@
 #include "memory/override_support.h"
 #include "qel_pch.h"
 #include "xact/flags.h"
+#include "xact/bank_binding.h"
 #include "xact/categories.h"
 #include "xact/node_pools.h"
 #include "xact/settings.h"
+#include "xact/sound_banks.h"
 #include "xact/sounds.h"
 #include "xact/variables.h"
+#include "xact/wave_banks.h"
+#include "xact/wave_entries.h"
 
 namespace {
 
@@ -183,3 +187,125 @@ QEL_XACT_OVERRIDE(sub_825CC9C8, false, ([](PPCContext& c, uint8_t* b) {
 // XACTSound::SetUpRpcs(r3 sound) -> r3 0 for a sound without RPCs.
 QEL_XACT_OVERRIDE(sub_825CB470, false,
                   ([](PPCContext& c, uint8_t* b) { return Answer(c, xact::SoundSetUpRpcs(b, Low(c.r3))); }))
+
+// The sound bank's readers: r3 the bank, r4 an offset, a cursor or a cue
+// index -> r3.
+QEL_XACT_OVERRIDE(sub_825C7AA8, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::SoundBankGetHeader(b, Low(c.r3));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C7B70, false,
+                  ([](PPCContext& c, uint8_t* b) { return Answer(c, xact::SoundBankGetWaveBankNames(b, Low(c.r3))); }))
+QEL_XACT_OVERRIDE(sub_825C7C90, false, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::SoundBankGetPointer(b, Low(c.r3), Low(c.r4)));
+}))
+QEL_XACT_OVERRIDE(sub_825C6928, false,
+                  ([](PPCContext& c, uint8_t* b) { return Answer(c, xact::SoundBankGetCueCount(b, Low(c.r3))); }))
+QEL_XACT_OVERRIDE(sub_825C7F30, false, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::SoundBankFirstEvent(b, Low(c.r3), Low(c.r4)));
+}))
+QEL_XACT_OVERRIDE(sub_825C7F98, false, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::SoundBankNextEvent(b, Low(c.r3), Low(c.r4)));
+}))
+QEL_XACT_OVERRIDE(sub_825C8230, false, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::SoundBankGetCueRecord(b, Low(c.r3), Low(c.r4)));
+}))
+// The sound bank's listener list: r3 the bank + 4, r4 the listener.
+QEL_XACT_OVERRIDE(sub_825C7858, true, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::SoundBankAddListener(b, Low(c.r3), Low(c.r4));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C7758, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::SoundBankRemoveListener(b, Low(c.r3), Low(c.r4));
+    return true;
+}))
+
+// XACTSoundBankBase's and XACTSoundBank's work (r3 the bank, r4 the engine);
+// r3 keeps the bank.
+QEL_XACT_OVERRIDE(sub_825C79B8, false, ([](PPCContext& c, uint8_t* b) {
+    xact::SoundBankConstruct(b, Low(c.r3), Low(c.r4));
+    c.r3 = Low(c.r3);
+    return true;
+}))
+// XACTSoundBank::Load(r3 bank, r4 image, r5 size, r6 flag, r7 attribute
+// word) -> r3 0 or 0x8007000E.
+QEL_XACT_OVERRIDE(sub_825C7E40, true, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::SoundBankLoad(b, Low(c.r3), Low(c.r4), Low(c.r5), Low(c.r6), Low(c.r7)));
+}))
+
+// The wave bank: its constructors' work (r3 the wave bank, r4 the engine;
+// r3 keeps it), its readers (r4 an index, r5 a destination) and its
+// listener list (r3 the wave bank + 4, r4 the listener).
+QEL_XACT_OVERRIDE(sub_825C8310, false, ([](PPCContext& c, uint8_t* b) {
+    xact::WaveBankConstruct(b, Low(c.r3), Low(c.r4));
+    c.r3 = Low(c.r3);
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C8398, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::WaveBankGetEntry(b, Low(c.r3), Low(c.r4));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C8580, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::WaveBankGetSeekTable(b, Low(c.r3), Low(c.r4));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C85B8, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::WaveBankGetName(b, Low(c.r3));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C85E8, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::WaveBankGetEntryCount(b, Low(c.r3));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825CC320, false, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::WaveBankGetWaveFormat(b, Low(c.r3), Low(c.r4), Low(c.r5)));
+}))
+QEL_XACT_OVERRIDE(sub_825C8690, true, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::WaveBankAddListener(b, Low(c.r3), Low(c.r4));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C8540, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::WaveBankRemoveListener(b, Low(c.r3), Low(c.r4));
+    return true;
+}))
+
+// The wave entry: r3 the entry, r4 milliseconds or samples, r5 where the
+// block offset goes (0 for none).
+QEL_XACT_OVERRIDE(sub_825CED88, false, ([](PPCContext& c, uint8_t* b) {
+    xact::WaveEntryConstruct(b, Low(c.r3));
+    c.r3 = Low(c.r3);
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825CEE00, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::WaveEntryGetDuration(b, Low(c.r3));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825CEE10, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::WaveEntryHasLoopRegion(b, Low(c.r3));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825CEE28, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::WaveEntryGetFormatTag(b, Low(c.r3));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825CEEA0, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::WaveEntryMsToSamples(b, Low(c.r3), Low(c.r4));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825CF080, false, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::WaveEntrySamplesToBytes(b, Low(c.r3), Low(c.r4), Low(c.r5)));
+}))
+
+// Binding a sound bank's wave banks: r3 the bank (or its +8 interface, or
+// the engine), r4 an index or a wave bank (or its +4 interface).
+QEL_XACT_OVERRIDE(sub_825C7218, true, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::SoundBankGetWaveBank(b, Low(c.r3), Low(c.r4)));
+}))
+QEL_XACT_OVERRIDE(sub_825C6A20, true,
+                  ([](PPCContext& c, uint8_t* b) { return Answer(c, xact::SoundBankReleaseWaveBanks(b, Low(c.r3))); }))
+QEL_XACT_OVERRIDE(sub_825C7798, false, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::SoundBankOnWaveBankGone(b, Low(c.r3), Low(c.r4)));
+}))
+QEL_XACT_OVERRIDE(sub_825C0408, false, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::EngineForgetWaveBank(b, Low(c.r3), Low(c.r4)));
+}))

@@ -206,13 +206,7 @@ TEST_P(Load, HostileFilesAreRefusedInBothForms) {
             EXPECT_EQ(run.r3, 0x8007000Eu) << c.what;
             EXPECT_EQ(run.probe, baseline[0].probe) << c.what << ": something was allocated";
         }
-        const std::string text = log.Text();
-        size_t lines = 0;
-        for (size_t at = text.find("is refused: "); at != std::string::npos; at = text.find("is refused: ", at + 1)) {
-            ++lines;
-        }
-        EXPECT_EQ(lines, 2u) << c.what << ": one line for each form\n" << text;
-        EXPECT_NE(text.find(std::string("is refused: ") + c.line), std::string::npos) << c.what << "\n" << text;
+        ExpectOneRefusalPerForm(log.Text(), c.what, c.line);
     }
 }
 

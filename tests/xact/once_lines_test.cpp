@@ -8,9 +8,12 @@
 
 #include "qel_pch.h"
 #include "records/xact.h"
+#include "records/xact_sound_bank.h"
+#include "records/xact_wave_entry.h"
 #include "support/once_log_child.h"
 #include "support/scoped_switch.h"
 #include "support/xact_settings_file.h"
+#include "support/xact_sound_bank_file.h"
 #include "xact/flags.h"
 #include "xact_fixture.h"
 
@@ -23,6 +26,9 @@ constexpr uint32_t kName = test_support::kScratch + 0x1000u;
 constexpr uint32_t kSettings = test_support::kScratch + 0x2000u;
 constexpr uint32_t kBuffer = test_support::kScratch + 0x3000u;
 constexpr uint32_t kFader = test_support::kScratch + 0x1100u;
+constexpr uint32_t kBank = test_support::kScratch + 0x4000u;
+constexpr uint32_t kImage = test_support::kScratch + 0x4200u;
+constexpr uint32_t kWaveEntry = test_support::kScratch + 0x4400u;
 
 class OnceLines : public XactTest {
 protected:
@@ -32,6 +38,10 @@ protected:
         test_support::xact_file::WriteSettingsClassTable(image_);
         test_support::xact_file::Write(image_, kBuffer, {{{"Global"}, {"Music", 1, 0, 0}}, {}, {}, 0, 3, 1});
         image_.WriteText(kName, "Music");
+        test_support::xact_bank::WriteBankClassTable(image_);
+        test_support::xact_bank::Write(image_, kImage, {{1, 1}, 0, {}, {}});
+        test_support::xact_bank::PlaceBank(image_, kBank, kImage, 0x100);
+        Put(kWaveEntry + xact::wave_entry::kFormat, 2);
         for (int round = 0; round < 2; ++round) {
             PPCContext ctx = Context(0, kName, 0);
             sub_825BFC50(ctx, image_.base());
@@ -46,6 +56,10 @@ protected:
             sub_825C24E8(ctx, image_.base());
             ctx = Context(kFader);
             sub_825CC0A0(ctx, image_.base());
+            ctx = Context(kBank, 1);
+            sub_825C8230(ctx, image_.base());
+            ctx = Context(kWaveEntry);
+            sub_825CEE28(ctx, image_.base());
         }
     }
 };
@@ -76,9 +90,37 @@ TEST_F(OnceLines, EachLabelOnceWithTheSwitchOn) {
           "native running (game): sub_825C24E8 XACTGlobalSettings::GetParentCategory",
           "native running (game): sub_825C23C8 XACTGlobalSettings::GetCategoryRecord",
           "native running (game): sub_825C2200 XACTGlobalSettings::GetBuffer",
-          "native running (game): sub_825CC0A0 XACTFader::XACTFader"}) {
+          "native running (game): sub_825CC0A0 XACTFader::XACTFader",
+          "native running (game): sub_825C8230 XACTSoundBank::GetCueRecord",
+          "native running (game): sub_825C7AB0 XACTSoundBank::GetSimpleCues",
+          "native running (game): sub_825C7AA8 XACTSoundBank::GetHeader",
+          "native running (game): sub_825CEE28 XACTWaveEntry::GetFormatTag"}) {
         EXPECT_EQ(Count(text, label), 1u) << label << "\n" << text;
     }
+}
+
+TEST_F(OnceLines, AGuardThatDeclinesWritesNoLine) {
+    // A bank whose class table holds another function at +64 (which does
+    // GetHeader's work through the lookup table): the readers decline, and
+    // only GetHeader's own line appears, from the translated readers' calls.
+    constexpr uint32_t kOtherTable = test_support::kScratch + 0x5000u;
+    constexpr uint32_t kOtherHeader = 0x825D8F30u;
+    const std::string text = test_support::LogOfAChild("QEL_XACT_ONCE_GUARD", "qel-xact-once-guard", [&] {
+        test_support::ScopedSwitch on(FLAGS_native_xact_storage_(), true);
+        test_support::xact_bank::Write(image_, kImage, {{1, 1}, 0, {"Engines"}, {}});
+        test_support::xact_bank::PlaceBank(image_, kBank, kImage, 0x200);
+        Put(kOtherTable + xact::bank::kSlotHeader, kOtherHeader);
+        image_.PlaceInLookupTable(kOtherHeader, &sub_825C7AA8);
+        Put(kBank, kOtherTable);
+        for (int round = 0; round < 2; ++round) {
+            PPCContext ctx = Context(kBank);
+            sub_825C7B70(ctx, image_.base());
+            ctx = Context(kBank);
+            sub_825C6928(ctx, image_.base());
+        }
+    });
+    EXPECT_EQ(Count(text, "sub_825C7AA8 XACTSoundBank::GetHeader"), 1u) << text;
+    for (const char* label : {"sub_825C7B70", "sub_825C6928"}) EXPECT_EQ(Count(text, label), 0u) << label << "\n" << text;
 }
 
 }  // namespace QEL_TEST_UNIT

@@ -160,38 +160,60 @@ TEST_F(Settings, AChangedSlotTakesTheTranslatedPath) {
     Put(kSettings, xs::kClassTable);
 }
 
-TEST_F(Settings, TheSetUpsAnswerOnlyWhenThereIsNothingToDo) {
+TEST_F(Settings, TheSetUpsInBothFormsWithAndWithoutWork) {
+    // XACT's own set-ups past the tests are not translated: fakes stand there
+    // and mark the object, so that both forms must reach them alike.
     test_support::FakeCallees fakes(image_);
-    fakes.BindBody(xfn::kSettingsSetUpDspPreset, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0xD5D5u; });
-    fakes.BindBody(xfn::kSettingsSetUpRpcs, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x8C8Cu; });
+    fakes.Bind(::xact::work::kDspPreset, [](PPCContext& ctx, uint8_t* base) {
+        PPC_STORE_U32(static_cast<uint32_t>(ctx.r3) + xs::kDspPreset, 0x40DD5000u);
+        ctx.r3 = 0xD5D5u;
+    });
+    fakes.Bind(::xact::work::kSettingsRpcs, [](PPCContext& ctx, uint8_t* base) {
+        PPC_STORE_U32(static_cast<uint32_t>(ctx.r3) + xs::kRpcRuntime, 0x40CC8000u);
+        ctx.r3 = 0x8C8Cu;
+    });
     struct Case {
         const char* what;
         PPCFunc* function;
         uint16_t presets;      // the file's DSP preset count
         uint32_t preset;       // the object's +8
         uint16_t rpc_objects;  // the object's +100
-        uint32_t native;       // r3 with the switch on
+        uint64_t r3;           // in both forms
     };
     const Case cases[] = {
         {"no presets, no object", &sub_825C27C0, 0, 0, 0, 0},
         {"presets with their object", &sub_825C27C0, 2, 0x40777000u, 0, 0},
+        {"0xFFFF presets with their object", &sub_825C27C0, 0xFFFF, 1, 0, 0},
         {"presets without an object", &sub_825C27C0, 2, 0, 0, 0xD5D5u},
         {"an object without presets", &sub_825C27C0, 0, 0x40777000u, 0, 0xD5D5u},
         {"no RPC objects", &sub_825C2910, 0, 0, 0, 0},
         {"one RPC object", &sub_825C2910, 0, 0, 1, 0x8C8Cu},
+        {"0x8000 RPC objects", &sub_825C2910, 0, 0, 0x8000, 0x8C8Cu},
     };
     for (const Case& c : cases) {
         image_.Write<uint16_t>(kBuffer + xd::kDspPresetCount, c.presets);
         Put(kSettings + xs::kDspPreset, c.preset);
         image_.Write<uint16_t>(kSettings + xs::kRpcObjects, c.rpc_objects);
-        for (const bool native : {false, true}) {
-            test_support::ScopedSwitch flag(FLAGS_native_xact_storage_(), native);
-            PPCContext ctx = Context(kSettings);
-            c.function(ctx, image_.base());
-            EXPECT_EQ(ctx.r3, native ? c.native : (c.function == &sub_825C27C0 ? 0xD5D5u : 0x8C8Cu))
-                << c.what << (native ? " on" : " off");
-        }
+        const uint64_t before = fakes.Calls().size();
+        const auto outcome = Both(c.function, kSettings);
+        ExpectSame(outcome, c.what);
+        EXPECT_EQ(outcome.translated.r3, c.r3) << c.what;
+        EXPECT_EQ(outcome.native.r3, c.r3) << c.what;
+        EXPECT_EQ(fakes.Calls().size() - before, c.r3 == 0 ? 0u : 2u) << c.what;
     }
+    // Another class's buffer reader at +44 hands out a file without presets:
+    // the native declines, and the translated test, reading through it, finds
+    // an object to let go.
+    fakes.Bind(kOtherBufferReader, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kOtherBuffer; });
+    for (uint32_t k = 0; k < 64; k += 4) Put(kOtherTable + k, W(xs::kClassTable + k));
+    Put(kOtherTable + xs::kSlotBuffer, kOtherBufferReader);
+    Put(kSettings, kOtherTable);
+    image_.Write<uint16_t>(kBuffer + xd::kDspPresetCount, 3);
+    image_.Write<uint16_t>(kOtherBuffer + xd::kDspPresetCount, 0);
+    Put(kSettings + xs::kDspPreset, 0x40777000u);
+    const auto moved = Both(&sub_825C27C0, kSettings);
+    ExpectSame(moved, "another class's buffer reader");
+    EXPECT_EQ(moved.native.r3, 0xD5D5u);
 }
 
 }  // namespace QEL_TEST_UNIT

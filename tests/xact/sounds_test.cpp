@@ -146,38 +146,51 @@ TEST_P(Sounds, ThePitchInBothForms) {
     EXPECT_EQ(rounded.native.f1, 16777216.0);
 }
 
-TEST_P(Sounds, TrackAndRpcFunctionsAnswerOnlyTheCommonCase) {
+TEST_P(Sounds, TrackAndRpcFunctionsInBothForms) {
+    // The work with tracks, optional sections or RPCs is XACT's own code past
+    // the tests: fakes stand there and mark the sound.
     test_support::FakeCallees fakes(image_);
-    for (const uint32_t address : {xact::fn::kSoundSetTrackParameter, xact::fn::kSoundGetTrackRecord,
-                                   xact::fn::kSoundSetUpRpcs}) {
-        fakes.BindBody(address, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x7EA7u; });
+    for (const uint32_t address : {xact::work::kTrackParameter, xact::work::kTrackRecord, xact::work::kSoundRpcs}) {
+        fakes.Bind(address, [](PPCContext& ctx, uint8_t* base) {
+            PPC_STORE_U32(static_cast<uint32_t>(ctx.r3) + xo::kPitchA, 0x7EA70000u);
+            ctx.r3 = 0x7EA7u;
+        });
     }
     struct Case {
         const char* what;
         PPCFunc* function;
+        uint32_t sound;
         uint8_t flags;       // the record's byte +0
         uint32_t tracks;     // the word at +40
         uint32_t r4;
-        uint64_t native;     // r3 with the switch on
+        uint64_t r3;         // in both forms
     };
+    constexpr uint32_t kTop = 0u - 0x80u;  // a sound whose fields end near 2^32
     const Case cases[] = {
-        {"GetTrackRecord 3, flags 0x01", &sub_825CC9C8, 0x01, 0, 3, kRecord + 25},
-        {"GetTrackRecord 0x10002, flags 0x20", &sub_825CC9C8, 0x20, 0, 0x10002u, kRecord + 20},
-        {"GetTrackRecord, flags 0x04", &sub_825CC9C8, 0x04, 0, 3, 0x7EA7u},
-        {"SetUpRpcs, flags 0x01", &sub_825CB470, 0x01, 0, 0, 0},
-        {"SetUpRpcs, flags 0x02", &sub_825CB470, 0x02, 0, 0, 0x7EA7u},
-        {"SetTrackParameter without tracks", &sub_825CA980, 0, kSound + xo::kTracks, 0, kSound},
-        {"SetTrackParameter with a track", &sub_825CA980, 0, 0x40777000u, 0, 0x7EA7u},
+        {"GetTrackRecord 3, flags 0x01", &sub_825CC9C8, kSound, 0x01, 0, 3, kRecord + 25},
+        {"GetTrackRecord 0x10002, flags 0x20", &sub_825CC9C8, kSound, 0x20, 0, 0x10002u, kRecord + 20},
+        {"GetTrackRecord 0xFFFF, flags 0xE1", &sub_825CC9C8, kSound, 0xE1, 0, 0xFFFFu, kRecord + 10 + 5 * 0xFFFFu},
+        {"GetTrackRecord, flags 0x04", &sub_825CC9C8, kSound, 0x04, 0, 3, 0x7EA7u},
+        {"GetTrackRecord, flags 0x10", &sub_825CC9C8, kSound, 0x10, 0, 0, 0x7EA7u},
+        {"SetUpRpcs, flags 0x01", &sub_825CB470, kSound, 0x01, 0, 0, 0},
+        {"SetUpRpcs, flags 0xFD", &sub_825CB470, kSound, 0xFD, 0, 0, 0},
+        {"SetUpRpcs, flags 0x02", &sub_825CB470, kSound, 0x02, 0, 0, 0x7EA7u},
+        {"SetTrackParameter without tracks", &sub_825CA980, kSound, 0, kSound + xo::kTracks, 0, kSound},
+        {"SetTrackParameter with a track", &sub_825CA980, kSound, 0, 0x40777000u, 0, 0x7EA7u},
+        {"SetTrackParameter at the top, no tracks", &sub_825CA980, kTop, 0, kTop + xo::kTracks, 0, kTop},
     };
+    Put(kTop + xo::kRecord, kRecord);
     for (const Case& c : cases) {
         image_.Write<uint8_t>(kRecord + xo::kRecordFlags, c.flags);
-        Put(kSound + xo::kTracksNext, c.tracks);
-        for (const bool native : {false, true}) {
-            test_support::ScopedSwitch flag(FLAGS_native_xact_storage_(), native);
-            PPCContext ctx = Context(kSound, c.r4);
-            c.function(ctx, image_.base());
-            EXPECT_EQ(ctx.r3, native ? c.native : 0x7EA7u) << c.what << (native ? " on" : " off");
-        }
+        Put(c.sound + xo::kTracksNext, c.tracks);
+        const uint64_t before = fakes.Calls().size();
+        const PPCContext ctx = Context(c.sound, c.r4);
+        const auto outcome =
+            test_support::RunBothForms(image_, ctx, c.function, FLAGS_native_xact_storage_(), Frames(ctx));
+        ExpectSame(outcome, c.what);
+        EXPECT_EQ(outcome.translated.r3, c.r3) << c.what;
+        EXPECT_EQ(outcome.native.r3, c.r3) << c.what;
+        EXPECT_EQ(fakes.Calls().size() - before, c.r3 == 0x7EA7u ? 2u : 0u) << c.what;
     }
 }
 

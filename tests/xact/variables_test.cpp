@@ -192,17 +192,21 @@ TEST_P(Variables, TheFaderInBothFormsAndItsIdleStep) {
     ExpectSame(test_support::RunBothForms(image_, Context(kFader), &sub_825CC0D0, FLAGS_native_xact_storage_(),
                                           Frames(Context(kFader))),
                "XACTFader::~XACTFader");
+    // A fade under way is XACT's own code past the test: a fake stands there.
     test_support::FakeCallees fakes(image_);
-    fakes.BindBody(xact::fn::kFaderStep, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x57E9u; });
-    for (const uint32_t state : {0u, 1u, 2u, 3u, 0xFFFFFFFFu}) {
+    fakes.Bind(xact::work::kFaderStep, [](PPCContext& ctx, uint8_t* base) {
+        PPC_STORE_U32(static_cast<uint32_t>(ctx.r3) + xr::kWord12, 0x57E90000u);
+        ctx.r3 = 0x57E9u;
+    });
+    for (const uint32_t state : {0u, 1u, 2u, 3u, 0x80000001u, 0xFFFFFFFFu}) {
         Put(kFader + xr::kState, state);
-        for (const bool native : {false, true}) {
-            test_support::ScopedSwitch flag(FLAGS_native_xact_storage_(), native);
-            PPCContext ctx = Context(kFader);
-            sub_825CC1D0(ctx, image_.base());
-            const bool fading = state == 1 || state == 2;
-            EXPECT_EQ(ctx.r3, native && !fading ? 0u : 0x57E9u) << "state " << state << (native ? " on" : " off");
-        }
+        const bool fading = state == 1 || state == 2;
+        const uint64_t before = fakes.Calls().size();
+        const auto outcome = test_support::RunBothForms(image_, Context(kFader), &sub_825CC1D0,
+                                                        FLAGS_native_xact_storage_(), Frames(Context(kFader)));
+        ExpectSame(outcome, "XACTFader::Step in state " + std::to_string(state));
+        EXPECT_EQ(outcome.native.r3, fading ? 0x57E9u : 0u) << "state " << state;
+        EXPECT_EQ(fakes.Calls().size() - before, fading ? 2u : 0u) << "state " << state;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "guest/fp_mode.h"
 #include "records/xact.h"
+#include "xact/flags.h"
 
 namespace xact_test {
 
@@ -22,6 +23,23 @@ void XactTest::ExpectSame(const test_support::DifferentialOutcome& outcome, cons
     for (const std::string& difference : outcome.differences) {
         if (difference.rfind("flush bits:", 0) != 0) ADD_FAILURE() << what << ": " << difference;
     }
+}
+
+void XactTest::ExpectReaders(uint32_t object, std::span<const ReaderCase> cases, uint32_t r5) const {
+    for (const ReaderCase& c : cases) {
+        const PPCContext ctx = Context(object, c.r4, r5);
+        const auto outcome = test_support::RunBothForms(image_, ctx, c.function, FLAGS_native_xact_storage_(), Frames(ctx));
+        ExpectSame(outcome, c.what);
+        EXPECT_EQ(outcome.translated.r3, c.r3) << c.what;
+        EXPECT_EQ(outcome.native.r3, c.r3) << c.what;
+    }
+}
+
+void XactTest::ExpectOneRefusalPerForm(const std::string& log, const std::string& what, const char* check) {
+    size_t lines = 0;
+    for (size_t at = log.find("is refused: "); at != std::string::npos; at = log.find("is refused: ", at + 1)) ++lines;
+    EXPECT_EQ(lines, 2u) << what << ": one line for each form\n" << log;
+    EXPECT_NE(log.find(std::string("is refused: ") + check), std::string::npos) << what << "\n" << log;
 }
 
 }  // namespace xact_test

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,18 @@ protected:
     static test_support::ScratchMask Frames(const PPCContext& ctx);
     // Every difference but the flush bits, which only the native path clears.
     static void ExpectSame(const test_support::DifferentialOutcome& outcome, const std::string& what);
+    // A reader called with r3 the object and r4 (r5 the same for every
+    // case), and the r3 both forms should leave.
+    struct ReaderCase {
+        const char* what;
+        PPCFunc* function;
+        uint32_t r4;
+        uint64_t r3;
+    };
+    void ExpectReaders(uint32_t object, std::span<const ReaderCase> cases, uint32_t r5 = 0) const;
+    // The captured log holds one "is refused: " line per form, one of them
+    // naming `check`.
+    static void ExpectOneRefusalPerForm(const std::string& log, const std::string& what, const char* check);
     uint32_t W(uint32_t address) const { return image_.Read<uint32_t>(address); }
     void Put(uint32_t address, uint32_t value) const { image_.Write<uint32_t>(address, value); }
 

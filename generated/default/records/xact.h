@@ -337,4 +337,31 @@ inline constexpr uint32_t kVolume = 0x60;
 inline constexpr unsigned kVolumeSaved = 1;
 }  // namespace frames
 
+// The set-ups, the fader's step and the track and RPC functions: the tests
+// for nothing to do are translated; the work past them is XACT's own code,
+// not translated yet, entered at these addresses (a test binds a fake there).
+namespace sites {
+inline constexpr uint32_t kDspPresetBuffer = 0x825C27E4u;    // SetUpDspPreset: slot +44
+inline constexpr uint32_t kDspPresetBranch = 0x825C2808u;    // SetUpDspPreset: b, the set-up
+inline constexpr uint32_t kSettingsRpcsBranch = 0x825C2920u; // XACTGlobalSettings::SetUpRpcs: bne, the set-up
+inline constexpr uint32_t kFaderStepBranch = 0x825CC1E4u;    // XACTFader::Step: ble, the fade
+inline constexpr uint32_t kTrackParameterBranch = 0x825CA990u;  // SetTrackParameter: bne, the tracks
+inline constexpr uint32_t kTrackRecordBranch = 0x825CC9D4u;  // GetTrackRecord: bne, the optional sections
+inline constexpr uint32_t kSoundRpcsBranch = 0x825CB47Cu;    // XACTSound::SetUpRpcs: bne, the set-up
+}  // namespace sites
+
+namespace work {
+inline constexpr uint32_t kDspPreset = 0x825C2818u;     // builds the DSP preset object (or lets it go)
+inline constexpr uint32_t kSettingsRpcs = 0x825C2930u;  // builds the RPC run-time objects at +128
+inline constexpr uint32_t kFaderStep = 0x825CC1F0u;     // steps a fade under way
+inline constexpr uint32_t kTrackParameter = 0x825CA9A0u;  // sets the parameter on each track
+inline constexpr uint32_t kTrackRecord = 0x825CC9E8u;   // finds the tracks past the optional sections
+inline constexpr uint32_t kSoundRpcs = 0x825CB490u;     // sets up the sound's RPCs
+}  // namespace work
+
+namespace frames {
+inline constexpr uint32_t kDspPreset = 0x60;
+inline constexpr unsigned kDspPresetSaved = 1;
+}  // namespace frames
+
 }  // namespace xact
