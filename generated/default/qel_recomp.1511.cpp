@@ -10,6 +10,7 @@
 #include "hud_widget_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
+#include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/race_hud.h"
 

@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
+#include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/race_hud.h"
 
