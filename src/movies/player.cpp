@@ -97,6 +97,7 @@ struct Player::Impl {
     bool has_last_pts = false;  // decode thread only
     int64_t last_pts_us = 0;    // decode thread only
     std::optional<std::string> decode_error;
+    bool decode_error_taken = false;
     size_t most_pictures = 0;
 
     ~Impl();
@@ -421,6 +422,13 @@ void Player::MixAudio(float* out, size_t pairs) {
 
 std::optional<std::string> Player::DecodeError() {
     std::lock_guard guard(impl_->mutex);
+    return impl_->decode_error;
+}
+
+std::optional<std::string> Player::TakeDecodeError() {
+    std::lock_guard guard(impl_->mutex);
+    if (!impl_->decode_error || impl_->decode_error_taken) return std::nullopt;
+    impl_->decode_error_taken = true;
     return impl_->decode_error;
 }
 

@@ -76,8 +76,9 @@ public:
     void MixAudio(float* out, size_t pairs);
 
     // Why decoding stopped short of the file's end (a picture the renderer
-    // can't take), or none.
+    // can't take), or none; Take gives it once, for the one error line.
     std::optional<std::string> DecodeError();
+    std::optional<std::string> TakeDecodeError();
 
     // How long a picture stays on screen, and the most pictures read ahead.
     int64_t FrameMicroseconds() const;

@@ -57,9 +57,9 @@ inline movies::Player::ReadAhead Settled(movies::Player& player) {
 class MovieTest : public ::testing::Test {
 protected:
     // Writes a movie named `name` into the folder; fails the test on error.
-    std::filesystem::path Make(const std::string& name, const tm::MovieSpec& spec) {
+    std::filesystem::path Make(const std::string& name, const tm::MovieRecipe& recipe) {
         const auto path = folder_.path() / name;
-        const std::string failed = tm::WriteMovie(path, spec);
+        const std::string failed = tm::WriteMovie(path, recipe);
         EXPECT_EQ(failed, "") << name;
         return path;
     }

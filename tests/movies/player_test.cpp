@@ -17,16 +17,16 @@ namespace QEL_TEST_UNIT {
 using movies::Player;
 using namespace movies_test;
 
-tm::MovieSpec Pictures(int count, bool sound = false) {
-    tm::MovieSpec spec;
-    spec.pictures = count;
-    spec.sound = sound;
-    return spec;
+tm::MovieRecipe Pictures(int count, bool sound = false) {
+    tm::MovieRecipe recipe;
+    recipe.pictures = count;
+    recipe.sound = sound;
+    return recipe;
 }
 
 TEST_F(MovieTest, OpenFailuresGiveTheirReasons) {
     std::ofstream(folder_.File("notes.txt")) << "not a movie at all, just some words\n";
-    tm::MovieSpec sound_only;
+    tm::MovieRecipe sound_only;
     sound_only.video = tm::VideoCodec::kNone;
     const auto sound_path = Make("sound.asf", sound_only);
     const auto wmv2_path = Make("wmv2.asf", Pictures(10));
@@ -97,10 +97,10 @@ TEST_F(MovieTest, SilentMoviesPlayWithoutSound) {
     };
     const Case cases[] = {{"none", false, 48000, 2}, {"mono", true, 48000, 1}, {"44k", true, 44100, 2}};
     for (const Case& c : cases) {
-        tm::MovieSpec spec = Pictures(20, c.sound);
-        spec.sample_rate = c.rate;
-        spec.channels = c.channels;
-        auto player = OpenWmv2(Make(std::string(c.name) + ".asf", spec));
+        tm::MovieRecipe recipe = Pictures(20, c.sound);
+        recipe.sample_rate = c.rate;
+        recipe.channels = c.channels;
+        auto player = OpenWmv2(Make(std::string(c.name) + ".asf", recipe));
         ASSERT_TRUE(player) << c.name;
         EXPECT_FALSE(player->HasAudio()) << c.name;
         player->Start();
@@ -210,18 +210,29 @@ TEST(MovieFrameDuration, OnlyARateBetweenOneAnd240IsTaken) {
     for (const Case& c : cases) EXPECT_EQ(movies::FrameDurationUs(c.num, c.den), c.us) << c.num << "/" << c.den;
 }
 
-// Sound of `pairs` stereo pairs from two players over one file: one mixed
-// into zeros, the other into ones.
-TEST_F(MovieTest, TheMixAddsWhatIsDecodedAndLeavesTheShortfallAlone) {
-    tm::MovieSpec spec = Pictures(6, true);
-    spec.sound_seconds = 0.05;
-    const auto path = Make("short.asf", spec);
-    auto into_zeros = OpenWmv2(path);
-    auto into_ones = OpenWmv2(path);
-    ASSERT_TRUE(into_zeros && into_ones);
-    for (auto* p : {into_zeros.get(), into_ones.get()}) {
-        ASSERT_TRUE(WaitFor([&] { return p->ReadAheadNow().decoded_all; }));
+class MixTest : public MovieTest {
+protected:
+    // Two players over one movie with 50 ms of sound, both decoded to its
+    // end.
+    void SetUp() override {
+        tm::MovieRecipe recipe = Pictures(6, true);
+        recipe.sound_seconds = 0.05;
+        const auto path = Make("short.asf", recipe);
+        first_ = OpenWmv2(path);
+        second_ = OpenWmv2(path);
+        ASSERT_TRUE(first_ && second_);
+        for (auto* p : {first_.get(), second_.get()}) {
+            ASSERT_TRUE(WaitFor([&] { return p->ReadAheadNow().decoded_all; }));
+        }
     }
+    std::unique_ptr<Player> first_, second_;
+};
+
+// All the sound, 256 pairs a call, from two players: one mixed into zeros,
+// the other into ones.
+TEST_F(MixTest, TheMixAddsWhatIsDecodedAndLeavesTheShortfallAlone) {
+    Player* into_zeros = first_.get();
+    Player* into_ones = second_.get();
     const size_t pairs = into_zeros->ReadAheadNow().samples / 2;
     ASSERT_GT(pairs, 300u);
     std::vector<float> zeros(512, 0.0f), ones(512, 1.0f);
@@ -248,23 +259,15 @@ TEST_F(MovieTest, TheMixAddsWhatIsDecodedAndLeavesTheShortfallAlone) {
             }
         }
     }
-    double energy = 0;
     into_ones->Pause();
     std::fill(ones.begin(), ones.end(), 1.0f);
     into_ones->MixAudio(ones.data(), 256);
-    EXPECT_EQ(ones, std::vector<float>(512, 1.0f));
-    for (float f : zeros) energy += f * f;
-    (void)energy;
+    EXPECT_EQ(ones, std::vector<float>(512, 1.0f)) << "paused: nothing";
 }
 
-TEST_F(MovieTest, MixingTakesPairsInOrderAcrossCalls) {
-    tm::MovieSpec spec = Pictures(6, true);
-    spec.sound_seconds = 0.05;
-    const auto path = Make("short.asf", spec);
-    auto whole = OpenWmv2(path);
-    auto split = OpenWmv2(path);
-    ASSERT_TRUE(whole && split);
-    for (auto* p : {whole.get(), split.get()}) ASSERT_TRUE(WaitFor([&] { return p->ReadAheadNow().decoded_all; }));
+TEST_F(MixTest, MixingTakesPairsInOrderAcrossCalls) {
+    Player* whole = first_.get();
+    Player* split = second_.get();
     whole->Start();
     split->Start();
     // 300 pairs at once against 256 and then 44 more.
@@ -294,9 +297,9 @@ TEST_F(MovieTest, AnUnstartedPlayerReadsAheadToItsLimitsAndWaits) {
 }
 
 TEST_F(MovieTest, SoundThatEndsEarlyKeepsThePicturesAtTheCap) {
-    tm::MovieSpec spec = Pictures(300, true);  // 10 s of pictures, half a second of sound
-    spec.sound_seconds = 0.5;
-    auto player = OpenWmv2(Make("early.asf", spec));
+    tm::MovieRecipe recipe = Pictures(300, true);  // 10 s of pictures, half a second of sound
+    recipe.sound_seconds = 0.5;
+    auto player = OpenWmv2(Make("early.asf", recipe));
     ASSERT_TRUE(player);
     EXPECT_EQ(player->PictureCap(), 60u);
     const auto ahead = Settled(*player);
@@ -323,10 +326,10 @@ long PeakResidentKiB() {
 }
 
 TEST_F(MovieTest, ALargeMovieNeverHoldsMoreThanTheCap) {
-    tm::MovieSpec spec = Pictures(150);  // 5 s at 1280 x 720, silent
-    spec.width = 1280;
-    spec.height = 720;
-    const auto path = Make("large.asf", spec);
+    tm::MovieRecipe recipe = Pictures(150);  // 5 s at 1280 x 720, silent
+    recipe.width = 1280;
+    recipe.height = 720;
+    const auto path = Make("large.asf", recipe);
     const long before = PeakResidentKiB();
     auto player = OpenWmv2(path);
     ASSERT_TRUE(player);
@@ -340,11 +343,11 @@ TEST_F(MovieTest, ALargeMovieNeverHoldsMoreThanTheCap) {
 }
 
 TEST_F(MovieTest, OddSizesGiveTheRenderersHalves) {
-    tm::MovieSpec spec = Pictures(4);
-    spec.video = tm::VideoCodec::kFfv1;  // the other encoder takes only even sizes
-    spec.width = 161;
-    spec.height = 97;
-    const auto path = Make("odd.asf", spec);
+    tm::MovieRecipe recipe = Pictures(4);
+    recipe.video = tm::VideoCodec::kFfv1;  // the other encoder takes only even sizes
+    recipe.width = 161;
+    recipe.height = 97;
+    const auto path = Make("odd.asf", recipe);
     auto options = Wmv2();
     options.video = Player::Codec::kFfv1;
     std::string message;
@@ -446,10 +449,10 @@ TEST_F(MovieTest, DamagedFilesFailOrEndEarly) {
 }
 
 TEST_F(MovieTest, PicturesInAnotherFormatEndTheMovieWithAnError) {
-    tm::MovieSpec spec = Pictures(5);
-    spec.video = tm::VideoCodec::kFfv1;
-    spec.four_four_four = true;
-    const auto path = Make("full_chroma.asf", spec);
+    tm::MovieRecipe recipe = Pictures(5);
+    recipe.video = tm::VideoCodec::kFfv1;
+    recipe.four_four_four = true;
+    const auto path = Make("full_chroma.asf", recipe);
     auto options = Wmv2();
     options.video = Player::Codec::kFfv1;
     std::string message;

@@ -11,7 +11,7 @@ namespace test_support::movies {
 
 enum class VideoCodec { kNone, kWmv2, kFfv1 };
 
-struct MovieSpec {
+struct MovieRecipe {
     VideoCodec video = VideoCodec::kWmv2;
     bool four_four_four = false;  // yuv444p pictures (kFfv1 only)
     int width = 160;
@@ -28,10 +28,11 @@ struct MovieSpec {
     bool colour_bars = false;
 };
 
-// The flat luma of picture `index` (mod 200, from 16).
-inline uint8_t Luma(int index) { return static_cast<uint8_t>(16 + (index * 37) % 200); }
+// The flat luma of picture `index`: steps of 3 from 16, distinct for the
+// first 73 pictures.
+inline uint8_t Luma(int index) { return static_cast<uint8_t>(16 + (index * 3) % 219); }
 
 // Writes the movie; the empty string on success, else what failed.
-std::string WriteMovie(const std::filesystem::path& path, const MovieSpec& spec);
+std::string WriteMovie(const std::filesystem::path& path, const MovieRecipe& recipe);
 
 }  // namespace test_support::movies
