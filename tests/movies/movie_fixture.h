@@ -69,12 +69,20 @@ protected:
         options.clock = clock_.Source();
         return options;
     }
-    std::unique_ptr<movies::Player> OpenWmv2(const std::filesystem::path& path) {
+    // The same with FFV1 pictures (odd sizes, 4:4:4).
+    movies::Player::Options Ffv1() {
+        movies::Player::Options options = Wmv2();
+        options.video = movies::Player::Codec::kFfv1;
+        return options;
+    }
+    std::unique_ptr<movies::Player> OpenWith(const std::filesystem::path& path,
+                                             const movies::Player::Options& options) {
         std::string message;
-        auto player = movies::Player::Open(path, &message, Wmv2());
+        auto player = movies::Player::Open(path, &message, options);
         EXPECT_TRUE(player) << message;
         return player;
     }
+    std::unique_ptr<movies::Player> OpenWmv2(const std::filesystem::path& path) { return OpenWith(path, Wmv2()); }
 
     test_support::TempFolder folder_{"qel_movies"};
     TestClock clock_;

@@ -347,12 +347,8 @@ TEST_F(MovieTest, OddSizesGiveTheRenderersHalves) {
     recipe.video = tm::VideoCodec::kFfv1;  // the other encoder takes only even sizes
     recipe.width = 161;
     recipe.height = 97;
-    const auto path = Make("odd.asf", recipe);
-    auto options = Wmv2();
-    options.video = Player::Codec::kFfv1;
-    std::string message;
-    auto player = Player::Open(path, &message, options);
-    ASSERT_TRUE(player) << message;
+    auto player = OpenWith(Make("odd.asf", recipe), Ffv1());
+    ASSERT_TRUE(player);
     ASSERT_TRUE(WaitFor([&] { return player->ReadAheadNow().decoded_all; }));
     const Player::Frame* frame = player->CurrentFrame();
     ASSERT_NE(frame, nullptr);
@@ -452,12 +448,8 @@ TEST_F(MovieTest, PicturesInAnotherFormatEndTheMovieWithAnError) {
     tm::MovieRecipe recipe = Pictures(5);
     recipe.video = tm::VideoCodec::kFfv1;
     recipe.four_four_four = true;
-    const auto path = Make("full_chroma.asf", recipe);
-    auto options = Wmv2();
-    options.video = Player::Codec::kFfv1;
-    std::string message;
-    auto player = Player::Open(path, &message, options);
-    ASSERT_TRUE(player) << message;
+    auto player = OpenWith(Make("full_chroma.asf", recipe), Ffv1());
+    ASSERT_TRUE(player);
     ASSERT_TRUE(WaitFor([&] { return player->ReadAheadNow().decoded_all; }));
     EXPECT_EQ(player->CurrentFrame(), nullptr);
     EXPECT_TRUE(player->Finished());

@@ -336,9 +336,7 @@ TEST_F(SlotTest, PicturesTheRendererCantTakeEndTheMovieWithOneErrorLine) {
     recipe.video = tm::VideoCodec::kFfv1;
     recipe.four_four_four = true;
     Movie("movies/full.wmv", recipe);
-    auto options = Wmv2();
-    options.video = movies::Player::Codec::kFfv1;
-    SetOptions(options);
+    SetOptions(Ffv1());
     const uint32_t movie = kMovies[0];
     test_support::LogFileCapture log;
     Play(movie, "game:\\movies\\full.wmv");
