@@ -20,13 +20,15 @@ extern "C" {
 
 namespace {
 
+constexpr int kPictures = 300;
+
 const std::filesystem::path& Movie() {
     static const std::filesystem::path path = [] {
         const auto file = std::filesystem::temp_directory_path() / "qel_bench_movie_720p.asf";
         test_support::movies::MovieRecipe recipe;
         recipe.width = 1280;
         recipe.height = 720;
-        recipe.pictures = 300;
+        recipe.pictures = kPictures;
         const std::string failed = test_support::movies::WriteMovie(file, recipe);
         if (!failed.empty()) std::abort();
         return file;
@@ -47,13 +49,21 @@ void BM_PlayerDecodesTheMovie(benchmark::State& state) {
         std::atomic<int64_t> now_us{0};
         auto player = movies::Player::Open(Movie(), nullptr, Options(now_us));
         player->Start();
-        const movies::Player::Frame* last = nullptr;
+        // Every picture is decoded; the clock runs ahead of some, which are
+        // skipped rather than shown, so the count is the movie's, checked by
+        // its last picture's time.
+        int64_t last_pts = -1;
         while (!player->Finished()) {
-            const movies::Player::Frame* frame = player->CurrentFrame();
-            if (frame && (frame != last || pictures == 0)) ++pictures;
-            last = frame;
-            if (player->ReadAheadNow().pictures > 0 || player->ReadAheadNow().decoded_all) now_us += 33333;
+            if (const movies::Player::Frame* frame = player->CurrentFrame()) last_pts = frame->pts_us;
+            const auto ahead = player->ReadAheadNow();
+            if (ahead.pictures > 0 || ahead.decoded_all) {
+                now_us += 33333;
+            } else {
+                std::this_thread::yield();  // leave the decode thread the processor
+            }
         }
+        if ((last_pts + 5000) / 33333 != kPictures - 1) std::abort();
+        pictures += kPictures;
     }
     state.counters["pictures_per_s"] = benchmark::Counter(static_cast<double>(pictures), benchmark::Counter::kIsRate);
 }
