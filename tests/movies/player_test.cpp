@@ -3,6 +3,7 @@
 // mix and the audio source.
 #include <sys/resource.h>
 
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <random>
