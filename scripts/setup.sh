@@ -12,6 +12,7 @@ packages=(
   libsdl2-dev libucl-dev xvfb xauth
   libxxhash-dev
   libvulkan-dev mesa-vulkan-drivers glslang-dev glslang-tools spirv-tools vulkan-validationlayers
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
 )
 
 missing=()
