@@ -12,6 +12,8 @@ packages=(
   libsdl2-dev libucl-dev xvfb xauth
   libxxhash-dev
   libvulkan-dev mesa-vulkan-drivers glslang-dev glslang-tools spirv-tools vulkan-validationlayers
+  # XMA sounds decode through FFmpeg's xma2 decoder.
+  libavcodec-dev libavutil-dev
 )
 
 missing=()
