@@ -16,15 +16,16 @@ StreamFixture::StreamFixture()
 
 StreamFixture::~StreamFixture() { memory_.reset(); }
 
-uint32_t StreamFixture::Call(PPCFunc* function, uint32_t r3, uint32_t r4, uint32_t r5, uint32_t r6) {
+uint32_t StreamFixture::CallOn(PPCContext& ctx, PPCFunc* function, uint32_t r3, uint32_t r4, uint32_t r5,
+                              uint32_t r6) {
     // Garbage in the upper halves: the functions take 32-bit values.
-    ctx_.r3 = 0xFFFF'FFFF'0000'0000ull | r3;
-    ctx_.r4 = 0xABCD'0000'0000'0000ull | r4;
-    ctx_.r5 = 0x1234'5678'0000'0000ull | r5;
-    ctx_.r6 = 0x8000'0000'0000'0000ull | r6;
-    ctx_.lr = kCaller;
-    function(ctx_, image_.base());
-    return static_cast<uint32_t>(ctx_.r3);
+    ctx.r3 = 0xFFFF'FFFF'0000'0000ull | r3;
+    ctx.r4 = 0xABCD'0000'0000'0000ull | r4;
+    ctx.r5 = 0x1234'5678'0000'0000ull | r5;
+    ctx.r6 = 0x8000'0000'0000'0000ull | r6;
+    ctx.lr = kCaller;
+    function(ctx, image_.base());
+    return static_cast<uint32_t>(ctx.r3);
 }
 
 uint32_t StreamFixture::Create(const std::vector<Descriptor>& streams, uint32_t flags) {

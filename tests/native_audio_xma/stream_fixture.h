@@ -38,8 +38,13 @@ protected:
     StreamFixture();
     ~StreamFixture() override;
 
-    // Calls a guest function with r3..r6 and LR; answers r3.
-    uint32_t Call(PPCFunc* function, uint32_t r3, uint32_t r4 = 0, uint32_t r5 = 0, uint32_t r6 = 0);
+    // Calls a guest function with r3..r6 and LR on the test's context, or on
+    // a thread's own; answers r3.
+    uint32_t Call(PPCFunc* function, uint32_t r3, uint32_t r4 = 0, uint32_t r5 = 0, uint32_t r6 = 0) {
+        return CallOn(ctx_, function, r3, r4, r5, r6);
+    }
+    uint32_t CallOn(PPCContext& ctx, PPCFunc* function, uint32_t r3, uint32_t r4 = 0, uint32_t r5 = 0,
+                    uint32_t r6 = 0);
     // Creates an object of these streams; answers the handle.
     uint32_t Create(const std::vector<Descriptor>& streams, uint32_t flags = 0);
     // Puts the builder's bytes at the address; answers their size.

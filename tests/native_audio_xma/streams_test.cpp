@@ -226,6 +226,36 @@ TEST_F(StreamsTest, ASoundThatCannotStartLeavesTheStreamEmptyAndTheHeapAsItWas) 
     memory_->SystemHeapFree(first);
 }
 
+// A stereo buffer of more than 2^30 samples is more than 4 GiB: refused as a
+// size the heap cannot give, not allocated at its size modulo 2^32.
+TEST_F(StreamsTest, AnOutputBufferOfMoreThanFourGigabytesIsRefused) {
+    const uint32_t handle = Create({{}});
+    constexpr uint32_t kPackets = 33290;  // 63 frames each: 1,073,802,240 samples
+    constexpr uint32_t kHuge = test_support::kScratch + 0x100000;
+    std::vector<uint8_t> header(4);
+    build::WriteHeader(header, 0, 63, 0, 0);
+    for (uint32_t p = 0; p < kPackets; ++p) image_.WriteBytes(kHuge + p * 2048, header);
+    const auto before = memory_->SystemHeapFreeRanges();
+    EXPECT_EQ(Call(sub_8245C958, handle, 0, kHuge, kPackets * 2048), kRefused);
+    EXPECT_EQ(Occurrences(Log(), "xma: no system heap for 4295208960 bytes (1073802240 samples)"), 1u);
+    EXPECT_EQ(memory_->SystemHeapFreeRanges(), before);
+    EXPECT_EQ(Call(sub_8245CAE0, handle, 0), 1u);
+    EXPECT_EQ(xma_test::TheScript().made, 0);
+}
+
+TEST_F(StreamsTest, DataShorterThanAPacketStartsEmptyAndEndsAtTheFirstUpdate) {
+    test_support::ScopedSwitch logging(FLAGS_log_xma_storage_(), true);
+    const uint32_t handle = Create({{}});
+    image_.WriteBytes(kData, std::vector<uint8_t>(1000, 0xFF));
+    EXPECT_EQ(Call(sub_8245C958, handle, 0, kData, 1000), 0u);
+    EXPECT_EQ(Occurrences(Log(), "xma: start: data 40010000, 1000 bytes, 2 channels, 48000 Hz, 0 samples"), 1u);
+    EXPECT_EQ(Call(sub_8245CB38, handle, 0), 0u);
+    EXPECT_EQ(Call(sub_8245CAE0, handle, 0), 1u);  // finished at once
+    Call(sub_8245D4D0, handle);
+    EXPECT_EQ(Occurrences(Log(), "xma: end: data 40010000 after 0 samples"), 1u);
+    EXPECT_EQ(xma_test::TheScript().drains, 1);
+}
+
 // An unknown handle and a missing stream: each function's answer, its error
 // line or none, and nothing written at an out address.
 struct NeutralCase {

@@ -12,20 +12,8 @@ namespace {
 
 namespace build = test_support::xma;
 
-class StreamThreads : public StreamFixture {
-protected:
-    // A context of its own per thread, as each guest thread has.
-    uint32_t CallOn(PPCContext& ctx, PPCFunc* function, uint32_t r3, uint32_t r4 = 0, uint32_t r5 = 0,
-                    uint32_t r6 = 0) {
-        ctx.r3 = r3;
-        ctx.r4 = r4;
-        ctx.r5 = r5;
-        ctx.r6 = r6;
-        ctx.lr = kCaller;
-        function(ctx, image_.base());
-        return static_cast<uint32_t>(ctx.r3);
-    }
-};
+// Each thread calls on a context of its own, as each guest thread has.
+class StreamThreads : public StreamFixture {};
 
 TEST_F(StreamThreads, TwoObjectsDecodeAtOnce) {
     native_audio::SetXmaCodecFactory(&native_audio::MakeFfmpegXmaCodec);
