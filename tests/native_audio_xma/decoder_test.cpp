@@ -9,6 +9,7 @@
 
 #include "native_audio/xma_decoder.h"
 #include "native_audio_xma/scripted_codec.h"
+#include "native_audio_xma/stream_fixture.h"
 #include "support/log_file_capture.h"
 #include "support/xma_packets.h"
 
@@ -18,11 +19,7 @@ using native_audio::XmaDecoder;
 using native_audio::XmaSampleToPcm;
 namespace build = test_support::xma;
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
+using xma_test::Occurrences;
 
 // A decoder over builder data and an output buffer of the data's samples,
 // with guard bytes after it.
@@ -165,7 +162,7 @@ TEST_F(DecoderTest, ARefusedPacketIsSkippedAndDecodingGoesOn) {
     // The end is where decoding ended, not the walk's count.
     EXPECT_EQ(decoder_.total_samples, 4608u);
     EXPECT_EQ(decoder_.end_sample, 3072u);
-    EXPECT_EQ(Count(log_.Text(), "xma: the decoder refused the packet at byte 2048"), 1u);
+    EXPECT_EQ(Occurrences(log_.Text(), "xma: the decoder refused the packet at byte 2048"), 1u);
 }
 
 TEST_F(DecoderTest, FramesOfAnotherLayoutAreDroppedWithAnErrorEach) {
@@ -179,7 +176,7 @@ TEST_F(DecoderTest, FramesOfAnotherLayoutAreDroppedWithAnErrorEach) {
         EXPECT_TRUE(decoder_.ended);
         EXPECT_TRUE(GuardsIntact());
     }
-    EXPECT_EQ(Count(log_.Text(), "xma: dropped a decoded frame of 512 samples"), 4u);
+    EXPECT_EQ(Occurrences(log_.Text(), "xma: dropped a decoded frame of 512 samples"), 4u);
 }
 
 TEST_F(DecoderTest, OpenRefusesChannelCountsOtherThanOneAndTwoWithoutMakingACodec) {
