@@ -12,7 +12,8 @@ packages=(
   libsdl2-dev libucl-dev xvfb xauth
   libxxhash-dev
   libvulkan-dev mesa-vulkan-drivers glslang-dev glslang-tools spirv-tools vulkan-validationlayers
-  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  # Movies play and XMA sounds decode through FFmpeg.
+  libavformat-dev libavcodec-dev libavutil-dev
 )
 
 missing=()

@@ -16,11 +16,6 @@ inline float SampleAt(const float* planes, unsigned long count, int plane, unsig
     return std::bit_cast<float>(__builtin_bswap32(bits));
 }
 
-inline float Clamp(float value) {
-    value = -1.0f > value ? -1.0f : value;  // max(-1, value): a NaN stays
-    return 1.0f < value ? 1.0f : value;     // min(1, value)
-}
-
 }  // namespace
 
 void ToInterleaved51(const float* planes, unsigned long count, float* out, const float* mix) {
@@ -28,7 +23,7 @@ void ToInterleaved51(const float* planes, unsigned long count, float* out, const
         for (int c = 0; c < 6; ++c) {
             float value = SampleAt(planes, count, c, n);
             if (mix && c < 2) value = value + mix[2 * n + c];
-            out[6 * n + c] = Clamp(value);
+            out[6 * n + c] = ClampUnit(value);
         }
     }
 }
@@ -47,8 +42,8 @@ void ToInterleavedStereo(const float* planes, unsigned long count, float* out, c
         right = right + SampleAt(planes, count, kCentre, n) * k;
         left = left + SampleAt(planes, count, kSurroundLeft, n) * k;
         right = right + SampleAt(planes, count, kSurroundRight, n) * k;
-        out[2 * n] = Clamp(left * g);
-        out[2 * n + 1] = Clamp(right * g);
+        out[2 * n] = ClampUnit(left * g);
+        out[2 * n + 1] = ClampUnit(right * g);
     }
 }
 

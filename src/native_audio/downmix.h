@@ -6,6 +6,12 @@
 
 namespace audio {
 
+// Clamps to [-1, 1]: max(-1, value), then min(1, that); a NaN stays.
+inline float ClampUnit(float value) {
+    value = -1.0f > value ? -1.0f : value;
+    return 1.0f < value ? 1.0f : value;
+}
+
 // out: count * 6 floats; mix: count pairs or null.
 void ToInterleaved51(const float* planes, unsigned long count, float* out, const float* mix);
 // out: count * 2 floats; the low-frequency plane is not used; the mix is
