@@ -11,3 +11,8 @@ QEL_TEST_STAND_IN(8216E150)
 
 // The two-player countdown's stop, now translated, still faked here.
 QEL_TEST_STAND_IN(82215D08)
+
+// The results flow's screen driver and movie stop, now translated, still
+// faked here.
+QEL_TEST_STAND_IN(8221F1E8)
+QEL_TEST_STAND_IN(8221C168)

@@ -1,0 +1,8 @@
+// The suite's stand-ins (CMakeLists.txt): screens A1 and B4, which the
+// driver's walks answer with recording fakes (their own tests run them),
+// and the movies' stop.
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(8221C1E0)
+QEL_TEST_STAND_IN(8221C3F0)
+QEL_TEST_STAND_IN(8211DFF8)
