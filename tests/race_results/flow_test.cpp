@@ -151,7 +151,8 @@ TEST_P(Results, StopMoviesStopsEachMovieThereInOrder) {
             Run(&sub_8221C168);
             std::vector<uint32_t> stopped;
             const auto calls = CallsTo(rr::callee::kStopAll);
-            for (size_t k = total; k < calls.size(); ++k) stopped.push_back(static_cast<uint32_t>(calls[k].at_entry.r3));
+            for (size_t k = total; k < calls.size(); ++k)
+                stopped.push_back(static_cast<uint32_t>(calls[k].at_entry.r3));
             total = calls.size();
             EXPECT_EQ(stopped, expected);
         }

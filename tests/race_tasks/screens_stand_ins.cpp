@@ -12,7 +12,8 @@ QEL_TEST_STAND_IN(8216E150)
 // The two-player countdown's stop, now translated, still faked here.
 QEL_TEST_STAND_IN(82215D08)
 
-// The results flow's screen driver and movie stop, now translated, still
-// faked here.
+// The results flow's screen driver and movie stop and the end banner's
+// screen driver, now translated, still faked here.
 QEL_TEST_STAND_IN(8221F1E8)
 QEL_TEST_STAND_IN(8221C168)
+QEL_TEST_STAND_IN(8221FFF0)

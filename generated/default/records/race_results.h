@@ -83,15 +83,36 @@ inline constexpr uint32_t kScreensB[6] = {kDoNothing,  0x8221E980u, 0x8221C360u,
 namespace fn {
 inline constexpr uint32_t kRunScreens = 0x8221F1E8u, kStopMovies = 0x8221C168u, kFree = 0x8221BE30u;
 inline constexpr uint32_t kScreenA1 = 0x8221C1E0u, kScreenB4 = 0x8221C3F0u, kRowTime = 0x8221D808u;
+inline constexpr uint32_t kBannerFree = 0x8221FA68u, kBannerRunScreens = 0x8221FFF0u, kBannerScreen0 = 0x8221FE70u;
+inline constexpr uint32_t kSummaryCreate = 0x8221F390u, kSummaryFree = 0x8221F3C8u;
 }  // namespace fn
 
 // The callees the results reach by address.
 namespace callee {
 inline constexpr uint32_t kSwitchScreen = 0x8220BA68u;  // MenuList::SwitchScreen
 inline constexpr uint32_t kStopAll = 0x8211DFF8u;       // UiMovie::StopAll
-inline constexpr uint32_t kVirtualFree = 0x82295330u;
+inline constexpr uint32_t kVirtualFree = 0x82295330u, kVirtualAlloc = 0x82295398u;
 }  // namespace callee
 
-inline constexpr uint32_t kMemRelease = 0x8000u;
+inline constexpr uint32_t kMemRelease = 0x8000u, kMemCommit = 0x1000u, kReadWrite = 4u;
+
+// EndBanner (40 bytes): the kinds a and k, movie 8 and a flow list.
+namespace banner {
+inline constexpr uint32_t kA = 0, kK = 4, kMovie = 8, kList = 12, kStarted = kList + list::kLock;
+inline constexpr uint32_t kBytes = 40;
+static_assert(kList + list::kBytes == kBytes);
+}  // namespace banner
+
+// RaceSummary (52 bytes).
+namespace summary {
+inline constexpr uint32_t kFlag = 0, kTime = 4, kCategory = 8, kModel = 12, kPlace = 16, kMovie = 20, kList = 24;
+inline constexpr uint32_t kBytes = 52;
+static_assert(kList + list::kBytes == kBytes);
+}  // namespace summary
+
+// The end banner's screens: 0 its waiting screen, 1 the finished slot
+// (DebugSwitchOn, which returns 1).
+inline constexpr uint32_t kFinished = 0x825C8390u;
+inline constexpr uint32_t kBannerScreens[2] = {fn::kBannerScreen0, kFinished};
 
 }  // namespace race_results
