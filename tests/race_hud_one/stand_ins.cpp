@@ -42,3 +42,9 @@ QEL_TEST_STAND_IN(820FF458)
 // The block's page allocation and release.
 QEL_TEST_STAND_IN(82295398)
 QEL_TEST_STAND_IN(82295330)
+// The race summary's creation and release, the end banner's and the results
+// flow's releases, translated, which the block's tests record.
+QEL_TEST_STAND_IN(8221F390)
+QEL_TEST_STAND_IN(8221F3C8)
+QEL_TEST_STAND_IN(8221FA68)
+QEL_TEST_STAND_IN(8221BE30)

@@ -13,3 +13,9 @@ QEL_TEST_STAND_IN(8216E150)
 QEL_TEST_STAND_IN(82215D08)
 // The panel's speed readout, now translated, which the draws record.
 QEL_TEST_STAND_IN(822153A0)
+
+// The results flow's screen driver and movie stop and the end banner's
+// screen driver, now translated, still faked here.
+QEL_TEST_STAND_IN(8221F1E8)
+QEL_TEST_STAND_IN(8221C168)
+QEL_TEST_STAND_IN(8221FFF0)
