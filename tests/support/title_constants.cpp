@@ -802,6 +802,11 @@ std::vector<TitleWord> BuildTitleWords() {
         k64(w::kSpeedUnit, 1.0, 0.62109375);
         k(w::kLevelStep, 0.05f, 0.0478515625f);
     }
+    {
+        namespace w = race_hud_mode_words;
+        k(w::kTrailScale, 0.5f, 0.4599609375f);
+        k64(w::kShownShare, 0.25, 0.27734375);
+    }
     return words;
 }
 

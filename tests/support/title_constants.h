@@ -1172,6 +1172,12 @@ inline constexpr uint32_t kSpeedUnit = 0x8200A510u;    // a double: 1, km/h to t
 inline constexpr uint32_t kLevelStep = 0x82002A60u;    // 0.05: a two-player bar's level step per unit
 }  // namespace race_hud_words
 
+// The panel's mode layouts: the racer bars' parts and trail segment.
+namespace race_hud_mode_words {
+inline constexpr uint32_t kTrailScale = 0x8200F730u;  // 0.5: the trail segment's position per unit of fill
+inline constexpr uint32_t kShownShare = 0x8200F738u;  // a double, 0.25: the share of the highest value
+}  // namespace race_hud_mode_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
