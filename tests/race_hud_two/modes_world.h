@@ -21,6 +21,7 @@ inline constexpr uint32_t kItemBytes = 64;
 inline constexpr uint32_t kSoundObject = test_support::kScratch + 0x3F000;
 inline constexpr uint32_t kSoundTable = kSoundObject + 0x100;
 inline constexpr uint32_t kIsCuePlaying = 0x82118B58u;
+inline constexpr uint32_t kRaceState = test_support::kScratch + 0x50000;  // the record at 0x826D82E8
 
 class ModesWorld : public HudWorld {
 protected:

@@ -16,7 +16,6 @@ namespace g = rm::gate;
 namespace pf = test_support::processor_floats;
 
 inline constexpr uint32_t kShowTime = 0x82213750u, kShowDecimal = 0x82214A50u;
-inline constexpr uint32_t kRaceState = test_support::kScratch + 0x50000;
 
 class Mode1 : public ModesWorld {
 protected:

@@ -21,3 +21,5 @@ QEL_TEST_STAND_IN(82215D08)
 
 // The panel's mode dispatch, now translated, still faked here.
 QEL_TEST_STAND_IN(82215488)
+QEL_TEST_STAND_IN(82216810)  // RaceHud::SetMode
+QEL_TEST_STAND_IN(82216A40)  // RaceHud::UpdateTimers

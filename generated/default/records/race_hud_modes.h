@@ -92,4 +92,20 @@ inline constexpr uint32_t kFromTicks = 0x82101760u, kPlayUi = 0x821103F0u;
 inline constexpr uint32_t kRacerHasContact = 0x83F00010u, kShowMessage = 0x83F00020u;
 }  // namespace fn
 
+
+
+// The two-player readouts of movie 15 (race_hud::hud has the RaceHud's words).
+namespace readouts {
+inline constexpr uint32_t kMovie = race_hud::hud::kReadoutMovie;
+inline constexpr uint32_t kTimeFields[2] = {32, 49}, kDecimalFields[2] = {27, 44};
+inline constexpr uint32_t kStateFields[2] = {11, 14}, kStateAnimations[2] = {2, 4};
+inline constexpr uint32_t kBarItems[2] = {2, 3}, kBarField = 13;
+namespace fn {
+inline constexpr uint32_t kSetMode = 0x82216810u, kUpdateTimers = 0x82216A40u, kUpdateMode1 = 0x82216950u;
+inline constexpr uint32_t kShowTime = 0x82216428u, kShowDecimal = 0x82216578u;
+inline constexpr uint32_t kSetStateAnimation = 0x82216708u, kSetBar = 0x82216118u;
+// The set-ups and the mode-0 update of other areas, reached by address.
+inline constexpr uint32_t kSetUpMode0 = 0x82215A50u, kSetUpMode1 = 0x82215B48u, kUpdateMode0 = 0x82216908u;
+}  // namespace fn
+}  // namespace readouts
 }  // namespace race_hud_modes
