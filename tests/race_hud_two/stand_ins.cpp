@@ -22,3 +22,4 @@ QEL_TEST_STAND_IN(82101760)
 QEL_TEST_STAND_IN(82213750)  // HudPanel::ShowTime
 QEL_TEST_STAND_IN(82214A50)  // HudPanel::ShowDecimal
 QEL_TEST_STAND_IN(82214D78)  // HudPanel::UpdateMode1, faked by the dispatch case
+QEL_TEST_STAND_IN(82214E78)  // HudPanel::UpdateMode2, faked by the dispatch case

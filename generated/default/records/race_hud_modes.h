@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "records/race_data.h"
 #include "records/race_hud.h"
 
 namespace race_hud_modes {
@@ -52,6 +53,15 @@ inline constexpr uint32_t kShownShare = 0x8200F738u;   // double: share of the h
 inline constexpr uint32_t kReadoutFactor = 0x820029D8u;  // float: mode 1's first factor
 }  // namespace words
 
+// The split comparison of mode 2: the stage list's word that says the
+// reference splits hold, the fields of movie 12 and the ticks it stays.
+namespace splits {
+inline constexpr uint32_t kRaceData = race_data::kPointer, kStageList = race_data::kStages, kReferenceWord = 860;
+inline constexpr uint32_t kTimeField = 33, kDifferenceField = 9, kShownTicks = 60;
+inline constexpr uint32_t kLongest = 0x3BEFE7u;  // 59:59.999
+inline constexpr uint32_t kAhead = 0, kBehind = 2, kCloseAhead = 1, kCloseBehind = 3;
+}  // namespace splits
+
 // The record at the pointer 0x826D82E8 and its float mode 1 reads.
 namespace race_state {
 inline constexpr uint32_t kPointer = 0x826D82E8u, kReference = 7156;
@@ -90,6 +100,10 @@ inline constexpr uint32_t kFromTicks = 0x82101760u, kPlayUi = 0x821103F0u;
 // here at these marks, outside the code range, so that a call fails loudly
 // (or reaches a test's fake) until their addresses are known.
 inline constexpr uint32_t kRacerHasContact = 0x83F00010u, kShowMessage = 0x83F00020u;
+// The panel's time on movie 12 from a base field (no known address either).
+inline constexpr uint32_t kShowTimeAt = 0x83F00030u;
+// The splits' rows (reached by address), the sum and the difference of times.
+inline constexpr uint32_t kShowSplits = 0x82214BA8u, kAdd = 0x820FF458u, kDifference = 0x82162230u;
 }  // namespace fn
 
 
