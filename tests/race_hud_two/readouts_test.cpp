@@ -147,3 +147,40 @@ INSTANTIATE_TEST_SUITE_P(BothSets, FinishGate, testing::Values(ConstantSet::kPla
 
 }  // namespace
 }  // namespace race_hud_test
+
+PPC_FUNC(sub_8228F0A0);  // TimesThreePlusSix
+PPC_FUNC(sub_82214258);  // the empty step
+
+namespace race_hud_test {
+namespace {
+
+TEST(RaceSideHelpers, TimesThreePlusSixWrapsIn32Bits) {
+    struct Case {
+        uint32_t a, b, result;
+    };
+    const Case cases[] = {{0, 0, 6}, {2, 5, 17}, {0xFFFFFFFFu, 0, 3}, {0x55555556u, 0xFFFFFFF0u, 0xFFFFFFF8u},
+                          {0x80000000u, 0x80000000u, 6}};
+    test_support::GuestImage image;
+    for (const Case& c : cases) {
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = 0xABCD000000000000ull | c.a;
+        ctx.r4 = c.b;
+        sub_8228F0A0(ctx, image.base());
+        EXPECT_EQ(static_cast<uint32_t>(ctx.r3), c.result) << c.a << " " << c.b;
+    }
+}
+
+TEST(RaceSideHelpers, TheEmptyStepChangesNothing) {
+    test_support::GuestImage image;
+    PPCContext ctx = test_support::MakeContext();
+    ctx.r3 = 0x1234;
+    ctx.r4 = 0x5678;
+    const PPCContext before = ctx;
+    sub_82214258(ctx, image.base());
+    EXPECT_EQ(ctx.r3, before.r3);
+    EXPECT_EQ(ctx.r4, before.r4);
+    EXPECT_EQ(ctx.r1, before.r1);
+}
+
+}  // namespace
+}  // namespace race_hud_test
