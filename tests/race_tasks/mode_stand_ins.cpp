@@ -23,7 +23,3 @@ QEL_TEST_STAND_IN(8213A140)
 // reach once the built registration has run.
 QEL_TEST_STAND_IN(8215E208)
 QEL_TEST_STAND_IN(8215E2E0)
-
-// The finish gate and its refusal mark, now translated, still faked here.
-QEL_TEST_STAND_IN(82211E90)
-QEL_TEST_STAND_IN(82211CE0)
