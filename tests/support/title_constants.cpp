@@ -825,6 +825,11 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kCurvePoint, 0.5f, 0.5263671875f);
         k(w::kFlyByDrop, 0.05f, 0.0574951171875f);
     }
+    {
+        namespace w = race_hud_mode_words;
+        k(w::kTrailScale, 0.5f, 0.4599609375f);
+        k64(w::kShownShare, 0.25, 0.27734375);
+    }
     return words;
 }
 

@@ -1213,6 +1213,11 @@ inline constexpr uint32_t kOne = voice_pool_words::kPitchBias;  // 0x82007FC8, 1
 inline constexpr uint32_t kCurvePoint = 0x82007FD4u; // 0.5: the volume curve's fourth distance
 inline constexpr uint32_t kFlyByDrop = 0x8200806Cu;  // 0.05: the Doppler factor's least drop in a fly-by tick
 }  // namespace car_sound_words
+// The panel's mode layouts: the racer bars' parts and trail segment.
+namespace race_hud_mode_words {
+inline constexpr uint32_t kTrailScale = 0x8200F730u;  // 0.5: the trail segment's position per unit of fill
+inline constexpr uint32_t kShownShare = 0x8200F738u;  // a double, 0.25: the share of the highest value
+}  // namespace race_hud_mode_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {

@@ -1,0 +1,25 @@
+// The suite's stand-ins (CMakeLists.txt): the movie library's node and movie
+// lookups, texts and animations, the menu sound, the recording's room, the
+// data table items, the save data and the race clock, which the HUD's steps
+// call directly and the cases answer with recording fakes.
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(8211A578)
+QEL_TEST_STAND_IN(8211B3F0)
+QEL_TEST_STAND_IN(8211C1F8)
+QEL_TEST_STAND_IN(8211D930)
+QEL_TEST_STAND_IN(8211D978)
+QEL_TEST_STAND_IN(8211DE38)
+QEL_TEST_STAND_IN(8211DDD8)
+QEL_TEST_STAND_IN(8211DCE8)
+QEL_TEST_STAND_IN(8211DAC8)
+QEL_TEST_STAND_IN(8211DF20)
+QEL_TEST_STAND_IN(821103F0)
+QEL_TEST_STAND_IN(82102968)
+QEL_TEST_STAND_IN(82117178)
+QEL_TEST_STAND_IN(82105620)
+QEL_TEST_STAND_IN(82101760)
+QEL_TEST_STAND_IN(82213750)  // HudPanel::ShowTime
+QEL_TEST_STAND_IN(82214A50)  // HudPanel::ShowDecimal
+QEL_TEST_STAND_IN(82214D78)  // HudPanel::UpdateMode1, faked by the dispatch case
+QEL_TEST_STAND_IN(82214E78)  // HudPanel::UpdateMode2, faked by the dispatch case
