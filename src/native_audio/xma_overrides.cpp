@@ -26,25 +26,25 @@ namespace xma = native_audio::xma;
 // XmaStreams::Create (r3 stream count, r4 descriptors, r5 flags, r6 out address)
 PPC_FUNC_IMPL(sub_8245C650) { ctx.r3 = xma::Create(base, R(ctx.r3), R(ctx.r4), R(ctx.r5), R(ctx.r6)); }
 // XmaStreams::Destroy (r3 handle)
-PPC_FUNC_IMPL(sub_8245C880) { ctx.r3 = xma::Destroy(R(ctx.r3)); }
+extern "C" void sub_8245C880(PPCContext& ctx, uint8_t*) { ctx.r3 = xma::Destroy(R(ctx.r3)); }
 // XmaStreams::Enable (r3 handle)
-PPC_FUNC_IMPL(sub_8245D138) { ctx.r3 = xma::Enable(R(ctx.r3)); }
+extern "C" void sub_8245D138(PPCContext& ctx, uint8_t*) { ctx.r3 = xma::Enable(R(ctx.r3)); }
 // XmaStreams::Disable (r3 handle)
-PPC_FUNC_IMPL(sub_8245C8D0) { ctx.r3 = xma::Disable(R(ctx.r3)); }
+extern "C" void sub_8245C8D0(PPCContext& ctx, uint8_t*) { ctx.r3 = xma::Disable(R(ctx.r3)); }
 // XmaStreams::IsEnabled (r3 handle)
-PPC_FUNC_IMPL(sub_8245C948) { ctx.r3 = xma::IsEnabled(R(ctx.r3)); }
+extern "C" void sub_8245C948(PPCContext& ctx, uint8_t*) { ctx.r3 = xma::IsEnabled(R(ctx.r3)); }
 // XmaStreams::SubmitData (r3 handle, r4 stream, r5 data, r6 size in bytes)
 PPC_FUNC_IMPL(sub_8245C958) {
     ctx.r3 = xma::SubmitData(base, R(ctx.r3), R(ctx.r4), R(ctx.r5), R(ctx.r6), Lr(ctx));
 }
 // XmaStreams::IsDataInUse (r3 handle, r4 stream, r5 data)
-PPC_FUNC_IMPL(sub_8245CA30) { ctx.r3 = xma::IsDataInUse(R(ctx.r3), R(ctx.r4), R(ctx.r5), Lr(ctx)); }
+extern "C" void sub_8245CA30(PPCContext& ctx, uint8_t*) { ctx.r3 = xma::IsDataInUse(R(ctx.r3), R(ctx.r4), R(ctx.r5), Lr(ctx)); }
 // XmaStreams::CanTakeData (r3 handle, r4 stream)
-PPC_FUNC_IMPL(sub_8245CA90) { ctx.r3 = xma::CanTakeData(R(ctx.r3), R(ctx.r4), Lr(ctx)); }
+extern "C" void sub_8245CA90(PPCContext& ctx, uint8_t*) { ctx.r3 = xma::CanTakeData(R(ctx.r3), R(ctx.r4), Lr(ctx)); }
 // XmaStreams::IsIdle (r3 handle, r4 stream)
-PPC_FUNC_IMPL(sub_8245CAE0) { ctx.r3 = xma::IsIdle(R(ctx.r3), R(ctx.r4), Lr(ctx)); }
+extern "C" void sub_8245CAE0(PPCContext& ctx, uint8_t*) { ctx.r3 = xma::IsIdle(R(ctx.r3), R(ctx.r4), Lr(ctx)); }
 // XmaStreams::AvailableSamples (r3 handle, r4 stream)
-PPC_FUNC_IMPL(sub_8245CB38) { ctx.r3 = xma::AvailableSamples(R(ctx.r3), R(ctx.r4), Lr(ctx)); }
+extern "C" void sub_8245CB38(PPCContext& ctx, uint8_t*) { ctx.r3 = xma::AvailableSamples(R(ctx.r3), R(ctx.r4), Lr(ctx)); }
 // XmaStreams::ReadPointer (r3 handle, r4 stream, r5 out address)
 PPC_FUNC_IMPL(sub_8245CD68) { ctx.r3 = xma::ReadPointer(base, R(ctx.r3), R(ctx.r4), R(ctx.r5), Lr(ctx)); }
 // XmaStreams::Consume (r3 handle, r4 stream, r5 count, r6 out address)
@@ -52,35 +52,35 @@ PPC_FUNC_IMPL(sub_8245CBB0) {
     ctx.r3 = xma::Consume(base, R(ctx.r3), R(ctx.r4), R(ctx.r5), R(ctx.r6), Lr(ctx));
 }
 // XmaStreams::ConsumedSamples (r3 handle, r4 stream)
-PPC_FUNC_IMPL(sub_8245D050) { ctx.r3 = xma::ConsumedSamples(R(ctx.r3), R(ctx.r4), Lr(ctx)); }
+extern "C" void sub_8245D050(PPCContext& ctx, uint8_t*) { ctx.r3 = xma::ConsumedSamples(R(ctx.r3), R(ctx.r4), Lr(ctx)); }
 // XmaStreams::ResetStream (r3 handle, r4 stream)
-PPC_FUNC_IMPL(sub_8245CE98) { ctx.r3 = xma::ResetStream(R(ctx.r3), R(ctx.r4), Lr(ctx)); }
+extern "C" void sub_8245CE98(PPCContext& ctx, uint8_t*) { ctx.r3 = xma::ResetStream(R(ctx.r3), R(ctx.r4), Lr(ctx)); }
 // XmaStreams::StatusField (r3 handle, r4 stream)
-PPC_FUNC_IMPL(sub_8245CF60) { ctx.r3 = xma::StatusField(R(ctx.r3), R(ctx.r4), Lr(ctx)); }
+extern "C" void sub_8245CF60(PPCContext& ctx, uint8_t*) { ctx.r3 = xma::StatusField(R(ctx.r3), R(ctx.r4), Lr(ctx)); }
 // XmaStreams::SetLoopData (r3 handle, r4 stream, r5 loop record)
 PPC_FUNC_IMPL(sub_8245CF98) { ctx.r3 = xma::SetLoopData(base, R(ctx.r3), R(ctx.r4), R(ctx.r5), Lr(ctx)); }
 // XmaStreams::SetPlayPosition (r3 handle, r4 stream, r5 bit offset, r6 subframe)
-PPC_FUNC_IMPL(sub_8245D0E0) {
+extern "C" void sub_8245D0E0(PPCContext& ctx, uint8_t*) {
     ctx.r3 = xma::SetPlayPosition(R(ctx.r3), R(ctx.r4), R(ctx.r5), R(ctx.r6), Lr(ctx));
 }
 // XmaStreams::Update (r3 handle)
 PPC_FUNC_IMPL(sub_8245D4D0) { ctx.r3 = xma::Update(base, R(ctx.r3)); }
 
 // XmaHardware::ReadStatus: the XMA block's register; nothing here.
-PPC_FUNC_IMPL(sub_8245C638) {}
+extern "C" void sub_8245C638(PPCContext&, uint8_t*) {}
 // XmaStreams::KickContexts
-PPC_FUNC_IMPL(sub_8245D208) { ctx.r3 = 0; }
+extern "C" void sub_8245D208(PPCContext& ctx, uint8_t*) { ctx.r3 = 0; }
 // XmaStreams::PollContexts
-PPC_FUNC_IMPL(sub_8245D350) { ctx.r3 = 1; }
+extern "C" void sub_8245D350(PPCContext& ctx, uint8_t*) { ctx.r3 = 1; }
 // XmaStreams::WaitContexts
-PPC_FUNC_IMPL(sub_8245D288) { ctx.r3 = 0; }
+extern "C" void sub_8245D288(PPCContext& ctx, uint8_t*) { ctx.r3 = 0; }
 // XmaStreams::AdjustContext
-PPC_FUNC_IMPL(sub_8245CE10) {
+extern "C" void sub_8245CE10(PPCContext& ctx, uint8_t*) {
     NotHandled("sub_8245CE10", ctx);
     ctx.r3 = 1;
 }
 // XmaStreams::ContextByte
-PPC_FUNC_IMPL(sub_8245D010) {
+extern "C" void sub_8245D010(PPCContext& ctx, uint8_t*) {
     NotHandled("sub_8245D010", ctx);
     ctx.r3 = 0;
 }

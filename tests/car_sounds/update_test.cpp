@@ -81,9 +81,10 @@ TEST_P(UnitOrders, TheUnitsInTheirOrder) {
         EXPECT_EQ(static_cast<float>(engine.f1), Float(kRecordAt + rec::kDoppler));
         EXPECT_EQ(static_cast<float>(engine.f2), 0.625f);
         EXPECT_EQ(static_cast<uint32_t>(fakes_.CallsTo(fn::kFlyByUpdate).at(0).at_entry.r6), 1u);
-        if (c.local)
+        if (c.local) {
             EXPECT_EQ(static_cast<float>(fakes_.CallsTo(fn::kInputLoopUpdate).at(0).at_entry.f1),
                       Float(kRecordAt + rec::kDoppler));
+        }
     }
 }
 

@@ -100,8 +100,9 @@ TEST(HostileFuzz, MutatedBuilderDataForASecond) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     int runs = 0;
     while (std::chrono::steady_clock::now() < until && runs < 400) {
-        build::Data data = build::Build({std::vector<uint32_t>(4 + random() % 20, 300 + random() % 8000),
-                                         {random() % 3u, random() % 2u}, 0, random() % 2048u, random()});
+        const auto draw = [&random](uint32_t below) { return static_cast<uint32_t>(random() % below); };
+        build::Data data = build::Build({std::vector<uint32_t>(4 + draw(20), 300 + draw(8000)),
+                                         {draw(3), draw(2)}, 0, draw(2048), static_cast<uint32_t>(random())});
         for (uint32_t k = random() % 12; k-- > 0;) data.bytes[random() % data.bytes.size()] ^= 1u << (random() % 8);
         if (random() % 4 == 0) data.bytes.resize(random() % data.bytes.size());
         WalkAndDecode(data.bytes);

@@ -317,7 +317,9 @@ TEST_F(StreamsTest, TheHardwareEntriesAnswerTheirFixedValues) {
                            Fixed{sub_8245CE10, 1, "xma: sub_8245CE10 called (from 8246B123), not handled"},
                            Fixed{sub_8245D010, 0, "xma: sub_8245D010 called (from 8246B123), not handled"}}) {
         EXPECT_EQ(Call(f.function, 7, 7, 7, 7), f.answer);
-        if (f.line) EXPECT_EQ(Occurrences(Log(), f.line), 1u);
+        if (f.line) {
+            EXPECT_EQ(Occurrences(Log(), f.line), 1u);
+        }
     }
     // The status read leaves r3 as it was.
     EXPECT_EQ(Call(sub_8245C638, 0x1234u), 0x1234u);

@@ -44,7 +44,9 @@ TEST_P(WalkTable, EveryFrameIsFoundByItsSamplesAndItsBit) {
     }
     // The sample after the last frame's: nothing (a partial packet's header
     // is read as any other's, so it is left out there).
-    if (GetParam().layout.tail_bytes == 0) EXPECT_EQ(FindXmaFrameBitOffset(bytes, size, 0, GetParam().frames * 512), 0u);
+    if (GetParam().layout.tail_bytes == 0) {
+        EXPECT_EQ(FindXmaFrameBitOffset(bytes, size, 0, GetParam().frames * 512), 0u);
+    }
 }
 
 std::vector<uint32_t> Repeat(uint32_t bits, uint32_t count) { return std::vector<uint32_t>(count, bits); }
