@@ -86,6 +86,17 @@ void SetMovie15Node(PPCContext& ctx, uint8_t* base, uint32_t field, uint32_t vis
     SetVisible(ctx, base, node, visible);
 }
 
+// lwz r11,608(r31); lwz r11,28(r11): movie 0's texture table (r31 the
+// panel). qel-fix: a movie that is not loaded gives the default slot's word
+// and the title went on through it; a movie word or a table word of 0 gives
+// 0 here, and the picture's entry steps are skipped rather than written into
+// guest page 0.
+uint32_t TextureTable(PPCContext& ctx, uint8_t* base) {
+    ctx.r12 = PPC_LOAD_U32(U32(ctx.r31) + p::kMovie0);                      // lwz r12,608(r31)
+    if (U32(ctx.r12) == 0) return 0;
+    return PPC_LOAD_U32(U32(ctx.r12) + su::kTextureTable);                  // lwz r12,28(r12)
+}
+
 // Named animation `id` of movie 15 stopped.
 void StopMovie15(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t fn_at, uint32_t find_site, uint32_t site) {
     hws::FindMovie(ctx, base, h::kReadoutMovie, fn_at + find_site);
@@ -192,14 +203,14 @@ PPC_FUNC_IMPL(__imp__sub_82212B68) {
 // (+588) put back as entry 56 of movie 0's texture table; +592 = camera pass
 // 11's render target, +596/+600 its level-0 width and height (description at
 // 96(r1)); then entry 56 kept in +588 and replaced by the address of +592.
+// Without a texture table (movie 0 not loaded) only +592 to +600 are set.
 PPC_FUNC_IMPL(__imp__sub_822135B0) {
     guest_frames::Open(ctx, base, kPictureFrame, kPictureSaved);
     ctx.r31 = U32(ctx.r3);                                                  // mr r31,r3
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + p::kSavedTexture);                // lwz r11,588(r31)
     if (U32(ctx.r11) != 0) {                                                // cmpwi r11,0; beq
-        ctx.r10 = PPC_LOAD_U32(U32(ctx.r31) + p::kMovie0);                  // lwz r10,608(r31)
-        ctx.r10 = PPC_LOAD_U32(U32(ctx.r10) + su::kTextureTable);           // lwz r10,28(r10)
-        PPC_STORE_U32(U32(ctx.r10) + su::kPictureEntry, U32(ctx.r11));      // stw r11,224(r10)
+        ctx.r10 = TextureTable(ctx, base);
+        if (U32(ctx.r10) != 0) PPC_STORE_U32(U32(ctx.r10) + su::kPictureEntry, U32(ctx.r11));  // stw r11,224(r10)
     }
     ctx.r3 = su::kPictureCameraPass;                                        // li r3,11
     Call(ctx, base, &sub_8209F7A8, fn::kShowViewPicture + sites::kRenderTarget);  // bl CameraPasses::RenderTarget
@@ -211,12 +222,13 @@ PPC_FUNC_IMPL(__imp__sub_822135B0) {
     PPC_STORE_U32(U32(ctx.r31) + p::kTargetWidth, U32(ctx.r11));            // stw r11,596(r31)
     ctx.r10 = PPC_LOAD_U32(U32(ctx.r1) + kDesc + su::kDescHeight);          // lwz r10,124(r1)
     PPC_STORE_U32(U32(ctx.r31) + p::kTargetHeight, U32(ctx.r10));           // stw r10,600(r31)
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + p::kMovie0);                      // lwz r11,608(r31)
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + su::kTextureTable);               // lwz r11,28(r11)
-    ctx.r10 = PPC_LOAD_U32(U32(ctx.r11) + su::kPictureEntry);               // lwz r10,224(r11)
-    PPC_STORE_U32(U32(ctx.r31) + p::kSavedTexture, U32(ctx.r10));           // stw r10,588(r31)
-    ctx.r9 = U32(ctx.r31 + p::kTarget);                                     // addi r9,r31,592
-    PPC_STORE_U32(U32(ctx.r11) + su::kPictureEntry, U32(ctx.r9));           // stw r9,224(r11)
+    ctx.r11 = TextureTable(ctx, base);
+    if (U32(ctx.r11) != 0) {
+        ctx.r10 = PPC_LOAD_U32(U32(ctx.r11) + su::kPictureEntry);           // lwz r10,224(r11)
+        PPC_STORE_U32(U32(ctx.r31) + p::kSavedTexture, U32(ctx.r10));       // stw r10,588(r31)
+        ctx.r9 = U32(ctx.r31 + p::kTarget);                                 // addi r9,r31,592
+        PPC_STORE_U32(U32(ctx.r11) + su::kPictureEntry, U32(ctx.r9));       // stw r9,224(r11)
+    }
     guest_frames::Close(ctx, base, kPictureFrame, kPictureSaved);
 }
 

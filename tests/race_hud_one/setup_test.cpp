@@ -341,6 +341,34 @@ TEST_P(SetUpSteps, TheStepsWorkOnRecordsEndingAtTheTopOfTheWindow) {
     EXPECT_EQ(Word(kTopHud + h::kRaceSide), kRaceSide) << "the last word is left";
 }
 
+// A movie 0 that is not loaded (the default slot's word 0) or has no texture
+// table: the picture step sets the target words and writes nothing through
+// the 0 word, guest page 0 untouched.
+TEST_P(SetUpSteps, TheViewPictureWithoutMovieZerosTableWritesNothingThroughZero) {
+    fakes_.BindBody(kRenderTarget, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x4A000000u; });
+    fakes_.BindBody(kLevelDesc, [this](PPCContext& ctx, uint8_t*) {
+        SetWord(static_cast<uint32_t>(ctx.r5) + su::kDescWidth, 640);
+        SetWord(static_cast<uint32_t>(ctx.r5) + su::kDescHeight, 360);
+    });
+    const uint32_t movie = Movie(p::kMovie0);
+    for (bool no_movie : {true, false}) {
+        for (uint32_t at = 0; at < 0x400; at += 4) SetWord(at, 0u);
+        if (no_movie) {
+            SetWord(kPanel + p::kMovie0, 0);
+        } else {
+            SetWord(kPanel + p::kMovie0, movie);
+            SetWord(movie + su::kTextureTable, 0);
+        }
+        SetWord(kPanel + p::kSavedTexture, 0x0BADF00Du);
+        Run(&sub_822135B0, {kPanel});
+        EXPECT_EQ(Word(kPanel + p::kTarget), 0x4A000000u) << no_movie;
+        EXPECT_EQ(Word(kPanel + p::kTargetWidth), 640u);
+        EXPECT_EQ(Word(kPanel + p::kTargetHeight), 360u);
+        EXPECT_EQ(Word(kPanel + p::kSavedTexture), 0x0BADF00Du) << "no entry kept";
+        for (uint32_t at = 0; at < 0x400; at += 4) EXPECT_EQ(Word(at), 0u) << no_movie << " at " << at;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSets, SetUpSteps, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                          test_support::physics::SetName);
 
