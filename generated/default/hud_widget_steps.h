@@ -82,4 +82,69 @@ inline uint32_t FindMovie(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t 
     return U32(ctx.r3);
 }
 
+// mr r29,picture; bl UiMovie::FindNode (r30 the movie, item -1); stw
+// r29,108(r3): the picture of a node of the movie in r30.
+inline void ShowPicture(PPCContext& ctx, uint8_t* base, uint64_t field, uint32_t picture, uint32_t site) {
+    ctx.r29 = picture;
+    const uint32_t node = FindNode(ctx, base, ctx.r30, race_hud::node::kTopLevel, field, site);
+    PPC_STORE_U32(node + race_hud::node::kPicture, U32(ctx.r29));
+}
+
+// divw; mulli; subf: n mod 10, truncating.
+inline uint32_t Remainder10(uint64_t n) { return U32(n - ppc_ops::Divw(n, 10) * 10); }
+
+// The packed race time in r28 as the readouts show it: above 59 minutes
+// 59:59.999 (the sign kept), each field at most 59, 59 and 999.
+struct TimeFields {
+    uint32_t minutes, seconds, millis;
+};
+inline TimeFields ClampedTime(PPCContext& ctx) {
+    constexpr uint32_t kMinutesMask = 0x7FFF0000u, kMostMinutes = 0x3B0000u, kLongest = 0x3BEFE7u;
+    if ((U32(ctx.r28) & kMinutesMask) > kMostMinutes)                         // rlwinm; cmplwi; ble
+        ctx.r28 = (U32(ctx.r28) & 0x80000000u) | kLongest;                    // rlwinm r28,r28,0,0,0; ori; oris
+    TimeFields t{(U32(ctx.r28) >> 16) & 0x7FFFu, (U32(ctx.r28) >> 10) & 0x3Fu, U32(ctx.r28) & 0x3FFu};
+    if (t.minutes > 59) t.minutes = 59;                                       // cmplwi r11,59; ble; li r11,59
+    if (t.seconds > 59) t.seconds = 59;
+    if (t.millis > 999) t.millis = 999;
+    return t;
+}
+
+// The one-decimal readouts' value from f1: f31 = f1 kept between the
+// empty value and the decimal top; r28 its whole part, r27 its tenths, one
+// tenth more when hundredths are left (10 tenths carry into r28).
+inline void DecimalParts(PPCContext& ctx, uint8_t* base) {
+    namespace w = race_hud::words;
+    ctx.r11 = ppc_ops::Lis(w::kZero);                                         // lis r11,-32256
+    ctx.f0 = ppc_ops::Lfs(base, U32(ctx.r11 + ppc_ops::Low(w::kZero)));       // lfs f0,2612(r11)
+    ppc_ops::Fcmpu(ctx.cr6, ctx.f1, ctx.f0);                                  // fcmpu cr6,f1,f0
+    ctx.f31 = ctx.cr6.lt ? ctx.f0 : ctx.f1;                                   // bge cr6; fmr f31
+    ctx.r10 = ppc_ops::Lis(w::kDecimalTop);                                   // lis r10,-32255
+    ctx.f0 = ppc_ops::Lfs(base, U32(ctx.r10 + ppc_ops::Low(w::kDecimalTop))); // lfs f0,-2240(r10)
+    ppc_ops::Fcmpu(ctx.cr6, ctx.f31, ctx.f0);                                 // fcmpu cr6,f31,f0
+    if (ctx.cr6.gt) ctx.f31 = ctx.f0;                                         // ble cr6; fmr f31,f0
+    ctx.r28 = Truncate(ctx, base, ctx.f31);                                   // fctiwz; stfd; lwz r28
+    ctx.f0 = ppc_ops::Fmuls(ctx.f31, ppc_ops::Lfs(base, w::kTenths));         // lfs f13; fmuls f0,f31,f13
+    ctx.r27 = Remainder10(Truncate(ctx, base, ctx.f0));                       // tenths
+    ctx.f0 = ppc_ops::Fmuls(ctx.f31, ppc_ops::Lfs(base, w::kHundredths));     // lfs f13; fmuls f0,f31,f13
+    ctx.r11 = Remainder10(Truncate(ctx, base, ctx.f0));                       // hundredths
+    if (static_cast<int32_t>(ctx.r11) > 0) {                                  // cmpwi r11,0; ble
+        ctx.r27 = U32(ctx.r27 + 1);                                           // addi r27,r27,1
+        if (U32(ctx.r27) == 10) {                                             // cmpwi r27,10; bne
+            ctx.r27 = 0;                                                      // li r27,0
+            ctx.r28 = U32(ctx.r28 + 1);                                       // addi r28,r28,1
+        }
+    }
+}
+
+// The tens digit's picture of r28 (the whole part): a non-zero digit shows
+// digit + 1, a zero one 1 only when r28 / 10 reaches the digit base's first
+// power, else blank; r28 is left divided by 10.
+inline uint32_t TensPicture(PPCContext& ctx, uint8_t* base) {
+    ctx.r28 = ppc_ops::Divw(ctx.r28, 10);                                     // divw r28,r28,r10
+    ctx.r27 = Remainder10(ctx.r28);                                           // the tens digit
+    if (U32(ctx.r27) != 0) return U32(ctx.r27 + 1);                           // cmpwi r27,0; beq
+    const uint32_t limit = DigitLimit(ctx, base, 1);
+    return static_cast<int32_t>(ctx.r28) >= static_cast<int32_t>(limit) ? 1u : 0u;  // cmpw; blt
+}
+
 }  // namespace hud_widget_steps

@@ -37,16 +37,6 @@ namespace {
 // r26 to r31 and f31 saved; the id and time words at 80(r1).
 constexpr uint32_t kFrame = 144, kSaved = 6;
 constexpr uint32_t kSmallFrame = 96, kSmallSaved = 1;
-inline constexpr uint32_t kMinutesMask = 0x7FFF0000u, kMostMinutes = 0x3B0000u, kLongest = 0x3BEFE7u;
-
-uint32_t Remainder10(uint64_t n) { return U32(n - Divw(n, 10) * 10); }  // divw; mulli; subf
-
-// The picture of node (-1, field) of movie 15 (in r30).
-void Show(PPCContext& ctx, uint8_t* base, uint64_t field, uint32_t picture, uint32_t site) {
-    ctx.r29 = picture;
-    const uint32_t node = hws::FindNode(ctx, base, ctx.r30, nd::kTopLevel, field, site);
-    PPC_STORE_U32(node + nd::kPicture, U32(ctx.r29));                       // stw r29,108(r3)
-}
 
 }  // namespace
 
@@ -112,21 +102,14 @@ PPC_FUNC_IMPL(__imp__sub_82216428) {
     guest_frames::Open(ctx, base, kFrame, kSaved, 1);
     ctx.r28 = PPC_LOAD_U32(U32(ctx.r5));                                    // lwz r28,0(r5)
     ctx.r27 = U32(ctx.r4) == 0 ? ro::kTimeFields[0] : ro::kTimeFields[1];   // cmpwi r4,0; li r27,32 / 49
-    if ((U32(ctx.r28) & kMinutesMask) > kMostMinutes)                       // rlwinm; cmplwi; ble
-        ctx.r28 = (U32(ctx.r28) & 0x80000000u) | kLongest;                  // rlwinm; ori; oris
-    uint32_t minutes = (U32(ctx.r28) >> 16) & 0x7FFFu;
-    if (minutes > 59) minutes = 59;
-    uint32_t seconds = (U32(ctx.r28) >> 10) & 0x3Fu;
-    if (seconds > 59) seconds = 59;
-    uint32_t millis = U32(ctx.r28) & 0x3FFu;
-    if (millis > 999) millis = 999;
+    const auto [minutes, seconds, millis] = hws::ClampedTime(ctx);
     ctx.r30 = hws::FindMovie(ctx, base, ro::kMovie, fn::kShowTime + 0x70);
     // Right to left: the minutes' ones and tens, the seconds', the
     // milliseconds' ones, tens and hundreds.
     const uint32_t order[7][2] = {{1, minutes % 10}, {0, minutes / 10 % 10}, {3, seconds % 10}, {2, seconds / 10},
                                   {6, millis % 10},  {5, millis / 10 % 10},  {4, millis / 100}};
     for (uint32_t k = 0; k < 7; ++k)
-        Show(ctx, base, U32(ctx.r27 + order[k][0]), order[k][1] + 1, fn::kShowTime + 0x90 + 0x18 * k);
+        hws::ShowPicture(ctx, base, U32(ctx.r27 + order[k][0]), order[k][1] + 1, fn::kShowTime + 0x90 + 0x18 * k);
     guest_frames::Close(ctx, base, kFrame, kSaved, 1);
 }
 
@@ -135,35 +118,12 @@ PPC_FUNC_IMPL(__imp__sub_82216428) {
 PPC_FUNC_IMPL(__imp__sub_82216578) {
     guest_frames::Open(ctx, base, kFrame, kSaved, 1);
     ctx.r26 = U32(ctx.r4) == 0 ? ro::kDecimalFields[0] : ro::kDecimalFields[1];  // li r26,27 / 44
-    ctx.f0 = Lfs(base, w::kZero);                                           // lfs f0,2612(r11)
-    Fcmpu(ctx.cr6, ctx.f1, ctx.f0);                                         // fcmpu cr6,f1,f0
-    ctx.f31 = ctx.cr6.lt ? ctx.f0 : ctx.f1;                                 // bge; fmr
-    ctx.f0 = Lfs(base, w::kDecimalTop);                                     // lfs f0,-2240(r10)
-    Fcmpu(ctx.cr6, ctx.f31, ctx.f0);
-    if (ctx.cr6.gt) ctx.f31 = ctx.f0;                                       // ble; fmr f31,f0
-    ctx.r28 = hws::Truncate(ctx, base, ctx.f31);                            // fctiwz; stfd; lwz
-    ctx.r27 = Remainder10(hws::Truncate(ctx, base, Fmuls(ctx.f31, Lfs(base, w::kTenths))));
-    ctx.r11 = Remainder10(hws::Truncate(ctx, base, Fmuls(ctx.f31, Lfs(base, w::kHundredths))));
-    if (static_cast<int32_t>(ctx.r11) > 0) {                                // cmpwi r11,0; ble
-        ctx.r27 = U32(ctx.r27 + 1);
-        if (U32(ctx.r27) == 10) {                                           // cmpwi r27,10; bne
-            ctx.r27 = 0;
-            ctx.r28 = U32(ctx.r28 + 1);
-        }
-    }
+    hws::DecimalParts(ctx, base);
     ctx.r30 = hws::FindMovie(ctx, base, ro::kMovie, fn::kShowDecimal + 0x98);
-    Show(ctx, base, U32(ctx.r26 + 2), U32(ctx.r27 + 1), fn::kShowDecimal + 0xB4);
-    Show(ctx, base, U32(ctx.r26 + 1), U32(Remainder10(ctx.r28) + 1), fn::kShowDecimal + 0xD8);
-    ctx.r28 = Divw(ctx.r28, 10);                                            // divw r28,r28,r10
-    ctx.r27 = Remainder10(ctx.r28);
-    uint32_t picture;
-    if (U32(ctx.r27) != 0) {
-        picture = U32(ctx.r27 + 1);
-    } else {
-        const uint32_t limit = hws::DigitLimit(ctx, base, 1);
-        picture = static_cast<int32_t>(ctx.r28) >= static_cast<int32_t>(limit) ? 1u : 0u;  // cmpw; blt
-    }
-    Show(ctx, base, ctx.r26, picture, fn::kShowDecimal + 0x130);
+    hws::ShowPicture(ctx, base, U32(ctx.r26 + 2), U32(ctx.r27 + 1), fn::kShowDecimal + 0xB4);
+    hws::ShowPicture(ctx, base, U32(ctx.r26 + 1), U32(hws::Remainder10(ctx.r28) + 1), fn::kShowDecimal + 0xD8);
+    const uint32_t picture = hws::TensPicture(ctx, base);
+    hws::ShowPicture(ctx, base, ctx.r26, picture, fn::kShowDecimal + 0x130);
     guest_frames::Close(ctx, base, kFrame, kSaved, 1);
 }
 
