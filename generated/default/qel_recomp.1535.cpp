@@ -12,18 +12,16 @@
 // wrote the record's words at the bottom of guest memory. With the pointer 0
 // each step now does nothing (the driver reports 0) and one error line says
 // so.
-#include <atomic>
 #include <cstdint>
 
-#include "base/log.h"
 #include "guest/indirect_call.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
+#include "race_results_steps.h"
 #include "records/race_results.h"
 
-PPC_FUNC(sub_8220BA68);  // MenuList::SwitchScreen
 PPC_FUNC(sub_8211DFF8);  // UiMovie::StopAll
 PPC_FUNC(sub_82295330);  // VirtualFree
 PPC_FUNC(sub_82295398);  // VirtualAlloc
@@ -36,6 +34,10 @@ namespace rs = race_results::restart;
 namespace fn = race_results::fn;
 
 using namespace ppc_ops;
+using race_results_steps::FlowPointer;
+using race_results_steps::Missing;
+using race_results_steps::NoRecord;
+using race_results_steps::SwitchScreen;
 
 namespace {
 
@@ -48,39 +50,6 @@ inline constexpr uint32_t kStopAll = 0x24;
 inline constexpr uint32_t kRelease = 0x28, kAllocate = 0x24, kBannerScreen = 0x34;
 inline constexpr uint32_t kSwitchB4 = 0x30;
 }  // namespace sites
-
-// One error line for the whole program when a results step finds no record.
-void NoRecord(const char* step) {
-    static constinit std::atomic<uint8_t> once{0};
-    if (once.exchange(1, std::memory_order_relaxed) != 0) return;
-    base::Log(base::LogLevel::kError, "race results: no results flow record (allocation failed); {} does nothing",
-              step);
-}
-
-// qel-fix: a step that finds no record reports it and answers 0 (r3).
-bool Missing(PPCContext& ctx, uint32_t record, const char* step) {
-    if (record != 0) return false;
-    NoRecord(step);
-    ctx.r3 = 0;
-    return true;
-}
-
-// lis r11,hi; lwz rN,lo(r11): the flow record's pointer.
-uint32_t FlowPointer(PPCContext& ctx, uint8_t* base) {
-    ctx.r11 = Lis(st::kFlow);
-    return PPC_LOAD_U32(U32(ctx.r11 + Low(st::kFlow)));
-}
-
-// addi r3,list; li r4,screen; li r5,transition; li r6,next; bl
-// MenuList::SwitchScreen.
-void SwitchScreen(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t screen, uint32_t transition,
-                  uint32_t next, uint32_t site) {
-    ctx.r3 = list;
-    ctx.r4 = SignWord(screen);
-    ctx.r5 = SignWord(transition);
-    ctx.r6 = SignWord(next);
-    Call(ctx, base, &sub_8220BA68, site);
-}
 
 // slwi r11,screen,2; lwzx r11,table; mtctr r11; bctrl: a screen's handler.
 // qel-fix: a screen number past its table read a word beyond it and called

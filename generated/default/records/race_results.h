@@ -115,4 +115,117 @@ static_assert(kList + list::kBytes == kBytes);
 inline constexpr uint32_t kFinished = 0x825C8390u;
 inline constexpr uint32_t kBannerScreens[2] = {fn::kBannerScreen0, kFinished};
 
+// The screens, transitions and record operations of the later files
+// (qel_recomp.1537.cpp on), by address.
+namespace fn2 {
+inline constexpr uint32_t kScreenA5 = 0x8221C2B8u, kScreenA6 = 0x8221E510u, kScreenA12 = 0x8221BE90u;
+inline constexpr uint32_t kScreenA13 = 0x8221C308u, kScreenB1 = 0x8221E980u;
+inline constexpr uint32_t kOpenMovie8 = 0x82220050u, kBannerTransition0 = 0x8221FAC8u;
+inline constexpr uint32_t kBannerTransition1 = 0x8221FBE8u, kBannerTransition2 = 0x8221FD98u;
+inline constexpr uint32_t kSummaryFillTexts = 0x8221F628u, kSummaryTransition0 = 0x8221F428u;
+inline constexpr uint32_t kSummaryScreen0 = 0x8221F870u;
+inline constexpr uint32_t kShowRecord = 0x8221CBD8u, kHideRankNodes = 0x8221CFC0u;
+}  // namespace fn2
+
+// The callees of those, by address: the in-race menus' dialog poll, the
+// saves' buffer release, the online layer's leaderboard calls, the menu
+// input, the leaderboard rows' filler and the movies' and pads' steps.
+namespace callee2 {
+inline constexpr uint32_t kSwitchSubScreen = 0x822185B0u;      // RaceMenus::SwitchSubScreen
+inline constexpr uint32_t kFreeBuffers = 0x8228F8F8u;          // SaveStatus::FreeBuffers
+inline constexpr uint32_t kOnOnlineMessage = 0x822927B0u;      // Leaderboards::OnOnlineMessage
+inline constexpr uint32_t kBeginEnumerate = 0x82292CC0u;       // Leaderboards::BeginEnumerate
+inline constexpr uint32_t kFindPlayerRank = 0x822914A8u;       // Leaderboards::FindPlayerRank
+inline constexpr uint32_t kFillLeaderboardRows = 0x8221E1A0u;  // the rows around the player
+inline constexpr uint32_t kInputRead = 0x82186568u;            // MenuInput::Read
+inline constexpr uint32_t kInputState = 0x821864C8u;           // MenuInput::State
+inline constexpr uint32_t kPlayUi = 0x821103F0u;               // Sounds::PlayUi
+inline constexpr uint32_t kMenuListClear = 0x8220BA98u;        // MenuList::Clear
+inline constexpr uint32_t kStagesCopy = 0x820FFD88u;           // Stages::Copy
+}  // namespace callee2
+
+// The online screens' messages and states.
+namespace online {
+inline constexpr uint32_t kUploadMessage = 4111, kEnumerateMessage = 4112;
+inline constexpr uint32_t kDone = 2, kFailed = 3;
+// A pending enumeration that reaches neither done, failed nor ended is
+// taken as failed after 30 s of logic ticks (30 a second).
+inline constexpr uint32_t kTicksPerSecond = 30, kEnumerationTicks = 30 * kTicksPerSecond;
+// The panel's failure message and kind.
+inline constexpr uint32_t kFailedMessage = 57, kFailedKind = 1;
+}  // namespace online
+
+// Menu buttons and UI sounds.
+inline constexpr uint32_t kConfirm = 159, kBack = 158;
+inline constexpr uint32_t kSoundConfirm = 0, kSoundBack = 2, kSoundMove = 4, kSoundPanel = 5;
+
+// The end banner's and the race summary's words.
+namespace ending {
+inline constexpr uint32_t kMovie8 = 8;
+// The banner's timer: it advances once the count passes 210 (the 211th
+// tick after the flag is set), in race mode 6 with a stage word +0 not 1.
+inline constexpr uint32_t kTimedMode = 6, kStageByButton = 1, kTimerTicks = 210;
+inline constexpr uint32_t kStageBytes = 80;
+// The summary's labels (fields 2 to 5 of item 5), its time string, the
+// eleven category strings, the car names and the place strings.
+inline constexpr uint32_t kItem = 5;
+inline constexpr uint32_t kLabels[4] = {1976, 1977, 1978, 1979};
+inline constexpr uint32_t kTimeString = 528;
+inline constexpr uint32_t kCategories[11] = {395, 396, 397, 398, 401, 402, 404, 403, 409, 410, 411};
+inline constexpr uint32_t kCarNames = 1718;
+inline constexpr uint32_t kPlaces[3] = {1985, 1986, 1987};
+inline constexpr uint32_t kPlaceNumbered = 1984, kLastNumbered = 9, kPlaceLast = 1988, kLastPlace = 10;
+}  // namespace ending
+
+// The stored race records (36 bytes each) and their list: the saves'
+// buffers block whose pointer is at 0x828161F0 holds the array (+12) and
+// the slot count (+20).
+namespace stored {
+inline constexpr uint32_t kBuffers = 0x828161F0u, kArray = 12, kCount = 20;
+inline constexpr uint32_t kBytes = 36;
+inline constexpr uint32_t kTime = 0, kYear = 0, kMonth = 2, kDay = 6, kHour = 8, kMinute = 10;
+inline constexpr uint32_t kRaceTime = 16, kKind = 20, kModel = 24, kSlot = 28, kValue = 32;
+// Item 14 of movie 17: the record's node and fields.
+inline constexpr uint32_t kItem = 14, kRecordNode = 0, kTens = 5, kOnes = 6, kKindPicture = 17;
+inline constexpr uint32_t kDateField = 9, kKindField = 10, kValueField = 12, kTimeField = 13;
+inline constexpr uint32_t kModelFields[3] = {19, 20, 21};
+inline constexpr uint32_t kModelStrings[3] = {1646, 1790, 1718};
+inline constexpr uint32_t kClearedFields[7] = {9, 10, 19, 20, 21, 12, 13};
+inline constexpr uint32_t kDateString = 530, kKindStrings = 473, kTimeString = 528;
+inline constexpr uint32_t kNameStrings = 4650, kCategoryOther = 477;
+inline constexpr uint32_t kCategories[8] = {395, 396, 397, 398, 401, 402, 404, 403};
+// The slot list: at most 9 rows, the menu codes its Init takes.
+inline constexpr uint32_t kVisibleRows = 9;
+inline constexpr uint32_t kListCodes[7] = {154, 153, 155, 156, 158, 159, 158};
+inline constexpr uint32_t kRowStep = 40;  // the highlight's float +16 per row
+inline constexpr uint32_t kSlotsNode = 2;  // node (14, 2): the slot rows' group
+// The record the finished race makes: from the race data and the last
+// racer record.
+inline constexpr uint32_t kCarModel = 60;  // race data: car entry 0's model word
+inline constexpr uint32_t kRacerTicks = 3932, kRacerPlaceWord = 980, kRacerValueWord = 3892;
+inline constexpr uint32_t kReplayImage = 0x826C5B50u;
+}  // namespace stored
+
+// A node's child table (8-byte entries, the first word the child) and its
+// float +16.
+inline constexpr uint32_t kNodeChildren = 128, kNodeChildBytes = 8, kNodeFloat16 = 16;
+
+namespace fn3 {
+inline constexpr uint32_t kSetUpSlotList = 0x8221DF70u, kStoreRecord = 0x8221D678u;
+inline constexpr uint32_t kTransitionA0 = 0x8221C438u, kTransitionA1 = 0x8221C550u, kTransitionA2 = 0x8221C5D8u;
+inline constexpr uint32_t kTransitionA4 = 0x8221EB98u, kTransitionA5 = 0x8221C628u, kTransitionA6 = 0x8221DD78u;
+inline constexpr uint32_t kTransitionB0 = 0x8221C6C8u, kTransitionB2 = 0x8221CAB8u, kTransitionB3 = 0x8221CB50u;
+inline constexpr uint32_t kTransitionB4 = 0x8221C888u, kTransitionB5 = 0x8221C920u;
+}  // namespace fn3
+
+namespace callee3 {
+inline constexpr uint32_t kMenuListInit = 0x8220BAC0u, kGetSelection = 0x8220BC20u;
+inline constexpr uint32_t kGetPreviousSelection = 0x8220BC28u;
+inline constexpr uint32_t kLocalTime = 0x822968B8u, kRacerRecordsAt = 0x820FFE58u, kFromTicks = 0x82101760u;
+inline constexpr uint32_t kOpenReplaySave = 0x82219058u;  // the in-race dialog's store prompt
+// The slot rows' names (the replay rows' drawing).
+inline constexpr uint32_t kRefreshSlotNames = 0x8221D4E8u;
+inline constexpr uint32_t kStopAll = 0x8211DFF8u;
+}  // namespace callee3
+
 }  // namespace race_results
