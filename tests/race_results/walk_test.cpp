@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "race_results_steps.h"
+#include "records/race_data.h"
 #include "records/race_results.h"
 #include "results_world.h"
 
@@ -203,6 +204,107 @@ TEST_P(Walk, ARestartMidEnumeration) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, Walk, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
+                         test_support::physics::SetName);
+
+// The store path: list A through transition 4 (the slot list set up) to
+// the slot list's screen, a store (the finished race's record handed to the
+// prompt for the chosen slot), the prompt's answer (the list rebuilt, or
+// back through transition 5 to the menu) and a cancel. The slot list's,
+// the prompt's and the menu's screens are the other work's, faked here as
+// their rules say.
+class StoreWalk : public Walk {
+protected:
+    enum Action { kStay, kStore, kAnswerYes, kAnswerNo, kCancel };
+
+    void SetUp() override {
+        Walk::SetUp();
+        for (uint32_t screen : {2u, 4u}) {
+            fakes_.Bind(rr::kScreensA[screen], [this, screen](PPCContext& ctx, uint8_t* base) {
+                ran_.push_back(rr::kScreensA[screen]);
+                const Action a = action_;
+                action_ = kStay;
+                if (a == kStore) {
+                    SetList(kFlow, fl::kListA, {4, 2, kNone, kNone, 0, 0});
+                    CallFunction(ctx, base, rr::fn3::kStoreRecord);
+                } else if (a == kAnswerYes) {
+                    SetList(kFlow, fl::kListA, {2, 2, kNone, kNone, 0, 0});
+                    CallFunction(ctx, base, rr::fn3::kSetUpSlotList);
+                } else if (a == kAnswerNo || a == kCancel) {
+                    SetList(kFlow, fl::kListA, {kNone, 0, 5, kNone, 0, 0});
+                }
+                ctx.r3 = 0;
+            });
+        }
+        for (uint32_t address : {rr::callee3::kMenuListInit, rr::callee3::kRefreshSlotNames, rr::callee3::kLocalTime,
+                                 rr::callee3::kOpenReplaySave})
+            fakes_.Bind(address);
+        fakes_.Bind(rr::callee3::kGetSelection, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 3; });
+        fakes_.Bind(rr::callee3::kRacerRecordsAt, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kRacer; });
+        fakes_.Bind(rr::callee3::kFromTicks, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0x00010000u; });
+        SetWord(race_data::kPointer, kRace);
+        SetWord(kRace + race_data::kSetupOrigin, 2);
+        SetWord(rr::stored::kBuffers, kSaves);
+        SetWord(kSaves + rr::stored::kCount, 12);
+        SetWord(kFlow + fl::kSlots + 4, 5);  // the first visible slot
+        SetList(kFlow, fl::kListA, {kNone, 2, 4, kNone, 0, 0});
+        SetList(kFlow, fl::kListB, {kNone, 0, kNone, kNone, 0, 0});
+    }
+    void CallFunction(PPCContext& ctx, uint8_t* base, uint32_t address) {
+        const uint64_t lr = ctx.lr;
+        guest::CallIndirect(ctx, base, address);
+        ctx.lr = lr;
+    }
+    // The named animations played and stopped since `from` of each.
+    std::vector<uint32_t> Animations(uint32_t callee, size_t& from) const {
+        std::vector<uint32_t> out;
+        const auto calls = CallsTo(callee);
+        for (size_t k = from; k < calls.size(); ++k) out.push_back(static_cast<uint32_t>(calls[k].at_entry.r4));
+        from = calls.size();
+        return out;
+    }
+
+    static constexpr uint32_t kRace = test_support::kScratch + 0x100000;
+    static constexpr uint32_t kRacer = test_support::kScratch + 0x50000;
+    static constexpr uint32_t kSaves = test_support::kScratch + 0x51000;
+    Action action_ = kStay;
+};
+
+TEST_P(StoreWalk, StoreAnswerAndCancel) {
+    size_t played = 0, stopped = 0;
+    busy_ = 1;
+    Tick();  // transition 4 starts: 126, the slot list set up
+    EXPECT_EQ(Animations(wui::kPlayNamed, played), (std::vector<uint32_t>{126}));
+    ASSERT_EQ(CallsTo(rr::callee3::kMenuListInit).size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(CallsTo(rr::callee3::kMenuListInit)[0].at_entry.r5), 9u);
+    Tick();  // idle: the selected slot's animation; the list's screen
+    EXPECT_EQ(Animations(wui::kPlayNamed, played), (std::vector<uint32_t>{75}));
+    EXPECT_EQ(List(kFlow, fl::kListA), (FlowList{2, 2, kNone, kNone, 0, 0}));
+    action_ = kStore;
+    Tick();
+    ASSERT_EQ(CallsTo(rr::callee3::kOpenReplaySave).size(), 1u);
+    const auto open = CallsTo(rr::callee3::kOpenReplaySave)[0].at_entry;
+    EXPECT_EQ(static_cast<uint32_t>(open.r3), 8u) << "the first visible slot 5 + the selected row 3";
+    EXPECT_EQ(List(kFlow, fl::kListA).screen, 4u);
+    action_ = kAnswerYes;
+    Tick();
+    EXPECT_EQ(CallsTo(rr::callee3::kMenuListInit).size(), 2u) << "the list rebuilt";
+    EXPECT_EQ(List(kFlow, fl::kListA).screen, 2u);
+    action_ = kCancel;
+    Tick();
+    EXPECT_EQ(List(kFlow, fl::kListA), (FlowList{kNone, 0, 5, kNone, 0, 0}));
+    busy_ = 1;
+    Tick();  // transition 5 starts: the slot's animation stopped, 127
+    EXPECT_EQ(Animations(wui::kStopNamed, stopped), (std::vector<uint32_t>{75}));
+    EXPECT_EQ(Animations(wui::kPlayNamed, played), (std::vector<uint32_t>{127}));
+    EXPECT_EQ(List(kFlow, fl::kListA).screen, kNone);
+    ran_.clear();
+    Tick();  // idle: the menu
+    EXPECT_EQ(List(kFlow, fl::kListA), (FlowList{0, 0, kNone, kNone, 0, 0}));
+    EXPECT_EQ(ran_, (std::vector<uint32_t>{rr::kScreensA[0]}));
+    EXPECT_TRUE(sounds_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSets, StoreWalk, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                          test_support::physics::SetName);
 
 }  // namespace
