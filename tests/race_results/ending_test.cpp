@@ -20,6 +20,7 @@ PPC_FUNC(sub_8221FE70);  // EndBanner::Screen0
 PPC_FUNC(sub_8221F628);  // RaceSummary::FillTexts
 PPC_FUNC(sub_8221F428);  // RaceSummary::Transition0
 PPC_FUNC(sub_8221F870);  // RaceSummary::Screen0
+PPC_FUNC(sub_8221FFF0);  // RaceResultsScreen::UpdateMovie8 (EndBanner::RunScreens)
 
 namespace race_results_test {
 namespace {
@@ -361,6 +362,61 @@ TEST_P(Ending, TheSummaryTransitionAndScreen) {
         EXPECT_EQ(CallsTo(ce::kPlayUi).size() - sounds, c.advance ? 1u : 0u);
         EXPECT_EQ(List(kSummary, sm::kList),
                   (c.advance ? FlowList{kNone, 1, 2, kNone, 0, 0} : FlowList{0, 1, kNone, kNone, 0, 0}));
+    }
+}
+
+// The banner walked over ticks from its opening: transitions 0 (until movie
+// 8 is idle) and 1 (at once), screen 0 waiting for a button pressed on a
+// chosen tick (or, in race mode 6, for the timer), transition 2, then
+// screen 1, where the screen driver reports 1. The transition driver of
+// the race state is modelled here: the running transition with the started
+// flag, the list advanced on done.
+TEST_P(Ending, TheBannerWalksToItsEnd) {
+    struct Case {
+        uint32_t mode, press_tick;  // race mode; the tick a confirm is pressed (0: never)
+        uint32_t finished_tick;     // the first tick the driver reports 1
+    };
+    // Opening: tick 1 transition 0 starts (busy), tick 2 it ends, tick 3
+    // transition 1 ends at once, screen 0 from tick 3; a press on tick t
+    // switches to transition 2, which starts on tick t + 1 (busy) and ends
+    // on t + 2, when screen 1 reports 1. In race mode 6 the 211th tick of
+    // screen 0 (ticks 3 to 213) switches.
+    const Case cases[] = {{1, 5, 7}, {1, 12, 14}, {6, 0, 215}};
+    constexpr uint32_t kTransitions[3] = {0x8221FAC8u, 0x8221FBE8u, 0x8221FD98u};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " press " << c.press_tick);
+        PlaceBanner(kBannerBlock, 0, 1);
+        SetWord(kRaceData + race_data::kSetupOrigin, c.mode);
+        stage_word_ = 0;
+        Run(&sub_82220050, {kBannerBlock, 0, 1});
+        SetWord(st::kBannerTimed, 1);  // the race end state lets the timer run
+        const size_t sounds = CallsTo(ce::kPlayUi).size();
+        uint32_t finished = 0;
+        for (uint32_t tick = 1; tick <= 300 && finished == 0; ++tick) {
+            // Transitions 0 and 2 find the movie busy for their first update.
+            const FlowList now = List(kBannerBlock, bn::kList);
+            if ((now.transition == 0 || now.transition == 2) && now.lock == 0) busy_ = 1;
+            pressed_.clear();
+            if (tick == c.press_tick) pressed_ = {{0, 159}};
+            const FlowList l = List(kBannerBlock, bn::kList);
+            if (l.transition != kNone) {
+                const uint32_t flag = kBannerBlock + bn::kStarted;
+                PPCContext ctx = test_support::MakeContext();
+                ctx.r3 = flag;
+                ctx.lr = 0x82F00010u;
+                guest::CallIndirect(ctx, image_.base(), kTransitions[l.transition]);
+                if (static_cast<uint32_t>(ctx.r3) != 0) {
+                    SetList(kBannerBlock, bn::kList,
+                            l.next == kNone ? FlowList{l.target, l.target, kNone, kNone, l.word, 0}
+                                            : FlowList{kNone, l.target, l.next, kNone, 0, 0});
+                }
+            }
+            Run(&sub_8221FFF0, {kBannerBlock});
+            if (R3() == 1) finished = tick;
+        }
+        EXPECT_EQ(finished, c.finished_tick);
+        EXPECT_EQ(List(kBannerBlock, bn::kList).screen, 1u);
+        EXPECT_EQ(CallsTo(ce::kPlayUi).size() - sounds, c.mode == 6 ? 0u : 1u) << "a press plays sound 0";
     }
 }
 
