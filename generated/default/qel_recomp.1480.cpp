@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "movie_steps.h"
 #include "ppc_address_ops.h"
 #include "qel_pch.h"
 #include "records/movies.h"
@@ -24,11 +25,7 @@ constexpr uint32_t kRenderFrameSize = 128;
 constexpr uint32_t kRectangle = 80;
 static_assert(kRectangle + 16 <= kRenderFrameSize - 24);
 
-// lwz r11,24(r31); cmpwi cr6,r11,3: the load job is done.
-bool Loaded(PPCContext& ctx, uint8_t* base) {
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + gm::kJobStatus);                   // lwz r11,24(r31)
-    return static_cast<int32_t>(ctx.r11) == static_cast<int32_t>(gm::kLoaded);  // cmpwi cr6,r11,3
-}
+using movie_steps::Loaded;
 
 // lwz r11,308(r31).
 uint32_t StateWord(PPCContext& ctx, uint8_t* base) {

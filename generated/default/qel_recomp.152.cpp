@@ -114,7 +114,8 @@ PPC_FUNC_IMPL(__imp__sub_82094590) {
         ctx.r3 = movie;
         ctx.r4 = frame + 104;
         ctx.lr = 0x82094720;
-        PPC_CALL_UNBUILT(0x8209471C, gc::kMovieConstruct);
+        sub_820AEA88(ctx, base);  // Movie::Movie
+        static_assert(gc::kMovieConstruct == 0x820AEA88u);
         movie = R3(ctx);
     }
     PPC_STORE_U32(self + gc::kMovie, movie);

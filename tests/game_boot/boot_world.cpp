@@ -25,6 +25,7 @@
 #include "support/stand_in.h"
 
 // The components and services these tests stand in for (see CMakeLists.txt).
+QEL_TEST_STAND_IN(820AEA88)  // Movie::Movie, stood in by the boot's movie player
 QEL_TEST_STAND_IN(82095620)  // JobPool::Create
 QEL_TEST_STAND_IN(820925A0)  // VideoOutputComponent::Create
 QEL_TEST_STAND_IN(82098C70)  // the input manager's creator
@@ -265,7 +266,7 @@ void BootWorld::BindComponentStandIns() {
 
 void BootWorld::BindGameComponentEdges() {
     // The movie object: its constructor gives it the player's table.
-    fakes_.Bind(kMovieConstruct, [this](PPCContext& ctx, uint8_t*) {
+    fakes_.BindBody(kMovieConstruct, [this](PPCContext& ctx, uint8_t*) {
         log_.push_back("create Movie");
         movie_player_ = static_cast<uint32_t>(ctx.r3);
         BindMoviePlayer(movie_player_);

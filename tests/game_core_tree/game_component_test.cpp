@@ -17,7 +17,10 @@
 #include "records/handler_tree.h"
 #include "records/library_camera.h"
 #include "records/scheduler.h"
+#include "support/stand_in.h"
 #include "tree_fixture.h"
+
+QEL_TEST_STAND_IN(820AEA88)  // Movie::Movie, faked unless a test runs it
 
 namespace game_core_test {
 namespace {
@@ -37,7 +40,8 @@ class GameComponentTest : public TreeTest {
 protected:
     // With `real_camera_updater` the component builds its camera updater with
     // the built CameraUpdater::Create; otherwise a recording fake stands in.
-    explicit GameComponentTest(bool real_camera_updater = false) {
+    // With `real_movie` the built Movie::Movie makes the movie object.
+    explicit GameComponentTest(bool real_camera_updater = false, bool real_movie = false) {
         const std::pair<uint32_t, PPCFunc*> primary[] = {
             {0x820947E0u, &sub_820947E0}, {0x820943F8u, &sub_820943F8}, {0x820943E0u, &sub_820943E0}};
         for (uint32_t slot = 0; slot < 3; ++slot) Place(gc::kFinalTables[0] + 4 * slot, primary[slot]);
@@ -75,9 +79,11 @@ protected:
             EXPECT_EQ(ctx.r3, kPad);
             ctx.r3 = ctx.r4 == gc::kStepButton && step_pressed_ ? 1 : 0;
         });
-        for (uint32_t address : {gc::kMovieConstruct, gc::kGameSystemsInit, gc::kGameSystemsRelease}) {
+        for (uint32_t address : {gc::kGameSystemsInit, gc::kGameSystemsRelease}) {
             fakes_.Bind(address);
         }
+        if (!real_movie) fakes_.BindBody(gc::kMovieConstruct);
+        fakes_.Bind(0x8258E548u);  // CriticalSection::Init, the movie wrapper's
         if (real_camera_updater) {
             image_.PlaceInLookupTable(gc::kCameraUpdaterCreate, &sub_820A8B88);
         } else {
@@ -511,6 +517,29 @@ TEST_F(GameComponentTest, AccessorsOfTheInterfaces) {
     EXPECT_EQ(Call(&sub_82094420, kSelf + 16, 0x4444), 0x5EEu);
     EXPECT_EQ(seen.r3, target);
     EXPECT_EQ(seen.r4, 0x4444u);
+}
+
+// The component's constructor makes its movie object with the built
+// Movie::Movie: the record names its owner and holds a wrapper, and its two
+// delegates are registered through the game interface's slots 2 and 1.
+class GameComponentWithMovieTest : public GameComponentTest {
+protected:
+    GameComponentWithMovieTest() : GameComponentTest(false, true) {}
+};
+
+TEST_F(GameComponentWithMovieTest, TheConstructorMakesTheMovieObjectWithTheBuiltConstructor) {
+    const uint32_t self = NewComponent();
+    const uint32_t movie = Read<uint32_t>(self + gc::kMovie);
+    ASSERT_NE(movie, 0u);
+    EXPECT_EQ(Read<uint32_t>(movie), 0x82002910u);
+    EXPECT_EQ(Read<uint32_t>(movie + 4), self + 8) << "the owner";
+    const uint32_t wrapper = Read<uint32_t>(movie + 8);
+    ASSERT_NE(wrapper, 0u);
+    EXPECT_EQ(Read<uint32_t>(wrapper), 0x8206CC90u);
+    EXPECT_EQ(Read<uint32_t>(movie + 12), 0x820066DCu);
+    EXPECT_EQ(Read<uint32_t>(movie + 308), 0u);
+    // The tree's three registrations and the movie's two wait in the queue.
+    EXPECT_EQ((Read<uint32_t>(self + gc::kRequestsEnd) - Read<uint32_t>(self + gc::kRequestsFirst)) / 12, 5u);
 }
 
 }  // namespace QEL_TEST_UNIT
