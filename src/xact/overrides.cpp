@@ -10,6 +10,7 @@
 #include "xact/flags.h"
 #include "xact/bank_binding.h"
 #include "xact/categories.h"
+#include "xact/cues.h"
 #include "xact/node_pools.h"
 #include "xact/settings.h"
 #include "xact/sound_banks.h"
@@ -308,4 +309,43 @@ QEL_XACT_OVERRIDE(sub_825C7798, false, ([](PPCContext& c, uint8_t* b) {
 }))
 QEL_XACT_OVERRIDE(sub_825C0408, false, ([](PPCContext& c, uint8_t* b) {
     return Answer(c, xact::EngineForgetWaveBank(b, Low(c.r3), Low(c.r4)));
+}))
+
+// The cue: its constructors' work (r3 the cue, r4 the engine, r5 the bank,
+// r6 the cue record, r7 the index; r3 keeps the cue), the engine's cue list
+// (r3 the engine, r4 the cue; r3 keeps the engine), its sound, state and
+// variables (r4 an index), and its listener list (r3 the cue + 4, r4 the
+// listener).
+QEL_XACT_OVERRIDE(sub_825C67E8, true, ([](PPCContext& c, uint8_t* b) {
+    if (!xact::CueConstruct(b, Low(c.r3), Low(c.r4), Low(c.r5), Low(c.r6), Low(c.r7))) return false;
+    c.r3 = Low(c.r3);
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C1518, false, ([](PPCContext& c, uint8_t* b) {
+    xact::EngineAddCue(b, Low(c.r3), Low(c.r4));
+    c.r3 = Low(c.r3);
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C4FC0, false, ([](PPCContext& c, uint8_t* b) {
+    xact::CueDetachSound(b, Low(c.r3));
+    c.r3 = Low(c.r3);
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C4D90, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::CueGetStateInternal(b, Low(c.r3));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C5758, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::CueFindVariable(b, Low(c.r3), Low(c.r4));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C5E28, true,
+                  ([](PPCContext& c, uint8_t* b) { return Answer(c, xact::CueMakeInstanceVariable(b, Low(c.r3))); }))
+QEL_XACT_OVERRIDE(sub_825C6140, true, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::CueAddListener(b, Low(c.r3), Low(c.r4));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C6040, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::CueRemoveListener(b, Low(c.r3), Low(c.r4));
+    return true;
 }))
