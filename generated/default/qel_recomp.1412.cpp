@@ -28,6 +28,22 @@ namespace xl = ::xact::listeners;
 namespace xf = ::xact::frames;
 namespace sites = ::xact::sites;
 
+// The class tables at +0, +4, +8, +12 and +24 of the cue at r31: `table`
+// and `link` with the listener, bank listener and fader tables both classes
+// share.
+void StoreTables(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t link) {
+    ctx.r11 = Built(table);                                                   // lis r11; addi r11
+    ctx.r10 = Built(xc::kListenerHostTable);                                  // lis r10; addi r10
+    ctx.r9 = Built(xc::kBankListenerTable);                                   // lis r9; addi r9
+    ctx.r8 = Built(link);                                                     // lis r8; addi r8
+    ctx.r7 = Built(xc::kFaderTable);                                          // lis r7; addi r7
+    PPC_STORE_U32(U32(ctx.r31), ctx.r11);                                     // stw r11,0(r31)
+    PPC_STORE_U32(U32(ctx.r31) + xc::kListenerHost, ctx.r10);                 // stw r10,4(r31)
+    PPC_STORE_U32(U32(ctx.r31) + xc::kBankListener, ctx.r9);                  // stw r9,8(r31)
+    PPC_STORE_U32(U32(ctx.r31) + xc::kLink, ctx.r8);                          // stw r8,12(r31)
+    PPC_STORE_U32(U32(ctx.r31) + xc::kFader, ctx.r7);                         // stw r7,24(r31)
+}
+
 }  // namespace
 
 // sub_825C5E58 XACTCueBase::XACTCueBase(r3 this, r4 engine, r5 bank, r6
@@ -56,16 +72,7 @@ PPC_FUNC_IMPL(__imp__sub_825C5E58) {
     PPC_STORE_U32(U32(ctx.r31) + xc::kEngine, ctx.r30);                       // stw r30,56(r31)
     ctx.r26 = 0;                                                              // li r26,0
     PPC_STORE_U32(U32(ctx.r31) + xc::kSound, ctx.r26);                        // stw r26,52(r31)
-    ctx.r11 = Built(xc::kBaseClassTable);                                     // lis r11; addi r11
-    ctx.r10 = Built(xc::kListenerHostTable);                                  // lis r10; addi r10
-    ctx.r9 = Built(xc::kBankListenerTable);                                   // lis r9; addi r9
-    ctx.r8 = Built(xc::kBaseLinkTable);                                       // lis r8; addi r8
-    ctx.r7 = Built(xc::kFaderTable);                                          // lis r7; addi r7
-    PPC_STORE_U32(U32(ctx.r31), ctx.r11);                                     // stw r11,0(r31)
-    PPC_STORE_U32(U32(ctx.r31) + xc::kListenerHost, ctx.r10);                 // stw r10,4(r31)
-    PPC_STORE_U32(U32(ctx.r31) + xc::kBankListener, ctx.r9);                  // stw r9,8(r31)
-    PPC_STORE_U32(U32(ctx.r31) + xc::kLink, ctx.r8);                          // stw r8,12(r31)
-    PPC_STORE_U32(U32(ctx.r31) + xc::kFader, ctx.r7);                         // stw r7,24(r31)
+    StoreTables(ctx, base, xc::kBaseClassTable, xc::kBaseLinkTable);
     PPC_STORE_U32(U32(ctx.r31) + xc::kWord60, ctx.r26);                       // stw r26,60(r31)
     PPC_STORE_U32(U32(ctx.r31) + xc::kWord64, ctx.r26);                       // stw r26,64(r31)
     PPC_STORE_U16(U32(ctx.r31) + xc::kHalf68, ctx.r26);                       // sth r26,68(r31)
@@ -100,16 +107,7 @@ PPC_FUNC_IMPL(__imp__sub_825C67E8) {
     guest_frames::Open(ctx, base, xf::kCue, xf::kCueSaved);
     ctx.r31 = ctx.r3;                                                         // mr r31,r3
     Call(ctx, base, &sub_825C5E58, sites::kCueConstructBase);                // bl XACTCueBase
-    ctx.r11 = Built(xc::kClassTable);                                         // lis r11; addi r11
-    ctx.r10 = Built(xc::kListenerHostTable);                                  // lis r10; addi r10
-    ctx.r9 = Built(xc::kBankListenerTable);                                   // lis r9; addi r9
-    ctx.r8 = Built(xc::kLinkTable);                                           // lis r8; addi r8
-    ctx.r7 = Built(xc::kFaderTable);                                          // lis r7; addi r7
-    PPC_STORE_U32(U32(ctx.r31), ctx.r11);                                     // stw r11,0(r31)
-    PPC_STORE_U32(U32(ctx.r31) + xc::kListenerHost, ctx.r10);                 // stw r10,4(r31)
-    PPC_STORE_U32(U32(ctx.r31) + xc::kBankListener, ctx.r9);                  // stw r9,8(r31)
-    PPC_STORE_U32(U32(ctx.r31) + xc::kLink, ctx.r8);                          // stw r8,12(r31)
-    PPC_STORE_U32(U32(ctx.r31) + xc::kFader, ctx.r7);                         // stw r7,24(r31)
+    StoreTables(ctx, base, xc::kClassTable, xc::kLinkTable);
     ctx.r3 = ctx.r31;                                                         // mr r3,r31
     guest_frames::Close(ctx, base, xf::kCue, xf::kCueSaved);
 }

@@ -32,11 +32,13 @@ bool CanRegisterDirectly(const uint8_t* base, uint32_t c, uint32_t bank) {
            !c_runtime::MayShare(c, cue::kSize, host, 4);
 }
 
-void WriteFinalTables(uint8_t* base, uint32_t c) {
-    Put(base, c, cue::kClassTable);
+// The class tables at +0, +4, +8, +12 and +24: `table` and `link` with the
+// tables both classes share.
+void WriteTables(uint8_t* base, uint32_t c, uint32_t table, uint32_t link) {
+    Put(base, c, table);
     Put(base, c + cue::kListenerHost, cue::kListenerHostTable);
     Put(base, c + cue::kBankListener, cue::kBankListenerTable);
-    Put(base, c + cue::kLink, cue::kLinkTable);
+    Put(base, c + cue::kLink, link);
     Put(base, c + cue::kFader, cue::kFaderTable);
 }
 
@@ -67,11 +69,7 @@ bool CueBaseConstruct(uint8_t* base, uint32_t c, uint32_t engine, uint32_t bank,
     Put(base, c + cue::kRecord, record);
     Put(base, c + cue::kEngine, engine);
     Put(base, c + cue::kSound, 0);
-    Put(base, c, cue::kBaseClassTable);
-    Put(base, c + cue::kListenerHost, cue::kListenerHostTable);
-    Put(base, c + cue::kBankListener, cue::kBankListenerTable);
-    Put(base, c + cue::kLink, cue::kBaseLinkTable);
-    Put(base, c + cue::kFader, cue::kFaderTable);
+    WriteTables(base, c, cue::kBaseClassTable, cue::kBaseLinkTable);
     Put(base, c + cue::kWord60, 0);
     Put(base, c + cue::kWord64, 0);
     PutHalf(base, c + cue::kHalf68, 0);
@@ -96,7 +94,7 @@ bool CueBaseConstruct(uint8_t* base, uint32_t c, uint32_t engine, uint32_t bank,
 bool CueConstruct(uint8_t* base, uint32_t c, uint32_t engine, uint32_t bank, uint32_t record, uint32_t index) {
     if (!CueBaseConstruct(base, c, engine, bank, record, index)) return false;
     QEL_LOG_ONCE("sub_825C67E8 XACTCue::XACTCue");
-    WriteFinalTables(base, c);
+    WriteTables(base, c, cue::kClassTable, cue::kLinkTable);
     return true;
 }
 
