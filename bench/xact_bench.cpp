@@ -3,8 +3,10 @@
 // pairs of a push back (a node pool's Alloc and its linking) and a Free on a
 // pool with free nodes; and a sound's volume in a category three levels
 // deep; a sound bank's GetCueRecord and its event walk (FirstEvent, then
-// NextEvent to the list's end) over a bank of 500 cues. Counters:
-// nanoseconds per hash, per pair, per volume, per cue record, per walk.
+// NextEvent to the list's end) over a bank of 500 cues; and the region of
+// an XMA wave with a 64-value seek table (its wave entry set, the loop's
+// bytes found twice). Counters: nanoseconds per hash, per pair, per volume,
+// per cue record, per walk, per region.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include "support/title_constants.h"
 #include "support/xact_settings_file.h"
 #include "support/xact_sound_bank_file.h"
+#include "support/xact_wave_bank_file.h"
 #include "xact/flags.h"
 #include "xact/node_pools.h"
 
@@ -167,6 +170,30 @@ void EventWalk(benchmark::State& state, bool native) {
     }
 }
 
+constexpr uint32_t kWaveBank = test_support::kScratch + 0xC000u;
+constexpr uint32_t kRegion = test_support::kScratch + 0xC200u;
+constexpr uint32_t kWaveData = test_support::kScratch + 0x20000u;
+
+void WaveRegion(benchmark::State& state, bool native) {
+    namespace wave = test_support::xact_wave;
+    test_support::GuestImage image;
+    PPCContext ctx = test_support::MakeContext();
+    std::vector<uint32_t> seek;
+    for (uint32_t k = 1; k <= 64; ++k) seek.push_back(4096 * k);
+    wave::WriteWaveBankClassTable(image);
+    const wave::Layout layout =
+        wave::Write(image, kWaveData, {"Engines", {{262144, 0, wave::Format(1, 2, 48000), 0, 64 * 65536, 100000, 90000, seek}}});
+    wave::PlaceWaveBank(image, kWaveBank, kEngine, layout);
+    test_support::ScopedSwitch flag(FLAGS_native_xact_storage_(), native);
+    for (auto _ : state) {
+        ctx.r3 = kWaveBank;
+        ctx.r4 = 0;
+        ctx.r5 = kRegion;
+        sub_825C8440(ctx, image.base());
+        benchmark::DoNotOptimize(ctx.r3);
+    }
+}
+
 BENCHMARK_CAPTURE(HashNames, translated, false);
 BENCHMARK_CAPTURE(HashNames, native, true);
 BENCHMARK_CAPTURE(PushBackAndFree, translated, false);
@@ -177,5 +204,7 @@ BENCHMARK_CAPTURE(CueRecords, translated, false);
 BENCHMARK_CAPTURE(CueRecords, native, true);
 BENCHMARK_CAPTURE(EventWalk, translated, false);
 BENCHMARK_CAPTURE(EventWalk, native, true);
+BENCHMARK_CAPTURE(WaveRegion, translated, false);
+BENCHMARK_CAPTURE(WaveRegion, native, true);
 
 }  // namespace

@@ -4,12 +4,15 @@
 // hands the context on to the translated function, changed only by that.
 #include <optional>
 
+#include "guest/byte_order.h"
 #include "guest/fp_mode.h"
 #include "memory/override_support.h"
 #include "qel_pch.h"
+#include "records/xact_wave_entry.h"
 #include "xact/flags.h"
 #include "xact/bank_binding.h"
 #include "xact/categories.h"
+#include "xact/cues.h"
 #include "xact/node_pools.h"
 #include "xact/settings.h"
 #include "xact/sound_banks.h"
@@ -17,6 +20,7 @@
 #include "xact/variables.h"
 #include "xact/wave_banks.h"
 #include "xact/wave_entries.h"
+#include "xact/wave_regions.h"
 
 namespace {
 
@@ -308,4 +312,70 @@ QEL_XACT_OVERRIDE(sub_825C7798, false, ([](PPCContext& c, uint8_t* b) {
 }))
 QEL_XACT_OVERRIDE(sub_825C0408, false, ([](PPCContext& c, uint8_t* b) {
     return Answer(c, xact::EngineForgetWaveBank(b, Low(c.r3), Low(c.r4)));
+}))
+
+// The cue: its constructors' work (r3 the cue, r4 the engine, r5 the bank,
+// r6 the cue record, r7 the index; r3 keeps the cue), the engine's cue list
+// (r3 the engine, r4 the cue; r3 keeps the engine), its sound, state and
+// variables (r4 an index), and its listener list (r3 the cue + 4, r4 the
+// listener).
+QEL_XACT_OVERRIDE(sub_825C67E8, true, ([](PPCContext& c, uint8_t* b) {
+    if (!xact::CueConstruct(b, Low(c.r3), Low(c.r4), Low(c.r5), Low(c.r6), Low(c.r7))) return false;
+    c.r3 = Low(c.r3);
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C1518, false, ([](PPCContext& c, uint8_t* b) {
+    xact::EngineAddCue(b, Low(c.r3), Low(c.r4));
+    c.r3 = Low(c.r3);
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C4FC0, false, ([](PPCContext& c, uint8_t* b) {
+    xact::CueDetachSound(b, Low(c.r3));
+    c.r3 = Low(c.r3);
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C4D90, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::CueGetStateInternal(b, Low(c.r3));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C5758, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::CueFindVariable(b, Low(c.r3), Low(c.r4));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C5E28, true,
+                  ([](PPCContext& c, uint8_t* b) { return Answer(c, xact::CueMakeInstanceVariable(b, Low(c.r3))); }))
+QEL_XACT_OVERRIDE(sub_825C6140, true, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::CueAddListener(b, Low(c.r3), Low(c.r4));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C6040, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::CueRemoveListener(b, Low(c.r3), Low(c.r4));
+    return true;
+}))
+
+// The wave entry filled from its wave bank (r3 the entry, r4 the index, r5
+// the wave bank; r3 the entry + 12), the play offset the menus share (r3
+// any object), and the wave bank's durations (r5 and r6 where they go; r3
+// 0) and region (r5 the record; the wave entry where the translated
+// function keeps it, r1 - 80).
+QEL_XACT_OVERRIDE(sub_825CED98, false, ([](PPCContext& c, uint8_t* b) {
+    if (!xact::WaveEntrySet(b, Low(c.r3), Low(c.r4), Low(c.r5))) return false;
+    c.r3 = Low(c.r3) + xact::wave_entry::kData;
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_8220BC28, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::WaveEntryGetPlayOffset(b, Low(c.r3));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825CC380, false, ([](PPCContext& c, uint8_t* b) {
+    const auto durations = xact::WaveBankGetWaveDurations(b, Low(c.r3), Low(c.r4));
+    if (!durations) return false;
+    guest::store_be<uint32_t>(b, Low(c.r5), durations->first);
+    guest::store_be<uint32_t>(b, Low(c.r6), durations->second);
+    c.r3 = 0;
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_825C8440, false, ([](PPCContext& c, uint8_t* b) {
+    return Answer(c, xact::WaveBankGetWaveRegion(b, Low(c.r3), Low(c.r4), Low(c.r5),
+                                                 Low(c.r1) - xact::wave_region::kScratchBelow));
 }))

@@ -71,6 +71,7 @@ std::vector<uint8_t> Build(const Description& d, Layout* layout_out) {
     }
     for (size_t i = 0; i < d.variables.size(); ++i) {
         Put32(out, l.variables + 13 * static_cast<uint32_t>(i) + 1, std::bit_cast<uint32_t>(d.variables[i].initial));
+        Put8(out, l.variables + 13 * static_cast<uint32_t>(i), d.variables[i].flags);
     }
     // Each bucket's chain, newest name first.
     for (uint32_t b = 0; b < d.buckets; ++b) Put16(out, l.buckets + 2 * b, 0xFFFF);

@@ -25,6 +25,7 @@ struct Category {
 struct Variable {
     std::string name;
     float initial = 0.0f;
+    uint8_t flags = 0;         // byte +0; bit 2: one variable per cue
 };
 
 struct Rpc {

@@ -8,6 +8,7 @@
 
 #include "qel_pch.h"
 #include "records/xact.h"
+#include "records/xact_cue.h"
 #include "records/xact_sound_bank.h"
 #include "records/xact_wave_entry.h"
 #include "support/once_log_child.h"
@@ -29,6 +30,7 @@ constexpr uint32_t kFader = test_support::kScratch + 0x1100u;
 constexpr uint32_t kBank = test_support::kScratch + 0x4000u;
 constexpr uint32_t kImage = test_support::kScratch + 0x4200u;
 constexpr uint32_t kWaveEntry = test_support::kScratch + 0x4400u;
+constexpr uint32_t kCue = test_support::kScratch + 0x4800u;
 
 class OnceLines : public XactTest {
 protected:
@@ -42,6 +44,7 @@ protected:
         test_support::xact_bank::Write(image_, kImage, {{1, 1}, 0, {}, {}});
         test_support::xact_bank::PlaceBank(image_, kBank, kImage, 0x100);
         Put(kWaveEntry + xact::wave_entry::kFormat, 2);
+        Put(kCue + xact::cue::kVariablesNext, kCue + xact::cue::kVariables);
         for (int round = 0; round < 2; ++round) {
             PPCContext ctx = Context(0, kName, 0);
             sub_825BFC50(ctx, image_.base());
@@ -60,6 +63,12 @@ protected:
             sub_825C8230(ctx, image_.base());
             ctx = Context(kWaveEntry);
             sub_825CEE28(ctx, image_.base());
+            ctx = Context(kCue);
+            sub_825C4D90(ctx, image_.base());
+            ctx = Context(kCue, 1);
+            sub_825C5758(ctx, image_.base());
+            ctx = Context(kCue);
+            sub_825C4FC0(ctx, image_.base());
         }
     }
 };
@@ -94,7 +103,10 @@ TEST_F(OnceLines, EachLabelOnceWithTheSwitchOn) {
           "native running (game): sub_825C8230 XACTSoundBank::GetCueRecord",
           "native running (game): sub_825C7AB0 XACTSoundBank::GetSimpleCues",
           "native running (game): sub_825C7AA8 XACTSoundBank::GetHeader",
-          "native running (game): sub_825CEE28 XACTWaveEntry::GetFormatTag"}) {
+          "native running (game): sub_825CEE28 XACTWaveEntry::GetFormatTag",
+          "native running (game): sub_825C4D90 XACTCue::GetStateInternal",
+          "native running (game): sub_825C5758 XACTCue::FindVariable",
+          "native running (game): sub_825C4FC0 XACTCue::DetachSound"}) {
         EXPECT_EQ(Count(text, label), 1u) << label << "\n" << text;
     }
 }

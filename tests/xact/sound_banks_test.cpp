@@ -196,43 +196,7 @@ TEST_F(SoundBanks, AnotherClassesHeaderSlotTakesTheTranslatedPath) {
 }
 
 TEST_F(SoundBanks, ListenersInBothForms) {
-    // Three listeners, the second registered again at the tail; removing it
-    // takes the node nearer the head, and an absent one leaves r3 the host.
-    const uint32_t host = kBank + xb::kListenerHost;
-    const uint32_t pool = kBank + xb::kPool;
-    const uint32_t a = 0x40A00008u, b = 0x40B00008u, c = 0x40C00008u;
-    test_support::FreshHeap heap(image_);
-    std::vector<uint64_t> results;
-    const auto outcome = test_support::RunBothFormsOnFreshHeaps(
-        heap, image_, Context(pool),
-        [&](PPCContext& ctx, uint8_t* base) {
-            results.clear();
-            sub_825C2060(ctx, base);
-            for (const uint32_t listener : {a, b, c, b}) {
-                ctx.r3 = host;
-                ctx.r4 = kGarbage | listener;
-                sub_825C7858(ctx, base);
-                results.push_back(ctx.r3);
-            }
-            for (const uint32_t listener : {b, 0x40D00008u, a}) {
-                ctx.r3 = host;
-                ctx.r4 = kGarbage | listener;
-                sub_825C7758(ctx, base);
-                results.push_back(ctx.r3);
-            }
-            const auto w = [base](uint32_t at) { return guest::load_be<uint32_t>(base, at); };
-            const uint32_t head = w(pool + xact::pool::kHead);
-            EXPECT_EQ(w(head + xact::node::kValue), c);
-            EXPECT_EQ(w(w(head + xact::node::kNext) + xact::node::kValue), b) << "the later b stays";
-            EXPECT_EQ(w(pool + xact::pool::kCount), 2u);
-        },
-        FLAGS_native_xact_storage_(), Frames(Context(pool)));
-    ExpectSame(outcome, "listeners");
-    ASSERT_EQ(results.size(), 7u);
-    for (size_t k = 0; k < 4; ++k) EXPECT_NE(results[k], 0u) << "a node for listener " << k;
-    EXPECT_EQ(results[4], pool);
-    EXPECT_EQ(results[5], host) << "no node held it";
-    EXPECT_EQ(results[6], pool);
+    ExpectListenerList(kBank + xb::kListenerHost, kBank + xb::kPool, &sub_825C7858, &sub_825C7758, "bank listeners");
 }
 
 TEST_F(SoundBanks, ABankAndItsImageEndingAtTheTopOfTheWindow) {

@@ -115,37 +115,8 @@ TEST_F(WaveBanks, TheWaveFormatAndItsGuard) {
 }
 
 TEST_F(WaveBanks, ListenersInBothForms) {
-    const uint32_t host = kWaveBank + xw::kListenerHost;
-    const uint32_t pool = kWaveBank + xw::kPool;
-    const uint32_t a = 0x40A00008u, b = 0x40B00008u;
-    test_support::FreshHeap heap(image_);
-    std::vector<uint64_t> results;
-    const auto outcome = test_support::RunBothFormsOnFreshHeaps(
-        heap, image_, Context(host),
-        [&](PPCContext& ctx, uint8_t* base) {
-            results.clear();
-            for (const uint32_t listener : {a, b, a}) {
-                ctx.r3 = host;
-                ctx.r4 = kGarbage | listener;
-                sub_825C8690(ctx, base);
-                results.push_back(ctx.r3);
-            }
-            for (const uint32_t listener : {a, 0x40C00008u}) {
-                ctx.r3 = host;
-                ctx.r4 = kGarbage | listener;
-                sub_825C8540(ctx, base);
-                results.push_back(ctx.r3);
-            }
-            const auto w = [base](uint32_t at) { return guest::load_be<uint32_t>(base, at); };
-            const uint32_t head = w(pool + xact::pool::kHead);
-            EXPECT_EQ(w(head + xact::node::kValue), b);
-            EXPECT_EQ(w(w(head + xact::node::kNext) + xact::node::kValue), a) << "the later a stays";
-        },
-        FLAGS_native_xact_storage_(), Frames(Context(host)));
-    ExpectSame(outcome, "listeners");
-    ASSERT_EQ(results.size(), 5u);
-    EXPECT_EQ(results[3], pool);
-    EXPECT_EQ(results[4], host);
+    ExpectListenerList(kWaveBank + xw::kListenerHost, kWaveBank + xw::kPool, &sub_825C8690, &sub_825C8540,
+                       "wave bank listeners");
 }
 
 TEST_F(WaveBanks, AWaveBankAndItsDataEndingAtTheTopOfTheWindow) {

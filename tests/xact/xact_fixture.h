@@ -39,6 +39,11 @@ protected:
     // The captured log holds one "is refused: " line per form, one of them
     // naming `check`.
     static void ExpectOneRefusalPerForm(const std::string& log, const std::string& what, const char* check);
+    // A listener list in both forms on fresh heaps, its pool built first:
+    // listeners a, b, c and b again added (each a node), then b, one never
+    // added and a removed: b goes nearer the head (r3 the pool), the absent
+    // one leaves r3 the interface, and c and the later b stay.
+    void ExpectListenerList(uint32_t host, uint32_t pool, PPCFunc* add, PPCFunc* remove, const std::string& what) const;
     uint32_t W(uint32_t address) const { return image_.Read<uint32_t>(address); }
     void Put(uint32_t address, uint32_t value) const { image_.Write<uint32_t>(address, value); }
 

@@ -56,4 +56,67 @@ inline constexpr uint32_t kSamplesToBytes = 0x70;
 inline constexpr unsigned kSamplesToBytesSaved = 4;
 }  // namespace frames
 
+// Filling a wave entry from its wave bank, the durations and the region
+// record a caller of GetWaveRegion supplies (28 bytes; +8 is not written).
+namespace wave_region {
+inline constexpr uint32_t kStart = 0;        // play offset + the wave bank's +276
+inline constexpr uint32_t kPlayLength = 4;
+inline constexpr uint32_t kLoopStartBytes = 12;
+inline constexpr uint32_t kLoopLengthBytes = 16;  // without a loop, the play length
+inline constexpr uint32_t kLoopStart = 20;   // samples
+inline constexpr uint32_t kLoopEnd = 24;     // samples; without a loop, the duration
+inline constexpr uint32_t kSize = 28;
+// The translated GetWaveRegion's wave entry, below the caller's r1.
+inline constexpr uint32_t kScratchBelow = 80;
+}  // namespace wave_region
+
+// Set copies into entry + 12 only below this address (the views the title's
+// own copy reaches the same bytes through).
+inline constexpr uint32_t kLastEntryCopy = 0x9FFFFFFFu;
+
+namespace fn {
+inline constexpr uint32_t kWaveEntrySet = 0x825CED98u;
+inline constexpr uint32_t kWaveEntryGetLoopRegion = 0x825CEDF8u;
+inline constexpr uint32_t kWaveEntryGetLoopStartBytes = 0x825CF210u;
+inline constexpr uint32_t kWaveEntryGetLoopLengthBytes = 0x825CF288u;
+inline constexpr uint32_t kWaveEntryGetPlayOffset = 0x8220BC28u;  // folded: MenuList::GetPreviousSelection
+inline constexpr uint32_t kWaveEntryGetPlayLength = 0x82099BA0u;  // folded
+inline constexpr uint32_t kWaveBankGetWaveDurations = 0x825CC380u;
+inline constexpr uint32_t kWaveBankGetWaveRegion = 0x825C8440u;
+inline constexpr uint32_t kGuestMemcpy = 0x825A7410u;
+}  // namespace fn
+
+namespace sites {
+inline constexpr uint32_t kSetEntry = 0x825CEDC4u;            // Set: slot +16 of the wave bank
+inline constexpr uint32_t kSetCopy = 0x825CEDD8u;             // Set: bl memcpy
+inline constexpr uint32_t kDurationsEntry = 0x825CC3B0u;      // GetWaveDurations: slot +16
+inline constexpr uint32_t kDurationsSamples = 0x825CC3BCu;    // GetWaveDurations: bl GetDuration
+inline constexpr uint32_t kDurationsPlay = 0x825CC3CCu;       // GetWaveDurations: bl SamplesToMs, the play
+inline constexpr uint32_t kDurationsLoop = 0x825CC3E0u;       // GetWaveDurations: bl SamplesToMs, the loop
+inline constexpr uint32_t kRegionConstruct = 0x825C8470u;     // GetWaveRegion: bl XACTWaveEntry
+inline constexpr uint32_t kRegionSet = 0x825C8484u;           // GetWaveRegion: bl Set
+inline constexpr uint32_t kRegionPlayOffset = 0x825C848Cu;    // GetWaveRegion: bl the play offset
+inline constexpr uint32_t kRegionPlayLength = 0x825C84A0u;    // GetWaveRegion: bl the play length
+inline constexpr uint32_t kRegionStartBytes = 0x825C84ACu;    // GetWaveRegion: bl GetLoopStartBytes
+inline constexpr uint32_t kRegionLoop = 0x825C84BCu;          // GetWaveRegion: bl GetLoopRegion
+inline constexpr uint32_t kRegionDuration = 0x825C84E0u;      // GetWaveRegion: bl GetDuration
+inline constexpr uint32_t kRegionLengthBytes = 0x825C84F4u;   // GetWaveRegion: bl GetLoopLengthBytes
+inline constexpr uint32_t kStartBytes = 0x825CF230u;          // GetLoopStartBytes: bl SamplesToBytes
+inline constexpr uint32_t kLengthBytesEnd = 0x825CF2B4u;      // GetLoopLengthBytes: bl SamplesToBytes
+inline constexpr uint32_t kLengthBytesStart = 0x825CF2E0u;    // GetLoopLengthBytes: bl GetLoopStartBytes
+}  // namespace sites
+
+namespace frames {
+inline constexpr uint32_t kSet = 0x70;
+inline constexpr unsigned kSetSaved = 3;
+inline constexpr uint32_t kDurations = 0x70;
+inline constexpr unsigned kDurationsSaved = 3;
+inline constexpr uint32_t kRegion = 0x90;    // the wave entry at r1 + 64
+inline constexpr unsigned kRegionSaved = 4;
+inline constexpr uint32_t kStartBytes = 0x60;
+inline constexpr unsigned kStartBytesSaved = 0;
+inline constexpr uint32_t kLengthBytes = 0x60;
+inline constexpr unsigned kLengthBytesSaved = 2;
+}  // namespace frames
+
 }  // namespace xact
