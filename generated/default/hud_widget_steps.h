@@ -147,4 +147,106 @@ inline uint32_t TensPicture(PPCContext& ctx, uint8_t* base) {
     return static_cast<int32_t>(ctx.r28) >= static_cast<int32_t>(limit) ? 1u : 0u;  // cmpw; blt
 }
 
+// The digit rule over the group (r25 item, field) of the movie in r30 for the
+// value in r26: from the last child down, a non-zero digit or the last
+// position shows digit + 1; a zero digit is blank while the value left is
+// below 10^p (p places from the end), else it shows 1. `group_site` and
+// `child_site` are the return addresses of the two FindNode calls.
+inline void IntegerRow(PPCContext& ctx, uint8_t* base, uint64_t field, uint32_t group_site, uint32_t child_site) {
+    namespace nd = race_hud::node;
+    using ppc_ops::Divw;
+    const uint32_t group = FindNode(ctx, base, ctx.r30, U32(ctx.r25), field, group_site);
+    ctx.r29 = PPC_LOAD_U32(group + nd::kFirstChild);                        // lwz r29,100(r3)
+    ctx.r28 = PPC_LOAD_U32(group + nd::kChildCount);                        // lwz r28,104(r3)
+    ctx.r27 = U32(ctx.r28 - 1);                                             // addi r27,r28,-1
+    while (static_cast<int32_t>(ctx.r27) >= 0) {                            // cmpwi r27,0; blt
+        ctx.r24 = Divw(ctx.r26, 10);                                        // divw r24,r26,r10
+        ctx.r23 = U32(ctx.r26 - ctx.r24 * 10);                              // mulli r11,r24,10; subf r23,r11,r26
+        const uint32_t node = FindNode(ctx, base, ctx.r30, U32(ctx.r25), U32(ctx.r29 + ctx.r27), child_site);
+        ctx.r11 = U32(ctx.r28 - 1);                                         // addi r11,r28,-1
+        if (U32(ctx.r23) != 0 || U32(ctx.r27) == U32(ctx.r11)) {            // cmpwi r23,0; cmpw r27,r11
+            PPC_STORE_U32(node + nd::kPicture, U32(ctx.r23 + 1));           // addi r10,r23,1; stw r10,108(r3)
+            ctx.r26 = ctx.r24;                                              // mr r26,r24
+        } else {
+            ctx.r22 = node;                                                 // mr r22,r3
+            const uint32_t limit = DigitLimit(ctx, base, U32(ctx.r28 - 1 - ctx.r27));
+            if (static_cast<int32_t>(ctx.r26) < static_cast<int32_t>(limit)) {  // cmpw r26,r3; bge
+                PPC_STORE_U32(U32(ctx.r22) + nd::kPicture, nd::kBlank);     // li r10,0; stw r10,108(r22)
+            } else {
+                PPC_STORE_U32(U32(ctx.r22) + nd::kPicture, 1u);             // li r10,1; stw r10,108(r22)
+                ctx.r26 = ctx.r24;                                          // mr r26,r24
+            }
+        }
+        ctx.r27 = U32(ctx.r27 - 1);                                         // addi r27,r27,-1
+    }
+}
+
+// The slot decimal's row: in the group (item, r25 + 12) of the movie in r30,
+// from the last child down, position 3 the tenths in r24 (+1), position 2
+// the point, position 1 the ones digit of r26, the others its digits with
+// leading zeros blank while 10^p (as a single) is above the value in f31.
+inline void DecimalRow(PPCContext& ctx, uint8_t* base, uint32_t item, uint32_t group_site, uint32_t child_site) {
+    namespace nd = race_hud::node;
+    using ppc_ops::Divw;
+    const uint32_t group = FindNode(ctx, base, ctx.r30, item, U32(ctx.r25 + 12), group_site);
+    ctx.r29 = PPC_LOAD_U32(group + nd::kFirstChild);                        // lwz r29,100(r3)
+    ctx.r28 = PPC_LOAD_U32(group + nd::kChildCount);                        // lwz r28,104(r3)
+    ctx.r27 = U32(ctx.r28 - 1);                                             // addi r27,r28,-1
+    while (static_cast<int32_t>(ctx.r27) >= 0) {                            // cmpwi r27,0; blt
+        const uint32_t node = FindNode(ctx, base, ctx.r30, item, U32(ctx.r29 + ctx.r27), child_site);
+        ctx.r22 = node;                                                     // mr r22,r3
+        ctx.r23 = U32(ctx.r26 - Divw(ctx.r26, 10) * 10);                    // divw; mulli; subf r23
+        switch (static_cast<int32_t>(ctx.r27)) {
+            case 3:
+                PPC_STORE_U32(node + nd::kPicture, U32(ctx.r24 + 1));       // addi r11,r24,1; stw r11,108(r3)
+                break;
+            case 2:
+                PPC_STORE_U32(node + nd::kPicture, nd::kPoint);             // li r11,11; stw r11,108(r3)
+                break;
+            case 1:
+                PPC_STORE_U32(node + nd::kPicture, U32(ctx.r23 + 1));       // addi r11,r23,1; stw r11,108(r3)
+                ctx.r26 = Divw(ctx.r26, 10);                                // divw r26,r26,r10
+                break;
+            default: {
+                bool blank = false;
+                if (U32(ctx.r23) == 0) {                                    // cmpwi r23,0; bne
+                    const uint32_t limit = DigitLimit(ctx, base, U32(ctx.r28 - 1 - ctx.r27));
+                    ctx.f0 = ppc_ops::WordToSingleThrough(base, U32(ctx.r1) + kConversion, limit);  // extsw; std; lfd; fcfid
+                    ppc_ops::Fcmpu(ctx.cr6, ctx.f0, ctx.f31);               // fcmpu cr6,f0,f31
+                    blank = ctx.cr6.gt;                                     // ble cr6
+                }
+                if (blank) {
+                    PPC_STORE_U32(U32(ctx.r22) + nd::kPicture, nd::kBlank); // li r11,0; stw r11,108(r22)
+                } else {
+                    PPC_STORE_U32(U32(ctx.r22) + nd::kPicture, U32(ctx.r23 + 1));  // addi r11,r23,1; stw
+                    ctx.r26 = Divw(ctx.r26, 10);                            // divw r26,r26,r10
+                }
+            }
+        }
+        ctx.r27 = U32(ctx.r27 - 1);                                         // addi r27,r27,-1
+    }
+}
+
+// A slot decimal's value in f1 is shown only from the empty value up to
+// (not including) the tenths multiplier: the two compares, before the frame.
+inline bool SlotDecimalInRange(PPCContext& ctx, uint8_t* base) {
+    namespace w = race_hud::words;
+    ctx.r11 = ppc_ops::Lis(w::kTenths);                                       // lis r11,-32256
+    ctx.f0 = ppc_ops::Lfs(base, U32(ctx.r11 + ppc_ops::Low(w::kTenths)));     // lfs f0,8152(r11)
+    ppc_ops::Fcmpu(ctx.cr6, ctx.f1, ctx.f0);                                  // fcmpu cr6,f1,f0
+    if (!ctx.cr6.lt) return false;                                            // bnllr cr6
+    ctx.f13 = ppc_ops::Lfs(base, U32(ctx.r11 + ppc_ops::Low(w::kZero)));      // lfs f13,2612(r11)
+    ppc_ops::Fcmpu(ctx.cr6, ctx.f1, ctx.f13);                                 // fcmpu cr6,f1,f13
+    return !ctx.cr6.lt;                                                       // bltlr cr6
+}
+
+// The slot decimal's parts of f1, in the frame: f31 the value, r26 its whole
+// part, r24 its tenths digit.
+inline void SlotDecimalParts(PPCContext& ctx, uint8_t* base) {
+    ctx.f31 = ctx.f1;                                                         // fmr f31,f1
+    ctx.r26 = Truncate(ctx, base, ctx.f31);                                   // fctiwz; stfd; lwz r26
+    ctx.f0 = ppc_ops::Fmuls(ctx.f31, ppc_ops::Lfs(base, race_hud::words::kTenths));  // lfs f13; fmuls f0,f31,f13
+    ctx.r24 = Remainder10(Truncate(ctx, base, ctx.f0));                       // fctiwz; divw; mulli; subf r24
+}
+
 }  // namespace hud_widget_steps

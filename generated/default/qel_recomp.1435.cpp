@@ -64,39 +64,13 @@ void Clamp(PPCContext& ctx, uint8_t* base, uint32_t at) {
     if (ctx.cr6.lt) Stfs(base, U32(ctx.r3) + at, ctx.f9);                   // bge cr6; stfs f9,at(r3)
 }
 
-// The digit rule over the group (item, field) of the movie at +608 of the
-// panel (r31), for the value n: from the last child down, a non-zero digit
-// or the last position shows digit + 1; a zero digit is blank while the
-// value left is below 10^p (p places from the end), else it shows 1.
+// The digit rule over the group (item, field) of movie 0 (the panel's +608,
+// the panel in r31) for the value n.
 void IntegerRow(PPCContext& ctx, uint8_t* base, uint32_t fn_at, uint32_t item, uint64_t field, uint64_t n) {
     ctx.r26 = U32(n);                                                       // mr r26,r4
     ctx.r25 = item;                                                         // li r25,item
     ctx.r30 = PPC_LOAD_U32(U32(ctx.r31) + p::kMovie0);                      // lwz r30,608(r31)
-    const uint32_t group = hws::FindNode(ctx, base, ctx.r30, item, field, fn_at + sites::kRowGroup);
-    ctx.r29 = PPC_LOAD_U32(group + nd::kFirstChild);                        // lwz r29,100(r3)
-    ctx.r28 = PPC_LOAD_U32(group + nd::kChildCount);                        // lwz r28,104(r3)
-    ctx.r27 = U32(ctx.r28 - 1);                                             // addi r27,r28,-1
-    while (static_cast<int32_t>(ctx.r27) >= 0) {                            // cmpwi r27,0; blt
-        ctx.r24 = Divw(ctx.r26, 10);                                        // divw r24,r26,r10
-        ctx.r23 = U32(ctx.r26 - ctx.r24 * 10);                              // mulli r11,r24,10; subf r23,r11,r26
-        const uint32_t node = hws::FindNode(ctx, base, ctx.r30, U32(ctx.r25), U32(ctx.r29 + ctx.r27),
-                                            fn_at + sites::kRowChild);
-        ctx.r11 = U32(ctx.r28 - 1);                                         // addi r11,r28,-1
-        if (U32(ctx.r23) != 0 || U32(ctx.r27) == U32(ctx.r11)) {            // cmpwi r23,0; cmpw r27,r11
-            PPC_STORE_U32(node + nd::kPicture, U32(ctx.r23 + 1));           // addi r10,r23,1; stw r10,108(r3)
-            ctx.r26 = ctx.r24;                                              // mr r26,r24
-        } else {
-            ctx.r22 = node;                                                 // mr r22,r3
-            const uint32_t limit = hws::DigitLimit(ctx, base, U32(ctx.r28 - 1 - ctx.r27));
-            if (static_cast<int32_t>(ctx.r26) < static_cast<int32_t>(limit)) {  // cmpw r26,r3; bge
-                PPC_STORE_U32(U32(ctx.r22) + nd::kPicture, nd::kBlank);     // li r10,0; stw r10,108(r22)
-            } else {
-                PPC_STORE_U32(U32(ctx.r22) + nd::kPicture, 1u);             // li r10,1; stw r10,108(r22)
-                ctx.r26 = ctx.r24;                                          // mr r26,r24
-            }
-        }
-        ctx.r27 = U32(ctx.r27 - 1);                                         // addi r27,r27,-1
-    }
+    hws::IntegerRow(ctx, base, field, fn_at + sites::kRowGroup, fn_at + sites::kRowChild);
 }
 
 // The digit rows' frame: r22 to r31 (and f31) saved above the locals; the
@@ -214,61 +188,14 @@ PPC_FUNC_IMPL(__imp__sub_822145A0) {
 // the empty value up to (not including) the tenths multiplier, as digits,
 // the point and the tenths in the group (0, k + 12); the unit node blank.
 PPC_FUNC_IMPL(__imp__sub_82214330) {
-    ctx.r11 = Lis(w::kTenths);                                              // lis r11,-32256
-    ctx.f0 = Lfs(base, U32(ctx.r11 + Low(w::kTenths)));                     // lfs f0,8152(r11)
-    Fcmpu(ctx.cr6, ctx.f1, ctx.f0);                                         // fcmpu cr6,f1,f0
-    if (!ctx.cr6.lt) return;                                                // bnllr cr6
-    ctx.f13 = Lfs(base, U32(ctx.r11 + Low(w::kZero)));                      // lfs f13,2612(r11)
-    Fcmpu(ctx.cr6, ctx.f1, ctx.f13);                                        // fcmpu cr6,f1,f13
-    if (ctx.cr6.lt) return;                                                 // bltlr cr6
+    if (!hws::SlotDecimalInRange(ctx, base)) return;
     guest_frames::Open(ctx, base, kRowFrame, kRowSaved, 1);
     ctx.r31 = U32(ctx.r3);                                                  // mr r31,r3
     ctx.r25 = U32(ctx.r4);                                                  // mr r25,r4
-    ctx.f31 = ctx.f1;                                                       // fmr f31,f1
-    ctx.r26 = hws::Truncate(ctx, base, ctx.f31);                            // fctiwz; stfd; lwz r26
-    ctx.f0 = Fmuls(ctx.f31, Lfs(base, w::kTenths));                         // lfs f13,8152(r11); fmuls f0,f31,f13
-    ctx.r11 = hws::Truncate(ctx, base, ctx.f0);                             // fctiwz; stfd; lwz r11
-    ctx.r24 = U32(ctx.r11 - Divw(ctx.r11, 10) * 10);                        // divw; mulli; subf r24
+    hws::SlotDecimalParts(ctx, base);
     ctx.r30 = PPC_LOAD_U32(U32(ctx.r31) + p::kMovie0);                      // lwz r30,608(r31)
-    const uint32_t group = hws::FindNode(ctx, base, ctx.r30, 0, U32(ctx.r25 + 12),
-                                         fn::kShowSlotDecimal + sites::kDecimalGroup);
-    ctx.r29 = PPC_LOAD_U32(group + nd::kFirstChild);                        // lwz r29,100(r3)
-    ctx.r28 = PPC_LOAD_U32(group + nd::kChildCount);                        // lwz r28,104(r3)
-    ctx.r27 = U32(ctx.r28 - 1);                                             // addi r27,r28,-1
-    while (static_cast<int32_t>(ctx.r27) >= 0) {                            // cmpwi r27,0; blt
-        const uint32_t node = hws::FindNode(ctx, base, ctx.r30, 0, U32(ctx.r29 + ctx.r27),
-                                            fn::kShowSlotDecimal + sites::kDecimalChild);
-        ctx.r22 = node;                                                     // mr r22,r3
-        ctx.r23 = U32(ctx.r26 - Divw(ctx.r26, 10) * 10);                    // divw; mulli; subf r23
-        switch (static_cast<int32_t>(ctx.r27)) {
-            case 3:
-                PPC_STORE_U32(node + nd::kPicture, U32(ctx.r24 + 1));       // addi r11,r24,1; stw r11,108(r3)
-                break;
-            case 2:
-                PPC_STORE_U32(node + nd::kPicture, nd::kPoint);             // li r11,11; stw r11,108(r3)
-                break;
-            case 1:
-                PPC_STORE_U32(node + nd::kPicture, U32(ctx.r23 + 1));       // addi r11,r23,1; stw r11,108(r3)
-                ctx.r26 = Divw(ctx.r26, 10);                                // divw r26,r26,r10
-                break;
-            default: {
-                bool blank = false;
-                if (U32(ctx.r23) == 0) {                                    // cmpwi r23,0; bne
-                    const uint32_t limit = hws::DigitLimit(ctx, base, U32(ctx.r28 - 1 - ctx.r27));
-                    ctx.f0 = WordToSingleThrough(base, U32(ctx.r1) + hws::kConversion, limit);  // extsw; std; lfd; fcfid
-                    Fcmpu(ctx.cr6, ctx.f0, ctx.f31);                        // fcmpu cr6,f0,f31
-                    blank = ctx.cr6.gt;                                     // ble cr6
-                }
-                if (blank) {
-                    PPC_STORE_U32(U32(ctx.r22) + nd::kPicture, nd::kBlank); // li r11,0; stw r11,108(r22)
-                } else {
-                    PPC_STORE_U32(U32(ctx.r22) + nd::kPicture, U32(ctx.r23 + 1));  // addi r11,r23,1; stw
-                    ctx.r26 = Divw(ctx.r26, 10);                            // divw r26,r26,r10
-                }
-            }
-        }
-        ctx.r27 = U32(ctx.r27 - 1);                                         // addi r27,r27,-1
-    }
+    hws::DecimalRow(ctx, base, 0, fn::kShowSlotDecimal + sites::kDecimalGroup,
+                    fn::kShowSlotDecimal + sites::kDecimalChild);
     const uint32_t unit = hws::FindNode(ctx, base, ctx.r30, 0, U32(ctx.r25 + 9),
                                         fn::kShowSlotDecimal + sites::kDecimalUnit);
     PPC_STORE_U32(unit + nd::kPicture, nd::kBlank);                         // li r11,0; stw r11,108(r3)

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "hud_world.h"
+#include "memory/heap_testing.h"
+#include "memory/native_heap.h"
+#include "support/fresh_heap.h"
 #include "support/log_file_capture.h"
 
 PPC_FUNC(sub_82211F40);  // RaceUi::Create
@@ -117,6 +120,48 @@ TEST_P(Lifecycle, DestructionWithNoBlockReleasesTheMenusAndFreesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, Lifecycle, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
+                         test_support::physics::SetName);
+
+// The block's pages from the native heap: made among a neighbour's pages and
+// given back, the heap's free ranges are as before the creation, and the
+// neighbour keeps its pages. The menus' creations and releases, the set-up
+// and the shutdown are recording fakes.
+class HeapLifecycle : public HudWorld {
+protected:
+    void SetUp() override {
+        HudWorld::SetUp();
+        for (const Step& s : kCreates) fakes_.BindBody(s.address);
+        for (const Step& s : kReleases) fakes_.BindBody(s.address);
+        fakes_.BindBody(kInit.address);
+        fakes_.BindBody(kShutdown.address);
+    }
+};
+
+TEST_P(HeapLifecycle, TheHeapsFreeRangesAfterTheBlockAreThoseBeforeIt) {
+    test_support::FreshHeap heap(image_);
+    const uint32_t before_neighbour = memory::AllocPages(0x3000, 0);
+    const auto before = memory::testing::FreeRanges();
+    ASSERT_FALSE(before.empty());
+    for (uint32_t kind : {0u, 5u}) {
+        Run(&sub_82211F40, {kind});
+        const uint32_t block = Word(ui::kPointer);
+        ASSERT_NE(block, 0u);
+        EXPECT_TRUE(memory::IsPages(block));
+        EXPECT_NE(memory::testing::FreeRanges(), before) << "the block's pages are taken";
+        for (uint32_t at = 0; at < ui::kBytes; at += 4) ASSERT_EQ(Word(block + at), 0u) << "a fresh block is zero";
+        const auto inits = CallsTo(kInit.address);
+        ASSERT_FALSE(inits.empty());
+        EXPECT_EQ(static_cast<uint32_t>(inits.back().at_entry.r3), block);
+        EXPECT_EQ(static_cast<uint32_t>(inits.back().at_entry.r4), kind);
+        Run(&sub_82211D18, {});
+        EXPECT_EQ(Word(ui::kPointer), 0u);
+        EXPECT_FALSE(memory::IsPages(block));
+        EXPECT_EQ(memory::testing::FreeRanges(), before) << "kind " << kind;
+        EXPECT_TRUE(memory::IsPages(before_neighbour));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSets, HeapLifecycle, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                          test_support::physics::SetName);
 
 }  // namespace

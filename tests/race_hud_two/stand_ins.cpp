@@ -23,3 +23,20 @@ QEL_TEST_STAND_IN(82213750)  // HudPanel::ShowTime
 QEL_TEST_STAND_IN(82214A50)  // HudPanel::ShowDecimal
 QEL_TEST_STAND_IN(82214D78)  // HudPanel::UpdateMode1, faked by the dispatch case
 QEL_TEST_STAND_IN(82214E78)  // HudPanel::UpdateMode2, faked by the dispatch case
+QEL_TEST_STAND_IN(820C4550)  // Object::Record1888
+QEL_TEST_STAND_IN(820AEF80)  // CarData::CarData
+QEL_TEST_STAND_IN(820CD5C8)  // Car::ToVehicleSetup
+QEL_TEST_STAND_IN(820CE7D8)  // CurvePair::SetUpperLimit
+QEL_TEST_STAND_IN(820C0128)  // Vehicle::GetSpeedKmh
+QEL_TEST_STAND_IN(820C0140)  // Vehicle::Float2224
+QEL_TEST_STAND_IN(825A70E8)  // operator delete
+QEL_TEST_STAND_IN(8209F658)  // Controls::ActiveIndexOf
+QEL_TEST_STAND_IN(82295330)  // VirtualFree
+QEL_TEST_STAND_IN(82216B08)  // GaugeView::CarClass
+QEL_TEST_STAND_IN(82216C40)  // GaugeView::SetUpForCar
+QEL_TEST_STAND_IN(82216D78)  // GaugeView::ApplyToggle
+QEL_TEST_STAND_IN(822173E8)  // GaugeView::SetMainNeedle
+QEL_TEST_STAND_IN(82217460)  // GaugeView::SetGear
+QEL_TEST_STAND_IN(82217538)  // GaugeView::SetSecondNeedle
+QEL_TEST_STAND_IN(822174E0)  // GaugeView::ShowEntryFlag
+QEL_TEST_STAND_IN(822176E8)  // GaugeView::SetInputBar

@@ -1,5 +1,7 @@
 #include "hud_fixture.h"
 
+#include <algorithm>
+
 #include <functional>
 #include <utility>
 
@@ -173,6 +175,7 @@ HudWorld::HudWorld(const HudOptions& options) {
     const uint32_t stage_type = options.stage_type;
     for (const Callee& callee : kCallees) {
         if (callee.set != kEvery && callee.set != group) continue;
+        if (std::find(options.real.begin(), options.real.end(), callee.address) != options.real.end()) continue;
         const std::string name = callee.name;
         std::function<void(PPCContext&, uint8_t*)> answer;
         if (name == "PauseMenu::Choice" || name == "RaceMenus::SubMenuChoice") {

@@ -67,6 +67,9 @@ struct HudOptions {
     uint32_t race_mode = 1;     // the race data's race mode word
     uint32_t stage_type = 0;    // what Stages::Type answers
     bool ui = true;             // false: the module's UI word is 0
+    // The HUD operations left unfaked: their built functions run, with the
+    // callees a case fakes beneath them.
+    std::vector<uint32_t> real;
 };
 
 class HudWorld {

@@ -22,3 +22,4 @@ QEL_TEST_STAND_IN(8221FFF0)
 
 // The end banner's opening, now translated, still faked here.
 QEL_TEST_STAND_IN(82220050)
+QEL_TEST_STAND_IN(82217C70)  // RaceHud::BindRacer

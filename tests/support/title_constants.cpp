@@ -830,6 +830,46 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kTrailScale, 0.5f, 0.4599609375f);
         k64(w::kShownShare, 0.25, 0.27734375);
     }
+    {
+        // The tables' words are indexes, counts and points that repeat
+        // across templates: outside the distinctness test.
+        namespace w = race_hud_gauge_words;
+        struct Template {
+            uint32_t count;
+            float points[8][2];
+        };
+        const Template templates[2][4] = {
+            {{4, {{0, -120}, {60, -40}, {120, 40}, {180, 120}}},
+             {2, {{0, -100}, {200, 100}}},
+             {8, {{0, -135}, {20, -100}, {40, -60}, {60, -20}, {80, 20}, {100, 60}, {120, 100}, {140, 135}}},
+             {2, {{0, -90}, {1, 90}}}},
+            {{4, {{0.5f, -117.25f}, {61.5f, -41.125f}, {118.75f, 38.5f}, {183.25f, 122.5f}}},
+             {2, {{-2.5f, -97.5f}, {205.5f, 101.25f}}},
+             {8, {{1.5f, -131.5f}, {19.25f, -103.5f}, {41.75f, -58.25f}, {58.5f, -22.5f}, {83.25f, 17.5f},
+                  {98.5f, 63.25f}, {123.5f, 97.75f}, {137.25f, 138.5f}}},
+             {2, {{0.25f, -87.5f}, {1.125f, 93.25f}}}},
+        };
+        const uint32_t at[4] = {w::kTemplates, w::kTemplates + w::kTemplateBytes, w::kTemplates + 2 * w::kTemplateBytes,
+                                w::kSecondTemplate};
+        for (uint32_t t = 0; t < 4; ++t) {
+            const Template& p = templates[0][t];
+            const Template& q = templates[1][t];
+            for (uint32_t i = 0; i < 11; ++i)
+                for (uint32_t c = 0; c < 2; ++c)
+                    word(at[t] + 8 * i + 4 * c, F(i < p.count ? p.points[i][c] : 0.0f),
+                         F(i < q.count ? q.points[i][c] : 0.0f), false);
+            word(at[t] + 88, F(p.points[0][0]), F(q.points[0][0]), false);                    // lowest input
+            word(at[t] + 92, F(p.points[p.count - 1][0]), F(q.points[q.count - 1][0]), false);  // highest input
+            for (uint32_t off : {96u, 100u, 104u}) word(at[t] + off, 0, 0, false);
+            word(at[t] + 108, p.count, q.count, false);
+        }
+        for (uint32_t m = 0; m < w::kModelRowCount; ++m) {
+            const uint32_t row = w::kModelRows + 16 * m;
+            word(row, m % 3, (m + 2) % 3, false);
+            for (uint32_t c = 0; c < 3; ++c) word(row + 4 + 4 * c, 100 + 3 * m + c, 400 + 5 * m + c, false);
+        }
+        k(w::kInputBarScale, 64.0f, 61.4375f);
+    }
     return words;
 }
 

@@ -1219,6 +1219,21 @@ inline constexpr uint32_t kTrailScale = 0x8200F730u;  // 0.5: the trail segment'
 inline constexpr uint32_t kShownShare = 0x8200F738u;  // a double, 0.25: the share of the highest value
 }  // namespace race_hud_mode_words
 
+// The gauge cluster's tables and words (plausible values in the comments):
+// three needle templates and the second needle's (HudGauge records of 112
+// bytes), the model rows (16 bytes each: template index, dial faces of
+// classes 0 to 2) and the third input bar's scale. The cluster also reads
+// K(0x82000A34), K(0x8200F720), K(0x82001FD8), D(0x8200F728), D(0x8200A510),
+// K(0x820029F0) (1: the class-1 share), K(0x82002C40) (3: the class-2 share)
+// and K(0x82002BD4) (1/32768: an input's bar scale), which earlier groups hold.
+namespace race_hud_gauge_words {
+inline constexpr uint32_t kTemplates = 0x8200FD28u;       // three templates, 112 bytes apart
+inline constexpr uint32_t kSecondTemplate = 0x8200FE78u;  // the second needle's template
+inline constexpr uint32_t kModelRows = 0x8200FEE8u;       // 72 rows of 16 bytes
+inline constexpr uint32_t kModelRowCount = 72, kTemplateBytes = 112;
+inline constexpr uint32_t kInputBarScale = 0x82010368u;   // 64: the third input bar's position per unit
+}  // namespace race_hud_gauge_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
