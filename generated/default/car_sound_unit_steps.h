@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
@@ -17,6 +18,15 @@
 #include "title_word_loads.h"
 
 namespace car_sound_unit_steps {
+
+// A unit update's opening: the frame, then mr r31,r3 (the unit); mr r30,r4
+// (the car); mr r29,r5 (the output set).
+inline void OpenUnit(PPCContext& ctx, uint8_t* base, uint32_t frame, unsigned gprs, unsigned fprs = 0) {
+    guest_frames::Open(ctx, base, frame, gprs, fprs);
+    ctx.r31 = ppc_ops::U32(ctx.r3);
+    ctx.r30 = ppc_ops::U32(ctx.r4);
+    ctx.r29 = ctx.r5;
+}
 
 // The voice word of slot `slot` of the pool at `pool`: lwz rN,4+4s(pool).
 // qel-fix: a slot refused by the pool (-1) or a creation that left the word

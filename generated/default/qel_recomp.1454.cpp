@@ -212,10 +212,7 @@ PPC_FUNC_IMPL(__imp__sub_8210D718) {
 // smoothed by the float at 0x82002968; both layers driven; the smoothed
 // throttle kept at +168.
 PPC_FUNC_IMPL(__imp__sub_8210E470) {
-    guest_frames::Open(ctx, base, kEngineFrame, kEngineSaved, kEngineFloats);
-    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
-    ctx.r30 = U32(ctx.r4);                                                    // mr r30,r4
-    ctx.r29 = ctx.r5;                                                         // mr r29,r5
+    steps::OpenUnit(ctx, base, kEngineFrame, kEngineSaved, kEngineFloats);
     ctx.f31 = ctx.f1;                                                         // fmr f31,f1
     ctx.f30 = ctx.f2;                                                         // fmr f30,f2
     ctx.r3 = U32(ctx.r30);                                                    // mr r3,r30

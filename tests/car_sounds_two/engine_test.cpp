@@ -33,11 +33,6 @@ namespace car = car_sound_units::car;
 namespace pf = voice_pools::fn;
 namespace hf = test_support::processor_floats;
 
-// The units this suite does not reach in a test: answered by fakes.
-void FakeOtherUnits(test_support::FakeCallees& fakes, std::initializer_list<uint32_t> addresses) {
-    for (uint32_t a : addresses) fakes.Bind(a);
-}
-
 struct Inputs {
     float speed = 0, throttle = 0, reverse = 0, turbo_value = 0;
     uint8_t at_limit = 0;
@@ -201,9 +196,6 @@ std::vector<Inputs> Expand(const Sequence& seq) {
 class EngineSound : public UnitsWorld {
 protected:
     void SetUp() override {
-        FakeOtherUnits(fakes_, {cs::fn::kTyreUpdate, cs::fn::kImpactUpdate, cs::fn::kFlyByUpdate, cs::fn::kSpoolUpdate,
-                                cs::fn::kValveUpdate, cs::fn::kBackfireUpdate, cs::fn::kBoostUpdate,
-                                cs::fn::kSpeedLoopUpdate, cs::fn::kContactUpdate, cs::fn::kInputLoopUpdate});
         model_.k = [this](uint32_t a) { return K(a); };
         model_.exponent = std::bit_cast<double>((static_cast<uint64_t>(KW(w::kUpperExponent)) << 32) |
                                                 KW(w::kUpperExponent + 4));
