@@ -870,6 +870,31 @@ std::vector<TitleWord> BuildTitleWords() {
         }
         k(w::kInputBarScale, 64.0f, 61.4375f);
     }
+    {
+        namespace w = car_sound_unit_words;
+        k(w::kEngineTop, 8000.0f, 7813.5f);
+        k(w::kUpperBase, 0.8f, 0.7823486328125f);
+        k(w::kUpperKnee, 6000.0f, 6133.25f);
+        k(w::kUpperSpan, 2000.0f, 1931.75f);
+        k(w::kVolume, 0.9f, 0.8798828125f);
+        k(w::kSlipArgument, 0.1f, 0.1131591796875f);
+        k(w::kHoldOffPerClass, 8.0f, 7.3125f);
+        k(w::kUpperGain, 1.0f / 4096.0f, 0.000253677368164f);
+        k(w::kUpperScale, 0.0005f, 0.000531196594238f);
+        k(w::kTyrePitchBias, 1.0f, 1.0712890625f);
+        k(w::kRatio, 1.0f, 1.0479736328125f);
+        k(w::kSpeedSteps, 1000.0f, 1037.25f);
+        k(w::kSpeedSquare, 1.0f / 40000.0f, 0.0000263452529907f);
+        k(w::kHitKb, 0.7f, 0.6689453125f);
+        k(w::kHitKa, 0.05f, 0.0538330078125f);
+        k(w::kHitClassScale, 0.1f, 0.1077880859375f);
+        k(w::kSpoolVolumeTop, 0.8f, 0.8125732421875f);
+        k(w::kSpoolRamp, 0.01f, 0.0107574462890625f);
+        k(w::kSwellStart, 5.0f, 5.2109375f);
+        k(w::kHitKc, 0.3f, 0.3173828125f);
+        k(w::kSlideArgument, 2.0f, 2.1416015625f);
+        k(w::kSpoolRise, 512.0f, 497.375f);
+    }
     return words;
 }
 

@@ -1218,6 +1218,46 @@ namespace race_hud_mode_words {
 inline constexpr uint32_t kTrailScale = 0x8200F730u;  // 0.5: the trail segment's position per unit of fill
 inline constexpr uint32_t kShownShare = 0x8200F738u;  // a double, 0.25: the share of the highest value
 }  // namespace race_hud_mode_words
+// The car sound units' words (plausible values in the comments). They also
+// read K(0x82000A34) (Z), K(0x82007FC8) (O), K(0x82001BE0) (B, 1: a curve's
+// end marker, the boost's rest level), K(0x82002968) (0.25: the throttle's
+// smoothing), K(0x82007FD4) (0.5), K(0x82008028) (1/128: a set's volume
+// scale, the hit volume's Kd), K(0x820056D8) (a double, 1: the upper
+// layer's exponent), K(0x82002A3C) (0.1: the throttle's share of the upper
+// gain), K(0x820067B0) (0.5), K(0x82002A60) (0.05), K(0x8200295C) (0.3),
+// K(0x8200801C) (1), K(0x820029EC) (1/30), K(0x82001FD8) (0.5),
+// K(0x82008034) (10), K(0x820021E8) (2.5: the hit class's top),
+// K(0x82002A0C) (3: the first hit's strength), K(0x82001FC0) (2: a hit
+// within 32 ticks), K(0x8200805C) (0.01), K(0x82008058) (1/256),
+// K(0x82002C50) (0.4), K(0x820029D0) (3: the boost fade's start),
+// K(0x82008060) (0.25), K(0x82002A2C) (0.9), K(0x8200257C) (10),
+// K(0x82002A08) (0.0625), K(0x820021F4) (1.25), K(0x820021E4) (0.5),
+// K(0x82001FBC) (0.25), K(0x82002A10) (0.05) and K(0x82002BD8) (1/3.6),
+// which earlier groups hold.
+namespace car_sound_unit_words {
+inline constexpr uint32_t kEngineTop = 0x82007FC4u;      // 8000: the engine value's full scale (R+0)
+inline constexpr uint32_t kUpperBase = 0x82007FD8u;      // 0.8: the upper gain's base (R+20); the loops' volume
+inline constexpr uint32_t kUpperKnee = 0x82007FE0u;      // 6000: the upper layer's knee (R+28)
+inline constexpr uint32_t kUpperSpan = 0x82007FE8u;      // 2000: the power curve's span (R+36)
+inline constexpr uint32_t kVolume = 0x82007FECu;         // 0.9: every unit's volume factor
+inline constexpr uint32_t kSlipArgument = 0x82007FF0u;   // 0.1: MaxWheelSlip's argument
+inline constexpr uint32_t kHoldOffPerClass = 0x82008000u; // 8: a hit's hold-off per class
+inline constexpr uint32_t kUpperGain = 0x8200802Cu;      // 1/4096: the upper layer's gain per unit
+inline constexpr uint32_t kUpperScale = 0x82008030u;     // 0.0005: into the power curve
+inline constexpr uint32_t kTyrePitchBias = 0x82008038u;  // 1: added to the tyre's pitch offset
+inline constexpr uint32_t kRatio = 0x8200803Cu;          // 1: every effect wave's ratio (R)
+inline constexpr uint32_t kSpeedSteps = 0x82008040u;     // 1000: the speed loop's pitch steps
+inline constexpr uint32_t kSpeedSquare = 0x82008044u;    // 1/40000: the speed loop's level per (km/h)^2
+inline constexpr uint32_t kHitKb = 0x8200804Cu;          // 0.7: the hit volume's slope
+inline constexpr uint32_t kHitKa = 0x82008050u;          // 0.05: the hit volume's strength scale
+inline constexpr uint32_t kHitClassScale = 0x82008054u;  // 0.1: a hit's class per unit of strength
+inline constexpr uint32_t kSpoolVolumeTop = 0x82008064u; // 0.8: the spool's loudest
+inline constexpr uint32_t kSpoolRamp = 0x82008068u;      // 0.01: the spool's swell per tick
+inline constexpr uint32_t kSwellStart = 0x82007FB8u;     // 5: the boost's first swell
+inline constexpr uint32_t kHitKc = 0x820029CCu;          // 0.3: the hit volume's base; the spool pitch's rounding
+inline constexpr uint32_t kSlideArgument = 0x82002BCCu;  // 2: SlideValue's argument
+inline constexpr uint32_t kSpoolRise = 0x820021ECu;      // 512: the spool pitch per unit of boost rise
+}  // namespace car_sound_unit_words
 
 // The gauge cluster's tables and words (plausible values in the comments):
 // three needle templates and the second needle's (HudGauge records of 112

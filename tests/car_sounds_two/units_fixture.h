@@ -1,0 +1,68 @@
+// The units' tests' fixture: the world with silent engine sets (their first
+// id -1, so the engine addresses no voice), the record built for a local or
+// a remote car, and helpers that drive the car's fields tick by tick and
+// pick the calls on the voices a unit made.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "units_world.h"
+
+namespace car_sounds_two_test {
+
+// The voices CarSound::Start creates: 0 to 7 the engine's, 8 and 9 the
+// tyres', 10 the speed loop's; the units' plays create the next ones.
+inline constexpr uint32_t kTyreVoice = kVoices + 0x100 * 8;
+inline constexpr uint32_t kSpeedVoice = kVoices + 0x100 * 10;
+inline constexpr uint32_t kFirstPlayed = kVoices + 0x100 * 11;
+
+class UnitsTest : public UnitsWorld {
+protected:
+    void Build(bool local) {
+        WriteSet(kSets, 0, {});
+        WriteSet(kSets + units::set::kBytes, 0, {});
+        BuildRecord(local);
+        SetWord(car_sounds::place::kRaceData, kRaceData);
+        SetWord(kRaceData + car_sounds::place::kRaceMode, 2);
+        SetWord(units::input_loop::kInputTable, kInputs);
+        SetWord(units::input_loop::kInputTable + 4, kInputs + 0x20);
+        SetWord(units::input_loop::kOnlineWord, 0);
+    }
+    // The effects waves queued in `calls`, by their data.
+    std::vector<uint32_t> Waves(const std::vector<PlatformCall>& calls) const {
+        std::vector<uint32_t> out;
+        for (const PlatformCall& c : calls) {
+            if (c.fn != voice_pools::fn::kQueue) continue;
+            for (uint32_t n = 0; n < effects_data_.size(); ++n)
+                if (effects_data_[n] == c.words.at(0)) out.push_back(n);
+        }
+        return out;
+    }
+    void SetSpeedKmh(float kmh) const { SetFloat(kCar + 48, kmh / K(0x820029E0u)); }
+    // The calls of the tick on voices other than the engine's.
+    std::vector<PlatformCall> UnitTick() {
+        std::vector<PlatformCall> out;
+        for (const PlatformCall& c : Tick())
+            if (c.voice >= kTyreVoice || (c.voice == 0 && c.fn != voice_pools::fn::kCreateVoice)) out.push_back(c);
+        return out;
+    }
+    // A pool's four slots filled with stopped voices (not started, not
+    // finished), so the pool refuses the next wave.
+    void FillWithStoppedVoices(uint32_t pool) {
+        for (uint32_t k = 0; k < 4; ++k)
+            if (Voice(pool, k) == 0) SetWord(pool + voice_pools::pool::Slot(k), 0x4E000000u + 0x100 * k);
+    }
+    static bool Has(const std::vector<PlatformCall>& calls, uint32_t fn, uint32_t voice) {
+        for (const PlatformCall& c : calls)
+            if (c.fn == fn && c.voice == voice) return true;
+        return false;
+    }
+    static uint32_t Count(const std::vector<PlatformCall>& calls, uint32_t fn) {
+        uint32_t n = 0;
+        for (const PlatformCall& c : calls) n += c.fn == fn ? 1 : 0;
+        return n;
+    }
+};
+
+}  // namespace car_sounds_two_test
