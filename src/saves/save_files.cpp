@@ -308,19 +308,18 @@ std::optional<std::string> ReplayContentName(std::string_view file_name) {
 }
 
 std::vector<std::string> ReplayContents() {
-    std::vector<std::string> files;
+    std::vector<std::string> contents;
     const fs::path& folder = Folder();
     if (folder.empty()) return {};
     DIR* listing = ::opendir(folder.c_str());
     if (!listing) return {};
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view file = entry->d_name;
-        if (ReplayContentName(file) && OpenRegular(folder / file)) files.emplace_back(file);
+        auto content = ReplayContentName(file);
+        if (content && OpenRegular(folder / file)) contents.push_back(std::move(*content));
     }
     ::closedir(listing);
-    std::sort(files.begin(), files.end());
-    std::vector<std::string> contents;
-    for (const auto& file : files) contents.push_back(*ReplayContentName(file));
+    std::sort(contents.begin(), contents.end());
     return contents;
 }
 

@@ -56,7 +56,7 @@ inline constexpr std::string_view kReplaySuffix = ".replay";
 std::optional<std::string> ReplayFileName(std::string_view content_name);
 // The content name a replay file's name decodes to; none for any other file.
 std::optional<std::string> ReplayContentName(std::string_view file_name);
-// The content names of the replay files that are regular files, in file name order.
+// The content names of the replay files that are regular files, in content name order.
 std::vector<std::string> ReplayContents();
 
 }  // namespace saves

@@ -16,12 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include "save_bytes.h"
 #include "saves/save_files.h"
 #include "saves/save_files_testing.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
-namespace {
+namespace save_files_test {
 
 namespace fs = std::filesystem;
 using test_support::ReadAll;
@@ -30,13 +31,8 @@ using test_support::TempFolder;
 constexpr uint32_t kSystemSize = 129400;
 constexpr uint32_t kReplaySize = 1296624;
 
-std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
-    std::vector<uint8_t> bytes(size);
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7 + (i >> 9));
-    return bytes;
-}
-
-std::string AsText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+using saves_test::AsText;
+using saves_test::Pattern;
 
 class SaveFolder : public ::testing::Test {
 protected:
@@ -356,14 +352,14 @@ TEST(ReplayFileNames, EscapeIntoTheNameSetAndBack) {
     }
 }
 
-TEST_F(SaveFolder, TheReplayListingHasOnlyWholeReplayFilesInNameOrder) {
+TEST_F(SaveFolder, TheReplayListingHasOnlyWholeReplayFilesInContentNameOrder) {
     for (const char* name : {"rep b", "rep a", "rep0"}) Put(*saves::ReplayFileName(name), Pattern(4, 24));
     Put("rep_20z.replay.tmp", Pattern(4, 25));
     Put("rep0.replay.damaged", Pattern(4, 26));
     Put("SaveData01", Pattern(4, 27));
     fs::create_directories(File("rep_20dir.replay"));
     fs::create_symlink(File("SaveData01"), File("rep_20link.replay"));
-    EXPECT_EQ(saves::ReplayContents(), (std::vector<std::string>{"rep0", "rep a", "rep b"}));
+    EXPECT_EQ(saves::ReplayContents(), (std::vector<std::string>{"rep a", "rep b", "rep0"}));
 }
 
-}  // namespace
+}  // namespace save_files_test
