@@ -65,6 +65,8 @@ QEL_TEST_STAND_IN(820A3978)  // CameraPass::Update
 QEL_TEST_STAND_IN(820A2F40)  // CameraPass::SetUpSurfaces
 QEL_TEST_STAND_IN(820A0678)  // Archive::ResourceSize
 QEL_TEST_STAND_IN(8209DE48)  // Archive::ResourceById
+QEL_TEST_STAND_IN(8209FFB8)  // SaveManager::Init
+QEL_TEST_STAND_IN(820A0008)  // SaveManager::Instance
 
 namespace game_boot_test {
 

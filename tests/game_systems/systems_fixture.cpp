@@ -49,6 +49,8 @@ QEL_TEST_STAND_IN(82105560)  // SaveImage::Create
 QEL_TEST_STAND_IN(82104F00)  // InputRecording::Release
 QEL_TEST_STAND_IN(82104F20)  // SaveImage::Release
 QEL_TEST_STAND_IN(821055D8)  // SaveData::Release
+QEL_TEST_STAND_IN(8209FFB8)  // SaveManager::Init
+QEL_TEST_STAND_IN(820A0008)  // SaveManager::Instance
 
 namespace game_systems_test {
 

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -894,6 +895,25 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kHitKc, 0.3f, 0.3173828125f);
         k(w::kSlideArgument, 2.0f, 2.1416015625f);
         k(w::kSpoolRise, 512.0f, 497.375f);
+    }
+    {
+        namespace w = save_words;
+        auto text = [&](uint32_t address, uint32_t words_long, const char* plausible, const char* scrambled) {
+            auto at = [](const char* t, uint32_t i) {
+                const size_t length = std::strlen(t);
+                return i < length ? static_cast<uint32_t>(static_cast<uint8_t>(t[i])) : 0u;
+            };
+            for (uint32_t n = 0; n < words_long; ++n) {
+                uint32_t p = 0, q = 0;
+                for (uint32_t b = 0; b < 4; ++b) {
+                    p = (p << 8) | at(plausible, 4 * n + b);
+                    q = (q << 8) | at(scrambled, 4 * n + b);
+                }
+                word(address + 4 * n, p, q, false);
+            }
+        };
+        text(w::kSystemContentName, w::kContentNameWords, w::kPlausibleContentName, w::kScrambledContentName);
+        text(w::kSavePath, w::kSavePathWords, w::kPlausibleSavePath, w::kScrambledSavePath);
     }
     return words;
 }

@@ -1274,6 +1274,22 @@ inline constexpr uint32_t kModelRowCount = 72, kTemplateBytes = 112;
 inline constexpr uint32_t kInputBarScale = 0x82010368u;   // 64: the third input bar's position per unit
 }  // namespace race_hud_gauge_words
 
+// The saves' texts, bytes four to a word and zero after the text (outside
+// the distinctness test): the system save's content name and the save path
+// every save passes, whose last part is the system save's file.
+namespace save_words {
+inline constexpr uint32_t kSystemContentName = 0x826380E8u;  // 5 words
+inline constexpr uint32_t kSavePath = 0x82011EC8u;           // 6 words
+inline constexpr uint32_t kContentNameWords = 5;
+inline constexpr uint32_t kSavePathWords = 6;
+inline constexpr const char* kPlausibleContentName = "SystemData.bin";
+inline constexpr const char* kScrambledContentName = "Zq4GameRec.sv";
+inline constexpr const char* kPlausibleSavePath = "save:\\SaveData01";
+inline constexpr const char* kScrambledSavePath = "dv7:/a:\\Pq8Rw2Lm4K";
+inline constexpr const char* kPlausibleSaveFile = "SaveData01";
+inline constexpr const char* kScrambledSaveFile = "Pq8Rw2Lm4K";
+}  // namespace save_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
