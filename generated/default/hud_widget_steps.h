@@ -14,6 +14,8 @@
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
 #include "records/race_hud.h"
+#include "debug/flags.h"
+#include "debug/log_call.h"
 
 PPC_FUNC(sub_8211A578);  // UiMovie::FindNode
 PPC_FUNC(sub_8211B3F0);  // UiMovies::Find
@@ -145,6 +147,22 @@ inline uint32_t TensPicture(PPCContext& ctx, uint8_t* base) {
     if (U32(ctx.r27) != 0) return U32(ctx.r27 + 1);                           // cmpwi r27,0; beq
     const uint32_t limit = DigitLimit(ctx, base, 1);
     return static_cast<int32_t>(ctx.r28) >= static_cast<int32_t>(limit) ? 1u : 0u;  // cmpw; blt
+}
+
+// bl with the call log before it: with --log_pause_movie set, the call
+// (label, return address, r3 to r6) is logged as the callee receives it.
+inline void LoggedCall(PPCContext& ctx, uint8_t* base, const char* label, PPCFunc* function, uint32_t site) {
+    ctx.lr = site;
+    if (FLAGS_log_pause_movie_storage_().get()) debug::LogCall(label, ctx);
+    function(ctx, base);
+}
+
+// mr r3,movie; li r4,item; li r5,field; bl UiMovie::FindNode; stw rN,80(r3):
+// a node's visibility.
+inline void SetVisible(PPCContext& ctx, uint8_t* base, uint64_t movie, uint32_t item, uint64_t field,
+                       uint32_t visible, uint32_t site) {
+    const uint32_t node = FindNode(ctx, base, movie, item, field, site);
+    PPC_STORE_U32(node + race_hud::node::kVisible, visible);
 }
 
 }  // namespace hud_widget_steps

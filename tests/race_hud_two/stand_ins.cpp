@@ -23,3 +23,9 @@ QEL_TEST_STAND_IN(82213750)  // HudPanel::ShowTime
 QEL_TEST_STAND_IN(82214A50)  // HudPanel::ShowDecimal
 QEL_TEST_STAND_IN(82214D78)  // HudPanel::UpdateMode1, faked by the dispatch case
 QEL_TEST_STAND_IN(82214E78)  // HudPanel::UpdateMode2, faked by the dispatch case
+// The modes' updates and the recording notice, now translated, which the
+// dispatch's tests record.
+QEL_TEST_STAND_IN(822151F8)
+QEL_TEST_STAND_IN(822150A8)
+QEL_TEST_STAND_IN(822150F8)
+QEL_TEST_STAND_IN(82212E60)
