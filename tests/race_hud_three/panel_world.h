@@ -23,6 +23,7 @@ inline constexpr uint32_t kItemRecords = test_support::kScratch + 0x70000;
 inline constexpr uint32_t kSoundObject3 = test_support::kScratch + 0x6F000;
 inline constexpr uint32_t kIsPlaying = 0x82118B58u;  // slot 14's function, a mark of the sound object's table
 inline constexpr uint32_t kRaceData = test_support::kScratch + 0x400000;  // 670,456 bytes and more
+inline constexpr uint32_t kNone = 0xFFFFFFFFu;  // no item, no zone, no icon
 
 // One recorded movie or step call: the address and the argument registers
 // the callee reads, from r3.

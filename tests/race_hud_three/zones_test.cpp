@@ -17,7 +17,6 @@ using test_support::physics::SetName;
 PPC_FUNC(__imp__sub_82212F00);
 
 constexpr uint32_t kHighlightTable = test_support::kScratch + 0x64000;
-constexpr uint32_t kNone = 0xFFFFFFFFu;
 using Icons = std::array<uint32_t, 3>;
 
 struct Tick {
@@ -119,6 +118,7 @@ protected:
         Zone(0, {3, 3, 3}, {1, 1, 1});
         Zone(27, {13, 3, 13}, {});
         Zone(31, {6, 6, 6}, {});
+        Zone(3, {kNone, 13, kNone}, {1, 0, 1});
         for (uint32_t z = 0; z < 26; ++z) {
             if (!model_.highlights.count(z)) Zone(z, model_.icons[z], {z & 1u, (z >> 1) & 1u, (z >> 2) & 1u});
         }
@@ -172,6 +172,8 @@ TEST_P(ZoneIcons, AWalkThroughTheZonesSlidesTheIconsInAndOut) {
         {"zone 27 stays, both special icons follow A", {27, 31}, 0, 0},
         {"zone 27 to 31", {31}},
         {"past zone 31 nothing is chosen", {40, 63}},
+        {"icon 13 in slot 1 takes its highlight word, not A", {3}, 0, 1},
+        {"and leaves", {}},
         {"disabled icons search nothing", {2}, 0, 0, 0, 0},
         {"enabled again", {2}},
         {"zone 2 into zone 0 when 2 is left", {0}, 0, 1},
