@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "debug/flags.h"
 #include "panel_world.h"
+#include "support/scoped_switch.h"
 #include "records/race_hud_modes.h"
 
 namespace race_hud_test {
@@ -338,6 +340,87 @@ TEST_P(Modes, ModeThreeSetsUpTwoNameLinesAndTheirRows) {
         EXPECT_EQ(Calls({f::kRacerRecords}), (std::vector<Call>{{f::kRacerRecords, {kPanel}}}));
         EXPECT_EQ(Word(P(rh::panel::kDrawMovie10)), 0u);
     }
+}
+
+// The panel's operations over one panel image, run at the panel of the
+// world and at a copy whose last word ends at 2^32, with the call log off
+// and on: the same panel words and the same calls (the panel's address
+// aside) every time.
+PPC_FUNC(__imp__sub_82212768);
+PPC_FUNC(__imp__sub_82212C50);
+PPC_FUNC(__imp__sub_82212A48);
+PPC_FUNC(__imp__sub_822128A8);
+PPC_FUNC(__imp__sub_82213DB0);
+PPC_FUNC(__imp__sub_82213C90);
+PPC_FUNC(__imp__sub_82212E18);
+PPC_FUNC(__imp__sub_82212F00);
+PPC_FUNC(__imp__sub_82212668);
+PPC_FUNC(__imp__sub_82212888);
+
+TEST_P(Modes, ThePanelsWordsAreTheSameAtTheTopOfTheWindowAndWithTheCallLog) {
+    constexpr uint32_t kTop = 0u - rh::panel::kBytes;
+    const uint32_t m10 = Movie(10);
+    MakeGroup(m10, -1, 0, 50, 2);
+    MakeGroup(Movie(12), -1, 1, 60, 2);
+    MakeGroup(Movie(13), -1, 3, 40, 4);
+    Blocks(3, 2, {11, 12, 13, kNone, kNone});
+    SetWord(kVehicle + hp::vehicle::kWarning, 1);
+    SetWord(kCarEntry + hp::car::kKinds, 2);
+    SetWord(P(rh::panel::kPictureShown), 1);
+    SetWord(P(rh::panel::kZoneTable), kSideBlock + 0x2000);
+    SetWord(P(rh::panel::kZoneMarkerState), kNone);
+    SetWord(P(rh::panel::kZonesSetUp), 1);
+    SetWord(P(rh::panel::kRacer), 1);
+    inside_ = {5};
+    fakes_.BindBody(f::kShowItem);
+    std::vector<uint8_t> image(rh::panel::kBytes);
+    for (uint32_t k = 0; k < rh::panel::kBytes; ++k) image[k] = image_.Read<uint8_t>(kPanel + k);
+    struct Step {
+        PPCFunc* function;
+        uint32_t r4;
+    };
+    const Step steps[] = {
+        {&__imp__sub_82212768, 0}, {&__imp__sub_82212C50, 0}, {&__imp__sub_82212A48, 0}, {&__imp__sub_822128A8, 0},
+        {&__imp__sub_82213DB0, 0}, {&__imp__sub_82213C90, 0}, {&__imp__sub_82212E18, 0}, {&__imp__sub_82212F00, 1},
+        {&__imp__sub_82212668, 0}, {&__imp__sub_82212E60, 0}, {&__imp__sub_82212E60, 1}, {&__imp__sub_822157A8, 1},
+        {&__imp__sub_822157A8, 2}, {&__imp__sub_822157A8, 3}, {&__imp__sub_822157A8, 4}, {&__imp__sub_822150F8, 0},
+        {&__imp__sub_822150A8, 0}, {&__imp__sub_822151F8, 0}, {&__imp__sub_82212888, 0},
+    };
+    const std::initializer_list<uint32_t> watched = {f::kStop, f::kPlay, f::kLoop, f::kUpdate, f::kPlayUi,
+                                                     f::kPlayNamed, f::kStopNamed, f::kMoveNamed, f::kSetText,
+                                                     f::kClearText, f::kRowStep, f::kLapRow, f::kRacerRecords,
+                                                     f::kShowItem, f::kFromTicks, f::kLapReset, f::kStopAll};
+    // Each run: the panel image at `at`, every step in turn; the panel's
+    // bytes after each step and the calls with a first argument inside the
+    // panel as its offset.
+    auto run = [&](uint32_t at, bool log) {
+        test_support::ScopedSwitch logging{FLAGS_log_pause_movie_storage_(), log};
+        for (uint32_t k = 0; k < rh::panel::kBytes; ++k) image_.Write<uint8_t>(at + k, image[k]);
+        std::vector<std::vector<uint8_t>> words;
+        std::vector<Call> calls;
+        for (const Step& step : steps) {
+            Mark();
+            Run(step.function, {at, step.r4});
+            std::vector<uint8_t> bytes(rh::panel::kBytes);
+            for (uint32_t k = 0; k < rh::panel::kBytes; ++k) bytes[k] = image_.Read<uint8_t>(at + k);
+            words.push_back(bytes);
+            for (Call c : Calls(watched)) {
+                if (c.r[0] - at < rh::panel::kBytes) c.r[0] -= at;  // the panel or a record inside it
+                calls.push_back(c);
+            }
+        }
+        return std::make_pair(words, calls);
+    };
+    const auto here = run(kPanel, false);
+    EXPECT_GT(here.second.size(), 30u) << "the steps make their calls";
+    const auto top = run(kTop, false);
+    const auto logged = run(kTop, true);
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_EQ(top.first[i], here.first[i]) << "step " << i << " at the top";
+        EXPECT_EQ(logged.first[i], here.first[i]) << "step " << i << " with the call log";
+    }
+    EXPECT_EQ(top.second, here.second);
+    EXPECT_EQ(logged.second, here.second);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, Modes, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled), SetName);
