@@ -15,7 +15,6 @@
 #include "qel_pch.h"
 #include "records/race_hud_panel.h"
 
-PPC_FUNC(sub_82117178);  // DataTables::Item
 PPC_FUNC(sub_8211C7E8);  // UiMovie::SetNodeText
 
 namespace hws = hud_widget_steps;
@@ -145,11 +144,7 @@ PPC_FUNC_IMPL(__imp__sub_82213638) {
         ctx.r4 = U32(ctx.r29);                                              // mr r4,r29
         ctx.r5 = U32(ctx.r30 + race_hud_modes::rows::kFirstName);           // addi r5,r30,4650
         hws::LoggedCall(ctx, base, race_hud_panel::labels::kSetNodeText, &sub_8211C7E8, fn::kShowItem + 0xCC);
-        ctx.r3 = U32(ctx.r30);                                              // mr r3,r30
-        Call(ctx, base, &sub_82117178, fn::kShowItem + 0xD4);               // bl DataTables::Item
-        ctx.r11 = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(PPC_LOAD_U8(U32(ctx.r3) + race_hud_modes::rows::kItemByte))));  // lbz; extsb
-        if (static_cast<int32_t>(ctx.r11) >= static_cast<int32_t>(race_hud_modes::rows::kPictureLimit))  // cmpwi r11,48
-            ctx.r11 = U32(ctx.r30 - race_hud_modes::rows::kPictureBias);    // addi r11,r30,-262
+        hws::ItemPicture(ctx, base, U32(ctx.r30), fn::kShowItem + 0xD4);
         ctx.r10 = PPC_LOAD_U32(U32(ctx.r1) + 80);                           // lwz r10,80(r1)
         PPC_STORE_U32(U32(ctx.r10) + nd::kPicture, U32(ctx.r11));           // stw r11,108(r10)
     }

@@ -32,7 +32,6 @@ PPC_FUNC(sub_82101760);  // RaceTime::FromTicks
 PPC_FUNC(sub_820FF5A0);  // Entry76::Preset (the lap record reset)
 PPC_FUNC(sub_820FF628);  // Entry76::AdjustedTotal (the lap record total)
 PPC_FUNC(sub_82105620);  // SaveData::Of
-PPC_FUNC(sub_82117178);  // DataTables::Item
 PPC_FUNC(sub_82296720);  // WideCharToMultiByte
 PPC_FUNC(sub_8211DAC8);  // UiMovie::PlayNamed
 PPC_FUNC(sub_8211DF20);  // UiMovie::StopNamed
@@ -61,8 +60,8 @@ using namespace ppc_ops;
 namespace {
 
 // The set-ups and updates: r27 to r31 saved (SetUpMode1 from r26), a word at
-// 80(r1). SetUpMode3:
-// the 256-byte name buffer at 96(r1). CopyPeerName: r30 and r31 saved.
+// 80(r1). SetUpMode3: the 256-byte name buffer at 96(r1). CopyPeerName: r30
+// and r31 saved.
 constexpr uint32_t kFrame = 128, kSaved = 5, kMode1Saved = 6, kWord = 80;
 constexpr uint32_t kNameBuffer = 96, kMode3Frame = kNameBuffer + md::kNameBytes + 48;
 constexpr uint32_t kPeerFrame = 112, kPeerSaved = 2;
@@ -81,17 +80,6 @@ void ZeroFloats(PPCContext& ctx, uint8_t* base, uint32_t site) {
         const uint32_t node = hws::FindNode(ctx, base, ctx.r30, nd::kTopLevel, U32(ctx.r29 + ctx.r27), site + 0x40);
         Stfs(base, node + md::kFloatField, ctx.f31);                        // stfs f31,68(r3)
     }
-}
-
-// The item picture of the id in r3: its data-table record's signed byte +34
-// below 48, else id - 262.
-uint32_t ItemPicture(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t site) {
-    ctx.r3 = id;
-    Call(ctx, base, &sub_82117178, site);                                   // bl DataTables::Item
-    ctx.r11 = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(PPC_LOAD_U8(U32(ctx.r3) + rows::kItemByte))));
-    if (static_cast<int32_t>(ctx.r11) >= static_cast<int32_t>(rows::kPictureLimit))  // extsb; cmpwi r11,48; blt
-        ctx.r11 = U32(id - rows::kPictureBias);                             // addi r11,r29,-262
-    return U32(ctx.r11);
 }
 
 }  // namespace
@@ -161,7 +149,7 @@ PPC_FUNC_IMPL(__imp__sub_822123C8) {
         if (U32(ctx.r29) != side::kNoName) {                                // cmpwi r29,-1; beq
             ctx.r26 = U32(ctx.r27 + ctx.r28 - 2);                           // add; addi r26,r11,-2
             hws::SetVisible(ctx, base, ctx.r30, nd::kTopLevel, U32(ctx.r26), 1, f0 + 0x124);
-            const uint32_t picture = ItemPicture(ctx, base, U32(ctx.r29), f0 + 0x130);
+            const uint32_t picture = hws::ItemPicture(ctx, base, U32(ctx.r29), f0 + 0x130);
             PPC_STORE_U32(U32(ctx.r1) + kWord, picture);                    // stw r11,80(r1)
             const uint32_t node = hws::FindNode(ctx, base, ctx.r30, U32(ctx.r26), 0, f0 + 0x150);
             PPC_STORE_U32(node + nd::kPicture, PPC_LOAD_U32(U32(ctx.r1) + kWord));  // lwz; stw r11,108(r3)
