@@ -14,9 +14,13 @@
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
 #include "records/race_hud.h"
+#include "records/race_hud_modes.h"
+#include "debug/flags.h"
+#include "debug/log_call.h"
 
 PPC_FUNC(sub_8211A578);  // UiMovie::FindNode
 PPC_FUNC(sub_8211B3F0);  // UiMovies::Find
+PPC_FUNC(sub_82117178);  // DataTables::Item
 
 namespace hud_widget_steps {
 
@@ -247,6 +251,32 @@ inline void SlotDecimalParts(PPCContext& ctx, uint8_t* base) {
     ctx.r26 = Truncate(ctx, base, ctx.f31);                                   // fctiwz; stfd; lwz r26
     ctx.f0 = ppc_ops::Fmuls(ctx.f31, ppc_ops::Lfs(base, race_hud::words::kTenths));  // lfs f13; fmuls f0,f31,f13
     ctx.r24 = Remainder10(Truncate(ctx, base, ctx.f0));                       // fctiwz; divw; mulli; subf r24
+// bl with the call log before it: with --log_pause_movie set, the call
+// (label, return address, r3 to r6) is logged as the callee receives it.
+inline void LoggedCall(PPCContext& ctx, uint8_t* base, const char* label, PPCFunc* function, uint32_t site) {
+    ctx.lr = site;
+    if (FLAGS_log_pause_movie_storage_().get()) debug::LogCall(label, ctx);
+    function(ctx, base);
+}
+
+// mr r3,movie; li r4,item; li r5,field; bl UiMovie::FindNode; stw rN,80(r3):
+// a node's visibility.
+inline void SetVisible(PPCContext& ctx, uint8_t* base, uint64_t movie, uint32_t item, uint64_t field,
+                       uint32_t visible, uint32_t site) {
+    const uint32_t node = FindNode(ctx, base, movie, item, field, site);
+    PPC_STORE_U32(node + race_hud::node::kVisible, visible);
+}
+
+// mr r3,id; bl DataTables::Item; lbz r11,34(r3); extsb; cmpwi r11,48; blt;
+// addi r11,id,-262: an item's picture, its record's signed byte +34 below
+// 48, else id - 262; in r11.
+inline uint32_t ItemPicture(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t site) {
+    namespace rows = race_hud_modes::rows;
+    ctx.r3 = id;
+    ppc_ops::Call(ctx, base, &sub_82117178, site);
+    ctx.r11 = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(PPC_LOAD_U8(U32(ctx.r3) + rows::kItemByte))));
+    if (static_cast<int32_t>(ctx.r11) >= static_cast<int32_t>(rows::kPictureLimit)) ctx.r11 = U32(id - rows::kPictureBias);
+    return U32(ctx.r11);
 }
 
 }  // namespace hud_widget_steps

@@ -49,3 +49,9 @@ QEL_TEST_STAND_IN(8221F3C8)
 QEL_TEST_STAND_IN(8221FA68)
 QEL_TEST_STAND_IN(8221BE30)
 QEL_TEST_STAND_IN(82217CD0)  // RaceMenus::ReleaseBlocks, faked by the lifecycle cases
+// The panel's gear and second needle, now translated, which the readouts'
+// tests record.
+QEL_TEST_STAND_IN(82212DB0)
+QEL_TEST_STAND_IN(82212E18)
+QEL_TEST_STAND_IN(82213968)
+QEL_TEST_STAND_IN(82212F00)

@@ -40,3 +40,9 @@ QEL_TEST_STAND_IN(82217460)  // GaugeView::SetGear
 QEL_TEST_STAND_IN(82217538)  // GaugeView::SetSecondNeedle
 QEL_TEST_STAND_IN(822174E0)  // GaugeView::ShowEntryFlag
 QEL_TEST_STAND_IN(822176E8)  // GaugeView::SetInputBar
+// The modes' updates and the recording notice, now translated, which the
+// dispatch's tests record.
+QEL_TEST_STAND_IN(822151F8)
+QEL_TEST_STAND_IN(822150A8)
+QEL_TEST_STAND_IN(822150F8)
+QEL_TEST_STAND_IN(82212E60)

@@ -15,3 +15,13 @@ QEL_TEST_STAND_IN(822122B0)
 QEL_TEST_STAND_IN(82211F40)
 QEL_TEST_STAND_IN(82211D18)
 QEL_TEST_STAND_IN(82217C70)  // RaceHud::BindRacer
+
+// The panel's warning clear and display switches, now translated, which the
+// binding tests record.
+QEL_TEST_STAND_IN(822122A0)
+QEL_TEST_STAND_IN(82212768)
+// The panel's dials, filter and car icons, now translated, which the binding
+// tests record.
+QEL_TEST_STAND_IN(82213C90)
+QEL_TEST_STAND_IN(82212668)
+QEL_TEST_STAND_IN(82213DB0)

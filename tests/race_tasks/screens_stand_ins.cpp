@@ -23,3 +23,7 @@ QEL_TEST_STAND_IN(8221FFF0)
 // The end banner's opening, now translated, still faked here.
 QEL_TEST_STAND_IN(82220050)
 QEL_TEST_STAND_IN(82217C70)  // RaceHud::BindRacer
+// The panel's movie operations, now translated, still faked here.
+QEL_TEST_STAND_IN(82212888)
+QEL_TEST_STAND_IN(82212C50)
+QEL_TEST_STAND_IN(822128A8)

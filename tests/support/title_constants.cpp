@@ -915,6 +915,38 @@ std::vector<TitleWord> BuildTitleWords() {
         text(w::kSystemContentName, w::kContentNameWords, w::kPlausibleContentName, w::kScrambledContentName);
         text(w::kSavePath, w::kSavePathWords, w::kPlausibleSavePath, w::kScrambledSavePath);
     }
+    {
+        namespace w = race_hud_panel_words;
+        // Curve c: kCurvePoints rising pairs, the bounds +88 and +92, input
+        // and output 0, the count at +108.
+        for (uint32_t c = 0; c <= w::kCurveCount; ++c) {
+            const uint32_t at = c < w::kCurveCount ? w::kCurves + w::kCurveBytes * c : w::kSecondCurve;
+            const float cf = static_cast<float>(c);
+            for (uint32_t j = 0; j < 11; ++j) {
+                const float jf = static_cast<float>(j);
+                k(at + 8 * j, 2000.0f * jf + 10.0f * cf, 1937.25f * jf + 13.375f * cf + 0.70361328125f);
+                k(at + 8 * j + 4, -120.0f + (60.0f + 5.0f * cf) * jf,
+                  -113.5f - 1.8125f * cf + (57.125f + 6.25f * cf) * jf + 0.0390625f);
+            }
+            k(at + 88, 0.0f - 5.0f * cf, -41.75f - 3.5f * cf);
+            k(at + 92, 6000.0f + 500.0f * cf, 5811.5f + 471.25f * cf);
+            word(at + 96, 0, F(0.2109375f + 0.125f * cf), false);
+            word(at + 100, 0, F(-0.3359375f - 0.125f * cf), false);
+            word(at + 104, 0, 0, false);
+            word(at + 108, w::kCurvePoints, w::kCurvePoints - (c & 1u), false);
+        }
+        for (uint32_t m = 0; m < w::kDialRows; ++m) {
+            const uint32_t row = w::kDialTable + w::kDialRowBytes * m;
+            word(row, w::DialCurve(m, false), w::DialCurve(m, true), false);
+            for (uint32_t cls = 0; cls < 3; ++cls)
+                word(row + 4 + 4 * cls, w::DialFace(m, cls, false), w::DialFace(m, cls, true), false);
+        }
+        const uint32_t colours[2][6] = {{80, 80, 80, 255, 210, 0}, {3, 141, 59, 26, 53, 97}};
+        for (uint32_t i = 0; i < 6; ++i) word(w::kColours + 4 * i, colours[0][i], colours[1][i], false);
+        for (uint32_t z = 0; z < w::kZoneIconZones; ++z)
+            for (uint32_t s = 0; s < 3; ++s)
+                word(w::kZoneIcons + 12 * z + 4 * s, w::ZoneIcon(z, s, false), w::ZoneIcon(z, s, true), false);
+    }
     return words;
 }
 

@@ -1289,6 +1289,34 @@ inline constexpr const char* kScrambledSavePath = "dv7:/a:\\Pq8Rw2Lm4K";
 inline constexpr const char* kPlausibleSaveFile = "SaveData01";
 inline constexpr const char* kScrambledSaveFile = "Pq8Rw2Lm4K";
 }  // namespace save_words
+// The single-screen panel's tables: the first dial's three candidate curves
+// and the second dial's (112-byte curve records), the dial table (16-byte
+// rows by car model: the curve index, then the faces of classes 0 to 2), the
+// zone icons' off and on colours and their icon table (three icons per zone,
+// -1 none). The panel also reads K(0x82000A34) (the empty value),
+// K(0x82002A60) and K(0x8200F724) (race_hud_words), which earlier groups
+// hold.
+namespace race_hud_panel_words {
+inline constexpr uint32_t kCurves = 0x8200D1F8u, kCurveBytes = 112, kCurveCount = 3;
+inline constexpr uint32_t kSecondCurve = 0x8200D348u;
+inline constexpr uint32_t kCurvePoints = 4;  // the pairs each curve uses of its eleven
+inline constexpr uint32_t kDialTable = 0x8200D3B8u, kDialRowBytes = 16, kDialRows = 72;
+inline constexpr uint32_t kColours = 0x8200D838u;
+inline constexpr uint32_t kZoneIcons = 0x8200D850u, kZoneIconZones = 32;
+// The plausible and scrambled curve of a dial table row (0 to 2) and its
+// face for class k.
+constexpr uint32_t DialCurve(uint32_t row, bool scrambled) { return scrambled ? (2 * row + 1) % 3 : row % 3; }
+constexpr uint32_t DialFace(uint32_t row, uint32_t k, bool scrambled) {
+    return scrambled ? 0x51u + 0x150u * k + (3 + 2 * k) * row : 20u + 100u * k + row;
+}
+// A zone's icon of slot s (0xFFFFFFFF: none).
+constexpr uint32_t ZoneIcon(uint32_t zone, uint32_t s, bool scrambled) {
+    const uint32_t mix = scrambled ? zone * 5 + s * 3 + 1 : zone * 3 + s * 5;
+    if (mix % 7 == 0) return 0xFFFFFFFFu;
+    if ((zone + s) % 6 == (scrambled ? 1u : 0u) && s != 1) return 13;
+    return (scrambled ? zone * 11 + s * 7 + 3 : zone * 7 + s * 3) % 16;
+}
+}  // namespace race_hud_panel_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
