@@ -251,6 +251,8 @@ inline void SlotDecimalParts(PPCContext& ctx, uint8_t* base) {
     ctx.r26 = Truncate(ctx, base, ctx.f31);                                   // fctiwz; stfd; lwz r26
     ctx.f0 = ppc_ops::Fmuls(ctx.f31, ppc_ops::Lfs(base, race_hud::words::kTenths));  // lfs f13; fmuls f0,f31,f13
     ctx.r24 = Remainder10(Truncate(ctx, base, ctx.f0));                       // fctiwz; divw; mulli; subf r24
+}
+
 // bl with the call log before it: with --log_pause_movie set, the call
 // (label, return address, r3 to r6) is logged as the callee receives it.
 inline void LoggedCall(PPCContext& ctx, uint8_t* base, const char* label, PPCFunc* function, uint32_t site) {
