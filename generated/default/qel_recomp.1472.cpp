@@ -44,8 +44,9 @@ using title_word_loads::LoadWord;
 
 namespace car_audio_1472 {
 
-constexpr uint32_t kFrame = 192, kSaved = 4;
+constexpr uint32_t kFrame = 224, kSaved = 4;
 constexpr uint32_t kVectors = 112;  // the listener's four vectors on the frame
+static_assert(kVectors + 64 + 8 * kSaved + 8 <= kFrame);
 
 // The race rules task's words the class reads.
 constexpr uint32_t kRulesEvent = 2184;
