@@ -359,6 +359,32 @@ TEST_P(FlowTest, ANewRaceCountsItsLoadsFromZero) {
     EXPECT_EQ(Word(ca::g::Word(ca::g::kLoaded, 3)), 0u) << "one load of the new race is not two";
 }
 
+// A requested bank after the release: the two request bits load two banks
+// in one tick; a bank that never loads leaves the sequence waiting, the cue
+// never started.
+TEST_P(FlowTest, RequestedBanksLoadTogetherAndABankThatNeverLoadsIsNeverPlayed) {
+    SetWord(kRaceData + race_data::kWord32, 2);
+    SetWord(kModule + ca::kFlags, 0x02 | 0x40 | 0x80);
+    answers_[ca::slot::kIsBankSlotEmpty] = 1;
+    answers_[ca::slot::kIsBankLoading] = 1;
+    for (int tick = 0; tick < 8; ++tick) {
+        events_.clear();
+        Run(&__imp__sub_82176F28, kModule);
+        if (tick == 0) {
+            EXPECT_EQ(Loaded(), (std::vector<uint32_t>{Name(3), Name(4)}));
+        } else {
+            EXPECT_TRUE(Loaded().empty());
+        }
+        EXPECT_TRUE(EventsOf("slot 10").empty()) << "tick " << tick;
+        EXPECT_EQ(Flags(), 0u);
+    }
+    answers_[ca::slot::kIsBankLoading] = 0;
+    events_.clear();
+    Run(&__imp__sub_82176F28, kModule);
+    EXPECT_EQ(EventsOf("slot 10").size(), 1u);
+    EXPECT_EQ(Flags(), 0x10u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSets, FlowTest, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                          SetName);
 

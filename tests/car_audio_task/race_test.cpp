@@ -244,6 +244,61 @@ TEST_P(RaceTest, AModuleEndingAtTheTopOfTheWindowWorks) {
     EXPECT_EQ(RecordsOf("Start"), std::vector<uint32_t>{Car(6)});
 }
 
+// The banks arriving across ticks through the completions: the cars wait
+// for the shared bank, which comes last; a late car is bound by the per-car
+// update once the hold-off has run out; a car whose banks are asked for
+// again mid-race is left out until both have come, then rebound.
+TEST_P(RaceTest, BanksArrivingInAnyOrderStartEveryCarOnceItsBanksAreThere) {
+    SetVehicles({0, 1, 2, 3, 4, 5, 6});
+    for (uint32_t i = 0; i < 7; ++i) {
+        SetWord(ca::g::Word(ca::g::kContexts, i), i);
+        SetWord(ca::g::Word(ca::g::kRestart, i), 1);
+    }
+    SetWord(kModule + ca::kPhase, 1);
+    SetWord(kModule + ca::kFlags, 0);
+    const auto loaded = [&](uint32_t car) {
+        for (int n = 0; n < 2; ++n) Run(&__imp__sub_82175EE0, 0, ca::g::Word(ca::g::kContexts, car));
+    };
+    const auto tick = [&] {
+        events_.clear();
+        Run(&__imp__sub_821767A8, kModule);
+    };
+    tick();
+    EXPECT_EQ(Word(kModule + ca::kPhase), 1u) << "nothing has come";
+    for (uint32_t i = 0; i < 6; ++i) loaded(i);
+    tick();
+    EXPECT_TRUE(EventsOf("Start").empty()) << "the shared bank has not come";
+    EXPECT_EQ(Word(kModule + ca::kPhase), 1u);
+    Run(&__imp__sub_82175ED0, 0, 0);
+    tick();
+    EXPECT_EQ(RecordsOf("Start"), (std::vector<uint32_t>{Car(0), Car(1), Car(2), Car(3), Car(4), Car(5)}));
+    EXPECT_EQ(Word(kModule + ca::kPhase), 2u);
+    for (int n = 0; n < 10; ++n) {
+        tick();
+        EXPECT_TRUE(EventsOf("Update").empty()) << "hold-off tick " << n;
+    }
+    tick();
+    EXPECT_EQ(RecordsOf("Update").size(), 6u) << "car 6 still waits";
+    loaded(6);
+    tick();
+    EXPECT_EQ(RecordsOf("Start"), std::vector<uint32_t>{Car(6)});
+    EXPECT_EQ(RecordsOf("Update").size(), 7u);
+    // Car 2's banks asked for again, as the car model does.
+    SetWord(ca::g::Word(ca::g::kRestart, 2), 1);
+    SetWord(ca::g::Word(ca::g::kLoaded, 2), 0);
+    image_.Write<uint8_t>(ca::g::kLoadCounts + 2, 0);
+    tick();
+    EXPECT_TRUE(EventsOf("Start").empty());
+    EXPECT_EQ(RecordsOf("Update"), (std::vector<uint32_t>{Car(0), Car(1), Car(3), Car(4), Car(5), Car(6)}));
+    Run(&__imp__sub_82175EE0, 0, ca::g::Word(ca::g::kContexts, 2));
+    tick();
+    EXPECT_TRUE(EventsOf("Start").empty()) << "one of its two banks";
+    Run(&__imp__sub_82175EE0, 0, ca::g::Word(ca::g::kContexts, 2));
+    tick();
+    EXPECT_EQ(RecordsOf("Start"), std::vector<uint32_t>{Car(2)});
+    EXPECT_EQ(RecordsOf("Update").size(), 7u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSets, RaceTest, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                          SetName);
 
