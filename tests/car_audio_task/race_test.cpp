@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kivo/guest_execution.h"
 #include "qel_pch.h"
 #include "records/car_sounds.h"
 #include "records/race_object.h"
@@ -297,6 +298,77 @@ TEST_P(RaceTest, BanksArrivingInAnyOrderStartEveryCarOnceItsBanksAreThere) {
     tick();
     EXPECT_EQ(RecordsOf("Start"), std::vector<uint32_t>{Car(2)});
     EXPECT_EQ(RecordsOf("Update").size(), 7u);
+}
+
+// A whole race of race mode 1 through the delivery, every handler the
+// translated one: set-up, the cars started once their banks are there,
+// pause and resume, the start of the requested music, the gain drop, the
+// end and the release; afterwards the module answers nothing.
+TEST_P(RaceTest, ARaceOfModeOneRunsThroughItsStatesWithTheBuiltHandlers) {
+    static const std::pair<uint32_t, PPCFunc*> kHandlers[] = {
+        {ca::fn::kSetUpRace, &__imp__sub_82176618},        {ca::fn::kTickRaceCars, &__imp__sub_821767A8},
+        {ca::fn::kPauseAll, &__imp__sub_82175AE8},         {ca::fn::kPauseCars, &__imp__sub_82175C00},
+        {ca::fn::kStopCarsAndFade, &__imp__sub_82175CA0},  {ca::fn::kStartCarsAndFade, &__imp__sub_821770C0},
+        {ca::fn::kFadeOnMessage26, &__imp__sub_82176968},  {ca::fn::kTickState23, &__imp__sub_821769D0},
+        {ca::fn::kDropGain, &__imp__sub_82176BA0},         {ca::fn::kTickPlayerMusic, &__imp__sub_82176C10},
+        {ca::fn::kBackToRaceMusic, &__imp__sub_82176E60},  {ca::fn::kStopCarsForRequest, &__imp__sub_82176EC8},
+        {ca::fn::kTickEnd, &__imp__sub_82175A40},          {ca::fn::kRelease, &__imp__sub_821772D8},
+        {ca::fn::kNothing, &__imp__sub_82106540},          {ca::fn::kResumeAll, &__imp__sub_82175B80},
+        {ca::fn::kResumeCars, &__imp__sub_82175C58},       {ca::fn::kResetPhase, &__imp__sub_82175CF8},
+        {ca::fn::kTickRequestedMusic, &__imp__sub_82176F28}, {ca::fn::kResetPhase17, &__imp__sub_82175D20},
+        {ca::fn::kTickState10, &__imp__sub_82177130},      {ca::fn::kStopCars, &__imp__sub_82175D48},
+        {ca::fn::kClassifyPlayerCar, &__imp__sub_821764F0}, {ca::fn::kStartCars, &__imp__sub_82176188},
+        {ca::fn::kUpdateCars, &__imp__sub_82175F20}};
+    for (const auto& [address, function] : kHandlers) {
+        kivo::runtime::UnbindFunction(address);
+        image_.PlaceInLookupTable(address, function);
+    }
+    for (const uint32_t quiet : {0x82592670u, 0x825926E8u, 0x822965C8u, 0x82117B30u}) fakes_.BindBody(quiet);
+    Record(ca::fn::kCarSoundsRelease, "Release");
+    SetVehicles({0, 1, 2, 3, 4, 5, 6});
+    for (uint32_t i = 0; i < 7; ++i) SetWord(ca::g::Word(ca::g::kContexts, i), i);
+    SetRaceMode(1);
+    Run(&__imp__sub_82177378, kModule);
+    const struct {
+        uint32_t message, state;
+    } kScript[] = {{4, 38}, {0, 38}, {29, 24}, {0, 24}, {29, 38}, {26, 23}, {0, 23}, {34, 30},
+                   {0, 30}, {49, 37}, {0, 37}, {50, 35}, {0, 35}, {4, 35}};
+    uint32_t step = 0;
+    for (const auto& s : kScript) {
+        SCOPED_TRACE(testing::Message() << "step " << step++ << ", message " << s.message);
+        events_.clear();
+        if (s.message == 0 && step == 2) {
+            // The banks have come before the first tick.
+            Run(&__imp__sub_82175ED0, 0, 0);
+            for (uint32_t i = 0; i < 7; ++i)
+                for (int n = 0; n < 2; ++n) Run(&__imp__sub_82175EE0, 0, ca::g::Word(ca::g::kContexts, i));
+        }
+        Deliver(s.message);
+        EXPECT_EQ(State(), s.state);
+        if (step == 2) {
+            EXPECT_EQ(RecordsOf("Start").size(), 7u);
+            EXPECT_EQ(Word(kModule + ca::kPhase), 2u);
+        }
+        if (step == 3) {
+            EXPECT_EQ(EventsOf("Pause").size(), 7u);
+        }
+        if (step == 5) {
+            EXPECT_EQ(EventsOf("Resume").size(), 7u);
+        }
+        if (step == 6) {
+            EXPECT_NE(Flags() & ca::flag::kFading, 0u);
+        }
+        if (step == 11) {
+            EXPECT_EQ(EventsOf("slot 13").size(), 1u);
+        }
+        if (step == 12) {
+            EXPECT_EQ(Word(kModule + ca::kSharedBlock), 0u);
+            EXPECT_EQ(EventsOf("slot 5").size(), 1u);
+        }
+        if (step >= 13) {
+            EXPECT_TRUE(events_.empty());
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, RaceTest, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
