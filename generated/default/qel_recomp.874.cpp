@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "car_sound_slot_note.h"
+#include "base/log.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_float_ops.h"
@@ -36,6 +37,8 @@ namespace life = car_model_lifecycle;
 namespace snd = car_sound;
 
 using namespace ppc_ops;
+
+PPC_FUNC(sub_820A0678);  // Archive::ResourceSize
 
 namespace {
 
@@ -82,10 +85,23 @@ void ClearBuffer(PPCContext& ctx, uint8_t* base, uint32_t buffers, uint32_t size
 
 // Archive::ResourceById(r3 id, r4 the buffer, r5 the callback, r6 the
 // slot's context word, r7 = r8 = 0).
-void Request(PPCContext& ctx, uint8_t* base, uint64_t id, uint32_t buffers, uint32_t return_address) {
+void Request(PPCContext& ctx, uint8_t* base, uint64_t id, uint32_t buffers, uint32_t bytes, uint32_t return_address) {
     ctx.r10 = Rlwinm(ctx.r30, 2, 0, 29);                           // slwi r10,r30,2
     ctx.r4 = PPC_LOAD_U32(U32(Table(ctx, buffers) + ctx.r10));     // lwzx r4,r11,r10
     if (U32(ctx.r4) == 0) return;                                  // qel-fix: the buffer has no word
+    // qel-fix: the car's sound buffers have fixed sizes and the title asked
+    // for a bank of any size into them; a larger bank is not asked for, and
+    // the car stays silent.
+    const uint32_t buffer = U32(ctx.r4);
+    ctx.r3 = id;
+    Call(ctx, base, &sub_820A0678, return_address - 0x20);        // Archive::ResourceSize
+    if (U32(ctx.r3) > bytes) {
+        base::Log(base::LogLevel::kError, "CarModel: car {}'s sound bank {} ({} bytes) is larger than its {}-byte buffer; not loaded",
+                  U32(ctx.r30), U32(id), U32(ctx.r3), bytes);
+        return;
+    }
+    ctx.r4 = buffer;
+    ctx.r10 = Rlwinm(ctx.r30, 2, 0, 29);                           // slwi r10,r30,2
     ctx.r6 = U32(Table(ctx, snd::kCallbackContexts) + ctx.r10);    // add r6,r11,r10
     ctx.r5 = Table(ctx, snd::kCallback);                           // lis r11; addi r5,r11,callback@l
     ctx.r8 = 0;                                                    // li r8,0
@@ -141,8 +157,8 @@ void SlotAndParts(PPCContext& ctx, uint8_t* base) {
     ctx.r10 = Rlwinm(ctx.r30, 2, 0, 29);                               // slwi r10,r30,2
     PPC_STORE_U32(U32(Table(ctx, snd::kRows) + ctx.r10), U32(ctx.r29));      // stwx r29,r11,r10
     PPC_STORE_U32(U32(Table(ctx, snd::kVariants) + ctx.r10), U32(ctx.r28));  // stwx r28,r11,r10
-    Request(ctx, base, ctx.r25, snd::kFirstBuffers, kAfterFirstRequest);
-    Request(ctx, base, ctx.r24, snd::kSecondBuffers, kAfterSecondRequest);
+    Request(ctx, base, ctx.r25, snd::kFirstBuffers, snd::kFirstBufferSize, kAfterFirstRequest);
+    Request(ctx, base, ctx.r24, snd::kSecondBuffers, snd::kSecondBufferSize, kAfterSecondRequest);
     PartsAndReturn(ctx, base);
 }
 

@@ -328,5 +328,29 @@ TEST(SoundSlot, BankListsAtTheTopOfTheWindowWrap) {
     }
 }
 
+// A bank larger than the fixed buffer it would be read into is not asked
+// for (one error line); the car's other bank still is.
+TEST(SoundSlotGuards, ABankLargerThanItsBufferIsNotRequested) {
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "first buffer" : "second buffer");
+        test_support::LogFileCapture log("qel");
+        SetUpRun run(7, 2, 1, 17, 5);
+        const Choice c = Choose(1, 17, 5);
+        const uint32_t id1 = BankId(c.w, 1, c.e), id2 = BankId(c.w, 0, c.e);
+        ASSERT_NE(id1, id2);
+        const uint32_t large = first ? snd::kFirstBufferSize + 1 : snd::kSecondBufferSize + 1;
+        const uint32_t fits = first ? snd::kSecondBufferSize : snd::kFirstBufferSize;
+        run.scene.fakes.BindBody(0x820A0678u, [&](PPCContext& ctx, uint8_t*) {
+            ctx.r3 = static_cast<uint32_t>(ctx.r3) == (first ? id1 : id2) ? large : fits;
+        });
+        run.Run();
+        std::vector<uint32_t> requested;
+        for (const test_support::RecordedCall& call : run.Calls())
+            if (call.address == fn::kResourceById) requested.push_back(static_cast<uint32_t>(call.at_entry.r3));
+        EXPECT_EQ(requested, std::vector<uint32_t>{first ? id2 : id1});
+        EXPECT_EQ(test_support::Occurrences(log.Text(), "is larger than its"), 1u) << log.Text();
+    }
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -2,6 +2,7 @@
 #include "support/stand_in.h"
 
 QEL_TEST_STAND_IN(8209DE48)  // Archive::ResourceById
+QEL_TEST_STAND_IN(820A0678)  // Archive::ResourceSize
 QEL_TEST_STAND_IN(820DB290)  // ModelConfig::Copy
 QEL_TEST_STAND_IN(820DB53C)  // ScenePools::SetUpB7Tail
 QEL_TEST_STAND_IN(820DB240)  // ModelConfig::Prepare
