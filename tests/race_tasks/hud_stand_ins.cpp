@@ -40,3 +40,10 @@ QEL_TEST_STAND_IN(82212888)
 QEL_TEST_STAND_IN(82212768)
 QEL_TEST_STAND_IN(82211D00)
 QEL_TEST_STAND_IN(822157A8)
+
+// The panel's mode updates and recording notice, now translated, which the
+// real-neighbour cases record beneath the real dispatch.
+QEL_TEST_STAND_IN(822151F8)
+QEL_TEST_STAND_IN(822150A8)
+QEL_TEST_STAND_IN(822150F8)
+QEL_TEST_STAND_IN(82212E60)
