@@ -12,6 +12,7 @@
 #include "records/car_sounds.h"
 #include "records/race_object.h"
 #include "task_fixture.h"
+#include "task_functions.h"
 
 namespace car_audio_task_test {
 namespace {
@@ -305,21 +306,7 @@ TEST_P(RaceTest, BanksArrivingInAnyOrderStartEveryCarOnceItsBanksAreThere) {
 // pause and resume, the start of the requested music, the gain drop, the
 // end and the release; afterwards the module answers nothing.
 TEST_P(RaceTest, ARaceOfModeOneRunsThroughItsStatesWithTheBuiltHandlers) {
-    static const std::pair<uint32_t, PPCFunc*> kHandlers[] = {
-        {ca::fn::kSetUpRace, &__imp__sub_82176618},        {ca::fn::kTickRaceCars, &__imp__sub_821767A8},
-        {ca::fn::kPauseAll, &__imp__sub_82175AE8},         {ca::fn::kPauseCars, &__imp__sub_82175C00},
-        {ca::fn::kStopCarsAndFade, &__imp__sub_82175CA0},  {ca::fn::kStartCarsAndFade, &__imp__sub_821770C0},
-        {ca::fn::kFadeOnMessage26, &__imp__sub_82176968},  {ca::fn::kTickState23, &__imp__sub_821769D0},
-        {ca::fn::kDropGain, &__imp__sub_82176BA0},         {ca::fn::kTickPlayerMusic, &__imp__sub_82176C10},
-        {ca::fn::kBackToRaceMusic, &__imp__sub_82176E60},  {ca::fn::kStopCarsForRequest, &__imp__sub_82176EC8},
-        {ca::fn::kTickEnd, &__imp__sub_82175A40},          {ca::fn::kRelease, &__imp__sub_821772D8},
-        {ca::fn::kNothing, &__imp__sub_82106540},          {ca::fn::kResumeAll, &__imp__sub_82175B80},
-        {ca::fn::kResumeCars, &__imp__sub_82175C58},       {ca::fn::kResetPhase, &__imp__sub_82175CF8},
-        {ca::fn::kTickRequestedMusic, &__imp__sub_82176F28}, {ca::fn::kResetPhase17, &__imp__sub_82175D20},
-        {ca::fn::kTickState10, &__imp__sub_82177130},      {ca::fn::kStopCars, &__imp__sub_82175D48},
-        {ca::fn::kClassifyPlayerCar, &__imp__sub_821764F0}, {ca::fn::kStartCars, &__imp__sub_82176188},
-        {ca::fn::kUpdateCars, &__imp__sub_82175F20}};
-    for (const auto& [address, function] : kHandlers) {
+    for (const auto& [address, function] : kTaskFunctions) {
         kivo::runtime::UnbindFunction(address);
         image_.PlaceInLookupTable(address, function);
     }
