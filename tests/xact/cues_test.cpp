@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "guest/byte_order.h"
+#include "memory/flags.h"
 #include "qel_pch.h"
 #include "records/xact.h"
 #include "records/xact_cue.h"
@@ -19,6 +20,7 @@
 #include "support/differential.h"
 #include "support/fake_callees.h"
 #include "support/fresh_heap.h"
+#include "support/scoped_switch.h"
 #include "support/title_constants.h"
 #include "support/xact_settings_file.h"
 #include "support/xact_sound_bank_file.h"
@@ -351,6 +353,52 @@ TEST_P(Cues, AnotherSettingsClassLeavesTheVariableToTheTranslatedCode) {
     ExpectSame(outcome, "another settings class");
     EXPECT_EQ(results, (std::vector<uint32_t>{::xact::cue_variable::kInvalidIndex, 0}));
     EXPECT_EQ(fakes.CallsTo(kOtherFunction).size(), 4u) << "two calls in each form";
+}
+
+TEST_P(Cues, AVariableTheHeapRefusesIsNeitherStoredNorLinked) {
+    // The cue made on the native heap; then, on the title's heap, its
+    // XMemAlloc (a fake) refuses the variable's block: GetVariable answers
+    // out of memory with 0 at the destination, MakeInstanceVariable 0, and
+    // nothing is linked. The native needs the native heap, so with the switch
+    // on it declines and the translated function meets the refusal too.
+    test_support::FakeCallees fakes(image_);
+    fakes.BindBody(::xact::fn::kXMemAlloc, [](PPCContext& c, uint8_t*) { c.r3 = 0; });
+    test_support::FreshHeap heap(image_);
+    const PPCContext ctx = Context(kCue);
+    std::vector<uint32_t> results;
+    const auto outcome = test_support::RunBothFormsOnFreshHeaps(
+        heap, image_, ctx,
+        [&](PPCContext& c, uint8_t* base) {
+            results.clear();
+            const auto w = [base](uint32_t a) { return guest::load_be<uint32_t>(base, a); };
+            Construct(c, base, kCue, 0);
+            test_support::ScopedSwitch title_heap(FLAGS_native_heap_storage_(), false);
+            guest::store_be<uint32_t>(base, kDestination, 0xDDDDDDDDu);
+            c.r3 = kCue;
+            c.r4 = kGarbage | 2u;
+            c.r5 = kGarbage | kDestination;
+            c.r6 = 1;
+            sub_825C5960(c, base);
+            results.push_back(static_cast<uint32_t>(c.r3));
+            results.push_back(w(kDestination));
+            c.r3 = kCue;
+            sub_825C5E28(c, base);
+            results.push_back(static_cast<uint32_t>(c.r3));
+            results.push_back(w(kCue + xc::kVariablesNext));
+            results.push_back(w(kCue + xc::kVariablesPrevious));
+        },
+        FLAGS_native_xact_storage_(), Frames(ctx));
+    ExpectSame(outcome, "a refused variable");
+    const uint32_t sentinel = kCue + xc::kVariables;
+    EXPECT_EQ(results, (std::vector<uint32_t>{::xact::cue_variable::kOutOfMemory, 0, 0, sentinel, sentinel}));
+    const auto calls = fakes.CallsTo(::xact::fn::kXMemAlloc);
+    // A native MakeInstanceVariable would have taken a block of the native
+    // heap and linked it, never calling the title's XMemAlloc.
+    ASSERT_EQ(calls.size(), 4u) << "GetVariable and MakeInstanceVariable in each form";
+    for (const auto& call : calls) {
+        EXPECT_EQ(static_cast<uint32_t>(call.at_entry.r3), xv::kSize);
+        EXPECT_EQ(static_cast<uint32_t>(call.at_entry.r4), xv::kSingleAttributes);
+    }
 }
 
 TEST_P(Cues, ListenersInBothForms) {
