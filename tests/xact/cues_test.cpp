@@ -4,13 +4,21 @@
 // listener host) running the translated constructor, the state flags, the
 // sound detached, the variables found, made once per cue and refused for
 // indices the settings do not hold per cue, and the listener list.
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/log.h"
 #include "guest/byte_order.h"
+#include "memory/heap_testing.h"
+#include "memory/native_heap.h"
 #include "memory/flags.h"
 #include "qel_pch.h"
 #include "records/xact.h"
@@ -21,6 +29,7 @@
 #include "support/fake_callees.h"
 #include "support/fresh_heap.h"
 #include "support/scoped_switch.h"
+#include "support/temp_folder.h"
 #include "support/title_constants.h"
 #include "support/xact_settings_file.h"
 #include "support/xact_sound_bank_file.h"
@@ -398,6 +407,45 @@ TEST_P(Cues, AVariableTheHeapRefusesIsNeitherStoredNorLinked) {
     for (const auto& call : calls) {
         EXPECT_EQ(static_cast<uint32_t>(call.at_entry.r3), xv::kSize);
         EXPECT_EQ(static_cast<uint32_t>(call.at_entry.r4), xv::kSingleAttributes);
+    }
+}
+
+// On the native heap a block that finds no room ends the process, so there
+// a variable never answers out of memory: with a full heap both forms end
+// with the heap's line, the native (its label logged first) as the
+// translated function does through the title's XMemAlloc.
+TEST_P(Cues, AFullNativeHeapEndsTheProcessInBothForms) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool native : {false, true}) {
+        // The child runs the test again: the file's name comes through the
+        // environment, chosen once by the parent.
+        const char* variable = native ? "QEL_XACT_FULL_HEAP_NATIVE" : "QEL_XACT_FULL_HEAP_TRANSLATED";
+        if (std::getenv(variable) == nullptr) {
+            const auto chosen = std::filesystem::temp_directory_path() /
+                                ("qel-xact-full-heap-" + std::to_string(getpid()) + "-" + variable + ".log");
+            setenv(variable, chosen.c_str(), 1);
+        }
+        const std::filesystem::path path = std::getenv(variable);
+        EXPECT_EXIT(
+            {
+                base::StartLogFile(path.string(), "info");
+                test_support::FreshHeap heap(image_);
+                PPCContext c = Context(kCue);
+                Construct(c, image_.base(), kCue, 0);
+                memory::Alloc(16, 0);  // the range taken
+                for (auto free = memory::testing::FreeRanges(); !free.empty(); free = memory::testing::FreeRanges()) {
+                    memory::Alloc(free.front().second, 0);
+                }
+                test_support::ScopedSwitch flag(FLAGS_native_xact_storage_(), native);
+                c.r3 = kCue;
+                sub_825C5E28(c, image_.base());
+                std::exit(0);
+            },
+            testing::KilledBySignal(SIGABRT), "");
+        const std::string text = test_support::ReadAll(path);
+        std::filesystem::remove(path);
+        EXPECT_NE(text.find("native heap: out of memory: HeapAlloc of 252 bytes"), std::string::npos) << text;
+        EXPECT_EQ(text.find("sub_825C5960 XACTCue::GetVariable") != std::string::npos, native) << text;
     }
 }
 
