@@ -379,3 +379,15 @@ QEL_XACT_OVERRIDE(sub_825C8440, false, ([](PPCContext& c, uint8_t* b) {
     return Answer(c, xact::WaveBankGetWaveRegion(b, Low(c.r3), Low(c.r4), Low(c.r5),
                                                  Low(c.r1) - xact::wave_region::kScratchBelow));
 }))
+
+// The loop start and loop length getters the linker folded with the camera
+// updater's camera getter and a math library record's word at +32 (r3 any
+// object): like the play offset's, they answer whoever calls.
+QEL_XACT_OVERRIDE(sub_820A8958, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::WaveEntryGetLoopStart(b, Low(c.r3));
+    return true;
+}))
+QEL_XACT_OVERRIDE(sub_82379D50, false, ([](PPCContext& c, uint8_t* b) {
+    c.r3 = xact::WaveEntryGetLoopLength(b, Low(c.r3));
+    return true;
+}))

@@ -55,6 +55,19 @@ uint32_t WaveEntryGetPlayLength(uint8_t* base, uint32_t e) {
     return Word(base, e + wave_entry::kPlayLength);
 }
 
+// The loop's start and length: two more getters the linker folded, one
+// shared with the camera updater (its camera at +28), one with the math
+// library's records (their word at +32); any object r3 points to.
+uint32_t WaveEntryGetLoopStart(uint8_t* base, uint32_t e) {
+    QEL_LOG_ONCE("sub_820A8958 XACTWaveEntry::GetLoopStart");
+    return Word(base, e + wave_entry::kLoopStart);
+}
+
+uint32_t WaveEntryGetLoopLength(uint8_t* base, uint32_t e) {
+    QEL_LOG_ONCE("sub_82379D50 XACTWaveEntry::GetLoopLength");
+    return Word(base, e + wave_entry::kLoopLength);
+}
+
 bool WaveEntrySet(uint8_t* base, uint32_t e, uint32_t index, uint32_t w) {
     index &= 0xFFFFu;
     if (!IsPlainWaveBank(base, w)) return false;

@@ -12,6 +12,8 @@ namespace xact {
 // the menus' previous selection).
 uint32_t WaveEntryGetPlayOffset(uint8_t* base, uint32_t entry);
 uint32_t WaveEntryGetPlayLength(uint8_t* base, uint32_t entry);
+uint32_t WaveEntryGetLoopStart(uint8_t* base, uint32_t entry);
+uint32_t WaveEntryGetLoopLength(uint8_t* base, uint32_t entry);
 
 // False, with nothing written, for another class's wave bank (GetEntry not
 // at +16) or ranges the copy could not make as the title's code makes it.

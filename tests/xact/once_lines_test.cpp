@@ -69,6 +69,10 @@ protected:
             sub_825C5758(ctx, image_.base());
             ctx = Context(kCue);
             sub_825C4FC0(ctx, image_.base());
+            ctx = Context(kWaveEntry);
+            sub_820A8958(ctx, image_.base());
+            ctx = Context(kWaveEntry);
+            sub_82379D50(ctx, image_.base());
         }
     }
 };
@@ -106,7 +110,9 @@ TEST_F(OnceLines, EachLabelOnceWithTheSwitchOn) {
           "native running (game): sub_825CEE28 XACTWaveEntry::GetFormatTag",
           "native running (game): sub_825C4D90 XACTCue::GetStateInternal",
           "native running (game): sub_825C5758 XACTCue::FindVariable",
-          "native running (game): sub_825C4FC0 XACTCue::DetachSound"}) {
+          "native running (game): sub_825C4FC0 XACTCue::DetachSound",
+          "native running (game): sub_820A8958 XACTWaveEntry::GetLoopStart",
+          "native running (game): sub_82379D50 XACTWaveEntry::GetLoopLength"}) {
         EXPECT_EQ(Count(text, label), 1u) << label << "\n" << text;
     }
 }

@@ -239,6 +239,22 @@ TEST_F(WaveRegions, ThePlayOffsetGetterTheMenusShare) {
     ExpectReaders(0u - 24u, top);
 }
 
+// The loop's getters, folded with the camera updater's camera (+28) and a
+// math library record's word at +32: the same word from any object.
+TEST_F(WaveRegions, TheLoopGettersTheCameraAndTheMathLibraryShare) {
+    Put(kEntry + xe::kLoopStart, 0x80001234u);
+    Put(kEntry + xe::kLoopLength, 0x0000FFFFu);
+    const ReaderCase cases[] = {{"the loop start (a camera updater's camera)", &sub_820A8958, 0, 0x80001234u},
+                                {"the loop length (a math record's word at +32)", &sub_82379D50, 0, 0x0000FFFFu}};
+    ExpectReaders(kEntry, cases);
+    // Objects whose getter's word is the last of the window.
+    Put(0u - 4u, 0xCAFEF00Du);
+    const ReaderCase start_top[] = {{"a loop start ending at 2^32", &sub_820A8958, 0, 0xCAFEF00Du}};
+    ExpectReaders(0u - 4u - xe::kLoopStart, start_top);
+    const ReaderCase length_top[] = {{"a loop length ending at 2^32", &sub_82379D50, 0, 0xCAFEF00Du}};
+    ExpectReaders(0u - 4u - xe::kLoopLength, length_top);
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace xact_test
