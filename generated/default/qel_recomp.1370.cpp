@@ -402,6 +402,16 @@ PPC_FUNC_IMPL(__imp__sub_821178C8) {
     ctx.r11 = PPC_LOAD_U8(U32(ctx.r31) + pr::kNoWave);                        // lbz r11,68(r31)
     if (U32(ctx.r11) == 0) {                                                  // cmplwi cr6,r11,0; bne cr6
         StoreSize(ctx, base, pr::kWaveId, pr::kWaveSize, sites::kStartLoadWaveSize);
+        // qel-fix: a wave bank the archive does not hold has the size 0, and
+        // the title asked physical memory for 0 bytes, which ends the process;
+        // neither bank is asked for, and the pair loads empty.
+        if (PPC_LOAD_U32(U32(ctx.r31) + pr::kWaveSize) == 0) {
+            base::Log(base::LogLevel::kError, "BankPair: wave bank {} is not in the archive; the pair loads empty",
+                      PPC_LOAD_U32(U32(ctx.r31) + pr::kWaveId));
+            LoadedEmpty(ctx, base);
+            guest_frames::Close(ctx, base, frames::kStartLoad, frames::kStartLoadSaved);
+            return;
+        }
         RoundedSize(ctx, base, pr::kWaveSize);
         ctx.r6 = bp::kReadWrite;                                              // li r6,4
         ctx.r5 = 0;                                                           // li r5,0

@@ -92,10 +92,20 @@ PPC_FUNC_IMPL(__imp__sub_82176618) {
     PPC_STORE_U32(U32(ctx.r31) + ca::kPaused, 0);                             // stw r30,9640(r31)
     ctx.r3 = g::kSharedResource;                                              // li r3,22889
     Call(ctx, base, &sub_820A0678, ca::fn::kSetUpRace + 0x2C);                // bl Archive::ResourceSize
-    ctx.r6 = ::sounds::kProtection;
-    ctx.r5 = g::kBlockAlignment;
-    ctx.r4 = ::sounds::kHighestAddress;
-    Call(ctx, base, &sub_822964C8, ca::fn::kSetUpRace + 0x40);                // bl XPhysicalAlloc
+    // qel-fix: a shared bank the archive does not hold has the size 0, and
+    // the title asked physical memory for 0 bytes, which ends the process;
+    // no block is taken and the race stays silent.
+    const bool missing = U32(ctx.r3) == 0;
+    if (missing) {
+        base::Log(base::LogLevel::kError,
+                  "CarAudioTask::SetUpRace: the shared car sound bank {} is not in the archive; the cars stay silent",
+                  g::kSharedResource);
+    } else {
+        ctx.r6 = ::sounds::kProtection;
+        ctx.r5 = g::kBlockAlignment;
+        ctx.r4 = ::sounds::kHighestAddress;
+        Call(ctx, base, &sub_822964C8, ca::fn::kSetUpRace + 0x40);            // bl XPhysicalAlloc
+    }
     PPC_STORE_U32(U32(ctx.r31) + ca::kSharedBlock, U32(ctx.r3));              // stw r3,9632(r31)
     const uint32_t block = U32(ctx.r3);
     PPC_STORE_U32(g::kSharedLoaded, 0);
@@ -105,7 +115,9 @@ PPC_FUNC_IMPL(__imp__sub_82176618) {
     // its allocation failed (the archive then wrote from guest address 0);
     // the race stays silent instead.
     if (block == 0) {
-        base::Log(base::LogLevel::kError, "CarAudioTask::SetUpRace: the shared car sound block could not be had; the cars stay silent");
+        if (!missing)
+            base::Log(base::LogLevel::kError,
+                      "CarAudioTask::SetUpRace: the shared car sound block could not be had; the cars stay silent");
     } else {
         ctx.r8 = 0;
         ctx.r7 = 0;

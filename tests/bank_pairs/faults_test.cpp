@@ -109,6 +109,38 @@ INSTANTIATE_TEST_SUITE_P(Holders, MissingHolder, testing::Values(28u, 12u, 128u,
                                     (info.param % 100 == 28 ? "WaveHolder" : "SoundHolder");
                          });
 
+// ---- a wave bank the archive does not hold ----
+
+// Its size is 0: no physical block is asked for (a request of 0 bytes would
+// end the process), neither bank is read, one error line names the bank, and
+// the pair loads empty and is released like any other.
+class MissingWaveBank : public BankWorld, public testing::WithParamInterface<uint32_t> {};
+
+TEST_P(MissingWaveBank, ThePairLoadsEmptyWithoutAskingForMemory) {
+    const uint32_t slot = GetParam();
+    AddBanks(0, 10);
+    test_support::LogFileCapture log("bank_pairs");
+    Load(slot, "menu");
+    const uint32_t pair = Pair(slot);
+    ASSERT_NE(pair, 0u);
+    EXPECT_TRUE(archive_->Requests().empty());
+    EXPECT_TRUE(physical_.empty());
+    EXPECT_EQ(Byte(pair + pr::kWaveReady), 1u);
+    EXPECT_EQ(Byte(pair + pr::kSoundReady), 1u);
+    EXPECT_NE(log.Text().find("BankPair: wave bank 22990 is not in the archive"), std::string::npos) << log.Text();
+    EXPECT_EQ(SlotQuery(&sub_82118270, slot), 1u);
+    Run(&sub_82118190, kManager, Boxed(slot));
+    Run(&sub_821184E8, kManager);
+    EXPECT_EQ(Pair(slot), 0u);
+    EXPECT_TRUE(Freed(pair));
+    EXPECT_TRUE(physical_freed_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, MissingWaveBank, testing::Values(0u, 1u),
+                         [](const testing::TestParamInfo<uint32_t>& info) {
+                             return "Slot" + std::to_string(info.param);
+                         });
+
 // ---- release while a read is pending, and pairs without a sound bank ----
 
 TEST_F(LaterBankWorld, AReleasedPairWithItsWaveBankStillBeingReadStays) {

@@ -12,6 +12,7 @@
 #include "records/car_sounds.h"
 #include "records/race_object.h"
 #include "task_fixture.h"
+#include "support/log_file_capture.h"
 #include "task_functions.h"
 
 namespace car_audio_task_test {
@@ -36,7 +37,7 @@ protected:
         fakes_.BindBody(0x821705F8u, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = racers_; });
         fakes_.BindBody(0x820A0678u, [this](PPCContext& ctx, uint8_t*) {
             events_.push_back({"ResourceSize", static_cast<uint32_t>(ctx.r3)});
-            ctx.r3 = 0x12345;
+            ctx.r3 = shared_size_;
         });
         fakes_.BindBody(0x8209DE48u, [this](PPCContext& ctx, uint8_t*) {
             events_.push_back({"Request", static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
@@ -69,6 +70,7 @@ protected:
     uint32_t racers_ = 0;
     uint32_t holders_ = 0;
     uint32_t refuse_holder_ = ~0u;
+    uint32_t shared_size_ = 0x12345;  // the shared bank's size in the archive; 0 when it holds none
 };
 
 // The update walks the racers: a car whose banks were requested again and
@@ -192,6 +194,26 @@ TEST_P(RaceTest, SetUpRaceRequestsTheSharedBankMakesTheViewsAndPlacesTheListener
         EXPECT_EQ(vec(position[0].r4), (std::vector<uint32_t>{z, z, z, o}));
         EXPECT_EQ(vec(velocity[0].r4), (std::vector<uint32_t>{z, z, z, o}));
     }
+}
+
+// A shared bank the archive does not hold (size 0): no physical block is
+// asked for (a request of 0 bytes would end the process), nothing is read,
+// one error line names the bank, and the rest of the set-up still runs.
+TEST_P(RaceTest, ASharedBankMissingFromTheArchiveLeavesTheRaceSilent) {
+    shared_size_ = 0;
+    test_support::LogFileCapture log("car_audio_task");
+    Run(&__imp__sub_82176618, kModule);
+    EXPECT_EQ(EventsOf("ResourceSize").size(), 1u);
+    EXPECT_TRUE(EventsOf("alloc").empty());
+    EXPECT_TRUE(EventsOf("Request").empty());
+    EXPECT_EQ(Word(kModule + ca::kSharedBlock), 0u);
+    EXPECT_EQ(Word(ca::g::kSharedLoaded), 0u);
+    EXPECT_EQ(EventsOf("memset").size(), 14u);
+    EXPECT_EQ(EventsOf("Load").size(), 1u);
+    EXPECT_EQ(Word(kModule + ca::kPhase), 1u);
+    EXPECT_NE(log.Text().find("the shared car sound bank 22889 is not in the archive"), std::string::npos)
+        << log.Text();
+    EXPECT_EQ(log.Text().find("could not be had"), std::string::npos) << log.Text();
 }
 
 TEST_P(RaceTest, TheEndTickStopsTheCueOnceAndPausesEveryTick) {
