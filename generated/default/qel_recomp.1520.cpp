@@ -34,6 +34,7 @@ PPC_FUNC(sub_8211D978);  // UiMovie::Play
 PPC_FUNC(sub_8211DE38);  // UiMovie::Stop
 PPC_FUNC(sub_8211DDD8);  // UiMovie::Loop
 PPC_FUNC(sub_821103F0);  // Sounds::PlayUi
+PPC_FUNC(sub_82213638);  // HudPanel::ShowItem
 
 namespace hws = hud_widget_steps;
 namespace p = race_hud::panel;
@@ -103,8 +104,7 @@ PPC_FUNC_IMPL(__imp__sub_82213F20) {
     guest_frames::Open(ctx, base, kSetUpFrame, kSetUpSaved);
     ctx.r31 = U32(ctx.r3);                                                  // mr r31,r3
     ctx.r4 = static_cast<uint64_t>(-1);                                     // li r4,-1
-    ctx.lr = fn::kSetUpMode0 + 0x1C;
-    PPC_CALL_UNBUILT(fn::kSetUpMode0 + 0x18, fn::kShowMessage);             // bl HudPanel::ShowMessage
+    Call(ctx, base, &sub_82213638, fn::kSetUpMode0 + 0x1C);                 // bl HudPanel::ShowItem
     ctx.r30 = PPC_LOAD_U32(U32(ctx.r31) + p::kRaceSide);                    // lwz r30,444(r31)
     ctx.r29 = PPC_LOAD_U32(U32(ctx.r30) + m::side::kRows);                  // lwz r29,0(r30)
     PPC_STORE_U32(U32(ctx.r31) + m::panel::kRowCount, U32(ctx.r29));        // stw r29,452(r31)
