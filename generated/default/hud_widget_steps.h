@@ -41,6 +41,16 @@ inline uint32_t FindNode(PPCContext& ctx, uint8_t* base, uint64_t movie, uint32_
     return U32(ctx.r3);
 }
 
+// stw value,at(node) and stfs value,at(node) through a node the movie
+// library answered.
+// qel-fix: a movie not loaded answers node 0 for every lookup; skip the store that would land in page 0.
+inline void StoreNode(uint8_t* base, uint32_t node, uint32_t at, uint32_t value) {
+    if (node != 0) PPC_STORE_U32(U32(node + at), value);
+}
+inline void StoreNodeFloat(uint8_t* base, uint32_t node, uint32_t at, double value) {
+    if (node != 0) ppc_ops::Stfs(base, U32(node + at), value);
+}
+
 // fctiwz f0,fN; stfd f0,80(r1); lwz rN,84(r1): the HUD's float-to-integer
 // rule, through the frame's conversion doubleword.
 inline uint32_t Truncate(PPCContext& ctx, uint8_t* base, double value) {
@@ -91,7 +101,7 @@ inline uint32_t FindMovie(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t 
 inline void ShowPicture(PPCContext& ctx, uint8_t* base, uint64_t field, uint32_t picture, uint32_t site) {
     ctx.r29 = picture;
     const uint32_t node = FindNode(ctx, base, ctx.r30, race_hud::node::kTopLevel, field, site);
-    PPC_STORE_U32(node + race_hud::node::kPicture, U32(ctx.r29));
+    StoreNode(base, node, race_hud::node::kPicture, U32(ctx.r29));
 }
 
 // divw; mulli; subf: n mod 10, truncating.
@@ -169,15 +179,15 @@ inline void IntegerRow(PPCContext& ctx, uint8_t* base, uint64_t field, uint32_t 
         const uint32_t node = FindNode(ctx, base, ctx.r30, U32(ctx.r25), U32(ctx.r29 + ctx.r27), child_site);
         ctx.r11 = U32(ctx.r28 - 1);                                         // addi r11,r28,-1
         if (U32(ctx.r23) != 0 || U32(ctx.r27) == U32(ctx.r11)) {            // cmpwi r23,0; cmpw r27,r11
-            PPC_STORE_U32(node + nd::kPicture, U32(ctx.r23 + 1));           // addi r10,r23,1; stw r10,108(r3)
+            StoreNode(base, node, nd::kPicture, U32(ctx.r23 + 1));          // addi r10,r23,1; stw r10,108(r3)
             ctx.r26 = ctx.r24;                                              // mr r26,r24
         } else {
             ctx.r22 = node;                                                 // mr r22,r3
             const uint32_t limit = DigitLimit(ctx, base, U32(ctx.r28 - 1 - ctx.r27));
             if (static_cast<int32_t>(ctx.r26) < static_cast<int32_t>(limit)) {  // cmpw r26,r3; bge
-                PPC_STORE_U32(U32(ctx.r22) + nd::kPicture, nd::kBlank);     // li r10,0; stw r10,108(r22)
+                StoreNode(base, U32(ctx.r22), nd::kPicture, nd::kBlank);    // li r10,0; stw r10,108(r22)
             } else {
-                PPC_STORE_U32(U32(ctx.r22) + nd::kPicture, 1u);             // li r10,1; stw r10,108(r22)
+                StoreNode(base, U32(ctx.r22), nd::kPicture, 1u);            // li r10,1; stw r10,108(r22)
                 ctx.r26 = ctx.r24;                                          // mr r26,r24
             }
         }
@@ -202,13 +212,13 @@ inline void DecimalRow(PPCContext& ctx, uint8_t* base, uint32_t item, uint32_t g
         ctx.r23 = U32(ctx.r26 - Divw(ctx.r26, 10) * 10);                    // divw; mulli; subf r23
         switch (static_cast<int32_t>(ctx.r27)) {
             case 3:
-                PPC_STORE_U32(node + nd::kPicture, U32(ctx.r24 + 1));       // addi r11,r24,1; stw r11,108(r3)
+                StoreNode(base, node, nd::kPicture, U32(ctx.r24 + 1));      // addi r11,r24,1; stw r11,108(r3)
                 break;
             case 2:
-                PPC_STORE_U32(node + nd::kPicture, nd::kPoint);             // li r11,11; stw r11,108(r3)
+                StoreNode(base, node, nd::kPicture, nd::kPoint);            // li r11,11; stw r11,108(r3)
                 break;
             case 1:
-                PPC_STORE_U32(node + nd::kPicture, U32(ctx.r23 + 1));       // addi r11,r23,1; stw r11,108(r3)
+                StoreNode(base, node, nd::kPicture, U32(ctx.r23 + 1));      // addi r11,r23,1; stw r11,108(r3)
                 ctx.r26 = Divw(ctx.r26, 10);                                // divw r26,r26,r10
                 break;
             default: {
@@ -220,9 +230,9 @@ inline void DecimalRow(PPCContext& ctx, uint8_t* base, uint32_t item, uint32_t g
                     blank = ctx.cr6.gt;                                     // ble cr6
                 }
                 if (blank) {
-                    PPC_STORE_U32(U32(ctx.r22) + nd::kPicture, nd::kBlank); // li r11,0; stw r11,108(r22)
+                    StoreNode(base, U32(ctx.r22), nd::kPicture, nd::kBlank); // li r11,0; stw r11,108(r22)
                 } else {
-                    PPC_STORE_U32(U32(ctx.r22) + nd::kPicture, U32(ctx.r23 + 1));  // addi r11,r23,1; stw
+                    StoreNode(base, U32(ctx.r22), nd::kPicture, U32(ctx.r23 + 1));  // addi r11,r23,1; stw
                     ctx.r26 = Divw(ctx.r26, 10);                            // divw r26,r26,r10
                 }
             }
@@ -266,7 +276,7 @@ inline void LoggedCall(PPCContext& ctx, uint8_t* base, const char* label, PPCFun
 inline void SetVisible(PPCContext& ctx, uint8_t* base, uint64_t movie, uint32_t item, uint64_t field,
                        uint32_t visible, uint32_t site) {
     const uint32_t node = FindNode(ctx, base, movie, item, field, site);
-    PPC_STORE_U32(node + race_hud::node::kVisible, visible);
+    StoreNode(base, node, race_hud::node::kVisible, visible);
 }
 
 // mr r3,id; bl DataTables::Item; lbz r11,34(r3); extsb; cmpwi r11,48; blt;

@@ -85,7 +85,7 @@ PPC_FUNC_IMPL(__imp__sub_82212DB0) {
     } else {
         ctx.r11 = U32(ctx.r31 - 1);                                         // addi r11,r31,-1
     }
-    PPC_STORE_U32(node + nd::kPicture, U32(ctx.r11));                       // stw r11,108(r3)
+    hws::StoreNode(base, node, nd::kPicture, U32(ctx.r11));                 // stw r11,108(r3)
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
 
@@ -100,7 +100,7 @@ PPC_FUNC_IMPL(__imp__sub_82212E18) {
     const uint32_t node = hws::FindNode(ctx, base, PPC_LOAD_U32(U32(ctx.r31) + rp::kMovie0), 0, rd::kNeedleField,
                                         fn::kSecondNeedle + 0x2C);
     ctx.f0 = Lfs(base, U32(ctx.r31) + pn::kSecondOutput);                   // lfs f0,232(r31)
-    Stfs(base, node + nd::kAngle, ctx.f0);                                  // stfs f0,36(r3)
+    hws::StoreNodeFloat(base, node, nd::kAngle, ctx.f0);                    // stfs f0,36(r3)
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
 
@@ -148,7 +148,7 @@ PPC_FUNC_IMPL(__imp__sub_82213C90) {
                                         fn::kSetUpDials + 0xB8);
     ctx.r11 = U32(ctx.r28 + rd::kDialFaces + 4 * ctx.r30);                  // slwi r11,r30,2; add r11,r11,r28
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r11));                                   // lwz r11,4(r11)
-    PPC_STORE_U32(face + nd::kPicture, U32(ctx.r11));                       // stw r11,108(r3)
+    hws::StoreNode(base, face, nd::kPicture, U32(ctx.r11));                 // stw r11,108(r3)
     CopyCurve(ctx, base, U32(ctx.r31) + rp::kSecondGauge, rd::kSecondCurve);
     EvaluateAtZero(ctx, base, rp::kSecondGauge, fn::kSetUpDials + 0x108);
     guest_frames::Close(ctx, base, kDialsFrame, kDialsSaved);

@@ -41,7 +41,7 @@ void ShowGroup(PPCContext& ctx, uint8_t* base, uint32_t count, uint32_t site) {
     for (uint32_t k = 0; k < count; ++k) {
         ctx.r28 = U32(hws::Remainder10(ctx.r29) + ctx.r26);                 // divw; mulli; subf; add r28,r11,r26
         const uint32_t node = hws::FindNode(ctx, base, ctx.r31, nd::kTopLevel, U32(ctx.r30 - k), site + 0x1C * k);
-        PPC_STORE_U32(node + nd::kPicture, U32(ctx.r28));                   // stw r28,108(r3)
+        hws::StoreNode(base, node, nd::kPicture, U32(ctx.r28));             // stw r28,108(r3)
         ctx.r29 = Divw(ctx.r29, 10);                                        // divw r29,r29,r10
     }
 }
@@ -123,7 +123,8 @@ PPC_FUNC_IMPL(__imp__sub_82213638) {
     ctx.r29 = U32(ctx.r30) != it::kNone ? 1u : 0u;                          // subfic; addze: shown
     ctx.r28 = PPC_LOAD_U32(U32(ctx.r31) + rp::kMovie10);                    // lwz r28,604(r31)
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r28) + it::kScene);                      // lwz r11,16(r28)
-    for (;;) {
+    // qel-fix: movie 10 not loaded (word 0) has no scene; walking page 0's zero chunks never ends.
+    for (; U32(ctx.r28) != 0;) {
         ctx.r10 = PPC_LOAD_U32(U32(ctx.r11));                               // lwz r10,0(r11)
         if (U32(ctx.r10) == it::kTrm) break;                                // cmpw r10,r9; beq
         if (U32(ctx.r10) == it::kPrm || U32(ctx.r10) == it::kPic || U32(ctx.r10) == it::kTxt)
@@ -137,16 +138,16 @@ PPC_FUNC_IMPL(__imp__sub_82213638) {
         const uint32_t picture = hws::FindNode(ctx, base, ctx.r28, it::kPictureItem, 0, fn::kShowItem + 0x8C);
         PPC_STORE_U32(U32(ctx.r1) + 80, picture);                           // stw r3,80(r1)
         const uint32_t frame = hws::FindNode(ctx, base, ctx.r28, nd::kTopLevel, it::kFrameField, fn::kShowItem + 0x9C);
-        PPC_STORE_U32(U32(ctx.r29) + nd::kVisible, 1u);                     // li r11,1; stw r11,80(r29)
-        PPC_STORE_U32(picture + nd::kVisible, 1u);
-        PPC_STORE_U32(frame + nd::kVisible, 1u);
+        hws::StoreNode(base, U32(ctx.r29), nd::kVisible, 1u);               // li r11,1; stw r11,80(r29)
+        hws::StoreNode(base, picture, nd::kVisible, 1u);
+        hws::StoreNode(base, frame, nd::kVisible, 1u);
         ctx.r3 = U32(ctx.r28);                                              // mr r3,r28
         ctx.r4 = U32(ctx.r29);                                              // mr r4,r29
         ctx.r5 = U32(ctx.r30 + race_hud_modes::rows::kFirstName);           // addi r5,r30,4650
         hws::LoggedCall(ctx, base, race_hud_panel::labels::kSetNodeText, &sub_8211C7E8, fn::kShowItem + 0xCC);
         hws::ItemPicture(ctx, base, U32(ctx.r30), fn::kShowItem + 0xD4);
         ctx.r10 = PPC_LOAD_U32(U32(ctx.r1) + 80);                           // lwz r10,80(r1)
-        PPC_STORE_U32(U32(ctx.r10) + nd::kPicture, U32(ctx.r11));           // stw r11,108(r10)
+        hws::StoreNode(base, U32(ctx.r10), nd::kPicture, U32(ctx.r11));     // stw r11,108(r10)
     }
     guest_frames::Close(ctx, base, kItemFrame, kItemSaved);
 }

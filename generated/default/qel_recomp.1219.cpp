@@ -58,7 +58,7 @@ void SetLook(PPCContext& ctx, uint8_t* base, uint32_t s, uint32_t on, uint32_t s
     ctx.r11 = U32(zn::kColours + Mullw(ctx.r25, zn::kColourBytes));         // mulli; lis; addi; add
     for (uint32_t k = 0; k < 3; ++k) {
         ctx.r10 = PPC_LOAD_U32(U32(ctx.r11) + 4 * k);                       // lwz r10,4k(r11)
-        PPC_STORE_U32(colour + zn::kColour + 4 * k, U32(ctx.r10));          // stw r10,56+4k(r3)
+        hws::StoreNode(base, colour, zn::kColour + 4 * k, U32(ctx.r10));    // stw r10,56+4k(r3)
     }
     hws::SetVisible(ctx, base, ctx.r29, nd::kTopLevel, zn::kHighlightField[s], U32(ctx.r25), site + 0x24);
 }
@@ -87,7 +87,7 @@ void PlayNamed(PPCContext& ctx, uint8_t* base, uint32_t animation, uint32_t site
 void SetIcon(PPCContext& ctx, uint8_t* base, uint32_t s, uint32_t n, uint32_t site) {
     ctx.r25 = n;
     const uint32_t icon = hws::FindNode(ctx, base, ctx.r29, nd::kTopLevel, zn::kIconField[s], site);
-    PPC_STORE_U32(icon + nd::kPicture, U32(ctx.r25));                       // stw r25,108(r3)
+    hws::StoreNode(base, icon, nd::kPicture, U32(ctx.r25));                 // stw r25,108(r3)
 }
 
 }  // namespace

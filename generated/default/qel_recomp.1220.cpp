@@ -72,13 +72,13 @@ void ZeroFloats(PPCContext& ctx, uint8_t* base, uint32_t site) {
     ctx.r11 = Lis(w::kZero);
     ctx.f31 = Lfs(base, U32(ctx.r11 + Low(w::kZero)));                      // lfs f31,2612(r11)
     const uint32_t first = hws::FindNode(ctx, base, ctx.r30, nd::kTopLevel, 0, site);
-    Stfs(base, first + md::kFloatField, ctx.f31);                           // stfs f31,68(r3)
+    hws::StoreNodeFloat(base, first, md::kFloatField, ctx.f31);             // stfs f31,68(r3)
     const uint32_t group = hws::FindNode(ctx, base, ctx.r30, nd::kTopLevel, 1, site + 0x18);
     ctx.r29 = PPC_LOAD_U32(group + nd::kFirstChild);                        // lwz r29,100(r3)
     ctx.r28 = PPC_LOAD_U32(group + nd::kChildCount);                        // lwz r28,104(r3)
     for (ctx.r27 = 0; static_cast<int32_t>(ctx.r27) < static_cast<int32_t>(ctx.r28); ctx.r27 = U32(ctx.r27 + 1)) {
         const uint32_t node = hws::FindNode(ctx, base, ctx.r30, nd::kTopLevel, U32(ctx.r29 + ctx.r27), site + 0x40);
-        Stfs(base, node + md::kFloatField, ctx.f31);                        // stfs f31,68(r3)
+        hws::StoreNodeFloat(base, node, md::kFloatField, ctx.f31);          // stfs f31,68(r3)
     }
 }
 
@@ -152,7 +152,7 @@ PPC_FUNC_IMPL(__imp__sub_822123C8) {
             const uint32_t picture = hws::ItemPicture(ctx, base, U32(ctx.r29), f0 + 0x130);
             PPC_STORE_U32(U32(ctx.r1) + kWord, picture);                    // stw r11,80(r1)
             const uint32_t node = hws::FindNode(ctx, base, ctx.r30, U32(ctx.r26), 0, f0 + 0x150);
-            PPC_STORE_U32(node + nd::kPicture, PPC_LOAD_U32(U32(ctx.r1) + kWord));  // lwz; stw r11,108(r3)
+            hws::StoreNode(base, node, nd::kPicture, PPC_LOAD_U32(U32(ctx.r1) + kWord));  // lwz; stw r11,108(r3)
         }
     }
     for (uint32_t k = 1; k <= 3; ++k) {
@@ -298,7 +298,7 @@ PPC_FUNC_IMPL(__imp__sub_82212E60) {
                                             md::kNoticeField, f0 + 0x7C);
         ctx.r11 = Lis(w::kZero);                                            // lis r11,-32256
         ctx.f0 = Lfs(base, U32(ctx.r11 + Low(w::kZero)));                   // lfs f0,2612(r11)
-        Stfs(base, node + md::kFloatField, ctx.f0);                         // stfs f0,68(r3)
+        hws::StoreNodeFloat(base, node, md::kFloatField, ctx.f0);           // stfs f0,68(r3)
         guest_frames::Close(ctx, base, kFrame, kSaved);
         return;
     }

@@ -88,8 +88,8 @@ void SlotInteger(PPCContext& ctx, uint8_t* base, uint32_t fn_at, uint32_t limit,
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r1) + kSlotWord);                        // lwz r11,88(r1)
     const uint32_t node = hws::FindNode(ctx, base, PPC_LOAD_U32(U32(ctx.r31) + p::kMovie0), 0,
                                         U32(ctx.r11 + 9), fn_at + sites::kUnit);
-    if (show) PPC_STORE_U32(node + nd::kVisible, 1u);                       // li r11,1; stw r11,80(r3)
-    PPC_STORE_U32(node + nd::kPicture, unit);                               // li r11,unit; stw r11,108(r3)
+    if (show) hws::StoreNode(base, node, nd::kVisible, 1u);                 // li r11,1; stw r11,80(r3)
+    hws::StoreNode(base, node, nd::kPicture, unit);                         // li r11,unit; stw r11,108(r3)
     guest_frames::Close(ctx, base, kRowFrame, kRowSaved);
 }
 
@@ -198,6 +198,6 @@ PPC_FUNC_IMPL(__imp__sub_82214330) {
                     fn::kShowSlotDecimal + sites::kDecimalChild);
     const uint32_t unit = hws::FindNode(ctx, base, ctx.r30, 0, U32(ctx.r25 + 9),
                                         fn::kShowSlotDecimal + sites::kDecimalUnit);
-    PPC_STORE_U32(unit + nd::kPicture, nd::kBlank);                         // li r11,0; stw r11,108(r3)
+    hws::StoreNode(base, unit, nd::kPicture, nd::kBlank);                   // li r11,0; stw r11,108(r3)
     guest_frames::Close(ctx, base, kRowFrame, kRowSaved, 1);
 }

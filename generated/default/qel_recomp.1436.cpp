@@ -56,7 +56,7 @@ PPC_FUNC_IMPL(__imp__sub_82212D58) {
     ctx.r11 = Lis(w::kNeedleOffset);                                        // lis r11,-32255
     ctx.f13 = Lfs(base, U32(ctx.r11 + Low(w::kNeedleOffset)));              // lfs f13,-2272(r11)
     ctx.f0 = Fadds(ctx.f0, ctx.f13);                                        // fadds f0,f0,f13
-    Stfs(base, node + nd::kAngle, ctx.f0);                                  // stfs f0,36(r3)
+    hws::StoreNodeFloat(base, node, nd::kAngle, ctx.f0);                    // stfs f0,36(r3)
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
 
@@ -73,14 +73,14 @@ PPC_FUNC_IMPL(__imp__sub_82214698) {
     ctx.f0 = Lfs(base, U32(ctx.r31) + p::kLevelEmpty);                      // lfs f0,412(r31)
     Fcmpu(ctx.cr6, ctx.f0, ctx.f31);                                        // fcmpu cr6,f0,f31
     if (ctx.cr6.lt) {                                                       // bnl cr6
-        PPC_STORE_U32(node + nd::kVisible, 1u);                             // li r11,1; stw r11,80(r3)
+        hws::StoreNode(base, node, nd::kVisible, 1u);                       // li r11,1; stw r11,80(r3)
         ctx.f13 = Lfs(base, U32(ctx.r31) + p::kLevelFull);                  // lfs f13,408(r31)
         ctx.f12 = Lfs(base, U32(ctx.r31) + p::kLevel);                      // lfs f12,404(r31)
         ctx.f13 = Fsubs(ctx.f13, ctx.f0);                                   // fsubs f13,f13,f0
         ctx.f0 = Fdivs(ctx.f12, ctx.f13);                                   // fdivs f0,f12,f13
-        Stfs(base, node + nd::kFill, ctx.f0);                               // stfs f0,28(r3)
+        hws::StoreNodeFloat(base, node, nd::kFill, ctx.f0);                 // stfs f0,28(r3)
     } else {
-        PPC_STORE_U32(node + nd::kVisible, 0u);                             // li r11,0; stw r11,80(r3)
+        hws::StoreNode(base, node, nd::kVisible, 0u);                       // li r11,0; stw r11,80(r3)
     }
     guest_frames::Close(ctx, base, kFrame, kSaved, 1);
 }
@@ -129,9 +129,9 @@ PPC_FUNC_IMPL(__imp__sub_82212D08) {
     ctx.r29 = U32(ctx.r5);                                                  // mr r29,r5
     uint32_t node = hws::FindNode(ctx, base, PPC_LOAD_U32(U32(ctx.r31) + p::kMovie0), 0, U32(ctx.r30 + 12),
                                   fn::kShowSlot + sites::kSlotShow);
-    PPC_STORE_U32(node + nd::kVisible, U32(ctx.r29));                       // stw r29,80(r3)
+    hws::StoreNode(base, node, nd::kVisible, U32(ctx.r29));                 // stw r29,80(r3)
     node = hws::FindNode(ctx, base, PPC_LOAD_U32(U32(ctx.r31) + p::kMovie0), 0, U32(ctx.r30 + 9),
                          fn::kShowSlot + sites::kUnitShow);
-    PPC_STORE_U32(node + nd::kVisible, U32(ctx.r29));                       // stw r29,80(r3)
+    hws::StoreNode(base, node, nd::kVisible, U32(ctx.r29));                 // stw r29,80(r3)
     guest_frames::Close(ctx, base, kSlotsFrame, kSlotsSaved);
 }

@@ -58,7 +58,7 @@ inline constexpr uint32_t kStateFind = 0x40, kStateNode = 0x50, kStateStop = 0x7
 // li r11,value; stw r11,80(node): a node's visible word.
 void SetVisible(PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t value) {
     ctx.r11 = value;                                                        // li r11,value
-    PPC_STORE_U32(node + nd::kVisible, U32(ctx.r11));                       // stw r11,80(r3)
+    hws::StoreNode(base, node, nd::kVisible, U32(ctx.r11));                 // stw r11,80(r3)
 }
 
 // The children of group (movie r30, item -1, field) each shown while the
@@ -134,12 +134,12 @@ PPC_FUNC_IMPL(__imp__sub_822121C0) {
         const uint32_t child =
             hws::FindNode(ctx, base, ctx.r30, nd::kTopLevel, U32(ctx.r29 + ctx.r27), fn::kResetNodes + sites::kResetChild);
         ctx.f0 = Lfs(base, w::kZero);                                       // lfs f0,2612(r11)
-        Stfs(base, child + nd::kFloat68, ctx.f0);                           // stfs f0,68(r3)
+        hws::StoreNodeFloat(base, child, nd::kFloat68, ctx.f0);             // stfs f0,68(r3)
         ctx.r27 = U32(ctx.r27 + 1);                                         // addi r27,r27,1
     }
     const uint32_t five = hws::FindNode(ctx, base, ctx.r30, nd::kTopLevel, 5, fn::kResetNodes + sites::kResetFive);
     ctx.f1 = Lfs(base, w::kZero);                                           // lfs f1,2612(r11)
-    Stfs(base, five + nd::kFloat68, ctx.f1);                                // stfs f1,68(r3)
+    hws::StoreNodeFloat(base, five, nd::kFloat68, ctx.f1);                  // stfs f1,68(r3)
     ctx.r11 = 0;                                                            // li r11,0
     PPC_STORE_U32(U32(ctx.r31) + p::kCleared, U32(ctx.r11));                // stw r11,492(r31)
     ctx.r10 = static_cast<uint64_t>(-1);                                    // li r10,-1

@@ -95,7 +95,7 @@ PPC_FUNC_IMPL(__imp__sub_822153A0) {
                                         rd::kFlagField, fn::kUpdateSpeed + sites::kFlagNode);
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r29) + rd::kCarEntry);                   // lwz r11,5712(r29)
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + rd::kEntryFlag);                  // lwz r11,3892(r11)
-    PPC_STORE_U32(flag + nd::kVisible, U32(ctx.r11));                       // stw r11,80(r3)
+    hws::StoreNode(base, flag, nd::kVisible, U32(ctx.r11));                 // stw r11,80(r3)
     ctx.r3 = U32(ctx.r31);                                                  // mr r3,r31
     ctx.r4 = U32(ctx.r30);                                                  // mr r4,r30
     Call(ctx, base, &sub_82214718, fn::kUpdateSpeed + sites::kZones);       // bl HudPanel::UpdateZones
@@ -191,7 +191,7 @@ PPC_FUNC_IMPL(__imp__sub_82214BA8) {
                 const uint32_t node = hws::FindNode(ctx, base, PPC_LOAD_U32(U32(ctx.r31) + p::kMovie12), nd::kTopLevel,
                                                     U32(ctx.r28 + ctx.r27), fn::kShowSplits + split_sites::kBlank);
                 ctx.r11 = nd::kBlank;                                       // li r11,0
-                PPC_STORE_U32(node + nd::kPicture, U32(ctx.r11));           // stw r11,108(r3)
+                hws::StoreNode(base, node, nd::kPicture, U32(ctx.r11));     // stw r11,108(r3)
                 ctx.r27 = U32(ctx.r27 + 1);                                 // addi r27,r27,1
             }
         }

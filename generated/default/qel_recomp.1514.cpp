@@ -145,7 +145,7 @@ PPC_FUNC_IMPL(__imp__sub_82216C40) {
     ctx.r11 = Rlwinm(ctx.r27, 2, 0, 29);                                    // slwi r11,r27,2
     ctx.r11 = U32(ctx.r11 + ctx.r28);                                       // add r11,r11,r28
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + 4);                               // lwz r11,4(r11)
-    PPC_STORE_U32(face + nd::kPicture, U32(ctx.r11));                       // stw r11,108(r3)
+    hws::StoreNode(base, face, nd::kPicture, U32(ctx.r11));                 // stw r11,108(r3)
     CopyRecord(ctx, base, U32(ctx.r30 + s::kSecondGauge), w::kSecondTemplate, race_hud::gauge::kBytes);
     ctx.r11 = Lis(race_hud::words::kZero);
     ctx.f1 = Lfs(base, U32(ctx.r11 + Low(race_hud::words::kZero)));         // lfs f1,2612(r11)
@@ -197,10 +197,10 @@ PPC_FUNC_IMPL(__imp__sub_82216D78) {
     uint32_t node = hws::FindNode(ctx, base, ctx.r30, nd::kTopLevel, n::kPanel, fn::kApplyToggle + sites::kPanelNode);
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + v::kState);                       // lwz r11,0(r31)
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + s::kToggle);                      // lwz r11,0(r11)
-    PPC_STORE_U32(node + nd::kVisible, U32(ctx.r11));                       // stw r11,80(r3)
+    hws::StoreNode(base, node, nd::kVisible, U32(ctx.r11));                 // stw r11,80(r3)
     node = hws::FindNode(ctx, base, ctx.r30, nd::kTopLevel, n::kSpeedOnly, fn::kApplyToggle + sites::kSpeedOnlyNode);
     ctx.r11 = 0;                                                            // li r11,0
-    PPC_STORE_U32(node + nd::kVisible, U32(ctx.r11));                       // stw r11,80(r3)
+    hws::StoreNode(base, node, nd::kVisible, U32(ctx.r11));                 // stw r11,80(r3)
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
 

@@ -68,7 +68,7 @@ void FindClusterMovie(PPCContext& ctx, uint8_t* base, uint32_t site) {
 // The word in r31 stored at `at` of a node of the cluster's movie (r30).
 void StoreAt(PPCContext& ctx, uint8_t* base, uint32_t item, uint32_t field, uint32_t at, uint32_t fn_at) {
     const uint32_t node = hws::FindNode(ctx, base, ctx.r30, item, field, fn_at + sites::kNode);
-    PPC_STORE_U32(node + at, U32(ctx.r31));                                 // stw r31,at(r3)
+    hws::StoreNode(base, node, at, U32(ctx.r31));                           // stw r31,at(r3)
 }
 
 // A needle: the gauge at S + `gauge` set to f1; node (7, field)'s angle its
@@ -88,7 +88,7 @@ void Needle(PPCContext& ctx, uint8_t* base, uint32_t gauge, uint32_t field, bool
         ctx.f13 = Lfs(base, U32(ctx.r11 + Low(race_hud::words::kNeedleOffset)));  // lfs f13,-2272(r11)
         ctx.f0 = Fadds(ctx.f0, ctx.f13);                                    // fadds f0,f0,f13
     }
-    Stfs(base, node + nd::kAngle, ctx.f0);                                  // stfs f0,36(r3)
+    hws::StoreNodeFloat(base, node, nd::kAngle, ctx.f0);                    // stfs f0,36(r3)
     guest_frames::Close(ctx, base, kFrame, kSaved);
 }
 
@@ -123,7 +123,7 @@ PPC_FUNC_IMPL(__imp__sub_82217AC8) {
                                             fn::kUpdate + sites::kToggleNode);
         ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + v::kState);                   // lwz r11,0(r31)
         ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + s::kToggle);                  // lwz r11,0(r11)
-        PPC_STORE_U32(node + nd::kVisible, U32(ctx.r11));                   // stw r11,80(r3)
+        hws::StoreNode(base, node, nd::kVisible, U32(ctx.r11));             // stw r11,80(r3)
     }
     ctx.r30 = PPC_LOAD_U32(U32(ctx.r31) + v::kState);                       // lwz r30,0(r31)
     ctx.r29 = PPC_LOAD_U32(U32(ctx.r30) + s::kVehicle);                     // lwz r29,240(r30)
@@ -232,7 +232,7 @@ PPC_FUNC_IMPL(__imp__sub_822176E8) {
     ctx.r11 = hws::Truncate(ctx, base, ctx.f0);                             // fctiwz; stfd; lwz r11
     ctx.r11 = U32(n::kInputBase - U32(ctx.r11));                            // subfic r11,r11,188
     ctx.f0 = WordToSingleThrough(base, U32(ctx.r1) + hws::kConversion, ctx.r11);  // extsw; std; lfd; fcfid; frsp
-    Stfs(base, node + n::kInputOffset, ctx.f0);                             // stfs f0,12(r3)
+    hws::StoreNodeFloat(base, node, n::kInputOffset, ctx.f0);               // stfs f0,12(r3)
     guest_frames::Close(ctx, base, kFrame, kSaved, 1);
 }
 
@@ -245,10 +245,10 @@ PPC_FUNC_IMPL(__imp__sub_82217380) {
     FindClusterMovie(ctx, base, fn::kShowSlot + sites::kSlotMovie);
     uint32_t node = hws::FindNode(ctx, base, ctx.r30, n::kDialItem, U32(ctx.r29 + n::kFirstSlotGroup),
                                   fn::kShowSlot + sites::kSlotGroup);
-    PPC_STORE_U32(node + nd::kVisible, U32(ctx.r31));                       // stw r31,80(r3)
+    hws::StoreNode(base, node, nd::kVisible, U32(ctx.r31));                 // stw r31,80(r3)
     node = hws::FindNode(ctx, base, ctx.r30, n::kDialItem, U32(ctx.r29 + n::kFirstSlotUnit),
                          fn::kShowSlot + sites::kSlotUnit);
-    PPC_STORE_U32(node + nd::kVisible, U32(ctx.r31));                       // stw r31,80(r3)
+    hws::StoreNode(base, node, nd::kVisible, U32(ctx.r31));                 // stw r31,80(r3)
     guest_frames::Close(ctx, base, kRowFrame, kRowSaved);
 }
 
@@ -265,7 +265,7 @@ PPC_FUNC_IMPL(__imp__sub_82216FD0) {
                     fn::kShowSlotDecimal + sites::kRowChild);
     const uint32_t unit = hws::FindNode(ctx, base, ctx.r30, n::kDialItem, U32(ctx.r25 + n::kFirstSlotUnit),
                                         fn::kShowSlotDecimal + sites::kRowUnit);
-    PPC_STORE_U32(unit + nd::kPicture, nd::kBlank);                         // li r11,0; stw r11,108(r3)
+    hws::StoreNode(base, unit, nd::kPicture, nd::kBlank);                   // li r11,0; stw r11,108(r3)
     guest_frames::Close(ctx, base, kRowFrame, kRowSaved, 1);
 }
 
@@ -285,6 +285,6 @@ PPC_FUNC_IMPL(__imp__sub_82217168) {
     const uint32_t unit = hws::FindNode(ctx, base, ctx.r30, n::kDialItem, U32(ctx.r31 + n::kFirstSlotUnit),
                                         fn::kShowSlotInteger + sites::kRowUnit);
     ctx.r11 = kUnitPicture;                                                 // li r11,1
-    PPC_STORE_U32(unit + nd::kPicture, U32(ctx.r11));                       // stw r11,108(r3)
+    hws::StoreNode(base, unit, nd::kPicture, U32(ctx.r11));                 // stw r11,108(r3)
     guest_frames::Close(ctx, base, kRowFrame, kRowSaved);
 }

@@ -34,6 +34,7 @@ PPC_FUNC(sub_8211D978);  // UiMovie::Play
 PPC_FUNC(sub_8211DE38);  // UiMovie::Stop
 PPC_FUNC(sub_8211DDD8);  // UiMovie::Loop
 PPC_FUNC(sub_821103F0);  // Sounds::PlayUi
+PPC_FUNC(sub_82213638);  // HudPanel::ShowItem
 
 namespace hws = hud_widget_steps;
 namespace p = race_hud::panel;
@@ -58,7 +59,7 @@ std::atomic<uint32_t> g_no_sound_object{0};
 // mr r3,movie; li r4,item; li r5,field; li r6,visible through the node.
 void SetVisible(PPCContext& ctx, uint8_t* base, uint64_t movie, uint64_t field, uint32_t visible, uint32_t site) {
     const uint32_t node = hws::FindNode(ctx, base, movie, nd::kTopLevel, field, site);
-    PPC_STORE_U32(node + nd::kVisible, visible);                            // stw rN,80(r3)
+    hws::StoreNode(base, node, nd::kVisible, visible);                      // stw rN,80(r3)
 }
 
 // mr r3,movie; li r4,-1; mr r5,animation; bl at.
@@ -103,8 +104,7 @@ PPC_FUNC_IMPL(__imp__sub_82213F20) {
     guest_frames::Open(ctx, base, kSetUpFrame, kSetUpSaved);
     ctx.r31 = U32(ctx.r3);                                                  // mr r31,r3
     ctx.r4 = static_cast<uint64_t>(-1);                                     // li r4,-1
-    ctx.lr = fn::kSetUpMode0 + 0x1C;
-    PPC_CALL_UNBUILT(fn::kSetUpMode0 + 0x18, fn::kShowMessage);             // bl HudPanel::ShowMessage
+    Call(ctx, base, &sub_82213638, fn::kSetUpMode0 + 0x1C);                 // bl HudPanel::ShowItem
     ctx.r30 = PPC_LOAD_U32(U32(ctx.r31) + p::kRaceSide);                    // lwz r30,444(r31)
     ctx.r29 = PPC_LOAD_U32(U32(ctx.r30) + m::side::kRows);                  // lwz r29,0(r30)
     PPC_STORE_U32(U32(ctx.r31) + m::panel::kRowCount, U32(ctx.r29));        // stw r29,452(r31)
@@ -128,7 +128,7 @@ PPC_FUNC_IMPL(__imp__sub_82213F20) {
             ctx.r11 = U32(ctx.r25 - m::rows::kPictureBias);                 // addi r11,r25,-262
         ctx.r24 = U32(ctx.r11);                                             // mr r24,r11
         const uint32_t node = hws::FindNode(ctx, base, ctx.r28, U32(ctx.r26), 0, fn::kSetUpMode0 + 0xD0);
-        PPC_STORE_U32(node + nd::kPicture, U32(ctx.r24));                   // stw r24,108(r3)
+        hws::StoreNode(base, node, nd::kPicture, U32(ctx.r24));             // stw r24,108(r3)
     }
     // Nodes (-1, 3) and (-1, 4) shown, those past the rows hidden again.
     SetVisible(ctx, base, ctx.r28, 3, 1, fn::kSetUpMode0 + 0xEC);
@@ -218,13 +218,13 @@ PPC_FUNC_IMPL(__imp__sub_82214790) {
         Fcmpu(ctx.cr7, ctx.f11, ctx.f10);                                   // fcmpu cr7,f11,f10
         if (ctx.cr7.gt) {
             const uint32_t first = PPC_LOAD_U32(bar + b::kReached) == 0 ? 1u : 0u;  // lwz r11,28(r28); cntlzw
-            PPC_STORE_U32(parts[1] + nd::kVisible, first);
-            PPC_STORE_U32(parts[3] + nd::kVisible, 1u);
-            PPC_STORE_U32(parts[4] + nd::kVisible, 0u);
+            hws::StoreNode(base, parts[1], nd::kVisible, first);
+            hws::StoreNode(base, parts[3], nd::kVisible, 1u);
+            hws::StoreNode(base, parts[4], nd::kVisible, 0u);
         } else {
-            PPC_STORE_U32(parts[1] + nd::kVisible, 0u);
-            PPC_STORE_U32(parts[3] + nd::kVisible, 0u);
-            PPC_STORE_U32(parts[4] + nd::kVisible, 1u);
+            hws::StoreNode(base, parts[1], nd::kVisible, 0u);
+            hws::StoreNode(base, parts[3], nd::kVisible, 0u);
+            hws::StoreNode(base, parts[4], nd::kVisible, 1u);
             PPC_STORE_U32(U32(ctx.r31) + p::kDrawMovie10, 1u);              // stw r11,456(r31)
             if (PPC_LOAD_U32(bar + b::kOwnerA) == 0) {                      // lwz r11,32(r28); cmpwi; bne
                 PPC_STORE_U32(bar + b::kOwnerA, 1u);
@@ -255,25 +255,25 @@ PPC_FUNC_IMPL(__imp__sub_82214790) {
             }
         }
     } else {
-        PPC_STORE_U32(parts[1] + nd::kVisible, 0u);
-        PPC_STORE_U32(parts[3] + nd::kVisible, 0u);
-        PPC_STORE_U32(parts[4] + nd::kVisible, 0u);
+        hws::StoreNode(base, parts[1], nd::kVisible, 0u);
+        hws::StoreNode(base, parts[3], nd::kVisible, 0u);
+        hws::StoreNode(base, parts[4], nd::kVisible, 0u);
         if (PPC_LOAD_U32(bar + b::kOwnerA) != 0)                            // lwz r11,32(r28); cmpwi; beq
             ItemAnimation(ctx, base, ctx.r26, ctx.r30, &sub_8211DE38, fn::kUpdateRacerBar + 0x1F0);
     }
-    PPC_STORE_U32(parts[2] + nd::kVisible, PPC_LOAD_U32(bar + b::kOwnerB) == 1 ? 1u : 0u);  // cmpwi; li; stw
+    hws::StoreNode(base, parts[2], nd::kVisible, PPC_LOAD_U32(bar + b::kOwnerB) == 1 ? 1u : 0u);  // cmpwi; li; stw
     ctx.f0 = Lfs(base, bar + b::kLevel);                                    // lfs f0,0(r28)
     ctx.f13 = Fdivs(ctx.f0, ctx.f31);                                       // fdivs f13,f0,f31
-    Stfs(base, parts[3] + nd::kFill, ctx.f13);
-    Stfs(base, parts[1] + nd::kFill, ctx.f13);
-    Stfs(base, parts[4] + nd::kFill, ctx.f13);
+    hws::StoreNodeFloat(base, parts[3], nd::kFill, ctx.f13);
+    hws::StoreNodeFloat(base, parts[1], nd::kFill, ctx.f13);
+    hws::StoreNodeFloat(base, parts[4], nd::kFill, ctx.f13);
     ctx.f12 = Lfs(base, bar + b::kTrail);                                   // lfs f12,8(r28)
-    Stfs(base, parts[2] + nd::kFill, Fdivs(Fsubs(ctx.f12, ctx.f0), ctx.f31));  // fsubs; fdivs; stfs
+    hws::StoreNodeFloat(base, parts[2], nd::kFill, Fdivs(Fsubs(ctx.f12, ctx.f0), ctx.f31));  // fsubs; fdivs; stfs
     if (U32(ctx.r30) == 0)                                                  // cmpwi r30,0; bne
         ctx.f11 = Fsubs(Lfs(base, m::words::kOne), Fdivs(ctx.f12, ctx.f31));  // fdivs; fsubs f11
     else
         ctx.f11 = Lfs(base, parts[1] + nd::kFill);                          // lfs f11,28(r27)
     ctx.f0 = Fmadds(ctx.f11, Lfs(base, m::words::kTrailScale), Lfs(base, parts[1] + m::rows::kPosition));
-    Stfs(base, parts[2] + m::rows::kPosition, ctx.f0);                      // stfs f0,12(rN)
+    hws::StoreNodeFloat(base, parts[2], m::rows::kPosition, ctx.f0);        // stfs f0,12(rN)
     guest_frames::Close(ctx, base, kBarFrame, kBarSaved, 1);
 }

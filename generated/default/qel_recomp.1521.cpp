@@ -61,9 +61,9 @@ PPC_FUNC_IMPL(__imp__sub_82214D78) {
     ctx.r30 = PPC_LOAD_U32(U32(ctx.r31) + p::kMovie13);                     // lwz r30,624(r31)
     const uint32_t node = hws::FindNode(ctx, base, ctx.r30, nd::kTopLevel, 0, fn::kUpdateMode1 + 0x88);
     if (static_cast<int32_t>(ctx.r29) < 0) {                                // cmpwi r29,0; bge
-        PPC_STORE_U32(node + nd::kVisible, 0u);                             // li r11,0; stw r11,80(r3)
+        hws::StoreNode(base, node, nd::kVisible, 0u);                       // li r11,0; stw r11,80(r3)
     } else {
-        PPC_STORE_U32(node + nd::kVisible, 1u);                             // li r11,1; stw r11,80(r3)
+        hws::StoreNode(base, node, nd::kVisible, 1u);                       // li r11,1; stw r11,80(r3)
         if (U32(ctx.r29) != PPC_LOAD_U32(U32(ctx.r31) + m::panel::kStateShown)) {  // lwz r11,464(r31); cmpw; beq
             for (uint32_t k = 0; k < kStateAnimations; ++k) {
                 ctx.r3 = U32(ctx.r30);                                      // mr r3,r30

@@ -138,9 +138,9 @@ PPC_FUNC_IMPL(__imp__sub_82216708) {
     ctx.r30 = hws::FindMovie(ctx, base, ro::kMovie, fn::kSetStateAnimation + 0x50);
     const uint32_t node = hws::FindNode(ctx, base, ctx.r30, nd::kTopLevel, ctx.r26, fn::kSetStateAnimation + 0x64);
     if (static_cast<int32_t>(ctx.r29) < 0) {                                // cmpwi r29,0; bge
-        PPC_STORE_U32(node + nd::kVisible, 0u);
+        hws::StoreNode(base, node, nd::kVisible, 0u);
     } else {
-        PPC_STORE_U32(node + nd::kVisible, 1u);
+        hws::StoreNode(base, node, nd::kVisible, 1u);
         if (U32(ctx.r29) != PPC_LOAD_U32(U32(ctx.r28))) {                   // lwz r11,0(r28); cmpw; beq
             for (uint32_t k = 0; k < 2; ++k) {
                 ctx.r3 = U32(ctx.r30);
@@ -174,9 +174,9 @@ PPC_FUNC_IMPL(__imp__sub_82216118) {
     Fcmpu(ctx.cr6, ctx.f31, ctx.f13);                                       // fcmpu cr6,f31,f13
     if (ctx.cr6.gt) {                                                       // ble cr6
         ctx.f0 = Fsubs(Lfs(base, U32(ctx.r31) + h::kEntryFull), ctx.f13);   // lfs f0,116; fsubs
-        Stfs(base, node + nd::kFill, Frsp(Fdiv(ctx.f31, ctx.f0)));         // fdiv; frsp; stfs f0,28(r3)
+        hws::StoreNodeFloat(base, node, nd::kFill, Frsp(Fdiv(ctx.f31, ctx.f0)));  // fdiv; frsp; stfs f0,28(r3)
     } else {
-        PPC_STORE_U32(node + nd::kVisible, 0u);                             // li r11,0; stw r11,80(r3)
+        hws::StoreNode(base, node, nd::kVisible, 0u);                       // li r11,0; stw r11,80(r3)
     }
     guest_frames::Close(ctx, base, kFrame, kSmallSaved, 1);
 }

@@ -16,6 +16,7 @@ PPC_FUNC(sub_820FF458);  // RaceTime::Add
 PPC_FUNC(sub_82162230);  // RaceTime::Difference (Subtract)
 PPC_FUNC(sub_8211DAC8);  // UiMovie::PlayNamed
 PPC_FUNC(sub_8211DF20);  // UiMovie::StopNamed
+PPC_FUNC(sub_82213860);  // HudPanel::SetTimeDigits
 
 namespace hws = hud_widget_steps;
 namespace p = race_hud::panel;
@@ -32,13 +33,12 @@ namespace {
 constexpr uint32_t kTimeWord = 80, kSumA = 84, kSumB = 88, kCopy = 96;
 constexpr uint32_t kFrame = kCopy + m::side::kRacerBytes + 60, kSaved = 6;
 
-// mr r3,r31; addi r4,r1,word; li r5,field; bl HudPanel::ShowTimeAt.
+// mr r3,r31; addi r4,r1,word; li r5,field; bl HudPanel::SetTimeDigits.
 void ShowTimeAt(PPCContext& ctx, uint8_t* base, uint32_t word, uint32_t field, uint32_t site) {
     ctx.r3 = U32(ctx.r31);
     ctx.r4 = U32(ctx.r1) + word;
     ctx.r5 = field;
-    ctx.lr = site;
-    PPC_CALL_UNBUILT(site - 4, fn::kShowTimeAt);
+    Call(ctx, base, &sub_82213860, site);
 }
 
 // mr r3,r30 (movie 12); li r4,id; li r5..r8,0; bl UiMovie::PlayNamed.

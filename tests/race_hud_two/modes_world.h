@@ -35,7 +35,7 @@ protected:
         namespace f = rm::fn;
         for (uint32_t a : {f::kShowRecordingRoom, f::kSetItemName, f::kStop, f::kLoop, f::kMoveNamed})
             fakes_.BindBody(a);
-        fakes_.Bind(f::kShowMessage);
+        fakes_.BindBody(f::kShowMessage);
         fakes_.BindBody(f::kRecordingHasRoom, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = room_; });
         fakes_.BindBody(f::kSaveData, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kSaveData; });
         fakes_.BindBody(f::kItem, [](PPCContext& ctx, uint8_t*) {

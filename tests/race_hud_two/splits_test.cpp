@@ -21,21 +21,41 @@ int64_t MsOf(uint32_t t) {
     return (t & 0x80000000u) ? -v : v;
 }
 
-class Mode2 : public ModesWorld {
+// The mode-2 world with the time digits' own step.
+class Mode2Digits : public ModesWorld {
 protected:
     void SetUp() override {
         ModesWorld::SetUp();
-        fakes_.Bind(fn::kShowTimeAt, [this](PPCContext& ctx, uint8_t*) {
-            shown_.push_back({Word(static_cast<uint32_t>(ctx.r4)), static_cast<uint32_t>(ctx.r5)});
-        });
         fakes_.Bind(fn::kShowSplits);
         fakes_.BindBody(fn::kFromTicks, [](PPCContext& ctx, uint8_t*) { ctx.r3 = Ms(static_cast<uint32_t>(ctx.r3) * 100u / 3u); });
         SetWord(s::kRaceData, kRaceData);
         for (uint32_t j = 0; j < 4; ++j) SetWord(kPanel + rm::panel::kReferenceSplits + 4 * j, Ms(20000 + 1000 * j));
     }
     uint32_t Lap(uint32_t k) const { return kSide + sd::kLaps + sd::kLapBytes * k; }
+};
+
+// The time digits recorded as (time, field).
+class Mode2 : public Mode2Digits {
+protected:
+    void SetUp() override {
+        Mode2Digits::SetUp();
+        fakes_.BindBody(fn::kShowTimeAt, [this](PPCContext& ctx, uint8_t*) {
+            shown_.push_back({Word(static_cast<uint32_t>(ctx.r4)), static_cast<uint32_t>(ctx.r5)});
+        });
+    }
     std::vector<std::pair<uint32_t, uint32_t>> shown_;  // (time, field)
 };
+
+// The tick's race time reaches movie 12's seven digits from field 33 as
+// pictures digit + 1, through the panel's time digits.
+TEST_P(Mode2Digits, TheRaceTimeShowsOnMovie12FromField33) {
+    SetWord(kSide + sd::kLap, 0);
+    SetWord(Lap(0) + sd::kSplitCount, 0);
+    SetWord(kSide + sd::kTicks, 1951);  // 65.033 s: 1:05.033
+    Run(&sub_82214E78, {kPanel});
+    EXPECT_EQ(Pictures(MovieOf(12), -1, 33, 7), (std::vector<uint32_t>{1, 2, 1, 6, 1, 4, 4}));
+    EXPECT_EQ(Word(Node(MovieOf(12), -1, 40) + rh::node::kPicture), 0u) << "no eighth digit";
+}
 
 // A lap of splits over ticks: the time every tick; a new split shows its
 // difference (ahead or behind) and plays its animation, which closes 60
@@ -135,6 +155,8 @@ TEST_P(Mode2, TheFirstSplitAndTheStageWithoutReferences) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, Mode2, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
+                         test_support::physics::SetName);
+INSTANTIATE_TEST_SUITE_P(BothSets, Mode2Digits, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                          test_support::physics::SetName);
 
 }  // namespace

@@ -95,13 +95,14 @@ inline constexpr uint32_t kSetText = 0x8211C1F8u, kSetItemName = 0x8211D930u;
 inline constexpr uint32_t kPlay = 0x8211D978u, kStop = 0x8211DE38u, kLoop = 0x8211DDD8u;
 inline constexpr uint32_t kPlayNamed = 0x8211DAC8u, kStopNamed = 0x8211DF20u, kMoveNamed = 0x8211DCE8u;
 inline constexpr uint32_t kFromTicks = 0x82101760u, kPlayUi = 0x821103F0u;
-// Two panel steps whose place in the title's code our notes do not give:
-// the racer's contact test and movie 10's message step. They are called
-// here at these marks, outside the code range, so that a call fails loudly
-// (or reaches a test's fake) until their addresses are known.
-inline constexpr uint32_t kRacerHasContact = 0x83F00010u, kShowMessage = 0x83F00020u;
-// The panel's time on movie 12 from a base field (no known address either).
-inline constexpr uint32_t kShowTimeAt = 0x83F00030u;
+// The racer's contact test, whose place in the title's code our notes do not
+// give: called at this mark, outside the code range, so that a call fails
+// loudly (or reaches a test's fake) until its address is known.
+inline constexpr uint32_t kRacerHasContact = 0x83F00010u;
+// Movie 10's message step (panel, number or -1) is the item display
+// `HudPanel::ShowItem`; the panel's time on movie 12 from a base field
+// (panel, address of a packed time, field) is `HudPanel::SetTimeDigits`.
+inline constexpr uint32_t kShowMessage = 0x82213638u, kShowTimeAt = 0x82213860u;
 // The splits' rows (reached by address), the sum and the difference of times.
 inline constexpr uint32_t kShowSplits = 0x82214BA8u, kAdd = 0x820FF458u, kDifference = 0x82162230u;
 }  // namespace fn
