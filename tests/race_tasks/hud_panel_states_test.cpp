@@ -10,10 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hud_fixture.h"
-#include "records/race_hud.h"
-#include "records/race_hud_modes.h"
-#include "records/race_hud_panel.h"
+#include "hud_panel_world.h"
 #include "support/stand_in.h"
 
 // The movie library, the save data and the UI sound the panel's operations
@@ -34,27 +31,11 @@ namespace {
 namespace QEL_TEST_UNIT {
 
 namespace hp = race_hud_panel;
-namespace f = race_hud_panel::fn;
 using test_support::race_world::Event;
 
-inline constexpr uint32_t kMovies = 0x57E10000u;   // movie k's record at kMovies + 0x100 * k
-inline constexpr uint32_t kNodes = 0x57E20000u;    // the node every FindNode answers
-inline constexpr uint32_t kVehicle = 0x57E30000u;  // the followed car's vehicle record
-inline constexpr uint32_t kSave = 0x57E40000u;     // save slot 0's block
-inline constexpr uint32_t kSoundTable = 0x57E60000u;
-
-// The panel's movie words and the movie ids they hold.
-struct MovieWord {
-    uint32_t offset;
-    uint32_t id;
-};
-constexpr MovieWord kMovieWords[] = {{604, 10}, {608, 0}, {612, 11}, {616, 3}, {620, 2},
-                                     {624, 13}, {628, 1}, {632, 12}, {636, 19}};
-
 std::string MovieName(uint32_t r3) {
-    for (const MovieWord& m : kMovieWords)
-        if (r3 == kMovies + 0x100 * m.id) return " m" + std::to_string(m.id);
-    return "";
+    const int id = PanelMovieId(r3);
+    return id < 0 ? "" : " m" + std::to_string(id);
 }
 
 uint32_t HandlerRow(uint32_t handler, uint32_t& message) {
@@ -140,36 +121,16 @@ class PanelStates : public ::testing::TestWithParam<StateCase> {};
 TEST_P(PanelStates, EachStateRunsItsPanelOperations) {
     const StateCase& c = GetParam();
     for (uint32_t kind : c.kinds) {
-        HudWorld hud({.origin = kind,
-                      .race_mode = c.race_mode,
-                      .real = {f::kUpdateWithPicture, f::kUpdateWithSound, f::kUpdatePictureMovie, f::kUpdateMovie,
-                               f::kUpdateMovie620, f::kSyncRacerAnimation, f::kStopAnimation, f::kLoadFromSave,
-                               f::kStopPanelAnimation, 0x822126C8u, 0x82212718u}});
+        HudWorld hud({.origin = kind, .race_mode = c.race_mode, .real = kPanelOperations});
+        PanelRig rig(hud);
         RaceWorld& w = hud.world;
-        for (const MovieWord& m : kMovieWords) w.Write<uint32_t>(kPanel + m.offset, kMovies + 0x100 * m.id);
-        w.Write<uint32_t>(kPanel + race_hud::panel::kVehicle, kVehicle);
-        w.Write<uint32_t>(kVehicle + hp::vehicle::kWarning, 0);
+        rig.SetCarWord(0);
         w.Write<uint32_t>(kPanel + hp::panel::kWarning, 1);
         w.Write<uint32_t>(kPanel + 460, 0);
         w.Write<uint32_t>(kPanel + 472, 1);
         w.Write<uint32_t>(kPanel + 476, 1);
         w.Write<uint32_t>(kPanel + hp::panel::kSwitch3, 1);
-        for (uint32_t k = 0; k < hp::panel::kSwitchCount; ++k) w.Write<uint32_t>(kSave + hp::save::kSwitches + 4 * k, 1);
-        w.Write<uint32_t>(race_hud_modes::sound::kObject, kSoundTable);
-        w.Write<uint32_t>(kSoundTable, kSoundTable + 0x100);
-        w.Write<uint32_t>(kSoundTable + 0x100 + 4 * race_hud_modes::sound::kSlotIsCuePlaying,
-                          w.NewFake("Sound::IsPlaying", [](PPCContext& ctx, uint8_t*) { ctx.r3 = 1; }));
-        w.FakeBody(f::kUpdate, "UiMovie::Update");
-        w.FakeBody(f::kStop, "UiMovie::Stop");
-        w.FakeBody(f::kPlay, "UiMovie::Play");
-        w.FakeBody(f::kLoop, "UiMovie::Loop");
-        w.FakeBody(f::kPlayNamed, "UiMovie::PlayNamed");
-        w.FakeBody(f::kMoveNamed, "UiMovie::MoveNamed");
-        w.FakeBody(f::kDrawTarget, "UiMovie::DrawTarget");
-        w.FakeBody(f::kPlayUi, "Sounds::PlayUi");
-        w.FakeBody(0x8211A578u, "UiMovie::FindNode", [](PPCContext& ctx, uint8_t*) { ctx.r3 = kNodes; });
-        w.FakeBody(f::kSaveData, "SaveData::Of", [](PPCContext& ctx, uint8_t*) { ctx.r3 = kSave; });
-
+        for (uint32_t k = 0; k < hp::panel::kSwitchCount; ++k) rig.SetSaveSwitch(k, 1);
         hud.choice = c.choice;
         uint32_t message = 0;
         hud.SetState(HandlerRow(c.handler, message));
