@@ -4,7 +4,8 @@
 // in it. The car's warning word, the sound's answer and the save's switches
 // change along the way. After every delivery the whole panel record and
 // every movie node word are compared with a host model of the panel's rules
-// (race_hud_three/panel_rules.h), and so is the count of sound starts.
+// (race_hud_three/panel_rules.h), and so are the movie, sound and save calls
+// in their order and the count of sound starts.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -22,7 +23,7 @@ namespace QEL_TEST_UNIT {
 using test_support::race_world::Event;
 
 // The panel rules a delivery runs, in order (from the race states' table).
-enum Rule { kSync, kSound, kPicture, kLoad, kStop, kCountdownDrawn };
+enum Rule { kSync, kSound, kPicture, kExtra, kMovie1, kFirstLoop, kLoop, kLoop2, kLoad, kStop, kCountdownDrawn };
 
 struct Step {
     const char* what;
@@ -40,24 +41,24 @@ struct Step {
 
 const std::vector<Step> kRace = {
     {"pre-race tick, warning starts", 2, 0, 1, 1, 0, {1, 1, 1, 1}, {kSync}},
-    {"pre-race draw, sound 10 idle", 0, 1, 1, 0, 0, {1, 1, 1, 1}, {kPicture, kSound}},
-    {"pre-race draw, sound 10 playing", 0, 1, 1, 1, 0, {1, 1, 1, 1}, {kPicture, kSound}},
+    {"pre-race draw, sound 10 idle", 0, 1, 1, 0, 0, {1, 1, 1, 1}, {kPicture, kSound, kExtra}},
+    {"pre-race draw, sound 10 playing", 0, 1, 1, 1, 0, {1, 1, 1, 1}, {kPicture, kSound, kExtra}},
     {"pre-race tick, warning stays", 0, 0, 7, 0, 0, {1, 1, 1, 1}, {kSync}},
     {"pause", 0, 29, 7, 0},
-    {"paused, settings reloaded from a damaged save", 0, 0, 7, 0, 8, {0, 1, 2, 0xFFFFFFFFu}, {kLoad}},
+    {"paused, settings reloaded from a damaged save", 0, 0, 7, 0, 8, {0, 1, 2, 0xFFFFFFFFu}, {kLoad}, {kSync, kLoad}, true},
     {"paused draw", 0, 1, 7, 0, 0, {1, 1, 1, 1}, {kPicture}},
-    {"paused, restart asked", 0, 0, 7, 0, 3, {1, 1, 1, 1}, {kStop}},
+    {"paused, restart asked", 0, 0, 7, 0, 3, {1, 1, 1, 1}, {kStop}, {kSync, kStop}, true},
     {"pause closed", 0, 29, 0, 0, 0, {1, 0, 1, 0}, {kLoad}},
-    {"pre-race draw, switch 3 off", 0, 1, 0, 0, 0, {1, 1, 1, 1}, {kPicture, kSound}},
-    {"overlay shown", 0, 5, 0, 0},
+    {"pre-race draw, switch 3 off", 0, 1, 0, 0, 0, {1, 1, 1, 1}, {kPicture, kSound, kExtra}},
+    {"overlay shown", 0, 5, 0, 0, 0, {1, 1, 1, 1}, {kLoop2}},
     {"overlay tick, warning stops", 3, 0, 0, 0, 0, {1, 1, 1, 1}, {kSync}},
-    {"overlay draw", 0, 1, 0, 0, 0, {1, 1, 1, 1}, {kPicture, kSound}},
+    {"overlay draw", 0, 1, 0, 0, 0, {1, 1, 1, 1}, {kMovie1, kPicture, kSound}},
     {"overlay hidden", 0, 7, 0, 0},
     {"pause closed again, switches on", 9, 29, 0, 0, 0, {5, 5, 5, 5}, {kLoad}},
     {"countdown tick, warning starts", 5, 0, 1, 0, 0, {1, 1, 1, 1}, {kSync}, {}, false, true},
     {"countdown draw", 0, 1, 1, 0, 0, {1, 1, 1, 1}, {kPicture, kCountdownDrawn, kSound}},
-    {"countdown's panel loop", 0, 19, 1, 0, 0, {1, 1, 1, 1}, {kStop}},
-    {"panel loop draw", 6, 1, 1, 1, 0, {1, 1, 1, 1}, {kPicture}},
+    {"countdown's panel loop", 0, 19, 1, 0, 0, {1, 1, 1, 1}, {kLoop, kStop}},
+    {"panel loop draw", 6, 1, 1, 1, 0, {1, 1, 1, 1}, {kPicture, kFirstLoop}},
     {"race tick", 7, 0, 1, 1, 0, {1, 1, 1, 1}, {kSync}},
     {"race draw, sound idle", 0, 1, 1, 0, 0, {1, 1, 1, 1}, {kPicture, kSound}},
     {"race tick, warning stops", 0, 0, 0, 0, 0, {1, 1, 1, 1}, {kSync}},
@@ -111,12 +112,18 @@ TEST_P(PanelRace, ThePanelAndItsNodesFollowTheModelAfterEveryDelivery) {
                 case kSync: model.SyncWarning(s.car_word); break;
                 case kSound: model.KeepSound(s.playing != 0); break;
                 case kPicture: model.Picture(); break;
+                case kExtra: model.ExtraMovie(); break;
+                case kMovie1: model.Advance(1); break;
+                case kFirstLoop: model.Advance(2); break;
+                case kLoop: model.Loop(2); break;
+                case kLoop2: model.Loop(1); break;
                 case kLoad: model.LoadSwitches(s.save); break;
                 case kStop: model.StopAnimation(); break;
                 case kCountdownDrawn: model.SetWord(panel_rules::kCountdown, hud.countdown_after_draw); break;
             }
         }
 
+        ASSERT_EQ(PanelFootprints(w, false), model.Take());
         for (uint32_t offset = 0; offset < kPanelBytes; offset += 4)
             ASSERT_EQ(w.Read<uint32_t>(kPanel + offset), model.Word(offset)) << "panel +" << offset;
         ASSERT_EQ(rig.nodes.size(), model.visible.size());

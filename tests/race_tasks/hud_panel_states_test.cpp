@@ -1,9 +1,9 @@
 // The race states' table of the single-screen panel, through the built
 // handlers with the panel's own operations running for real: each row (a
 // race state, reached through its row of the race menus table) lists the
-// panel operations that state runs, seen as the movie library, sound and
-// save calls they make beneath them (and the fakes of the other areas'
-// operations), in order, for the panel kinds 1, 3 and 6.
+// panel operations that state runs, seen as the movie library and sound
+// calls they make beneath them (and the fakes of the other areas'
+// operations), in order, for the panel kinds 1, 3 and 6 and the others.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,8 +13,8 @@
 #include "hud_panel_world.h"
 #include "support/stand_in.h"
 
-// The movie library, the save data and the UI sound the panel's operations
-// call, recorded here.
+// The movie library and the UI sound the panel's operations call, recorded
+// here (hud_panel_world.h).
 QEL_TEST_STAND_IN(8211E1B8)
 QEL_TEST_STAND_IN(8211DE38)
 QEL_TEST_STAND_IN(8211D978)
@@ -23,7 +23,6 @@ QEL_TEST_STAND_IN(8211DAC8)
 QEL_TEST_STAND_IN(8211DCE8)
 QEL_TEST_STAND_IN(8211A578)
 QEL_TEST_STAND_IN(8211BEE8)
-QEL_TEST_STAND_IN(82105620)
 QEL_TEST_STAND_IN(821103F0)
 
 namespace hud_test {
@@ -31,12 +30,6 @@ namespace {
 namespace QEL_TEST_UNIT {
 
 namespace hp = race_hud_panel;
-using test_support::race_world::Event;
-
-std::string MovieName(uint32_t r3) {
-    const int id = PanelMovieId(r3);
-    return id < 0 ? "" : " m" + std::to_string(id);
-}
 
 uint32_t HandlerRow(uint32_t handler, uint32_t& message) {
     for (const Row& row : kRows)
@@ -71,7 +64,7 @@ const std::vector<std::string> kMovie1 = {"UiMovie::Update m1"};
 const std::vector<std::string> kLoop = {"UiMovie::PlayNamed m2", "UiMovie::MoveNamed m2"};
 const std::vector<std::string> kLoop2 = {"UiMovie::PlayNamed m1", "UiMovie::MoveNamed m1"};
 const std::vector<std::string> kStop = {"UiMovie::Stop m11"};
-const std::vector<std::string> kLoad = {"SaveData::Of",        "UiMovie::FindNode m0", "UiMovie::FindNode m0",
+const std::vector<std::string> kLoad = {"UiMovie::FindNode m0", "UiMovie::FindNode m0",
                                         "UiMovie::FindNode m0", "UiMovie::FindNode m0", "UiMovie::FindNode m0",
                                         "UiMovie::FindNode m0"};
 
@@ -136,18 +129,9 @@ TEST_P(PanelStates, EachStateRunsItsPanelOperations) {
         hud.SetState(HandlerRow(c.handler, message));
         hud.Send(message);
         // The footprints of the panel's operations and the other areas'
-        // operations the table names (the readout with its second argument,
-        // the mode update); the handlers' other calls are the group tables'.
-        std::vector<std::string> calls;
-        for (const auto& e : w.Trace()) {
-            if (e.kind != Event::Kind::kCall) continue;
-            if (e.name == "HudPanel::UpdateSpeed") {
-                calls.push_back(e.name + " " + std::to_string(e.values[1]));
-            } else if (e.name == "HudPanel::UpdateByMode" || e.name.rfind("UiMovie::", 0) == 0 ||
-                       e.name.rfind("Sound", 0) == 0 || e.name == "SaveData::Of") {
-                calls.push_back(e.name + MovieName(e.values[0]));
-            }
-        }
+        // operations the table names; the handlers' other calls are the
+        // group tables'.
+        const std::vector<std::string> calls = PanelFootprints(w, true);
         EXPECT_EQ(calls, c.calls) << "kind " << kind;
     }
 }

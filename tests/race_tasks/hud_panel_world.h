@@ -1,9 +1,9 @@
 // The single-screen panel of the race states' world with its own operations
 // left real: the panel's nine movie words point at movie records of the
-// test's own, the followed car's vehicle carries the warning word, save
-// slot 0's block the display switches, the sound object's slot 14 answers
-// whether sound 10 plays, and the movie library, the save data and the UI
-// sound beneath the operations are recording fakes. UiMovie::FindNode hands
+// test's own, the followed car's vehicle carries the warning word, the
+// world's save slot 0 the display switches, the sound object's slot 14
+// answers whether sound 10 plays, and the movie library and the UI sound
+// beneath the operations are recording fakes. UiMovie::FindNode hands
 // out one 128-byte node per (movie, item, field), every word stale until the
 // code writes it. The suite links those callees' stand-ins
 // (hud_panel_states_test.cpp).
@@ -26,7 +26,6 @@ inline constexpr uint32_t kPanelMovies = 0x57E10000u;  // movie k's record at kP
 inline constexpr uint32_t kPanelNodes = 0x57E20000u;   // the nodes FindNode hands out
 inline constexpr uint32_t kNodeBytes = 128;
 inline constexpr uint32_t kPanelVehicle = 0x57E30000u;  // the followed car's vehicle record
-inline constexpr uint32_t kPanelSave = 0x57E40000u;     // save slot 0's block
 inline constexpr uint32_t kPanelSounds = 0x57E60000u;   // the sound object and its table
 inline constexpr uint32_t kPanelBytes = 640;
 
@@ -51,6 +50,26 @@ inline int PanelMovieId(uint32_t r3) {
     for (const PanelMovieWord& m : kPanelMovieWords)
         if (r3 == kPanelMovies + 0x100 * m.id) return static_cast<int>(m.id);
     return -1;
+}
+
+// The calls of the last delivery that show the panel's operations: the
+// movie library ("UiMovie::Update m0": with the movie id it was given) and
+// the sound; with steps, also the speed readout (with its second
+// argument) and the mode update the race states call.
+inline std::vector<std::string> PanelFootprints(const RaceWorld& world, bool steps) {
+    std::vector<std::string> out;
+    for (const auto& e : world.Trace()) {
+        if (e.kind != test_support::race_world::Event::Kind::kCall) continue;
+        const int movie = PanelMovieId(e.values[0]);
+        const std::string on = movie < 0 ? "" : " m" + std::to_string(movie);
+        if (steps && e.name == "HudPanel::UpdateSpeed") {
+            out.push_back(e.name + " " + std::to_string(e.values[1]));
+        } else if ((steps && e.name == "HudPanel::UpdateByMode") || e.name.rfind("UiMovie::", 0) == 0 ||
+                   e.name.rfind("Sound", 0) == 0) {
+            out.push_back(e.name + on);
+        }
+    }
+    return out;
 }
 
 class PanelRig {
@@ -81,12 +100,11 @@ public:
                 for (uint32_t k = 0; k < kNodeBytes; k += 4) w_.Write<uint32_t>(it->second + k, kStaleWord);
             ctx.r3 = it->second;
         });
-        w_.FakeBody(f::kSaveData, "SaveData::Of", [](PPCContext& ctx, uint8_t*) { ctx.r3 = kPanelSave; });
     }
 
     void SetCarWord(uint32_t word) const { w_.Write<uint32_t>(kPanelVehicle + race_hud_panel::vehicle::kWarning, word); }
     void SetSaveSwitch(uint32_t k, uint32_t word) const {
-        w_.Write<uint32_t>(kPanelSave + race_hud_panel::save::kSwitches + 4 * k, word);
+        w_.Write<uint32_t>(w_.Save(race_hud_panel::save::kSwitches + 4 * k), word);
     }
 
     std::map<Node, uint32_t> nodes;  // the nodes handed out and their addresses
