@@ -62,9 +62,11 @@ struct SetEntry { int32_t id; int32_t rate; std::vector<SetPoint> volume, ratio;
 
 class UnitsWorld : public testing::TestWithParam<ConstantSet> {
 protected:
-    UnitsWorld();
+    UnitsWorld() : UnitsWorld(GetParam()) {}
+    // The world on `set` (for users outside a parameterised test).
+    explicit UnitsWorld(ConstantSet set);
 
-    ConstantSet Set() const { return GetParam(); }
+    ConstantSet Set() const { return set_; }
     float K(uint32_t address) const { return test_support::physics::TitleK(address, Set()); }
     uint32_t KW(uint32_t address) const { return test_support::physics::TitleWordValue(address, Set()); }
 
@@ -101,6 +103,7 @@ protected:
     using Entry = SetEntry;
     void WriteSet(uint32_t at, uint32_t scale, const std::vector<Entry>& entries) const;
 
+    ConstantSet set_;
     test_support::GuestImage image_;
     test_support::FakeCallees fakes_{image_};
     std::vector<PlatformCall> calls_;
