@@ -1,0 +1,266 @@
+// The turbo valve, backfire and turbo spool units through CarSound::Update
+// against host models written from their rules, over seeded sequences of a
+// few hundred ticks (gear, the blow-off flag and amount, the backfire and
+// second event flags, the boost value, the class of the car entry) on a
+// local and a remote car, with the voices finishing at random between
+// ticks: the waves each tick plays, the release's volume, and every word of
+// the three units compared after every tick. The models take from the
+// world only what is the pools' or the platform's: which slots are empty,
+// which voice is playing, and the slot a granted start was given.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "qel_pch.h"
+#include "support/processor_floats.h"
+#include "units_fixture.h"
+
+namespace car_sounds_two_test {
+namespace {
+
+namespace w = car_sound_units::words;
+namespace car = car_sound_units::car;
+namespace pf = voice_pools::fn;
+namespace hf = test_support::processor_floats;
+
+struct Drive {
+    int32_t gear = 1;
+    uint8_t blow_off_flag = 0, backfire = 0, event = 0;
+    float blow_off = 0, boost = 0;
+};
+
+// The title's conversion to a 32-bit integer by truncation.
+int32_t Truncate(float f) {
+    if (std::isnan(f)) return INT32_MIN;
+    if (f >= 2147483648.0f) return INT32_MAX;
+    if (f < -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(f);
+}
+
+class DrivetrainModels : public UnitsTest {
+protected:
+    // What a unit sees of its pool before a tick.
+    struct PoolView {
+        uint32_t free = 0;
+        bool Take() { return free > 0 ? (--free, true) : false; }
+    };
+    PoolView View(uint32_t pool) const {
+        PoolView v;
+        for (uint32_t k = 0; k < 4; ++k) v.free += Voice(pool, k) == 0 ? 1 : 0;
+        return v;
+    }
+    bool Playing(uint32_t pool, int32_t slot) {
+        if (slot < 0 || slot > 3 || Voice(pool, static_cast<uint32_t>(slot)) == 0) return false;
+        return (State(Voice(pool, static_cast<uint32_t>(slot))) & voice_pools::state::kStarted) != 0;
+    }
+
+    // The models' words.
+    struct Valve { int32_t hold_off = 0, slot = -1; };
+    struct Backfire { int8_t guard = 0; };
+    struct Spool {
+        int32_t slot = -1;
+        float previous = 0, volume = 0;
+        int16_t pitch = 0;
+        uint8_t hold_off = 0, ticks = 0;
+    };
+
+    float ClassFactor() const {
+        if (Byte(kCarEntry + 2019) == 1) return K(w::kOne);
+        const uint32_t cls = Word(kCarEntry + 1656);
+        if (cls < 2) return K(w::kLayerFactor);
+        if (cls <= 4) return K(w::kStillDecay);
+        return K(w::kOne);
+    }
+
+    // What the tick finds: the three pools' empty slots, whether the spool
+    // voice plays.
+    struct Found {
+        PoolView valve, backfire, spool;
+        bool spool_playing = false;
+    };
+    Found Find() {
+        return {View(kRecord + rec::kTurboValve), View(kRecord + rec::kBackfire), View(kRecord + rec::kTurboSpool),
+                Playing(kRecord + rec::kTurboSpool, spool_.slot)};
+    }
+
+    // One tick of the models on what the tick found; the waves they play and
+    // the release's volume.
+    void ModelTick(const Drive& d, bool local, Found found, std::vector<uint32_t>& waves,
+                   std::vector<uint32_t>& release) {
+        if (local) {
+            PoolView pool = found.valve;
+            if (d.gear != 0) {
+                if (d.blow_off_flag == 0) {
+                    if (valve_.hold_off != 0) --valve_.hold_off;
+                } else if (valve_.hold_off == 0) {
+                    const float a = hf::Mul(d.blow_off, ClassFactor());
+                    release.push_back(Bits(hf::Mul(a, K(w::kReleaseVolume))));
+                    valve_.slot = -1;
+                    if (pool.Take()) {
+                        waves.push_back(units::valve::kWave);
+                        valve_.slot = granted_valve_;
+                    }
+                    valve_.hold_off = units::valve::kReleaseHoldOff;
+                }
+            }
+            pool = found.backfire;
+            if (d.backfire != 0 && pool.Take()) waves.push_back(units::backfire::kPopWave);
+            if (d.event != 0 && backfire_.guard == 0) {
+                if (pool.Take()) waves.push_back(units::backfire::kEventWave);
+                backfire_.guard = 2;
+            }
+            backfire_.guard = static_cast<int8_t>(backfire_.guard - 1);
+            if (backfire_.guard < 0) backfire_.guard = 0;
+        }
+        // The spool, every car.
+        PoolView view = found.spool;
+        Spool& s = spool_;
+        const float z = K(w::kZero), o = K(w::kOne), b = d.boost;
+        s.volume = std::fmaf(static_cast<float>(s.ticks), K(w::kSpoolRamp), s.volume);
+        if (s.volume > K(w::kSpoolVolumeTop)) s.volume = K(w::kSpoolVolumeTop);
+        bool playing = found.spool_playing;
+        if (s.hold_off == 0) {
+            if (!playing && b > o && b > s.previous) {
+                s.slot = -1;
+                if (view.Take()) {
+                    waves.push_back(units::spool::kWave);
+                    s.slot = granted_spool_;
+                    playing = true;
+                }
+                s.volume = z;
+                s.ticks = 0;
+                s.hold_off = units::spool::kStartHoldOff;
+            } else if (b < K(w::kSpoolStop) && playing) {
+                playing = false;
+                s.volume = z;
+                s.ticks = 0;
+            }
+        } else {
+            --s.hold_off;
+        }
+        if (playing) {
+            const float delta = hf::Sub(b, s.previous);
+            if (s.pitch < units::spool::kPitchTop && !(delta < z)) {
+                const float m = std::fmaf(delta, K(w::kSpoolRise), static_cast<float>(s.pitch));
+                const int32_t n = Truncate(hf::Add(m, K(w::kHitKc)));
+                s.pitch = static_cast<int16_t>(static_cast<uint16_t>(n));
+                if (s.pitch > units::spool::kPitchTop) s.pitch = units::spool::kPitchTop;
+            }
+            s.ticks = static_cast<uint8_t>(s.ticks + 1);
+        } else {
+            s.pitch = s.pitch >= units::spool::kPitchFall ? static_cast<int16_t>(s.pitch - units::spool::kPitchFall) : 0;
+        }
+        s.previous = b;
+    }
+
+    void Write(const Drive& d) const {
+        SetWord(kCar + car::kGear, static_cast<uint32_t>(d.gear));
+        SetByte(kCar + car::kBlowOffFlag, d.blow_off_flag);
+        SetFloat(kCar + car::kBlowOff, d.blow_off);
+        SetByte(kCar + car::kBackfireFlag, d.backfire);
+        SetByte(kCar + car::kTurboEvent, d.event);
+        SetFloat(kCar + car::kBoostValue, d.boost);
+    }
+
+    void Compare(const std::string& where) const {
+        const uint32_t v = kRecord + rec::kTurboValve, f = kRecord + rec::kBackfire, s = kRecord + rec::kTurboSpool;
+        EXPECT_EQ(static_cast<int32_t>(Word(v + units::valve::kHoldOff)), valve_.hold_off) << where;
+        EXPECT_EQ(static_cast<int32_t>(Word(v + units::valve::kSlot)), valve_.slot) << where;
+        EXPECT_EQ(static_cast<int8_t>(Byte(f + units::backfire::kGuard)), backfire_.guard) << where;
+        EXPECT_EQ(static_cast<int32_t>(Word(s + units::spool::kSlot)), spool_.slot) << where;
+        EXPECT_EQ(Word(s + units::spool::kPrevious), Bits(spool_.previous)) << where;
+        EXPECT_EQ(static_cast<int16_t>(Half(s + units::spool::kPitch)), spool_.pitch) << where;
+        EXPECT_EQ(Byte(s + units::spool::kHoldOff), spool_.hold_off) << where;
+        EXPECT_EQ(Byte(s + units::spool::kTicks), spool_.ticks) << where;
+        EXPECT_EQ(Word(s + units::spool::kVolume), Bits(spool_.volume)) << where;
+    }
+
+    // Runs the sequence on a fresh record; stops at the first difference.
+    void Run(const std::vector<Drive>& ticks, bool local, uint32_t seed, const std::string& name) {
+        next_creation_ = 0;
+        Build(local);
+        valve_ = {};
+        backfire_ = {};
+        spool_ = {.previous = K(w::kZero), .volume = K(w::kZero)};
+        std::mt19937 rng(seed);
+        for (size_t t = 0; t < ticks.size(); ++t) {
+            const std::string where = name + (local ? " local" : " remote") + " tick " + std::to_string(t);
+            Write(ticks[t]);
+            // The models run on the pools as the tick finds them; the slot a
+            // granted start is given is the pool's, read after the tick.
+            const Found found = Find();
+            const auto calls = UnitTick();
+            granted_valve_ = static_cast<int32_t>(Word(kRecord + rec::kTurboValve + units::valve::kSlot));
+            granted_spool_ = static_cast<int32_t>(Word(kRecord + rec::kTurboSpool + units::spool::kSlot));
+            std::vector<uint32_t> model_waves, model_release;
+            ModelTick(ticks[t], local, found, model_waves, model_release);
+            std::vector<uint32_t> waves = Waves(calls);
+            std::sort(waves.begin(), waves.end());
+            std::sort(model_waves.begin(), model_waves.end());
+            ASSERT_EQ(waves, model_waves) << where << "\n" << Describe(calls);
+            seen_.insert(waves.begin(), waves.end());
+            if (!model_release.empty()) {
+                const auto volumes = Only(calls, pf::kVolume);
+                const bool found = std::any_of(volumes.begin(), volumes.end(), [&](const PlatformCall& c) {
+                    return c.fbits == model_release[0];
+                });
+                EXPECT_TRUE(found || granted_valve_ < 0) << where << ": the release's volume\n" << Describe(calls);
+            }
+            Compare(where);
+            if (testing::Test::HasFailure()) return;
+            // Between ticks some voices finish.
+            for (auto& [voice, state] : states_)
+                if (rng() % 4 == 0) state |= voice_pools::state::kFinished;
+        }
+    }
+
+    Valve valve_;
+    Backfire backfire_;
+    Spool spool_;
+    int32_t granted_valve_ = -1, granted_spool_ = -1;
+    std::set<uint32_t> seen_;  // the waves the sequences played
+};
+
+std::vector<Drive> Seeded(uint32_t seed, int ticks) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<Drive> out;
+    Drive d;
+    for (int t = 0; t < ticks; ++t) {
+        d.gear = unit(rng) < 0.1f ? 0 : static_cast<int32_t>(rng() % 6) + (unit(rng) < 0.1f ? -1 : 1);
+        if (unit(rng) < 0.15f) d.blow_off_flag = d.blow_off_flag ? 0 : 1;
+        d.blow_off = unit(rng) * 2.0f;
+        d.backfire = unit(rng) < 0.2f ? 1 : 0;
+        if (unit(rng) < 0.2f) d.event = d.event ? 0 : 1;
+        d.boost = std::clamp(d.boost + (unit(rng) - 0.45f) * 0.6f, 0.0f, 3.0f);
+        if (t % 41 == 0) d.boost = unit(rng) * 3.0f;
+        out.push_back(d);
+    }
+    return out;
+}
+
+TEST_P(DrivetrainModels, SeededSequencesAgreeWithTheModelsForALocalAndARemoteCar) {
+    struct Class { uint8_t byte; uint32_t cls; };
+    const Class classes[] = {{0, 0}, {0, 3}, {0, 7}, {1, 3}};
+    for (const bool local : {true, false})
+        for (uint32_t seed : {21u, 22u, 23u, 24u}) {
+            SetByte(kCarEntry + 2019, classes[seed % 4].byte);
+            SetWord(kCarEntry + 1656, classes[seed % 4].cls);
+            Run(Seeded(seed, 300), local, seed * 7, "seed " + std::to_string(seed));
+            if (HasFailure()) return;
+        }
+    // The sequences reach every wave of the three units.
+    EXPECT_EQ(seen_, (std::set<uint32_t>{units::spool::kWave, units::valve::kWave, units::backfire::kPopWave,
+                                         units::backfire::kEventWave}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSets, DrivetrainModels, BothSets(), SetName);
+
+}  // namespace
+}  // namespace car_sounds_two_test
