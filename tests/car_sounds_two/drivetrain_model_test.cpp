@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,8 +86,8 @@ protected:
         bool spool_playing = false;
     };
     Found Find() {
-        return {View(kRecord + rec::kTurboValve), View(kRecord + rec::kBackfire), View(kRecord + rec::kTurboSpool),
-                Playing(kRecord + rec::kTurboSpool, spool_.slot)};
+        return {View(record_ + rec::kTurboValve), View(record_ + rec::kBackfire), View(record_ + rec::kTurboSpool),
+                Playing(record_ + rec::kTurboSpool, spool_.slot)};
     }
 
     // One tick of the models on what the tick found; the waves they play and
@@ -160,16 +161,16 @@ protected:
     }
 
     void Write(const Drive& d) const {
-        SetWord(kCar + car::kGear, static_cast<uint32_t>(d.gear));
-        SetByte(kCar + car::kBlowOffFlag, d.blow_off_flag);
-        SetFloat(kCar + car::kBlowOff, d.blow_off);
-        SetByte(kCar + car::kBackfireFlag, d.backfire);
-        SetByte(kCar + car::kTurboEvent, d.event);
-        SetFloat(kCar + car::kBoostValue, d.boost);
+        SetWord(car_ + car::kGear, static_cast<uint32_t>(d.gear));
+        SetByte(car_ + car::kBlowOffFlag, d.blow_off_flag);
+        SetFloat(car_ + car::kBlowOff, d.blow_off);
+        SetByte(car_ + car::kBackfireFlag, d.backfire);
+        SetByte(car_ + car::kTurboEvent, d.event);
+        SetFloat(car_ + car::kBoostValue, d.boost);
     }
 
     void Compare(const std::string& where) const {
-        const uint32_t v = kRecord + rec::kTurboValve, f = kRecord + rec::kBackfire, s = kRecord + rec::kTurboSpool;
+        const uint32_t v = record_ + rec::kTurboValve, f = record_ + rec::kBackfire, s = record_ + rec::kTurboSpool;
         EXPECT_EQ(static_cast<int32_t>(Word(v + units::valve::kHoldOff)), valve_.hold_off) << where;
         EXPECT_EQ(static_cast<int32_t>(Word(v + units::valve::kSlot)), valve_.slot) << where;
         EXPECT_EQ(static_cast<int8_t>(Byte(f + units::backfire::kGuard)), backfire_.guard) << where;
@@ -184,7 +185,7 @@ protected:
     // Runs the sequence on a fresh record; stops at the first difference.
     void Run(const std::vector<Drive>& ticks, bool local, uint32_t seed, const std::string& name) {
         next_creation_ = 0;
-        Build(local);
+        Build(local, record_, car_);
         valve_ = {};
         backfire_ = {};
         spool_ = {.previous = K(w::kZero), .volume = K(w::kZero)};
@@ -195,9 +196,9 @@ protected:
             // The models run on the pools as the tick finds them; the slot a
             // granted start is given is the pool's, read after the tick.
             const Found found = Find();
-            const auto calls = UnitTick();
-            granted_valve_ = static_cast<int32_t>(Word(kRecord + rec::kTurboValve + units::valve::kSlot));
-            granted_spool_ = static_cast<int32_t>(Word(kRecord + rec::kTurboSpool + units::spool::kSlot));
+            const auto calls = UnitTick(record_);
+            granted_valve_ = static_cast<int32_t>(Word(record_ + rec::kTurboValve + units::valve::kSlot));
+            granted_spool_ = static_cast<int32_t>(Word(record_ + rec::kTurboSpool + units::spool::kSlot));
             std::vector<uint32_t> model_waves, model_release;
             ModelTick(ticks[t], local, found, model_waves, model_release);
             std::vector<uint32_t> waves = Waves(calls);
@@ -223,6 +224,7 @@ protected:
     Valve valve_;
     Backfire backfire_;
     Spool spool_;
+    uint32_t record_ = kRecord, car_ = kCar;
     int32_t granted_valve_ = -1, granted_spool_ = -1;
     std::set<uint32_t> seen_;  // the waves the sequences played
 };
@@ -258,6 +260,21 @@ TEST_P(DrivetrainModels, SeededSequencesAgreeWithTheModelsForALocalAndARemoteCar
     // The sequences reach every wave of the three units.
     EXPECT_EQ(seen_, (std::set<uint32_t>{units::spool::kWave, units::valve::kWave, units::backfire::kPopWave,
                                          units::backfire::kEventWave}));
+}
+
+// The record, then the car, placed so that their last words end at 2^32 (the
+// car's last word the units read is its impact flags).
+TEST_P(DrivetrainModels, ARecordAndACarEndingAtTheTopOfTheWindow) {
+    const uint32_t top_record = 0u - cs::kRecordSize, top_car = 0u - (car::kImpactFlags + 4);
+    const std::pair<uint32_t, uint32_t> placements[] = {{top_record, kCar}, {kRecord, top_car}};
+    for (const auto& [record, vehicle] : placements) {
+        record_ = record;
+        car_ = vehicle;
+        SetWord(car_ + car::kEngineData, kEngineData);
+        SetWord(car_ + car::kCarEntry, kCarEntry);
+        Run(Seeded(31, 120), true, 5, "top");
+        if (HasFailure()) return;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, DrivetrainModels, BothSets(), SetName);

@@ -40,7 +40,9 @@ protected:
     std::vector<uint32_t> TickWaves() { return Waves(UnitTick()); }
     void NoCallOnVoiceZero(const std::vector<PlatformCall>& calls) {
         for (const PlatformCall& c : calls)
-            if (c.fn != pf::kCreateVoice) EXPECT_NE(c.voice, 0u) << Describe({c});
+            if (c.fn != pf::kCreateVoice) {
+                EXPECT_NE(c.voice, 0u) << Describe({c});
+            }
     }
 };
 
@@ -447,7 +449,9 @@ TEST_P(Effects, PoolsFullOfStoppedVoicesPlayNothingAndKeepTheirWords) {
     for (int t = 0; t < 6; ++t) {
         const auto calls = UnitTick();
         for (const PlatformCall& c : calls)
-            if (c.voice != kSpeedVoice) EXPECT_TRUE(c.fn != pf::kStart && c.fn != pf::kVolume) << t << Describe({c});
+            if (c.voice != kSpeedVoice) {
+                EXPECT_TRUE(c.fn != pf::kStart && c.fn != pf::kVolume) << t << Describe({c});
+            }
         NoCallOnVoiceZero(calls);
         SetWord(kCar + car::kImpactFlags, 0);
     }
