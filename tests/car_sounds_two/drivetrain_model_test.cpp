@@ -1,10 +1,10 @@
-// The turbo valve, backfire and turbo spool units through CarSound::Update
+// The turbo valve, backfire, boost and turbo spool units through CarSound::Update
 // against host models written from their rules, over seeded sequences of a
-// few hundred ticks (gear, the blow-off flag and amount, the backfire and
-// second event flags, the boost value, the class of the car entry) on a
+// few hundred ticks (gear, the blow-off flag and amount, the backfire, second
+// event and boost flags, the boost value, the class of the car entry) on a
 // local and a remote car, with the voices finishing at random between
 // ticks: the waves each tick plays, the release's volume, and every word of
-// the three units compared after every tick. The models take from the
+// the four units compared after every tick. The models take from the
 // world only what is the pools' or the platform's: which slots are empty,
 // which voice is playing, and the slot a granted start was given.
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ namespace hf = test_support::processor_floats;
 
 struct Drive {
     int32_t gear = 1;
-    uint8_t blow_off_flag = 0, backfire = 0, event = 0;
+    uint8_t blow_off_flag = 0, backfire = 0, event = 0, boost_flag = 0;
     float blow_off = 0, boost = 0;
 };
 
@@ -64,6 +64,11 @@ protected:
     // The models' words.
     struct Valve { int32_t hold_off = 0, slot = -1; };
     struct Backfire { int8_t guard = 0; };
+    struct Boost {
+        uint32_t state = 0;
+        int32_t slot = -1;
+        float fade = 0, swell = 0;
+    };
     struct Spool {
         int32_t slot = -1;
         float previous = 0, volume = 0;
@@ -79,15 +84,15 @@ protected:
         return K(w::kOne);
     }
 
-    // What the tick finds: the three pools' empty slots, whether the spool
+    // What the tick finds: the four pools' empty slots, whether the spool
     // voice plays.
     struct Found {
-        PoolView valve, backfire, spool;
+        PoolView valve, backfire, spool, boost;
         bool spool_playing = false;
     };
     Found Find() {
         return {View(record_ + rec::kTurboValve), View(record_ + rec::kBackfire), View(record_ + rec::kTurboSpool),
-                Playing(record_ + rec::kTurboSpool, spool_.slot)};
+                View(record_ + rec::kBoost), Playing(record_ + rec::kTurboSpool, spool_.slot)};
     }
 
     // One tick of the models on what the tick found; the waves they play and
@@ -118,6 +123,7 @@ protected:
             }
             backfire_.guard = static_cast<int8_t>(backfire_.guard - 1);
             if (backfire_.guard < 0) backfire_.guard = 0;
+            BoostTick(d, found, waves);
         }
         // The spool, every car.
         PoolView view = found.spool;
@@ -160,6 +166,34 @@ protected:
         s.previous = b;
     }
 
+    // The boost loop; its fade ends when the level is not above Z.
+    void BoostTick(const Drive& d, Found& found, std::vector<uint32_t>& waves) {
+        Boost& b = boost_;
+        const float z = K(w::kZero), o = K(w::kOne), rest = K(w::kLevelBase);
+        if (b.state == 1) {
+            b.swell = hf::Sub(b.swell, o);
+            if (z > b.swell) b.swell = z;
+            if (d.boost_flag == 0 && b.fade == rest) b.fade = K(w::kFadeStart);
+        } else if (b.state == 0 && d.boost_flag != 0) {
+            if (b.swell == rest) b.swell = K(w::kSwellStart);
+            b.slot = -1;
+            if (found.boost.Take()) {
+                waves.push_back(units::boost::kWave);
+                b.slot = granted_boost_;
+            }
+            b.fade = rest;
+            b.state = 1;
+        }
+        if (!(b.fade == rest)) {
+            b.fade = hf::Sub(b.fade, o);
+            if (!(b.fade > z)) {
+                b.state = 0;
+                b.fade = rest;
+                b.swell = rest;
+            }
+        }
+    }
+
     void Write(const Drive& d) const {
         SetWord(car_ + car::kGear, static_cast<uint32_t>(d.gear));
         SetByte(car_ + car::kBlowOffFlag, d.blow_off_flag);
@@ -167,6 +201,7 @@ protected:
         SetByte(car_ + car::kBackfireFlag, d.backfire);
         SetByte(car_ + car::kTurboEvent, d.event);
         SetFloat(car_ + car::kBoostValue, d.boost);
+        SetByte(car_ + car::kBoostFlag, d.boost_flag);
     }
 
     void Compare(const std::string& where) const {
@@ -174,6 +209,11 @@ protected:
         EXPECT_EQ(static_cast<int32_t>(Word(v + units::valve::kHoldOff)), valve_.hold_off) << where;
         EXPECT_EQ(static_cast<int32_t>(Word(v + units::valve::kSlot)), valve_.slot) << where;
         EXPECT_EQ(static_cast<int8_t>(Byte(f + units::backfire::kGuard)), backfire_.guard) << where;
+        const uint32_t o = record_ + rec::kBoost;
+        EXPECT_EQ(Word(o + units::boost::kState), boost_.state) << where;
+        EXPECT_EQ(static_cast<int32_t>(Word(o + units::boost::kSlot)), boost_.slot) << where;
+        EXPECT_EQ(Word(o + units::boost::kFade), Bits(boost_.fade)) << where;
+        EXPECT_EQ(Word(o + units::boost::kSwell), Bits(boost_.swell)) << where;
         EXPECT_EQ(static_cast<int32_t>(Word(s + units::spool::kSlot)), spool_.slot) << where;
         EXPECT_EQ(Word(s + units::spool::kPrevious), Bits(spool_.previous)) << where;
         EXPECT_EQ(static_cast<int16_t>(Half(s + units::spool::kPitch)), spool_.pitch) << where;
@@ -188,6 +228,7 @@ protected:
         Build(local, record_, car_);
         valve_ = {};
         backfire_ = {};
+        boost_ = {.fade = K(w::kLevelBase), .swell = K(w::kLevelBase)};
         spool_ = {.previous = K(w::kZero), .volume = K(w::kZero)};
         std::mt19937 rng(seed);
         for (size_t t = 0; t < ticks.size(); ++t) {
@@ -199,6 +240,7 @@ protected:
             const auto calls = UnitTick(record_);
             granted_valve_ = static_cast<int32_t>(Word(record_ + rec::kTurboValve + units::valve::kSlot));
             granted_spool_ = static_cast<int32_t>(Word(record_ + rec::kTurboSpool + units::spool::kSlot));
+            granted_boost_ = static_cast<int32_t>(Word(record_ + rec::kBoost + units::boost::kSlot));
             std::vector<uint32_t> model_waves, model_release;
             ModelTick(ticks[t], local, found, model_waves, model_release);
             std::vector<uint32_t> waves = Waves(calls);
@@ -225,7 +267,8 @@ protected:
     Backfire backfire_;
     Spool spool_;
     uint32_t record_ = kRecord, car_ = kCar;
-    int32_t granted_valve_ = -1, granted_spool_ = -1;
+    Boost boost_;
+    int32_t granted_valve_ = -1, granted_spool_ = -1, granted_boost_ = -1;
     std::set<uint32_t> seen_;  // the waves the sequences played
 };
 
@@ -240,6 +283,7 @@ std::vector<Drive> Seeded(uint32_t seed, int ticks) {
         d.blow_off = unit(rng) * 2.0f;
         d.backfire = unit(rng) < 0.2f ? 1 : 0;
         if (unit(rng) < 0.2f) d.event = d.event ? 0 : 1;
+        if (unit(rng) < 0.08f) d.boost_flag = d.boost_flag ? 0 : 1;
         d.boost = std::clamp(d.boost + (unit(rng) - 0.45f) * 0.6f, 0.0f, 3.0f);
         if (t % 41 == 0) d.boost = unit(rng) * 3.0f;
         out.push_back(d);
@@ -259,7 +303,7 @@ TEST_P(DrivetrainModels, SeededSequencesAgreeWithTheModelsForALocalAndARemoteCar
         }
     // The sequences reach every wave of the three units.
     EXPECT_EQ(seen_, (std::set<uint32_t>{units::spool::kWave, units::valve::kWave, units::backfire::kPopWave,
-                                         units::backfire::kEventWave}));
+                                         units::boost::kWave, units::backfire::kEventWave}));
 }
 
 // The record, then the car, placed so that their last words end at 2^32 (the
