@@ -1,10 +1,10 @@
-// The turbo valve, backfire, boost and turbo spool units through CarSound::Update
+// The turbo valve, backfire, boost, turbo spool and speed loop units through CarSound::Update
 // against host models written from their rules, over seeded sequences of a
 // few hundred ticks (gear, the blow-off flag and amount, the backfire, second
-// event and boost flags, the boost value, the class of the car entry) on a
+// event and boost flags, the boost value, the speed, the class of the car entry) on a
 // local and a remote car, with the voices finishing at random between
-// ticks: the waves each tick plays, the release's volume, and every word of
-// the four units compared after every tick. The models take from the
+// ticks: the waves each tick plays, the release's volume, the speed loop's
+// calls on its voice, and every word of the four other units compared after every tick. The models take from the
 // world only what is the pools' or the platform's: which slots are empty,
 // which voice is playing, and the slot a granted start was given.
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ namespace hf = test_support::processor_floats;
 struct Drive {
     int32_t gear = 1;
     uint8_t blow_off_flag = 0, backfire = 0, event = 0, boost_flag = 0;
-    float blow_off = 0, boost = 0;
+    float blow_off = 0, boost = 0, speed_kmh = 0;
 };
 
 // The title's conversion to a 32-bit integer by truncation.
@@ -194,6 +194,37 @@ protected:
         }
     }
 
+    // The speed loop's calls on its voice (the local car's only).
+    std::vector<PlatformCall> SpeedLoopCalls(uint8_t state) {
+        std::vector<PlatformCall> out;
+        const float z = K(w::kZero);
+        const float speed = hf::Mul(Float(car_ + 48), K(0x820029E0u));
+        float a = hf::Mul(hf::Mul(speed, speed), K(w::kSpeedSquare));
+        if (a > K(w::kOne)) a = K(w::kOne);
+        const float v = hf::Mul(a, K(w::kVolume));
+        const int32_t n = Truncate(hf::Mul(v, K(w::kSpeedSteps)));
+        out.push_back({pf::kState, kSpeedVoice});
+        const bool playing = (state & voice_pools::state::kStarted) != 0;
+        if (playing && v == z) {
+            out.push_back({pf::kStop, kSpeedVoice, 0});
+            return out;
+        }
+        if (!playing) {
+            if (v == z) return out;
+            out.push_back({pf::kStart, kSpeedVoice, 0});
+        }
+        const float r = hf::Add(static_cast<float>(n), K(w::kRatio));
+        float pitch = K(w::kLevelBase);
+        if (!(r == z)) {
+            const float p = hf::Mul(hf::Sub(r, K(0x8200801Cu)), K(0x82008020u));
+            if (!(pitch > p)) pitch = p;
+        }
+        out.push_back({pf::kPitch, kSpeedVoice, 0, Bits(pitch)});
+        out.push_back({pf::kVolume, kSpeedVoice, 0, Bits(hf::Mul(K(w::kVolume), v))});
+        out.push_back({pf::kOutputs, kSpeedVoice, 0, 0, {kOutputSetWords[0], kOutputSetWords[1]}});
+        return out;
+    }
+
     void Write(const Drive& d) const {
         SetWord(car_ + car::kGear, static_cast<uint32_t>(d.gear));
         SetByte(car_ + car::kBlowOffFlag, d.blow_off_flag);
@@ -202,6 +233,7 @@ protected:
         SetByte(car_ + car::kTurboEvent, d.event);
         SetFloat(car_ + car::kBoostValue, d.boost);
         SetByte(car_ + car::kBoostFlag, d.boost_flag);
+        SetFloat(car_ + 48, d.speed_kmh / K(0x820029E0u));
     }
 
     void Compare(const std::string& where) const {
@@ -237,6 +269,7 @@ protected:
             // The models run on the pools as the tick finds them; the slot a
             // granted start is given is the pool's, read after the tick.
             const Found found = Find();
+            const uint8_t speed_state = State(kSpeedVoice);
             const auto calls = UnitTick(record_);
             granted_valve_ = static_cast<int32_t>(Word(record_ + rec::kTurboValve + units::valve::kSlot));
             granted_spool_ = static_cast<int32_t>(Word(record_ + rec::kTurboSpool + units::spool::kSlot));
@@ -248,6 +281,17 @@ protected:
             std::sort(model_waves.begin(), model_waves.end());
             ASSERT_EQ(waves, model_waves) << where << "\n" << Describe(calls);
             seen_.insert(waves.begin(), waves.end());
+            std::vector<PlatformCall> speed_calls;
+            for (const PlatformCall& c : calls)
+                if (c.voice == kSpeedVoice) {
+                    speed_calls.push_back(c);
+                    speed_starts_ += c.fn == pf::kStart ? 1 : 0;
+                    speed_stops_ += c.fn == pf::kStop ? 1 : 0;
+                }
+            const std::vector<PlatformCall> model_speed =
+                local ? SpeedLoopCalls(speed_state) : std::vector<PlatformCall>{};
+            ASSERT_EQ(speed_calls, model_speed) << where << "\n" << Describe(speed_calls) << "--- model\n"
+                                                << Describe(model_speed);
             if (!model_release.empty()) {
                 const auto volumes = Only(calls, pf::kVolume);
                 const bool found = std::any_of(volumes.begin(), volumes.end(), [&](const PlatformCall& c) {
@@ -270,6 +314,7 @@ protected:
     Boost boost_;
     int32_t granted_valve_ = -1, granted_spool_ = -1, granted_boost_ = -1;
     std::set<uint32_t> seen_;  // the waves the sequences played
+    uint32_t speed_starts_ = 0, speed_stops_ = 0;
 };
 
 std::vector<Drive> Seeded(uint32_t seed, int ticks) {
@@ -286,6 +331,7 @@ std::vector<Drive> Seeded(uint32_t seed, int ticks) {
         if (unit(rng) < 0.08f) d.boost_flag = d.boost_flag ? 0 : 1;
         d.boost = std::clamp(d.boost + (unit(rng) - 0.45f) * 0.6f, 0.0f, 3.0f);
         if (t % 41 == 0) d.boost = unit(rng) * 3.0f;
+        d.speed_kmh = unit(rng) < 0.15f ? 0.0f : std::clamp(d.speed_kmh + (unit(rng) - 0.4f) * 30.0f, 0.0f, 320.0f);
         out.push_back(d);
     }
     return out;
@@ -304,6 +350,13 @@ TEST_P(DrivetrainModels, SeededSequencesAgreeWithTheModelsForALocalAndARemoteCar
     // The sequences reach every wave of the three units.
     EXPECT_EQ(seen_, (std::set<uint32_t>{units::spool::kWave, units::valve::kWave, units::backfire::kPopWave,
                                          units::boost::kWave, units::backfire::kEventWave}));
+    // A standing car's level is Z only where Z is zero.
+    if (Set() == ConstantSet::kPlausible) {
+        EXPECT_GT(speed_starts_, 4u);
+        EXPECT_GT(speed_stops_, 4u);
+    } else {
+        EXPECT_GT(speed_starts_, 0u);
+    }
 }
 
 // The record, then the car, placed so that their last words end at 2^32 (the
