@@ -42,8 +42,8 @@ public:
     SevenCars() : em::EngineWorld(ConstantSet::kPlausible) {
         WriteSet(kSets, 3 * 128, em::UpperEntries());
         WriteSet(kSets + units::set::kBytes, 2 * 128, em::LowerEntries());
-        const double exponent = std::bit_cast<double>((static_cast<uint64_t>(KW(em::w::kUpperExponent)) << 32) |
-                                                      KW(em::w::kUpperExponent + 4));
+        const double exponent = std::bit_cast<double>((static_cast<uint64_t>(KW(w::kUpperExponent)) << 32) |
+                                                      KW(w::kUpperExponent + 4));
         for (uint32_t i = 0; i < kCars; ++i) {
             BuildRecord(i == 0, RecordOf(i), CarOf(i));
             em::EngineModel& m = models[i];

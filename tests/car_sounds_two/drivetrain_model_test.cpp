@@ -25,10 +25,6 @@
 namespace car_sounds_two_test {
 namespace {
 
-namespace w = car_sound_units::words;
-namespace car = car_sound_units::car;
-namespace pf = voice_pools::fn;
-namespace hf = test_support::processor_floats;
 
 struct Drive {
     int32_t gear = 1;

@@ -19,10 +19,6 @@
 namespace car_sounds_two_test {
 namespace {
 
-namespace w = car_sound_units::words;
-namespace car = car_sound_units::car;
-namespace pf = voice_pools::fn;
-namespace hf = test_support::processor_floats;
 
 constexpr uint32_t kObject = 0x45400000u, kContact = 0x45400400u;
 

@@ -21,10 +21,6 @@
 namespace car_sounds_two_test {
 namespace engine_model {
 
-namespace w = car_sound_units::words;
-namespace pf = voice_pools::fn;
-namespace hf = test_support::processor_floats;
-
 struct Inputs {
     float speed = 0, throttle = 0, reverse = 0, turbo_value = 0;
     uint8_t at_limit = 0;

@@ -29,10 +29,6 @@
 namespace car_sounds_two_test {
 namespace {
 
-namespace w = car_sound_units::words;
-namespace car = car_sound_units::car;
-namespace pf = voice_pools::fn;
-namespace hf = test_support::processor_floats;
 using engine_model::EngineModel;
 using engine_model::Inputs;
 using engine_model::LowerEntries;

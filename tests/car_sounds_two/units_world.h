@@ -25,6 +25,7 @@
 #include "records/voice_pools.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/processor_floats.h"
 #include "support/title_constants.h"
 
 namespace car_sounds_two_test {
@@ -33,6 +34,10 @@ namespace cs = car_sounds;
 namespace rec = car_sounds::record;
 namespace units = car_sound_units;
 namespace vp = voice_pools;
+namespace w = car_sound_units::words;
+namespace car = car_sound_units::car;
+namespace pf = voice_pools::fn;
+namespace hf = test_support::processor_floats;
 using test_support::physics::ConstantSet;
 
 inline constexpr uint32_t kRecord = 0x42000000u;
