@@ -248,12 +248,13 @@ PPC_FUNC_IMPL(__imp__sub_8210F4E8) {
         PPC_STORE_U8(U32(ctx.r31) + sp::kHoldOff, U32(ctx.r11 - 1) & 0xFFu);  // addi r11,r11,-1; stb
     }
     if (steps::IsPlaying(ctx, base, pool, PPC_LOAD_U32(pool + sp::kSlot), kSpoolStillPlaying)) {
-        ctx.r11 = static_cast<uint32_t>(static_cast<int16_t>(PPC_LOAD_U16(U32(ctx.r31) + sp::kPitch)));  // lha r11,56(r31)
+        // The offset is held in r10: LoadK below puts the title words' page in r11.
+        ctx.r10 = static_cast<uint32_t>(static_cast<int16_t>(PPC_LOAD_U16(U32(ctx.r31) + sp::kPitch)));  // lha r10,56(r31)
         ctx.f13 = Lfs(base, U32(ctx.r31) + sp::kPrevious);                    // lfs f13,52(r31)
         ctx.f0 = Fsubs(ctx.f31, ctx.f13);                                     // fsubs f0,f31,f13
         ctx.f13 = LoadK(ctx, base, w::kZero);                                 // lfs f13,2612(r11)
-        if (static_cast<int32_t>(U32(ctx.r11)) < sp::kPitchTop && !(ctx.f0 < ctx.f13)) {  // cmpwi 3072; bge; fcmpu; blt
-            ctx.f12 = WordToSingleThrough(base, U32(ctx.r1) + kConversionSlot, ctx.r11);  // extsw; std; lfd; fcfid; frsp
+        if (static_cast<int32_t>(U32(ctx.r10)) < sp::kPitchTop && !(ctx.f0 < ctx.f13)) {  // cmpwi 3072; bge; fcmpu; blt
+            ctx.f12 = WordToSingleThrough(base, U32(ctx.r1) + kConversionSlot, ctx.r10);  // extsw; std; lfd; fcfid; frsp
             ctx.f13 = LoadK(ctx, base, w::kSpoolRise);                        // lfs f13,8684(r11)
             ctx.f0 = Fmadds(ctx.f0, ctx.f13, ctx.f12);                        // fmadds f0,f0,f13,f12
             ctx.f13 = LoadK(ctx, base, w::kHitKc);                            // lfs f13,10700(r11)

@@ -19,10 +19,6 @@
 namespace car_sounds_two_test {
 namespace {
 
-namespace w = car_sound_units::words;
-namespace car = car_sound_units::car;
-namespace pf = voice_pools::fn;
-namespace hf = test_support::processor_floats;
 
 constexpr uint32_t kObject = 0x45400000u, kContact = 0x45400400u;
 
@@ -40,7 +36,9 @@ protected:
     std::vector<uint32_t> TickWaves() { return Waves(UnitTick()); }
     void NoCallOnVoiceZero(const std::vector<PlatformCall>& calls) {
         for (const PlatformCall& c : calls)
-            if (c.fn != pf::kCreateVoice) EXPECT_NE(c.voice, 0u) << Describe({c});
+            if (c.fn != pf::kCreateVoice) {
+                EXPECT_NE(c.voice, 0u) << Describe({c});
+            }
     }
 };
 
@@ -447,7 +445,9 @@ TEST_P(Effects, PoolsFullOfStoppedVoicesPlayNothingAndKeepTheirWords) {
     for (int t = 0; t < 6; ++t) {
         const auto calls = UnitTick();
         for (const PlatformCall& c : calls)
-            if (c.voice != kSpeedVoice) EXPECT_TRUE(c.fn != pf::kStart && c.fn != pf::kVolume) << t << Describe({c});
+            if (c.voice != kSpeedVoice) {
+                EXPECT_TRUE(c.fn != pf::kStart && c.fn != pf::kVolume) << t << Describe({c});
+            }
         NoCallOnVoiceZero(calls);
         SetWord(kCar + car::kImpactFlags, 0);
     }

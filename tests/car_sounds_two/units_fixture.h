@@ -19,10 +19,10 @@ inline constexpr uint32_t kFirstPlayed = kVoices + 0x100 * 11;
 
 class UnitsTest : public UnitsWorld {
 protected:
-    void Build(bool local) {
+    void Build(bool local, uint32_t record = kRecord, uint32_t car = kCar) {
         WriteSet(kSets, 0, {});
         WriteSet(kSets + units::set::kBytes, 0, {});
-        BuildRecord(local);
+        BuildRecord(local, record, car);
         SetWord(car_sounds::place::kRaceData, kRaceData);
         SetWord(kRaceData + car_sounds::place::kRaceMode, 2);
         SetWord(units::input_loop::kInputTable, kInputs);
@@ -41,9 +41,9 @@ protected:
     }
     void SetSpeedKmh(float kmh) const { SetFloat(kCar + 48, kmh / K(0x820029E0u)); }
     // The calls of the tick on voices other than the engine's.
-    std::vector<PlatformCall> UnitTick() {
+    std::vector<PlatformCall> UnitTick(uint32_t record = kRecord) {
         std::vector<PlatformCall> out;
-        for (const PlatformCall& c : Tick())
+        for (const PlatformCall& c : Tick(record))
             if (c.voice >= kTyreVoice || (c.voice == 0 && c.fn != voice_pools::fn::kCreateVoice)) out.push_back(c);
         return out;
     }

@@ -42,7 +42,7 @@ std::string SetName(const testing::TestParamInfo<ConstantSet>& info) {
     return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
 }
 
-UnitsWorld::UnitsWorld() {
+UnitsWorld::UnitsWorld(ConstantSet set) : set_(set) {
     test_support::physics::WriteTitleConstants(image_, Set());
     kivo::runtime::BuildLookupTable(image_.base(), qel::kImageInfo);
     auto log = [this](uint32_t fn) {

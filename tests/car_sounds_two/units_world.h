@@ -25,6 +25,7 @@
 #include "records/voice_pools.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/processor_floats.h"
 #include "support/title_constants.h"
 
 namespace car_sounds_two_test {
@@ -33,6 +34,10 @@ namespace cs = car_sounds;
 namespace rec = car_sounds::record;
 namespace units = car_sound_units;
 namespace vp = voice_pools;
+namespace w = car_sound_units::words;
+namespace car = car_sound_units::car;
+namespace pf = voice_pools::fn;
+namespace hf = test_support::processor_floats;
 using test_support::physics::ConstantSet;
 
 inline constexpr uint32_t kRecord = 0x42000000u;
@@ -62,9 +67,11 @@ struct SetEntry { int32_t id; int32_t rate; std::vector<SetPoint> volume, ratio;
 
 class UnitsWorld : public testing::TestWithParam<ConstantSet> {
 protected:
-    UnitsWorld();
+    UnitsWorld() : UnitsWorld(GetParam()) {}
+    // The world on `set` (for users outside a parameterised test).
+    explicit UnitsWorld(ConstantSet set);
 
-    ConstantSet Set() const { return GetParam(); }
+    ConstantSet Set() const { return set_; }
     float K(uint32_t address) const { return test_support::physics::TitleK(address, Set()); }
     uint32_t KW(uint32_t address) const { return test_support::physics::TitleWordValue(address, Set()); }
 
@@ -101,6 +108,7 @@ protected:
     using Entry = SetEntry;
     void WriteSet(uint32_t at, uint32_t scale, const std::vector<Entry>& entries) const;
 
+    ConstantSet set_;
     test_support::GuestImage image_;
     test_support::FakeCallees fakes_{image_};
     std::vector<PlatformCall> calls_;
