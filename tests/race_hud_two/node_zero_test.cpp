@@ -99,7 +99,9 @@ TEST_P(NodeZero, NoStepStoresThroughANodeOfAMovieNotLoaded) {
         std::memset(image_.base(), 0, kLowPages);  // each step on clean first pages
         const std::vector<uint8_t> low = LowPages();
         RunStep(s);
-        if (s.finds) ASSERT_FALSE(answers_.empty()) << "the step looks up a node";
+        if (s.finds) {
+            ASSERT_FALSE(answers_.empty()) << "the step looks up a node";
+        }
         for (uint32_t node : answers_) EXPECT_EQ(node, 0u) << "movie 0 has no nodes";
         EXPECT_TRUE(LowPages() == low) << "a store landed below 0x10000";
     }

@@ -176,7 +176,9 @@ TEST(AudioBuild, TheRunningTickStartsTheCarsAndUpdatesEachThroughTheRealUnits) {
             AudioRace race(set);
             race.BuildAndSetUp(1);
             race.SetRacers(ca::g::kCars);
-            if (shared_bank) EXPECT_TRUE(race.archive_.DeliverNext(race.world_.image_));
+            if (shared_bank) {
+                EXPECT_TRUE(race.archive_.DeliverNext(race.world_.image_));
+            }
             EXPECT_EQ(race.Global(ca::g::kSharedLoaded), shared_bank ? 1u : 0u);
             race.CompleteCarBanks();
 
