@@ -10,6 +10,17 @@
 // speed changes every tick, so the digits change. Before the timing each
 // translated tick's pictures, angles and fills are checked against the
 // model's; the figures are nanoseconds per tick.
+//
+// The second benchmark times one tick of the panel's mode 0
+// (HudPanel::UpdateByMode with the mode word 0: HudPanel::UpdateMode0, the
+// row step HudPanel::UpdateRacerBar for each row, HudBar::Approach beneath
+// it) over a race-side record of seven racers, of whom the panel's four
+// rows show the first four, against a host model of the same node, bar and
+// panel writes and of the calls it makes. Before the timing each of 240
+// ticks is checked: every word of movie 10's top-level nodes, the four bars,
+// the draw flag and the calls in order. The movie library's animation calls,
+// the cue player, the contact test, the recording's room and its notice are
+// recording stand-ins; the node lookup is the arithmetic one above.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -17,9 +28,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "guest/unbuilt_body.h"
+#include "kivo/guest_execution.h"
+#include "race_hud_one/hud_world.h"
+#include "records/race_hud_modes.h"
 #include "qel_pch.h"
 #include "records/race_hud.h"
 #include "records/race_hud_gauges.h"
@@ -30,6 +45,12 @@
 
 QEL_TEST_STAND_IN(8211A578)  // UiMovie::FindNode
 QEL_TEST_STAND_IN(8211B3F0)  // UiMovies::Find
+QEL_TEST_STAND_IN(8211D978)  // UiMovie::Play
+QEL_TEST_STAND_IN(8211DDD8)  // UiMovie::Loop
+QEL_TEST_STAND_IN(8211DE38)  // UiMovie::Stop
+QEL_TEST_STAND_IN(821103F0)  // Sounds::PlayUi
+QEL_TEST_STAND_IN(82102968)  // InputRecording::HasRoom
+QEL_TEST_STAND_IN(82212E60)  // HudPanel::ShowRecordingRoom
 
 PPC_FUNC(sub_82214260);  // HudPanel::ShowSpeedDigits
 PPC_FUNC(sub_82215160);  // HudPanel::UpdateSlots
@@ -41,6 +62,7 @@ PPC_FUNC(sub_82217538);  // GaugeView::SetSecondNeedle
 PPC_FUNC(sub_822174E0);  // GaugeView::ShowEntryFlag
 PPC_FUNC(sub_822176E8);  // GaugeView::SetInputBar
 PPC_FUNC(sub_82217168);  // GaugeView::ShowSlotInteger
+PPC_FUNC(sub_82215488);  // HudPanel::UpdateByMode
 
 namespace {
 
@@ -312,5 +334,294 @@ void BM_ReadoutsTickHostModel(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadoutsTickHostModel);
+
+// ---- One tick of the panel's mode 0 ----
+
+namespace rm = race_hud_modes;
+namespace rb = race_hud::bar;
+namespace hm = race_hud_test::model;
+
+// Seven racers on the race side; mode 0 steps row k with racer k for each
+// row the panel has a bar record for (four: the words after the fourth bar
+// are the panel's own).
+constexpr uint32_t kRacers = 7, kRows = 4;
+constexpr uint32_t kPanel0 = 0x46000000u, kSide = 0x46100000u;
+constexpr uint32_t kSoundObject = 0x46200000u, kSoundTable = kSoundObject + 0x100;
+constexpr uint32_t kIsCuePlaying = 0x82118B58u;
+constexpr uint32_t kMovie10 = 0x47000000u + (10u << 12);
+constexpr uint32_t kFields = 64, kNodeWords = 32;
+constexpr uint32_t RowFirst(uint32_t row) { return 8 + 6 * row; }
+constexpr uint32_t Node10(uint32_t field) { return NodeOf(kMovie10, -1, field); }
+
+// The value racer r's bar follows on tick t: rises past the highest value,
+// falls through the warning part to below the lowest and rises again, each
+// racer on its own period, so the rows overtake each other.
+int32_t BarValue(int t, uint32_t r) { return (t * static_cast<int>(3 + r) + 17 * static_cast<int>(r)) % 160 - 20; }
+bool Contact(int t, uint32_t r) { return (t * 3 + static_cast<int>(r)) % 11 == 0; }
+uint32_t CueAnswer(int t) { return t % 3 == 0 ? 0x100u : static_cast<uint32_t>(t % 2); }
+
+struct Call {
+    uint32_t address, a, b, c;
+    bool operator==(const Call&) const = default;
+};
+struct Tick0 {
+    int t = 0;
+    std::vector<Call> calls;
+};
+Tick0 g_tick;
+uint32_t Low(uint64_t r) { return static_cast<uint32_t>(r); }
+void Record(uint32_t address, uint32_t a, uint32_t b, uint32_t c) { g_tick.calls.push_back({address, a, b, c}); }
+void Play(PPCContext& ctx, uint8_t*) { Record(rm::fn::kPlay, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5)); }
+void Loop(PPCContext& ctx, uint8_t*) { Record(rm::fn::kLoop, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5)); }
+void Stop(PPCContext& ctx, uint8_t*) { Record(rm::fn::kStop, Low(ctx.r3), Low(ctx.r4), Low(ctx.r5)); }
+void PlayUi(PPCContext& ctx, uint8_t*) { Record(rm::fn::kPlayUi, Low(ctx.r3), 0, 0); }
+void HasRoom(PPCContext& ctx, uint8_t*) {
+    Record(rm::fn::kRecordingHasRoom, Low(ctx.r3), 0, 0);
+    ctx.r3 = 1;
+}
+void ShowRoom(PPCContext& ctx, uint8_t*) { Record(rm::fn::kShowRecordingRoom, Low(ctx.r3), Low(ctx.r4), 0); }
+void HasContact(PPCContext& ctx, uint8_t*) {
+    Record(rm::fn::kRacerHasContact, Low(ctx.r3), Low(ctx.r4), 0);
+    ctx.r3 = Contact(g_tick.t, Low(ctx.r4)) ? 1 : 0;
+}
+void IsCuePlaying(PPCContext& ctx, uint8_t* base) {
+    Record(kIsCuePlaying, PPC_LOAD_U32(Low(ctx.r4)), PPC_LOAD_U32(Low(ctx.r5)), 0);
+    ctx.r3 = CueAnswer(g_tick.t);
+}
+
+constexpr std::pair<uint32_t, PPCFunc*> kMode0Bodies[] = {
+    {rm::fn::kPlay, &Play},       {rm::fn::kLoop, &Loop},
+    {rm::fn::kStop, &Stop},       {rm::fn::kPlayUi, &PlayUi},
+    {rm::fn::kRecordingHasRoom, &HasRoom}, {rm::fn::kShowRecordingRoom, &ShowRoom},
+};
+
+// What a tick leaves: every word of movie 10's top-level nodes, the four
+// bars, the panel's draw flag and the calls.
+struct Mode0State {
+    std::vector<uint32_t> nodes;
+    hm::Bar bars[kRows];
+    uint32_t draw;
+    std::vector<Call> calls;
+};
+
+class Mode0World {
+public:
+    Mode0World() {
+        test_support::physics::WriteTitleConstants(image_, ConstantSet::kPlausible);
+        guest::BindBody(0x8211A578u, &FindNode);
+        for (const auto& [address, body] : kMode0Bodies) guest::BindBody(address, body);
+        kivo::runtime::BindFunction(rm::fn::kRacerHasContact, &HasContact);
+        image_.PlaceInLookupTable(kIsCuePlaying, &IsCuePlaying);
+        kivo::runtime::BindFunction(kIsCuePlaying, &IsCuePlaying);
+        image_.Write<uint32_t>(rm::sound::kObject, kSoundObject);
+        image_.Write<uint32_t>(kSoundObject, kSoundTable);
+        image_.Write<uint32_t>(kSoundTable + 4 * rm::sound::kSlotIsCuePlaying, kIsCuePlaying);
+        image_.Write<uint32_t>(kPanel0 + rh::panel::kMode, 0);
+        image_.Write<uint32_t>(kPanel0 + rh::panel::kRaceSide, kSide);
+        image_.Write<uint32_t>(kPanel0 + rh::panel::kMovie10, kMovie10);
+        image_.Write<uint32_t>(kPanel0 + rm::panel::kRowCount, kRows);
+        image_.Write<uint32_t>(kSide + rm::side::kRows, kRacers);
+        for (uint32_t row = 0; row < kRows; ++row) {
+            image_.Write<uint32_t>(Node10(row + 1) + nd::kFirstChild, RowFirst(row));
+            image_.Write<float>(Node10(RowFirst(row) + 1) + rm::rows::kPosition, 3.25f + static_cast<float>(row));
+            const float highest = 100.0f + 10.0f * static_cast<float>(row);
+            WriteBar(row, hm::Bar{0, highest * 0.05f, 0, highest * 0.025f, 0, highest, 0, 0, 0, 0});
+        }
+    }
+    ~Mode0World() {
+        guest::UnbindBody(0x8211A578u);
+        for (const auto& [address, body] : kMode0Bodies) guest::UnbindBody(address);
+        kivo::runtime::UnbindFunction(rm::fn::kRacerHasContact);
+        kivo::runtime::UnbindFunction(kIsCuePlaying);
+    }
+
+    void Translated(int t) {
+        g_tick.t = t;
+        g_tick.calls.clear();
+        for (uint32_t r = 0; r < kRacers; ++r)
+            image_.Write<uint32_t>(kSide + rm::side::kRacerBytes * r + rm::side::kBarValue,
+                                   static_cast<uint32_t>(BarValue(t, r)));
+        ctx_.r3 = kPanel0;
+        ctx_.r1 = test_support::kStackTop - 0x100;
+        sub_82215488(ctx_, image_.base());
+    }
+
+    Mode0State State() const {
+        Mode0State s;
+        for (uint32_t f = 0; f < kFields; ++f)
+            for (uint32_t w = 0; w < kNodeWords; ++w) s.nodes.push_back(image_.Read<uint32_t>(Node10(f) + 4 * w));
+        for (uint32_t row = 0; row < kRows; ++row) s.bars[row] = ReadBar(row);
+        s.draw = image_.Read<uint32_t>(kPanel0 + rh::panel::kDrawMovie10);
+        s.calls = g_tick.calls;
+        return s;
+    }
+    float K(uint32_t at) const { return image_.Read<float>(at); }
+    double D(uint32_t at) const { return image_.Read<double>(at); }
+
+private:
+    uint32_t Bar(uint32_t row) const { return kPanel0 + rh::panel::kBars + rb::kBytes * row; }
+    hm::Bar ReadBar(uint32_t row) const {
+        const auto f = [&](uint32_t o) { return image_.Read<float>(Bar(row) + o); };
+        const auto w = [&](uint32_t o) { return image_.Read<uint32_t>(Bar(row) + o); };
+        return {f(rb::kLevel),   f(rb::kLevelStep), f(rb::kTrail),   f(rb::kTrailStep), f(rb::kLowest),
+                f(rb::kHighest), f(rb::kTarget),    w(rb::kReached), w(rb::kOwnerA),    w(rb::kOwnerB)};
+    }
+    void WriteBar(uint32_t row, const hm::Bar& b) {
+        const float fs[] = {b.level, b.level_step, b.trail, b.trail_step, b.lowest, b.highest, b.target};
+        for (uint32_t k = 0; k < 7; ++k) image_.Write<float>(Bar(row) + 4 * k, fs[k]);
+        image_.Write<uint32_t>(Bar(row) + rb::kReached, b.reached);
+        image_.Write<uint32_t>(Bar(row) + rb::kOwnerA, b.owner_a);
+        image_.Write<uint32_t>(Bar(row) + rb::kOwnerB, b.owner_b);
+    }
+    test_support::GuestImage image_;
+    PPCContext ctx_ = test_support::MakeContext();
+};
+
+// The host model of the mode-0 tick: the row step's rules over the state the
+// world was set up with.
+class Mode0Model {
+public:
+    explicit Mode0Model(const Mode0World& w)
+        : state_(w.State()), one_(w.K(rm::words::kOne)), trail_scale_(w.K(rm::words::kTrailScale)),
+          share_(w.D(rm::words::kShownShare)) {}
+
+    void Tick(int t) {
+        state_.draw = 0;
+        state_.calls.clear();
+        for (uint32_t row = 0; row < kRows; ++row) Row(t, row);
+        state_.calls.push_back({rm::fn::kRecordingHasRoom, 0, 0, 0});
+        state_.calls.push_back({rm::fn::kShowRecordingRoom, kPanel0, 1, 0});
+    }
+    const Mode0State& State() const { return state_; }
+
+private:
+    uint32_t& At(uint32_t field, uint32_t offset) { return state_.nodes[field * kNodeWords + offset / 4]; }
+    void SetFloat(uint32_t field, uint32_t offset, float v) { At(field, offset) = std::bit_cast<uint32_t>(v); }
+    void Row(int t, uint32_t row) {
+        hm::Bar& b = state_.bars[row];
+        auto& calls = state_.calls;
+        if (b.owner_b == 0) {
+            calls.push_back({rm::fn::kRacerHasContact, kPanel0, row, 0});
+            if (Contact(t, row)) {
+                b.owner_b = 1;
+                b.trail = b.level;
+            }
+        }
+        hm::BarApproach(b, BarValue(t, row));
+        const uint32_t part = RowFirst(row);
+        const float range = pf::Sub(b.highest, b.lowest);
+        const uint32_t animation[3] = {kMovie10, 0xFFFFFFFFu, row};
+        if (b.target > b.lowest && static_cast<double>(b.target) > static_cast<double>(b.highest) * share_) {
+            At(part + 1, nd::kVisible) = b.reached == 0 ? 1 : 0;
+            At(part + 3, nd::kVisible) = 1;
+            At(part + 4, nd::kVisible) = 0;
+        } else if (b.target > b.lowest) {
+            At(part + 1, nd::kVisible) = At(part + 3, nd::kVisible) = 0;
+            At(part + 4, nd::kVisible) = 1;
+            state_.draw = 1;
+            if (b.owner_a == 0) {
+                b.owner_a = 1;
+                calls.push_back({rm::fn::kPlay, animation[0], animation[1], animation[2]});
+                calls.push_back({rm::fn::kLoop, animation[0], animation[1], animation[2]});
+            }
+            if (row == 0) {
+                calls.push_back({kIsCuePlaying, rm::rows::kCueSlot, rm::rows::kCue, 0});
+                if ((CueAnswer(t) & 0xFFu) == 0) calls.push_back({rm::fn::kPlayUi, rm::rows::kCue, 0, 0});
+            }
+        } else {
+            At(part + 1, nd::kVisible) = At(part + 3, nd::kVisible) = At(part + 4, nd::kVisible) = 0;
+            if (b.owner_a != 0) calls.push_back({rm::fn::kStop, animation[0], animation[1], animation[2]});
+        }
+        At(part + 2, nd::kVisible) = b.owner_b == 1 ? 1 : 0;
+        const float f = pf::Div(b.level, range);
+        for (uint32_t k : {1u, 3u, 4u}) SetFloat(part + k, nd::kFill, f);
+        SetFloat(part + 2, nd::kFill, pf::Div(pf::Sub(b.trail, b.level), range));
+        const float a = row == 0 ? pf::Sub(one_, pf::Div(b.trail, range)) : f;
+        SetFloat(part + 2, rm::rows::kPosition,
+                 hm::Fma(a, trail_scale_, std::bit_cast<float>(At(part + 1, rm::rows::kPosition))));
+    }
+    Mode0State state_;
+    float one_, trail_scale_;
+    double share_;
+};
+
+Mode0World& TheMode0World() {
+    static Mode0World world;
+    return world;
+}
+
+[[noreturn]] void Mode0Differs(int t, const char* what, size_t i, uint32_t got, uint32_t want) {
+    std::fprintf(stderr, "race_hud bench: mode 0 tick %d %s %zu: translated 0x%08X, model 0x%08X\n", t, what, i, got,
+                 want);
+    std::abort();
+}
+
+// Every tick of the sequence, translated against the model: every node word,
+// every bar word, the draw flag and the calls in order.
+void CheckMode0Once() {
+    static bool checked = false;
+    if (checked) return;
+    checked = true;
+    Mode0World& w = TheMode0World();
+    Mode0Model m(w);
+    uint32_t warned = 0, stopped = 0, sounded = 0;
+    for (int t = 0; t < kTicks; ++t) {
+        w.Translated(t);
+        m.Tick(t);
+        const Mode0State got = w.State(), &want = m.State();
+        for (size_t i = 0; i < got.nodes.size(); ++i)
+            if (got.nodes[i] != want.nodes[i]) Mode0Differs(t, "node word", i, got.nodes[i], want.nodes[i]);
+        for (uint32_t row = 0; row < kRows; ++row) {
+            const hm::Bar &g = got.bars[row], &e = want.bars[row];
+            const float gf[] = {g.level, g.level_step, g.trail, g.trail_step, g.lowest, g.highest, g.target};
+            const float ef[] = {e.level, e.level_step, e.trail, e.trail_step, e.lowest, e.highest, e.target};
+            for (size_t k = 0; k < 7; ++k)
+                if (std::bit_cast<uint32_t>(gf[k]) != std::bit_cast<uint32_t>(ef[k]))
+                    Mode0Differs(t, "bar float", 10 * row + k, std::bit_cast<uint32_t>(gf[k]), std::bit_cast<uint32_t>(ef[k]));
+            const uint32_t gw[] = {g.reached, g.owner_a, g.owner_b}, ew[] = {e.reached, e.owner_a, e.owner_b};
+            for (size_t k = 0; k < 3; ++k)
+                if (gw[k] != ew[k]) Mode0Differs(t, "bar word", 10 * row + 7 + k, gw[k], ew[k]);
+        }
+        if (got.draw != want.draw) Mode0Differs(t, "draw flag", 0, got.draw, want.draw);
+        if (got.calls.size() != want.calls.size())
+            Mode0Differs(t, "call count", 0, static_cast<uint32_t>(got.calls.size()), static_cast<uint32_t>(want.calls.size()));
+        for (size_t i = 0; i < got.calls.size(); ++i)
+            if (!(got.calls[i] == want.calls[i])) Mode0Differs(t, "call", i, got.calls[i].address, want.calls[i].address);
+        warned += got.draw;
+        for (const Call& c : got.calls) {
+            stopped += c.address == rm::fn::kStop;
+            sounded += c.address == rm::fn::kPlayUi;
+        }
+    }
+    // The sequence reaches every branch of the row step.
+    if (warned == 0 || stopped == 0 || sounded == 0) {
+        std::fprintf(stderr, "race_hud bench: mode 0 sequence too narrow (%u warning ticks, %u stops, %u cues)\n", warned,
+                     stopped, sounded);
+        std::abort();
+    }
+}
+
+void BM_PanelMode0TickTranslated(benchmark::State& state) {
+    CheckMode0Once();
+    Mode0World& w = TheMode0World();
+    int t = 0;
+    for (auto _ : state) {
+        w.Translated(t);
+        t = (t + 1) % kTicks;
+    }
+}
+BENCHMARK(BM_PanelMode0TickTranslated);
+
+void BM_PanelMode0TickHostModel(benchmark::State& state) {
+    CheckMode0Once();
+    Mode0Model m(TheMode0World());
+    int t = 0;
+    for (auto _ : state) {
+        m.Tick(t);
+        benchmark::DoNotOptimize(m.State().nodes.data());
+        t = (t + 1) % kTicks;
+    }
+}
+BENCHMARK(BM_PanelMode0TickHostModel);
 
 }  // namespace
