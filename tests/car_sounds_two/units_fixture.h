@@ -4,6 +4,7 @@
 // pick the calls on the voices a unit made.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -17,8 +18,30 @@ inline constexpr uint32_t kTyreVoice = kVoices + 0x100 * 8;
 inline constexpr uint32_t kSpeedVoice = kVoices + 0x100 * 10;
 inline constexpr uint32_t kFirstPlayed = kVoices + 0x100 * 11;
 
+// The title's conversion to a 32-bit integer by truncation (saturating).
+inline int32_t Truncate(float f) {
+    if (std::isnan(f)) return INT32_MIN;
+    if (f >= 2147483648.0f) return INT32_MAX;
+    if (f < -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(f);
+}
+
 class UnitsTest : public UnitsWorld {
 protected:
+    // What a unit sees of its pool before a tick (for the host models).
+    struct PoolView {
+        uint32_t free = 0;
+        bool Take() { return free > 0 ? (--free, true) : false; }
+    };
+    PoolView View(uint32_t pool) const {
+        PoolView v;
+        for (uint32_t k = 0; k < 4; ++k) v.free += Voice(pool, k) == 0 ? 1 : 0;
+        return v;
+    }
+    bool Playing(uint32_t pool, int32_t slot) {
+        if (slot < 0 || slot > 3 || Voice(pool, static_cast<uint32_t>(slot)) == 0) return false;
+        return (State(Voice(pool, static_cast<uint32_t>(slot))) & voice_pools::state::kStarted) != 0;
+    }
     void Build(bool local, uint32_t record = kRecord, uint32_t car = kCar) {
         WriteSet(kSets, 0, {});
         WriteSet(kSets + units::set::kBytes, 0, {});
