@@ -70,16 +70,6 @@ protected:
         return false;
     }
 
-    // The pool's slots as the tick finds them: a wave goes into the first
-    // empty one.
-    struct Slots {
-        bool used[4] = {};
-        int32_t Take() {
-            for (int32_t k = 0; k < 4; ++k)
-                if (!used[k]) return used[k] = true, k;
-            return -1;
-        }
-    };
     // What the tick should do: the waves in order, the volumes given, the
     // slot whose voice the scrape stop names (-1 for none).
     struct Expected {

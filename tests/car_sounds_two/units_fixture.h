@@ -38,6 +38,16 @@ protected:
         for (uint32_t k = 0; k < 4; ++k) v.free += Voice(pool, k) == 0 ? 1 : 0;
         return v;
     }
+    // The pool's slots as the tick finds them: a wave goes into the first
+    // empty one.
+    struct Slots {
+        bool used[4] = {};
+        int32_t Take() {
+            for (int32_t k = 0; k < 4; ++k)
+                if (!used[k]) return used[k] = true, k;
+            return -1;
+        }
+    };
     bool Playing(uint32_t pool, int32_t slot) {
         if (slot < 0 || slot > 3 || Voice(pool, static_cast<uint32_t>(slot)) == 0) return false;
         return (State(Voice(pool, static_cast<uint32_t>(slot))) & voice_pools::state::kStarted) != 0;
