@@ -335,16 +335,7 @@ TEST_P(DrivetrainModels, SeededSequencesAgreeWithTheModelsForALocalAndARemoteCar
 // The record, then the car, placed so that their last words end at 2^32 (the
 // car's last word the units read is its impact flags).
 TEST_P(DrivetrainModels, ARecordAndACarEndingAtTheTopOfTheWindow) {
-    const uint32_t top_record = 0u - cs::kRecordSize, top_car = 0u - (car::kImpactFlags + 4);
-    const std::pair<uint32_t, uint32_t> placements[] = {{top_record, kCar}, {kRecord, top_car}};
-    for (const auto& [record, vehicle] : placements) {
-        record_ = record;
-        car_ = vehicle;
-        SetWord(car_ + car::kEngineData, kEngineData);
-        SetWord(car_ + car::kCarEntry, kCarEntry);
-        Run(Seeded(31, 120), true, 5, "top");
-        if (HasFailure()) return;
-    }
+    AtTheTopOfTheWindow(record_, car_, [&] { Run(Seeded(31, 120), true, 5, "top"); });
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, DrivetrainModels, BothSets(), SetName);

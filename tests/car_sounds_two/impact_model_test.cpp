@@ -269,16 +269,7 @@ TEST_P(ImpactModel, SeededSequencesAgreeWithTheModelForALocalAndARemoteCar) {
 }
 
 TEST_P(ImpactModel, ARecordAndACarEndingAtTheTopOfTheWindow) {
-    const uint32_t top_record = 0u - cs::kRecordSize, top_car = 0u - (car::kImpactFlags + 4);
-    const std::pair<uint32_t, uint32_t> placements[] = {{top_record, kCar}, {kRecord, top_car}};
-    for (const auto& [record, vehicle] : placements) {
-        record_ = record;
-        car_ = vehicle;
-        SetWord(car_ + car::kEngineData, kEngineData);
-        SetWord(car_ + car::kCarEntry, kCarEntry);
-        Run(Seeded(51, 120), true, 7, "top");
-        if (HasFailure()) return;
-    }
+    AtTheTopOfTheWindow(record_, car_, [&] { Run(Seeded(51, 120), true, 7, "top"); });
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, ImpactModel, BothSets(), SetName);

@@ -216,16 +216,7 @@ TEST_P(InputLoopModel, SeededSequencesAgreeWithTheModelForALocalAndARemoteCar) {
 }
 
 TEST_P(InputLoopModel, ARecordAndACarEndingAtTheTopOfTheWindow) {
-    const uint32_t top_record = 0u - cs::kRecordSize, top_car = 0u - (car::kImpactFlags + 4);
-    const std::pair<uint32_t, uint32_t> placements[] = {{top_record, kCar}, {kRecord, top_car}};
-    for (const auto& [record, vehicle] : placements) {
-        record_ = record;
-        car_ = vehicle;
-        SetWord(car_ + car::kEngineData, kEngineData);
-        SetWord(car_ + car::kCarEntry, kCarEntry);
-        Run(SeededLoops(71, 120), true, 9, "top");
-        if (HasFailure()) return;
-    }
+    AtTheTopOfTheWindow(record_, car_, [&] { Run(SeededLoops(71, 120), true, 9, "top"); });
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, InputLoopModel, BothSets(), SetName);

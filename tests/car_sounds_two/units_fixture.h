@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "units_world.h"
@@ -37,6 +38,22 @@ protected:
         PoolView v;
         for (uint32_t k = 0; k < 4; ++k) v.free += Voice(pool, k) == 0 ? 1 : 0;
         return v;
+    }
+    // The record, then the car, placed so that their last words end at 2^32
+    // (the car's last word the units read is its impact flags): `run` on
+    // each placement, up to the first failure.
+    template <class Run>
+    void AtTheTopOfTheWindow(uint32_t& record, uint32_t& vehicle, Run run) {
+        const std::pair<uint32_t, uint32_t> placements[] = {{0u - car_sounds::kRecordSize, kCar},
+                                                            {kRecord, 0u - (car::kImpactFlags + 4)}};
+        for (const auto& [r, v] : placements) {
+            record = r;
+            vehicle = v;
+            SetWord(v + car::kEngineData, kEngineData);
+            SetWord(v + car::kCarEntry, kCarEntry);
+            run();
+            if (HasFailure()) return;
+        }
     }
     // The pool's slots as the tick finds them: a wave goes into the first
     // empty one.
