@@ -32,31 +32,8 @@ struct Drive {
     float blow_off = 0, boost = 0, speed_kmh = 0;
 };
 
-// The title's conversion to a 32-bit integer by truncation.
-int32_t Truncate(float f) {
-    if (std::isnan(f)) return INT32_MIN;
-    if (f >= 2147483648.0f) return INT32_MAX;
-    if (f < -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(f);
-}
-
 class DrivetrainModels : public UnitsTest {
 protected:
-    // What a unit sees of its pool before a tick.
-    struct PoolView {
-        uint32_t free = 0;
-        bool Take() { return free > 0 ? (--free, true) : false; }
-    };
-    PoolView View(uint32_t pool) const {
-        PoolView v;
-        for (uint32_t k = 0; k < 4; ++k) v.free += Voice(pool, k) == 0 ? 1 : 0;
-        return v;
-    }
-    bool Playing(uint32_t pool, int32_t slot) {
-        if (slot < 0 || slot > 3 || Voice(pool, static_cast<uint32_t>(slot)) == 0) return false;
-        return (State(Voice(pool, static_cast<uint32_t>(slot))) & voice_pools::state::kStarted) != 0;
-    }
-
     // The models' words.
     struct Valve { int32_t hold_off = 0, slot = -1; };
     struct Backfire { int8_t guard = 0; };
@@ -358,16 +335,7 @@ TEST_P(DrivetrainModels, SeededSequencesAgreeWithTheModelsForALocalAndARemoteCar
 // The record, then the car, placed so that their last words end at 2^32 (the
 // car's last word the units read is its impact flags).
 TEST_P(DrivetrainModels, ARecordAndACarEndingAtTheTopOfTheWindow) {
-    const uint32_t top_record = 0u - cs::kRecordSize, top_car = 0u - (car::kImpactFlags + 4);
-    const std::pair<uint32_t, uint32_t> placements[] = {{top_record, kCar}, {kRecord, top_car}};
-    for (const auto& [record, vehicle] : placements) {
-        record_ = record;
-        car_ = vehicle;
-        SetWord(car_ + car::kEngineData, kEngineData);
-        SetWord(car_ + car::kCarEntry, kCarEntry);
-        Run(Seeded(31, 120), true, 5, "top");
-        if (HasFailure()) return;
-    }
+    AtTheTopOfTheWindow(record_, car_, [&] { Run(Seeded(31, 120), true, 5, "top"); });
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, DrivetrainModels, BothSets(), SetName);

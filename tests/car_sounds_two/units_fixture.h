@@ -4,7 +4,9 @@
 // pick the calls on the voices a unit made.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "units_world.h"
@@ -17,8 +19,56 @@ inline constexpr uint32_t kTyreVoice = kVoices + 0x100 * 8;
 inline constexpr uint32_t kSpeedVoice = kVoices + 0x100 * 10;
 inline constexpr uint32_t kFirstPlayed = kVoices + 0x100 * 11;
 
+// The title's conversion to a 32-bit integer by truncation (saturating).
+inline int32_t Truncate(float f) {
+    if (std::isnan(f)) return INT32_MIN;
+    if (f >= 2147483648.0f) return INT32_MAX;
+    if (f < -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(f);
+}
+
 class UnitsTest : public UnitsWorld {
 protected:
+    // What a unit sees of its pool before a tick (for the host models).
+    struct PoolView {
+        uint32_t free = 0;
+        bool Take() { return free > 0 ? (--free, true) : false; }
+    };
+    PoolView View(uint32_t pool) const {
+        PoolView v;
+        for (uint32_t k = 0; k < 4; ++k) v.free += Voice(pool, k) == 0 ? 1 : 0;
+        return v;
+    }
+    // The record, then the car, placed so that their last words end at 2^32
+    // (the car's last word the units read is its impact flags): `run` on
+    // each placement, up to the first failure.
+    template <class Run>
+    void AtTheTopOfTheWindow(uint32_t& record, uint32_t& vehicle, Run run) {
+        const std::pair<uint32_t, uint32_t> placements[] = {{0u - car_sounds::kRecordSize, kCar},
+                                                            {kRecord, 0u - (car::kImpactFlags + 4)}};
+        for (const auto& [r, v] : placements) {
+            record = r;
+            vehicle = v;
+            SetWord(v + car::kEngineData, kEngineData);
+            SetWord(v + car::kCarEntry, kCarEntry);
+            run();
+            if (HasFailure()) return;
+        }
+    }
+    // The pool's slots as the tick finds them: a wave goes into the first
+    // empty one.
+    struct Slots {
+        bool used[4] = {};
+        int32_t Take() {
+            for (int32_t k = 0; k < 4; ++k)
+                if (!used[k]) return used[k] = true, k;
+            return -1;
+        }
+    };
+    bool Playing(uint32_t pool, int32_t slot) {
+        if (slot < 0 || slot > 3 || Voice(pool, static_cast<uint32_t>(slot)) == 0) return false;
+        return (State(Voice(pool, static_cast<uint32_t>(slot))) & voice_pools::state::kStarted) != 0;
+    }
     void Build(bool local, uint32_t record = kRecord, uint32_t car = kCar) {
         WriteSet(kSets, 0, {});
         WriteSet(kSets + units::set::kBytes, 0, {});
