@@ -36,16 +36,6 @@ using race_results_steps::SwitchScreen;
 
 namespace {
 
-// r29 to r31 saved.
-constexpr uint32_t kFrame = 112, kSaved = 3;
-
-// lis r11,hi; lwz r30,lo(r11): the leaderboard request record.
-uint32_t RequestPointer(PPCContext& ctx, uint8_t* base) {
-    ctx.r11 = Lis(st::kLeaderboardRequest);
-    ctx.r30 = PPC_LOAD_U32(U32(ctx.r11 + Low(st::kLeaderboardRequest)));
-    return U32(ctx.r30);
-}
-
 // li r3,message; bl Leaderboards::OnOnlineMessage.
 void OnlineMessage(PPCContext& ctx, uint8_t* base, uint32_t message, uint32_t site) {
     ctx.r3 = message;
@@ -69,22 +59,10 @@ void BeginUpload(PPCContext& ctx, uint8_t* base, bool clear_upload, uint32_t fun
     PPC_STORE_U32(U32(ctx.r31) + fl::kUploaded, U32(ctx.r11));              // stw r11,316(r31)
 }
 
-// A screen's entry: with no flow record nothing runs (false, 0 in r3);
-// otherwise the frame, r31 the flow and, with `request`, r30 the
-// leaderboard request record.
 bool Enter(PPCContext& ctx, uint8_t* base, const char* step, bool request) {
-    if (Missing(ctx, FlowPointer(ctx, base), step)) return false;
-    guest_frames::Open(ctx, base, kFrame, kSaved);
-    ctx.r31 = FlowPointer(ctx, base);                                       // lis r11; lwz r31,lo(r11)
-    if (request) RequestPointer(ctx, base);                                 // lis r11; lwz r30,lo(r11)
-    return true;
+    return race_results_steps::EnterScreen(ctx, base, step, request);
 }
-
-// li r3,0; the frame closed.
-void Leave(PPCContext& ctx, uint8_t* base) {
-    ctx.r3 = 0;
-    guest_frames::Close(ctx, base, kFrame, kSaved);
-}
+void Leave(PPCContext& ctx, uint8_t* base) { race_results_steps::LeaveScreen(ctx, base); }
 
 // The ticks the pending enumeration has waited (host-side: the title keeps
 // no such count).

@@ -296,3 +296,76 @@ PPC_FUNC_IMPL(__imp__sub_8221C920) {
         },
         kDone);
 }
+
+namespace {
+
+namespace pg = race_results::pages;
+
+// mr r3,r29; li r4,2; li r5,0; li r6,967+page; bl UiMovie::SetText; then
+// UiMovie::ResetTextScroll (m17, 2, 0): the page's title.
+void PageTitle(PPCContext& ctx, uint8_t* base, uint32_t page, uint32_t site) {
+    SetText(ctx, base, ctx.r29, pg::kTitleItem, pg::kTitleField, U32(pg::kTitles + page), {}, site);
+    NodeStep(ctx, base, pg::kResetTextScroll, ctx.r29, pg::kTitleItem, pg::kTitleField, site + 0x14);
+}
+
+// li r3,value; bl ResultsFlow::PageWrap (at its mark).
+void PageWrap(PPCContext& ctx, uint8_t* base, uint32_t value, uint32_t site) {
+    ctx.r3 = value;
+    CallAddress(ctx, base, race_results::marks::kPageWrap, site);
+}
+
+}  // namespace
+
+// sub_8221DB48 ResultsFlow::TransitionA3(r3 flag): the page change. p = +68
+// the page shown, q = +72 the page before: 17, 18 and q + 7 stopped, p + 7
+// played and looped; from page 3 to 0 the page wraps with 0, from 0 to 3
+// with 120, otherwise the step +76 plays 17 (-1) or 18 (1); the page's
+// title written. Done at once.
+PPC_FUNC_IMPL(__imp__sub_8221DB48) {
+    const uint32_t f = race_results::fn4::kTransitionA3;
+    Transition(
+        ctx, base, fl::kMovie17, Done::kAtOnce, f, "transition A3",
+        [&] {
+            ctx.r28 = PPC_LOAD_U32(U32(ctx.r31) + fl::kPage);               // lwz r28,68(r31)
+            ctx.r27 = PPC_LOAD_U32(U32(ctx.r31) + fl::kPageBefore);         // lwz r27,72(r31)
+            StopNamed(ctx, base, ctx.r29, pg::kStepBack, f + 0x40);
+            StopNamed(ctx, base, ctx.r29, pg::kStepOn, f + 0x50);
+            StopNamed(ctx, base, ctx.r29, U32(ctx.r27 + pg::kFirstPage), f + 0x60);
+            PlayLooped(ctx, base, U32(ctx.r28 + pg::kFirstPage), f + 0x80);
+            if (U32(ctx.r28) == 0 && U32(ctx.r27) == pg::kLast) {           // cmpwi r28,0; bne / cmpwi r27,3
+                PageWrap(ctx, base, pg::kWrapToFirst, f + 0xA8);
+            } else if (U32(ctx.r27) == 0 && U32(ctx.r28) == pg::kLast) {    // cmpwi r27,0; bne / cmpwi r28,3
+                PageWrap(ctx, base, pg::kWrapToLast, f + 0xC0);
+            } else {
+                ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + fl::kPageStep);       // lwz r11,76(r31)
+                if (U32(ctx.r11) == 0xFFFFFFFFu) {                          // cmpwi r11,-1; bne
+                    PlayNamed(ctx, base, ctx.r29, pg::kStepBack, f + 0xE8);
+                } else if (U32(ctx.r11) == 1) {                             // cmpwi r11,1; bne
+                    PlayNamed(ctx, base, ctx.r29, pg::kStepOn, f + 0x108);
+                }
+            }
+            PageTitle(ctx, base, U32(ctx.r28), f + 0x128);
+        },
+        kDone);
+}
+
+// sub_8221DC88 ResultsFlow::TransitionA7(r3 flag): the change to page 3:
+// +72 = +68, +68 = 3; 17, 18 and the pages' 7 to 10 stopped, 10 played and
+// looped, the page wrapped with 120 and page 3's title written. Done at
+// once.
+PPC_FUNC_IMPL(__imp__sub_8221DC88) {
+    const uint32_t f = race_results::fn4::kTransitionA7;
+    Transition(
+        ctx, base, fl::kMovie17, Done::kAtOnce, f, "transition A7",
+        [&] {
+            ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + fl::kPage);               // lwz r11,68(r31)
+            PPC_STORE_U32(U32(ctx.r31) + fl::kPageBefore, U32(ctx.r11));    // stw r11,72(r31)
+            Store(ctx, base, fl::kPage, pg::kLast);
+            constexpr uint32_t kStopped[6] = {pg::kStepBack, pg::kStepOn, 7, 8, 9, 10};
+            for (uint32_t i = 0; i < 6; ++i) StopNamed(ctx, base, ctx.r29, kStopped[i], f + 0x50 + 0x10 * i);
+            PlayLooped(ctx, base, pg::kFirstPage + pg::kLast, f + 0xB8);
+            PageWrap(ctx, base, pg::kWrapToLast, f + 0xD0);
+            PageTitle(ctx, base, pg::kLast, f + 0xD8);
+        },
+        kDone);
+}

@@ -55,6 +55,26 @@ inline void SwitchScreen(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t
     ppc_ops::Call(ctx, base, &sub_8220BA68, site);
 }
 
+// A screen of the flow's lists (r29 to r31 saved): with no flow record
+// nothing runs (false, 0 in r3); otherwise the frame, r31 the flow and,
+// with `request`, r30 the leaderboard request record. LeaveScreen answers 0
+// and closes the frame.
+inline constexpr uint32_t kScreenFrame = 112, kScreenSaved = 3;
+inline bool EnterScreen(PPCContext& ctx, uint8_t* base, const char* step, bool request) {
+    if (Missing(ctx, FlowPointer(ctx, base), step)) return false;
+    guest_frames::Open(ctx, base, kScreenFrame, kScreenSaved);
+    ctx.r31 = FlowPointer(ctx, base);                                       // lis r11; lwz r31,lo(r11)
+    if (request) {
+        ctx.r11 = ppc_ops::Lis(race_results::statics::kLeaderboardRequest);  // lis r11,hi
+        ctx.r30 = PPC_LOAD_U32(U32(ctx.r11 + ppc_ops::Low(race_results::statics::kLeaderboardRequest)));
+    }
+    return true;
+}
+inline void LeaveScreen(PPCContext& ctx, uint8_t* base) {
+    ctx.r3 = 0;                                                             // li r3,0
+    guest_frames::Close(ctx, base, kScreenFrame, kScreenSaved);
+}
+
 // bl target, for a callee reached by its guest address (a fake or the
 // lookup table's function; an unresolved call fails loudly).
 inline void CallAddress(PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t site) {

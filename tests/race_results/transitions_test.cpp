@@ -20,6 +20,8 @@ PPC_FUNC(sub_8221CAB8);  // ResultsFlow::TransitionB2
 PPC_FUNC(sub_8221CB50);  // ResultsFlow::TransitionB3
 PPC_FUNC(sub_8221C888);  // ResultsFlow::TransitionB4
 PPC_FUNC(sub_8221C920);  // ResultsFlow::TransitionB5
+PPC_FUNC(sub_8221DB48);  // ResultsFlow::TransitionA3
+PPC_FUNC(sub_8221DC88);  // ResultsFlow::TransitionA7
 
 namespace race_results_test {
 namespace {
@@ -28,7 +30,7 @@ namespace sr = rr::stored;
 namespace c3 = rr::callee3;
 
 // The movie and sound steps, recorded as one sequence.
-enum Kind : uint32_t { kPlay, kLoop, kStop, kStopAll, kText, kNodeText, kSound, kSlotList, kShow, kNames };
+enum Kind : uint32_t { kPlay, kLoop, kStop, kStopAll, kText, kNodeText, kSound, kSlotList, kShow, kNames, kScroll, kWrap };
 struct Event {
     Kind kind;
     uint32_t movie, a, b, c;  // by kind: the animation; the item, field, string; the node, string, argument
@@ -69,6 +71,9 @@ protected:
         Log(rr::fn3::kSetUpSlotList, [](const PPCContext&) { return Event{kSlotList, 0, 0, 0, 0}; });
         Log(rr::fn2::kShowRecord, [](const PPCContext& c) { return Event{kShow, 0, R(c.r3), 0, 0}; });
         Log(c3::kRefreshSlotNames, [](const PPCContext&) { return Event{kNames, 0, 0, 0, 0}; });
+        Log(rr::pages::kResetTextScroll,
+            [](const PPCContext& c) { return Event{kScroll, R(c.r3), R(c.r4), R(c.r5), 0}; });
+        Log(rr::marks::kPageWrap, [](const PPCContext& c) { return Event{kWrap, 0, R(c.r3), 0, 0}; });
         fakes_.Bind(0x8211E1B8u, [this](PPCContext& ctx, uint8_t*) {
             EXPECT_EQ(ctx.r4, 0u);
             updated_.push_back(R(ctx.r3));
@@ -232,11 +237,85 @@ TEST_P(Transitions, TheSlotMoveFollowsTheListsWords) {
     }
 }
 
+// The page changes, done at once: the pages' animations (page + 7) and the
+// step animations stopped and the new page played and looped; between
+// pages 3 and 0 the page wraps (0 onto page 0, 120 onto page 3), otherwise
+// the step word plays 17 (-1) or 18 (1); the page's title (967 + page) is
+// written and its scroll reset. A second call starts nothing.
+TEST_P(Transitions, ThePageChangeWrapsOrStepsAndTitlesThePage) {
+    const Event scroll{kScroll, kM17, 2, 0, 0};
+    const auto title = [&](uint32_t page) { return Event{kText, kM17, 2, 0, 967 + page}; };
+    const auto wrap = [](uint32_t value) { return Event{kWrap, 0, value, 0, 0}; };
+    struct Case {
+        uint32_t page, before, step;
+        std::vector<Event> middle;  // between the loop and the title
+    };
+    const Case cases[] = {
+        {0, 3, 1, {wrap(0)}},                  // 3 -> 0 wraps, the step ignored
+        {3, 0, 0xFFFFFFFFu, {wrap(120)}},      // 0 -> 3 wraps
+        {1, 0, 1, {Play(kM17, 18)}},
+        {0, 1, 0xFFFFFFFFu, {Play(kM17, 17)}},
+        {2, 1, 0, {}},                         // no step plays nothing
+        {2, 3, 2, {}},
+        {0, 0, 1, {Play(kM17, 18)}},           // no change of page: not a wrap
+        {3, 3, 0xFFFFFFFFu, {Play(kM17, 17)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page << " before " << c.before << " step " << c.step);
+        SetWord(kFlow + fl::kPage, c.page);
+        SetWord(kFlow + fl::kPageBefore, c.before);
+        SetWord(kFlow + fl::kPageStep, c.step);
+        const uint32_t flag = kFlow + fl::kStartedA;
+        SetWord(flag, 0);
+        events_.clear();
+        updated_.clear();
+        busy_ = 1;  // a busy movie does not hold it
+        Run(&sub_8221DB48, {flag});
+        EXPECT_EQ(R3(), 1u);
+        std::vector<Event> want{Stop(kM17, 17), Stop(kM17, 18), Stop(kM17, c.before + 7), Play(kM17, c.page + 7),
+                                Loop(kM17)};
+        want.insert(want.end(), c.middle.begin(), c.middle.end());
+        want.push_back(title(c.page));
+        want.push_back(scroll);
+        EXPECT_EQ(events_, want);
+        EXPECT_EQ(Word(kFlow + fl::kPage), c.page);
+        EXPECT_EQ(Word(kFlow + fl::kPageBefore), c.before) << "the page words are the caller's";
+        events_.clear();
+        Run(&sub_8221DB48, {flag});
+        EXPECT_EQ(R3(), 1u);
+        EXPECT_TRUE(events_.empty());
+        EXPECT_EQ(updated_, (std::vector<uint32_t>{kM17, kM17}));
+    }
+    // The change to page 3 keeps the page it leaves, stops every page and
+    // always wraps with 120.
+    for (uint32_t page : {0u, 2u, 3u}) {
+        SCOPED_TRACE(testing::Message() << "to page 3 from " << page);
+        SetWord(kFlow + fl::kPage, page);
+        SetWord(kFlow + fl::kPageBefore, 0xAAAA);
+        SetWord(kFlow + fl::kPageStep, 1);
+        const uint32_t flag = kFlow + fl::kStartedA;
+        SetWord(flag, 0);
+        events_.clear();
+        Run(&sub_8221DC88, {flag});
+        EXPECT_EQ(R3(), 1u);
+        EXPECT_EQ(events_, (std::vector<Event>{Stop(kM17, 17), Stop(kM17, 18), Stop(kM17, 7), Stop(kM17, 8),
+                                               Stop(kM17, 9), Stop(kM17, 10), Play(kM17, 10), Loop(kM17), wrap(120),
+                                               title(3), scroll}));
+        EXPECT_EQ(Word(kFlow + fl::kPageBefore), page);
+        EXPECT_EQ(Word(kFlow + fl::kPage), 3u);
+        events_.clear();
+        Run(&sub_8221DC88, {flag});
+        EXPECT_TRUE(events_.empty());
+    }
+}
+
+
 // With no flow record each transition does nothing and reports 0.
 TEST_P(Transitions, NoRecordDoesNothing) {
     SetWord(rr::statics::kFlow, 0);
     for (PPCFunc* f : {&sub_8221C438, &sub_8221C550, &sub_8221C5D8, &sub_8221EB98, &sub_8221C628, &sub_8221DD78,
-                       &sub_8221C6C8, &sub_8221CAB8, &sub_8221CB50, &sub_8221C888, &sub_8221C920}) {
+                       &sub_8221C6C8, &sub_8221CAB8, &sub_8221CB50, &sub_8221C888, &sub_8221C920, &sub_8221DB48,
+                       &sub_8221DC88}) {
         SetWord(kFlow + fl::kStartedA, 0);
         Run(f, {kFlow + fl::kStartedA});
         EXPECT_EQ(R3(), 0u);

@@ -228,4 +228,47 @@ inline constexpr uint32_t kRefreshSlotNames = 0x8221D4E8u;
 inline constexpr uint32_t kStopAll = 0x8211DFF8u;
 }  // namespace callee3
 
+// The screens that show the leaderboard rank and the panel's page changes
+// (qel_recomp.1541.cpp and 1542.cpp).
+namespace fn4 {
+inline constexpr uint32_t kScreenA8 = 0x8221E5E8u, kScreenA9 = 0x8221D898u, kScreenA10 = 0x8221D908u;
+inline constexpr uint32_t kScreenA14 = 0x8221D9D8u, kScreenB3 = 0x8221EAE8u;
+inline constexpr uint32_t kTransitionA3 = 0x8221DB48u, kTransitionA7 = 0x8221DC88u, kInitPanel = 0x8221E0FCu;
+}  // namespace fn4
+
+// The panel steps whose place in the title's code our notes do not give.
+// They are called at these marks, outside the code range, so that a call
+// fails loudly (or reaches a test's fake) until their addresses are known.
+namespace marks {
+inline constexpr uint32_t kShowRankPanel = 0x83F00040u, kRefreshPanel = 0x83F00050u;
+inline constexpr uint32_t kShowRankMessage = 0x83F00060u, kPageWrap = 0x83F00070u;
+inline constexpr uint32_t kFillPanelA = 0x83F00080u, kFillPanelB = 0x83F00090u;
+}  // namespace marks
+
+// The rank screens' words: ranks below 20 are shown in the panel; the
+// messages and panel kinds they choose.
+namespace rank {
+inline constexpr uint32_t kShown = 20;
+inline constexpr uint32_t kRankMessage = 48, kRankKind = 1, kRefreshMessage = 49, kRefreshKind = 3;
+inline constexpr uint32_t kStoredMessage = 52, kStoredKind = 2, kPromptMessage = 51, kPromptKind = 0;
+inline constexpr uint32_t kUploading = 1, kRefreshed = 2, kLeft = 3, kStored = 4;
+}  // namespace rank
+
+// The page changes: the pages' animations are page + 7, the page-step
+// animations 17 and 18, the page titles 967 + page; the wrap's values.
+namespace pages {
+inline constexpr uint32_t kFirstPage = 7, kStepBack = 17, kStepOn = 18, kTitles = 967, kLast = 3;
+inline constexpr uint32_t kWrapToFirst = 0, kWrapToLast = 120;
+inline constexpr uint32_t kTitleItem = 2, kTitleField = 0;
+inline constexpr uint32_t kResetTextScroll = 0x8211C5F8u;  // UiMovie::ResetTextScroll
+}  // namespace pages
+
+// The panel's opening texts (InitPanel): field 21 the category's first
+// string, field 22 by the word at 0x82816680; nodes 17 and 16 hidden.
+namespace panel {
+inline constexpr uint32_t kCategoryField = 21, kCategoryString = 395, kChoiceField = 22;
+inline constexpr uint32_t kChoiceWord = 0x82816680u;
+inline constexpr uint32_t kHidden[2] = {17, 16};
+}  // namespace panel
+
 }  // namespace race_results
