@@ -13,3 +13,4 @@ QEL_TEST_STAND_IN(820AC8F8)  // SkinningService::ConstructA
 QEL_TEST_STAND_IN(820AC848)  // SkinningService::ConstructB
 QEL_TEST_STAND_IN(82094AB8)  // GameComponent::Create
 QEL_TEST_STAND_IN(820A87A0)  // CameraUpdater::ReleaseCamera (the release tests log its cells)
+QEL_TEST_STAND_IN(820A63C8)  // SaveComponent::Create (translated), recorded by the start-up tests

@@ -238,8 +238,10 @@ TEST_F(GameAppInit, AFailedLocalUserComponentStopsBeforeAnyOtherCreator) {
 
 using GameAppInitDeathTest = GameAppInit;
 
-TEST_F(GameAppInitDeathTest, AnUnbuiltCreatorAbortsWithTheUnresolvedCallLine) {
-    EXPECT_DEATH(Init(), "\\[FATAL\\] Unresolved call from 0x8209[0-9A-F]{4} to 0x820A63C8");
+// The save-game object's creation is translated; its constructor's array new
+// (not built) is the first call that has nowhere to go.
+TEST_F(GameAppInitDeathTest, AnUnbuiltCalleeAbortsWithTheUnresolvedCallLine) {
+    EXPECT_DEATH(Init(), "\\[FATAL\\] Unresolved call from 0x820A6[0-9A-F]{3} to 0x825A6940");
 }
 
 TEST_F(GameAppInit, ReleaseComponentsReleasesInItsOrder) {

@@ -947,6 +947,10 @@ std::vector<TitleWord> BuildTitleWords() {
             for (uint32_t s = 0; s < 3; ++s)
                 word(w::kZoneIcons + 12 * z + 4 * s, w::ZoneIcon(z, s, false), w::ZoneIcon(z, s, true), false);
     }
+    {
+        namespace w = save_make_words;
+        word(w::kRootName, w::kPlausibleRootName, w::kScrambledRootName, false);
+    }
     return words;
 }
 

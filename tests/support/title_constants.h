@@ -1317,6 +1317,13 @@ constexpr uint32_t ZoneIcon(uint32_t zone, uint32_t s, bool scrambled) {
     return (scrambled ? zone * 11 + s * 7 + 3 : zone * 7 + s * 3) % 16;
 }
 }  // namespace race_hud_panel_words
+// The save-game object's first content root name: three characters and the
+// NUL, in the one word before K(0x820021E4).
+namespace save_make_words {
+inline constexpr uint32_t kRootName = 0x820021E0u;
+inline constexpr uint32_t kPlausibleRootName = 0x53415600u;  // "SAV"
+inline constexpr uint32_t kScrambledRootName = 0x71377A00u;  // "q7z"
+}  // namespace save_make_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {

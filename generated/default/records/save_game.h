@@ -208,4 +208,41 @@ inline constexpr uint32_t kPlayerPad = 0x820A0620u;
 // r1 + 16 + 8k, so the ninth's word at r1 + 84.
 constexpr uint32_t ArgumentWord(uint32_t k) { return 16 + 8 * k + 4; }
 
+// The object made and registered (the creation, the constructor, the event
+// handler) and what they call.
+namespace make {
+inline constexpr uint32_t kCreate = 0x820A63C8u;
+inline constexpr uint32_t kConstruct = 0x820A6160u;
+inline constexpr uint32_t kAllocContents = 0x820A4560u;
+inline constexpr uint32_t kTick = 0x820A4610u;
+inline constexpr uint32_t kOnEvent = 0x820A4800u;
+inline constexpr uint32_t kOperatorNew = 0x825A6880u;
+inline constexpr uint32_t kArrayNew = 0x825A6940u;
+inline constexpr uint32_t kNotifyCreateListener = 0x822952B8u;
+inline constexpr uint32_t kListenerAreas = 0;  // the host listener takes no areas
+// The creation parameters, four words.
+inline constexpr uint32_t kParamManager = 0, kParamPlayers = 4, kParamUpdate = 8, kParamEvent = 12;
+// The update manager's virtual slots.
+inline constexpr uint32_t kRegisterEvent = 1, kRegisterTick = 2, kReleaseEvent = 3, kReleaseTick = 4;
+inline constexpr uint32_t kReleaseEventWord = 1;  // the event word that gives both registrations back
+// A member-function delegate {table, object, function} and its base table.
+inline constexpr uint32_t kDelegateTable = 0x82002850u;
+inline constexpr uint32_t kDelegateBaseTable = 0x82000ABCu;
+inline constexpr uint32_t kDelegateSize = 12;
+// The slot array: an 8-byte header whose first word is the count, then the records.
+inline constexpr uint32_t kArrayHeader = 8;
+inline constexpr uint32_t kArrayBytes = kArrayHeader + object::kSlotsPerObject * slot::kSize;
+inline constexpr uint32_t kReadyState = 3;
+inline constexpr uint32_t kContentFlagsValue = 0x200;
+inline constexpr uint32_t kContentDataSizeValue = 1024, kContentFileCountValue = 1;
+// An array new whose size does not fit 32 bits asks for this.
+inline constexpr uint32_t kTooLarge = 0xFFFFFFFFu;
+}  // namespace make
+
+// The state handlers, for states 0 to 9 (state 4's is the device selection poll).
+inline constexpr uint32_t kStateHandlers[object::kStates] = {
+    0x820A4870u, 0x820A5878u, 0x820A4890u, 0x820A58D8u, kPollDeviceSelect,
+    0x820A59C0u, 0x820A5A88u, 0x820A5BE8u, 0x820A5E68u, 0x820A6010u,
+};
+
 }  // namespace save_game
