@@ -75,7 +75,7 @@ TaskTest::TaskTest() {
     fakes_.BindBody(ca::fn::kMemset, [this](PPCContext& ctx, uint8_t*) {
         events_.push_back({"memset", Low(ctx.r3), Low(ctx.r4), Low(ctx.r5)});
     });
-    fakes_.BindBody(ca::fn::kCarSoundsCreate, [this](PPCContext& ctx, uint8_t*) { events_.push_back({"Create"}); });
+    fakes_.BindBody(ca::fn::kCarSoundsCreate, [this](PPCContext&, uint8_t*) { events_.push_back({"Create"}); });
     Record(ca::fn::kCarSoundPause, "Pause");
     Record(ca::fn::kCarSoundResume, "Resume");
     Record(ca::fn::kCarSoundsStopAll, "StopAll");
