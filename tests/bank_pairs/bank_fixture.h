@@ -100,6 +100,14 @@ protected:
 
     // Heap bookkeeping.
     bool Freed(uint32_t block) const { return freed_.count(block) != 0; }
+    // A pair that loaded empty: both ready bytes 1, no bank asked of the
+    // archive and no physical memory taken.
+    void ExpectLoadedEmptyAskingNothing(uint32_t pair) const {
+        EXPECT_TRUE(archive_->Requests().empty());
+        EXPECT_TRUE(physical_.empty());
+        EXPECT_EQ(Byte(pair + bp::pair::kWaveReady), 1u);
+        EXPECT_EQ(Byte(pair + bp::pair::kSoundReady), 1u);
+    }
     bool PhysicalFreed(uint32_t block) const { return physical_freed_.count(block) != 0; }
     std::vector<uint32_t> HeapSizes() const { return heap_sizes_; }  // every operator new, in order
 

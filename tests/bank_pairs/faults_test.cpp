@@ -85,10 +85,7 @@ TEST_P(MissingHolder, ThePairLoadsEmptyAndIsReleasedWithoutTouchingTheMissingHol
     Load(slot, "menu");
     const uint32_t pair = Pair(slot);
     ASSERT_NE(pair, 0u);
-    EXPECT_TRUE(archive_->Requests().empty());
-    EXPECT_TRUE(physical_.empty());
-    EXPECT_EQ(Byte(pair + pr::kWaveReady), 1u);
-    EXPECT_EQ(Byte(pair + pr::kSoundReady), 1u);
+    ExpectLoadedEmptyAskingNothing(pair);
     EXPECT_NE(log.Text().find("BankPair: no holder for the banks 22990 and 22972"), std::string::npos);
     EXPECT_EQ(SlotQuery(&sub_82118270, slot), 1u);
     // No holder has no cue.
@@ -123,10 +120,7 @@ TEST_P(MissingWaveBank, ThePairLoadsEmptyWithoutAskingForMemory) {
     Load(slot, "menu");
     const uint32_t pair = Pair(slot);
     ASSERT_NE(pair, 0u);
-    EXPECT_TRUE(archive_->Requests().empty());
-    EXPECT_TRUE(physical_.empty());
-    EXPECT_EQ(Byte(pair + pr::kWaveReady), 1u);
-    EXPECT_EQ(Byte(pair + pr::kSoundReady), 1u);
+    ExpectLoadedEmptyAskingNothing(pair);
     EXPECT_NE(log.Text().find("BankPair: wave bank 22990 is not in the archive"), std::string::npos) << log.Text();
     EXPECT_EQ(SlotQuery(&sub_82118270, slot), 1u);
     Run(&sub_82118190, kManager, Boxed(slot));
