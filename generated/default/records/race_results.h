@@ -229,7 +229,7 @@ inline constexpr uint32_t kStopAll = 0x8211DFF8u;
 }  // namespace callee3
 
 // The screens that show the leaderboard rank and the panel's page changes
-// (qel_recomp.1541.cpp and 1542.cpp).
+// (qel_recomp.1541.cpp).
 namespace fn4 {
 inline constexpr uint32_t kScreenA8 = 0x8221E5E8u, kScreenA9 = 0x8221D898u, kScreenA10 = 0x8221D908u;
 inline constexpr uint32_t kScreenA14 = 0x8221D9D8u, kScreenB3 = 0x8221EAE8u;
