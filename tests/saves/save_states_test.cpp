@@ -23,10 +23,20 @@ namespace st = save_game::states;
 using test_support::FakeCallees;
 using test_support::GuestImage;
 
-constexpr uint32_t kObject = 0x40000000u, kSlot = 0x40001000u, kOtherSlot = kSlot + sl::kSize;
-constexpr uint32_t kStatuses = 0x40010000u, kContents = 0x40020000u;
+constexpr uint32_t kObject = 0x40000000u, kContents = 0x40020000u;
 constexpr uint32_t kPattern = 0x5A5A5A5Au;
 constexpr uint32_t kStatusWords = 8;
+
+// Where the slot and its status words lie: low, or one of them ending at 2^32.
+struct Place {
+    const char* name;
+    uint32_t slot, other_slot, statuses;
+};
+constexpr Place kPlaces[] = {
+    {"low", 0x40001000u, 0x40002000u, 0x40010000u},
+    {"the slot ending at 2^32", static_cast<uint32_t>(0x100000000ull - sl::kSize), 0x40002000u, 0x40010000u},
+    {"the statuses ending at 2^32", 0x40001000u, 0x40002000u, static_cast<uint32_t>(0x100000000ull - 4 * kStatusWords)},
+};
 
 // The steps a handler may call.
 constexpr uint32_t kSteps[] = {
@@ -62,11 +72,11 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-uint32_t LockWord(Lock lock) {
+uint32_t LockWord(Lock lock, const Place& at) {
     switch (lock) {
     case Lock::kFree: return 0;
-    case Lock::kMine: return kSlot;
-    case Lock::kOther: return kOtherSlot;
+    case Lock::kMine: return at.slot;
+    case Lock::kOther: return at.other_slot;
     }
     return 0;
 }
@@ -86,20 +96,17 @@ PPCFunc* HandlerFunction(uint32_t address) {
     return nullptr;
 }
 
-// The words every case starts from besides the pattern.
-const std::vector<Word> kBase = {{sl::kContents, kContents}, {sl::kContentStatus, kStatuses}};
-
-class SaveStates : public ::testing::TestWithParam<Case> {};
-
-TEST_P(SaveStates, AnswerWordsLockAndSteps) {
-    const Case& c = GetParam();
+void RunCase(const Case& c, const Place& at) {
+    const uint32_t kSlot = at.slot, kStatuses = at.statuses;
+    // The words every case starts from besides the pattern.
+    const std::vector<Word> kBase = {{sl::kContents, kContents}, {sl::kContentStatus, kStatuses}};
     GuestImage image;
     FakeCallees fakes{image};
     for (uint32_t w = 0; w < sl::kSize; w += 4) image.Write<uint32_t>(kSlot + w, kPattern);
     for (uint32_t i = 0; i < kStatusWords; ++i) image.Write<uint32_t>(kStatuses + 4 * i, kPattern);
     for (const Word& w : kBase) image.Write<uint32_t>(kSlot + w.offset, w.value);
     for (const Word& w : c.given) image.Write<uint32_t>(kSlot + w.offset, w.value);
-    image.Write<uint32_t>(kObject + sg::object::kLock, LockWord(c.lock));
+    image.Write<uint32_t>(kObject + sg::object::kLock, LockWord(c.lock, at));
     std::vector<uint32_t> before;
     for (uint32_t w = 0; w < sl::kSize; w += 4) before.push_back(image.Read<uint32_t>(kSlot + w));
 
@@ -126,7 +133,7 @@ TEST_P(SaveStates, AnswerWordsLockAndSteps) {
     for (uint32_t w = 0; w < sl::kSize; w += 4) {
         EXPECT_EQ(image.Read<uint32_t>(kSlot + w), want[w / 4]) << "+" << w;
     }
-    EXPECT_EQ(image.Read<uint32_t>(kObject + sg::object::kLock), LockWord(c.lock_after));
+    EXPECT_EQ(image.Read<uint32_t>(kObject + sg::object::kLock), LockWord(c.lock_after, at));
     std::vector<uint32_t> statuses(kStatusWords, kPattern);
     for (const Word& w : c.statuses) statuses[w.offset / 4] = w.value;
     for (uint32_t i = 0; i < kStatusWords; ++i) EXPECT_EQ(image.Read<uint32_t>(kStatuses + 4 * i), statuses[i]) << i;
@@ -145,6 +152,15 @@ TEST_P(SaveStates, AnswerWordsLockAndSteps) {
         if (c.calls[k].r5 != kAny) {
             EXPECT_EQ(static_cast<uint32_t>(calls[k].at_entry.r5), c.calls[k].r5) << k;
         }
+    }
+}
+
+class SaveStates : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SaveStates, AnswerWordsLockAndSteps) {
+    for (const Place& at : kPlaces) {
+        SCOPED_TRACE(at.name);
+        RunCase(GetParam(), at);
     }
 }
 
