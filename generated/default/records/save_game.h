@@ -245,4 +245,49 @@ inline constexpr uint32_t kStateHandlers[object::kStates] = {
     0x820A59C0u, 0x820A5A88u, 0x820A5BE8u, 0x820A5E68u, 0x820A6010u,
 };
 
+// The state handlers and the destruction (qel_recomp.1190.cpp, 1191.cpp):
+// their addresses, the steps they count through and the answers they test.
+namespace states {
+inline constexpr uint32_t kNoUser = 0x820A4870u;
+inline constexpr uint32_t kNoDevice = 0x820A5878u;
+inline constexpr uint32_t kResultWaits = 0x820A4890u;
+inline constexpr uint32_t kReady = 0x820A58D8u;
+inline constexpr uint32_t kEnumerate = 0x820A59C0u;
+inline constexpr uint32_t kCheck = 0x820A5A88u;
+inline constexpr uint32_t kSave = 0x820A5BE8u;
+inline constexpr uint32_t kLoad = 0x820A5E68u;
+inline constexpr uint32_t kDelete = 0x820A6010u;
+// The states.
+inline constexpr uint32_t kStateNoUser = 0, kStateNoDevice = 1, kStateResult = 2, kStateReady = 3,
+                          kStateSelecting = 4, kStateListing = 5, kStateChecking = 6, kStateSaving = 7,
+                          kStateLoading = 8, kStateDeleting = 9;
+inline constexpr uint32_t kPads = 4;  // pads 0-3 are users
+// The listing's and the check's steps.
+inline constexpr uint32_t kEnumIdle = 0, kEnumStart = 1, kEnumWait = 2;
+inline constexpr uint32_t kCheckIdle = 0, kCheckStart = 1, kCheckNext = 2, kCheckWaitOpen = 3, kCheckWaitEnd = 4;
+inline constexpr uint32_t kNotOpened = 1;  // a content's status word before its check
+// The operation steps of states 7, 8 and 9.
+inline constexpr uint32_t kOpIdle = 0, kOpOpen = 1, kOpTransfer = 2, kOpPollWrite = 3, kOpPollRead = 4, kOpClose = 5,
+                          kOpFinishClose = 6, kOpThumbnail = 7, kOpPollThumbnail = 8, kOpDelete = 9,
+                          kOpPollDelete = 10;
+// The error word +952.
+inline constexpr uint32_t kErrorNone = 0, kErrorFailed = 1, kErrorFull = 2;
+// The content open's modes.
+inline constexpr uint32_t kOpenForLoad = 0, kOpenForSave = 1;
+// The step answers the handlers test.
+inline constexpr int32_t kStarted = 1, kWaiting = 0, kHasNoDevice = -2, kCantCreate = -3, kCantEnumerate = -4,
+                         kCantOpen = -5, kBlockError = -7, kCloseError = -8, kWriteFailed = -9, kDeviceFull = -10,
+                         kReadFailed = -11, kDeleteFailed = -12, kNoEvent = -99;
+}  // namespace states
+
+namespace destroy {
+inline constexpr uint32_t kDestructor = 0x820A56E8u;
+inline constexpr uint32_t kDestroy = 0x820A6110u;
+inline constexpr uint32_t kBaseDestroy = 0x820A44C0u;
+inline constexpr uint32_t kHandleClose = 0x82294E20u;
+inline constexpr uint32_t kOperatorDelete = 0x825A70E8u;
+inline constexpr uint32_t kArrayDelete = 0x825A71C0u;
+inline constexpr uint32_t kFreeMemory = 1;  // bit 0 of the flags
+}  // namespace destroy
+
 }  // namespace save_game
