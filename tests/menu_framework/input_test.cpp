@@ -2,6 +2,7 @@
 // rules: the listed edges as one table, then every mix of this tick's
 // direction and step actions over every set of group words, and a move and
 // a confirm in one tick.
+#include <ostream>
 #include <string>
 
 #include "menu_world.h"
@@ -127,6 +128,7 @@ struct InputCase {
     uint32_t wrapped;
     int32_t side;
 };
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
 
 InputModel Choice(int32_t value, int32_t minimum, int32_t maximum, uint32_t wrap, uint32_t vertical_off = 0,
                   uint32_t horizontal = 0, uint32_t step_actions = 0) {
@@ -145,6 +147,8 @@ const InputCase kInputCases[] = {
     {"down_on_the_last_wraps_to_the_first", Choice(1, 0, 1, 1), {154}, {}, false, 0, -1, 1, 0},
     {"down_on_the_last_without_wrap_stays", Choice(1, 0, 1, 0), {154}, {}, false, 1, 0, 0, 0},
     {"up_on_the_first_wraps_to_the_last", Choice(0, 0, 3, 1), {167}, {}, false, 3, 1, 1, 0},
+    // The results screen's four choices: +16 = 3 and +20 = 1, the rest 0.
+    {"down_on_the_fourth_of_four_choices_wraps", Choice(3, 0, 3, 1), {154}, {159}, false, 0, -1, 1, 0},
     {"up_and_step_down_move_by_two_then_clamp", Choice(3, 0, 7, 0, 0, 0, 1), {153, 161}, {}, false, 1, -1, 0, 0},
     {"up_and_a_pressed_step_down_wrap_from_below", Choice(1, 0, 7, 1, 0, 0, 1), {153}, {161}, false, 7, 1, 1, 0},
     {"vertical_off_ignores_every_direction", Choice(2, 0, 7, 0, 1), {153, 154, 155, 156, 167, 168, 169, 170}, {},

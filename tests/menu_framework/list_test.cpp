@@ -3,6 +3,7 @@
 // the release of old words), FreeItems, the item and selection words, the
 // confirm tests on the title's Pressed read and ActionFired on its Fired
 // read with the direction alternates.
+#include <ostream>
 #include <string>
 
 #include "menu_world.h"
@@ -37,6 +38,7 @@ struct InitCase {
     uint32_t count, rows;
     uint32_t kept_rows;
 };
+void PrintTo(const InitCase& c, std::ostream* os) { *os << c.name; }
 
 class InitCases : public ListWorld, public testing::WithParamInterface<InitCase> {};
 
@@ -157,6 +159,7 @@ struct ConfirmCase {
     uint32_t player_pressing;  // whose pad the presses are on
     uint32_t expected;
 };
+void PrintTo(const ConfirmCase& c, std::ostream* os) { *os << c.name; }
 
 const ConfirmCase kConfirmCases[] = {
     {"first_pressed", &sub_8220BD50, {159}, {}, 0, false, 1, 1},
@@ -206,6 +209,7 @@ struct FiredCase {
     bool input_off;
     uint32_t expected;
 };
+void PrintTo(const FiredCase& c, std::ostream* os) { *os << c.name; }
 
 const FiredCase kFiredCases[] = {
     {"alternate_167_by_153", 167, {153}, {}, false, 1},

@@ -3,6 +3,7 @@
 // calls compared word for word with a model written from the in-race
 // menus' reading of the same three operations.
 #include <random>
+#include <ostream>
 #include <string>
 
 #include "menu_world.h"
@@ -25,6 +26,7 @@ struct PageCase {
     uint32_t a, b, c;  // page / finished, step, queued
     Page after;
 };
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
 
 // {page, target, previous, step, queued, word, progress}
 const PageCase kPageCases[] = {

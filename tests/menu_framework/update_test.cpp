@@ -3,6 +3,7 @@
 // compared after each tick; the same walk with the pause-menu log on and
 // off; and the log's line.
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,7 @@ struct UpdateCase {
     std::vector<Tick> ticks;
     bool input_off = false;
 };
+void PrintTo(const UpdateCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<UpdateCase>& AllUpdateCases() {
     static const std::vector<UpdateCase> cases = {
