@@ -15,13 +15,6 @@ using Record = Words<in::kBytes>;
 constexpr uint32_t kRecord = test_support::kScratch + 0x800;
 constexpr uint32_t kPlayer = 2;
 
-bool Has(const Actions& set, uint32_t action) {
-    for (uint32_t a : set) {
-        if (a == action) return true;
-    }
-    return false;
-}
-
 // The record as the rules move it: the vertical group (unless its off word
 // is set) steps by 153/167 or 154/168 or else gives a side step from 155/169
 // or 156/170; the horizontal group (when its word is set) steps by 155/169

@@ -49,6 +49,14 @@ namespace pads = menu_framework::pads;
 
 using Actions = std::vector<uint32_t>;
 
+// Whether this tick's set holds the action.
+inline bool Has(const Actions& set, uint32_t action) {
+    for (uint32_t a : set) {
+        if (a == action) return true;
+    }
+    return false;
+}
+
 inline constexpr uint32_t kMappers = test_support::kScratch + 0x10000;  // pad n's mapper at + 0x1000 n
 inline constexpr uint32_t kMapperStride = 0x1000;
 inline constexpr uint32_t kVtable = test_support::kScratch + 0x20000;

@@ -23,13 +23,6 @@ constexpr uint32_t kItems = test_support::kScratch + 0x3000;
 constexpr uint32_t kPlayer = 1;
 constexpr uint32_t kNext = 154, kPrevious = 153, kSideMinus = 155, kSidePlus = 156;
 
-bool Has(const Actions& set, uint32_t action) {
-    for (uint32_t a : set) {
-        if (a == action) return true;
-    }
-    return false;
-}
-
 // The list as the update's rules move it. An action "fires" when it or its
 // alternate (153 to 156 and 167 to 170) is in this tick's fired set.
 struct ListModel {
