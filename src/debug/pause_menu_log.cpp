@@ -136,4 +136,20 @@ void PauseMenuLog_Reset() {
     state.update_report_started = false;
 }
 
+void PauseMenuLog_ListUpdate(uint8_t* base, const ListUpdateLine& line) {
+    const std::string_view result = line.side_step < 0   ? " side -1"
+                                    : line.side_step > 0 ? " side +1"
+                                    : line.wrapped != 0  ? " wrapped"
+                                                         : "";
+    const uint32_t tick = guest::load_be<uint32_t>(base, kGameTicks);
+    const bool render_only = IsRenderOnlyPass();
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.writer(fmt::format("pause menu: tick {} pass {} {} list {:08X}{} from {:08X}: selection {} -> {} (scroll {} "
+                             "-> {}), mapper {:08X} held {:08X} fired {:08X}",
+                             tick, PassName(render_only), "-", line.list, result, line.caller, line.item_before,
+                             line.item_after, line.scroll_before, line.scroll_after, line.mapper, line.held,
+                             line.fired));
+}
+
 }  // namespace debug

@@ -36,4 +36,21 @@ using PauseMenuClock = uint64_t (*)();  // milliseconds
 void PauseMenuLog_SetOutput(PauseMenuLineWriter writer, PauseMenuClock clock);  // nullptr: the defaults
 void PauseMenuLog_Reset();  // forgets the counts and the report times
 
+// One menu list update as the update's override saw it: the list and its
+// caller, the selected item (first visible item plus row) and the first
+// visible item before and after, the update's side step and wrapped words,
+// and the list's pad mapper with its held and fired words after the update.
+struct ListUpdateLine {
+    uint32_t list = 0, caller = 0;
+    int32_t item_before = 0, item_after = 0, scroll_before = 0, scroll_after = 0;
+    int32_t side_step = 0;
+    uint32_t wrapped = 0;
+    uint32_t mapper = 0, held = 0, fired = 0;
+};
+// Writes its line ("pause menu: tick ... list ... from ...: selection a -> b
+// (scroll c -> d), mapper ... held ... fired ..."), the list followed by
+// " side -1", " side +1" or " wrapped" when the update gave one. The caller
+// tests log_pause_menu first.
+void PauseMenuLog_ListUpdate(uint8_t* base, const ListUpdateLine& line);
+
 }  // namespace debug
