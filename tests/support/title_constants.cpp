@@ -5,7 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "records/race_flow.h"
@@ -950,6 +952,41 @@ std::vector<TitleWord> BuildTitleWords() {
     {
         namespace w = save_make_words;
         word(w::kRootName, w::kPlausibleRootName, w::kScrambledRootName, false);
+    }
+    {
+        // Text words, the characters of `width` bytes each big-endian, then
+        // zeros to the last word.
+        auto text = [&](uint32_t address, uint32_t words_long, auto plausible, auto scrambled) {
+            using Unit = typename decltype(plausible)::value_type;
+            constexpr uint32_t width = sizeof(Unit);
+            if ((plausible.size() + 1) * width > 4 * words_long || (scrambled.size() + 1) * width > 4 * words_long) {
+                ADD_FAILURE() << "a title text at " << std::hex << address << " is longer than its words";
+            }
+            auto byte = [](decltype(plausible) t, uint32_t i) -> uint32_t {
+                const uint32_t unit = i / width, lane = i % width;
+                if (unit >= t.size()) return 0;
+                const auto c = static_cast<uint32_t>(static_cast<std::make_unsigned_t<Unit>>(t[unit]));
+                return (c >> (8 * (width - 1 - lane))) & 0xFFu;
+            };
+            for (uint32_t n = 0; n < words_long; ++n) {
+                uint32_t p = 0, q = 0;
+                for (uint32_t b = 0; b < 4; ++b) {
+                    p = (p << 8) | byte(plausible, 4 * n + b);
+                    q = (q << 8) | byte(scrambled, 4 * n + b);
+                }
+                word(address + 4 * n, p, q, false);
+            }
+        };
+        namespace r = save_request_words;
+        text(r::kRootName, r::kRootNameWords, std::string_view(r::kPlausibleRootName),
+             std::string_view(r::kScrambledRootName));
+        namespace t = save_status_words;
+        using Wide = std::u16string_view;
+        text(t::kDisplayFormat, t::kDisplayFormatWords, Wide(t::kPlausibleDisplayFormat),
+             Wide(t::kScrambledDisplayFormat));
+        text(t::kDisplayTitle, t::kDisplayTitleWords, Wide(t::kPlausibleDisplayTitle), Wide(t::kScrambledDisplayTitle));
+        text(t::kLoadDisplayName, t::kLoadDisplayNameWords, Wide(t::kPlausibleLoadDisplayName),
+             Wide(t::kScrambledLoadDisplayName));
     }
     return words;
 }

@@ -1279,9 +1279,9 @@ inline constexpr uint32_t kInputBarScale = 0x82010368u;   // 64: the third input
 // every save passes, whose last part is the system save's file.
 namespace save_words {
 inline constexpr uint32_t kSystemContentName = 0x826380E8u;  // 5 words
-inline constexpr uint32_t kSavePath = 0x82011EC8u;           // 6 words
+inline constexpr uint32_t kSavePath = 0x82011EC8u;           // 5 words
 inline constexpr uint32_t kContentNameWords = 5;
-inline constexpr uint32_t kSavePathWords = 6;
+inline constexpr uint32_t kSavePathWords = 5;  // the next word begins the save's display format
 inline constexpr const char* kPlausibleContentName = "SystemData.bin";
 inline constexpr const char* kScrambledContentName = "Zq4GameRec.sv";
 inline constexpr const char* kPlausibleSavePath = "save:\\SaveData01";
@@ -1324,6 +1324,31 @@ inline constexpr uint32_t kRootName = 0x820021E0u;
 inline constexpr uint32_t kPlausibleRootName = 0x53415600u;  // "SAV"
 inline constexpr uint32_t kScrambledRootName = 0x71377A00u;  // "q7z"
 }  // namespace save_make_words
+// The save manager's content root name (a string of 5 characters and the
+// NUL in two words), which its set-up hands the save-game object.
+namespace save_request_words {
+inline constexpr uint32_t kRootName = 0x82001ED4u;
+inline constexpr uint32_t kRootNameWords = 2;
+inline constexpr const char* kPlausibleRootName = "Saves";
+inline constexpr const char* kScrambledRootName = "r9Qx2";
+}  // namespace save_request_words
+// The system save's wide strings: the display name's format (a string and
+// year, month, day, hour and minute), the string it is printed with, and the
+// display name of a load (16-bit characters, zeros to each string's end).
+namespace save_status_words {
+inline constexpr uint32_t kDisplayFormat = 0x82011EDCu;  // 12 words
+inline constexpr uint32_t kDisplayFormatWords = 12;
+inline constexpr uint32_t kDisplayTitle = 0x82011F0Cu;   // 5 words
+inline constexpr uint32_t kDisplayTitleWords = 5;
+inline constexpr uint32_t kLoadDisplayName = 0x82011F20u;  // 2 words
+inline constexpr uint32_t kLoadDisplayNameWords = 2;
+inline constexpr const char16_t* kPlausibleDisplayFormat = u"%s %d/%d/%d %d:%02d";
+inline constexpr const char16_t* kScrambledDisplayFormat = u"[%s] %d-%d-%d %d.%02d";
+inline constexpr const char16_t* kPlausibleDisplayTitle = u"Progress";
+inline constexpr const char16_t* kScrambledDisplayTitle = u"Zx9Kq";
+inline constexpr const char16_t* kPlausibleLoadDisplayName = u"Sav";
+inline constexpr const char16_t* kScrambledLoadDisplayName = u"Q7w";
+}  // namespace save_status_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {

@@ -289,5 +289,31 @@ inline constexpr uint32_t kOperatorDelete = 0x825A70E8u;
 inline constexpr uint32_t kArrayDelete = 0x825A71C0u;
 inline constexpr uint32_t kFreeMemory = 1;  // bit 0 of the flags
 }  // namespace destroy
+// The requests, the root name and the creator query.
+namespace request {
+inline constexpr uint32_t kRequestSave = 0x820A52E0u;
+inline constexpr uint32_t kRequestLoad = 0x820A53E8u;
+inline constexpr uint32_t kRequestDelete = 0x820A54E8u;
+inline constexpr uint32_t kSetRootName = 0x820A5580u;
+inline constexpr uint32_t kCreatorOf = 0x820A55A8u;
+inline constexpr uint32_t kStateOf = 0x820A57F0u;
+// The platform's creator query: its import thunk (table entry 21).
+inline constexpr uint32_t kGetCreator = 0x825DB5F4u;
+// Return offsets inside the functions.
+inline constexpr uint32_t kAfterState = 0x34, kAfterCreator = 0x40;
+inline constexpr uint32_t kReadyState = 3;
+}  // namespace request
+
+// The object's own polls: their answers and what they call.
+namespace poll {
+inline constexpr uint32_t kFileResult = 0x82295F20u;  // the file's overlapped result (handle, block, bytes, wait)
+inline constexpr uint32_t kLastError = 0x82295F18u;
+inline constexpr uint32_t kDiskFull = 112;             // the last error of a full device
+inline constexpr int32_t kCloseFailed = -8, kWriteFailed = -9, kDeviceFull = -10, kReadFailed = -11,
+                         kDeleteFailed = -12;
+// Return offsets inside the functions.
+inline constexpr uint32_t kAfterQuery = 0x1C, kAfterFileResult = 0x28, kAfterLastError = 0x3C;
+inline constexpr uint32_t kAfterCloseFile = 0x48, kAfterCloseEvent = 0x5C;
+}  // namespace poll
 
 }  // namespace save_game
