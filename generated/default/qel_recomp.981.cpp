@@ -2,8 +2,10 @@
 // one the pool-A objects name their textures and entries with. It forms the
 // text of a format and word values into a buffer, as the standard formatted
 // print does, for the conversions the title's name formats use: %s, %d and
-// %i, %u, %x and %X, %c and %%, with the flags - and 0 and a width. Any other
-// conversion is copied as it stands and takes no value.
+// %i, %u, %x and %X, %c and %%, with the flags - and 0 and a width, and the
+// length h on %d, %i, %u, %x and %X (the value taken as 16 bits: the replay
+// names' race values). Any other conversion is copied as it stands and takes
+// no value.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -50,15 +52,27 @@ public:
                 width = std::min(kTextLimit, width * 10 + static_cast<uint32_t>(c - '0'));
                 ++at;
             }
+            bool half = false;
+            if (c == 'h') {
+                half = true;
+                ++at;
+                c = next();
+                if (c != '\0' && c != 'd' && c != 'i' && c != 'u' && c != 'x' && c != 'X') c = '?';  // copied as it stands
+            }
             if (c != '\0') ++at;
+            auto value = [&] {
+                const uint32_t v = Value();
+                if (!half) return v;
+                return c == 'd' || c == 'i' ? static_cast<uint32_t>(static_cast<int16_t>(v)) : (v & 0xFFFFu);
+            };
             switch (c) {
                 case '%': out_.push_back('%'); break;
                 case 's': Field(Text(Value()), width, left, false); break;
                 case 'd':
-                case 'i': Field(std::to_string(static_cast<int32_t>(Value())), width, left, zero); break;
-                case 'u': Field(std::to_string(Value()), width, left, zero); break;
-                case 'x': Field(Hex(Value(), "0123456789abcdef"), width, left, zero); break;
-                case 'X': Field(Hex(Value(), "0123456789ABCDEF"), width, left, zero); break;
+                case 'i': Field(std::to_string(static_cast<int32_t>(value())), width, left, zero); break;
+                case 'u': Field(std::to_string(value()), width, left, zero); break;
+                case 'x': Field(Hex(value(), "0123456789abcdef"), width, left, zero); break;
+                case 'X': Field(Hex(value(), "0123456789ABCDEF"), width, left, zero); break;
                 case 'c': Field(std::string(1, static_cast<char>(Value())), width, left, false); break;
                 default:  // copied as it stands (not the NUL that ends the format)
                     for (uint32_t i = start; i < at; ++i) out_.push_back(static_cast<char>(Byte(format + i)));

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -898,22 +899,23 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kSlideArgument, 2.0f, 2.1416015625f);
         k(w::kSpoolRise, 512.0f, 497.375f);
     }
+    // A text of bytes, four to a word and zero after its end, in both sets.
+    auto text = [&](uint32_t address, uint32_t words_long, const char* plausible, const char* scrambled) {
+        auto at = [](const char* t, uint32_t i) {
+            const size_t length = std::strlen(t);
+            return i < length ? static_cast<uint32_t>(static_cast<uint8_t>(t[i])) : 0u;
+        };
+        for (uint32_t n = 0; n < words_long; ++n) {
+            uint32_t p = 0, q = 0;
+            for (uint32_t b = 0; b < 4; ++b) {
+                p = (p << 8) | at(plausible, 4 * n + b);
+                q = (q << 8) | at(scrambled, 4 * n + b);
+            }
+            word(address + 4 * n, p, q, false);
+        }
+    };
     {
         namespace w = save_words;
-        auto text = [&](uint32_t address, uint32_t words_long, const char* plausible, const char* scrambled) {
-            auto at = [](const char* t, uint32_t i) {
-                const size_t length = std::strlen(t);
-                return i < length ? static_cast<uint32_t>(static_cast<uint8_t>(t[i])) : 0u;
-            };
-            for (uint32_t n = 0; n < words_long; ++n) {
-                uint32_t p = 0, q = 0;
-                for (uint32_t b = 0; b < 4; ++b) {
-                    p = (p << 8) | at(plausible, 4 * n + b);
-                    q = (q << 8) | at(scrambled, 4 * n + b);
-                }
-                word(address + 4 * n, p, q, false);
-            }
-        };
         text(w::kSystemContentName, w::kContentNameWords, w::kPlausibleContentName, w::kScrambledContentName);
         text(w::kSavePath, w::kSavePathWords, w::kPlausibleSavePath, w::kScrambledSavePath);
     }
@@ -987,6 +989,25 @@ std::vector<TitleWord> BuildTitleWords() {
         text(t::kDisplayTitle, t::kDisplayTitleWords, Wide(t::kPlausibleDisplayTitle), Wide(t::kScrambledDisplayTitle));
         text(t::kLoadDisplayName, t::kLoadDisplayNameWords, Wide(t::kPlausibleLoadDisplayName),
              Wide(t::kScrambledLoadDisplayName));
+    }
+    {
+        namespace w = replay_words;
+        auto wide = [&](uint32_t address, uint32_t words_long, const char16_t* plausible, const char16_t* scrambled) {
+            auto at = [](const char16_t* t, uint32_t i) {
+                return i < std::char_traits<char16_t>::length(t) ? static_cast<uint32_t>(t[i]) : 0u;
+            };
+            for (uint32_t n = 0; n < words_long; ++n)
+                word(address + 4 * n, (at(plausible, 2 * n) << 16) | at(plausible, 2 * n + 1),
+                     (at(scrambled, 2 * n) << 16) | at(scrambled, 2 * n + 1), false);
+        };
+        text(w::kFileFormat, w::kFileFormatWords, w::kPlausibleFileFormat, w::kScrambledFileFormat);
+        wide(w::kDisplayFormat, w::kDisplayFormatWords, w::kPlausibleDisplayFormat, w::kScrambledDisplayFormat);
+        wide(w::kDisplayPrefix, w::kDisplayPrefixWords, w::kPlausibleDisplayPrefix, w::kScrambledDisplayPrefix);
+        for (uint32_t k = 0; k < w::kKinds; ++k) {
+            const uint32_t name = w::kKindTexts + w::kKindTextBytes * k;
+            word(w::kKindNames + 4 * k, name, name, false);
+            wide(name, w::kKindTextBytes / 4, w::kPlausibleKindNames[k], w::kScrambledKindNames[k]);
+        }
     }
     return words;
 }

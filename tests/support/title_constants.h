@@ -1278,9 +1278,9 @@ inline constexpr uint32_t kInputBarScale = 0x82010368u;   // 64: the third input
 // the distinctness test): the system save's content name and the save path
 // every save passes, whose last part is the system save's file.
 namespace save_words {
-inline constexpr uint32_t kSystemContentName = 0x826380E8u;  // 5 words
+inline constexpr uint32_t kSystemContentName = 0x826380E8u;  // 4 words (the replay kind names' table follows)
 inline constexpr uint32_t kSavePath = 0x82011EC8u;           // 5 words
-inline constexpr uint32_t kContentNameWords = 5;
+inline constexpr uint32_t kContentNameWords = 4;
 inline constexpr uint32_t kSavePathWords = 5;  // the next word begins the save's display format
 inline constexpr const char* kPlausibleContentName = "SystemData.bin";
 inline constexpr const char* kScrambledContentName = "Zq4GameRec.sv";
@@ -1349,6 +1349,30 @@ inline constexpr const char16_t* kScrambledDisplayTitle = u"Zx9Kq";
 inline constexpr const char16_t* kPlausibleLoadDisplayName = u"Sav";
 inline constexpr const char16_t* kScrambledLoadDisplayName = u"Q7w";
 }  // namespace save_status_words
+
+// The replay saves' texts (outside the distinctness test): the content file
+// name format (bytes four to a word), the display name's wide format and
+// prefix (two units to a word), and the table of the four kinds' wide names
+// with the names after it. Both formats take the id, the five 16-bit values,
+// the three words and the time's minutes, seconds and milliseconds; the
+// scrambled one prints in other bases and with other separators.
+namespace replay_words {
+inline constexpr uint32_t kFileFormat = 0x82011F84u;     // 11 words
+inline constexpr uint32_t kDisplayFormat = 0x82011F28u;  // 12 words
+inline constexpr uint32_t kDisplayPrefix = 0x82011F6Cu;  // 4 words
+inline constexpr uint32_t kKindNames = 0x826380F8u;      // 4 addresses
+inline constexpr uint32_t kKindTexts = 0x82638108u;      // 16 bytes each
+inline constexpr uint32_t kFileFormatWords = 11, kDisplayFormatWords = 12, kDisplayPrefixWords = 4;
+inline constexpr uint32_t kKinds = 4, kKindTextBytes = 16;
+inline constexpr const char* kPlausibleFileFormat = "rep%d_%hd_%hd_%hd_%hd_%hd_%d_%d_%d_%d_%d_%d";
+inline constexpr const char* kScrambledFileFormat = "rep%X-%hu-%hx-%hu-%hX-%hu-%x-%u-%X-%u-%x-%u";
+inline constexpr const char16_t* kPlausibleDisplayFormat = u"%s%d %s %d.%d.%d.%d.%d";
+inline constexpr const char16_t* kScrambledDisplayFormat = u"%s[%x]%s/%x/%d/%x/%d/%x";
+inline constexpr const char16_t* kPlausibleDisplayPrefix = u"Replay ";
+inline constexpr const char16_t* kScrambledDisplayPrefix = u"Qz9 ";
+inline constexpr const char16_t* kPlausibleKindNames[4] = {u"Circuit", u"Sprint", u"Drift", u"Time"};
+inline constexpr const char16_t* kScrambledKindNames[4] = {u"Qa1", u"Wb2z", u"Ec3", u"Rd4y"};
+}  // namespace replay_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
