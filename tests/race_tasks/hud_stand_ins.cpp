@@ -47,3 +47,8 @@ QEL_TEST_STAND_IN(822151F8)
 QEL_TEST_STAND_IN(822150A8)
 QEL_TEST_STAND_IN(822150F8)
 QEL_TEST_STAND_IN(82212E60)
+// The panel's message watch and the two-player readouts and movie update,
+// now translated, still faked here.
+QEL_TEST_STAND_IN(82214238)
+QEL_TEST_STAND_IN(82216850)
+QEL_TEST_STAND_IN(82215D58)
