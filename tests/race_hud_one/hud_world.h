@@ -228,6 +228,21 @@ struct Gauge {
     float lowest = 0, highest = 0, input = 0, output = 0;
     uint32_t count = 0;
 };
+// The curve record at `at` of the image as the gauge model holds it.
+inline Gauge GaugeAt(const test_support::GuestImage& image, uint32_t at) {
+    namespace g = race_hud::gauge;
+    Gauge out;
+    for (uint32_t i = 0; i < g::kMaxPoints; ++i) {
+        out.points[i][0] = image.Read<float>(at + g::kPointBytes * i);
+        out.points[i][1] = image.Read<float>(at + g::kPointBytes * i + 4);
+    }
+    out.lowest = image.Read<float>(at + g::kLowest);
+    out.highest = image.Read<float>(at + g::kHighest);
+    out.input = image.Read<float>(at + g::kInput);
+    out.output = image.Read<float>(at + g::kOutput);
+    out.count = image.Read<uint32_t>(at + g::kCount);
+    return out;
+}
 inline void GaugeSet(Gauge& g, float x, float empty) {
     g.input = x;
     if (x < g.lowest) { g.input = g.lowest; return; }

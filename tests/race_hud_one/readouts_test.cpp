@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hud_world.h"
+#include "support/hud_image.h"
 
 PPC_FUNC(sub_822153A0);  // HudPanel::UpdateSpeed
 PPC_FUNC(sub_82214718);  // HudPanel::UpdateZones
@@ -30,15 +31,19 @@ inline constexpr uint32_t kSetLevelBar = 0x82214698u, kSetSecondNeedle = 0x82212
 inline constexpr uint32_t kZonesUpdate = 0x8228BD30u, kZoneMarkers = 0x82212F00u, kShowZoneName = 0x82213510u;
 inline constexpr uint32_t kLayoutIndex = 0x8228F408u, kZonesCreate = 0x8228E788u, kStagesType = 0x820FFBE8u;
 
-class Readouts : public HudWorld {
+namespace hi = test_support::hud_image;
+
+// Over the shared HUD image: racer 0's vehicle and car entry, the race data
+// and the course's zones.
+class Readouts : public hi::HudImageTest {
 protected:
     void SetUp() override {
-        HudWorld::SetUp();
-        PlacePanelMovies();
+        HudImageTest::SetUp();
+        for (uint32_t k = 0; k < 9; ++k) SetWord(kPanel + p::kMovie10 + 4 * k, hi::MovieOf(p::kMovieIds[k]));
+        hud_.PlaceRacer(0, {});
+        hud_.PlaceRaceData(0, 0);
+        hud_.PlaceZones({});
         SetWord(kPanel + p::kVehicle, kVehicle);
-        SetWord(kVehicle + rd::kCarEntry, kCarEntry);
-        SetWord(zn::kRaceData, kRaceData);
-        SetWord(zn::kPointer, kZones);
     }
     // Every callee of the readouts and the zone step recorded in call order;
     // the zone step itself too unless it is the step under test.
@@ -74,10 +79,10 @@ protected:
         return entries_.front();
     }
 
-    static constexpr uint32_t kVehicle = test_support::kScratch + 0x500000;
-    static constexpr uint32_t kCarEntry = test_support::kScratch + 0x510000;
-    static constexpr uint32_t kRaceData = test_support::kScratch + 0x600000;
-    static constexpr uint32_t kZones = test_support::kScratch + 0x700000;
+    const uint32_t kVehicle = hud_.Vehicle(0);
+    const uint32_t kCarEntry = hud_.CarEntry(0);
+    static constexpr uint32_t kRaceData = hi::kRaceDataRecord;
+    static constexpr uint32_t kZones = hi::kZoneRecords;
     std::vector<std::string> order_;
     std::vector<PPCContext> entries_;
 };

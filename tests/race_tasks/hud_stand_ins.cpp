@@ -48,3 +48,8 @@ QEL_TEST_STAND_IN(822150A8)
 QEL_TEST_STAND_IN(822150F8)
 QEL_TEST_STAND_IN(82212E60)
 QEL_TEST_STAND_IN(8220BF00)  // MenuList::ButtonPressed, which the gauge tick's case answers
+// The panel's message watch and the two-player readouts and movie update,
+// now translated, still faked here.
+QEL_TEST_STAND_IN(82214238)
+QEL_TEST_STAND_IN(82216850)
+QEL_TEST_STAND_IN(82215D58)

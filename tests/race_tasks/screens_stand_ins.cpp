@@ -27,3 +27,8 @@ QEL_TEST_STAND_IN(82217C70)  // RaceHud::BindRacer
 QEL_TEST_STAND_IN(82212888)
 QEL_TEST_STAND_IN(82212C50)
 QEL_TEST_STAND_IN(822128A8)
+// The two-player readouts, movie update and panel hiding, now translated,
+// still faked here.
+QEL_TEST_STAND_IN(82216850)
+QEL_TEST_STAND_IN(82215D58)
+QEL_TEST_STAND_IN(82216830)

@@ -1007,6 +1007,32 @@ std::vector<TitleWord> BuildTitleWords() {
             const uint32_t name = w::kKindTexts + w::kKindTextBytes * k;
             word(w::kKindNames + 4 * k, name, name, false);
             wide(name, w::kKindTextBytes / 4, w::kPlausibleKindNames[k], w::kScrambledKindNames[k]);
+    }
+    {
+        namespace w = two_player_hud_words;
+        // Curve c: kCurvePoints rising pairs, the bounds +88 and +92, input
+        // and output, the count at +108.
+        for (uint32_t c = 0; c < w::kCurveCount; ++c) {
+            const uint32_t at = w::kCurves + w::kCurveBytes * c;
+            const float cf = static_cast<float>(c);
+            for (uint32_t j = 0; j < 11; ++j) {
+                const float jf = static_cast<float>(j);
+                k(at + 8 * j, 40.0f * jf + 3.0f * cf + 0.5f, 37.75f * jf + 4.125f * cf + 0.8671875f);
+                k(at + 8 * j + 4, -90.0f + (30.0f + 2.0f * cf) * jf + 0.25f,
+                  -84.375f - 1.53125f * cf + 0.25f * cf * cf + (29.515625f + 3.2578125f * cf) * jf + 0.01953125f);
+            }
+            k(at + 88, -1.5f - 2.0f * cf, -7.25f - 1.75f * cf);
+            k(at + 92, 300.5f + 20.0f * cf, 287.125f + 18.5f * cf);
+            word(at + 96, 0, F(0.4609375f + 0.125f * cf), false);
+            word(at + 100, 0, F(-0.5859375f - 0.125f * cf), false);
+            word(at + 104, 0, 0, false);
+            word(at + 108, w::kCurvePoints, w::kCurvePoints - 1 + (c & 1u), false);
+        }
+        for (uint32_t m = 0; m < w::kDialRows; ++m) {
+            const uint32_t row = w::kDialTable + w::kDialRowBytes * m;
+            word(row, w::DialCurve(m, false), w::DialCurve(m, true), false);
+            for (uint32_t cls = 0; cls < 3; ++cls)
+                word(row + 4 + 4 * cls, w::DialFace(m, cls, false), w::DialFace(m, cls, true), false);
         }
     }
     return words;

@@ -1373,6 +1373,22 @@ inline constexpr const char16_t* kScrambledDisplayPrefix = u"Qz9 ";
 inline constexpr const char16_t* kPlausibleKindNames[4] = {u"Circuit", u"Sprint", u"Drift", u"Time"};
 inline constexpr const char16_t* kScrambledKindNames[4] = {u"Qa1", u"Wb2z", u"Ec3", u"Rd4y"};
 }  // namespace replay_words
+// The two-player HUD's tables: its dial's three candidate curves (112-byte
+// curve records) and its dial table (16-byte rows by car model: the curve
+// index, then the faces of classes 0 to 2). It also reads K(0x82000A30),
+// K(0x82000A34), K(0x8200F720), K(0x8200F730), D(0x8200F728), D(0x8200F738)
+// and D(0x8200A510), which earlier groups hold.
+namespace two_player_hud_words {
+inline constexpr uint32_t kCurves = 0x8200F750u, kCurveBytes = 112, kCurveCount = 3;
+inline constexpr uint32_t kCurvePoints = 5;  // the pairs each curve uses of its eleven
+inline constexpr uint32_t kDialTable = 0x8200F8A0u, kDialRowBytes = 16, kDialRows = 72;
+// The plausible and scrambled curve of a dial table row and its face for
+// class k.
+constexpr uint32_t DialCurve(uint32_t row, bool scrambled) { return scrambled ? (row + 2) % 3 : (row / 2) % 3; }
+constexpr uint32_t DialFace(uint32_t row, uint32_t k, bool scrambled) {
+    return scrambled ? 0x63u + 0x120u * k + (5 + k) * row : 40u + 100u * k + row;
+}
+}  // namespace two_player_hud_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {

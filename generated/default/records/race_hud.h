@@ -202,4 +202,53 @@ static_assert(kUiCreate + lifecycle::sites::kInit < kBarApproach);
 static_assert(kUiDestroy + lifecycle::sites::kFree < 0x82211DA0u);
 }  // namespace fn
 
+// The panel's message watch and the two-player HUD of movie 15: each
+// player's dial block (a HudGauge and the level bar's three floats), its row
+// (a HudBar at +248 + 40i), the racer blocks' array at +344; player i's
+// group in movie 15 is item 2 + i.
+namespace two_player {
+inline constexpr uint32_t kPlayers = 2, kFirstItem = 2;
+// Fields of a player's group.
+inline constexpr uint32_t kSpeedGroup = 2, kGear = 4, kFlag = 6, kNeedle = 7, kFace = 8;
+// The rows' and the race times' panels; player i's row group (-1, 7 + i)
+// and its bars from the group's first field f: f + 2 to f + 5.
+inline constexpr uint32_t kRowsPanel = 0, kTimesPanel = 1, kFirstRowGroup = 7;
+inline constexpr uint32_t kBarLow = 2, kBarCommitted = 3, kBarHigh = 4, kBarBand = 5;
+inline constexpr uint32_t kBarPosition = 12;
+// The row modes: 0 the rows, 1 the race times.
+inline constexpr uint32_t kRowMode = 0, kTimesMode = 1;
+inline constexpr uint32_t kSpeedLimit = 999;
+inline constexpr uint32_t kEntryModel = 12;  // the car entry's model word
+// The dial table: 16-byte rows by the car entry's model word (+0 the curve
+// index into the three candidates, +4 + 4c the face for dial class c); the
+// rows the title's table holds (past them a model word is taken as row 0).
+inline constexpr uint32_t kDialTable = 0x8200F8A0u, kDialRowBytes = 16, kDialRows = 72;
+inline constexpr uint32_t kCurves[3] = {0x8200F750u, 0x8200F7C0u, 0x8200F830u};
+inline constexpr uint32_t kBandFactor = 0x8200F738u;  // double: the low band's share of the high end
+inline constexpr uint32_t kBarLength = 0x8200F730u;   // float: the committed bar's length
+inline constexpr uint32_t kOne = 0x82000A30u;         // float: one
+}  // namespace two_player
+
+// Steps whose place in the title's code our notes do not give: called at
+// these marks, outside the code range, so that a call fails loudly (or
+// reaches a test's fake) until the address is known.
+namespace marks {
+// Movie 10's message step (panel, message number or -1).
+inline constexpr uint32_t kShowMessage = 0x83F000A0u;
+}  // namespace marks
+
+namespace fn {
+inline constexpr uint32_t kWatchMessage = 0x82214238u;
+inline constexpr uint32_t kUpdateSpeedReadout = 0x82216850u, kSetSpeedDigits = 0x82215E58u;
+inline constexpr uint32_t kUpdatePlayerDial = 0x82215F60u, kSetPlayerGear = 0x82215FF8u;
+inline constexpr uint32_t kSetPlayerFlagNode = 0x822160A0u, kSetUpPlayer = 0x822158E8u, kUpdateMovie15 = 0x82215D58u;
+inline constexpr uint32_t kUpdateRows = 0x82216908u, kUpdatePlayerRow = 0x822161D0u, kCarHasContact = 0x82215820u;
+inline constexpr uint32_t kResultsSetUp = 0x82216830u, kHideMode0Panel = 0x82215CB8u;
+// What they call: the vehicle's look-up, speed and float, the bar, the dial
+// class, the contact list, the row's commit and step, the movie's update.
+inline constexpr uint32_t kVehicleGet = 0x820C0468u, kSpeedKmh = 0x820C0128u, kFloat2224 = 0x820C0140u;
+inline constexpr uint32_t kHudSetBar = 0x82216118u, kCarDialClass = 0x82216B08u, kFirstContact = 0x820B7C90u;
+inline constexpr uint32_t kRowCommit = 0x82212100u, kMovieUpdate = 0x8211E1B8u;
+}  // namespace fn
+
 }  // namespace race_hud
