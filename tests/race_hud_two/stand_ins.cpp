@@ -50,3 +50,11 @@ QEL_TEST_STAND_IN(82213638)  // HudPanel::ShowItem, the mode 0 set-up's message 
 QEL_TEST_STAND_IN(82213860)  // HudPanel::SetTimeDigits, the mode 2 tick's time
 QEL_TEST_STAND_IN(8220BBB0)  // MenuList::FreeItems, which the glue's release records
 QEL_TEST_STAND_IN(8220BF00)  // MenuList::ButtonPressed, which the cluster's cases answer
+// The gauge HUD's readouts and icon steps, now translated, which the gauge
+// cluster's tick and binding cases fake.
+QEL_TEST_STAND_IN(822178A0)  // RaceHud::SetUpGaugeIcons
+QEL_TEST_STAND_IN(82216E00)  // RaceHud::SetGaugeSpeedDigits
+QEL_TEST_STAND_IN(82217A30)  // RaceHud::UpdateGaugeSlots
+QEL_TEST_STAND_IN(822175A0)  // RaceHud::SetGaugeLevelBar
+QEL_TEST_STAND_IN(82217638)  // RaceHud::SetGaugeBarA
+QEL_TEST_STAND_IN(82217690)  // RaceHud::SetGaugeBarB

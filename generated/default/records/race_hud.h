@@ -252,3 +252,62 @@ inline constexpr uint32_t kRowCommit = 0x82212100u, kMovieUpdate = 0x8211E1B8u;
 }  // namespace fn
 
 }  // namespace race_hud
+
+// The gauge HUD of movie 22 (the 8-byte view at RaceUi +1004 whose state is
+// the 264-byte block and whose list gives the player's input): its creation,
+// its display toggle, its readouts and its car icons with their values.
+namespace race_hud {
+namespace gauge_hud {
+// The view and its two blocks from operator new.
+inline constexpr uint32_t kState = 0, kList = 4;
+inline constexpr uint32_t kStateBytes = 264, kListBytes = 72;
+// The state's words (the full display with the panel off when zero).
+inline constexpr uint32_t kPanelSwitch = 0, kLevel = 228, kLevelFull = 232, kLevelThreshold = 236;
+inline constexpr uint32_t kVehicle = 240, kSlots = 244, kSlotCount = 3, kDisplay = 256, kRacer = 260;
+static_assert(kSlots + 4 * kSlotCount == kDisplay && kRacer + 4 == kStateBytes);
+// The list's words set before its initialisation: item storage and pad slot.
+inline constexpr uint32_t kListItems = 68, kListPad = 60;
+// MenuList::Init's arguments: one item in one row, no wrap, the in-race
+// actions (next, previous, sideways -/+, first, second); the last two in the
+// ninth and tenth argument words of the frame.
+inline constexpr uint32_t kListCount = 1, kListRows = 1, kListWrap = 0;
+inline constexpr uint32_t kListActions[6] = {154, 153, 155, 156, 159, 158};
+inline constexpr uint32_t kNinthArgument = 84, kTenthArgument = 92;
+
+// Movie 22's nodes: top-level layouts, digit groups and bars; item 7 the
+// car icons and their values.
+namespace nodes {
+inline constexpr uint32_t kMovie = 22;
+inline constexpr uint32_t kFull = 1, kSpeedOnly = 2, kPanel = 3, kSpeedOnlyDigits = 4;
+inline constexpr uint32_t kInputBarA = 16, kInputBarB = 17, kSpeedDigits = 21, kLevelBar = 30;
+inline constexpr uint32_t kIconItem = 7, kIndicator = 1, kFirstIcon = 9, kFirstValue = 12;
+}  // namespace nodes
+
+// The digit groups' limits (unsigned: a larger value leaves the digits).
+inline constexpr uint32_t kSpeedLimit = 999, kKindTwoLimit = 149;
+// Kind 2's icon picture.
+inline constexpr uint32_t kKindTwoPicture = 2;
+
+// The car entry (the vehicle's +5712) words the icons are chosen from: five
+// kind words 12 bytes apart and the model word; kind words 1 to 4 and the
+// model that sets the indicator.
+namespace icons {
+inline constexpr uint32_t kCarEntry = 5712, kFirstKindWord = 1832, kKindWordStride = 12, kKindWords = 5;
+inline constexpr uint32_t kModel = 12, kIndicatorModel = 10;
+inline constexpr uint32_t kIndicatorKind = 1, kFirstIconKind = 2;  // kind words 2, 3, 4 give icon kinds 0, 1, 2
+inline constexpr uint32_t kEmpty = 0xFFFFFFFFu;                    // -1
+}  // namespace icons
+
+namespace fn {
+// Built here.
+inline constexpr uint32_t kCreate = 0x82216A60u, kUpdateMovie = 0x82216C00u, kSpeedDigits = 0x82216E00u;
+inline constexpr uint32_t kSpeedOnlyDigits = 0x82216EE8u, kLevelBar = 0x822175A0u, kBarA = 0x82217638u;
+inline constexpr uint32_t kBarB = 0x82217690u, kToggle = 0x82217778u, kValue2 = 0x82217270u;
+inline constexpr uint32_t kSetUpIcons = 0x822178A0u, kUpdateSlots = 0x82217A30u;
+// Called here.
+inline constexpr uint32_t kOperatorNew = 0x825A6880u, kListInit = 0x8220BAC0u, kMovieUpdate = 0x8211E1B8u;
+inline constexpr uint32_t kSpeedKmh = 0x820C0128u, kShowSlot = 0x82217380u;
+inline constexpr uint32_t kValue0 = 0x82216FD0u, kValue1 = 0x82217168u;
+}  // namespace fn
+}  // namespace gauge_hud
+}  // namespace race_hud
