@@ -1,0 +1,4 @@
+// The suite's stand-ins (CMakeLists.txt): the platform's allocation.
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(82295398)  // VirtualAlloc
