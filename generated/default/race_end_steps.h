@@ -9,6 +9,7 @@
 
 #include "base/title_end.h"
 #include "guest/indirect_call.h"
+#include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
@@ -84,6 +85,14 @@ inline uint32_t FindMovie(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t 
     race_results_steps::CallAddress(ctx, base, ui::kFindMovie, site);       // bl UiMovies::Find
     ctx.r3 = PPC_LOAD_U32(U32(ctx.r3));                                     // lwz r3,0(r3)
     return U32(ctx.r3);
+}
+
+// A page filler's entry: the frame opened, r31 the results record (through
+// 0x82814E10), r30 its movie 17.
+inline void EnterPage(PPCContext& ctx, uint8_t* base, uint32_t frame, unsigned saved) {
+    guest_frames::Open(ctx, base, frame, saved);
+    ctx.r31 = race_results_steps::FlowPointer(ctx, base);                   // lis r11; lwz r31,lo(r11)
+    ctx.r30 = PPC_LOAD_U32(U32(ctx.r31) + race_results::flow::kMovie17);    // lwz r30,24(r31)
 }
 
 }  // namespace race_end_steps

@@ -46,7 +46,7 @@ struct ExchangeCase {
 };
 
 // The exchange's rules, tick by tick.
-struct Model {
+struct ExchangeModel {
     uint32_t counter = 0, done = 0, o0, r3920 = 0xAB000000u, r3924 = 0xAC000000u, flag, code = 0x0C0DEu;
     uint32_t taken = 0x7777u;
     bool drawn = false;
@@ -183,7 +183,7 @@ TEST_P(Outcome, TheExchangeFollowsItsRules) {
         for (uint32_t o : {kOutcome, kTopOutcome}) {
             SCOPED_TRACE(std::string(c.name) + (o == kOutcome ? "" : " at the top"));
             Place(o, c);
-            Model m;
+            ExchangeModel m;
             m.o0 = Word(o + bn::kA);
             m.flag = c.flag;
             for (int tick = 0; tick < c.ticks; ++tick) {

@@ -85,6 +85,7 @@ constexpr uint32_t Time(uint32_t m, uint32_t s, uint32_t ms, uint32_t sign = 0) 
 }
 const OpenCase kOpens[] = {
     {"mode 0, 59:59.999", 0, Time(59, 59, 999), Time(59, 59, 999)},
+    {"mode 1, 59:30.250", 1, Time(59, 30, 250), Time(59, 30, 250)},
     {"mode 1, 60:00.000", 1, Time(60, 0, 0), Time(59, 59, 999)},
     {"mode 2, signed 61:02.003", 2, Time(61, 2, 3, 0x80000000u), Time(59, 59, 999, 0x80000000u)},
     {"mode 0, 32767 minutes", 0, Time(0x7FFF, 63, 1023), Time(59, 59, 999)},
