@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "end_screens_world.h"
+#include "records/race_data.h"
 #include "records/race_end_screens.h"
 #include "records/race_menus.h"
 
 PPC_FUNC(sub_8221EC48);  // RaceResultsScreen::Open
 PPC_FUNC(sub_8216C6D8);  // RaceMenus::DrawResults
+PPC_FUNC(sub_8216D7B8);  // RaceMenus::FinishStage
 
 namespace race_end_screens_test {
 namespace {
@@ -63,6 +65,33 @@ TEST_P(ThroughStates, TheDrawStateRunsTheOpeningStepsToTheirScreens) {
             EXPECT_TRUE(steps_.empty());
             EXPECT_EQ(List(kFlow, fl::kListA).screen, kNone);
         }
+    }
+}
+
+// The finishing state opens the results with the player's time (capped at
+// 59:59.999, bit 31 kept) and key; the restored-race bit keeps the outcome
+// screen closed, so that only the results open.
+TEST_P(ThroughStates, TheFinishingStateOpensTheResultsWithThePlayersTime) {
+    constexpr uint32_t kRaceDataAt = test_support::kScratch + 0x100000;
+    SetWord(race_data::kPointer, kRaceDataAt);
+    SetWord(kUiRecord + race_menus::ui::kFlags, race_menus::ui::kRestoredRace);
+    struct Case {
+        uint32_t time, shown;
+    };
+    const Case cases[] = {{(61u << 16) | (2u << 10) | 3u | 0x80000000u, 0x80000000u | 0x3BEFE7u},
+                          {(59u << 16) | (59u << 10) | 999u, 0x3BEFE7u},
+                          {(1u << 16) | (2u << 10) | 3u, (1u << 16) | (2u << 10) | 3u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        SetWord(kRacer + race_end_screens::record::kStageStatus, 1);
+        SetWord(kRacer + race_end_screens::record::kRaceTime, c.time);
+        SetWord(kRacer + race_end_screens::record::kRacerKey, 0x4B455931u);
+        found_.clear();
+        Run(&sub_8216D7B8, {kModule});
+        EXPECT_EQ(Word(kFlow + fl::kTime), c.shown);
+        EXPECT_EQ(Word(kFlow + 12), 0x4B455931u);
+        EXPECT_EQ(found_, (std::vector<uint32_t>{17, 20, 21, 14}));
+        EXPECT_EQ(List(kFlow, fl::kListA), (FlowList{kNone, 12, 0, 1, kNone, 0}));
     }
 }
 
