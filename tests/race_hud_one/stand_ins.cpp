@@ -55,3 +55,7 @@ QEL_TEST_STAND_IN(82212DB0)
 QEL_TEST_STAND_IN(82212E18)
 QEL_TEST_STAND_IN(82213968)
 QEL_TEST_STAND_IN(82212F00)
+// The results screen's and the outcome screen's creations, now translated,
+// still faked by the lifecycle's tests.
+QEL_TEST_STAND_IN(8221BDD0)
+QEL_TEST_STAND_IN(8221FA30)
