@@ -899,17 +899,26 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kSlideArgument, 2.0f, 2.1416015625f);
         k(w::kSpoolRise, 512.0f, 497.375f);
     }
-    // A text of bytes, four to a word and zero after its end, in both sets.
-    auto text = [&](uint32_t address, uint32_t words_long, const char* plausible, const char* scrambled) {
-        auto at = [](const char* t, uint32_t i) {
-            const size_t length = std::strlen(t);
-            return i < length ? static_cast<uint32_t>(static_cast<uint8_t>(t[i])) : 0u;
+    // A text in both sets: its characters of `width` bytes each, big-endian,
+    // four bytes to a word, then zeros to the last word.
+    auto text = [&](uint32_t address, uint32_t words_long, auto plausible_text, auto scrambled_text) {
+        const std::basic_string_view plausible(plausible_text), scrambled(scrambled_text);
+        using Unit = typename decltype(plausible)::value_type;
+        constexpr uint32_t width = sizeof(Unit);
+        if ((plausible.size() + 1) * width > 4 * words_long || (scrambled.size() + 1) * width > 4 * words_long) {
+            ADD_FAILURE() << "a title text at " << std::hex << address << " is longer than its words";
+        }
+        auto byte = [](decltype(plausible) t, uint32_t i) -> uint32_t {
+            const uint32_t unit = i / width, lane = i % width;
+            if (unit >= t.size()) return 0;
+            const auto c = static_cast<uint32_t>(static_cast<std::make_unsigned_t<Unit>>(t[unit]));
+            return (c >> (8 * (width - 1 - lane))) & 0xFFu;
         };
         for (uint32_t n = 0; n < words_long; ++n) {
             uint32_t p = 0, q = 0;
             for (uint32_t b = 0; b < 4; ++b) {
-                p = (p << 8) | at(plausible, 4 * n + b);
-                q = (q << 8) | at(scrambled, 4 * n + b);
+                p = (p << 8) | byte(plausible, 4 * n + b);
+                q = (q << 8) | byte(scrambled, 4 * n + b);
             }
             word(address + 4 * n, p, q, false);
         }
@@ -956,57 +965,24 @@ std::vector<TitleWord> BuildTitleWords() {
         word(w::kRootName, w::kPlausibleRootName, w::kScrambledRootName, false);
     }
     {
-        // Text words, the characters of `width` bytes each big-endian, then
-        // zeros to the last word.
-        auto text = [&](uint32_t address, uint32_t words_long, auto plausible, auto scrambled) {
-            using Unit = typename decltype(plausible)::value_type;
-            constexpr uint32_t width = sizeof(Unit);
-            if ((plausible.size() + 1) * width > 4 * words_long || (scrambled.size() + 1) * width > 4 * words_long) {
-                ADD_FAILURE() << "a title text at " << std::hex << address << " is longer than its words";
-            }
-            auto byte = [](decltype(plausible) t, uint32_t i) -> uint32_t {
-                const uint32_t unit = i / width, lane = i % width;
-                if (unit >= t.size()) return 0;
-                const auto c = static_cast<uint32_t>(static_cast<std::make_unsigned_t<Unit>>(t[unit]));
-                return (c >> (8 * (width - 1 - lane))) & 0xFFu;
-            };
-            for (uint32_t n = 0; n < words_long; ++n) {
-                uint32_t p = 0, q = 0;
-                for (uint32_t b = 0; b < 4; ++b) {
-                    p = (p << 8) | byte(plausible, 4 * n + b);
-                    q = (q << 8) | byte(scrambled, 4 * n + b);
-                }
-                word(address + 4 * n, p, q, false);
-            }
-        };
         namespace r = save_request_words;
-        text(r::kRootName, r::kRootNameWords, std::string_view(r::kPlausibleRootName),
-             std::string_view(r::kScrambledRootName));
+        text(r::kRootName, r::kRootNameWords, r::kPlausibleRootName, r::kScrambledRootName);
         namespace t = save_status_words;
-        using Wide = std::u16string_view;
-        text(t::kDisplayFormat, t::kDisplayFormatWords, Wide(t::kPlausibleDisplayFormat),
-             Wide(t::kScrambledDisplayFormat));
-        text(t::kDisplayTitle, t::kDisplayTitleWords, Wide(t::kPlausibleDisplayTitle), Wide(t::kScrambledDisplayTitle));
-        text(t::kLoadDisplayName, t::kLoadDisplayNameWords, Wide(t::kPlausibleLoadDisplayName),
-             Wide(t::kScrambledLoadDisplayName));
+        text(t::kDisplayFormat, t::kDisplayFormatWords, t::kPlausibleDisplayFormat, t::kScrambledDisplayFormat);
+        text(t::kDisplayTitle, t::kDisplayTitleWords, t::kPlausibleDisplayTitle, t::kScrambledDisplayTitle);
+        text(t::kLoadDisplayName, t::kLoadDisplayNameWords, t::kPlausibleLoadDisplayName,
+             t::kScrambledLoadDisplayName);
     }
     {
         namespace w = replay_words;
-        auto wide = [&](uint32_t address, uint32_t words_long, const char16_t* plausible, const char16_t* scrambled) {
-            auto at = [](const char16_t* t, uint32_t i) {
-                return i < std::char_traits<char16_t>::length(t) ? static_cast<uint32_t>(t[i]) : 0u;
-            };
-            for (uint32_t n = 0; n < words_long; ++n)
-                word(address + 4 * n, (at(plausible, 2 * n) << 16) | at(plausible, 2 * n + 1),
-                     (at(scrambled, 2 * n) << 16) | at(scrambled, 2 * n + 1), false);
-        };
         text(w::kFileFormat, w::kFileFormatWords, w::kPlausibleFileFormat, w::kScrambledFileFormat);
-        wide(w::kDisplayFormat, w::kDisplayFormatWords, w::kPlausibleDisplayFormat, w::kScrambledDisplayFormat);
-        wide(w::kDisplayPrefix, w::kDisplayPrefixWords, w::kPlausibleDisplayPrefix, w::kScrambledDisplayPrefix);
+        text(w::kDisplayFormat, w::kDisplayFormatWords, w::kPlausibleDisplayFormat, w::kScrambledDisplayFormat);
+        text(w::kDisplayPrefix, w::kDisplayPrefixWords, w::kPlausibleDisplayPrefix, w::kScrambledDisplayPrefix);
         for (uint32_t k = 0; k < w::kKinds; ++k) {
             const uint32_t name = w::kKindTexts + w::kKindTextBytes * k;
             word(w::kKindNames + 4 * k, name, name, false);
-            wide(name, w::kKindTextBytes / 4, w::kPlausibleKindNames[k], w::kScrambledKindNames[k]);
+            text(name, w::kKindTextBytes / 4, w::kPlausibleKindNames[k], w::kScrambledKindNames[k]);
+        }
     }
     {
         namespace w = two_player_hud_words;
