@@ -53,15 +53,10 @@ constexpr uint32_t NameAt(uint32_t k) { return ns::kNames + ns::kNameStride * k;
 
 class WholeRace {
 public:
-    // every_module: the race start's and race rules' registrations and every
-    // module's handlers run too.
-    explicit WholeRace(ConstantSet constants, bool every_module = false)
-        : world_({.constants = constants}), constants_(constants) {
+    explicit WholeRace(ConstantSet constants) : world_({.constants = constants}), constants_(constants) {
         world_.QuietBuiltModules();
-        if (!every_module) {
-            world_.Fake(rt::fn::kRaceStartRegister, "RaceStart::Register");
-            world_.Fake(rt::fn::kRaceRulesRegister, "RaceRules::Register");
-        }
+        world_.Fake(rt::fn::kRaceStartRegister, "RaceStart::Register");
+        world_.Fake(rt::fn::kRaceRulesRegister, "RaceRules::Register");
         world_.FakeBody(rt::fn::kCarAudioRegister, "CarAudio::Register",
                         [](PPCContext& ctx, uint8_t* base) { __imp__sub_82177378(ctx, base); });
         world_.FakeBody(0x82592670u, "Archive::Lock");
@@ -80,8 +75,7 @@ public:
         });
         // Only the car audio module's handlers run; the other modules' rows
         // are answered.
-        if (!every_module)
-            world_.OnDelegate([this](uint32_t, uint32_t object, PPCContext&, uint8_t*) { return object != Module(); });
+        world_.OnDelegate([this](uint32_t, uint32_t object, PPCContext&, uint8_t*) { return object != Module(); });
         for (const auto& [address, function] : car_audio_task_test::kCarSoundFunctions)
             world_.image_.PlaceInLookupTable(address, function);
         for (const auto& [address, function] : car_audio_task_test::kTaskFunctions)
