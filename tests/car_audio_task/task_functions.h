@@ -42,4 +42,25 @@ inline constexpr std::pair<uint32_t, PPCFunc*> kTaskFunctions[] = {
     {car_audio_task::fn::kOnCarBankLoaded, &__imp__sub_82175EE0},
 };
 
+// The car sound units, the allocators and the bank load by name that the
+// task reaches by address, for a race built in such an image.
+inline constexpr std::pair<uint32_t, PPCFunc*> kCarSoundFunctions[] = {
+    {0x825A6940u, &sub_825A6940},  // operator new[]
+    {0x825A6880u, &sub_825A6880},  // operator new
+    {0x8245A7C8u, &sub_8245A7C8},  // the submix voice's creation
+    {0x821063B0u, &sub_821063B0},  // Sounds::LoadBankByName
+    {car_audio_task::fn::kCarSoundStop, &sub_8210E218},
+    {car_audio_task::fn::kCarSoundStart, &sub_8210E030},
+    {car_audio_task::fn::kCarSoundPause, &sub_8210E2B8},
+    {car_audio_task::fn::kCarSoundResume, &sub_8210E350},
+    {car_audio_task::fn::kCarSoundSetEngineSet, &sub_8210CB48},
+    {car_audio_task::fn::kCarSoundUpdate, &sub_82110048},
+    {car_audio_task::fn::kCarSoundsStopAll, &sub_8210F7C8},
+    {car_audio_task::fn::kCarSoundsRelease, &sub_8210F750},
+    {0x8210C9D8u, &sub_8210C9D8},  // WaveBank::Init
+    {0x8210D320u, &sub_8210D320},  // VoicePool::StopAll
+    {0x8210D410u, &sub_8210D410},  // EngineLayer::Start
+    {0x8210CE38u, &sub_8210CE38},  // VoicePool::AddWave
+};
+
 }  // namespace car_audio_task_test

@@ -68,6 +68,7 @@ QEL_TEST_STAND_IN(8209DE48)  // Archive::ResourceById
 QEL_TEST_STAND_IN(8209FFB8)  // SaveManager::Init
 QEL_TEST_STAND_IN(820A0008)  // SaveManager::Instance
 QEL_TEST_STAND_IN(820A63C8)  // SaveComponent::Create (translated), recorded by the boot
+QEL_TEST_STAND_IN(82296130)  // the platform's string comparison (translated), answered unequal by the boot
 
 namespace game_boot_test {
 

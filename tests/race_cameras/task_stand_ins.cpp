@@ -23,3 +23,4 @@ QEL_TEST_STAND_IN(82177378)  // CarAudio::Register
 QEL_TEST_STAND_IN(82150078)  // CameraAnims::Clear
 QEL_TEST_STAND_IN(821507D8)  // CameraAnims::ReleaseAll
 QEL_TEST_STAND_IN(82158F70)  // RaceCameras::ActivateStageView
+QEL_TEST_STAND_IN(822478D0)  // Transition::Show

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "car_audio_task/race_world_steps.h"
 #include "car_audio_task/task_functions.h"
 #include "qel_pch.h"
 #include "records/car_audio_task.h"
@@ -39,8 +40,6 @@ namespace course = test_support::course;
 
 constexpr test_support::physics::ConstantSet kSets[] = {test_support::physics::ConstantSet::kPlausible,
                                                         test_support::physics::ConstantSet::kScrambled};
-constexpr uint32_t kRaceObject = 0x5E000000u;
-constexpr uint32_t RacerEntry(uint32_t r) { return 0x5E100000u + 0x40u * r; }
 
 // CarSound::Update as the task reaches it by address: the real unit, each
 // call's record noted.
@@ -61,9 +60,6 @@ public:
         // The real registration beneath the world's trace.
         world_.FakeBody(rt::fn::kCarAudioRegister, "CarAudio::Register",
                         [](PPCContext& ctx, uint8_t* base) { __imp__sub_82177378(ctx, base); });
-        // The platform library's string comparison, not built: no bank name
-        // is one of the named sounds.
-        world_.FakeBody(0x82296130u, "StringCompare", [](PPCContext& ctx, uint8_t*) { ctx.r3 = 1; });
         world_.FakeBody(0x82592670u, "Archive::Lock");
         world_.FakeBody(0x825926E8u, "Archive::Unlock");
         // Only the car audio module's handlers run; the other modules' rows
@@ -71,25 +67,9 @@ public:
         world_.OnDelegate([this](uint32_t, uint32_t object, PPCContext&, uint8_t*) { return object != Module(); });
         // The bare image has no function table: what the task and the car
         // sounds call by address.
-        const std::pair<uint32_t, PPCFunc*> kByAddress[] = {
-            {0x825A6940u, &sub_825A6940},  // operator new[]
-            {0x825A6880u, &sub_825A6880},  // operator new
-            {0x8245A7C8u, &sub_8245A7C8},  // the submix voice's creation
-            {0x821063B0u, &sub_821063B0},  // Sounds::LoadBankByName
-            {ca::fn::kCarSoundStop, &sub_8210E218},
-            {ca::fn::kCarSoundStart, &sub_8210E030},
-            {ca::fn::kCarSoundPause, &sub_8210E2B8},
-            {ca::fn::kCarSoundResume, &sub_8210E350},
-            {ca::fn::kCarSoundSetEngineSet, &sub_8210CB48},
-            {ca::fn::kCarSoundUpdate, &NotedUpdate},
-            {ca::fn::kCarSoundsStopAll, &sub_8210F7C8},
-            {ca::fn::kCarSoundsRelease, &sub_8210F750},
-            {0x8210C9D8u, &sub_8210C9D8},  // WaveBank::Init
-            {0x8210D320u, &sub_8210D320},  // VoicePool::StopAll
-            {0x8210D410u, &sub_8210D410},  // EngineLayer::Start
-            {0x8210CE38u, &sub_8210CE38},  // VoicePool::AddWave
-        };
-        for (const auto& [address, function] : kByAddress) world_.image_.PlaceInLookupTable(address, function);
+        for (const auto& [address, function] : car_audio_task_test::kCarSoundFunctions)
+            world_.image_.PlaceInLookupTable(address, function);
+        world_.image_.PlaceInLookupTable(ca::fn::kCarSoundUpdate, &NotedUpdate);
         for (const auto& [address, function] : car_audio_task_test::kTaskFunctions)
             world_.image_.PlaceInLookupTable(address, function);
         updated.clear();
@@ -102,21 +82,8 @@ public:
         world_.Call(&sub_82151D20, {world_.mode()});
         world_.Deliver(4);
     }
-    // A race object with n racers, racer r driving vehicle r.
-    void SetRacers(uint32_t n) const {
-        world_.Write<uint32_t>(race_object::kPointer, kRaceObject);
-        world_.Write<uint32_t>(kRaceObject + race_object::kRacerCount, n);
-        for (uint32_t r = 0; r < n; ++r) {
-            world_.Write<uint32_t>(kRaceObject + race_object::kActive + 4 * r, RacerEntry(r));
-            world_.Write<uint32_t>(RacerEntry(r) + racer_entry::kVehicle, r);
-        }
-    }
-    // Both of each car's bank loads completed, as the car models' requests
-    // complete them.
-    void CompleteCarBanks() const {
-        for (uint32_t i = 0; i < ca::g::kCars; ++i)
-            for (int n = 0; n < 2; ++n) world_.Call(&__imp__sub_82175EE0, {0, ca::g::Word(ca::g::kContexts, i)});
-    }
+    void SetRacers(uint32_t n) const { car_audio_task_test::SetRacers(world_, n); }
+    void CompleteCarBanks() const { car_audio_task_test::CompleteCarBanks(world_); }
     uint32_t Module() const { return world_.At(rt::kCarAudio); }
     uint32_t Word(uint32_t offset) const { return world_.Read<uint32_t>(Module() + offset); }
     uint32_t Global(uint32_t address) const { return world_.Read<uint32_t>(address); }

@@ -14,6 +14,7 @@ QEL_TEST_STAND_IN(825A70E8)
 QEL_TEST_STAND_IN(825A9B58)  // free
 QEL_TEST_STAND_IN(820A0678)  // Archive::ResourceSize
 QEL_TEST_STAND_IN(8209DE48)  // Archive::ResourceById
+QEL_TEST_STAND_IN(82296130)  // the platform's string comparison (translated), answered unequal
 
 namespace sound_cue_plays_test {
 

@@ -1011,6 +1011,13 @@ std::vector<TitleWord> BuildTitleWords() {
                 word(row + 4 + 4 * cls, w::DialFace(m, cls, false), w::DialFace(m, cls, true), false);
         }
     }
+    {
+        // The transition overlay's named animation of each of its three
+        // movies (records/transition_overlay.h names the table).
+        constexpr uint32_t kAnimationIds = 0x8263799Cu;
+        constexpr uint32_t kPlausible[3] = {0, 1, 2}, kScrambled[3] = {0x17u, 0x0Bu, 0x41u};
+        for (uint32_t i = 0; i < 3; ++i) word(kAnimationIds + 4 * i, kPlausible[i], kScrambled[i], false);
+    }
     return words;
 }
 

@@ -1,0 +1,13 @@
+// The movie operations beneath the transition overlay, which the whole flow
+// with the real overlay records (CMakeLists.txt).
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(8211ABA8)  // UiMovie::ResetPose
+QEL_TEST_STAND_IN(82290B30)  // UiMovie::SetChunkLayers
+QEL_TEST_STAND_IN(8211C1F8)  // UiMovie::SetText
+QEL_TEST_STAND_IN(8211AC00)  // UiMovie::ShowNode
+QEL_TEST_STAND_IN(8211AC48)  // UiMovie::HideNode
+QEL_TEST_STAND_IN(8211DF20)  // UiMovie::StopNamed
+QEL_TEST_STAND_IN(8211DAC8)  // UiMovie::PlayNamed
+QEL_TEST_STAND_IN(8211DDE8)  // UiMovie::LoopLast
+QEL_TEST_STAND_IN(8211E1B8)  // UiMovie::Update
