@@ -55,3 +55,6 @@ QEL_TEST_STAND_IN(82212DB0)
 QEL_TEST_STAND_IN(82212E18)
 QEL_TEST_STAND_IN(82213968)
 QEL_TEST_STAND_IN(82212F00)
+// The in-race dialog's records made, now translated, which the lifecycle
+// cases record.
+QEL_TEST_STAND_IN(82217D70)

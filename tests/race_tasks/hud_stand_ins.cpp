@@ -47,3 +47,6 @@ QEL_TEST_STAND_IN(822151F8)
 QEL_TEST_STAND_IN(822150A8)
 QEL_TEST_STAND_IN(822150F8)
 QEL_TEST_STAND_IN(82212E60)
+// The pause menu's settings store for the race, now translated, which the
+// pause cases record.
+QEL_TEST_STAND_IN(8220D890)
