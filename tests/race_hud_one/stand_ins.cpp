@@ -59,3 +59,6 @@ QEL_TEST_STAND_IN(82212F00)
 // still faked by the lifecycle's tests.
 QEL_TEST_STAND_IN(8221BDD0)
 QEL_TEST_STAND_IN(8221FA30)
+// The in-race dialog's records made, now translated, which the lifecycle
+// cases record.
+QEL_TEST_STAND_IN(82217D70)

@@ -53,3 +53,6 @@ QEL_TEST_STAND_IN(8220BF00)  // MenuList::ButtonPressed, which the gauge tick's 
 QEL_TEST_STAND_IN(82214238)
 QEL_TEST_STAND_IN(82216850)
 QEL_TEST_STAND_IN(82215D58)
+// The pause menu's settings store for the race, now translated, which the
+// pause cases record.
+QEL_TEST_STAND_IN(8220D890)
