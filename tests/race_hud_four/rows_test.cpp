@@ -19,59 +19,12 @@ namespace {
 
 namespace b = rh::bar;
 
-constexpr uint32_t kObjects = test_support::kScratch + 0x7E0000;
-constexpr uint32_t kContactList = 240, kContactKind = 4, kContactNext = 68;
-
 class Rows : public TwoPlayerWorld {
 protected:
-    void SetUp() override {
-        TwoPlayerWorld::SetUp();
-        for (uint32_t i = 0; i < 2; ++i) hud_.MakeGroup(Movie(), -1, tp::kFirstRowGroup + i, 40 + 10 * i, 6);
-    }
-    // Racer i's collision object with contacts of the given kind words (an
-    // empty list when none; no object at all when `object` is false).
-    void Contacts(uint32_t racer, bool object, std::vector<uint32_t> kinds) {
-        const uint32_t at = kObjects + 0x1000 * racer;
-        SetWord(hud_.Vehicle(racer) + hi::vehicle::kCollision, object ? at : 0);
-        uint32_t link = at + kContactList;
-        for (size_t k = 0; k < kinds.size(); ++k) {
-            const uint32_t contact = at + 0x100 + 0x80 * static_cast<uint32_t>(k);
-            SetWord(link, contact);
-            SetWord(contact + kContactKind, kinds[k]);
-            link = contact + kContactNext;
-        }
-        SetWord(link, 0);
-    }
-    uint32_t Bar(uint32_t player, uint32_t k) { return Node(Movie(), -1, 40 + 10 * player + k); }
-    uint32_t Row(uint32_t player) const { return kHud + rh::hud::kBars + b::kBytes * player; }
-    model::Bar RowAt(uint32_t at) const {
-        return {Float(at + b::kLevel),   Float(at + b::kLevelStep), Float(at + b::kTrail), Float(at + b::kTrailStep),
-                Float(at + b::kLowest),  Float(at + b::kHighest),   Float(at + b::kTarget), Word(at + b::kReached),
-                Word(at + b::kOwnerA),   Word(at + b::kOwnerB)};
-    }
-    void SetRow(uint32_t at, float level, float step, float trail, float trail_step, float low, float high) {
-        SetFloat(at + b::kLevel, level);
-        SetFloat(at + b::kLevelStep, step);
-        SetFloat(at + b::kTrail, trail);
-        SetFloat(at + b::kTrailStep, trail_step);
-        SetFloat(at + b::kLowest, low);
-        SetFloat(at + b::kHighest, high);
-    }
     // One update of player p's row to v against the rules: the row's words,
     // then every bar's visible, scale and position words.
     void CheckUpdate(uint32_t p, int32_t v, bool contact, const char* what) {
-        model::Bar r = RowAt(Row(p));
-        uint32_t committed = r.owner_b;
-        if (committed == 0 && contact) {
-            r.trail = r.level;
-            committed = 1;
-        }
-        r.owner_b = committed;
-        model::BarApproach(r, v);
-        uint32_t before[6] = {};
-        for (uint32_t k = 2; k <= 5; ++k) before[k] = Word(Bar(p, k) + nd::kVisible);
-        const RowBars m = RowModel(r, r.owner_b, D(tp::kBandFactor), K(tp::kBarLength), K(tp::kOne),
-                                   Float(Bar(p, 2) + tp::kBarPosition), before);
+        const auto [r, m] = PredictRow(p, v, contact);
         Run(&sub_822161D0, {kHud, p, static_cast<uint32_t>(v)});
         const model::Bar got = RowAt(Row(p));
         EXPECT_EQ(Bits(got.level), Bits(r.level)) << what;
