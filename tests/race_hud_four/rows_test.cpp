@@ -13,6 +13,7 @@ PPC_FUNC(sub_822161D0);  // RaceHud::UpdatePlayerRow
 PPC_FUNC(sub_82216908);  // RaceHud::UpdateRows
 PPC_FUNC(sub_82216830);  // RaceHud::ResultsSetUp
 PPC_FUNC(sub_82215CB8);  // RaceHud::HideMode0Panel
+PPC_FUNC(sub_82214790);  // HudPanel::UpdateRacerBar
 
 namespace race_hud_four_test {
 namespace {
@@ -63,6 +64,46 @@ TEST_P(Rows, AContactCountsOnlyWithTheKindMasksBits) {
             Contacts(1 - racer, true, {0x07000000u});
             Run(&sub_82215820, {0xDEAD0000u, racer});
             EXPECT_EQ(static_cast<uint32_t>(result_.r3), c.expected) << "racer " << racer << " kinds " << c.kinds.size();
+        }
+}
+
+// The panel's row step asks the same contact test of its racer: a contact
+// with the kind mask's bits commits the panel's row (trail = level, +36 = 1),
+// other kinds, an empty list and no object commit nothing, and a committed
+// row is not committed again.
+TEST_P(Rows, ThePanelsRowStepCommitsOnItsRacersContact) {
+    namespace p = rh::panel;
+    SetWord(kPanel + p::kRaceSide, hi::kRacerBlocks);
+    SetWord(kPanel + p::kMovie10, hi::MovieOf(10));
+    struct Case {
+        bool object;
+        std::vector<uint32_t> kinds;
+        uint32_t committed_before, committed;
+    };
+    const Case cases[] = {
+        {false, {}, 0, 0},
+        {true, {}, 0, 0},
+        {true, {0x08000000u, 0xF8FFFFFFu}, 0, 0},
+        {true, {0x08000000u, 0x04000000u}, 0, 1},
+        {true, {0x01000000u}, 0, 1},
+        {true, {0x01000000u}, 1, 1},
+    };
+    constexpr uint32_t kRow = 1;
+    const uint32_t bar = kPanel + p::kBars + b::kBytes * kRow;
+    for (uint32_t racer : {0u, 1u})
+        for (const Case& c : cases) {
+            SetRow(bar, 20.0f, 5.0f, 3.0f, 1.0f, 0.0f, 100.0f);
+            SetWord(bar + b::kOwnerA, 0);
+            SetWord(bar + b::kOwnerB, c.committed_before);
+            hud_.PlaceRacerBlock(racer, 0, 0);
+            Contacts(racer, c.object, c.kinds);
+            Contacts(1 - racer, true, {0x07000000u});
+            Run(&sub_82214790, {kPanel, kRow, racer});
+            const bool commit = c.committed_before == 0 && c.committed == 1;
+            EXPECT_EQ(Word(bar + b::kOwnerB), c.committed) << "racer " << racer << " kinds " << c.kinds.size();
+            EXPECT_EQ(Bits(Float(bar + b::kTrail)), Bits(commit ? 19.0f : 2.0f))
+                << "racer " << racer << ": the trail " << (commit ? "took the level, then stepped" : "stepped");
+            EXPECT_EQ(Bits(Float(bar + b::kLevel)), Bits(15.0f));
         }
 }
 

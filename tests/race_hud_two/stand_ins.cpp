@@ -48,3 +48,4 @@ QEL_TEST_STAND_IN(822150F8)
 QEL_TEST_STAND_IN(82212E60)
 QEL_TEST_STAND_IN(82213638)  // HudPanel::ShowItem, the mode 0 set-up's message step
 QEL_TEST_STAND_IN(82213860)  // HudPanel::SetTimeDigits, the mode 2 tick's time
+QEL_TEST_STAND_IN(82215820)  // RaceHud::CarHasContact, the panel row step's contact test
