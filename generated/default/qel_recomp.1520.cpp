@@ -35,6 +35,7 @@ PPC_FUNC(sub_8211DE38);  // UiMovie::Stop
 PPC_FUNC(sub_8211DDD8);  // UiMovie::Loop
 PPC_FUNC(sub_821103F0);  // Sounds::PlayUi
 PPC_FUNC(sub_82213638);  // HudPanel::ShowItem
+PPC_FUNC(sub_82215820);  // RaceHud::CarHasContact (HudPanel::RacerHasContact)
 
 namespace hws = hud_widget_steps;
 namespace p = race_hud::panel;
@@ -190,8 +191,7 @@ PPC_FUNC_IMPL(__imp__sub_82214790) {
     if (PPC_LOAD_U32(U32(ctx.r28) + b::kOwnerB) == 0) {                     // lwz r11,36(r28); cmpwi; bne
         ctx.r3 = U32(ctx.r31);
         ctx.r4 = U32(ctx.r29);
-        ctx.lr = fn::kUpdateRacerBar + 0x44;
-        PPC_CALL_UNBUILT(fn::kUpdateRacerBar + 0x40, fn::kRacerHasContact);  // bl HudPanel::RacerHasContact
+        Call(ctx, base, &sub_82215820, fn::kUpdateRacerBar + 0x44);         // bl RaceHud::CarHasContact
         if (U32(ctx.r3) != 0) {                                             // cmpwi r3,0; beq
             PPC_STORE_U32(U32(ctx.r28) + b::kOwnerB, 1u);                   // li r11,1; stw r11,36(r28)
             PPC_STORE_U32(U32(ctx.r28) + b::kTrail, PPC_LOAD_U32(U32(ctx.r28) + b::kLevel));  // lfs f0,0; stfs f0,8

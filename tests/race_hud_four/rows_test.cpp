@@ -13,65 +13,19 @@ PPC_FUNC(sub_822161D0);  // RaceHud::UpdatePlayerRow
 PPC_FUNC(sub_82216908);  // RaceHud::UpdateRows
 PPC_FUNC(sub_82216830);  // RaceHud::ResultsSetUp
 PPC_FUNC(sub_82215CB8);  // RaceHud::HideMode0Panel
+PPC_FUNC(sub_82214790);  // HudPanel::UpdateRacerBar
 
 namespace race_hud_four_test {
 namespace {
 
 namespace b = rh::bar;
 
-constexpr uint32_t kObjects = test_support::kScratch + 0x7E0000;
-constexpr uint32_t kContactList = 240, kContactKind = 4, kContactNext = 68;
-
 class Rows : public TwoPlayerWorld {
 protected:
-    void SetUp() override {
-        TwoPlayerWorld::SetUp();
-        for (uint32_t i = 0; i < 2; ++i) hud_.MakeGroup(Movie(), -1, tp::kFirstRowGroup + i, 40 + 10 * i, 6);
-    }
-    // Racer i's collision object with contacts of the given kind words (an
-    // empty list when none; no object at all when `object` is false).
-    void Contacts(uint32_t racer, bool object, std::vector<uint32_t> kinds) {
-        const uint32_t at = kObjects + 0x1000 * racer;
-        SetWord(hud_.Vehicle(racer) + hi::vehicle::kCollision, object ? at : 0);
-        uint32_t link = at + kContactList;
-        for (size_t k = 0; k < kinds.size(); ++k) {
-            const uint32_t contact = at + 0x100 + 0x80 * static_cast<uint32_t>(k);
-            SetWord(link, contact);
-            SetWord(contact + kContactKind, kinds[k]);
-            link = contact + kContactNext;
-        }
-        SetWord(link, 0);
-    }
-    uint32_t Bar(uint32_t player, uint32_t k) { return Node(Movie(), -1, 40 + 10 * player + k); }
-    uint32_t Row(uint32_t player) const { return kHud + rh::hud::kBars + b::kBytes * player; }
-    model::Bar RowAt(uint32_t at) const {
-        return {Float(at + b::kLevel),   Float(at + b::kLevelStep), Float(at + b::kTrail), Float(at + b::kTrailStep),
-                Float(at + b::kLowest),  Float(at + b::kHighest),   Float(at + b::kTarget), Word(at + b::kReached),
-                Word(at + b::kOwnerA),   Word(at + b::kOwnerB)};
-    }
-    void SetRow(uint32_t at, float level, float step, float trail, float trail_step, float low, float high) {
-        SetFloat(at + b::kLevel, level);
-        SetFloat(at + b::kLevelStep, step);
-        SetFloat(at + b::kTrail, trail);
-        SetFloat(at + b::kTrailStep, trail_step);
-        SetFloat(at + b::kLowest, low);
-        SetFloat(at + b::kHighest, high);
-    }
     // One update of player p's row to v against the rules: the row's words,
     // then every bar's visible, scale and position words.
     void CheckUpdate(uint32_t p, int32_t v, bool contact, const char* what) {
-        model::Bar r = RowAt(Row(p));
-        uint32_t committed = r.owner_b;
-        if (committed == 0 && contact) {
-            r.trail = r.level;
-            committed = 1;
-        }
-        r.owner_b = committed;
-        model::BarApproach(r, v);
-        uint32_t before[6] = {};
-        for (uint32_t k = 2; k <= 5; ++k) before[k] = Word(Bar(p, k) + nd::kVisible);
-        const RowBars m = RowModel(r, r.owner_b, D(tp::kBandFactor), K(tp::kBarLength), K(tp::kOne),
-                                   Float(Bar(p, 2) + tp::kBarPosition), before);
+        const auto [r, m] = PredictRow(p, v, contact);
         Run(&sub_822161D0, {kHud, p, static_cast<uint32_t>(v)});
         const model::Bar got = RowAt(Row(p));
         EXPECT_EQ(Bits(got.level), Bits(r.level)) << what;
@@ -110,6 +64,46 @@ TEST_P(Rows, AContactCountsOnlyWithTheKindMasksBits) {
             Contacts(1 - racer, true, {0x07000000u});
             Run(&sub_82215820, {0xDEAD0000u, racer});
             EXPECT_EQ(static_cast<uint32_t>(result_.r3), c.expected) << "racer " << racer << " kinds " << c.kinds.size();
+        }
+}
+
+// The panel's row step asks the same contact test of its racer: a contact
+// with the kind mask's bits commits the panel's row (trail = level, +36 = 1),
+// other kinds, an empty list and no object commit nothing, and a committed
+// row is not committed again.
+TEST_P(Rows, ThePanelsRowStepCommitsOnItsRacersContact) {
+    namespace p = rh::panel;
+    SetWord(kPanel + p::kRaceSide, hi::kRacerBlocks);
+    SetWord(kPanel + p::kMovie10, hi::MovieOf(10));
+    struct Case {
+        bool object;
+        std::vector<uint32_t> kinds;
+        uint32_t committed_before, committed;
+    };
+    const Case cases[] = {
+        {false, {}, 0, 0},
+        {true, {}, 0, 0},
+        {true, {0x08000000u, 0xF8FFFFFFu}, 0, 0},
+        {true, {0x08000000u, 0x04000000u}, 0, 1},
+        {true, {0x01000000u}, 0, 1},
+        {true, {0x01000000u}, 1, 1},
+    };
+    constexpr uint32_t kRow = 1;
+    const uint32_t bar = kPanel + p::kBars + b::kBytes * kRow;
+    for (uint32_t racer : {0u, 1u})
+        for (const Case& c : cases) {
+            SetRow(bar, 20.0f, 5.0f, 3.0f, 1.0f, 0.0f, 100.0f);
+            SetWord(bar + b::kOwnerA, 0);
+            SetWord(bar + b::kOwnerB, c.committed_before);
+            hud_.PlaceRacerBlock(racer, 0, 0);
+            Contacts(racer, c.object, c.kinds);
+            Contacts(1 - racer, true, {0x07000000u});
+            Run(&sub_82214790, {kPanel, kRow, racer});
+            const bool commit = c.committed_before == 0 && c.committed == 1;
+            EXPECT_EQ(Word(bar + b::kOwnerB), c.committed) << "racer " << racer << " kinds " << c.kinds.size();
+            EXPECT_EQ(Bits(Float(bar + b::kTrail)), Bits(commit ? 19.0f : 2.0f))
+                << "racer " << racer << ": the trail " << (commit ? "took the level, then stepped" : "stepped");
+            EXPECT_EQ(Bits(Float(bar + b::kLevel)), Bits(15.0f));
         }
 }
 

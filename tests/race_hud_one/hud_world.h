@@ -22,6 +22,7 @@
 #include "support/constant_set_name.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/hud_image.h"
 #include "support/processor_floats.h"
 #include "support/title_constants.h"
 
@@ -29,127 +30,46 @@ namespace race_hud_test {
 
 using test_support::physics::ConstantSet;
 namespace rh = race_hud;
+namespace hi = test_support::hud_image;
+namespace callee = test_support::hud_image::callee;
 
 inline constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-inline constexpr uint32_t kUi = test_support::kScratch + 0x1000;
+inline constexpr uint32_t kUi = hi::kUi;
 inline constexpr uint32_t kPanel = kUi + rh::ui::kPanel;
 inline constexpr uint32_t kHud = kUi + rh::ui::kHud;
-inline constexpr uint32_t kNodes = test_support::kScratch + 0x100000;
-inline constexpr uint32_t kNodeBytes = 128;
-inline constexpr uint32_t kMovieTable = 0x826C5CCCu, kDefaultSlot = 0x826C5CDCu;
-inline constexpr uint32_t kSlots = test_support::kScratch + 0x80000;
-// A movie's address for an id: distinct, never 0.
-constexpr uint32_t MovieOf(uint32_t id) { return test_support::kScratch + 0x200000 + 0x1000 * (id + 1); }
+inline constexpr uint32_t kNodes = hi::kNodes;
+inline constexpr uint32_t kNodeBytes = hi::kNodeBytes;
+inline constexpr uint32_t kMovieTable = hi::kMovieTable, kDefaultSlot = hi::kDefaultSlot;
+inline constexpr uint32_t kSlots = hi::kSlots;
+using hi::MovieOf;
 
-namespace callee {
-inline constexpr uint32_t kFindNode = 0x8211A578u, kFind = 0x8211B3F0u, kUpdate = 0x8211E1B8u;
-inline constexpr uint32_t kDrawStill = 0x8211D280u, kPlay = 0x8211D978u, kPlayNamed = 0x8211DAC8u;
-inline constexpr uint32_t kStopNamed = 0x8211DF20u, kAnimationTime = 0x8211BA00u;
-inline constexpr uint32_t kNamedAnimationTime = 0x8211BB18u, kPlayUi = 0x821103F0u;
-inline constexpr uint32_t kIsInside = 0x8228BDD0u, kSetText = 0x8211C1F8u, kClearText = 0x8211C470u;
-}  // namespace callee
-
-class HudWorld : public testing::TestWithParam<ConstantSet> {
+// The shared HUD image with the title words and the movie library (the
+// suites bind their own vehicle look-up); its fakes' state is reached by the
+// names the suites use.
+class HudWorld : public hi::HudImageTest {
 protected:
-    void SetUp() override {
-        test_support::physics::WriteTitleConstants(image_, GetParam());
-        BindMovieLibrary();
-    }
+    void SetUp() override { hud_.SetUpMovies(GetParam()); }
 
-    // The title word's value in this case's set.
-    float K(uint32_t address) const { return image_.Read<float>(address); }
-    double D(uint32_t address) const { return image_.Read<double>(address); }
     void WriteK(uint32_t address, float value) const { image_.Write<float>(address, value); }
-
-    void SetWord(uint32_t address, uint32_t value) const { image_.Write<uint32_t>(address, value); }
-    uint32_t Word(uint32_t address) const { return image_.Read<uint32_t>(address); }
-    void SetFloat(uint32_t address, float value) const { image_.Write<float>(address, value); }
-    float Float(uint32_t address) const { return image_.Read<float>(address); }
     uint32_t Bits(uint32_t address) const { return Word(address); }
 
-    // The node (movie, item, field), made on first use.
-    uint32_t Node(uint32_t movie, int32_t item, uint32_t field) {
-        const auto key = std::make_tuple(movie, item, field);
-        auto it = nodes_.find(key);
-        if (it != nodes_.end()) return it->second;
-        const uint32_t at = kNodes + kNodeBytes * static_cast<uint32_t>(nodes_.size());
-        nodes_.emplace(key, at);
-        return at;
-    }
-    // A digit group (movie, item, field) of `count` children from `first`.
     void MakeGroup(uint32_t movie, int32_t item, uint32_t field, uint32_t first, uint32_t count) {
-        const uint32_t group = Node(movie, item, field);
-        SetWord(group + rh::node::kFirstChild, first);
-        SetWord(group + rh::node::kChildCount, count);
+        hud_.MakeGroup(movie, item, field, first, count);
     }
-    // The children's picture words, leftmost first.
     std::vector<uint32_t> Pictures(uint32_t movie, int32_t item, uint32_t first, uint32_t count) {
-        std::vector<uint32_t> out;
-        for (uint32_t i = 0; i < count; ++i) out.push_back(Word(Node(movie, item, first + i) + rh::node::kPicture));
-        return out;
+        return hud_.Pictures(movie, item, first, count);
     }
-
-    // The movie ids loaded (the panel's by default), each found at its slot.
-    void LoadMovies(std::initializer_list<uint32_t> ids) {
-        for (uint32_t id : ids) {
-            SetWord(kSlots + 4 * id, MovieOf(id));
-            loaded_.insert(id);
-        }
-    }
+    void LoadMovies(std::initializer_list<uint32_t> ids) { hud_.LoadMovies(ids); }
     void PlacePanelMovies() {
         for (uint32_t k = 0; k < 9; ++k) SetWord(kPanel + rh::panel::kMovie10 + 4 * k, MovieOf(rh::panel::kMovieIds[k]));
     }
 
-    void Run(PPCFunc* function, std::initializer_list<uint64_t> args, double f1 = 0.0) {
-        PPCContext ctx = test_support::MakeContext();
-        uint64_t* regs[] = {&ctx.r3, &ctx.r4, &ctx.r5, &ctx.r6};
-        size_t i = 0;
-        for (uint64_t a : args) *regs[i++] = a;
-        ctx.f1 = f1;
-        ctx.lr = 0x82F00010u;
-        last_r1_ = static_cast<uint32_t>(ctx.r1);
-        function(ctx, image_.base());
-        EXPECT_EQ(static_cast<uint32_t>(ctx.r1), last_r1_) << "the frame is closed";
-        result_ = ctx;
-    }
-
-    std::vector<test_support::RecordedCall> CallsTo(uint32_t address) const { return fakes_.CallsTo(address); }
-
-    test_support::GuestImage image_;
-    test_support::FakeCallees fakes_{image_};
-    std::map<std::tuple<uint32_t, int32_t, uint32_t>, uint32_t> nodes_;
-    std::set<uint32_t> loaded_;
-    std::vector<uint32_t> found_ids_;  // the ids UiMovies::Find was asked for
-    std::set<uint32_t> inside_;     // the zones the car is inside
-    uint32_t update_result_ = 1;    // what UiMovie::Update answers
-    double animation_time_ = 0.0;   // what the animation time calls answer
-    PPCContext result_{};
-    uint32_t last_r1_ = 0;
-
-private:
-    void BindMovieLibrary() {
-        fakes_.BindBody(callee::kFindNode, [this](PPCContext& ctx, uint8_t*) {
-            ctx.r3 = Node(static_cast<uint32_t>(ctx.r3), static_cast<int32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5));
-        });
-        fakes_.BindBody(callee::kFind, [this](PPCContext& ctx, uint8_t*) {
-            const uint32_t id = Word(static_cast<uint32_t>(ctx.r4));
-            found_ids_.push_back(id);
-            ctx.r3 = loaded_.count(id) ? kSlots + 4 * id : kDefaultSlot;
-        });
-        fakes_.BindBody(callee::kUpdate, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = update_result_; });
-        fakes_.BindBody(callee::kDrawStill);
-        fakes_.BindBody(callee::kPlay);
-        fakes_.BindBody(callee::kPlayNamed);
-        fakes_.BindBody(callee::kStopNamed);
-        fakes_.BindBody(callee::kAnimationTime, [this](PPCContext& ctx, uint8_t*) { ctx.f1 = animation_time_; });
-        fakes_.BindBody(callee::kNamedAnimationTime, [this](PPCContext& ctx, uint8_t*) { ctx.f1 = animation_time_; });
-        fakes_.BindBody(callee::kPlayUi);
-        fakes_.BindBody(callee::kIsInside, [this](PPCContext& ctx, uint8_t*) {
-            ctx.r3 = inside_.count(static_cast<uint32_t>(ctx.r4)) ? 1 : 0;
-        });
-        fakes_.BindBody(callee::kSetText);
-        fakes_.BindBody(callee::kClearText);
-    }
+    std::map<std::tuple<uint32_t, int32_t, uint32_t>, uint32_t>& nodes_ = hud_.MutableNodes();
+    std::set<uint32_t>& loaded_ = hud_.MutableLoaded();
+    std::vector<uint32_t>& found_ids_ = hud_.found_ids;  // the ids UiMovies::Find was asked for
+    std::set<uint32_t>& inside_ = hud_.inside;           // the zones the car is inside
+    uint32_t& update_result_ = hud_.update_result;       // what UiMovie::Update answers
+    double& animation_time_ = hud_.animation_time;       // what the animation time calls answer
 };
 
 // Host models of the widgets, from their rules.

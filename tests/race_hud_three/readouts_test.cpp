@@ -21,19 +21,7 @@ class Readouts : public PanelWorld {
 protected:
     bool Scrambled() const { return GetParam() == ConstantSet::kScrambled; }
     // A curve record in guest memory as the model's gauge.
-    model::Gauge GaugeAt(uint32_t at) const {
-        model::Gauge g;
-        for (uint32_t j = 0; j < 11; ++j) {
-            g.points[j][0] = Float(at + 8 * j);
-            g.points[j][1] = Float(at + 8 * j + 4);
-        }
-        g.lowest = Float(at + rh::gauge::kLowest);
-        g.highest = Float(at + rh::gauge::kHighest);
-        g.input = Float(at + rh::gauge::kInput);
-        g.output = Float(at + rh::gauge::kOutput);
-        g.count = Word(at + rh::gauge::kCount);
-        return g;
-    }
+    model::Gauge GaugeAt(uint32_t at) const { return model::GaugeAt(image_, at); }
     // The curve at `from` as the panel's copy should hold it once evaluated
     // at the empty value, word by word.
     void ExpectEvaluatedCopy(uint32_t copy, uint32_t from) {

@@ -30,20 +30,7 @@ protected:
     uint32_t Top(uint32_t field) { return Node(M22(), -1, field); }
 
     // A HudGauge record of guest memory as the host model holds it.
-    model::Gauge GaugeAt(uint32_t at) const {
-        namespace g = rh::gauge;
-        model::Gauge out;
-        for (uint32_t i = 0; i < g::kMaxPoints; ++i) {
-            out.points[i][0] = Float(at + g::kPointBytes * i);
-            out.points[i][1] = Float(at + g::kPointBytes * i + 4);
-        }
-        out.lowest = Float(at + g::kLowest);
-        out.highest = Float(at + g::kHighest);
-        out.input = Float(at + g::kInput);
-        out.output = Float(at + g::kOutput);
-        out.count = Word(at + g::kCount);
-        return out;
-    }
+    model::Gauge GaugeAt(uint32_t at) const { return model::GaugeAt(image_, at); }
     uint32_t TemplateAt(uint32_t t) const { return rg::words::kTemplates + rh::gauge::kBytes * t; }
     uint32_t Row(uint32_t model) const { return rg::words::kModelRows + rg::words::kModelRowBytes * model; }
 

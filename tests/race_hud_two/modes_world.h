@@ -41,7 +41,7 @@ protected:
         fakes_.BindBody(f::kItem, [](PPCContext& ctx, uint8_t*) {
             ctx.r3 = kItems + kItemBytes * (static_cast<uint32_t>(ctx.r3) & 0xFFu);
         });
-        fakes_.Bind(f::kRacerHasContact, [this](PPCContext& ctx, uint8_t*) {
+        fakes_.BindBody(f::kRacerHasContact, [this](PPCContext& ctx, uint8_t*) {
             ctx.r3 = contact_.count(static_cast<uint32_t>(ctx.r4)) ? 1 : 0;
         });
         fakes_.Bind(kIsCuePlaying, [this](PPCContext& ctx, uint8_t*) {

@@ -58,3 +58,4 @@ QEL_TEST_STAND_IN(82217A30)  // RaceHud::UpdateGaugeSlots
 QEL_TEST_STAND_IN(822175A0)  // RaceHud::SetGaugeLevelBar
 QEL_TEST_STAND_IN(82217638)  // RaceHud::SetGaugeBarA
 QEL_TEST_STAND_IN(82217690)  // RaceHud::SetGaugeBarB
+QEL_TEST_STAND_IN(82215820)  // RaceHud::CarHasContact, the panel row step's contact test

@@ -3,9 +3,13 @@
 
 namespace test_support::hud_image {
 
-void HudImage::SetUp(ConstantSet set) {
+void HudImage::SetUpMovies(ConstantSet set) {
     physics::WriteTitleConstants(image_, set);
     BindMovieLibrary();
+}
+
+void HudImage::SetUp(ConstantSet set) {
+    SetUpMovies(set);
     fakes_.BindBody(callee::kVehicleGet, [this](PPCContext& ctx, uint8_t*) {
         const auto it = vehicles_.find(static_cast<uint32_t>(ctx.r3));
         ctx.r3 = it == vehicles_.end() ? 0u : it->second;

@@ -88,6 +88,8 @@ public:
     // The title words of `set`, and the movie library, the vehicle look-up
     // and the zone test bound as fakes.
     void SetUp(ConstantSet set);
+    // The same without the vehicle look-up, for suites that bind their own.
+    void SetUpMovies(ConstantSet set);
 
     // The node (movie, item, field), made on first use.
     uint32_t Node(uint32_t movie, int32_t item, uint32_t field);
@@ -97,6 +99,9 @@ public:
     std::vector<uint32_t> Pictures(uint32_t movie, int32_t item, uint32_t first, uint32_t count);
     // Every node made so far, by key.
     const std::map<std::tuple<uint32_t, int32_t, uint32_t>, uint32_t>& Nodes() const { return nodes_; }
+    // The node map and the loaded ids, for a fixture that forgets or unloads.
+    std::map<std::tuple<uint32_t, int32_t, uint32_t>, uint32_t>& MutableNodes() { return nodes_; }
+    std::set<uint32_t>& MutableLoaded() { return loaded_; }
     // The movie ids loaded, each found at its slot.
     void LoadMovies(std::initializer_list<uint32_t> ids);
 

@@ -95,10 +95,9 @@ inline constexpr uint32_t kSetText = 0x8211C1F8u, kSetItemName = 0x8211D930u;
 inline constexpr uint32_t kPlay = 0x8211D978u, kStop = 0x8211DE38u, kLoop = 0x8211DDD8u;
 inline constexpr uint32_t kPlayNamed = 0x8211DAC8u, kStopNamed = 0x8211DF20u, kMoveNamed = 0x8211DCE8u;
 inline constexpr uint32_t kFromTicks = 0x82101760u, kPlayUi = 0x821103F0u;
-// The racer's contact test, whose place in the title's code our notes do not
-// give: called at this mark, outside the code range, so that a call fails
-// loudly (or reaches a test's fake) until its address is known.
-inline constexpr uint32_t kRacerHasContact = 0x83F00010u;
+// The racer's contact test (panel, racer) is the two-player HUD's
+// `RaceHud::CarHasContact`, which ignores its first argument.
+inline constexpr uint32_t kRacerHasContact = 0x82215820u;
 // Movie 10's message step (panel, number or -1) is the item display
 // `HudPanel::ShowItem`; the panel's time on movie 12 from a base field
 // (panel, address of a packed time, field) is `HudPanel::SetTimeDigits`.
