@@ -7,20 +7,19 @@
 // each function.
 #include <cstdint>
 
-#include <fmt/format.h>
-
-#include "base/title_end.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/save_game.h"
+#include "save_game_steps.h"
 
 namespace mk = save_game::make;
 namespace ob = save_game::object;
 namespace sl = save_game::slot;
 
 using namespace ppc_ops;
+using save_game_steps::RefusedAllocation;
 
 namespace {
 
@@ -33,12 +32,6 @@ constexpr uint32_t kFrame = 112;
 
 static_assert(Built(mk::kDelegateTable) == mk::kDelegateTable && Built(mk::kTick) == mk::kTick);
 static_assert(Built(ob::kVtable) == ob::kVtable && Built(sl::kVtable) == sl::kVtable);
-
-// qel-fix: a refused allocation would leave the title working on address 0;
-// it ends with one line instead.
-[[gnu::noinline, gnu::cold]] [[noreturn]] void Refused(uint64_t bytes, const char* what) {
-    base::EndTitle(1, fmt::format("saves: no memory for {} ({} bytes); ending the program", what, bytes));
-}
 
 // {0x82002850, this object, function} on the stack, registered through the
 // update manager's `slot` with the registration word at r31 + `word`; then
@@ -130,7 +123,7 @@ PPC_FUNC_IMPL(__imp__sub_820A6160) {
     ctx.r3 = mk::kArrayBytes;                                                 // li r3,4008
     ctx.lr = mk::kConstruct + 0xD4;
     PPC_CALL_UNBUILT(mk::kConstruct + 0xD0, mk::kArrayNew);                   // bl operator new[]
-    if (U32(ctx.r3) == 0) Refused(mk::kArrayBytes, "the save slots");
+    if (U32(ctx.r3) == 0) RefusedAllocation(mk::kArrayBytes, "the save slots");
     ctx.r11 = ob::kSlotsPerObject;                                            // li r11,4
     PPC_STORE_U32(U32(ctx.r3), U32(ctx.r11));                                 // stw r11,0(r3)
     ctx.r30 = U32(ctx.r3 + mk::kArrayHeader);                                 // addi r30,r3,8
@@ -154,11 +147,11 @@ PPC_FUNC_IMPL(__imp__sub_820A6160) {
         ctx.r3 = U32(ctx.r30);                                                // mr r3,r30
         ctx.r4 = U32(ctx.r29);                                                // mr r4,r29
         Call(ctx, base, &sub_820A4560, mk::kConstruct + 0x16C);               // bl SaveSlot::AllocContents
-        if (U32(ctx.r29) != 0) {  // qel-fix: see Refused
+        if (U32(ctx.r29) != 0) {  // qel-fix: see RefusedAllocation
             if (PPC_LOAD_U32(U32(ctx.r30) + sl::kContents) == 0)
-                Refused(uint64_t{U32(ctx.r29)} * save_game::content::kSize, "the save contents");
+                RefusedAllocation(uint64_t{U32(ctx.r29)} * save_game::content::kSize, "the save contents");
             if (PPC_LOAD_U32(U32(ctx.r30) + sl::kContentStatus) == 0)
-                Refused(uint64_t{U32(ctx.r29)} * 4, "the save content statuses");
+                RefusedAllocation(uint64_t{U32(ctx.r29)} * 4, "the save content statuses");
         }
         ctx.r30 = U32(ctx.r30 + sl::kSize);                                   // addi r30,r30,1000
     }
@@ -193,7 +186,7 @@ PPC_FUNC_IMPL(__imp__sub_820A63C8) {
     ctx.r3 = ob::kSize;                                                       // li r3,116
     ctx.lr = mk::kCreate + 0x20;
     PPC_CALL_UNBUILT(mk::kCreate + 0x1C, mk::kOperatorNew);                   // bl operator new
-    if (U32(ctx.r3) == 0) Refused(ob::kSize, "the save-game object");         // cmplwi r3,0; beq
+    if (U32(ctx.r3) == 0) RefusedAllocation(ob::kSize, "the save-game object");  // cmplwi r3,0; beq
     ctx.r4 = ctx.r31;                                                         // mr r4,r31
     ctx.r5 = ctx.r30;                                                         // mr r5,r30
     Call(ctx, base, &sub_820A6160, mk::kCreate + 0x34);                       // bl SaveGame::SaveGame

@@ -6,33 +6,20 @@
 // function.
 #include <cstdint>
 
-#include "base/log.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/save_game.h"
+#include "save_game_steps.h"
 
 namespace ob = save_game::object;
 namespace sl = save_game::slot;
 
 using namespace ppc_ops;
+using save_game_steps::SlotKnown;
 
 namespace {
-
-// qel-fix: an unknown pad maps to the player list's count (up to 4), and the
-// title indexed the four records with it; a slot of 4 or more is refused.
-[[gnu::noinline, gnu::cold]] void RefuseSlot(const char* operation, uint32_t slot) {
-    base::Log(base::LogLevel::kWarning, "saves: {} refused for slot {} (the object has 4)", operation, slot);
-}
-
-// cmplwi r4,4; bge: the slot number inside the array; a refused one answers 0.
-bool SlotKnown(PPCContext& ctx, const char* operation) {
-    if (U32(ctx.r4) < ob::kSlotsPerObject) return true;
-    RefuseSlot(operation, U32(ctx.r4));
-    ctx.r3 = 0;
-    return false;
-}
 
 // lwz r11,44(r3); mulli r10,r4,1000; add r11,r10,r11: the slot's record.
 void Record(PPCContext& ctx, uint8_t* base) {

@@ -13,12 +13,14 @@
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/save_game.h"
+#include "save_game_steps.h"
 
 namespace ob = save_game::object;
 namespace rq = save_game::request;
 namespace sl = save_game::slot;
 
 using namespace ppc_ops;
+using save_game_steps::SlotKnown;
 
 namespace {
 
@@ -29,19 +31,6 @@ constexpr uint32_t kFrame = 112;
 constexpr uint32_t kCreatorFrame = 128;
 constexpr uint32_t kCreatorAnswer = 80, kCreatorUser = 88;
 static_assert(kCreatorUser + 8 <= kCreatorFrame - 8 - 8 * 2);
-
-// qel-fix: an unknown pad maps to the player list's count (up to 4), and the
-// title indexed the four records with it; a slot of 4 or more is refused.
-[[gnu::noinline, gnu::cold]] void RefuseSlot(const char* operation, uint32_t slot) {
-    base::Log(base::LogLevel::kWarning, "saves: {} refused for slot {} (the object has 4)", operation, slot);
-}
-
-bool SlotKnown(PPCContext& ctx, const char* operation) {
-    if (U32(ctx.r4) < ob::kSlotsPerObject) return true;
-    RefuseSlot(operation, U32(ctx.r4));
-    ctx.r3 = 0;
-    return false;
-}
 
 [[gnu::noinline, gnu::cold]] void NameCut(const char* what, uint32_t slot, uint32_t most, const char* units) {
     base::Log(base::LogLevel::kWarning, "saves: the {} of a request for slot {} was cut to {} {}", what, slot, most,

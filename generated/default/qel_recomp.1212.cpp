@@ -7,15 +7,13 @@
 // chosen inside each function.
 #include <cstdint>
 
-#include <fmt/format.h>
-
-#include "base/title_end.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/save_game.h"
 #include "records/save_status.h"
+#include "save_game_steps.h"
 
 namespace ss = save_status;
 namespace bf = save_status::buffers;
@@ -35,12 +33,6 @@ static_assert(kTime + st::kSize <= kSaveFrame - 8 - 8 * 3);
 
 static_assert(Built(bf::kPointer) == bf::kPointer && Built(ss::kDisplayFormat) == ss::kDisplayFormat);
 
-// qel-fix: a refused allocation left 0 in the block and the title wrote the
-// save data, the image or the lists through it; it ends with one line.
-[[gnu::noinline, gnu::cold]] [[noreturn]] void Refused(uint32_t bytes, const char* what) {
-    base::EndTitle(1, fmt::format("saves: no memory for {} ({} bytes); ending the program", what, bytes));
-}
-
 // li r3,0; lis/addi r4,bytes; li r5,4096; li r6,4; bl VirtualAlloc.
 void Allocate(PPCContext& ctx, uint8_t* base, uint32_t bytes, const char* what, uint32_t return_address) {
     ctx.r3 = 0;                                                               // li r3,0
@@ -49,7 +41,9 @@ void Allocate(PPCContext& ctx, uint8_t* base, uint32_t bytes, const char* what, 
     ctx.r5 = ss::kCommit;                                                     // li r5,4096
     ctx.r6 = ss::kReadWrite;                                                  // li r6,4
     Call(ctx, base, &sub_82295398, return_address);                           // bl VirtualAlloc
-    if (U32(ctx.r3) == 0) Refused(bytes, what);
+    // qel-fix: a refused allocation left 0 in the block and the title wrote
+    // the save data, the image or the lists through it.
+    if (U32(ctx.r3) == 0) save_game_steps::RefusedAllocation(bytes, what);
 }
 
 // lwz r3,word(r31); cmplwi r3,0; beq; li r4,0; lis r5,0; ori r5,r5,32768;

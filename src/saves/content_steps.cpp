@@ -367,6 +367,28 @@ extern "C" void sub_82295C98(PPCContext& ctx, uint8_t* base) {
     ctx.r3 = status;
 }
 
+// The last error the file's overlapped result left, as the platform keeps it per thread.
+thread_local uint32_t g_last_error = 0;
+
+// The file's overlapped result (handle, block, bytes or 0, wait) -> true once
+// the block finished well, its byte count stored; else false with the block's
+// error as the last error, 996 while it is pending. Nothing runs behind a
+// block, so a pending one stays incomplete even when asked to wait.
+extern "C" void sub_82295F20(PPCContext& ctx, uint8_t* base) {
+    const uint32_t block = Arg32(ctx, 4), bytes = Arg32(ctx, 5);
+    const uint32_t status = Load(base, block + sg::block::kStatus);
+    if (status == 0) {
+        if (bytes != 0) Store(base, bytes, Load(base, block + sg::block::kFileBytes));
+        ctx.r3 = 1;
+        return;
+    }
+    g_last_error = status == sg::block::kPending ? sg::block::kIncomplete : status;
+    ctx.r3 = 0;
+}
+
+// The last error.
+extern "C" void sub_82295F18(PPCContext& ctx, uint8_t*) { ctx.r3 = g_last_error; }
+
 namespace saves {
 
 uint64_t ContentSize(uint32_t data_size, uint32_t file_count) {

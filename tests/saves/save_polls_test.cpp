@@ -1,7 +1,7 @@
 // The save-game object's own polls over a slot record ending at 2^32: the
 // content block's polls through the host's overlapped-result query, the
 // close's poll giving back only the handles it holds, and the file polls
-// through a faked file result and last error.
+// through a faked file result and last error and through the host's.
 #include <cstdint>
 #include <vector>
 
@@ -153,6 +153,71 @@ TEST(SavePolls, TheFilePollsAskTheFileResultThenTheLastError) {
             EXPECT_EQ(w.fakes.CallsTo(pl::kLastError).size(), c.done != 0 ? 0u : 1u) << p.name;
         }
     }
+}
+
+// The file polls through the host's file result and last error, which answer
+// from the file block as the host write and read leave it.
+TEST(SavePolls, TheFilePollsAnswerFromTheHostsFileBlock) {
+    struct Case {
+        uint32_t status;
+        int32_t write, read;
+    };
+    const Case cases[] = {
+        {0, 1, 1}, {997, 0, 0}, {996, 0, 0}, {112, -10, -11}, {2, -9, -11}, {13, -9, -11}, {0x80070070u, -9, -11},
+    };
+    constexpr uint32_t kBytes = 129400;
+    for (const Case& c : cases) {
+        for (const bool write : {true, false}) {
+            World w;
+            w.image.PlaceInLookupTable(pl::kFileResult, &sub_82295F20);
+            w.image.PlaceInLookupTable(pl::kLastError, &sub_82295F18);
+            w.image.Write<uint32_t>(kSlot + sl::kFileBlock, c.status);
+            w.image.Write<uint32_t>(kSlot + sl::kFileBlock + sg::block::kFileBytes, kBytes);
+            std::vector<uint32_t> want = w.Snapshot();
+            // Only a finished block gives its byte count.
+            if (c.status == 0) want[sl::kTransferred / 4] = kBytes;
+            EXPECT_EQ(w.Call(write ? &sub_820A4E68 : &sub_820A4FF8), write ? c.write : c.read)
+                << (write ? "write " : "read ") << c.status;
+            EXPECT_EQ(w.Snapshot(), want) << c.status;
+        }
+    }
+}
+
+// Asked directly: a pending block stays incomplete even when the caller would
+// wait (nothing runs behind it), no byte count is stored for an unfinished one
+// or without a word to take it, and the last error stays until the next query.
+TEST(SavePolls, TheHostFileResultNeverWaitsAndKeepsTheLastError) {
+    World w;
+    const uint32_t block = kSlot + sl::kFileBlock, out = kSlot + sl::kTransferred;
+    auto result = [&](uint32_t status, uint32_t bytes_word, uint32_t wait) {
+        w.image.Write<uint32_t>(block, status);
+        w.image.Write<uint32_t>(block + sg::block::kFileBytes, 0x1234);
+        w.image.Write<uint32_t>(out, 0xCCCCCCCCu);
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = 0x4D;
+        ctx.r4 = block;
+        ctx.r5 = bytes_word;
+        ctx.r6 = wait;
+        sub_82295F20(ctx, w.image.base());
+        return static_cast<uint32_t>(ctx.r3);
+    };
+    auto last_error = [&] {
+        PPCContext ctx = test_support::MakeContext();
+        sub_82295F18(ctx, w.image.base());
+        return static_cast<uint32_t>(ctx.r3);
+    };
+    EXPECT_EQ(result(997, out, 1), 0u);
+    EXPECT_EQ(last_error(), 996u);
+    EXPECT_EQ(w.image.Read<uint32_t>(out), 0xCCCCCCCCu);
+    EXPECT_EQ(result(112, out, 0), 0u);
+    EXPECT_EQ(last_error(), 112u);
+    EXPECT_EQ(last_error(), 112u);
+    EXPECT_EQ(w.image.Read<uint32_t>(out), 0xCCCCCCCCu);
+    EXPECT_EQ(result(0, 0, 0), 1u);
+    EXPECT_EQ(w.image.Read<uint32_t>(out), 0xCCCCCCCCu);
+    EXPECT_EQ(last_error(), 112u) << "a finished block leaves the last error alone";
+    EXPECT_EQ(result(0, out, 1), 1u);
+    EXPECT_EQ(w.image.Read<uint32_t>(out), 0x1234u);
 }
 
 }  // namespace save_polls_test

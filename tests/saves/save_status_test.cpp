@@ -6,6 +6,7 @@
 // mapping, a pad no list entry holds; the save buffers made and given back;
 // the system save queued and its load.
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kivo/guest_execution.h"
 #include "qel_pch.h"
 #include "records/save_game.h"
 #include "records/save_status.h"
@@ -544,7 +546,7 @@ INSTANTIATE_TEST_SUITE_P(BothSets, SystemSave, testing::Values(ConstantSet::kPla
 // system save end to end through the object's ticks.
 
 // The host steps a listing and a check run, in the order the listing and
-// check states run them (their handlers are not built yet).
+// check states run them.
 void ListAndCheck(World& w, uint32_t slot) {
     auto step = [&](PPCFunc* f, uint32_t extra = 0) {
         PPCContext ctx = test_support::MakeContext();
@@ -620,85 +622,123 @@ TEST_P(SystemSaveFiles, FindSystemSaveTellsAGoodSaveFromADamagedOne) {
     }
 }
 
-// The save and the load through the object's ticks: the state handlers are
-// faked as far as they run the host steps, the object's polls and the
-// closes; the file's overlapped result is faked as finished.
-TEST_P(SystemSaveFiles, SavedThenLoadedThroughTheTicks) {
-    World w(GetParam());
-    w.Pads({0, 1, 2, 3});
-    w.fakes.BindBody(ss::kSaveDataOf, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kSaveData; });
-    w.fakes.BindBody(ss::kUpdatePlayTime);
-    w.fakes.BindBody(ss::kLocalTime);
-    w.fakes.BindBody(ss::kSwprintf, [](PPCContext& ctx, uint8_t* base) { PPC_STORE_U16(static_cast<uint32_t>(ctx.r3), 0); });
-    w.fakes.Bind(save_game::poll::kFileResult, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 1; });
-    for (uint32_t k = 0; k < sg::object::kStates; ++k) {
-        w.image.Write<uint32_t>(kObject + sg::object::kHandlers + 4 * k, sg::kStateHandlers[k]);
-    }
-    auto step = [&](PPCFunc* f, uint32_t slot, uint32_t extra = 0) {
-        PPCContext ctx = test_support::MakeContext(test_support::kStackTop - 0x4000);
-        ctx.r3 = kObject;
-        ctx.r4 = slot;
-        ctx.r5 = extra;
-        f(ctx, w.image.base());
-        return static_cast<int32_t>(static_cast<uint32_t>(ctx.r3));
-    };
-    auto close = [&](uint32_t slot) {
-        PPCContext ctx = test_support::MakeContext(test_support::kStackTop - 0x4000);
-        ctx.r3 = kObject + sg::object::kRootName;
-        ctx.r4 = slot + sl::kOperationBlock;
-        sub_82295BF0(ctx, w.image.base());
-    };
-    // Ready: a save or a load request starts its state.
-    w.fakes.Bind(sg::kStateHandlers[3], [&](PPCContext& ctx, uint8_t* base) {
-        const uint32_t s = static_cast<uint32_t>(ctx.r4);
-        ctx.r3 = 3;
-        for (uint32_t request : {sl::kRequestSave, sl::kRequestLoad}) {
-            if (PPC_LOAD_U32(s + request) == 0) continue;
-            PPC_STORE_U32(s + request, 0);
-            ctx.r3 = request == sl::kRequestSave ? 7 : 8;
-            return;
+// The system save through the object's real tick and state handlers, the
+// host content steps, the object's polls and the host file result: only the
+// save data's address, its play time, the clock and the print are faked.
+class TickedWorld {
+public:
+    explicit TickedWorld(ConstantSet set) : w(set) {
+        kivo::runtime::BuildLookupTable(w.image.base(), qel::kImageInfo);
+        w.fakes.BindBody(ss::kSaveDataOf, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kSaveData; });
+        w.fakes.BindBody(ss::kUpdatePlayTime);
+        w.fakes.BindBody(ss::kLocalTime);
+        w.fakes.BindBody(ss::kSwprintf, [](PPCContext& ctx, uint8_t* base) { PPC_STORE_U16(static_cast<uint32_t>(ctx.r3), 0); });
+        w.image.WriteText(kObject + sg::object::kRootName, "SAV");
+        for (uint32_t k = 0; k < sg::object::kStates; ++k) {
+            w.image.Write<uint32_t>(kObject + sg::object::kHandlers + 4 * k, sg::kStateHandlers[k]);
         }
-    });
-    // Saving and loading, each in one tick: open, write or read, poll, close, finish.
-    for (uint32_t state : {7u, 8u}) {
-        w.fakes.Bind(sg::kStateHandlers[state], [&, state](PPCContext& ctx, uint8_t*) {
-            const uint32_t s = static_cast<uint32_t>(ctx.r4);
-            const bool save = state == 7;
-            bool ok = step(&sub_820A4C58, s, save ? 1 : 0) == 1;
-            ok = ok && step(save ? &sub_820A4D68 : &sub_820A4EF8, s) == 1;
-            ok = ok && step(save ? &sub_820A4E68 : &sub_820A4FF8, s) == 1;
-            close(s);
-            ok = step(&sub_820A5070, s) == 1 && ok;
-            ctx.r3 = ok ? 3 : 2;
-        });
+        for (uint32_t i = 0; i < 4; ++i) w.image.Write<uint32_t>(World::Slot(i), sl::kVtable);
+        const uint32_t block = 0x54000000u;
+        w.image.Write<uint32_t>(bf::kPointer, block);
+        w.image.Write<uint32_t>(block + bf::kLoad, kLoadBuffer);
     }
-    auto tick = [&] {
-        PPCContext ctx = test_support::MakeContext(test_support::kStackTop - 0x4000);
-        ctx.r3 = kObject;
-        sub_820A4610(ctx, w.image.base());
-    };
+    uint32_t Word(uint32_t offset) const { return w.image.Read<uint32_t>(World::Slot(0) + offset); }
+    // Ticks until slot 0 shows a result or is ready with nothing asked.
+    void Settle() {
+        for (int t = 0; t < 40; ++t) {
+            PPCContext ctx = test_support::MakeContext(test_support::kStackTop - 0x4000);
+            ctx.r3 = kObject;
+            sub_820A4610(ctx, w.image.base());
+            bool asked = false;
+            for (uint32_t r = sl::kRequestSelect; r <= sl::kRequestAcknowledge; r += 4) asked = asked || Word(r) != 0;
+            if (Word(sl::kState) == 2 || (Word(sl::kState) == 3 && !asked)) return;
+        }
+        ADD_FAILURE() << "slot 0 still in state " << Word(sl::kState);
+    }
+    void Save(const std::vector<uint8_t>& data) {
+        w.image.WriteBytes(kSaveData, data);
+        ASSERT_EQ(w.Call(&sub_8228FB00), 1u);
+        Settle();
+    }
+    std::vector<uint8_t> Loaded() const {
+        std::vector<uint8_t> loaded(bf::kLoadBytes);
+        for (uint32_t k = 0; k < bf::kLoadBytes; ++k) loaded[k] = w.image.Read<uint8_t>(kLoadBuffer + k);
+        return loaded;
+    }
 
+    World w;
+};
+
+std::vector<uint8_t> SaveBytes(uint32_t seed) {
     std::vector<uint8_t> data(sg::kSystemSaveSize);
-    for (size_t k = 0; k < data.size(); ++k) data[k] = static_cast<uint8_t>(k * 7 + k / 251);
-    w.image.WriteBytes(kSaveData, data);
-    ASSERT_EQ(w.Call(&sub_8228FB00), 1u);
-    tick();  // ready -> saving
-    tick();  // saved -> ready
-    EXPECT_EQ(w.image.Read<uint32_t>(World::Slot(0) + sl::kState), 3u);
+    for (size_t k = 0; k < data.size(); ++k) data[k] = static_cast<uint8_t>(k * seed + k / 251);
+    return data;
+}
+
+TEST_P(SystemSaveFiles, SavedThenLoadedThroughTheTicks) {
+    TickedWorld t(GetParam());
+    const std::vector<uint8_t> data = SaveBytes(7);
+    t.Save(data);
+    EXPECT_EQ(t.Word(sl::kState), 3u);
+    EXPECT_EQ(t.Word(sl::kResult), 0u);
+    EXPECT_EQ(t.Word(sl::kTransferred), sg::kSystemSaveSize) << "the file result's byte count";
     EXPECT_EQ(Bytes(), data) << "the file is the slot-0 block byte for byte";
 
-    const uint32_t block = 0x54000000u;
-    w.image.Write<uint32_t>(bf::kPointer, block);
-    w.image.Write<uint32_t>(block + bf::kLoad, kLoadBuffer);
-    for (uint32_t k = 0; k < bf::kLoadBytes; k += 4) w.image.Write<uint32_t>(kLoadBuffer + k, 0xA5A5A5A5u);
-    ASSERT_EQ(w.Call(&sub_8228FBC0, {0}), 1u);
-    tick();
-    tick();
-    EXPECT_EQ(w.image.Read<uint32_t>(World::Slot(0) + sl::kState), 3u);
-    EXPECT_EQ(w.image.Read<uint32_t>(World::Slot(0) + sl::kResult), 0u);
-    std::vector<uint8_t> loaded(bf::kLoadBytes);
-    for (uint32_t k = 0; k < bf::kLoadBytes; ++k) loaded[k] = w.image.Read<uint8_t>(kLoadBuffer + k);
-    EXPECT_EQ(loaded, data);
+    for (uint32_t k = 0; k < bf::kLoadBytes; k += 4) t.w.image.Write<uint32_t>(kLoadBuffer + k, 0xA5A5A5A5u);
+    t.w.image.Write<uint32_t>(World::Slot(0) + sl::kTransferred, 0);
+    ASSERT_EQ(t.w.Call(&sub_8228FBC0, {0}), 1u);
+    t.Settle();
+    EXPECT_EQ(t.Word(sl::kState), 3u);
+    EXPECT_EQ(t.Word(sl::kResult), 0u);
+    EXPECT_EQ(t.Word(sl::kTransferred), bf::kLoadBytes);
+    EXPECT_EQ(t.Loaded(), data);
+    EXPECT_EQ(Bytes(), data);
+}
+
+// A write that fails, and one the device had no room for (its block left
+// with the full device's error, which the write's poll turns into -10): each
+// ends in the result state with its result, the old save kept whole.
+TEST_P(SystemSaveFiles, AFailedOrFullWriteEndsWithItsResultAndKeepsTheOldFile) {
+    struct Case {
+        const char* name;
+        bool full;
+        uint32_t result;
+    };
+    const Case cases[] = {{"failed", false, sg::result::kSaveFailed}, {"device full", true, sg::result::kDeviceFull}};
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(File().parent_path());
+        TickedWorld t(GetParam());
+        const std::vector<uint8_t> old = SaveBytes(7);
+        t.Save(old);
+        ASSERT_EQ(Bytes(), old) << c.name;
+
+        saves::testing::WriteCalls failing = saves::testing::SystemWriteCalls();
+        failing.write = [](int, const void*, size_t) -> ssize_t {
+            errno = EIO;
+            return -1;
+        };
+        if (c.full) {
+            t.w.fakes.Bind(sg::kStartWrite, [](PPCContext& ctx, uint8_t* base) {
+                const uint32_t s = static_cast<uint32_t>(ctx.r4);
+                PPC_STORE_U32(s + sl::kFileBlock + sg::block::kStatus, save_game::poll::kDiskFull);
+                PPC_STORE_U32(s + sl::kFileEvent, 0);
+                PPC_STORE_U32(s + sl::kFileHandle, sl::kNoFile);
+                ctx.r3 = 1;
+            });
+        } else {
+            saves::testing::UseWriteCalls(&failing);
+        }
+        t.Save(SaveBytes(11));
+        saves::testing::UseWriteCalls(nullptr);
+        EXPECT_EQ(t.Word(sl::kState), 2u) << c.name;
+        EXPECT_EQ(t.Word(sl::kResult), c.result) << c.name;
+        EXPECT_EQ(t.w.image.Read<uint32_t>(kObject + sg::object::kLock), 0u) << c.name;
+        EXPECT_EQ(Bytes(), old) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(File().string() + ".tmp")) << c.name;
+        if (c.full) {
+            EXPECT_EQ(t.w.fakes.CallCount(sg::kStartWrite), 1u);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, SystemSaveFiles, testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
