@@ -3,7 +3,7 @@
 // first and last, a long board, the player absent, a view claiming more
 // rows than it read, a 16-byte tag with no end, a row with no columns, no
 // rank or no time) against a model of the rows' rules, and the replay rows
-// for 0, 6, 9, 10 and 12 replays.
+// for 0, 6, 9, 10 and 12 replays, also as the list rebuilt after a save.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@
 PPC_FUNC(sub_8221D3D0);  // RaceResultsScreen::ShowTimeBoard
 PPC_FUNC(sub_8221E1A0);  // RaceResultsScreen::ShowBoardRows
 PPC_FUNC(sub_8221D4E8);  // RaceResultsScreen::DrawReplayRows
+PPC_FUNC(sub_8221E908);  // RaceResultsScreen::SaveAnswerScreen
 
 namespace race_end_screens_test {
 namespace {
@@ -218,6 +219,38 @@ TEST_P(Boards, TheReplayRowsShowUpToNine) {
         want.push_back(fmt::format("{} 14 7", c.up ? "show" : "hide"));
         want.push_back(fmt::format("{} 14 8", c.down ? "show" : "hide"));
         EXPECT_EQ(log_, want);
+    }
+}
+
+// The save question's yes runs the built list set-up and the replay rows
+// through the lookup table: the list is made for every replay but shows at
+// most nine rows (the race end menu shows six).
+TEST_P(Boards, AfterASaveTheListIsRebuiltWithUpToNineRows) {
+    fakes_.Bind(rr::callee2::kSwitchSubScreen, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 1; });
+    fakes_.Bind(rr::callee3::kMenuListInit);
+    fakes_.Bind(rr::callee3::kGetSelection, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
+    for (uint32_t n : {0u, 6u, 9u, 10u}) {
+        SCOPED_TRACE(fmt::format("{} replays", n));
+        log_.clear();
+        SetWord(rr::stored::kBuffers, kBuffers);
+        SetWord(kBuffers + rr::stored::kArray, kEntries);
+        SetWord(kBuffers + rr::stored::kCount, n);
+        for (uint32_t e = 0; e < 10; ++e) SetWord(kEntries + 36 * e + tx::kReplayId, 100 + e);
+        SetWord(kPage + fl::kSlots + 4, 0);
+        SetWord(kPage + fl::kListA, eu::input::kSaveAnswerPage);
+        Run(&sub_8221E908);
+        EXPECT_EQ(Word(kPage + fl::kListA), eu::input::kListPage);
+        const auto inits = CallsTo(rr::callee3::kMenuListInit);
+        ASSERT_FALSE(inits.empty());
+        EXPECT_EQ(static_cast<uint32_t>(inits.back().at_entry.r3), kPage + fl::kSlots);
+        EXPECT_EQ(static_cast<uint32_t>(inits.back().at_entry.r4), n) << "every replay is in the list";
+        EXPECT_EQ(static_cast<uint32_t>(inits.back().at_entry.r5), std::min(n, 9u)) << "nine rows shown";
+        std::vector<std::string> rows;
+        for (uint32_t i = 0; i < std::min(n, 9u); ++i)
+            rows.push_back(fmt::format("nodetext (14,2).{} 471 [{}]", 5 + i, 100 + i));
+        EXPECT_EQ(Lines({"nodetext"}), rows);
+        EXPECT_EQ(Lines({"show 14 8", "hide 14 8"}),
+                  (std::vector<std::string>{n > 9 ? "show 14 8" : "hide 14 8"}));
     }
 }
 

@@ -156,4 +156,49 @@ inline constexpr uint32_t kReplayItem = 14, kReplayGroup = 2, kReplayFirstChild 
 inline constexpr uint32_t kReplayIdString = 471, kReplayEmptyString = 472, kUpArrow = 7, kDownArrow = 8;
 inline constexpr uint32_t kReplayId = 28;
 }  // namespace texts
+
+// The results page's input screens: the menu, the replay list, the two
+// dialog waits, the leaderboard read, the panel choice and the panel's two
+// closing steps.
+namespace input {
+inline constexpr uint32_t kMenuScreen = 0x8221E788u, kListScreen = 0x8221DA60u;
+inline constexpr uint32_t kDeviceCheckScreen = 0x8221C238u, kSaveAnswerScreen = 0x8221E908u;
+inline constexpr uint32_t kBoardReadScreen = 0x8221C008u, kPanelChoiceScreen = 0x8221C360u;
+inline constexpr uint32_t kPanelStep1 = 0x8221C7D8u, kPanelStep6 = 0x8221CA20u;
+// Their callees, by address (the others are in race_results::callee2).
+inline constexpr uint32_t kAllocBuffers = 0x8228F6B0u;      // SaveStatus::AllocBuffers
+inline constexpr uint32_t kDeviceState = 0x8228F9E8u;       // SaveStatus::DeviceState
+inline constexpr uint32_t kOpenDeviceCheck = 0x822189B8u;   // RaceDialog::OpenDeviceCheck
+inline constexpr uint32_t kOpenNotice = 0x82218AB0u;        // RaceDialog::OpenNotice
+inline constexpr uint32_t kOpenQuestion = 0x82218B30u;      // RaceDialog::OpenQuestion
+inline constexpr uint32_t kListUpdate = 0x8220C1E0u;        // MenuList::Update
+inline constexpr uint32_t kFirstAction = 0x8220BD50u;       // MenuList::FirstActionFired
+inline constexpr uint32_t kSecondAction = 0x8220BDE0u;      // MenuList::SecondActionFired
+inline constexpr uint32_t kReplaySave = 0x8221D678u;        // the replay save (the results' StoreRecord)
+inline constexpr uint32_t kSetUpSlotList = 0x8221DF70u;     // the replay list set-up
+// The results record's words these read and write.
+inline constexpr uint32_t kChoice = 68, kMoved = 76, kSlotList = 136, kFirstRow = 140, kFirstRowBefore = 144;
+inline constexpr uint32_t kRowMove = 160, kReading = 320, kPanelWord = 324, kReadFailed = 328;
+inline constexpr uint32_t kPanelChoice = 332, kInputOn = 340, kPanelShown = 348, kReadHold = 356;
+// The leaderboard request's words: the player's id, the status, the panel
+// request.
+inline constexpr uint32_t kPlayerId = 168, kStatus = 180, kPanelRequest = 236;
+// The actions and messages.
+inline constexpr uint32_t kConfirm = 159, kBack = 158;
+inline constexpr uint32_t kConfirmMessage = 0x100Du, kReadMessage = 0x1010u;
+inline constexpr uint32_t kQuestionKind = 2, kPanelOpening = 44, kPanelFailed = 57;
+// The page screens and steps they switch to.
+inline constexpr uint32_t kMenuPage = 0, kEndPage = 1, kListPage = 2, kDeviceCheckPage = 3, kSaveAnswerPage = 4;
+inline constexpr uint32_t kNoticePage = 5, kBoardPage = 9, kUploadPage = 10, kFailedPage = 11, kQuestionPage = 13;
+inline constexpr uint32_t kMoveStep = 3, kOpenListStep = 4, kLeaveListStep = 5, kListMoveStep = 6, kBackStep = 7;
+// The panel's screens and steps.
+inline constexpr uint32_t kPanelIdle = 0, kPanelFirst = 1, kPanelFailedScreen = 3, kPanelParked = 5;
+inline constexpr uint32_t kPanelStep0 = 0, kPanelStep2 = 2, kPanelStep5 = 5, kPanelStepClose = 6;
+// The read's statuses: at most 1 running, 2 finished, above failed.
+inline constexpr uint32_t kStatusRunning = 1, kStatusDone = 2;
+// The closing steps' animations: movie 20 stops 1 and 2 and plays 6; movie
+// 14 plays 15 and stops 0. No panel is 3.
+inline constexpr uint32_t kStop20A = 1, kStop20B = 2, kClose20 = 6, kClose14 = 15, kStop14 = 0, kNoPanel = 3;
+inline constexpr uint32_t kSoundMove = 4;
+}  // namespace input
 }  // namespace race_end_ui
