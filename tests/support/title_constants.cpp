@@ -951,6 +951,13 @@ std::vector<TitleWord> BuildTitleWords() {
         namespace w = save_make_words;
         word(w::kRootName, w::kPlausibleRootName, w::kScrambledRootName, false);
     }
+    {
+        // The race UI's movie set: word d of the table at 0x8200D158 is the
+        // archive resource id of UI movie d (0 to 22).
+        constexpr uint32_t kMovieResources = 0x8200D158u, kMovies = 23;
+        for (uint32_t d = 0; d < kMovies; ++d)
+            word(kMovieResources + 4 * d, 23100u + 10u * d, 0x6B2D0007u + 0x1F3u * d);
+    }
     return words;
 }
 
