@@ -62,3 +62,5 @@ QEL_TEST_STAND_IN(8221FA30)
 // The in-race dialog's records made, now translated, which the lifecycle
 // cases record.
 QEL_TEST_STAND_IN(82217D70)
+QEL_TEST_STAND_IN(82211DA0)
+QEL_TEST_STAND_IN(82211B98)

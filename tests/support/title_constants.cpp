@@ -1018,6 +1018,13 @@ std::vector<TitleWord> BuildTitleWords() {
         constexpr uint32_t kPlausible[3] = {0, 1, 2}, kScrambled[3] = {0x17u, 0x0Bu, 0x41u};
         for (uint32_t i = 0; i < 3; ++i) word(kAnimationIds + 4 * i, kPlausible[i], kScrambled[i], false);
     }
+    {
+        // The race UI's movie set: word d of the table at 0x8200D158 is the
+        // archive resource id of UI movie d (0 to 22).
+        constexpr uint32_t kMovieResources = 0x8200D158u, kMovies = 23;
+        for (uint32_t d = 0; d < kMovies; ++d)
+            word(kMovieResources + 4 * d, 23100u + 10u * d, 0x6B2D0007u + 0x1F3u * d);
+    }
     return words;
 }
 
