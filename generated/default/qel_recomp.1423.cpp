@@ -56,7 +56,7 @@ PPC_FUNC_IMPL(__imp__sub_82211BE8) {
         ctx.r3 = 0;                                                         // li r3,0; blr
         return;
     }
-    if (kind == 0) {                                                        // mtctr r0; bctr: the kind-0 piece
+    if (kind == 0) {                                                        // mtctr r0; bctr: the kind-0 case
         sub_82211C1C(ctx, base);
         return;
     }

@@ -1,4 +1,4 @@
-// Translated functions: the race UI's shutdown and the pieces around it:
+// Translated functions: the race UI's shutdown and the steps around it:
 // the HUD panel's shutdown (the track zones destroyed, movie 0's borrowed
 // picture slot given back), the end screens' reset when a paused race goes
 // on, and the leaderboard buffer's release when a race is quit.

@@ -1,4 +1,4 @@
-// The race UI's two race-start pieces, translated: the end screens' reset
+// The race UI's two race-start steps, translated: the end screens' reset
 // (the race end menu's leave request 0, the results screen's reset request
 // 1, nothing else) and the leaderboard buffer's release, on their own with
 // any block and at the top of the window, and through the race's built
