@@ -4,3 +4,4 @@
 
 QEL_TEST_STAND_IN(82295398)  // VirtualAlloc
 QEL_TEST_STAND_IN(820FFE58)  // RacerRecords::At
+QEL_TEST_STAND_IN(8220BA68)  // MenuList::SwitchScreen
