@@ -15,4 +15,7 @@ void __imp__KeReleaseSemaphore(PPCContext& ctx, uint8_t* base);
 // MmFreePhysicalMemory(type, address): gives a block of physical memory back
 // to the heap it came from.
 void __imp__MmFreePhysicalMemory(PPCContext& ctx, uint8_t* base);
+// XamContentGetCreator(user, content, is_creator, creator, overlapped): every
+// content in the host save folder was made here by the one local user.
+void __imp__XamContentGetCreator(PPCContext& ctx, uint8_t* base);
 }
