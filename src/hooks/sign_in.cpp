@@ -3,8 +3,8 @@
 #include "guest/byte_order.h"
 #include "helpers/guest_frame.h"
 #include "hooks/sign_in.h"
+#include "kivo/local_user.h"
 #include "qel_pch.h"
-#include "user/local_user.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "guest/byte_order.h"
 #include "helpers/registers.h"
+#include "kivo/local_user.h"
 #include "qel_pch.h"
-#include "user/local_user.h"
 #include "user/overrides.h"
 #include "user/profile_settings.h"
 

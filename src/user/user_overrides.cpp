@@ -4,8 +4,8 @@
 #include "guest/byte_order.h"
 #include "helpers/registers.h"
 #include "last_error/last_error.h"
+#include "kivo/local_user.h"
 #include "qel_pch.h"
-#include "user/local_user.h"
 #include "user/overrides.h"
 
 using helpers::Arg32;

@@ -9,11 +9,11 @@
 
 #include "kivo/guest_execution.h"
 #include "kivo/kernel_imports.h"
+#include "kivo/local_user.h"
 #include "qel_pch.h"
 #include "records/save_game.h"
 #include "save_slot_fixture.h"
 #include "support/guest_image.h"
-#include "user/local_user.h"
 
 namespace save_creator_test {
 

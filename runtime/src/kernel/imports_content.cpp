@@ -3,9 +3,9 @@
 // query needs no file: the local user made all of them.
 #include <cstdint>
 
-#include "../../../src/user/local_user.h"  // the one local user: index and XUID
 #include "kernel/guest_bytes.h"
 #include "kivo/kernel_imports.h"
+#include "kivo/local_user.h"
 
 // DWORD XamContentGetCreator(user, content, BOOL* is_creator, XUID* creator, overlapped)
 // r3 = the user index, r4 = the content data, r5 = the is-creator word,
