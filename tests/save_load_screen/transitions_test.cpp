@@ -289,5 +289,42 @@ TEST_F(TransitionWorld, TheSettersHandTheirArgumentsOnAsAList) {
     }
 }
 
+
+// The parameter and step records ending at 2^32: the load's code 15 in the
+// question and the wait layouts writes only their own words.
+TEST_F(TransitionWorld, TheTransitionsWordsAtTheTopOfGuestMemory) {
+    placed_[pr::kSize] = 0u - pr::kSize;
+    placed_[st::kSize] = 0u - pr::kSize - 0x100;
+    image_.Write<uint32_t>(0u - pr::kSize - 4, 0x5A5A5A5Au);
+    BuildIdle();
+    ASSERT_EQ(ParamsAt(), 0u - pr::kSize);
+    driver_.SetAnimationLength(2);
+    for (uint32_t layout : {0u, 2u}) {
+        SCOPED_TRACE(layout);
+        Fresh(15, layout);
+        SetParams(pr::kReserved64, 0x64646464u);
+        EXPECT_EQ(Run(dl::fn::kOpenStepLoad), (std::vector<uint32_t>{0, 1}));
+        EXPECT_EQ(arguments_["(0,2)/1"], "240");
+        EXPECT_EQ(Params(pr::kFirstItem), 0u);
+        EXPECT_EQ(Params(pr::kConfirmShown), layout == 0 ? 1u : 0u);
+        EXPECT_EQ(Params(pr::kTicks), layout == 0 ? 0x33u : 0u);
+        EXPECT_EQ(Params(pr::kReserved64), 0x64646464u);
+        EXPECT_EQ(Word(0u - pr::kSize - 4), 0x5A5A5A5Au);
+        // The phase word left at 1: no closing animation, the close ends at
+        // once.
+        TakeLog();
+        EXPECT_EQ(Call(dl::fn::kCloseStep), 1u);
+        EXPECT_EQ(TakeLog(), (std::vector<std::string>{"update"}));
+        EXPECT_EQ(Params(pr::kLayoutShown), 0x77u);
+        SetParams(pr::kLayoutShown, layout);
+        SetStep(st::kPhase, 0);
+        EXPECT_EQ(Call(dl::fn::kCloseStep), 0u);
+        EXPECT_EQ(Params(pr::kLayoutShown), layout);
+        EXPECT_EQ(Call(dl::fn::kCloseStep), 1u);
+        EXPECT_EQ(Params(pr::kLayoutShown), 0x77u);
+        EXPECT_EQ(Word(0u - pr::kSize - 4), 0x5A5A5A5Au);
+    }
+}
+
 }  // namespace
 }  // namespace save_load_dialog_test
