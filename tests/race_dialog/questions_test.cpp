@@ -5,6 +5,7 @@
 // order) and every word of the status and the question list's player slot
 // after the call, written from the dialog's description. Each case runs with
 // the records low in memory and with each record ending at 2^32.
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -477,6 +478,42 @@ TEST(RaceDialogScreens, TheOverwriteRemovesTheOldReplaysOwnFileOnlyWhenItsNameDi
         EXPECT_EQ(rig.calls, expected);
         EXPECT_EQ(rig.StatusWord(dl::kOverwrite), v.removes ? 2u : 1u);
         EXPECT_EQ(rig.StatusWord(dl::kMessage), v.removes && v.found ? 9u : 10u);
+    }
+}
+
+// Counted from the open: message 3 moves on by itself on exactly the 45th
+// call of its screen with no input, and a new replay's wait shows message
+// 10 on exactly the 90th call of its screen from the count's reset.
+TEST(RaceDialogScreens, TheCountsEndOnTheirTick) {
+    struct Count {
+        const char* name;
+        PPCFunc* open;
+        std::vector<uint32_t> open_args;
+        Words set;  // after the open, as the steps leave the status
+        PPCFunc* screen;
+        Call ends;
+        uint32_t calls;
+    };
+    const Count counts[] = {
+        {"message 3", &sub_822189B8, {}, {}, &sub_82217E20, At(3), 45},
+        {"wait 9", &sub_82219058, {0, 0x41000000u, 0x42000000u}, {{dl::kMessage, 9}, {dl::kFrames, 0}}, &sub_82218168,
+         Reopen(0), 90},
+    };
+    for (const Count& c : counts) {
+        for (const Layout& layout : kLayouts) {
+            SCOPED_TRACE(std::string(c.name) + " (" + layout.name + ")");
+            Rig rig(layout, Device(3));
+            rig.fakes.Bind(dq::fn::kFillSaveBuffers);
+            rig.Run(c.open, c.open_args);
+            for (const auto& [offset, value] : c.set) rig.SetStatus(offset, value);
+            uint32_t n = 0;
+            for (; n < 200; ++n) {
+                rig.calls.clear();
+                rig.Run(c.screen, {});
+                if (std::find(rig.calls.begin(), rig.calls.end(), c.ends) != rig.calls.end()) break;
+            }
+            EXPECT_EQ(n + 1, c.calls);
+        }
     }
 }
 
