@@ -65,6 +65,17 @@ void MarkOpen(PPCContext& ctx, uint8_t* base) {
     PPC_STORE_U32(U32(ctx.r31) + dl::kCloseRequest, U32(ctx.r10));
 }
 
+// The shown layout, the opening step in front of `screen`, the question
+// list of `items`, result 0, open: the tail both list-making opens share
+// (sites from `site`).
+void OpenWithList(PPCContext& ctx, uint8_t* base, uint32_t layout, uint32_t screen, uint32_t items, uint32_t site) {
+    rds::SetStatus(ctx, base, dl::kLayout, layout);                         // li r11,layout; stw r11,16(r31)
+    rds::SwitchScreen(ctx, base, screen, dq::step::kOpen, dq::step::kNone, site);
+    InitList(ctx, base, items, site + 0x34);
+    rds::SetStatus(ctx, base, dl::kResult, 0);                              // li r11,0; stw r11,0(r31)
+    MarkOpen(ctx, base);
+}
+
 }  // namespace
 
 // sub_822189B8 RaceDialog::OpenDeviceCheck(): with a device state, message 3
@@ -83,11 +94,7 @@ PPC_FUNC_IMPL(__imp__sub_822189B8) {
         SetText(ctx, base, dq::callee::kSetMessageText, dq::text::kNoDevice, f + 0x54);
         rds::SetStatus(ctx, base, dl::kMessage, dq::code::kNoDevice);       // li r11,2; stw r11,12(r31)
     }
-    rds::SetStatus(ctx, base, dl::kLayout, dq::layout::kMessage);           // li r11,0; stw r11,16(r31)
-    rds::SwitchScreen(ctx, base, dq::screen::kMessage, dq::step::kOpen, dq::step::kNone, f + 0x78);
-    InitList(ctx, base, 1, f + 0xAC);
-    rds::SetStatus(ctx, base, dl::kResult, 0);                              // li r11,0; stw r11,0(r31)
-    MarkOpen(ctx, base);
+    OpenWithList(ctx, base, dq::layout::kMessage, dq::screen::kMessage, 1, f + 0x78);
     guest_frames::Close(ctx, base, dq::kFrame, dq::kSaved);
 }
 
@@ -169,11 +176,7 @@ PPC_FUNC_IMPL(__imp__sub_82219058) {
         SetText(ctx, base, dq::callee::kSetQuestionText, dq::text::kAskNew, f + 0x50);
         rds::SetStatus(ctx, base, dl::kMessage, dq::code::kAskNew);         // li r11,1; stw r11,12(r31)
     }
-    rds::SetStatus(ctx, base, dl::kLayout, dq::layout::kQuestion);          // li r11,1; stw r11,16(r31)
-    rds::SwitchScreen(ctx, base, dq::screen::kQuestion, dq::step::kOpen, dq::step::kNone, f + 0x74);
-    InitList(ctx, base, 2, f + 0xA8);
-    rds::SetStatus(ctx, base, dl::kResult, 0);                              // li r11,0; stw r11,0(r31)
-    MarkOpen(ctx, base);
+    OpenWithList(ctx, base, dq::layout::kQuestion, dq::screen::kQuestion, 2, f + 0x74);
     ctx.r3 = U32(ctx.r28);                                                  // mr r3,r28
     ctx.r4 = U32(ctx.r27);                                                  // mr r4,r27
     CallAddress(ctx, base, dq::fn::kFillSaveBuffers, f + 0xCC);             // bl RaceDialog::FillSaveBuffers

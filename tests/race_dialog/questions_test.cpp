@@ -108,6 +108,7 @@ public:
         Record(dq::callee::kListInit, 8, true);
         Record(dq::callee::kMemcpy, 3);
         Record(dq::callee::kImageCopy, 2);
+        Record(dq::fn::kFillSaveBuffers, 2);  // reached by address from the replay save's open
         Record(ss::kCall4, 1);
         Record(ss::kCall48, 1);
         Record(rs::fn::kSaveNew, 0);
@@ -246,28 +247,7 @@ TEST(RaceDialogOpen, EachOpenFillsTheStatusAndStartsTheOpeningStep) {
          {Question(77), Switch(1, 0, kNone), ListInit(2), {dq::fn::kFillSaveBuffers, {0x41000000u, 0x42000000u}}},
          With({{dl::kReplayId, 4}, {dl::kMessage, 5}, {dl::kLayout, 1}, {dl::kResult, 0}}, kOpened)},
     };
-    for (const Case& c : cases) {
-        if (c.function == &sub_82219058) {
-            // The buffers' fill is a call of its own, faked here.
-            for (const Layout& layout : kLayouts) {
-                SCOPED_TRACE(std::string(c.name) + " (" + layout.name + ")");
-                Rig rig(layout, c.answers);
-                rig.fakes.Bind(dq::fn::kFillSaveBuffers, [&rig](PPCContext& ctx, uint8_t*) {
-                    rig.calls.push_back({dq::fn::kFillSaveBuffers, {static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4)}});
-                });
-                std::vector<uint32_t> expected(dl::kStatusSize / 4);
-                for (uint32_t w = 0; w < dl::kStatusSize; w += 4) expected[w / 4] = rig.StatusWord(w);
-                for (const auto& [offset, value] : c.after) expected[offset / 4] = value;
-                rig.Run(c.function, c.args);
-                EXPECT_EQ(rig.calls, c.calls);
-                std::vector<uint32_t> words(dl::kStatusSize / 4);
-                for (uint32_t w = 0; w < dl::kStatusSize; w += 4) words[w / 4] = rig.StatusWord(w);
-                EXPECT_EQ(words, expected);
-            }
-            continue;
-        }
-        Check(c);
-    }
+    for (const Case& c : cases) Check(c);
 }
 
 // The fill copies the descriptor's 36 bytes into the buffers' descriptor and
@@ -503,7 +483,6 @@ TEST(RaceDialogScreens, TheCountsEndOnTheirTick) {
         for (const Layout& layout : kLayouts) {
             SCOPED_TRACE(std::string(c.name) + " (" + layout.name + ")");
             Rig rig(layout, Device(3));
-            rig.fakes.Bind(dq::fn::kFillSaveBuffers);
             rig.Run(c.open, c.open_args);
             for (const auto& [offset, value] : c.set) rig.SetStatus(offset, value);
             uint32_t n = 0;

@@ -24,8 +24,10 @@
 
 #include "kivo/guest_execution.h"
 #include "qel_pch.h"
+#include "records/race_data.h"
 #include "records/race_dialog.h"
 #include "records/race_dialog_questions.h"
+#include "records/race_results.h"
 #include "records/replay_saves.h"
 #include "records/save_game.h"
 #include "records/save_status.h"
@@ -277,19 +279,19 @@ protected:
     }
 
     // Runs a case to the dialog's answer; the files before and after.
-    void Run(const Case& c) {
+    // The files on disk, slot 0 with the host's device, listed; the buffers
+    // and the replay list as the results screen leaves them; the dialog's
+    // records.
+    void Prepare(const Case& c) {
         answers_ = c.answers;
-        const std::vector<uint8_t> system = Pattern(sg::kSystemSaveSize, 3);
-        { std::ofstream(SystemFile(), std::ios::binary).write(reinterpret_cast<const char*>(system.data()), system.size()); }
-        std::map<int32_t, std::vector<uint8_t>> stored;
+        system_ = Pattern(sg::kSystemSaveSize, 3);
+        { std::ofstream(SystemFile(), std::ios::binary).write(reinterpret_cast<const char*>(system_.data()), system_.size()); }
         for (int32_t id : c.stored) {
             const bool short_file = c.damaged && id == c.overwrite;
-            stored[id] = Pattern(short_file ? 1000 : sg::kReplaySaveSize, 5 + static_cast<uint32_t>(id));
+            stored_[id] = Pattern(short_file ? 1000 : sg::kReplaySaveSize, 5 + static_cast<uint32_t>(id));
             std::ofstream(FileOf(Stored(id)), std::ios::binary)
-                .write(reinterpret_cast<const char*>(stored[id].data()), stored[id].size());
+                .write(reinterpret_cast<const char*>(stored_[id].data()), stored_[id].size());
         }
-        // Slot 0 with the host's device, listed; the buffers and the replay
-        // list as the results screen leaves them; the dialog's records.
         const uint32_t s0 = sw::SlotAt(0);
         image.Write<uint32_t>(s0 + sl::kDevice, sg::kHostDevice);
         image.Write<uint64_t>(s0 + sl::kFreeBytes, sg::kHostFreeBytes);
@@ -299,10 +301,30 @@ protected:
         Call(&sub_82290378, {1});  // ReplaySaves::BuildList(1)
         ASSERT_EQ(last_, replay_saves::answer::kDone);
         Call(&sub_82217D70);  // RaceDialog::Create
+        image_buffer_ = Word(Word(bf::kPointer) + bf::kImage);
+        image.WriteBytes(kRaceImage, Pattern(sg::kReplaySaveSize, 11));
+    }
+    std::vector<uint8_t> ImageBuffer() const {
+        std::vector<uint8_t> buffer(sg::kReplaySaveSize);
+        for (uint32_t k = 0; k < sg::kReplaySaveSize; ++k) buffer[k] = image.Read<uint8_t>(image_buffer_ + k);
+        return buffer;
+    }
+    // The folder's files, sorted.
+    std::vector<std::string> Files() const {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(Saves())) files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    void Run(const Case& c) {
+        Prepare(c);
+        if (HasFatalFailure()) return;
+        const uint32_t s0 = sw::SlotAt(0);
+        const std::map<int32_t, std::vector<uint8_t>>& stored = stored_;
+        const std::vector<uint8_t>& system = system_;
         const Replay race = c.race_as_stored ? Stored(c.overwrite) : Race();
         WriteDescriptor(kRaceDescriptor, race);
-        const std::vector<uint8_t> image_bytes = Pattern(sg::kReplaySaveSize, 11);
-        image.WriteBytes(kRaceImage, image_bytes);
         Call(&sub_82219058, {static_cast<uint32_t>(c.overwrite), kRaceDescriptor, kRaceImage});
 
         saves::testing::WriteCalls failing = saves::testing::SystemWriteCalls();
@@ -342,9 +364,7 @@ protected:
         // it was unless it was the one overwritten; the race's image under
         // its id when written, and nothing else.
         EXPECT_EQ(Bytes(SystemFile()), system) << c.name << ": the system save changed";
-        std::vector<uint8_t> buffer(sg::kReplaySaveSize);
-        const uint32_t image_buffer = Word(Word(bf::kPointer) + bf::kImage);
-        for (uint32_t k = 0; k < sg::kReplaySaveSize; ++k) buffer[k] = image.Read<uint8_t>(image_buffer + k);
+        const std::vector<uint8_t> buffer = ImageBuffer();
         std::vector<std::string> expected_files = {SystemFile().filename().string()};
         for (const auto& [id, bytes] : stored) {
             if (c.damaged && id == c.overwrite) {
@@ -363,22 +383,23 @@ protected:
             expected_files.push_back(FileOf(saved).filename().string());
             EXPECT_EQ(Bytes(FileOf(saved)), buffer) << c.name << ": the race's replay under id " << c.written;
         }
-        std::vector<std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(Saves())) files.push_back(entry.path().filename().string());
-        std::sort(files.begin(), files.end());
         std::sort(expected_files.begin(), expected_files.end());
-        EXPECT_EQ(files, expected_files) << c.name;
+        EXPECT_EQ(Files(), expected_files) << c.name;
     }
 
     GuestImage image;
     FakeCallees fakes{image};
     test_support::TempFolder folder{"qel_race_dialog"};
 
-private:
     mutable uint32_t last_ = 0;
+    std::vector<uint8_t> system_;
+    std::map<int32_t, std::vector<uint8_t>> stored_;
+    uint32_t image_buffer_ = 0;
+    std::vector<uint32_t> shown_;
+
+private:
     uint32_t next_ = kHeap;
     std::map<uint32_t, uint32_t> answers_;
-    std::vector<uint32_t> shown_;
 };
 
 using T = Trouble;
@@ -421,6 +442,64 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<ConstantSet, size
 INSTANTIATE_TEST_SUITE_P(Cases, ReplaySave,
                          ::testing::Combine(::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                                             ::testing::Range<size_t>(0, std::size(kCases))),
+                         CaseName);
+
+// The same save reached from the race results: the results flow's record
+// for the finished race opens the dialog, and the results page's save
+// answer screen waits on the dialog's answer (its screen runner played by
+// the test) and gives the save buffers back once it is 2. The new replay
+// lands in a file of its own; the system save stays byte for byte.
+class ResultsReplaySave : public ReplaySave {};
+
+TEST_P(ResultsReplaySave, TheResultsSaveScreenSavesANewReplayBesideTheSystemSave) {
+    namespace rr = race_results;
+    namespace rd = race_data;
+    const Case c = {"from the results", {1, 2, 4}, 0, false, {}, Trouble::kNone, {1, 9, 10}, 2, 3};
+    Prepare(c);
+    ASSERT_FALSE(HasFatalFailure());
+    constexpr uint32_t kFlowRecord = 0x47000000u, kRaceData = 0x48000000u, kRacer = 0x47800000u;
+    image.Write<uint32_t>(rr::statics::kFlow, kFlowRecord);
+    image.Write<uint32_t>(kFlowRecord + rr::flow::kSlots + 4, 0);  // the slot chosen: the new entry
+    image.Write<uint32_t>(rd::kPointer, kRaceData);
+    image.Write<uint32_t>(kRaceData + rr::stored::kCarModel, 12);
+    image.Write<uint32_t>(kRaceData + rd::kSetupOrigin, 4);  // kind 2, no value
+    image.Write<uint32_t>(rr::stored::kReplayImage, kRaceImage);
+    fakes.Bind(rr::callee3::kLocalTime, [](PPCContext& ctx, uint8_t* base) {
+        const uint16_t fields[8] = {2027, 1, 6, 2, 15, 1, 2, 3};
+        for (uint32_t k = 0; k < 8; ++k) guest::store_be<uint16_t>(base, static_cast<uint32_t>(ctx.r3) + 2 * k, fields[k]);
+    });
+    fakes.Bind(rr::callee3::kRacerRecordsAt, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kRacer; });
+    fakes.Bind(rr::callee3::kFromTicks, [](PPCContext& ctx, uint8_t*) { ctx.r3 = (2u << 16) | (3u << 10) | 456u; });
+    fakes.Bind(rr::callee2::kSwitchSubScreen, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = ScreenRunner(); });
+    fakes.Bind(rr::fn3::kSetUpSlotList);
+    Call(&sub_8221D678);  // ResultsFlow::StoreRecord
+    const std::vector<uint8_t> buffer = ImageBuffer();
+    for (int t = 0; t < kMostTicks && Word(bf::kPointer) != 0; ++t) {
+        Tick();
+        StepRunner();
+        Call(&sub_8221E908);  // ResultsFlow::ScreenA4 (the save answer screen)
+    }
+    EXPECT_EQ(Word(bf::kPointer), 0u) << "the buffers are given back on the answer 2";
+    EXPECT_EQ(fakes.CallCount(rr::fn3::kSetUpSlotList), 0u);
+    EXPECT_EQ(shown_, c.shown);
+    EXPECT_EQ(Bytes(SystemFile()), system_) << "the system save changed";
+    Replay saved;
+    saved.id = 3;
+    saved.values[0] = 2027, saved.values[1] = 1, saved.values[2] = 2, saved.values[3] = 15, saved.values[4] = 1;
+    saved.kind = 2, saved.race_value = 12, saved.detail = 0, saved.minutes = 2, saved.seconds = 3, saved.milliseconds = 456;
+    EXPECT_EQ(Bytes(FileOf(saved)), buffer);
+    std::vector<std::string> expected = {SystemFile().filename().string(), FileOf(saved).filename().string()};
+    for (const auto& [id, bytes] : stored_) {
+        expected.push_back(FileOf(Stored(id)).filename().string());
+        EXPECT_EQ(Bytes(FileOf(Stored(id))), bytes) << id;
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Files(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, ResultsReplaySave,
+                         ::testing::Combine(::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
+                                            ::testing::Values<size_t>(0)),
                          CaseName);
 
 }  // namespace
