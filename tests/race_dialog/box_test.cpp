@@ -23,8 +23,6 @@ namespace box_test {
 namespace {
 
 using namespace race_dialog_test;
-using test_support::FakeCallees;
-using test_support::GuestImage;
 
 
 struct StepKind {

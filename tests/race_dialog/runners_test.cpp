@@ -28,8 +28,6 @@ namespace runners_test {
 namespace {
 
 using namespace race_dialog_test;
-using test_support::FakeCallees;
-using test_support::GuestImage;
 
 struct Case {
     const char* name;
