@@ -42,11 +42,8 @@
 #include "support/temp_folder.h"
 #include "support/title_constants.h"
 
-// The page allocation and release and the wide print (its conversions read
-// the runtime library's tables), which the world stands in for.
-QEL_TEST_STAND_IN(82295398)
-QEL_TEST_STAND_IN(82295330)
-QEL_TEST_STAND_IN(8210A490)
+// The world stands in for the page allocation and release and the wide
+// print (stand_ins.cpp).
 
 namespace replay_save_test {
 namespace {

@@ -1,0 +1,8 @@
+// The suite's stand-ins (CMakeLists.txt): the platform's allocation and
+// release, which MenuList::Init and the dialog's release call directly, and
+// the wide print, whose conversions read the runtime library's tables.
+#include "support/stand_in.h"
+
+QEL_TEST_STAND_IN(82295398)  // VirtualAlloc
+QEL_TEST_STAND_IN(82295330)  // VirtualFree
+QEL_TEST_STAND_IN(8210A490)  // the wide print
