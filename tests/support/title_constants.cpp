@@ -1025,6 +1025,20 @@ std::vector<TitleWord> BuildTitleWords() {
         for (uint32_t d = 0; d < kMovies; ++d)
             word(kMovieResources + 4 * d, 23100u + 10u * d, 0x6B2D0007u + 0x1F3u * d);
     }
+    {
+        // The race cameras' caption entries {movie id, named animation id,
+        // the movie's resource id} and the package resource ids
+        // (records/camera_movie.h names both tables).
+        namespace cw = camera_movie_words;
+        for (uint32_t e = 0; e < cw::kEntryCount; ++e) {
+            const uint32_t at = cw::kEntries + cw::kEntryBytes * e;
+            word(at, cw::EntryMovie(e, false), cw::EntryMovie(e, true), false);
+            word(at + 4, cw::EntryAnimation(e, false), cw::EntryAnimation(e, true), false);
+            word(at + 8, cw::EntryResource(e, false), cw::EntryResource(e, true), false);
+        }
+        for (uint32_t p = 0; p < cw::kPackageCount; ++p)
+            word(cw::kPackageIds + 4 * p, cw::PackageId(p, false), cw::PackageId(p, true), false);
+    }
     return words;
 }
 

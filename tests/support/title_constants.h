@@ -1390,6 +1390,21 @@ constexpr uint32_t DialFace(uint32_t row, uint32_t k, bool scrambled) {
 }
 }  // namespace two_player_hud_words
 
+// The race cameras' caption movies: the caption entries at 0x8200CD70 (12
+// bytes: movie id, named animation id, the movie's resource id) and the
+// package resource ids at 0x8200CEA0.
+namespace camera_movie_words {
+inline constexpr uint32_t kEntries = 0x8200CD70u, kEntryBytes = 12, kEntryCount = 4;
+inline constexpr uint32_t kPackageIds = 0x8200CEA0u, kPackageCount = 4;
+constexpr uint32_t EntryMovie(uint32_t e, bool scrambled) { return scrambled ? 19u - e : 15u + e; }
+constexpr uint32_t EntryAnimation(uint32_t e, bool scrambled) { return scrambled ? 0x2Bu + 7u * e : 2u + e; }
+constexpr uint32_t EntryResource(uint32_t e, bool scrambled) {
+    return scrambled ? 0x5A3C0011u + 0x101u * e : 23400u + e;
+}
+// Plausibly ids of the second index (23011 and up).
+constexpr uint32_t PackageId(uint32_t p, bool scrambled) { return scrambled ? 0x4E6A0203u + 0x33u * p : 23013u + p; }
+}  // namespace camera_movie_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
