@@ -116,12 +116,7 @@ PPC_FUNC_IMPL(__imp__sub_821A28E0) {
 // exit, 3 select, 7 and 10 question 6, 9 result 1 and exit.
 PPC_FUNC_IMPL(__imp__sub_821A2AF8) {
     fs::RunStep(ctx, base, [&] {
-        const uint32_t ticks = fs::CountTick(ctx, base);
-        const uint32_t code = fs::Param(ctx, base, pr::kMessageCode);
-        if (code == 3 && S32(ticks) >= static_cast<int32_t>(fl::kMessageTicks)) {
-            fs::SelectDevice(ctx, base, sp::kSaveDeviceWait, kPlayer, fl::fn::kSaveMessage + 0x50);
-            return;
-        }
+        if (!fs::MessageHead(ctx, base, 3, sp::kSaveDeviceWait, kPlayer, fl::fn::kSaveMessage + 0x50)) return;
         if (!fs::Confirmed(ctx, base, fl::fn::kSaveMessage + 0x68)) return;
         switch (fs::Param(ctx, base, pr::kMessageCode)) {
             case 2:
@@ -200,11 +195,8 @@ PPC_FUNC_IMPL(__imp__sub_821A2C98) {
 // a device the wait 0.
 PPC_FUNC_IMPL(__imp__sub_821A2EE8) {
     fs::RunStep(ctx, base, [&] {
-        if (fs::Status(ctx, base, &sub_8228F9E8, kPlayer, fl::fn::kSaveDeviceWait + 0x2C) == sl::kSelecting) return;
-        if (fs::Status(ctx, base, &sub_8228FA90, kPlayer, fl::fn::kSaveDeviceWait + 0x40) == 0)
-            Reopen(ctx, base, 11, ly::kQuestion, sp::kSaveQuestion);
-        else
-            Reopen(ctx, base, 0, ly::kWait, sp::kSaveWait);
+        fs::DeviceWait(ctx, base, kPlayer, {11, ly::kQuestion, sp::kSaveQuestion}, {0, ly::kWait, sp::kSaveWait}, false,
+                       kOpen, fl::fn::kSaveDeviceWait + 0x2C);
     });
 }
 

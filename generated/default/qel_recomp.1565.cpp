@@ -233,21 +233,8 @@ PPC_FUNC_IMPL(__imp__sub_821A3868) {
 // message 5; 8 (damaged) message 7; 4 again next tick.
 PPC_FUNC_IMPL(__imp__sub_821A3950) {
     fs::RunStep(ctx, base, [&] {
-        switch (fs::Status(ctx, base, &sub_8228FD50, kPlayer, fl::fn::kLoadCheckFailed + 0x28)) {
-            case sl::kNotFound:
-                fs::Status(ctx, base, &sub_8228FA58, kPlayer,
-                           fl::fn::kLoadCheckFailed + 0x40);  // bl SaveStatus::Call48
-                Reopen(ctx, base, 5, ly::kMessage, sp::kLoadMessage);
-                break;
-            case sl::kFoundGood:
-                Reopen(ctx, base, 5, ly::kMessage, sp::kLoadMessage);
-                break;
-            case sl::kFoundDamaged:
-                Reopen(ctx, base, 7, ly::kMessage, sp::kLoadMessage);
-                break;
-            default:
-                break;
-        }
+        fs::CheckFailedLoad(ctx, base, kPlayer, {5, ly::kMessage, sp::kLoadMessage},
+                            {7, ly::kMessage, sp::kLoadMessage}, kOpen, fl::fn::kLoadCheckFailed + 0x28);
     });
 }
 

@@ -192,11 +192,7 @@ PPC_FUNC_IMPL(__imp__sub_821A3A08) {
 // select, 4 question 6, 8 and 10 exit, 9 and 11 question 5.
 PPC_FUNC_IMPL(__imp__sub_821A3C60) {
     fs::RunStep(ctx, base, [&] {
-        const uint32_t ticks = fs::CountTick(ctx, base);
-        if (fs::Param(ctx, base, pr::kMessageCode) == 2 && S32(ticks) >= static_cast<int32_t>(fl::kMessageTicks)) {
-            fs::SelectDevice(ctx, base, sp::kReplayDeviceWait, kPlayer, fl::fn::kReplayMessage + 0x50);
-            return;
-        }
+        if (!fs::MessageHead(ctx, base, 2, sp::kReplayDeviceWait, kPlayer, fl::fn::kReplayMessage + 0x50)) return;
         if (!fs::Confirmed(ctx, base, fl::fn::kReplayMessage + 0x68)) return;
         switch (fs::Param(ctx, base, pr::kMessageCode)) {
             case 2:
@@ -224,13 +220,8 @@ PPC_FUNC_IMPL(__imp__sub_821A3C60) {
 // wait 0.
 PPC_FUNC_IMPL(__imp__sub_821A3DE8) {
     fs::RunStep(ctx, base, [&] {
-        if (fs::Status(ctx, base, &sub_8228F9E8, kPlayer, fl::fn::kReplayDeviceWait + 0x2C) == sl::kSelecting) return;
-        if (fs::Status(ctx, base, &sub_8228FA90, kPlayer, fl::fn::kReplayDeviceWait + 0x40) == 0) {
-            Reopen(ctx, base, 6, ly::kQuestion, sp::kReplayQuestion);
-            return;
-        }
-        fs::SetParam(ctx, base, pr::kTicks, 0);
-        Reopen(ctx, base, 0, ly::kWait, sp::kReplayWait);
+        fs::DeviceWait(ctx, base, kPlayer, {6, ly::kQuestion, sp::kReplayQuestion}, {0, ly::kWait, sp::kReplayWait},
+                       true, kOpen, fl::fn::kReplayDeviceWait + 0x2C);
     });
 }
 

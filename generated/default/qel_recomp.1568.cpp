@@ -193,11 +193,8 @@ PPC_FUNC_IMPL(__imp__sub_821A2350) {
 // and 13 question 8.
 PPC_FUNC_IMPL(__imp__sub_821A4228) {
     fs::RunStep(ctx, base, [&] {
-        const uint32_t ticks = fs::CountTick(ctx, base);
-        if (fs::Param(ctx, base, pr::kMessageCode) == 1 && S32(ticks) >= static_cast<int32_t>(fl::kMessageTicks)) {
-            fs::SelectDevice(ctx, base, sp::kPlayersDeviceWait, Player(ctx, base), fl::fn::kPlayersMessage + 0x54);
+        if (!fs::MessageHead(ctx, base, 1, sp::kPlayersDeviceWait, Player(ctx, base), fl::fn::kPlayersMessage + 0x54))
             return;
-        }
         if (!fs::Confirmed(ctx, base, fl::fn::kPlayersMessage + 0x70)) return;
         switch (fs::Param(ctx, base, pr::kMessageCode)) {
             case 0:
@@ -227,15 +224,8 @@ PPC_FUNC_IMPL(__imp__sub_821A4228) {
 // 3.
 PPC_FUNC_IMPL(__imp__sub_821A4810) {
     fs::RunStep(ctx, base, [&] {
-        if (fs::Status(ctx, base, &sub_8228F9E8, Player(ctx, base), fl::fn::kPlayersDeviceWait + 0x30) ==
-            sl::kSelecting)
-            return;
-        if (fs::Status(ctx, base, &sub_8228FA90, Player(ctx, base), fl::fn::kPlayersDeviceWait + 0x48) == 0) {
-            Reopen(ctx, base, 2, ly::kQuestion, sp::kPlayersQuestion);
-            return;
-        }
-        fs::SetParam(ctx, base, pr::kTicks, 0);
-        Reopen(ctx, base, 3, ly::kWait, sp::kPlayersWait);
+        fs::DeviceWait(ctx, base, Player(ctx, base), {2, ly::kQuestion, sp::kPlayersQuestion},
+                       {3, ly::kWait, sp::kPlayersWait}, true, kOpen, fl::fn::kPlayersDeviceWait + 0x30);
     });
 }
 
@@ -324,20 +314,8 @@ PPC_FUNC_IMPL(__imp__sub_821A3ED8) {
 // 12; 8 (damaged) message 13; 4 again next tick.
 PPC_FUNC_IMPL(__imp__sub_821A4970) {
     fs::RunStep(ctx, base, [&] {
-        switch (fs::Status(ctx, base, &sub_8228FD50, Player(ctx, base), fl::fn::kPlayersCheckFailed + 0x2C)) {
-            case sl::kNotFound:
-                fs::Status(ctx, base, &sub_8228FA58, Player(ctx, base), fl::fn::kPlayersCheckFailed + 0x44);
-                Reopen(ctx, base, 12, ly::kMessage, sp::kPlayersMessage);
-                break;
-            case sl::kFoundGood:
-                Reopen(ctx, base, 12, ly::kMessage, sp::kPlayersMessage);
-                break;
-            case sl::kFoundDamaged:
-                Reopen(ctx, base, 13, ly::kMessage, sp::kPlayersMessage);
-                break;
-            default:
-                break;
-        }
+        fs::CheckFailedLoad(ctx, base, Player(ctx, base), {12, ly::kMessage, sp::kPlayersMessage},
+                            {13, ly::kMessage, sp::kPlayersMessage}, kOpen, fl::fn::kPlayersCheckFailed + 0x2C);
     });
 }
 

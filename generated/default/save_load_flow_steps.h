@@ -213,6 +213,60 @@ inline void SelectDevice(PPCContext& ctx, uint8_t* base, uint32_t next, uint32_t
     Status(ctx, base, &sub_8228F9B0, player, site);  // bl SaveStatus::Call4
 }
 
+// The head of a message step: +24 counted; code `auto_code` from 45 ticks
+// starts the device selection (jump `device_wait`) without asking the
+// confirm. True when the step goes on to its confirm.
+inline bool MessageHead(PPCContext& ctx, uint8_t* base, uint32_t auto_code, uint32_t device_wait, uint32_t player,
+                        uint32_t site) {
+    const uint32_t ticks = CountTick(ctx, base);
+    if (Param(ctx, base, pr::kMessageCode) == auto_code &&
+        ppc_ops::S32(ticks) >= static_cast<int32_t>(fl::kMessageTicks)) {
+        SelectDevice(ctx, base, device_wait, player, site);
+        return false;
+    }
+    return true;
+}
+
+// One move of a device wait or a failed load's check: reopen `code` in
+// `layout` at `step`.
+struct Reopening {
+    uint32_t code, layout, step;
+};
+
+// A device wait: nothing while the selection runs (state 4); then no device
+// chosen reopens `none`, a device `chosen` (with +24 = 0 when `count`).
+inline void DeviceWait(PPCContext& ctx, uint8_t* base, uint32_t player, Reopening none, Reopening chosen, bool count,
+                       uint32_t open, uint32_t site) {
+    if (Status(ctx, base, &sub_8228F9E8, player, site) == fl::slot::kSelecting) return;  // bl SaveStatus::DeviceState
+    if (Status(ctx, base, &sub_8228FA90, player, site + 0x14) == 0) {                    // bl SaveStatus::Call8
+        Reopen(ctx, base, none.code, none.layout, none.step, open);
+        return;
+    }
+    if (count) SetParam(ctx, base, pr::kTicks, 0);
+    Reopen(ctx, base, chosen.code, chosen.layout, chosen.step, open);
+}
+
+// A failed load's check: the player's system save looked for: 3 (missing)
+// acknowledged and `missing_or_good`; 7 (good) the same; 8 (damaged)
+// `damaged`; 4 again next tick.
+inline void CheckFailedLoad(PPCContext& ctx, uint8_t* base, uint32_t player, Reopening missing_or_good,
+                            Reopening damaged, uint32_t open, uint32_t site) {
+    switch (Status(ctx, base, &sub_8228FD50, player, site)) {  // bl SaveStatus::FindSystemSave
+        case fl::slot::kNotFound:
+            Status(ctx, base, &sub_8228FA58, player, site + 0x18);  // bl SaveStatus::Call48
+            Reopen(ctx, base, missing_or_good.code, missing_or_good.layout, missing_or_good.step, open);
+            break;
+        case fl::slot::kFoundGood:
+            Reopen(ctx, base, missing_or_good.code, missing_or_good.layout, missing_or_good.step, open);
+            break;
+        case fl::slot::kFoundDamaged:
+            Reopen(ctx, base, damaged.code, damaged.layout, damaged.step, open);
+            break;
+        default:
+            break;
+    }
+}
+
 // The game mode id.
 inline uint32_t GameMode(PPCContext& ctx, uint8_t* base) {
     ctx.r11 = Lis(save_load_screen::kGameModeWord);
