@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "flow_world.h"
+#include "model_base.h"
 #include "records/message_tables.h"
 #include "records/save_load_flows.h"
 #include "records/saves.h"
@@ -23,17 +24,16 @@ namespace fl = save_load_flows;
 namespace pr = save_load_screen::params;
 namespace st = save_load_screen::step;
 
-constexpr uint32_t kNone = 0xFFFFFFFFu;
-constexpr uint32_t kQuestion = 0, kMessage = 1, kWait = 2;
+using namespace flow_models;
 
 // The model, over the model world's records.
-class SaveModel {
+class SaveModel : public ModelBase {
 public:
-    explicit SaveModel(World& w) : w_(w) {}
+    explicit SaveModel(World& w) : ModelBase(w, 0, 4, 3) {}
 
-    void Open() {
+    void Open() override {
         Set(4, 0), Set(28, 0);
-        w_.Note(fmt::format("ListInit({:08X}, 1, 1, 0, 154, 153, 155, 156, 159, 158)", w_.list));
+        ListSetUp();
         if (w_.Query("DeviceState", 0) == 0) {
             w_.Note("MessageText(69)");
             Set(12, 2);
@@ -46,7 +46,7 @@ public:
         Set(56, 1);
     }
 
-    void Step(uint32_t step) {
+    void Step(uint32_t step) override {
         switch (step) {
         case 0: Question(); break;
         case 1: Message(); break;
@@ -58,32 +58,6 @@ public:
     }
 
 private:
-    uint32_t Get(uint32_t at) const { return w_.Param(at); }
-    void Set(uint32_t at, uint32_t v) const { w_.SetParam(at, v); }
-    void StepWord(uint32_t at, uint32_t v) const { w_.image.Write<uint32_t>(w_.step + at, v); }
-    void Move(uint32_t x, uint32_t t, uint32_t q = kNone) const {
-        StepWord(12, t), StepWord(16, q), StepWord(4, x), StepWord(0, kNone);
-    }
-    void Jump(uint32_t x) const { StepWord(0, x), StepWord(12, kNone), StepWord(16, kNone); }
-    void Reopen(uint32_t k, uint32_t l, uint32_t x) const {
-        Move(x, 2, 0);
-        Set(12, k), Set(20, l);
-    }
-    void Exit() const { Move(4, 2); }
-    void Select() {
-        Jump(3);
-        w_.Query("Call4", 0);
-    }
-    bool Confirm() {
-        if (!w_.FirstFired()) return false;
-        w_.PlaySound(0);
-        return true;
-    }
-    uint32_t Count() const {
-        Set(24, Get(24) + 1);
-        return Get(24);
-    }
-
     void Question() {
         w_.ListUpdate();
         if (Confirm()) {
@@ -112,10 +86,7 @@ private:
                 break;
             }
         }
-        if (w_.image.Read<uint32_t>(w_.list + 24) != 0) {
-            w_.PlaySound(4);
-            Move(0, 1);
-        }
+        Moved(0);
     }
 
     void Message() {
@@ -172,8 +143,6 @@ private:
         if (mode == 6) game_core::PostMessage(w_.image.base(), w_.queue, saved ? 30 : 31, 0, 0);
         Set(32, 9);
     }
-
-    World& w_;
 };
 
 struct Case {
@@ -239,31 +208,7 @@ class SaveModelRuns : public testing::TestWithParam<Case> {};
 
 TEST_P(SaveModelRuns, TheTranslationAndTheModelAgreeAfterEveryTick) {
     const Case& c = GetParam();
-    World guest;
-    World model(World::Top::kNone, false);
-    SaveModel m(model);
-    model.open_model = [&m](uint32_t) { m.Open(); };
-    model.model = [&m](uint32_t step) { m.Step(step); };
-    for (World* w : {&guest, &model}) {
-        w->image.Write<uint32_t>(save_load_screen::kGameModeWord, c.mode);
-        c.setup(*w);
-        w->Open(fl::fn::kSaveOpen);
-    }
-    ASSERT_EQ(guest.log(), model.log()) << "the opening";
-    for (uint32_t t = 0; t < 2000 && guest.idle_ticks.empty(); ++t) {
-        guest.Tick();
-        model.Tick();
-        for (uint32_t at = 0; at < pr::kSize; at += 4)
-            ASSERT_EQ(guest.Param(at), model.Param(at)) << "the parameters' +" << at << " at tick " << guest.tick();
-        for (uint32_t at = 0; at < st::kSize; at += 4)
-            ASSERT_EQ(guest.Step(at), model.Step(at)) << "the step record's +" << at << " at tick " << guest.tick();
-        ASSERT_EQ(guest.log(), model.log()) << "at tick " << guest.tick();
-        ASSERT_EQ(guest.Sounds(), model.Sounds()) << "at tick " << guest.tick();
-    }
-    EXPECT_FALSE(guest.idle_ticks.empty());
-    EXPECT_EQ(guest.idle_ticks, model.idle_ticks);
-    EXPECT_EQ(guest.Messages(), model.Messages());
-    EXPECT_EQ(guest.answers_left(), 0u);
+    RunAgainstModel(fl::fn::kSaveOpen, c.mode, c.setup, [](World& w) { return std::make_unique<SaveModel>(w); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SaveModelRuns, testing::ValuesIn(Cases()),
