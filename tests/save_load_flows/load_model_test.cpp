@@ -42,14 +42,29 @@ public:
 
     void Step(uint32_t step) override {
         switch (step) {
-        case 5: Question(); break;
-        case 6: Message(); break;
-        case 7: Wait(); break;
-        case 8: DeviceWait(); break;
-        case 9: Finish(); break;
-        case 10: OnlineWait(); break;
-        case 11: CheckFailed(); break;
-        default: ADD_FAILURE() << "the load flow has no step " << step;
+            case 5:
+                Question();
+                break;
+            case 6:
+                Message();
+                break;
+            case 7:
+                Wait();
+                break;
+            case 8:
+                DeviceWait();
+                break;
+            case 9:
+                Finish();
+                break;
+            case 10:
+                OnlineWait();
+                break;
+            case 11:
+                CheckFailed();
+                break;
+            default:
+                ADD_FAILURE() << "the load flow has no step " << step;
         }
     }
 
@@ -77,15 +92,33 @@ private:
         if (Confirm()) {
             const bool first = w_.Selection() == 0;
             switch (Get(12)) {
-            case 1: first ? Reopen(0, kMessage, 6) : Exit(); break;
-            case 2: first ? Reopen(0, kMessage, 6) : Reopen(12, kQuestion, 5); break;
-            case 3: first ? Jump(10) : Exit(); break;
-            case 8: first ? Reopen(9, kWait, 7) : Exit(); break;
-            case 12: first ? Exit() : Reopen(2, kQuestion, 5); break;
-            case 13: first ? Exit() : Reopen(15, kQuestion, 5); break;
-            case 14: first ? Exit() : Reopen(16, kQuestion, 5); break;
-            case 15: first ? Reopen(0, kMessage, 6) : Reopen(13, kQuestion, 5); break;
-            case 16: first ? Reopen(0, kMessage, 6) : Reopen(14, kQuestion, 5); break;
+                case 1:
+                    first ? Reopen(0, kMessage, 6) : Exit();
+                    break;
+                case 2:
+                    first ? Reopen(0, kMessage, 6) : Reopen(12, kQuestion, 5);
+                    break;
+                case 3:
+                    first ? Jump(10) : Exit();
+                    break;
+                case 8:
+                    first ? Reopen(9, kWait, 7) : Exit();
+                    break;
+                case 12:
+                    first ? Exit() : Reopen(2, kQuestion, 5);
+                    break;
+                case 13:
+                    first ? Exit() : Reopen(15, kQuestion, 5);
+                    break;
+                case 14:
+                    first ? Exit() : Reopen(16, kQuestion, 5);
+                    break;
+                case 15:
+                    first ? Reopen(0, kMessage, 6) : Reopen(13, kQuestion, 5);
+                    break;
+                case 16:
+                    first ? Reopen(0, kMessage, 6) : Reopen(14, kQuestion, 5);
+                    break;
             }
         }
         Moved(5);
@@ -140,8 +173,10 @@ private:
                 Reopen(11, kMessage, 6);
             } else if (state == 2) {
                 const uint32_t result = w_.Query("Call44", 0);
-                if (result == 3) Reopen(15, kQuestion, 5);
-                else if (result != 0) Reopen(16, kQuestion, 5);
+                if (result == 3)
+                    Reopen(15, kQuestion, 5);
+                else if (result != 0)
+                    Reopen(16, kQuestion, 5);
                 w_.Query("Call48", 0);
             } else if (state == 1) {
                 Reopen(1, kQuestion, 5);
@@ -163,15 +198,23 @@ private:
 
     void OnlineWait() {
         if (Word(0x826C7960u) != 0 || Word(0x826C7964u) != 0) return;
-        if (w_.Query("DeviceState", 0) == 0) Reopen(3, kQuestion, 5);
-        else Reopen(0, kMessage, 6);
+        if (w_.Query("DeviceState", 0) == 0)
+            Reopen(3, kQuestion, 5);
+        else
+            Reopen(0, kMessage, 6);
     }
 
     void CheckFailed() {
         switch (w_.Query("FindSystemSave", 0)) {
-        case 3: w_.Query("Call48", 0), Reopen(5, kMessage, 6); break;
-        case 7: Reopen(5, kMessage, 6); break;
-        case 8: Reopen(7, kMessage, 6); break;
+            case 3:
+                w_.Query("Call48", 0), Reopen(5, kMessage, 6);
+                break;
+            case 7:
+                Reopen(5, kMessage, 6);
+                break;
+            case 8:
+                Reopen(7, kMessage, 6);
+                break;
         }
     }
 

@@ -4,9 +4,8 @@
 // records, calls, texts and sounds must agree after every tick.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>

@@ -3,9 +3,8 @@
 // a table of answers and presses runs on the translation and on the model,
 // each in a world of its own, and the step record, the parameters, the calls
 // and the sounds must agree after every tick.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -48,12 +47,23 @@ public:
 
     void Step(uint32_t step) override {
         switch (step) {
-        case 0: Question(); break;
-        case 1: Message(); break;
-        case 2: Wait(); break;
-        case 3: DeviceWait(); break;
-        case 4: Finish(); break;
-        default: ADD_FAILURE() << "the save flow has no step " << step;
+            case 0:
+                Question();
+                break;
+            case 1:
+                Message();
+                break;
+            case 2:
+                Wait();
+                break;
+            case 3:
+                DeviceWait();
+                break;
+            case 4:
+                Finish();
+                break;
+            default:
+                ADD_FAILURE() << "the save flow has no step " << step;
         }
     }
 
@@ -63,27 +73,33 @@ private:
         if (Confirm()) {
             const uint32_t item = w_.Selection();
             switch (Get(12)) {
-            case 1:
-            case 5:
-                if (item == 0) {
-                    Reopen(8, kWait, 2);
-                    if (w_.Query("SaveSystemData", 0) == 0) Reopen(10, kMessage, 1);
-                } else {
-                    Reopen(6, kQuestion, 0);
-                }
-                break;
-            case 4:
-                if (item == 0) Select();
-                else Reopen(6, kQuestion, 0);
-                break;
-            case 6:
-                if (item == 0) Exit();
-                else Reopen(0, kWait, 2);
-                break;
-            case 11:
-                if (item == 0) Exit();
-                else Select();
-                break;
+                case 1:
+                case 5:
+                    if (item == 0) {
+                        Reopen(8, kWait, 2);
+                        if (w_.Query("SaveSystemData", 0) == 0) Reopen(10, kMessage, 1);
+                    } else {
+                        Reopen(6, kQuestion, 0);
+                    }
+                    break;
+                case 4:
+                    if (item == 0)
+                        Select();
+                    else
+                        Reopen(6, kQuestion, 0);
+                    break;
+                case 6:
+                    if (item == 0)
+                        Exit();
+                    else
+                        Reopen(0, kWait, 2);
+                    break;
+                case 11:
+                    if (item == 0)
+                        Exit();
+                    else
+                        Select();
+                    break;
             }
         }
         Moved(0);
@@ -97,11 +113,19 @@ private:
         }
         if (!Confirm()) return;
         switch (Get(12)) {
-        case 2: Exit(); break;
-        case 3: Select(); break;
-        case 7:
-        case 10: Reopen(6, kQuestion, 0); break;
-        case 9: Set(4, 1), Exit(); break;
+            case 2:
+                Exit();
+                break;
+            case 3:
+                Select();
+                break;
+            case 7:
+            case 10:
+                Reopen(6, kQuestion, 0);
+                break;
+            case 9:
+                Set(4, 1), Exit();
+                break;
         }
     }
 
@@ -114,17 +138,25 @@ private:
         if (Count() < 90) return;
         if (Get(12) == 0) {
             switch (w_.Query("CheckRoom", 0)) {
-            case 0: Reopen(1, kQuestion, 0); break;
-            case 1: Reopen(5, kQuestion, 0); break;
-            case 2: Reopen(7, kMessage, 1); break;
+                case 0:
+                    Reopen(1, kQuestion, 0);
+                    break;
+                case 1:
+                    Reopen(5, kQuestion, 0);
+                    break;
+                case 2:
+                    Reopen(7, kMessage, 1);
+                    break;
             }
         } else if (Get(12) == 8) {
             if (state == 3) {
                 Reopen(9, kMessage, 1);
             } else if (state == 2) {
                 const uint32_t result = w_.Query("Call44", 0);
-                if (result == 3) Reopen(7, kMessage, 1);
-                else if (result != 0) Reopen(10, kMessage, 1);
+                if (result == 3)
+                    Reopen(7, kMessage, 1);
+                else if (result != 0)
+                    Reopen(10, kMessage, 1);
                 w_.Query("Call48", 0);
             }
         }
@@ -132,8 +164,10 @@ private:
 
     void DeviceWait() {
         if (w_.Query("DeviceState", 0) == 4) return;
-        if (w_.Query("Call8", 0) == 0) Reopen(11, kQuestion, 0);
-        else Reopen(0, kWait, 2);
+        if (w_.Query("Call8", 0) == 0)
+            Reopen(11, kQuestion, 0);
+        else
+            Reopen(0, kWait, 2);
     }
 
     void Finish() {
