@@ -226,13 +226,7 @@ private:
     }
 };
 
-struct Case {
-    std::string name;
-    uint32_t mode;
-    std::function<void(World&)> setup;
-};
-
-std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+using Case = ModelCase;
 
 void Settings(World& w, uint32_t b) {
     w.image.Write<uint32_t>(0x826C7958u, 1);
@@ -314,7 +308,6 @@ TEST_P(LoadModelRuns, TheTranslationAndTheModelAgreeAfterEveryTick) {
     RunAgainstModel(fl::fn::kLoadOpen, c.mode, c.setup, [](World& w) { return std::make_unique<LoadModel>(w); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LoadModelRuns, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, LoadModelRuns, testing::ValuesIn(Cases()), CaseName);
 
 }  // namespace load_model_test

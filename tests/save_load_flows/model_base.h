@@ -9,6 +9,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
 
 #include "flow_world.h"
 #include "records/save_load_flows.h"
@@ -68,6 +71,15 @@ protected:
     World& w_;
     uint32_t open_, exit_, device_;
 };
+
+// A row of a model table: the game mode and the world's answers and presses.
+struct ModelCase {
+    std::string name;
+    uint32_t mode;
+    std::function<void(World&)> setup;
+};
+inline std::ostream& operator<<(std::ostream& os, const ModelCase& c) { return os << c.name; }
+inline std::string CaseName(const testing::TestParamInfo<ModelCase>& info) { return info.param.name; }
 
 // One case on the translation (`guest`) and on `model` (in a world without
 // fakes), compared after every tick until the screen returns to idle.

@@ -235,12 +235,7 @@ private:
     }
 };
 
-struct Case {
-    std::string name;
-    std::function<void(World&)> setup;
-};
-
-std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+using Case = ModelCase;
 
 void Records(World& w) {
     for (uint32_t k = 0; k < fl::kPlayerRecordBytes; k += 4) {
@@ -251,32 +246,32 @@ void Records(World& w) {
 
 const std::vector<Case>& Cases() {
     static const std::vector<Case> all = {
-        {"BothLoad",
+        {"BothLoad", 2,
          [](World& w) {
              Records(w);
              w.slots[0].room = w.slots[1].room = 1;
              w.Answer(4, 0), w.Answer(11), w.Answer(4, 0), w.Answer(11);
          }},
-        {"OnlyPlayer1",
+        {"OnlyPlayer1", 2,
          [](World& w) {
              Records(w);
              w.slots[0].state = 0, w.slots[1].room = 1;
              w.Answer(4, 0), w.Answer(11);
          }},
-        {"Nobody", [](World& w) { Records(w), w.slots[0].state = w.slots[1].state = 0; }},
-        {"NoSaveThenDeviceAgain",
+        {"Nobody", 2, [](World& w) { Records(w), w.slots[0].state = w.slots[1].state = 0; }},
+        {"NoSaveThenDeviceAgain", 2,
          [](World& w) {
              Records(w);
              w.slots[1].state = 0;
              w.Answer(7), w.Answer(9, 1), w.Answer(7), w.Answer(9, 0);
          }},
-        {"RefusedLoads",
+        {"RefusedLoads", 2,
          [](World& w) {
              Records(w);
              w.slots[1].state = 0, w.slots[0].room = 1, w.slots[0].load_taken = false;
              w.Answer(4, 0), w.Answer(12), w.Answer(8, 1), w.Answer(4, 1), w.Answer(8, 0);
          }},
-        {"DamagedThenDeclined",
+        {"DamagedThenDeclined", 2,
          [](World& w) {
              Records(w);
              w.slots[1].state = 0, w.slots[0].room = 1;
@@ -284,7 +279,7 @@ const std::vector<Case>& Cases() {
              w.MoveRow(200);
              w.Answer(4, 0), w.Answer(13), w.Answer(8, 0);
          }},
-        {"NoDeviceAndTheDeviceGoes",
+        {"NoDeviceAndTheDeviceGoes", 2,
          [](World& w) {
              Records(w);
              w.slots[0].device = 0, w.slots[1].room = 1;
@@ -300,10 +295,9 @@ class PlayersModelRuns : public testing::TestWithParam<Case> {};
 
 TEST_P(PlayersModelRuns, TheTranslationAndTheModelAgreeAfterEveryTick) {
     const Case& c = GetParam();
-    RunAgainstModel(fl::fn::kPlayersOpen, 2, c.setup, [](World& w) { return std::make_unique<PlayersModel>(w); });
+    RunAgainstModel(fl::fn::kPlayersOpen, c.mode, c.setup, [](World& w) { return std::make_unique<PlayersModel>(w); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PlayersModelRuns, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, PlayersModelRuns, testing::ValuesIn(Cases()), CaseName);
 
 }  // namespace players_model_test

@@ -179,13 +179,7 @@ private:
     }
 };
 
-struct Case {
-    std::string name;
-    uint32_t mode;
-    std::function<void(World&)> setup;
-};
-
-std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+using Case = ModelCase;
 
 const std::vector<Case>& Cases() {
     static const std::vector<Case> all = {
@@ -245,7 +239,6 @@ TEST_P(SaveModelRuns, TheTranslationAndTheModelAgreeAfterEveryTick) {
     RunAgainstModel(fl::fn::kSaveOpen, c.mode, c.setup, [](World& w) { return std::make_unique<SaveModel>(w); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SaveModelRuns, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, SaveModelRuns, testing::ValuesIn(Cases()), CaseName);
 
 }  // namespace save_model_test
