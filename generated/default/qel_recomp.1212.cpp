@@ -168,8 +168,8 @@ PPC_FUNC_IMPL(__imp__sub_8228FB00) {
 }
 
 // sub_8228FBC0 SaveStatus::LoadSystemData(r3 player) -> 1 queued, 0 the slot
-// not ready: the load buffer zeroed and a load of the system save into it
-// asked of the player's slot. r31 the slot, r30 the load buffer.
+// not ready: a load of the system save into the load buffer asked of the
+// player's slot, and the buffer zeroed. r31 the slot, r30 the load buffer.
 PPC_FUNC_IMPL(__imp__sub_8228FBC0) {
     guest_frames::Open(ctx, base, kFrame, 2);
     ctx.r11 = Lis(ss::kPlayerPads);                                           // lis r11,-32148
@@ -181,12 +181,6 @@ PPC_FUNC_IMPL(__imp__sub_8228FBC0) {
     ctx.r11 = Lis(bf::kPointer);                                              // lis r11,-32127
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r11) + Low(bf::kPointer));                 // lwz r11,25072(r11)
     ctx.r30 = PPC_LOAD_U32(U32(ctx.r11) + bf::kLoad);                         // lwz r30,0(r11)
-    ctx.r10 = 0;                                                              // li r10,0
-    ctx.r11 = U32(ctx.r30);                                                   // mr r11,r30
-    for (ctx.ctr = bf::kLoadBytes / 4; ctx.ctr != 0; --ctx.ctr) {             // mtctr; stw r10,0(r11); addi; bdnz
-        PPC_STORE_U32(U32(ctx.r11), U32(ctx.r10));
-        ctx.r11 = U32(ctx.r11 + 4);
-    }
     ctx.r8 = Lis(save_game::kSystemSaveSize);                                 // lis r8,2
     ctx.r8 = Join(ctx.r8, Low(save_game::kSystemSaveSize));                   // addi r8,r8,-3720
     ctx.r7 = U32(ctx.r30);                                                    // mr r7,r30
@@ -198,5 +192,17 @@ PPC_FUNC_IMPL(__imp__sub_8228FBC0) {
     ctx.r4 = Join(ctx.r4, Low(ss::kLoadDisplayName));                         // addi r4,r4,7968
     ctx.r3 = U32(ctx.r31);                                                    // mr r3,r31
     Call(ctx, base, &sub_820A0510, ss::kLoadSystemData + 0x74);               // bl SaveManager::Call64
+    // qel-fix: the title zeroed the buffer before it asked, so a refused
+    // request (a load still running into it) left zeros that the caller
+    // then copied as the loaded save; the buffer is zeroed only for a
+    // request that was taken, before the slot's tick reads into it.
+    if (U32(ctx.r3) != 0) {
+        ctx.r10 = 0;                                                          // li r10,0
+        ctx.r11 = U32(ctx.r30);                                               // mr r11,r30
+        for (ctx.ctr = bf::kLoadBytes / 4; ctx.ctr != 0; --ctx.ctr) {         // mtctr; stw r10,0(r11); addi; bdnz
+            PPC_STORE_U32(U32(ctx.r11), U32(ctx.r10));
+            ctx.r11 = U32(ctx.r11 + 4);
+        }
+    }
     guest_frames::Close(ctx, base, kFrame, 2);
 }
