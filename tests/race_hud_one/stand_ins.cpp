@@ -64,3 +64,7 @@ QEL_TEST_STAND_IN(8221FA30)
 QEL_TEST_STAND_IN(82217D70)
 QEL_TEST_STAND_IN(82211DA0)
 QEL_TEST_STAND_IN(82211B98)
+// The movie-5 pause menu's creation and release, now translated, which the
+// race UI's lifecycle cases record.
+QEL_TEST_STAND_IN(82210868)
+QEL_TEST_STAND_IN(8220FC98)

@@ -23,3 +23,7 @@ QEL_TEST_STAND_IN(8221BE30)
 QEL_TEST_STAND_IN(8221BDD0)  // ResultsFlow::Create
 QEL_TEST_STAND_IN(8221FA30)  // EndBanner::Create
 QEL_TEST_STAND_IN(82217D70)  // RaceMenus::CreateBlocks
+// The movie-5 pause menu's creation and release, now translated, which the
+// race UI's lifecycle cases record.
+QEL_TEST_STAND_IN(82210868)
+QEL_TEST_STAND_IN(8220FC98)

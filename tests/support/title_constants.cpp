@@ -1025,6 +1025,19 @@ std::vector<TitleWord> BuildTitleWords() {
         for (uint32_t d = 0; d < kMovies; ++d)
             word(kMovieResources + 4 * d, 23100u + 10u * d, 0x6B2D0007u + 0x1F3u * d);
     }
+    {
+        // The pause menus' level and adjustment marks: the factor K of a
+        // mark's position 16 - trunc(float(v + 10) x K), and the movie-5
+        // pause menu's row table, two sets of six row codes (-1 ends a set;
+        // small codes, outside the distinctness test). Plausibly the first
+        // set has four rows and the second six; scrambled, the first five.
+        namespace w = pause_menu_words;
+        k(w::kMarkFactor, 9.5f, 7.3828125f + 0x1p-20f);
+        for (uint32_t set = 0; set < 2; ++set)
+            for (uint32_t i = 0; i < w::kRowsPerSet; ++i)
+                word(w::kRowTable + 24 * set + 4 * i, static_cast<uint32_t>(w::kPlausibleRows[set][i]),
+                     static_cast<uint32_t>(w::kScrambledRows[set][i]), false);
+    }
     return words;
 }
 
