@@ -607,3 +607,18 @@ inline constexpr AudioShape kMovie5Audio{
     ::pause_menu_two::movie5::kShrink, sub_82210488, sub_82210670, sub_82210DE0, sub_82210420, 0, false};
 
 }  // namespace pause_menu_two_steps
+
+// The short names every translated file of the area uses.
+namespace pause_menu_two_names {
+namespace ps = ::pause_menu_two::pause;
+namespace m5 = ::pause_menu_two::movie5;
+namespace fn = ::pause_menu_two::fn;
+namespace wd = ::pause_menu_two::words;
+namespace cl = ::pause_menu_two::callee;
+namespace sd = ::pause_menu_two::sounds;
+namespace ln = ::pause_menu_two::level_nodes;
+namespace op = ::race_dialog::options;
+namespace steps = ::pause_menu_two_steps;
+using steps::kFrame;
+using steps::kSaved;
+}  // namespace pause_menu_two_names

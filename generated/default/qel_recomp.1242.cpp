@@ -19,12 +19,10 @@
 #include "qel_pch.h"
 #include "records/pause_menu_two.h"
 
+using namespace pause_menu_two_names;
+
 namespace {
 
-namespace ps = pause_menu_two::pause;
-namespace fn = pause_menu_two::fn;
-namespace cl = pause_menu_two::callee;
-namespace steps = pause_menu_two_steps;
 constexpr const steps::AudioShape& kAudio = steps::kPauseAudio;
 
 }  // namespace

@@ -21,18 +21,10 @@
 #include "records/pause_menu_two.h"
 
 using namespace ppc_ops;
+using namespace pause_menu_two_names;
 
 namespace {
 
-namespace ps = pause_menu_two::pause;
-namespace fn = pause_menu_two::fn;
-namespace wd = pause_menu_two::words;
-namespace cl = pause_menu_two::callee;
-namespace ln = pause_menu_two::level_nodes;
-namespace steps = pause_menu_two_steps;
-
-using steps::kFrame;
-using steps::kSaved;
 constexpr uint32_t kValueRows = 3, kChoiceRow = 3;
 constexpr int32_t kLowest = -10, kHighestBeforeStep = 9;
 

@@ -17,15 +17,7 @@
 #include "records/pause_menu_two.h"
 
 using namespace ppc_ops;
-
-namespace {
-
-namespace fn = pause_menu_two::fn;
-namespace wd = pause_menu_two::words;
-namespace ln = pause_menu_two::level_nodes;
-namespace steps = pause_menu_two_steps;
-
-}  // namespace
+using namespace pause_menu_two_names;
 
 // sub_821BEA48 OptionsMenu::SetEntryFromLevel(r3 the row node, r4 the value).
 PPC_FUNC_IMPL(__imp__sub_821BEA48) {

@@ -30,18 +30,9 @@
 #include "records/race_dialog.h"
 
 using namespace ppc_ops;
+using namespace pause_menu_two_names;
 
 namespace {
-
-namespace m5 = pause_menu_two::movie5;
-namespace fn = pause_menu_two::fn;
-namespace wd = pause_menu_two::words;
-namespace cl = pause_menu_two::callee;
-namespace sd = pause_menu_two::sounds;
-namespace op = race_dialog::options;
-namespace steps = pause_menu_two_steps;
-using steps::kFrame;
-using steps::kSaved;
 
 // The screen and step tables (guest addresses, as the title's tables hold them).
 constexpr uint32_t kScreens[] = {fn::kMainScreen5, fn::kAudioScreen5, fn::kDialogScreen5, fn::kCloseScreen5};
@@ -80,7 +71,6 @@ void Release(PPCContext& ctx, uint8_t* base, uint32_t at, uint32_t site) {
     ctx.r11 = Lis(at);
     PPC_STORE_U32(U32(ctx.r11 + Low(at)), 0u);
 }
-
 
 }  // namespace
 

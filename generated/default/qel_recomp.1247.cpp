@@ -23,17 +23,9 @@
 #include "records/pause_menu_two.h"
 
 using namespace ppc_ops;
+using namespace pause_menu_two_names;
 
 namespace {
-
-namespace m5 = pause_menu_two::movie5;
-namespace fn = pause_menu_two::fn;
-namespace wd = pause_menu_two::words;
-namespace cl = pause_menu_two::callee;
-namespace sd = pause_menu_two::sounds;
-namespace steps = pause_menu_two_steps;
-using steps::kFrame;
-using steps::kSaved;
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
