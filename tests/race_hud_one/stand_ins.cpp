@@ -66,3 +66,7 @@ QEL_TEST_STAND_IN(82211DA0)
 QEL_TEST_STAND_IN(82211B98)
 QEL_TEST_STAND_IN(82219138)
 QEL_TEST_STAND_IN(82219170)
+// The movie-5 pause menu's creation and release, now translated, which the
+// race UI's lifecycle cases record.
+QEL_TEST_STAND_IN(82210868)
+QEL_TEST_STAND_IN(8220FC98)

@@ -56,3 +56,8 @@ QEL_TEST_STAND_IN(82215D58)
 // The pause menu's settings store for the race, now translated, which the
 // pause cases record.
 QEL_TEST_STAND_IN(8220D890)
+// The movie-5 pause menu's open, screen and per-tick update, now translated,
+// still faked by the two-player pause cases.
+QEL_TEST_STAND_IN(82211390)
+QEL_TEST_STAND_IN(82211458)
+QEL_TEST_STAND_IN(82211590)

@@ -1039,6 +1039,19 @@ std::vector<TitleWord> BuildTitleWords() {
         for (uint32_t p = 0; p < cw::kPackageCount; ++p)
             word(cw::kPackageIds + 4 * p, cw::PackageId(p, false), cw::PackageId(p, true), false);
     }
+    {
+        // The pause menus' level and adjustment marks: the factor K of a
+        // mark's position 16 - trunc(float(v + 10) x K), and the movie-5
+        // pause menu's row table, two sets of six row codes (-1 ends a set;
+        // small codes, outside the distinctness test). Plausibly the first
+        // set has four rows and the second six; scrambled, the first five.
+        namespace w = pause_menu_words;
+        k(w::kMarkFactor, 9.5f, 7.3828125f + 0x1p-20f);
+        for (uint32_t set = 0; set < 2; ++set)
+            for (uint32_t i = 0; i < w::kRowsPerSet; ++i)
+                word(w::kRowTable + 24 * set + 4 * i, static_cast<uint32_t>(w::kPlausibleRows[set][i]),
+                     static_cast<uint32_t>(w::kScrambledRows[set][i]), false);
+    }
     return words;
 }
 

@@ -1404,6 +1404,14 @@ constexpr uint32_t EntryResource(uint32_t e, bool scrambled) {
 // Plausibly ids of the second index (23011 and up).
 constexpr uint32_t PackageId(uint32_t p, bool scrambled) { return scrambled ? 0x4E6A0203u + 0x33u * p : 23013u + p; }
 }  // namespace camera_movie_words
+// The pause menus' words: the mark position factor K and the movie-5 pause
+// menu's row table (two sets of six codes, -1 ending a set).
+namespace pause_menu_words {
+inline constexpr uint32_t kMarkFactor = 0x8200A6ACu;
+inline constexpr uint32_t kRowTable = 0x8200CD08u, kRowsPerSet = 6;
+inline constexpr int32_t kPlausibleRows[2][6] = {{0, 2, 5, 6, -1, -1}, {0, 2, 4, 10, 8, 7}};
+inline constexpr int32_t kScrambledRows[2][6] = {{9, 3, 1, 8, 11, -1}, {10, 7, 4, 6, 5, 2}};
+}  // namespace pause_menu_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
