@@ -1,0 +1,86 @@
+// The steps the race end menu's translated functions share: its statics
+// and movie, the item table's codes, the item animations' play, loop and
+// stop, and the menu list's operations reached by address.
+#pragma once
+
+#include <cstdint>
+
+#include "ppc_address_ops.h"
+#include "ppc_int_ops.h"
+#include "qel_pch.h"
+#include "race_results_steps.h"
+#include "records/menu_framework.h"
+#include "records/race_end_menu.h"
+
+namespace race_end_menu_steps {
+
+using ppc_ops::U32;
+using race_results_steps::CallAddress;
+
+// lis r11,hi; lwz rN,lo(r11): a static's block.
+inline uint32_t Static(PPCContext& ctx, uint8_t* base, uint32_t address) {
+    ctx.r11 = ppc_ops::Lis(address);
+    return PPC_LOAD_U32(U32(ctx.r11 + ppc_ops::Low(address)));
+}
+
+// The movie (UI movie 9) through the movie slot's block.
+inline uint32_t Movie(PPCContext& ctx, uint8_t* base) {
+    ctx.r11 = Static(ctx, base, race_end_menu::statics::kMovieSlot);        // lis r11; lwz r11,lo(r11)
+    return PPC_LOAD_U32(U32(ctx.r11));                                      // lwz rN,0(r11)
+}
+
+// The row set's code at position e (lwz r11,0(state); rlwinm r11,r11,4;
+// add; rlwinm r10,e,2; lwzx r11): the item table's word, also in r11.
+inline uint32_t Code(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t e) {
+    namespace it = race_end_menu::items;
+    ctx.r11 = PPC_LOAD_U32(state + race_end_menu::state::kRowSet);
+    ctx.r10 = U32(it::kTable + it::kRowBytes * U32(ctx.r11) + 4 * e);
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r10));                                   // lwzx r11,r10,r11
+    return U32(ctx.r11);
+}
+
+// mr r3,movie; li r4,item; li r5,animation; li r6,c; li r7..r9,0; bl
+// UiMovie::Play.
+inline void Play(PPCContext& ctx, uint8_t* base, uint32_t movie, uint32_t item, uint32_t animation, uint32_t c,
+                 uint32_t site) {
+    ctx.r3 = movie;
+    ctx.r4 = ppc_ops::SignWord(item);
+    ctx.r5 = ppc_ops::SignWord(animation);
+    ctx.r6 = c;
+    ctx.r7 = ctx.r8 = ctx.r9 = 0;
+    CallAddress(ctx, base, race_end_menu::callee::kPlay, site);
+}
+
+// mr r3,movie; li r4,item; li r5,animation; bl `function` (UiMovie::Loop or
+// UiMovie::Stop).
+inline void ItemStep(PPCContext& ctx, uint8_t* base, uint32_t function, uint32_t movie, uint32_t item,
+                     uint32_t animation, uint32_t site) {
+    ctx.r3 = movie;
+    ctx.r4 = ppc_ops::SignWord(item);
+    ctx.r5 = ppc_ops::SignWord(animation);
+    CallAddress(ctx, base, function, site);
+}
+
+// Play, then loop, an item animation.
+inline void PlayLooped(PPCContext& ctx, uint8_t* base, uint32_t movie, uint32_t item, uint32_t animation,
+                       uint32_t c, uint32_t site) {
+    Play(ctx, base, movie, item, animation, c, site);
+    ItemStep(ctx, base, race_end_menu::callee::kLoop, movie, item, animation, site + 0x18);
+}
+
+// addi r3,list; [r4..]; bl `function`: a menu list operation on the list
+// block, its answer in r3.
+inline uint32_t OnList(PPCContext& ctx, uint8_t* base, uint32_t function, uint32_t list, uint32_t site) {
+    ctx.r3 = list;
+    CallAddress(ctx, base, function, site);
+    return U32(ctx.r3);
+}
+
+// mr r3,list; bl MenuList::GetSelection (or GetPreviousSelection).
+inline uint32_t Selection(PPCContext& ctx, uint8_t* base, uint32_t site, bool previous = false) {
+    namespace mf = menu_framework::fn;
+    return OnList(ctx, base, previous ? mf::kGetPreviousSelection : mf::kGetSelection,
+                  Static(ctx, base, race_end_menu::statics::kList), site);
+}
+
+}  // namespace race_end_menu_steps
