@@ -31,41 +31,19 @@ using race_end_menu_steps::Play;
 using race_end_menu_steps::PlayLooped;
 using race_end_menu_steps::Selection;
 using race_end_menu_steps::Static;
+using race_end_menu_steps::Step;
+using race_end_menu_steps::Switch;
+using race_end_menu_steps::LoopNamed;
 using race_results_steps::CallAddress;
 using race_results_steps::Done;
-using race_results_steps::kDone;
 using race_results_steps::PlayNamed;
 using race_results_steps::PlayUi;
 using race_results_steps::StopNamed;
-using race_results_steps::SwitchScreen;
-using race_results_steps::Transition;
 
 namespace {
 
 // r29 to r31 saved.
 constexpr uint32_t kFrame = 112, kSaved = 3;
-
-// The switch record's switch (MenuList::SwitchScreen(record, screen, step,
-// next)).
-void Switch(PPCContext& ctx, uint8_t* base, uint32_t screen, uint32_t step, uint32_t next, uint32_t site) {
-    SwitchScreen(ctx, base, Static(ctx, base, st::kRecord), screen, step, next, site);
-}
-
-// A step of the menu: the results' step skeleton over the movie slot's
-// movie (r29), `first` on its first call.
-template <typename First>
-void Step(PPCContext& ctx, uint8_t* base, uint32_t function, Done done, const char* name, First first) {
-    Transition(ctx, base, st::kMovieSlot, 0, done, function, name, first, kDone);
-}
-
-// mr r3,r29; li r4,40; li r5,1; bl UiMovie::MoveNamedAnimation: the named
-// loop moved to the loop list.
-void LoopNamed40(PPCContext& ctx, uint8_t* base, uint32_t site) {
-    ctx.r3 = U32(ctx.r29);
-    ctx.r4 = mv::kListLoop;
-    ctx.r5 = 1;
-    CallAddress(ctx, base, ce::kMoveNamed, site);
-}
 
 }  // namespace
 
@@ -186,7 +164,7 @@ PPC_FUNC_IMPL(__imp__sub_8221A7A8) {
         ctx.r28 = Selection(ctx, base, f + 0x60);                           // bl MenuList::GetSelection
         PlayLooped(ctx, base, U32(ctx.r29), mv::kRowsItem, U32(ctx.r28 + 1), 1, f + 0x7C);
         PlayNamed(ctx, base, ctx.r29, mv::kListLoop, f + 0xB0);
-        LoopNamed40(ctx, base, f + 0xC0);
+        LoopNamed(ctx, base, ctx.r29, mv::kListLoop, f + 0xC0);
     });
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
@@ -81,6 +82,51 @@ inline uint32_t Selection(PPCContext& ctx, uint8_t* base, uint32_t site, bool pr
     namespace mf = menu_framework::fn;
     return OnList(ctx, base, previous ? mf::kGetPreviousSelection : mf::kGetSelection,
                   Static(ctx, base, race_end_menu::statics::kList), site);
+}
+
+// The switch record's switch (MenuList::SwitchScreen(record, screen, step,
+// next)).
+inline void Switch(PPCContext& ctx, uint8_t* base, uint32_t screen, uint32_t step, uint32_t next, uint32_t site) {
+    race_results_steps::SwitchScreen(ctx, base, Static(ctx, base, race_end_menu::statics::kRecord), screen, step,
+                                     next, site);
+}
+
+// A step of the menu: the results' step skeleton over the movie slot's
+// movie (r29), `first` on its first call.
+template <typename First>
+void Step(PPCContext& ctx, uint8_t* base, uint32_t function, race_results_steps::Done done, const char* name,
+          First first) {
+    race_results_steps::Transition(ctx, base, race_end_menu::statics::kMovieSlot, 0, done, function, name, first,
+                                   race_results_steps::kDone);
+}
+
+// mr r3,movie; li r4,id; li r5,1; bl UiMovie::MoveNamedAnimation: the named
+// animation moved to the loop list.
+inline void LoopNamed(PPCContext& ctx, uint8_t* base, uint64_t movie, uint32_t id, uint32_t site) {
+    ctx.r3 = U32(movie);
+    ctx.r4 = id;
+    ctx.r5 = 1;
+    CallAddress(ctx, base, race_end_menu::callee::kMoveNamed, site);
+}
+
+// mr r3,node; li r4,index; bl UiMovie::Child: r3 the child.
+inline uint32_t Child(PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t index, uint32_t site) {
+    ctx.r3 = node;
+    ctx.r4 = index;
+    CallAddress(ctx, base, race_end_menu::callee::kChild, site);
+    return U32(ctx.r3);
+}
+
+// mr r3,movie; mr r4,node; li r5,id; r6 on the arguments; bl
+// UiMovie::SetNodeText.
+inline void SetNodeText(PPCContext& ctx, uint8_t* base, uint64_t movie, uint32_t node, uint32_t id,
+                        std::initializer_list<uint32_t> arguments, uint32_t site) {
+    ctx.r3 = U32(movie);
+    ctx.r4 = node;
+    ctx.r5 = id;
+    int r = 6;
+    for (uint32_t a : arguments) ctx.gpr(r++) = a;
+    CallAddress(ctx, base, race_results_steps::ui::kSetNodeText, site);
 }
 
 }  // namespace race_end_menu_steps

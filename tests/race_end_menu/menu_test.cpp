@@ -16,8 +16,6 @@ PPC_FUNC(sub_8221B1F0);  // PostRaceMenu::Create
 PPC_FUNC(sub_8221A3E8);  // PostRaceMenu::Destroy
 PPC_FUNC(sub_8221A498);  // PostRaceMenu::FreeList
 PPC_FUNC(sub_8221BA68);  // PostRaceMenu::Open
-PPC_FUNC(sub_82211D10);  // PostRaceMenu::Tick
-PPC_FUNC(sub_8221BD20);  // PostRaceMenu::Choice (PostRaceMenu::RunScreen)
 PPC_FUNC(sub_8221ABE0);  // PostRaceMenu::IsState5
 PPC_FUNC(sub_8221B768);  // PostRaceMenu::ColorRows
 
@@ -113,13 +111,6 @@ protected:
     void Open(uint32_t set, uint32_t restricted) {
         events_.clear();
         Run(&sub_8221BA68, {Word(st::kMovieSlot), set, restricted});
-    }
-    // One frame as a race state runs it: the tick (through the race UI
-    // record's word +1020), then the poll; the poll's answer.
-    uint32_t Frame() {
-        Run(&sub_82211D10, {kUi});
-        Run(&sub_8221BD20);
-        return R3();
     }
     uint32_t Screen() const { return Record(rc::kScreen); }
     uint32_t Step() const { return Record(rc::kStep); }

@@ -21,6 +21,9 @@
 #include "support/guest_image.h"
 #include "support/title_constants.h"
 
+PPC_FUNC(sub_82211D10);  // PostRaceMenu::Tick
+PPC_FUNC(sub_8221BD20);  // PostRaceMenu::Choice (PostRaceMenu::RunScreen)
+
 namespace race_end_menu_test {
 
 using test_support::physics::ConstantSet;
@@ -33,6 +36,8 @@ inline constexpr uint32_t kMovieTableSlot = test_support::kScratch + 0x100;
 inline constexpr uint32_t kGroup = test_support::kScratch + 0x11000;
 inline constexpr uint32_t kRowNodes = test_support::kScratch + 0x12000;  // field f at + 0x100 f
 inline constexpr uint32_t kFirstRowField = 10;
+inline constexpr uint32_t kItem0Nodes = test_support::kScratch + 0x14000;  // (0, f) at + 0x100 f
+inline constexpr uint32_t kChildren = test_support::kScratch + 0x16000;    // child i of (0, 2) at + 0x100 i
 inline constexpr uint32_t kHeap = test_support::kScratch + 0x80000;
 inline constexpr uint32_t kUi = test_support::kScratch + 0x300;  // a race UI record's word +1020 lives here
 inline constexpr uint32_t kNone = 0xFFFFFFFFu;
@@ -52,14 +57,21 @@ enum Kind : uint32_t {
     kAllocBuffers,
     kDialogUpdate,
     kResetPose,
+    kItemText,    // item 0: a = field, b = string, c = first argument, d = the time's seconds x 1000 + ms
+    kClearText,   // item 0: a = field
+    kNodeText,    // a = child index of (0, 2), b = string, c = argument
+    kClearNode,   // a = child index of (0, 2)
+    kFreeBuffers,
+    kNotice,
+    kSave,        // a = replay id, b = image
 };
 struct Event {
     Kind kind;
-    uint32_t a = 0, b = 0, c = 0;
+    uint32_t a = 0, b = 0, c = 0, d = 0;
     bool operator==(const Event&) const = default;
 };
 inline std::ostream& operator<<(std::ostream& out, const Event& e) {
-    return out << "{" << e.kind << " " << e.a << " " << e.b << " " << e.c << "}";
+    return out << "{" << e.kind << " " << e.a << " " << e.b << " " << e.c << " " << e.d << "}";
 }
 
 class MenuWorld : public testing::TestWithParam<ConstantSet> {
@@ -90,14 +102,32 @@ protected:
         Log(0x8211ABA8u, [](const PPCContext&) { return Event{kResetPose}; });
         fakes_.Bind(0x8211A578u, [](PPCContext& ctx, uint8_t*) {  // UiMovie::FindNode
             EXPECT_EQ(uint32_t(ctx.r3), kMovie);
-            EXPECT_EQ(uint32_t(ctx.r4), rm::movie::kRowsItem);
-            const uint32_t field = uint32_t(ctx.r5);
-            ctx.r3 = field == 0 ? kGroup : kRowNodes + 0x100 * field;
+            const uint32_t item = uint32_t(ctx.r4), field = uint32_t(ctx.r5);
+            EXPECT_TRUE(item == rm::movie::kRowsItem || item == 0) << item;
+            if (item == 0) ctx.r3 = Item0(field);
+            else ctx.r3 = field == 0 ? kGroup : kRowNodes + 0x100 * field;
+        });
+        fakes_.Bind(rm::callee::kChild, [](PPCContext& ctx, uint8_t*) {
+            EXPECT_EQ(uint32_t(ctx.r3), Item0(rm::replays::kGroup));
+            ctx.r3 = Child(uint32_t(ctx.r4));
         });
         Log(0x8211C1F8u, [](const PPCContext& c) {
+            if (uint32_t(c.r4) == 0) {
+                // The date and the time take arguments (the year; minutes,
+                // seconds and milliseconds), the other texts none.
+                const bool time = uint32_t(c.r6) == rm::replays::kTimeText;
+                const bool args = time || uint32_t(c.r6) == rm::replays::kDateText;
+                return Event{kItemText, R(c.r5), R(c.r6), args ? R(c.r7) : 0, time ? R(c.r8) * 1000 + R(c.r9) : 0};
+            }
             EXPECT_EQ(uint32_t(c.r4), rm::movie::kRowsItem);
             return Event{kText, R(c.r5), R(c.r6)};
         });
+        Log(rm::callee::kClearText, [](const PPCContext& c) {
+            EXPECT_EQ(uint32_t(c.r4), 0u);
+            return Event{kClearText, R(c.r5)};
+        });
+        Log(0x8211C7E8u, [](const PPCContext& c) { return Event{kNodeText, ChildIndex(R(c.r4)), R(c.r5), R(c.r6)}; });
+        Log(rm::callee::kClearNodeText, [](const PPCContext& c) { return Event{kClearNode, ChildIndex(R(c.r4))}; });
         Log(rm::callee::kPlay, [](const PPCContext& c) { return Event{kPlay, R(c.r4), R(c.r5), R(c.r6)}; });
         Log(rm::callee::kLoop, [](const PPCContext& c) { return Event{kLoop, R(c.r4), R(c.r5)}; });
         Log(rm::callee::kStop, [](const PPCContext& c) { return Event{kStop, R(c.r4), R(c.r5)}; });
@@ -117,12 +147,26 @@ protected:
             if (busy_ > 0) --busy_;
         });
         // The list's input: a scripted row move and confirm, one tick each.
+        // A move past the last visible row scrolls the window (the row
+        // stays, +24 0, +4 moves on); +8 keeps the first row before.
         fakes_.Bind(mf::kUpdate, [this](PPCContext& ctx, uint8_t*) {
             const uint32_t list = uint32_t(ctx.r3);
-            const uint32_t row = Word(list + 16);
-            SetWord(list + 20, row);
-            SetWord(list + 24, uint32_t(move_));
-            if (move_ != 0) SetWord(list + 16, row + uint32_t(move_));
+            const int32_t row = int32_t(Word(list + 16)), rows = int32_t(Word(list + 12));
+            const int32_t count = int32_t(Word(list + 0)), first = int32_t(Word(list + 4));
+            SetWord(list + 8, uint32_t(first));
+            SetWord(list + 20, uint32_t(row));
+            int32_t to = row + move_;
+            if (to >= rows && first + rows < count) {
+                SetWord(list + 4, uint32_t(first + 1));
+                to = rows - 1;
+            } else if (to < 0 && first > 0) {
+                SetWord(list + 4, uint32_t(first - 1));
+                to = 0;
+            }
+            if (to < 0 || to >= rows) to = row;
+            SetWord(list + 16, uint32_t(to));
+            SetWord(list + 24, uint32_t(to > row ? 1 : to < row ? -1 : 0));
+            SetWord(list + 32, 0);
             move_ = 0;
         });
         fakes_.Bind(mf::kFirstActionFired, [this](PPCContext& ctx, uint8_t*) {
@@ -149,6 +193,9 @@ protected:
         for (uint32_t e = 0; e < 6; ++e) SetWord(RowNode(e) + rm::movie::kVisible, 1);
     }
     static uint32_t RowNode(uint32_t e) { return kRowNodes + 0x100 * (kFirstRowField + e); }
+    static uint32_t Item0(uint32_t field) { return kItem0Nodes + 0x100 * field; }
+    static uint32_t Child(uint32_t index) { return kChildren + 0x100 * index; }
+    static uint32_t ChildIndex(uint32_t node) { return (node - kChildren) / 0x100; }
 
     // Row set `set` of the item table holds `codes` (the rest -1).
     void SetRowSet(uint32_t set, std::initializer_list<uint32_t> codes) const {
@@ -170,6 +217,15 @@ protected:
         result_ = ctx;
     }
     uint32_t R3() const { return static_cast<uint32_t>(result_.r3); }
+
+    // One frame as a race state runs it: the tick (PostRaceMenu::Tick with
+    // the race UI record, whose word +1020 is the movie slot), then the
+    // poll (PostRaceMenu::Choice); the poll's answer.
+    uint32_t Frame() {
+        Run(&sub_82211D10, {kUi});
+        Run(&sub_8221BD20);
+        return R3();
+    }
 
     uint32_t State(uint32_t offset) const { return Word(Word(st::kState) + offset); }
     uint32_t Record(uint32_t offset) const { return Word(Word(st::kRecord) + offset); }
