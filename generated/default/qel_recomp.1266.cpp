@@ -28,6 +28,7 @@ namespace ui = race_results_steps::ui;
 
 using namespace ppc_ops;
 using race_end_menu_steps::Code;
+using race_end_menu_steps::InitList;
 using race_end_menu_steps::Movie;
 using race_end_menu_steps::OnList;
 using race_end_menu_steps::Static;
@@ -43,8 +44,8 @@ using race_results_steps::UpdateMovie;
 namespace {
 
 // r27 to r31 saved; the movie id word at 80(r1); MenuList::Init's ninth and
-// tenth arguments at 84(r1) and 92(r1).
-constexpr uint32_t kFrame = 144, kSaved = 5, kIdWord = 80, kNinth = 84, kTenth = 92;
+// tenth arguments at 84(r1) and 92(r1) (InitList).
+constexpr uint32_t kFrame = 144, kSaved = 5, kIdWord = 80;
 
 // VirtualFree(block, 0, MEM_RELEASE) of the static's block, then the static
 // cleared.
@@ -220,16 +221,9 @@ PPC_FUNC_IMPL(__imp__sub_8221B5C8) {
     guest_frames::Open(ctx, base, kFrame, kSaved);
     ctx.r31 = Static(ctx, base, st::kState);                                // lis r11; lwz r31,lo(r11)
     ctx.r30 = Static(ctx, base, st::kList);                                 // lis r11; lwz r30,lo(r11)
-    PPC_STORE_U32(U32(ctx.r1) + kTenth, race_end_menu::kActions[5]);        // li r11,158; stw r11,92(r1)
-    PPC_STORE_U32(U32(ctx.r1) + kNinth, race_end_menu::kActions[4]);        // li r11,159; stw r11,84(r1)
     ctx.r4 = PPC_LOAD_U32(U32(ctx.r31) + sw::kCount);                       // lwz r4,4(r31)
     ctx.r5 = U32(ctx.r4);                                                   // mr r5,r4
-    ctx.r6 = 1;                                                             // li r6,1
-    ctx.r7 = race_end_menu::kActions[0];                                    // li r7,154
-    ctx.r8 = race_end_menu::kActions[1];                                    // li r8,153
-    ctx.r9 = race_end_menu::kActions[2];                                    // li r9,155
-    ctx.r10 = race_end_menu::kActions[3];                                   // li r10,156
-    OnList(ctx, base, mf::kInit, U32(ctx.r30), f + 0x54);                   // bl MenuList::Init
+    InitList(ctx, base, U32(ctx.r30), f + 0x54);
     ctx.r4 = PPC_LOAD_U32(U32(ctx.r31) + sw::kSaved);                       // lwz r4,16(r31)
     OnList(ctx, base, mf::kSetSelection, U32(ctx.r30), f + 0x60);           // bl MenuList::SetSelection
     if (PPC_LOAD_U32(U32(ctx.r31) + sw::kRestricted) != 0) {                // lwz r11,8(r31); cmpwi; beq

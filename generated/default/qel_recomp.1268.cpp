@@ -26,6 +26,7 @@ namespace rd = race_data;
 
 using namespace ppc_ops;
 using race_end_menu_steps::Child;
+using race_end_menu_steps::InitList;
 using race_end_menu_steps::Movie;
 using race_end_menu_steps::OnList;
 using race_end_menu_steps::SetNodeText;
@@ -37,8 +38,9 @@ using race_results_steps::SetText;
 namespace {
 
 // r25 to r31 saved; MenuList::Init's ninth and tenth arguments at 84(r1)
-// and 92(r1); the conversion word at 96(r1); the descriptor at 112(r1).
-constexpr uint32_t kFrame = 176, kSaved = 7, kNinth = 84, kTenth = 92, kConversion = 96, kDescriptor = 112;
+// and 92(r1) (InitList); the conversion word at 96(r1); the descriptor at
+// 112(r1).
+constexpr uint32_t kFrame = 176, kSaved = 7, kConversion = 96, kDescriptor = 112;
 
 // The save buffers' block.
 uint32_t Buffers(PPCContext& ctx, uint8_t* base) { return Static(ctx, base, rp::kBuffers); }
@@ -53,16 +55,9 @@ PPC_FUNC_IMPL(__imp__sub_8221B6A0) {
     const uint32_t f = fn::kOpenReplayList;
     guest_frames::Open(ctx, base, kFrame, kSaved);
     ctx.r31 = Static(ctx, base, st::kList);                                 // lis r11; lwz r31,lo(r11)
-    PPC_STORE_U32(U32(ctx.r1) + kTenth, race_end_menu::kActions[5]);        // li r11,158; stw r11,92(r1)
-    PPC_STORE_U32(U32(ctx.r1) + kNinth, race_end_menu::kActions[4]);        // li r11,159; stw r11,84(r1)
     ctx.r4 = PPC_LOAD_U32(Buffers(ctx, base) + rp::kCount);                 // lwz r4,20(r11)
     ctx.r5 = U32(ctx.r4) < rp::kMostRows ? U32(ctx.r4) : rp::kMostRows;     // cmplwi r4,6; li r5,6
-    ctx.r6 = 1;                                                             // li r6,1
-    ctx.r7 = race_end_menu::kActions[0];                                    // li r7,154
-    ctx.r8 = race_end_menu::kActions[1];                                    // li r8,153
-    ctx.r9 = race_end_menu::kActions[2];                                    // li r9,155
-    ctx.r10 = race_end_menu::kActions[3];                                   // li r10,156
-    OnList(ctx, base, mf::kInit, U32(ctx.r31), f + 0x58);                   // bl MenuList::Init
+    InitList(ctx, base, U32(ctx.r31), f + 0x58);
     ctx.r30 = OnList(ctx, base, mf::kGetSelection, U32(ctx.r31), f + 0x64);  // bl MenuList::GetSelection
     ctx.r29 = Movie(ctx, base);
     const uint32_t group = NodeStep(ctx, base, ui::kFindNode, ctx.r29, rp::kItem, rp::kGroup, f + 0x84);

@@ -77,6 +77,19 @@ inline uint32_t OnList(PPCContext& ctx, uint8_t* base, uint32_t function, uint32
     return U32(ctx.r3);
 }
 
+// MenuList::Init(list, count, rows, 1, 154, 153, 155, 156, 159, 158) with
+// r4 = count and r5 = rows already set; the last two at 84(r1) and 92(r1).
+inline void InitList(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t site) {
+    PPC_STORE_U32(U32(ctx.r1) + 92, race_end_menu::kActions[5]);            // li r11,158; stw r11,92(r1)
+    PPC_STORE_U32(U32(ctx.r1) + 84, race_end_menu::kActions[4]);            // li r11,159; stw r11,84(r1)
+    ctx.r6 = 1;                                                             // li r6,1
+    ctx.r7 = race_end_menu::kActions[0];                                    // li r7,154
+    ctx.r8 = race_end_menu::kActions[1];                                    // li r8,153
+    ctx.r9 = race_end_menu::kActions[2];                                    // li r9,155
+    ctx.r10 = race_end_menu::kActions[3];                                   // li r10,156
+    OnList(ctx, base, menu_framework::fn::kInit, list, site);               // bl MenuList::Init
+}
+
 // mr r3,list; bl MenuList::GetSelection (or GetPreviousSelection).
 inline uint32_t Selection(PPCContext& ctx, uint8_t* base, uint32_t site, bool previous = false) {
     namespace mf = menu_framework::fn;
