@@ -191,16 +191,9 @@ PPC_FUNC_IMPL(__imp__sub_8221B0C0) {
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r27) + rp::kRacerTime);                  // lwz r11,20(r27)
     PPC_STORE_U32(U32(ctx.r30) + rp::kRaceTime, U32(ctx.r11));              // stw r11,16(r30)
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r28) + rd::kSetupOrigin);                // lwz r11,... (670448)
-    uint32_t kind = 0, value = 0;
-    switch (U32(ctx.r11)) {
-        case 1: value = PPC_LOAD_U32(U32(ctx.r27) + rp::kRacerPlace); break;            // lwz r10,980(r27)
-        case 2: kind = 1; value = PPC_LOAD_U32(U32(ctx.r27) + rp::kRacerValue); break;  // lwz r10,3892(r27)
-        case 4: kind = 2; break;
-        case 6: kind = 3; value = PPC_LOAD_U32(U32(ctx.r27) + rp::kRacerValue); break;
-        default: break;
-    }
-    PPC_STORE_U32(U32(ctx.r30) + rp::kDescKind, kind);                      // stw r9,20(r30)
-    PPC_STORE_U32(U32(ctx.r30) + rp::kValue, value);                        // stw r10,32(r30)
+    race_results_steps::KindAndValue(ctx, base, U32(ctx.r11), U32(ctx.r27));
+    PPC_STORE_U32(U32(ctx.r30) + rp::kDescKind, U32(ctx.r9));               // stw r9,20(r30)
+    PPC_STORE_U32(U32(ctx.r30) + rp::kValue, U32(ctx.r10));                 // stw r10,32(r30)
     ctx.r11 = PPC_LOAD_U32(Buffers(ctx, base) + rp::kEntries);              // lwz r11,12(r11)
     ctx.r3 = PPC_LOAD_U32(U32(ctx.r11 + Mulli(ctx.r29, rp::kEntryBytes)) + rp::kId);  // mulli; add; lwz r3,28
     ctx.r5 = PPC_LOAD_U32(rp::kReplayImage);                                // lwz r5,lo(r11)

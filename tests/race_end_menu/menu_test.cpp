@@ -334,6 +334,43 @@ TEST_P(Menu, EachCodeDoesWhatItsRowSays) {
     }
 }
 
+// Each block placed so that its last word ends at 2^32 (the allocator
+// answers the top of the window for that block): the opening and the walk
+// to a finishing code's result run as they do anywhere else.
+TEST_P(Blocks, EachBlockAtTheTopOfTheWindow) {
+    const uint32_t sizes[4] = {4, 24, 28, 72};
+    for (size_t top = 1; top <= 4; ++top) {
+        SCOPED_TRACE(top);
+        sizes_.clear();
+        size_t asked = 0;
+        fakes_.BindBody(mf::kVirtualAlloc, [&, top](PPCContext& ctx, uint8_t*) {
+            ++asked;
+            const uint32_t bytes = uint32_t(ctx.r4);
+            if (asked == top) {
+                ctx.r3 = uint32_t(0x100000000ull - bytes);
+            } else {
+                ctx.r3 = next_;
+                next_ += (bytes + 15) & ~15u;
+            }
+        });
+        Run(&sub_8221B1F0);
+        const uint32_t statics[4] = {st::kMovieSlot, st::kState, st::kRecord, st::kList};
+        EXPECT_EQ(Word(statics[top - 1]), uint32_t(0x100000000ull - sizes[top - 1]));
+        SetWord(kUi + rm::kUiMovieSlot, Word(st::kMovieSlot));
+        SetRowSet(0, {7, 3});
+        Run(&sub_8221BA68, {Word(st::kMovieSlot), 0, 0});
+        EXPECT_EQ(Word(Word(st::kMovieSlot)), kMovie);
+        EXPECT_EQ(State(sw::kCount), 2u);
+        for (int i = 0; i < 3; ++i) Frame();
+        EXPECT_EQ(Record(rc::kScreen), 1u);
+        confirm_ = true;
+        Frame();
+        Frame();
+        EXPECT_EQ(Frame(), 8u) << "code 7's result";
+        EXPECT_EQ(State(sw::kResult), 8u);
+    }
+}
+
 // The replay list's screen is reported as 0, every other as 1.
 TEST_P(Menu, IsState5ReportsTheReplayList) {
     for (uint32_t screen : {0u, 1u, 4u, 5u, 6u, 7u, kNone}) {
