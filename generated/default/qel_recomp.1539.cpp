@@ -192,16 +192,9 @@ PPC_FUNC_IMPL(__imp__sub_8221D678) {
     CallAddress(ctx, base, c3::kFromTicks, f3::kStoreRecord + 0x90);        // bl RaceTime::FromTicks
     PPC_STORE_U32(U32(ctx.r30) + sr::kRaceTime, U32(ctx.r3));               // stw r3,16(r30)
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r28) + rd::kSetupOrigin);                // lwz r11,... (670448)
-    uint32_t kind = 0, value = 0;
-    switch (U32(ctx.r11)) {
-        case 1: value = PPC_LOAD_U32(U32(ctx.r31) + sr::kRacerPlaceWord); break;        // lwz r10,980(r31)
-        case 2: kind = 1; value = PPC_LOAD_U32(U32(ctx.r31) + sr::kRacerValueWord); break;  // lwz r10,3892(r31)
-        case 4: kind = 2; break;
-        case 6: kind = 3; value = PPC_LOAD_U32(U32(ctx.r31) + sr::kRacerValueWord); break;
-        default: break;
-    }
-    PPC_STORE_U32(U32(ctx.r30) + sr::kKind, kind);                          // stw r9,20(r30)
-    PPC_STORE_U32(U32(ctx.r30) + sr::kValue, value);                        // stw r10,32(r30)
+    race_results_steps::KindAndValue(ctx, base, U32(ctx.r11), U32(ctx.r31));
+    PPC_STORE_U32(U32(ctx.r30) + sr::kKind, U32(ctx.r9));                   // stw r9,20(r30)
+    PPC_STORE_U32(U32(ctx.r30) + sr::kValue, U32(ctx.r10));                 // stw r10,32(r30)
     ctx.r5 = PPC_LOAD_U32(sr::kReplayImage);                                // lwz r5,lo(r11)
     ctx.r4 = U32(ctx.r30);                                                  // mr r4,r30
     ctx.r3 = U32(ctx.r29);                                                  // mr r3,r29

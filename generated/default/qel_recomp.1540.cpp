@@ -308,10 +308,11 @@ void PageTitle(PPCContext& ctx, uint8_t* base, uint32_t page, uint32_t site) {
     NodeStep(ctx, base, pg::kResetTextScroll, ctx.r29, pg::kTitleItem, pg::kTitleField, site + 0x14);
 }
 
-// li r3,value; bl ResultsFlow::PageWrap (at its mark).
+// li r3,value; bl RaceResultsScreen::SetHighlightY: the page wrap sets the
+// highlight's height.
 void PageWrap(PPCContext& ctx, uint8_t* base, uint32_t value, uint32_t site) {
     ctx.r3 = value;
-    CallAddress(ctx, base, race_results::marks::kPageWrap, site);
+    CallAddress(ctx, base, race_results::fills::kPageWrap, site);
 }
 
 }  // namespace

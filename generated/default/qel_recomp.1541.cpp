@@ -173,8 +173,8 @@ PPC_FUNC_IMPL(__imp__sub_8221EAE8) {
 
 // sub_8221E0FC ResultsFlow::InitPanel(r3 movie): field 21 gets the first
 // category string (395), field 22 the choice 1 while the word at 0x82816680
-// is 0, else 0; nodes 17 and 16 hidden; then the panel's two fills (at
-// their marks).
+// is 0, else 0; nodes 17 and 16 hidden; then class 0's icons and
+// animation (ShowClassFirst on the flow record) and the ticker.
 PPC_FUNC_IMPL(__imp__sub_8221E0FC) {
     namespace pn = race_results::panel;
     namespace ui = race_results_steps::ui;
@@ -190,7 +190,8 @@ PPC_FUNC_IMPL(__imp__sub_8221E0FC) {
     for (uint32_t i = 0; i < 2; ++i)
         race_results_steps::NodeStep(ctx, base, ui::kHideNode, ctx.r31, ui::kTopLevel, pn::kHidden[i],
                                      f + 0x5C + 0x14 * i);
-    CallAddress(ctx, base, mk::kFillPanelA, f + 0x88);                      // bl ResultsFlow::FillPanelA
-    CallAddress(ctx, base, mk::kFillPanelB, f + 0x8C);                      // bl ResultsFlow::FillPanelB
+    ctx.r3 = race_results_steps::FlowPointer(ctx, base);                    // lis r11; lwz r3,lo(r11)
+    CallAddress(ctx, base, race_results::fills::kFillPanelA, f + 0x90);     // bl ShowClassFirst
+    CallAddress(ctx, base, race_results::fills::kFillPanelB, f + 0x94);     // bl SetTicker
     guest_frames::Close(ctx, base, race_results_steps::kScreenFrame, race_results_steps::kScreenSaved);
 }

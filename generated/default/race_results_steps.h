@@ -182,6 +182,22 @@ inline bool PadPressed(PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t
     return (U32(ctx.r3) & 0xFFu) != 0;                                      // clrlwi r11,r3,24; cmplwi
 }
 
+// The stored record's kind and value by the race mode (the race data's
+// word +670448): 1 kind 0 with the racer record's place word +980, 2 kind 1
+// and 6 kind 3 with its car word +3892, 4 kind 2 with 0, any other kind 0
+// with 0 (the mode's compares and the two loads, r9 and r10).
+inline void KindAndValue(PPCContext& ctx, uint8_t* base, uint32_t mode, uint32_t racer) {
+    ctx.r9 = 0;                                                             // li r9,0
+    ctx.r10 = 0;                                                            // li r10,0
+    switch (mode) {
+        case 1: ctx.r10 = PPC_LOAD_U32(racer + race_results::stored::kRacerPlaceWord); break;  // lwz r10,980
+        case 2: ctx.r9 = 1; ctx.r10 = PPC_LOAD_U32(racer + race_results::stored::kRacerValueWord); break;
+        case 4: ctx.r9 = 2; break;                                          // li r9,2
+        case 6: ctx.r9 = 3; ctx.r10 = PPC_LOAD_U32(racer + race_results::stored::kRacerValueWord); break;
+        default: break;
+    }
+}
+
 // How a transition reports done.
 enum class Done { kAtOnce, kWhenIdle };
 

@@ -64,9 +64,9 @@ QEL_TEST_STAND_IN(8221FA30)
 QEL_TEST_STAND_IN(82217D70)
 QEL_TEST_STAND_IN(82211DA0)
 QEL_TEST_STAND_IN(82211B98)
-QEL_TEST_STAND_IN(82219138)
-QEL_TEST_STAND_IN(82219170)
-// The movie-5 pause menu's creation and release, now translated, which the
-// race UI's lifecycle cases record.
-QEL_TEST_STAND_IN(82210868)
-QEL_TEST_STAND_IN(8220FC98)
+QEL_TEST_STAND_IN(82219138)  // RaceMenus::AllocBuffer
+QEL_TEST_STAND_IN(82219170)  // RaceMenus::FreeBuffer
+QEL_TEST_STAND_IN(82210868)  // RaceMenus::Create3
+QEL_TEST_STAND_IN(8220FC98)  // RaceMenus::Destroy3
+QEL_TEST_STAND_IN(8221B1F0)  // PostRaceMenu::Create
+QEL_TEST_STAND_IN(8221A3E8)  // PostRaceMenu::Destroy

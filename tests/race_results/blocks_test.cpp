@@ -2,12 +2,23 @@
 // summary's allocation (a failed one leaving the pointer 0) and the end
 // banner's screen driver, translated, on both title-word sets; a banner
 // whose last word ends at 2^32.
+#include <string>
+
 #include "results_world.h"
+#include "support/once_log_child.h"
 
 PPC_FUNC(sub_8221FA68);  // EndBanner::Free
 PPC_FUNC(sub_8221F3C8);  // RaceSummary::Free
 PPC_FUNC(sub_8221F390);  // RaceSummary::Create
 PPC_FUNC(sub_8221FFF0);  // RaceResultsScreen::UpdateMovie8 (EndBanner::RunScreens)
+PPC_FUNC(sub_8221F990);  // RaceResult::Open (RaceInfoPanel::Open)
+PPC_FUNC(sub_8221F7D0);  // RaceResult::Draw (RaceInfoPanel::Update)
+PPC_FUNC(sub_8221F930);  // RaceResult::Update (RaceInfoPanel::RunScreen)
+PPC_FUNC(sub_8221F4B0);  // RaceInfoPanel::LoopStep
+PPC_FUNC(sub_8221F580);  // RaceInfoPanel::CloseStep
+PPC_FUNC(sub_8221F628);  // RaceSummary::FillTexts
+PPC_FUNC(sub_8221F428);  // RaceSummary::Transition0
+PPC_FUNC(sub_8221F870);  // RaceSummary::Screen0
 
 namespace race_results_test {
 namespace {
@@ -57,6 +68,45 @@ TEST_P(Blocks, TheSummaryIsAllocatedAndAFailureLeavesZero) {
         EXPECT_EQ(static_cast<uint32_t>(calls.back().at_entry.r6), rr::kReadWrite);
         EXPECT_EQ(Word(st::kSummary), answer);
     }
+}
+
+// A refused summary block: the pointer stays 0, and every one of its
+// drivers (the panel's open, update, screen and steps, the summary's texts,
+// opening step and input screen), given that pointer, calls nothing,
+// writes nothing at the bottom of memory and answers 0; the whole run logs
+// one error line.
+TEST_P(Blocks, ARefusedSummaryLeavesEveryDriverIdleWithOneLine) {
+    fakes_.BindBody(rr::callee::kVirtualAlloc, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
+    // The drivers that take the panel (its pointer) and the steps (a start
+    // word, which none of them may set).
+    PPCFunc* const drivers[] = {&sub_8221F990, &sub_8221F7D0, &sub_8221F930, &sub_8221F628, &sub_8221F870};
+    PPCFunc* const steps[] = {&sub_8221F4B0, &sub_8221F580, &sub_8221F428};
+    const auto run_all = [&] {
+        SetWord(st::kSummary, 0xDEADBEEFu);
+        Run(&sub_8221F390);
+        for (PPCFunc* driver : drivers) {
+            Run(driver, {Word(st::kSummary), kRequest});
+            EXPECT_EQ(R3(), 0u);
+        }
+        for (PPCFunc* step : steps) {
+            SetWord(kBanner, 0);
+            Run(step, {kBanner});
+            EXPECT_EQ(R3(), 0u);
+            EXPECT_EQ(Word(kBanner), 0u) << "no step started";
+        }
+    };
+    const std::string log = test_support::LogOfAChild("QEL_TEST_SUMMARY_LOG", "qel-summary", run_all);
+    size_t lines = 0;
+    for (size_t at = log.find("no results flow record"); at != std::string::npos;
+         at = log.find("no results flow record", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+    run_all();
+    EXPECT_EQ(Word(st::kSummary), 0u);
+    const auto calls = fakes_.Calls();
+    ASSERT_EQ(calls.size(), 1u) << "only the allocation";
+    EXPECT_EQ(calls[0].address, rr::callee::kVirtualAlloc);
+    for (uint32_t k = 0; k < 0x100; k += 4) EXPECT_EQ(Word(k), 0u) << "guest word " << k;
 }
 
 // Screen 0 runs the banner's waiting screen (its answer returned), screen 1

@@ -34,8 +34,8 @@ class RankScreens : public ResultsWorld {
 protected:
     void SetUp() override {
         ResultsWorld::SetUp();
-        for (uint32_t address : {ce::kFillLeaderboardRows, ce::kInputRead, mk::kShowRankPanel, mk::kRefreshPanel,
-                                 mk::kShowRankMessage, mk::kFillPanelA, mk::kFillPanelB})
+        for (uint32_t address :
+             {ce::kFillLeaderboardRows, ce::kInputRead, mk::kShowRankPanel, mk::kRefreshPanel, mk::kShowRankMessage})
             fakes_.Bind(address);
         fakes_.Bind(ce::kPlayUi, [this](PPCContext& ctx, uint8_t*) { sounds_.push_back(uint32_t(ctx.r3)); });
         fakes_.Bind(ce::kFindPlayerRank, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = rank_; });
@@ -197,34 +197,62 @@ TEST_P(RankScreens, ScreenB3TakesTheConfirmByThePanelKind) {
 
 // The panel's opening: field 21 the string 395, field 22 the choice 1
 // while the word at 0x82816680 is 0 (else 0), nodes 17 and 16 hidden, then
-// the two fills, in that order; the movie is the caller's.
-TEST_P(RankScreens, InitPanelWritesItsTextsHidesTwoNodesAndFills) {
-    constexpr uint32_t kMovie = 0x50017000u;
+// the page's real fillers for class 0 on the flow's movie 17: the four
+// class labels (9, 55) to (9, 58), icons (9, 6) to (9, 32) hidden and class
+// 0's two, (9, 6) and (9, 5), shown, animations 47 to 65 stopped and 48
+// restarted; then the ticker (2, 0) with string 967, 300 and K30, and 1.
+TEST_P(RankScreens, InitPanelWritesItsTextsHidesTwoNodesAndFillsClassZero) {
+    constexpr uint32_t kMovie = 0x50017000u, kMovie17 = 0x50017800u;
+    enum : uint32_t { kText = 1, kHide, kShow, kPlay, kStop, kParams, kParam45 };
     std::vector<std::vector<uint32_t>> steps;
-    const auto log = [&](uint32_t address, uint32_t tag) {
-        fakes_.Bind(address, [&steps, tag](PPCContext& ctx, uint8_t*) {
-            // SetText's string in r6; HideNode takes three arguments.
-            steps.push_back({tag, uint32_t(ctx.r3), uint32_t(ctx.r4), uint32_t(ctx.r5), tag == 1 ? uint32_t(ctx.r6) : 0});
+    const auto log = [&](uint32_t address, uint32_t tag, int args) {
+        fakes_.Bind(address, [&steps, tag, args](PPCContext& ctx, uint8_t*) {
+            std::vector<uint32_t> step{tag, uint32_t(ctx.r3)};
+            const uint64_t regs[] = {ctx.r4, ctx.r5, ctx.r6};
+            for (int k = 0; k < args; ++k) step.push_back(uint32_t(regs[k]));
+            steps.push_back(step);
         });
     };
-    log(rr::callee2::kPlayUi, 9);  // never called
-    log(0x8211C1F8u, 1);           // UiMovie::SetText
-    log(0x8211AC48u, 2);           // UiMovie::HideNode
-    fakes_.Bind(mk::kFillPanelA, [&](PPCContext&, uint8_t*) { steps.push_back({3}); });
-    fakes_.Bind(mk::kFillPanelB, [&](PPCContext&, uint8_t*) { steps.push_back({4}); });
-    SetWord(rr::statics::kFlow, 0);  // needs no flow record
+    log(rr::callee2::kPlayUi, 0, 1);  // never called
+    log(0x8211C1F8u, kText, 3);       // UiMovie::SetText (movie, item, field, string)
+    log(0x8211AC48u, kHide, 2);       // UiMovie::HideNode (movie, item, field)
+    log(0x8211AC00u, kShow, 2);       // UiMovie::ShowNode
+    log(0x8211DAC8u, kPlay, 1);       // UiMovie::PlayNamed (movie, id)
+    log(0x8211DF20u, kStop, 1);       // UiMovie::StopNamed
+    log(0x8211C4F0u, kParams, 3);     // UiMovie::SetTextParams (movie, item, field, word)
+    log(0x8211C570u, kParam45, 3);    // UiMovie::SetTextParam45
+    std::vector<float> ones;
+    fakes_.Bind(0x8211C4F0u, [&](PPCContext& ctx, uint8_t*) {
+        steps.push_back({kParams, uint32_t(ctx.r3), uint32_t(ctx.r4), uint32_t(ctx.r5), uint32_t(ctx.r6)});
+        ones.push_back(static_cast<float>(ctx.f1));
+    });
+    Place(kFlow);
+    SetWord(kFlow + fl::kMovie17, kMovie17);
     for (uint32_t word : {0u, 1u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(word);
         SetWord(rr::panel::kChoiceWord, word);
         steps.clear();
+        ones.clear();
         Run(&sub_8221E0FC, {kMovie});
         const uint32_t choice = word == 0 ? 1 : 0;
-        EXPECT_EQ(steps, (std::vector<std::vector<uint32_t>>{{1, kMovie, kNone, 21, 395},
-                                                             {1, kMovie, kNone, 22, choice},
-                                                             {2, kMovie, kNone, 17, 0},
-                                                             {2, kMovie, kNone, 16, 0},
-                                                             {3},
-                                                             {4}}));
+        std::vector<std::vector<uint32_t>> want{{kText, kMovie, kNone, 21, 395},
+                                                {kText, kMovie, kNone, 22, choice},
+                                                {kHide, kMovie, kNone, 17},
+                                                {kHide, kMovie, kNone, 16}};
+        const uint32_t labels[4] = {402, 401, 407, 408};
+        for (uint32_t k = 0; k < 4; ++k) want.push_back({kText, kMovie17, 9, 55 + k, labels[k]});
+        for (uint32_t field = 6; field <= 32; ++field) want.push_back({kHide, kMovie17, 9, field});
+        want.push_back({kShow, kMovie17, 9, 6});
+        want.push_back({kShow, kMovie17, 9, 5});
+        for (uint32_t id = 47; id <= 65; ++id) want.push_back({kStop, kMovie17, id});
+        want.push_back({kStop, kMovie17, 48});
+        want.push_back({kPlay, kMovie17, 48});
+        want.push_back({kText, kMovie17, 2, 0, 967});
+        want.push_back({kParams, kMovie17, 2, 0, 300});
+        want.push_back({kParam45, kMovie17, 2, 0, 1});
+        EXPECT_EQ(steps, want);
+        // The ticker's speed is the title's K30 (1 on the plausible set).
+        EXPECT_EQ(ones, (std::vector<float>{image_.Read<float>(test_support::physics::kOneWord)}));
     }
 }
 

@@ -30,7 +30,7 @@ namespace sr = rr::stored;
 namespace c3 = rr::callee3;
 
 // The movie and sound steps, recorded as one sequence.
-enum Kind : uint32_t { kPlay, kLoop, kStop, kStopAll, kText, kNodeText, kSound, kSlotList, kShow, kNames, kScroll, kWrap };
+enum Kind : uint32_t { kPlay, kLoop, kStop, kStopAll, kText, kNodeText, kSound, kSlotList, kShow, kNames, kScroll };
 struct Event {
     Kind kind;
     uint32_t movie, a, b, c;  // by kind: the animation; the item, field, string; the node, string, argument
@@ -73,7 +73,6 @@ protected:
         Log(c3::kRefreshSlotNames, [](const PPCContext&) { return Event{kNames, 0, 0, 0, 0}; });
         Log(rr::pages::kResetTextScroll,
             [](const PPCContext& c) { return Event{kScroll, R(c.r3), R(c.r4), R(c.r5), 0}; });
-        Log(rr::marks::kPageWrap, [](const PPCContext& c) { return Event{kWrap, 0, R(c.r3), 0, 0}; });
         fakes_.Bind(0x8211E1B8u, [this](PPCContext& ctx, uint8_t*) {
             EXPECT_EQ(ctx.r4, 0u);
             updated_.push_back(R(ctx.r3));
@@ -239,29 +238,39 @@ TEST_P(Transitions, TheSlotMoveFollowsTheListsWords) {
 
 // The page changes, done at once: the pages' animations (page + 7) and the
 // step animations stopped and the new page played and looped; between
-// pages 3 and 0 the page wraps (0 onto page 0, 120 onto page 3), otherwise
-// the step word plays 17 (-1) or 18 (1); the page's title (967 + page) is
-// written and its scroll reset. A second call starts nothing.
+// pages 3 and 0 the page wraps (the menu highlight, node (3, 0)'s float
+// +16, set to 0 onto page 0 and 120 onto page 3, by the real highlight
+// routine), otherwise the step word plays 17 (-1) or 18 (1); the page's
+// title (967 + page) is written and its scroll reset. A second call starts
+// nothing.
 TEST_P(Transitions, ThePageChangeWrapsOrStepsAndTitlesThePage) {
     const Event scroll{kScroll, kM17, 2, 0, 0};
     const auto title = [&](uint32_t page) { return Event{kText, kM17, 2, 0, 967 + page}; };
-    const auto wrap = [](uint32_t value) { return Event{kWrap, 0, value, 0, 0}; };
+    constexpr float kUntouched = -7.5f;
+    std::vector<std::vector<uint32_t>> found;
+    fakes_.Bind(0x8211A578u, [&found](PPCContext& ctx, uint8_t*) {
+        found.push_back({R(ctx.r3), R(ctx.r4), R(ctx.r5)});
+        ctx.r3 = kGroup;
+    });
     struct Case {
         uint32_t page, before, step;
         std::vector<Event> middle;  // between the loop and the title
+        float height;               // the highlight's float after the change
     };
     const Case cases[] = {
-        {0, 3, 1, {wrap(0)}},                  // 3 -> 0 wraps, the step ignored
-        {3, 0, 0xFFFFFFFFu, {wrap(120)}},      // 0 -> 3 wraps
-        {1, 0, 1, {Play(kM17, 18)}},
-        {0, 1, 0xFFFFFFFFu, {Play(kM17, 17)}},
-        {2, 1, 0, {}},                         // no step plays nothing
-        {2, 3, 2, {}},
-        {0, 0, 1, {Play(kM17, 18)}},           // no change of page: not a wrap
-        {3, 3, 0xFFFFFFFFu, {Play(kM17, 17)}},
+        {0, 3, 1, {}, 0.0f},                                 // 3 -> 0 wraps, the step ignored
+        {3, 0, 0xFFFFFFFFu, {}, 120.0f},                     // 0 -> 3 wraps
+        {1, 0, 1, {Play(kM17, 18)}, kUntouched},
+        {0, 1, 0xFFFFFFFFu, {Play(kM17, 17)}, kUntouched},
+        {2, 1, 0, {}, kUntouched},                           // no step plays nothing
+        {2, 3, 2, {}, kUntouched},
+        {0, 0, 1, {Play(kM17, 18)}, kUntouched},             // no change of page: not a wrap
+        {3, 3, 0xFFFFFFFFu, {Play(kM17, 17)}, kUntouched},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "page " << c.page << " before " << c.before << " step " << c.step);
+        image_.Write<float>(kGroup + 16, kUntouched);
+        found.clear();
         SetWord(kFlow + fl::kPage, c.page);
         SetWord(kFlow + fl::kPageBefore, c.before);
         SetWord(kFlow + fl::kPageStep, c.step);
@@ -278,6 +287,10 @@ TEST_P(Transitions, ThePageChangeWrapsOrStepsAndTitlesThePage) {
         want.push_back(title(c.page));
         want.push_back(scroll);
         EXPECT_EQ(events_, want);
+        EXPECT_EQ(image_.Read<float>(kGroup + 16), c.height);
+        if (c.height != kUntouched) {
+            EXPECT_EQ(found, (std::vector<std::vector<uint32_t>>{{kM17, 3, 0}})) << "the highlight is node (3, 0)";
+        }
         EXPECT_EQ(Word(kFlow + fl::kPage), c.page);
         EXPECT_EQ(Word(kFlow + fl::kPageBefore), c.before) << "the page words are the caller's";
         events_.clear();
@@ -293,14 +306,16 @@ TEST_P(Transitions, ThePageChangeWrapsOrStepsAndTitlesThePage) {
         SetWord(kFlow + fl::kPage, page);
         SetWord(kFlow + fl::kPageBefore, 0xAAAA);
         SetWord(kFlow + fl::kPageStep, 1);
+        image_.Write<float>(kGroup + 16, kUntouched);
         const uint32_t flag = kFlow + fl::kStartedA;
         SetWord(flag, 0);
         events_.clear();
         Run(&sub_8221DC88, {flag});
         EXPECT_EQ(R3(), 1u);
         EXPECT_EQ(events_, (std::vector<Event>{Stop(kM17, 17), Stop(kM17, 18), Stop(kM17, 7), Stop(kM17, 8),
-                                               Stop(kM17, 9), Stop(kM17, 10), Play(kM17, 10), Loop(kM17), wrap(120),
-                                               title(3), scroll}));
+                                               Stop(kM17, 9), Stop(kM17, 10), Play(kM17, 10), Loop(kM17), title(3),
+                                               scroll}));
+        EXPECT_EQ(image_.Read<float>(kGroup + 16), 120.0f);
         EXPECT_EQ(Word(kFlow + fl::kPageBefore), page);
         EXPECT_EQ(Word(kFlow + fl::kPage), 3u);
         events_.clear();

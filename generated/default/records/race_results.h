@@ -239,11 +239,22 @@ inline constexpr uint32_t kTransitionA3 = 0x8221DB48u, kTransitionA7 = 0x8221DC8
 // The panel steps whose place in the title's code our notes do not give.
 // They are called at these marks, outside the code range, so that a call
 // fails loudly (or reaches a test's fake) until their addresses are known.
+// Of the page's built fillers only the time board and the prompt pairs have
+// no caller yet, and neither is what these do (the rank panel's nodes by the
+// flow's words), so the three stay marks.
 namespace marks {
 inline constexpr uint32_t kShowRankPanel = 0x83F00040u, kRefreshPanel = 0x83F00050u;
-inline constexpr uint32_t kShowRankMessage = 0x83F00060u, kPageWrap = 0x83F00070u;
-inline constexpr uint32_t kFillPanelA = 0x83F00080u, kFillPanelB = 0x83F00090u;
+inline constexpr uint32_t kShowRankMessage = 0x83F00060u;
 }  // namespace marks
+
+// The page wrap and the panel's two fills are the page's fillers: the wrap
+// is the menu highlight's height (node (3, 0)'s float +16), the fills the
+// class icons and animation of class 0 and the ticker.
+namespace fills {
+inline constexpr uint32_t kPageWrap = 0x8221D7B0u;    // RaceResultsScreen::SetHighlightY
+inline constexpr uint32_t kFillPanelA = 0x8221D2B4u;  // RaceResultsScreen::ShowClassFirst
+inline constexpr uint32_t kFillPanelB = 0x8221D130u;  // RaceResultsScreen::SetTicker
+}  // namespace fills
 
 // The rank screens' words: ranks below 20 are shown in the panel; the
 // messages and panel kinds they choose.
