@@ -1,14 +1,16 @@
 // The race past its course load: the course table's entry for the race's
-// course points at its record of two ids (the mesh's and the route's), and
-// the two files, made with the project's builders, are answered by the
-// course archive fake at once. The race is built by Race::BuildTasks, set up
-// by message 4 and ticked by Race::Tick over the title's function table,
-// with the race start, race rules, race flow and racers' driving modules'
-// own registrations and every module's handlers running.
+// course names its kind-0 word and its resource table, whose first two words
+// are the mesh's and the route's ids and whose rest is the course scenery's
+// (no area model parts, no areas); the two files, made with the project's
+// builders, are answered by the course archive fake at once. The race is
+// built by Race::BuildTasks, set up by message 4 and ticked by Race::Tick
+// over the title's function table, with the race start, race rules, race
+// flow, racers' driving and race scene modules' own registrations and every
+// module's handlers running; the scenery's five pool-object class tables
+// (title data) are written with the classes' key, load and reset.
 //
-// The race scene's registration stays a recording fake: its scenery start
-// needs the pool objects' class tables, which this world does not hold yet.
-// So the race start waits in its loading state for the course scenery.
+// The race start then waits in its loading state: the course area model the
+// scenery acquired last has nothing to load and is never marked loaded.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,6 +19,7 @@
 
 #include "kivo/guest_execution.h"
 #include "qel_pch.h"
+#include "records/course_scenery.h"
 #include "records/race_tasks.h"
 #include "support/course_archive.h"
 #include "support/course_files.h"
@@ -41,6 +44,11 @@ constexpr uint32_t kSetUpKey = 4, kCourseIndex = 32;
 // and the route's buffer.
 constexpr uint32_t kRouteRecord = 0x826C5B10u, kMeshRecord = 0x826C5B1Cu, kFileState = 8;
 constexpr uint32_t kLoadingState = 3;  // the race start's loading state
+// Where the courses' resource tables and kind-0 words lie: inside the title's
+// image, as the course load requires.
+constexpr uint32_t kResourceTables = 0x829A8000u, kTableStride = 0x100u, kKind0Words = 0x829A7000u;
+constexpr uint32_t kPoolObjectKey = 0x820FB9F0u, kPoolObjectReset = 0x820FB9D8u;
+constexpr uint32_t kAreaLightsKey = 0x820F1C20u, kAreaModelKey = 0x820F1CD8u;
 // Ids no two courses share, none small enough to pass for an index.
 constexpr std::array<course::CourseIds, 3> kCourses{{{0x3E81, 0x4E81}, {0x3E82, 0x4E82}, {0x3E83, 0x4E83}}};
 
@@ -50,7 +58,10 @@ public:
         kivo::runtime::BuildLookupTable(world_.base(), qel::kImageInfo);
         world_.FakeBody(0x82592670u, "Archive::Lock");
         world_.FakeBody(0x825926E8u, "Archive::Unlock");
-        course::WriteCourseTable(world_.image_, kCourses);
+        world_.FakeBody(rt::fn::kRaceSceneRegister, "RaceScene::Register",
+                        [](PPCContext& ctx, uint8_t* base) { __imp__sub_8215D808(ctx, base); });
+        WriteClassTables();
+        WriteCourses();
         for (const course::CourseIds& ids : kCourses) {
             archive_.Add(ids.mesh_id, course::FlatMeshChain(2, 3).Build());
             archive_.Add(ids.route_id, course::StraightChain(2, 3).Build());
@@ -58,6 +69,40 @@ public:
         world_.Write<uint32_t>(kRaceDataGlobal, world_.RaceData(0));
         world_.Write<uint32_t>(world_.RaceData(kSetUpKey), 0);
         world_.Write<uint32_t>(world_.RaceData(kCourseIndex), course_index);
+    }
+
+    // The course table as the course load and the scenery both read it: the
+    // entry's word 0 names the kind-0 word, word 4 the resource table, which
+    // starts with the two files' ids. (The course files' table writer keeps
+    // the records 8 bytes apart and marks word 4, which is the next entry's
+    // word 0 here; so this world writes its own.)
+    void WriteCourses() const {
+        namespace table = ::course_scenery::resource_table;
+        for (uint32_t k = 0; k < kCourses.size(); ++k) {
+            const uint32_t at = kResourceTables + kTableStride * k, kind0 = kKind0Words + 4 * k;
+            world_.Write<uint32_t>(at, kCourses[k].mesh_id);
+            world_.Write<uint32_t>(at + 4, kCourses[k].route_id);
+            world_.Write<uint32_t>(at + table::kSecondPart, 0xFFFFFFFFu);
+            world_.Write<uint32_t>(at + table::kFirstPart, 0xFFFFFFFFu);
+            world_.Write<uint32_t>(at + table::kAreaCount, 0);
+            world_.Write<uint32_t>(kind0, 0);
+            const uint32_t entry = ::course_scenery::global::kCourseTable + ::course_scenery::global::kCourseEntrySize * k;
+            world_.Write<uint32_t>(entry + ::course_scenery::global::kCourseKind0Word, kind0);
+            world_.Write<uint32_t>(entry + ::course_scenery::global::kCourseResourceTable, at);
+        }
+    }
+    // The scenery's pool-object classes: slot 0 key, 1 load, 2 reset.
+    void WriteClassTables() const {
+        namespace cl = ::course_scenery::classes;
+        namespace cf = ::course_scenery::class_fn;
+        const uint32_t tables[][4] = {
+            {cl::kBufferTable, kPoolObjectKey, cf::kBufferLoad, kPoolObjectReset},
+            {cl::kPlainTable, kPoolObjectKey, cf::kPlainLoad, kPoolObjectReset},
+            {cl::kAreaLightsTable, kAreaLightsKey, cf::kLightsLoad, kPoolObjectReset},
+            {cl::kAreaModelTable, kAreaModelKey, cf::kAreaModelLoad, cf::kAreaModelReset},
+            {cl::kCourseAreaModelTable, kPoolObjectKey, cf::kCourseLoad, cf::kCourseReset}};
+        for (const auto& t : tables)
+            for (uint32_t slot = 0; slot < 3; ++slot) world_.Write<uint32_t>(t[0] + 4 * slot, t[1 + slot]);
     }
 
     // The build, message 4's set-up, then n ticks (stopping at a mode change).
@@ -107,11 +152,13 @@ TEST(RacePastCourseLoad, TheRaceStartLoadsTheRaceDatasCourseThroughItsTableRecor
         }
 }
 
-// Then the race waits: with no course scenery made, the loading update finds
-// it not loaded every tick, posts nothing, and no module leaves the state it
-// reached on the second tick; the course is requested once and no tick asks
-// for a mode change.
-TEST(RacePastCourseLoad, TheLoadingStateWaitsForTheCourseScenery) {
+// Then the race waits: the scene's set-up made the course scenery and
+// acquired the course area model last; with no area model parts there is
+// nothing to request, so the model stays in use and not loaded, the
+// scenery's load check answers 0 every tick, the loading update posts
+// nothing and no module leaves the state it reached on the second tick.
+TEST(RacePastCourseLoad, TheLoadingStateWaitsForTheCourseAreaModel) {
+    namespace cs = ::course_scenery;
     for (const ConstantSet set : kSets) {
         SCOPED_TRACE(set == kSets[0] ? "plausible" : "scrambled");
         RacePastCourseLoad race(set, 1);
@@ -124,13 +171,17 @@ TEST(RacePastCourseLoad, TheLoadingStateWaitsForTheCourseScenery) {
             race.world_.NoteStates();
         }
         EXPECT_FALSE(race.world_.ChangeAsked());
-        EXPECT_EQ(race.W(rt::kScenery), 0u) << "no scenery was made";
         for (size_t m = 0; m < states.size(); ++m) EXPECT_EQ(race.world_.State(rt::kTaskTables[m]), states[m]) << m;
         EXPECT_EQ(race.world_.State(rt::kRaceStart), kLoadingState);
         for (const Event& e : race.world_.Trace()) {
             if (e.kind == Event::Kind::kDelivered) EXPECT_LE(e.values[0], 1u) << "only updates and draws";
         }
-        EXPECT_EQ(race.archive_.Requests().size(), 2u);
+        const uint32_t scenery = race.W(rt::kScenery);
+        ASSERT_NE(scenery, 0u) << "the scene made the course scenery";
+        EXPECT_EQ(race.W(scenery + cs::record::kLastKind), cs::kinds::kCourseAreaModel);
+        EXPECT_EQ(race.W(scenery + cs::record::kLastIndex), 0u);
+        EXPECT_EQ(race.world_.Call(&sub_820F1F68, {scenery}).r3, 0u);
+        EXPECT_EQ(race.archive_.Requests().size(), 2u) << "only the mesh and the route";
     }
 }
 
