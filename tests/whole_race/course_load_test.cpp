@@ -1,18 +1,20 @@
 // The race past its course load: the course table's entry for the race's
 // course names its kind-0 word and its resource table, whose first two words
 // are the mesh's and the route's ids and whose rest is the course scenery's
-// (no area model parts, no areas); the two files, made with the project's
-// builders, are answered by the course archive fake at once. The race is
+// (the course builder's small course: its area model's two parts, three
+// areas, a kind-0 resource); the course files and the scenery's, made with
+// the project's builders, are answered by the course archive fake at once. The race is
 // built by Race::BuildTasks, set up by message 4 and ticked by Race::Tick
 // over the title's function table, with the race start, race rules, race
 // flow, racers' driving and race scene modules' own registrations and every
 // module's handlers running; the scenery's five pool-object class tables
 // (title data) are written with the classes' key, load and reset.
 //
-// The race start then waits in its loading state: the course area model the
-// scenery acquired last has nothing to load and is never marked loaded.
+// The race start then waits in its loading state for the strings and the
+// font, which this world does not load yet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -23,6 +25,7 @@
 #include "records/race_tasks.h"
 #include "support/course_archive.h"
 #include "support/course_files.h"
+#include "support/course_parts.h"
 #include "support/fresh_heap.h"
 #include "support/race_world.h"
 #include "support/route_files.h"
@@ -66,6 +69,7 @@ public:
             archive_.Add(ids.mesh_id, course::FlatMeshChain(2, 3).Build());
             archive_.Add(ids.route_id, course::StraightChain(2, 3).Build());
         }
+        for (const auto& [id, bytes] : scenery_.files) archive_.Add(id, {bytes});
         world_.Write<uint32_t>(kRaceDataGlobal, world_.RaceData(0));
         world_.Write<uint32_t>(world_.RaceData(kSetUpKey), 0);
         world_.Write<uint32_t>(world_.RaceData(kCourseIndex), course_index);
@@ -82,10 +86,16 @@ public:
             const uint32_t at = kResourceTables + kTableStride * k, kind0 = kKind0Words + 4 * k;
             world_.Write<uint32_t>(at, kCourses[k].mesh_id);
             world_.Write<uint32_t>(at + 4, kCourses[k].route_id);
-            world_.Write<uint32_t>(at + table::kSecondPart, 0xFFFFFFFFu);
-            world_.Write<uint32_t>(at + table::kFirstPart, 0xFFFFFFFFu);
-            world_.Write<uint32_t>(at + table::kAreaCount, 0);
-            world_.Write<uint32_t>(kind0, 0);
+            world_.Write<uint32_t>(at + table::kSecondPart, static_cast<uint32_t>(scenery_.course.second_part));
+            world_.Write<uint32_t>(at + table::kFirstPart, static_cast<uint32_t>(scenery_.course.first_part));
+            world_.Write<uint32_t>(at + table::kAreaCount, scenery_.course.record_count());
+            for (uint32_t a = 0; a < scenery_.course.record_count(); ++a) {
+                const auto& area = scenery_.course.areas[a];
+                world_.Write<uint32_t>(at + table::Area(a) + table::kAreaLights, static_cast<uint32_t>(area.lights));
+                world_.Write<uint32_t>(at + table::Area(a) + table::kAreaFirstModel, area.first_model);
+                world_.Write<uint32_t>(at + table::Area(a) + table::kAreaLastModel, area.last_model);
+            }
+            world_.Write<uint32_t>(kind0, scenery_.course.kind0_id);
             const uint32_t entry = ::course_scenery::global::kCourseTable + ::course_scenery::global::kCourseEntrySize * k;
             world_.Write<uint32_t>(entry + ::course_scenery::global::kCourseKind0Word, kind0);
             world_.Write<uint32_t>(entry + ::course_scenery::global::kCourseResourceTable, at);
@@ -124,6 +134,7 @@ public:
     }
     uint32_t W(uint32_t address) const { return world_.Read<uint32_t>(address); }
 
+    const test_support::course_scenery::CourseFiles scenery_ = test_support::course_scenery::SmallCourse();
     RaceWorld world_;
     test_support::FreshHeap heap_{world_.image_};
     course::CourseArchive archive_{world_.fakes_, world_.image_};
@@ -139,7 +150,7 @@ TEST(RacePastCourseLoad, TheRaceStartLoadsTheRaceDatasCourseThroughItsTableRecor
             RacePastCourseLoad race(set, index);
             race.Run(2);
             const auto requests = race.archive_.Requests();
-            ASSERT_EQ(requests.size(), 2u);
+            ASSERT_EQ(requests.size(), 4u);  // then the scenery's two parts
             EXPECT_EQ(requests[0].id, kCourses[index].mesh_id);
             EXPECT_EQ(requests[1].id, kCourses[index].route_id);
             EXPECT_EQ(race.W(kMeshRecord + kFileState), 2u);
@@ -152,13 +163,13 @@ TEST(RacePastCourseLoad, TheRaceStartLoadsTheRaceDatasCourseThroughItsTableRecor
         }
 }
 
-// Then the race waits: the scene's set-up made the course scenery and
-// acquired the course area model last; with no area model parts there is
-// nothing to request, so the model stays in use and not loaded, the
-// scenery's load check answers 0 every tick, the loading update posts
-// nothing and no module leaves the state it reached on the second tick.
-TEST(RacePastCourseLoad, TheLoadingStateWaitsForTheCourseAreaModel) {
-    namespace cs = ::course_scenery;
+// Then the scene's set-up makes the course scenery and its course area
+// model's two parts are requested after the mesh and the route; once they
+// have arrived the scenery counts as loaded, and the race start waits in
+// its loading state for the strings and the font (no text is loaded in this
+// world): the loading update posts nothing and no module leaves the state
+// it reached on the second tick.
+TEST(RacePastCourseLoad, TheSceneryLoadsAndTheLoadingStateWaitsForTheText) {
     for (const ConstantSet set : kSets) {
         SCOPED_TRACE(set == kSets[0] ? "plausible" : "scrambled");
         RacePastCourseLoad race(set, 1);
@@ -176,12 +187,18 @@ TEST(RacePastCourseLoad, TheLoadingStateWaitsForTheCourseAreaModel) {
         for (const Event& e : race.world_.Trace()) {
             if (e.kind == Event::Kind::kDelivered) EXPECT_LE(e.values[0], 1u) << "only updates and draws";
         }
+        const auto requests = race.archive_.Requests();
+        ASSERT_EQ(requests.size(), 4u);
+        std::vector<uint32_t> parts{requests[2].id, requests[3].id};
+        std::sort(parts.begin(), parts.end());
+        std::vector<uint32_t> expected{static_cast<uint32_t>(race.scenery_.course.second_part),
+                                       static_cast<uint32_t>(race.scenery_.course.first_part)};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(parts, expected);
         const uint32_t scenery = race.W(rt::kScenery);
         ASSERT_NE(scenery, 0u) << "the scene made the course scenery";
-        EXPECT_EQ(race.W(scenery + cs::record::kLastKind), cs::kinds::kCourseAreaModel);
-        EXPECT_EQ(race.W(scenery + cs::record::kLastIndex), 0u);
-        EXPECT_EQ(race.world_.Call(&sub_820F1F68, {scenery}).r3, 0u);
-        EXPECT_EQ(race.archive_.Requests().size(), 2u) << "only the mesh and the route";
+        EXPECT_EQ(race.world_.Call(&sub_820F1F68, {scenery}).r3, 1u) << "the scenery is loaded";
+        EXPECT_EQ(race.world_.Call(&sub_82211C90, {}).r3, 0u) << "the text is not";
     }
 }
 
