@@ -64,3 +64,7 @@ QEL_TEST_STAND_IN(8221FA30)
 QEL_TEST_STAND_IN(82217D70)
 QEL_TEST_STAND_IN(82211DA0)
 QEL_TEST_STAND_IN(82211B98)
+// The pause menu's creation and release, now translated, which the
+// lifecycle cases record.
+QEL_TEST_STAND_IN(8220D7E8)  // PauseMenu::Create
+QEL_TEST_STAND_IN(8220C4C8)  // PauseMenu::Destroy

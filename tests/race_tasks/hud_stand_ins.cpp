@@ -56,3 +56,8 @@ QEL_TEST_STAND_IN(82215D58)
 // The pause menu's settings store for the race, now translated, which the
 // pause cases record.
 QEL_TEST_STAND_IN(8220D890)
+
+// The pause menu's opening and screen dispatcher, now translated, still
+// faked by the pause cases.
+QEL_TEST_STAND_IN(8220FA88)  // PauseMenu::Open
+QEL_TEST_STAND_IN(8220F638)  // PauseMenu::Choice

@@ -23,3 +23,7 @@ QEL_TEST_STAND_IN(8221BE30)
 QEL_TEST_STAND_IN(8221BDD0)  // ResultsFlow::Create
 QEL_TEST_STAND_IN(8221FA30)  // EndBanner::Create
 QEL_TEST_STAND_IN(82217D70)  // RaceMenus::CreateBlocks
+// The pause menu's creation and release, now translated, which the
+// lifecycle cases record.
+QEL_TEST_STAND_IN(8220D7E8)  // PauseMenu::Create
+QEL_TEST_STAND_IN(8220C4C8)  // PauseMenu::Destroy
