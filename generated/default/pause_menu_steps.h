@@ -112,6 +112,14 @@ inline void Sound(PPCContext& ctx, uint8_t* base, uint32_t function, uint32_t k,
     CallAt(ctx, base, function, k, pause_menu::fn::kPlayUi);
 }
 
+// The end of a step done at once: the movie updated, li r3,1, the frame
+// closed.
+inline void UpdateAndDone(PPCContext& ctx, uint8_t* base, uint32_t function, uint32_t k) {
+    Update(ctx, base, function, k);
+    ctx.r3 = 1;                                                               // li r3,1
+    Close(ctx, base);
+}
+
 // cmpwi r3,0; li r3,1 when 0, else 0: a step done once the movie's
 // animations have ended.
 // r3 = the movie; r4 item; r5 field; r6 string; r7 the argument; bl

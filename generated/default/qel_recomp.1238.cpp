@@ -65,9 +65,7 @@ PPC_FUNC_IMPL(__imp__sub_8220C668) {
         RowAnimation(ctx, base, fn::kHighlightStep, 0);
         StartRowHighlight(ctx, base, fn::kHighlightStep, 1);
     }
-    Update(ctx, base, fn::kHighlightStep, 3);
-    ctx.r3 = 1;                                                               // li r3,1
-    Close(ctx, base);
+    UpdateAndDone(ctx, base, fn::kHighlightStep, 3);
 }
 
 // sub_8220C7B8 PauseMenu::MoveStep(r3 state word): the previous row's
@@ -82,9 +80,7 @@ PPC_FUNC_IMPL(__imp__sub_8220C7B8) {
         RowAnimation(ctx, base, fn::kMoveStep, 2);
         StartRowHighlight(ctx, base, fn::kMoveStep, 3);
     }
-    Update(ctx, base, fn::kMoveStep, 5);
-    ctx.r3 = 1;                                                               // li r3,1
-    Close(ctx, base);
+    UpdateAndDone(ctx, base, fn::kMoveStep, 5);
 }
 
 // sub_8220C700 PauseMenu::CloseStep(r3 state word): the row highlight and
@@ -135,9 +131,7 @@ PPC_FUNC_IMPL(__imp__sub_8220EE28) {
         StartRowHighlight(ctx, base, fn::kIdleStep, 3);
         CallAt(ctx, base, fn::kIdleStep, 5, fn::kColourMainRows);             // bl PauseMenu::ColourMainRows
     }
-    Update(ctx, base, fn::kIdleStep, 6);
-    ctx.r3 = 1;                                                               // li r3,1
-    Close(ctx, base);
+    UpdateAndDone(ctx, base, fn::kIdleStep, 6);
 }
 
 // sub_8220EEF0 PauseMenu::EnterDisplayStep(r3 state word): the main row

@@ -48,12 +48,6 @@ void Named(PPCContext& ctx, uint8_t* base, uint32_t function, uint32_t k, uint32
     CallAt(ctx, base, function, k, target);
 }
 
-void Done(PPCContext& ctx, uint8_t* base, uint32_t function, uint32_t k) {
-    Update(ctx, base, function, k);
-    ctx.r3 = 1;                                                               // li r3,1
-    Close(ctx, base);
-}
-
 }  // namespace
 
 // sub_8220C868 PauseMenu::DisplayHighlightStep(r3 state word): the cursor
@@ -65,7 +59,7 @@ PPC_FUNC_IMPL(__imp__sub_8220C868) {
         ListCall(ctx, base, fn::kDisplayHighlightStep, 0, fn::kGetSelection);
         Start(ctx, base, fn::kDisplayHighlightStep, 1, U32(ctx.r3 + 4));
     }
-    Done(ctx, base, fn::kDisplayHighlightStep, 3);
+    UpdateAndDone(ctx, base, fn::kDisplayHighlightStep, 3);
 }
 
 // sub_8220DD98 PauseMenu::DisplayMoveStep(r3 state word).
@@ -104,7 +98,7 @@ PPC_FUNC_IMPL(__imp__sub_8220DD98) {
             }
         }
     }
-    Done(ctx, base, fn::kDisplayMoveStep, 11);
+    UpdateAndDone(ctx, base, fn::kDisplayMoveStep, 11);
 }
 
 // sub_8220C930 PauseMenu::DisplayChoiceStep(r3 state word): on the
@@ -121,5 +115,5 @@ PPC_FUNC_IMPL(__imp__sub_8220C930) {
             Start(ctx, base, fn::kDisplayChoiceStep, 2, U32(ctx.r30));
         }
     }
-    Done(ctx, base, fn::kDisplayChoiceStep, 4);
+    UpdateAndDone(ctx, base, fn::kDisplayChoiceStep, 4);
 }
