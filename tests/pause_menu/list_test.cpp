@@ -449,3 +449,73 @@ TEST(PauseDisplay, AStoredSwitchOutsideZeroAndOneIsShownOnAndKept) {
 }  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace pause_test
+
+namespace pause_test {
+namespace {
+namespace QEL_TEST_UNIT {
+
+// Each step over its first call (the state word 0) and a later call: the
+// movie calls it makes (name, item, animation) and its answer, with the
+// list's cursor on `row` and the choice word as given.
+struct StepCase {
+    const char* name;
+    PPCFunc* step;
+    uint32_t row, choice;
+    std::vector<std::string> first;  // the first call's movie calls
+    uint32_t first_answer, later_answer;
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
+const StepCase kStepCases[] = {
+    {"Highlight", &__imp__sub_8220C668, 2, 1, {"Play 7/3", "Loop 7/3", "Update"}, 1, 1},
+    {"Close", &__imp__sub_8220C700, 2, 1, {"Stop 7/3", "Stop -1/0", "Play -1/2", "Update"}, 0, 0},
+    {"Idle", &__imp__sub_8220EE28, 1, 1, {"Play -1/0", "Loop -1/0", "Play 7/2", "Loop 7/2", "Update"}, 1, 1},
+    {"DisplayHighlight", &__imp__sub_8220C868, 2, 1, {"Play 8/6", "Loop 8/6", "Update"}, 1, 1},
+    {"DisplayChoiceOnAccept", &__imp__sub_8220C930, 4, 1, {"Stop 8/2", "Play 8/1", "Loop 8/1", "Update"}, 1, 1},
+    {"DisplayChoiceOnDefaults", &__imp__sub_8220C930, 4, 0, {"Stop 8/1", "Play 8/2", "Loop 8/2", "Update"}, 1, 1},
+    {"DisplayChoiceOffTheChoiceRow", &__imp__sub_8220C930, 3, 1, {"Update"}, 1, 1},
+    {"LeaveDisplayFromASwitchRow", &__imp__sub_8220EFA8, 3, 1, {"Stop 8/7", "Play -1/4", "Update"}, 0, 0},
+    {"LeaveDisplayFromTheChoiceOnAccept", &__imp__sub_8220EFA8, 4, 1, {"Stop 8/1", "Play -1/4", "Update"}, 0, 0},
+    {"LeaveDisplayFromTheChoiceOnDefaults", &__imp__sub_8220EFA8, 4, 0, {"Stop 8/2", "Play -1/4", "Update"}, 0, 0},
+};
+
+class StepCalls : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(StepCalls, TheFirstCallSetsUpAndLaterCallsOnlyUpdate) {
+    const StepCase& c = GetParam();
+    Paused w(0);
+    const uint32_t list = w.List();
+    w.image.Write<uint32_t>(list + 4, 0);
+    w.image.Write<uint32_t>(list + 16, c.row);
+    w.SetS(ps::kChoice, c.choice);
+    w.playing.clear();
+    w.looped.clear();
+    const uint32_t word = 0x48400000u;
+    w.image.Write<uint32_t>(word, 0);
+    auto movie_calls = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : w.Events({"movie"})) {
+            const std::string n = e.name.substr(e.name.find("::") + 2);
+            out.push_back(n == "Update" ? n : n + " " + std::to_string(static_cast<int32_t>(e.r4)) + "/" + std::to_string(e.r5));
+        }
+        w.events.clear();
+        return out;
+    };
+    w.events.clear();
+    w.Run(c.step, word);
+    EXPECT_EQ(w.image.Read<uint32_t>(word), 1u);
+    EXPECT_EQ(movie_calls(), c.first);
+    EXPECT_EQ(U(w.last.r3), c.first_answer);
+    // A later call with the animations still playing: only the update.
+    w.Run(c.step, word);
+    EXPECT_EQ(movie_calls(), std::vector<std::string>{"Update"});
+    EXPECT_EQ(U(w.last.r3), c.later_answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StepCalls, ::testing::ValuesIn(kStepCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
+}  // namespace pause_test
