@@ -3,7 +3,9 @@
 // 0's pad: the rows each menu kind shows, what each row code does, the
 // questions answered yes and no, the list steps, and the display switches
 // edited, accepted, restored and backed out of.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,23 @@ struct Paused : PauseWorld {
         uint32_t n = 0;
         for (const auto& e : Events({"hud"})) n += e.name == "HudPanel::LoadFromSave" ? 1 : 0;
         return n;
+    }
+    // The movie calls since the events were last cleared, as "Play 7/3",
+    // "StopNamed 20" or "Update", and the events cleared.
+    std::vector<std::string> MovieCalls() {
+        std::vector<std::string> out;
+        for (const auto& e : Events({"movie"})) {
+            const std::string n = e.name.substr(e.name.find("::") + 2);
+            if (n == "Update") {
+                out.push_back(n);
+            } else if (n == "StopNamed" || n == "PlayNamed") {
+                out.push_back(n + " " + std::to_string(e.r4));
+            } else {
+                out.push_back(n + " " + std::to_string(static_cast<int32_t>(e.r4)) + "/" + std::to_string(e.r5));
+            }
+        }
+        events.clear();
+        return out;
     }
     std::vector<uint32_t> Switches(uint32_t at) const {
         std::vector<uint32_t> v;
@@ -493,28 +512,75 @@ TEST_P(StepCalls, TheFirstCallSetsUpAndLaterCallsOnlyUpdate) {
     w.looped.clear();
     const uint32_t word = 0x48400000u;
     w.image.Write<uint32_t>(word, 0);
-    auto movie_calls = [&] {
-        std::vector<std::string> out;
-        for (const auto& e : w.Events({"movie"})) {
-            const std::string n = e.name.substr(e.name.find("::") + 2);
-            out.push_back(n == "Update" ? n : n + " " + std::to_string(static_cast<int32_t>(e.r4)) + "/" + std::to_string(e.r5));
-        }
-        w.events.clear();
-        return out;
-    };
     w.events.clear();
     w.Run(c.step, word);
     EXPECT_EQ(w.image.Read<uint32_t>(word), 1u);
-    EXPECT_EQ(movie_calls(), c.first);
+    EXPECT_EQ(w.MovieCalls(), c.first);
     EXPECT_EQ(U(w.last.r3), c.first_answer);
     // A later call with the animations still playing: only the update.
     w.Run(c.step, word);
-    EXPECT_EQ(movie_calls(), std::vector<std::string>{"Update"});
+    EXPECT_EQ(w.MovieCalls(), std::vector<std::string>{"Update"});
     EXPECT_EQ(U(w.last.r3), c.later_answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, StepCalls, ::testing::ValuesIn(kStepCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
+}  // namespace pause_test
+
+namespace pause_test {
+namespace {
+namespace QEL_TEST_UNIT {
+
+// The display sub-screen's move step: the old highlight stopped (on the
+// choice row by the choice, which is then reset to accept, and the group's
+// offset set on a move to row 0 or 3), the new one started, the grow and
+// shrink animations stopped and, between switch rows, one of them played by
+// the move's direction.
+TEST(PauseDisplaySteps, TheMoveStepFollowsTheRowsAndTheMovesDirection) {
+    struct Case {
+        uint32_t previous, row;
+        int32_t step;
+        uint32_t choice;
+        std::vector<std::string> calls;
+        float offset;  // NaN: left alone
+    };
+    const float kLeft = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {1, 2, 1, 1, {"Stop 8/5", "Play 8/6", "Loop 8/6", "StopNamed 20", "StopNamed 19", "PlayNamed 20", "Update"}, kLeft},
+        {2, 1, -1, 1, {"Stop 8/6", "Play 8/5", "Loop 8/5", "StopNamed 20", "StopNamed 19", "PlayNamed 19", "Update"}, kLeft},
+        {4, 0, 1, 0, {"Stop 8/2", "Play 8/4", "Loop 8/4", "StopNamed 20", "StopNamed 19", "Update"}, 0.0f},
+        {4, 3, -1, 1, {"Stop 8/1", "Play 8/7", "Loop 8/7", "StopNamed 20", "StopNamed 19", "Update"}, 120.0f},
+        {4, 2, -1, 0, {"Stop 8/2", "Play 8/6", "Loop 8/6", "StopNamed 20", "StopNamed 19", "Update"}, kLeft},
+        {3, 4, 1, 1, {"Stop 8/7", "Play 8/1", "Loop 8/1", "StopNamed 20", "StopNamed 19", "Update"}, kLeft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.previous << " -> " << c.row);
+        Paused w(0);
+        const uint32_t list = w.List();
+        w.image.Write<uint32_t>(list + 20, c.previous);
+        w.image.Write<uint32_t>(list + 16, c.row);
+        w.image.Write<int32_t>(list + 24, c.step);
+        w.SetS(ps::kChoice, c.choice);
+        const uint32_t offset_at = w.ChildOf(w.Node(8, 0), 0) + 16;
+        w.image.Write<uint32_t>(offset_at, kPattern);
+        const uint32_t word = 0x48400000u;
+        w.image.Write<uint32_t>(word, 0);
+        w.events.clear();
+        w.Run(&__imp__sub_8220DD98, word);
+        const std::vector<std::string> calls = w.MovieCalls();
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(U(w.last.r3), 1u);
+        EXPECT_EQ(w.S(ps::kChoice), c.previous == 4 ? 1u : c.choice);
+        if (std::isnan(c.offset)) {
+            EXPECT_EQ(w.image.Read<uint32_t>(offset_at), kPattern);
+        } else {
+            EXPECT_EQ(w.image.Read<float>(offset_at), c.offset);
+        }
+    }
+}
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace
