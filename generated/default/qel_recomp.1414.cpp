@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ppc_address_ops.h"
+#include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/race_hud.h"
 

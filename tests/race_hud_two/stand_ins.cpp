@@ -59,3 +59,7 @@ QEL_TEST_STAND_IN(822175A0)  // RaceHud::SetGaugeLevelBar
 QEL_TEST_STAND_IN(82217638)  // RaceHud::SetGaugeBarA
 QEL_TEST_STAND_IN(82217690)  // RaceHud::SetGaugeBarB
 QEL_TEST_STAND_IN(82215820)  // RaceHud::CarHasContact, the panel row step's contact test
+
+// The pause menu's update, now translated, which the glue's tick case
+// records.
+QEL_TEST_STAND_IN(8220FB10)  // PauseMenu::Update

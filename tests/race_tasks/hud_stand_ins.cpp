@@ -61,3 +61,8 @@ QEL_TEST_STAND_IN(8220D890)
 QEL_TEST_STAND_IN(82211390)
 QEL_TEST_STAND_IN(82211458)
 QEL_TEST_STAND_IN(82211590)
+
+// The pause menu's opening and screen dispatcher, now translated, still
+// faked by the pause cases.
+QEL_TEST_STAND_IN(8220FA88)  // PauseMenu::Open
+QEL_TEST_STAND_IN(8220F638)  // PauseMenu::Choice

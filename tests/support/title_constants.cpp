@@ -1052,6 +1052,26 @@ std::vector<TitleWord> BuildTitleWords() {
                 word(w::kRowTable + 24 * set + 4 * i, static_cast<uint32_t>(w::kPlausibleRows[set][i]),
                      static_cast<uint32_t>(w::kScrambledRows[set][i]), false);
     }
+    {
+        // The pause menu's upper bounds of vehicle 0's two shown floats (the
+        // lower bound is K(0x82000A34)).
+        k(0x8200CCF4u, 9999.0f, 77.75f);
+        k(0x8200CCF8u, 999.0f, 1234.5f);
+        // The pause menu's row codes: six per menu kind 0 to 8, -1 ending a
+        // kind's rows (0 resume, 1 to 3 the sub-screens, 4 to 10 questions).
+        constexpr uint32_t kRowCodes = 0x8200CBF0u, kEnd = 0xFFFFFFFFu;
+        constexpr uint32_t kPlausible[9][6] = {
+            {0, 1, 2, 3, 5, kEnd}, {0, 1, 2, 3, 4, 10}, {0, 1, 2, 3, 6, kEnd},
+            {0, 1, 2, 3, 7, kEnd}, {0, 1, 2, 3, 8, kEnd}, {0, 2, 3, kEnd, kEnd, kEnd},
+            {0, 1, 2, 3, 9, kEnd}, {0, 1, 2, 3, 4, kEnd}, {0, 2, 3, 5, kEnd, kEnd}};
+        constexpr uint32_t kScrambled[9][6] = {
+            {4, 0, 10, 1, kEnd, 2}, {9, 4, 3, 4, 0, 1}, {1, kEnd, 0, 0, 0, 0},
+            {kEnd, 0, 0, 0, 0, 0}, {3, 2, 1, 0, 8, 4}, {6, 5, 7, 0, 2, kEnd},
+            {11, 0, 1, kEnd, 9, 9}, {2, 3, 4, 4, 4, 0}, {0, 7, 6, 5, 4, 3}};
+        for (uint32_t kind = 0; kind < 9; ++kind)
+            for (uint32_t row = 0; row < 6; ++row)
+                word(kRowCodes + 24 * kind + 4 * row, kPlausible[kind][row], kScrambled[kind][row], false);
+    }
     return words;
 }
 
