@@ -90,6 +90,18 @@ protected:
         ASSERT_FALSE(flows.idle_ticks.empty()) << "the flow never ended";
     }
 
+    // The save flow confirmed at its question (5 over a save, 1 without),
+    // its write failing with the message `code`, declined at the retry: never
+    // "saved".
+    void RunFailedSave(uint32_t question, uint32_t code) {
+        PutSaveData(SaveBytes(11));
+        flows.Answer(question, 0), flows.Answer(code), flows.Answer(6, 0);
+        Run(fl::fn::kSaveOpen);
+        EXPECT_EQ(flows.Codes(), (std::vector<uint32_t>{3, 0, question, 8, code, 6}));
+        EXPECT_EQ(flows.Messages(), std::vector<uint32_t>{45});
+        EXPECT_EQ(flows.Param(pr::kResult), 0u);
+    }
+
     test_support::TempFolder folder_{"qel_real_saves"};
     World flows{World::Top::kNone, false, World::Saves::kReal};
     sw::Stack stack{flows.image, flows.fakes, GetParam()};
@@ -128,13 +140,8 @@ TEST_P(RealSaves, AFailedWriteShowsItsMessageAndNeverReportsSaved) {
         return -1;
     };
     saves::testing::UseWriteCalls(&failing);
-    PutSaveData(SaveBytes(11));
-    flows.Answer(5, 0), flows.Answer(10), flows.Answer(6, 0);
-    Run(fl::fn::kSaveOpen);
     // Code 10: the failed save's message (text 67), then the retry question.
-    EXPECT_EQ(flows.Codes(), (std::vector<uint32_t>{3, 0, 5, 8, 10, 6}));
-    EXPECT_EQ(flows.Messages(), std::vector<uint32_t>{45});
-    EXPECT_EQ(flows.Param(pr::kResult), 0u);
+    RunFailedSave(5, 10);
     EXPECT_EQ(Bytes(), old);
 }
 
@@ -146,13 +153,8 @@ TEST_P(RealSaves, AFullDeviceShowsItsMessageAndNeverReportsSaved) {
         PPC_STORE_U32(s + sl::kFileHandle, sl::kNoFile);
         ctx.r3 = 1;
     });
-    PutSaveData(SaveBytes(11));
-    flows.Answer(1, 0), flows.Answer(7), flows.Answer(6, 0);
-    Run(fl::fn::kSaveOpen);
     // Code 7: the full device's message, then the retry question.
-    EXPECT_EQ(flows.Codes(), (std::vector<uint32_t>{3, 0, 1, 8, 7, 6}));
-    EXPECT_EQ(flows.Messages(), std::vector<uint32_t>{45});
-    EXPECT_EQ(flows.Param(pr::kResult), 0u);
+    RunFailedSave(1, 7);
     EXPECT_FALSE(std::filesystem::exists(File()));
 }
 
