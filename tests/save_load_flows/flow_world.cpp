@@ -53,9 +53,12 @@ namespace ss = save_status;
 
 namespace {
 
-constexpr uint32_t kRecord = test_support::kScratch + 0x8000;
-constexpr uint32_t kBlock = test_support::kScratch + 0x9000;  // the save buffers block
-constexpr uint32_t kModule = test_support::kScratch + 0xA000;
+// Clear of the save status world (0x40000000 up), which a world on the real
+// save stack places in the same image.
+constexpr uint32_t kBase = 0x48000000u;
+constexpr uint32_t kRecord = kBase + 0x8000;
+constexpr uint32_t kBlock = kBase + 0x9000;  // the save buffers block
+constexpr uint32_t kModule = kBase + 0xA000;
 
 struct Function {
     uint32_t address;
@@ -93,10 +96,10 @@ PPCFunc* BodyOf(uint32_t address) {
 
 uint32_t StepFunction(uint32_t s) { return kSteps[s].address; }
 
-World::World(Top top, bool bind) {
-    step = test_support::kScratch + 0x100;
-    list = test_support::kScratch + 0x200;
-    params = test_support::kScratch + 0x300;
+World::World(Top top, bool bind, Saves saves) : saves_(saves) {
+    step = kBase + 0x100;
+    list = kBase + 0x200;
+    params = kBase + 0x300;
     if (top == Top::kParams) params = 0u - pr::kSize;
     if (top == Top::kStep) step = 0u - st::kSize;
     if (top == Top::kList) list = 0u - save_load_screen::kListSize;
@@ -188,6 +191,11 @@ void World::ListUpdate() { image.Write<uint32_t>(list + fl::kListRowStep, moves_
 void World::Note(const std::string& line) { log_.push_back(fmt::format("{} {}", tick_, line)); }
 
 void World::Bind() {
+    BindScreen();
+    if (saves_ == Saves::kScripted) BindSaves();
+}
+
+void World::BindSaves() {
     auto query = [this](uint32_t address, std::string name, bool player) {
         fakes.BindBody(address, [this, name, player](PPCContext& ctx, uint8_t*) {
             ctx.r3 = Query(name, player ? static_cast<uint32_t>(ctx.r3) : 0u);
@@ -216,6 +224,9 @@ void World::Bind() {
         Note(fmt::format("ReplayStatus at {}", static_cast<uint32_t>(ctx.r3)));
         ctx.r3 = Query("ReplayStatus", 0);
     });
+}
+
+void World::BindScreen() {
     fakes.BindBody(cl::kImageCopy, [this](PPCContext& ctx, uint8_t*) {
         Note(fmt::format("ImageCopy({:08X}, {:08X})", static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4)));
     });

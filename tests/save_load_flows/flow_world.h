@@ -57,7 +57,11 @@ public:
     enum class Top { kNone, kParams, kStep, kList };
     // `bind`: the fakes bound (one world at a time); a world run by a host
     // model leaves them unbound and its model calls Query and the rest.
-    explicit World(Top top = Top::kNone, bool bind = true);
+    // `saves`: the save status queries and the replay calls answered from
+    // `slots` (scripted), or left to the real save stack (real: the caller
+    // places it in `image`).
+    enum class Saves { kScripted, kReal };
+    explicit World(Top top = Top::kNone, bool bind = true, Saves saves = Saves::kScripted);
     ~World();
 
     test_support::GuestImage image;
@@ -113,12 +117,18 @@ public:
     std::function<void(uint32_t step)> model;
     std::function<void(uint32_t opening)> open_model;
 
-private:
+    // Binds the fakes (for a world built with `bind` false, once the caller
+    // has placed what it needs in the image's lookup table).
     void Bind();
+
+private:
+    void BindSaves();
+    void BindScreen();
     void Advance(Slot& slot, uint32_t player);
     void Draw();
     uint32_t Call(uint32_t address, uint32_t r3);
 
+    Saves saves_;
     uint32_t tick_ = 0;
     std::map<uint32_t, uint32_t> confirms_;
     std::set<uint32_t> moves_;

@@ -25,3 +25,8 @@ QEL_TEST_STAND_IN(8220BD50)  // MenuList::FirstActionFired
 QEL_TEST_STAND_IN(821103F0)  // Sounds::PlayUi
 QEL_TEST_STAND_IN(8228F780)  // SaveStatus::SlotOfPad
 QEL_TEST_STAND_IN(820A0510)  // SaveManager::Call64
+// The play time, the local time and the wide print, for the flows on the
+// real save stack.
+QEL_TEST_STAND_IN(82112838)
+QEL_TEST_STAND_IN(822968B8)
+QEL_TEST_STAND_IN(8210A490)
