@@ -14,9 +14,8 @@ using test_support::GuestImage;
 namespace {
 
 constexpr uint32_t kMovieTable = 0x826C5CCCu, kDefaultSlot = 0x826C5CDCu;
-constexpr uint32_t kSlot = test_support::kScratch + 0x1F000;
-constexpr uint32_t kMovieAt = test_support::kScratch + 0x20000;
-constexpr uint32_t kNodesAt = test_support::kScratch + 0x21000, kNodeStride = 0x200;
+constexpr uint32_t kBoxAt = test_support::kScratch + 0x1F000;  // the movie's slot, the movie, its nodes
+constexpr uint32_t kMovieAt = 0x1000, kNodesAt = 0x2000, kNodeStride = 0x200;
 constexpr uint32_t kItemsAt = test_support::kScratch + 0x30000;
 constexpr uint32_t kVirtualAlloc = 0x82295398u, kVirtualFree = 0x82295330u;
 constexpr uint32_t kFind = 0x8211B3F0u, kFindNode = 0x8211A578u, kHideNode = 0x8211AC48u;
@@ -243,19 +242,25 @@ void DialogWorld::Build(const Places& places, const Words& w, uint32_t length) {
     SetL(ls::kRow, w.selection);
     SetL(ls::kRowBefore, w.previous);
 
-    movie = kMovieAt;
-    image_.Write<uint32_t>(kSlot, movie);
+    BuildBox(length, kBoxAt);
+    items_at = kItemsAt;
+    BindPagesAndScreens();
+}
+
+void DialogWorld::BuildBox(uint32_t length, uint32_t at) {
+    slot_ = at;
+    movie = at + kMovieAt;
+    image_.Write<uint32_t>(slot_, movie);
     image_.Write<uint32_t>(kDefaultSlot, 0);
     uint32_t* nodes[] = {&wait_node, &question_node, &message_node, &question_text, &items,
                          &labels[0], &labels[1], &prompt, &message_text};
     for (uint32_t k = 0; k < std::size(nodes); ++k) {
-        *nodes[k] = kNodesAt + kNodeStride * k;
+        *nodes[k] = at + kNodesAt + kNodeStride * k;
         image_.Write<uint32_t>(*nodes[k] + kVisible, kUnwritten);
     }
     Link(question_node, 1, {{bx::node::kQuestionText, question_text}, {bx::node::kItems, items}});
     Link(items, 2, {{3, labels[0]}, {4, labels[1]}});
     Link(message_node, 0, {{bx::node::kPrompt, prompt}, {bx::node::kMessageText, message_text}});
-    items_at = kItemsAt;
     movie_rule = MovieRule{};
     movie_rule.length = length;
     BindFakes();
@@ -288,7 +293,7 @@ void DialogWorld::BindFakes() {
         EXPECT_EQ(U(ctx.r3), kMovieTable);
         const uint32_t id = guest::load_be<uint32_t>(b, U(ctx.r4));
         events.push_back({Op::kFind, id});
-        ctx.r3 = id == bx::kMovie ? kSlot : kDefaultSlot;
+        ctx.r3 = id == bx::kMovie ? slot_ : kDefaultSlot;
     });
     fakes_.Bind(kFindNode, [this, movie_call](PPCContext& ctx, uint8_t*) {
         movie_call(ctx, "FindNode");
@@ -342,6 +347,9 @@ void DialogWorld::BindFakes() {
         events.push_back({Op::kLabel, node == labels[0] ? 0u : 1u, U(ctx.r5)});
     });
     fakes_.Bind(kPlayUi, [this](PPCContext& ctx, uint8_t*) { events.push_back({Op::kSound, U(ctx.r3)}); });
+}
+
+void DialogWorld::BindPagesAndScreens() {
     for (uint32_t screen = 0; screen < bx::kFinishedScreen; ++screen) {
         fakes_.Bind(bx::kScreens[screen], [this, screen](PPCContext& ctx, uint8_t*) {
             events.push_back({Op::kScreen, screen});

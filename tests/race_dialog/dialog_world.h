@@ -135,6 +135,11 @@ public:
     // the fakes; `length` the stand-in's animation length.
     void Build(const Places& places, const Words& words, uint32_t length);
 
+    // Only the box: movie 14's slot, the movie and its nodes from `at`, the
+    // stand-in movie and the sound, into a world whose records, screens and
+    // pages are its own.
+    void BuildBox(uint32_t length, uint32_t at);
+
     // The model at the same start.
     Model StartModel() const;
 
@@ -168,12 +173,14 @@ public:
 
 private:
     void BindFakes();
+    void BindPagesAndScreens();
     uint32_t NodeOf(uint32_t item, uint32_t field) const;
     void Link(uint32_t node, uint32_t first, std::initializer_list<std::pair<uint32_t, uint32_t>> children) const;
 
     test_support::GuestImage& image_;
     test_support::FakeCallees& fakes_;
     Places places_{};
+    uint32_t slot_ = 0;
 };
 
 // One run: a fresh image, its fakes and the world.

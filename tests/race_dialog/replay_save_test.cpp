@@ -2,10 +2,13 @@
 // the dialog's translated screens and open operations over the real save
 // status queries, replay list, save manager, the save-game object's
 // requests, tick and state handlers and the host save files in a temporary
-// folder. The box's steps and the two runners (another area's) are played
-// by the test as their description has them: each step ends at once, the
-// opening step notes the message it shows. A player answers each question
-// with the item the case names and confirms every message. Each case gives
+// folder. The box's steps and the two runners are played by the test as
+// their description has them: each step ends at once, the opening step
+// notes the message it shows. The joined suites run the same cases with
+// the real runners and steps over a stand-in movie 14 (dialog_world.h),
+// and the question, the notice and the device check beside them. A player
+// answers each question with the item the case names and confirms every
+// message. Each case gives
 // the files on disk, the answers and what goes wrong, and checks the
 // messages shown, the dialog's answer and the files after, the system save
 // byte for byte among them.
@@ -41,6 +44,10 @@
 #include "support/stand_in.h"
 #include "support/temp_folder.h"
 #include "support/title_constants.h"
+#include "dialog_world.h"
+
+PPC_FUNC(sub_822185B0);  // RaceMenus::SwitchSubScreen
+PPC_FUNC(sub_82218F30);  // RaceDialog::Update
 
 // The world stands in for the page allocation and release and the wide
 // print (stand_ins.cpp).
@@ -67,6 +74,8 @@ constexpr uint32_t kAppPlayers = 0x40008200u, kAppPlayersTable = 0x40008300u;
 constexpr uint32_t kAppCode = 0x82F30000u;  // the application's and its player list's slots (fakes)
 constexpr uint32_t kRaceDescriptor = 0x44000000u, kRaceImage = 0x44100000u;
 constexpr uint32_t kHeap = 0x50000000u;
+constexpr uint32_t kBox = 0x46000000u;  // movie 14's slot, movie and nodes when the box is real
+constexpr uint32_t kBoxAnimation = 2;    // the stand-in movie's animations last two updates
 constexpr int kMostTicks = 1500;
 
 // The object's virtual operations that the queries and the replay list reach.
@@ -217,10 +226,16 @@ protected:
     // its first call; the opening step notes its message, applies the
     // starting item of codes 1, 4, 5, 6 and 8 and restarts a wait's count;
     // the closing step makes the next layout the shown one.
+    // Joined, the real runners and steps run over the stand-in movie 14
+    // instead, and only the player is played.
     void BindDialog() {
-        fakes.Bind(dq::callee::kSetQuestionText);
-        fakes.Bind(dq::callee::kSetMessageText);
-        fakes.Bind(dq::callee::kPlayUi);
+        if (joined_) {
+            box_.BuildBox(kBoxAnimation, kBox);
+        } else {
+            fakes.Bind(dq::callee::kSetQuestionText);
+            fakes.Bind(dq::callee::kSetMessageText);
+            fakes.Bind(dq::callee::kPlayUi);
+        }
         // The player: on a question, the selection moves to the item the
         // case names (a moved tick confirms nothing), then confirms; every
         // message is confirmed.
@@ -260,6 +275,18 @@ protected:
         return 1;
     }
     void StepRunner() {
+        if (joined_) {
+            // The opening step's first call: the message it shows.
+            const bool opening = static_cast<int32_t>(Record(12)) == dq::step::kOpen && Record(24) == 0;
+            if (opening) shown_.push_back(Status(dl::kMessage));
+            const size_t before = box_.events.size();
+            Call(&sub_82218F30);  // RaceDialog::Update
+            if (opening) {
+                for (size_t k = before; k < box_.events.size(); ++k)
+                    if (box_.events[k].op == race_dialog_test::Op::kMessageText) box_texts_.push_back(box_.events[k].a);
+            }
+            return;
+        }
         const uint32_t r = Word(dl::kSwitch);
         const int32_t step = static_cast<int32_t>(Record(12));
         if (step == -1) return;
@@ -269,6 +296,10 @@ protected:
     uint32_t ScreenRunner() {
         static PPCFunc* const kScreens[] = {&sub_82217E20, &sub_82217F40, &sub_82218168,
                                             &sub_822183A8, &sub_82218478, &sub_82217D40};
+        if (joined_) {
+            Call(&sub_822185B0);  // RaceMenus::SwitchSubScreen
+            return last_;
+        }
         const int32_t screen = static_cast<int32_t>(Record(0));
         if (screen == -1) return 0;
         Call(kScreens[screen]);
@@ -314,6 +345,7 @@ protected:
         return files;
     }
 
+    void RunFromResults();
     void Run(const Case& c) {
         Prepare(c);
         if (HasFatalFailure()) return;
@@ -354,6 +386,7 @@ protected:
         }
         saves::testing::UseWriteCalls(nullptr);
         EXPECT_EQ(shown_, c.shown) << c.name;
+        ExpectBoxTexts(c.name);
         EXPECT_EQ(answer, c.answer) << c.name;
         EXPECT_EQ(Status(dl::kOpen), 0u) << c.name << ": the finished screen clears the open flag";
 
@@ -384,8 +417,22 @@ protected:
         EXPECT_EQ(Files(), expected_files) << c.name;
     }
 
+    // Joined: the box set each shown message's text into its message node,
+    // and a question's also into its question node.
+    void ExpectBoxTexts(const std::string& where) const {
+        if (!joined_) return;
+        static const uint32_t kString[12] = {62, 75, 69, 70, 76, 77, 79, 78, 79, 80, 81, 82};
+        std::vector<uint32_t> expected;
+        for (uint32_t code : shown_)
+            if (code < 12) expected.push_back(kString[code]);
+        EXPECT_EQ(box_texts_, expected) << where << ": the texts the opening steps set";
+    }
+
     GuestImage image;
     FakeCallees fakes{image};
+    bool joined_ = false;
+    race_dialog_test::DialogWorld box_{image, fakes};
+    std::vector<uint32_t> box_texts_;  // the message texts the opening steps set, in order
     test_support::TempFolder folder{"qel_race_dialog"};
 
     mutable uint32_t last_ = 0;
@@ -446,9 +493,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplaySave,
 // answer screen waits on the dialog's answer (its screen runner played by
 // the test) and gives the save buffers back once it is 2. The new replay
 // lands in a file of its own; the system save stays byte for byte.
-class ResultsReplaySave : public ReplaySave {};
-
-TEST_P(ResultsReplaySave, TheResultsSaveScreenSavesANewReplayBesideTheSystemSave) {
+void ReplaySave::RunFromResults() {
     namespace rr = race_results;
     namespace rd = race_data;
     const Case c = {"from the results", {1, 2, 4}, 0, false, {}, Trouble::kNone, {1, 9, 10}, 2, 3};
@@ -467,7 +512,7 @@ TEST_P(ResultsReplaySave, TheResultsSaveScreenSavesANewReplayBesideTheSystemSave
     });
     fakes.Bind(rr::callee3::kRacerRecordsAt, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kRacer; });
     fakes.Bind(rr::callee3::kFromTicks, [](PPCContext& ctx, uint8_t*) { ctx.r3 = (2u << 16) | (3u << 10) | 456u; });
-    fakes.Bind(rr::callee2::kSwitchSubScreen, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = ScreenRunner(); });
+    if (!joined_) fakes.Bind(rr::callee2::kSwitchSubScreen, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = ScreenRunner(); });
     fakes.Bind(rr::fn3::kSetUpSlotList);
     Call(&sub_8221D678);  // ResultsFlow::StoreRecord
     const std::vector<uint8_t> buffer = ImageBuffer();
@@ -479,6 +524,7 @@ TEST_P(ResultsReplaySave, TheResultsSaveScreenSavesANewReplayBesideTheSystemSave
     EXPECT_EQ(Word(bf::kPointer), 0u) << "the buffers are given back on the answer 2";
     EXPECT_EQ(fakes.CallCount(rr::fn3::kSetUpSlotList), 0u);
     EXPECT_EQ(shown_, c.shown);
+    ExpectBoxTexts(c.name);
     EXPECT_EQ(Bytes(SystemFile()), system_) << "the system save changed";
     Replay saved;
     saved.id = 3;
@@ -494,9 +540,99 @@ TEST_P(ResultsReplaySave, TheResultsSaveScreenSavesANewReplayBesideTheSystemSave
     EXPECT_EQ(Files(), expected);
 }
 
+class ResultsReplaySave : public ReplaySave {};
+
+TEST_P(ResultsReplaySave, TheResultsSaveScreenSavesANewReplayBesideTheSystemSave) { RunFromResults(); }
+
 INSTANTIATE_TEST_SUITE_P(Results, ResultsReplaySave,
                          ::testing::Combine(::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
                                             ::testing::Values<size_t>(0)),
+                         CaseName);
+
+// The same cases with the whole dialog real: the open operation, the
+// runners, the screens and the box's steps run tick by tick over the
+// stand-in movie 14; only the player is played.
+class JoinedReplaySave : public ReplaySave {
+protected:
+    void SetUp() override {
+        joined_ = true;
+        ReplaySave::SetUp();
+    }
+};
+
+TEST_P(JoinedReplaySave, ShowsItsMessagesAnswersAndLeavesItsFiles) { Run(kCases[std::get<1>(GetParam())]); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, JoinedReplaySave,
+                         ::testing::Combine(::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
+                                            ::testing::Range<size_t>(0, std::size(kCases))),
+                         CaseName);
+
+// The results page's record store and save answer screen over the whole
+// dialog: its runner is reached by address.
+class JoinedResultsReplaySave : public JoinedReplaySave {};
+
+TEST_P(JoinedResultsReplaySave, TheResultsSaveScreenSavesANewReplayBesideTheSystemSave) { RunFromResults(); }
+
+INSTANTIATE_TEST_SUITE_P(Results, JoinedResultsReplaySave,
+                         ::testing::Combine(::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
+                                            ::testing::Values<size_t>(0)),
+                         CaseName);
+
+// The other openings over the whole dialog: a question answered with each
+// item (the answer 1 for item 0, 2 for item 1), the notice confirmed and
+// the device check with the host's device, each on the real save stack. The
+// open sets its own text through the box's setters.
+struct OpenCase {
+    const char* name;
+    PPCFunc* open;
+    std::vector<uint32_t> args;
+    std::map<uint32_t, uint32_t> answers;
+    std::vector<race_dialog_test::Event> texts;  // the texts the open itself set
+    std::vector<uint32_t> shown;
+    uint32_t answer;
+};
+
+using race_dialog_test::Op;
+const OpenCase kOpens[] = {
+    {"question kind 0, item 0", &sub_82218B30, {0, 0}, {{13, 0}}, {{Op::kQuestionText, 1954}}, {13}, 1},
+    {"question kind 0, item 1", &sub_82218B30, {0, 0}, {{13, 1}}, {{Op::kQuestionText, 1954}}, {13}, 2},
+    {"question kind 3 for player 1, item 0", &sub_82218B30, {3, 1}, {{13, 0}}, {{Op::kQuestionText, 1957}}, {13}, 1},
+    {"question kind 5, item 1", &sub_82218B30, {5, 0}, {{13, 1}}, {{Op::kQuestionText, 1959}}, {13}, 2},
+    {"the notice confirmed", &sub_82218AB0, {}, {}, {{Op::kMessageText, 98}}, {12}, 2},
+    {"the device check with the host's device", &sub_822189B8, {}, {}, {{Op::kMessageText, 70}}, {3, 0}, 1},
+};
+
+class JoinedOpen : public JoinedReplaySave {};
+
+TEST_P(JoinedOpen, RunsToItsAnswer) {
+    const OpenCase& o = kOpens[std::get<1>(GetParam())];
+    const Case c = {o.name, {1, 2}, 0, false, o.answers, Trouble::kNone, o.shown, o.answer, 0};
+    Prepare(c);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::map<int32_t, std::vector<uint8_t>> stored = stored_;
+    const size_t before = box_.events.size();
+    Call(o.open, o.args);
+    std::vector<race_dialog_test::Event> texts;
+    for (size_t k = before; k < box_.events.size(); ++k)
+        if (box_.events[k].op == Op::kQuestionText || box_.events[k].op == Op::kMessageText) texts.push_back(box_.events[k]);
+    EXPECT_EQ(texts, o.texts) << o.name;
+    uint32_t answer = 0;
+    for (int t = 0; t < kMostTicks && answer == 0; ++t) {
+        Tick();
+        StepRunner();
+        answer = ScreenRunner();
+    }
+    EXPECT_EQ(shown_, o.shown) << o.name;
+    ExpectBoxTexts(o.name);
+    EXPECT_EQ(answer, o.answer) << o.name;
+    EXPECT_EQ(Status(dl::kOpen), 0u) << o.name;
+    EXPECT_EQ(Bytes(SystemFile()), system_) << o.name << ": the system save changed";
+    for (const auto& [id, bytes] : stored) EXPECT_EQ(Bytes(FileOf(Stored(id))), bytes) << o.name << ": replay " << id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Opens, JoinedOpen,
+                         ::testing::Combine(::testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
+                                            ::testing::Range<size_t>(0, std::size(kOpens))),
                          CaseName);
 
 }  // namespace
