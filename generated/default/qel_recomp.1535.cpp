@@ -175,7 +175,8 @@ PPC_FUNC_IMPL(__imp__sub_8221FFF0) {
 
 // sub_8221C1E0 ResultsFlow::ScreenA1(): the result kind by the page shown:
 // page 0 kind 1, page 1 kind 2 (each clearing the request's +240), page 3
-// kind 3 with +240 = 1, any other page kind 3 with +240 left. Returns 0.
+// kind 3 with +240 = 1, any other page kind 3 with +240 left. Returns the
+// kind, which the results poll hands to the race state.
 PPC_FUNC_IMPL(__imp__sub_8221C1E0) {
     ctx.r10 = FlowPointer(ctx, base);                                       // lis r11; lwz r10,lo(r11)
     if (Missing(ctx, U32(ctx.r10), "screen A1")) return;  // qel-fix: no record (top of this file)
@@ -193,7 +194,9 @@ PPC_FUNC_IMPL(__imp__sub_8221C1E0) {
     }
     ctx.r11 = Lis(st::kKind);                                               // lis r11,hi
     PPC_STORE_U32(U32(ctx.r11 + Low(st::kKind)), U32(ctx.r8));              // stw r8,lo(r11)
-    ctx.r3 = 0;                                                             // li r3,0
+    // qel-fix: answering 0 here left the results screen running for ever: the
+    // race state leaves the results only on the poll's 1, 2 or 3.
+    ctx.r3 = ctx.r8;                                                        // mr r3,r8
 }
 
 // sub_8221C3F0 ResultsFlow::ScreenB4(): with the panel kind +332 at 1, list

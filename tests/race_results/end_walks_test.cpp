@@ -61,7 +61,8 @@ std::ostream& operator<<(std::ostream& out, const Seen& s) {
 // screen a read before any switch: the menu (0) reads the input; a confirm
 // sends 0x100D and plays 0, choices 0 and 1 park the panel on 0 and end on
 // page screen 1; a back runs step 7 back to 0; a move step 3 with sound 4.
-// Page screen 1 stores the kind (page 0 -> 1, 1 -> 2, any other 3). The
+// Page screen 1 stores the kind (page 0 -> 1, 1 -> 2, any other 3) and
+// answers it, which the driver hands on. The
 // page change wraps the highlight (0 onto page 0 from 3, 120 onto 3 from 0);
 // the back step makes page 3 current and wraps with 120.
 class Model {
@@ -107,6 +108,7 @@ public:
             }
         } else if (a == 1) {
             s_.kind = s_.page <= 1 ? s_.page + 1 : 3;
+            s_.answer = s_.kind;
         }
         return s_;
     }
@@ -179,7 +181,7 @@ protected:
 
 // Moves down and up with the wrap both ways, a back (to page 3), a move on,
 // then confirm on choice 1: the panel parks, page screen 1 stores kind 2 on
-// every tick after, and the driver's answer stays 0 throughout.
+// every tick after and the driver answers 2 from then on (0 before).
 TEST_P(EndWalk, TheOfflineFinishFollowsTheModel) {
     const std::vector<Input> script = {{},         {1},  {},  {-1}, {-1}, {},         {0, false, true}, {},
                                        {1},        {},   {1}, {},   {0, true}, {}, {}};

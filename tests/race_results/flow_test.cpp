@@ -172,7 +172,8 @@ TEST_P(Results, FreeReleasesTheRecordOnce) {
     EXPECT_EQ(CallsTo(rr::callee::kVirtualFree).size(), 1u) << "a second release does nothing";
 }
 
-// Screen A1's kind by the page shown, and the request's +240.
+// Screen A1's kind by the page shown, and the request's +240. The kind is
+// also its answer, so the results poll ends the screen with it.
 TEST_P(Results, ScreenA1ChoosesTheKindByThePage) {
     constexpr uint32_t kSeed = 0x5A5A5A5Au;
     struct Case {
@@ -188,7 +189,7 @@ TEST_P(Results, ScreenA1ChoosesTheKindByThePage) {
         SetWord(kRequest + rq::kPageWord, kSeed);
         SetWord(st::kKind, 0xEEEEEEEEu);
         Run(&sub_8221C1E0);
-        EXPECT_EQ(R3(), 0u);
+        EXPECT_EQ(R3(), c.kind);
         EXPECT_EQ(Word(st::kKind), c.kind);
         EXPECT_EQ(Word(kRequest + rq::kPageWord), c.page_word.value_or(kSeed));
     }
