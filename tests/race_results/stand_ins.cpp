@@ -9,3 +9,6 @@ QEL_TEST_STAND_IN(8211DFF8)
 QEL_TEST_STAND_IN(82295398)  // VirtualAlloc
 QEL_TEST_STAND_IN(82295330)  // VirtualFree
 QEL_TEST_STAND_IN(8220BA68)  // MenuList::SwitchScreen
+QEL_TEST_STAND_IN(822153A0)  // HudPanel::UpdateSpeed
+QEL_TEST_STAND_IN(82212C50)  // HudPanel::SyncRacerAnimation
+QEL_TEST_STAND_IN(820FFE58)  // RacerRecords::At
