@@ -23,3 +23,4 @@ QEL_TEST_STAND_IN(8221BE30)
 QEL_TEST_STAND_IN(8221BDD0)  // ResultsFlow::Create
 QEL_TEST_STAND_IN(8221FA30)  // EndBanner::Create
 QEL_TEST_STAND_IN(82217D70)  // RaceMenus::CreateBlocks
+QEL_TEST_STAND_IN(82292710)  // Leaderboards::ReleaseBuffer
