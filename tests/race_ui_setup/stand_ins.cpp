@@ -31,3 +31,4 @@ QEL_TEST_STAND_IN(8221B1F0)  // PostRaceMenu::Create
 QEL_TEST_STAND_IN(8221A3E8)  // PostRaceMenu::Destroy
 QEL_TEST_STAND_IN(8220D7E8)  // PauseMenu::Create
 QEL_TEST_STAND_IN(8220C4C8)  // PauseMenu::Destroy
+QEL_TEST_STAND_IN(82292710)  // Leaderboards::ReleaseBuffer

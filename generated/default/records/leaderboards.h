@@ -1,0 +1,75 @@
+// The leaderboard request object (1,297,744 bytes of pages, pointer at
+// 0x82816E3C) and the online layer's words its request machine reads.
+#pragma once
+
+#include <cstdint>
+
+namespace leaderboards {
+
+namespace statics {
+inline constexpr uint32_t kRequest = 0x82816E3Cu;       // leaderboardRequest
+inline constexpr uint32_t kRequestState = 0x826C6AA8u;  // the online layer's request word
+inline constexpr uint32_t kStatsRows = 0x826C6AD4u;     // the statistics results, 0 when none
+inline constexpr uint32_t kProfileChoice = 0x826C7288u; // the profile value the choice word takes
+inline constexpr uint32_t kView = 0x826C72F4u;          // leaderboardView
+inline constexpr uint32_t kSignedInCount = 0x826C7958u, kMinSignedIn = 0x826C7944u, kMaxSignedIn = 0x82618B7Cu;
+inline constexpr uint32_t kSignedInPads = 0x826C7954u, kOnlinePads = 0x826C795Cu;
+inline constexpr uint32_t kPlayerPad = 0x826BABA4u;     // player 0's pad number
+}  // namespace statics
+
+namespace request {
+inline constexpr uint32_t kBytes = 1297744;
+inline constexpr uint32_t kBrowsePending = 144, kSelector = 160, kXuid = 168;
+inline constexpr uint32_t kBrowseStatus = 180, kViewId = 188, kFirstRank = 192;
+inline constexpr uint32_t kRaceTime = 200, kOwnValue = 208, kSubmitValue = 216, kChoice = 220;
+inline constexpr uint32_t kWriteDone = 224, kUnused228 = 228, kWriteFailed = 232, kUploadGate = 236;
+inline constexpr uint32_t kResults240 = 240, kResults244 = 244;
+inline constexpr uint32_t kName = 248, kNameBytes = 256;
+inline constexpr uint32_t kAroundMe = 1297712, kPath = 1297716, kSubState = 1297720, kSubmitTime = 1297724;
+inline constexpr uint32_t kHub = 11, kWriteState = 5;
+inline constexpr uint32_t kStartRank = 1, kStartViewId = 1, kStartTime = 3600000;
+}  // namespace request
+
+// The request words (the online layer's command numbers).
+namespace requests {
+inline constexpr uint32_t kNone = 0, kHub = 0x100D, kChoose = 0x100E, kSubmit = 0x100F, kBrowse = 0x1010,
+                          kEntry = 0x1011;
+}
+
+// VirtualAlloc's and VirtualFree's arguments.
+namespace pages {
+inline constexpr uint32_t kCommit = 0x1000, kReadWrite = 4, kRelease = 0x8000;
+}
+
+namespace fn {
+inline constexpr uint32_t kCreate = 0x822926B8u;
+inline constexpr uint32_t kInitRequest = 0x822915C0u;
+inline constexpr uint32_t kReleaseBuffer = 0x82292710u;
+inline constexpr uint32_t kFreeBuffers = 0x82291670u;
+inline constexpr uint32_t kGetChoice = 0x82291478u;
+inline constexpr uint32_t kEmpty = 0x822927A8u;
+inline constexpr uint32_t kStep = 0x82293358u;
+inline constexpr uint32_t kRunHandler = 0x82292828u;
+inline constexpr uint32_t kOnOnlineMessage = 0x822927B0u;
+inline constexpr uint32_t kStepNoRequest = 0x82292938u;
+inline constexpr uint32_t kStep1011 = 0x82291760u;
+inline constexpr uint32_t kStep100D = 0x82293288u;
+inline constexpr uint32_t kStep100E = 0x822929E8u;
+inline constexpr uint32_t kStep100F = 0x82292FB0u;
+inline constexpr uint32_t kStep1010 = 0x82291B50u;
+inline constexpr uint32_t kTakeResults1010 = 0x82292020u;
+inline constexpr uint32_t kPrintStatusNone = 0x822916D0u, kPrintStatus100D = 0x82291C48u;
+inline constexpr uint32_t kPrintStatus100E = 0x82291D28u, kPrintStatus100F = 0x82291F20u;
+inline constexpr uint32_t kBeginEnumerate = 0x82292CC0u;         // (r3 object, r4 first rank, r5 XUID)
+inline constexpr uint32_t kBeginStatsSessionCreate = 0x822917B8u;
+inline constexpr uint32_t kAdvanceSubmit = 0x82292E98u, kAdvanceTeardown = 0x82293190u;
+inline constexpr uint32_t kWriteStats = 0x82292B28u;             // (r3 object, r4 first)
+inline constexpr uint32_t kOnlineCommand = 0x8214B330u;          // Online::Command (r3 command)
+inline constexpr uint32_t kEmptyDestructor = 0x82106540u;        // the status print, empty
+inline constexpr uint32_t kVirtualAlloc = 0x82295398u;  // (r3 0, r4 size, r5 type, r6 protect) -> r3
+inline constexpr uint32_t kVirtualFree = 0x82295330u;   // (r3 address, r4 0, r5 release)
+inline constexpr uint32_t kFree = 0x825A9B58u;          // the title's free
+inline constexpr uint32_t kXMemSet = 0x822962B0u;       // (r3 destination, r4 byte, r5 bytes)
+}  // namespace fn
+
+}  // namespace leaderboards
