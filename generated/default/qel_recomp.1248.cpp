@@ -1,5 +1,5 @@
 // Translated functions: the movie-5 pause menu's audio sub-screen (UI movie
-// 5, item 6): screen 1, steps 6 to 10 and the pieces they use. The levels
+// 5, item 6): screen 1, steps 6 to 10 and the routines they use. The levels
 // are heard at each change and reach the save only when the menu closes.
 //   sub_82210E58 RaceMenus::AudioScreen5      screen 1: moves, level steps (applied at once), accept, defaults, back
 //   sub_822114D8 RaceMenus::EnterAudioStep5   step 6: from the main list into the sub-screen

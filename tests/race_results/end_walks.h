@@ -55,7 +55,7 @@ inline std::ostream& operator<<(std::ostream& out, const Seen& s) {
     return out << " answer " << s.answer;
 }
 
-// The flow's rules for the offline finish, written from the descriptions:
+// The flow's rules for the offline finish, written from its rules:
 // the update runs list A's page step (the page change 3 and the back step 7
 // end at once), the driver then runs panel screen b (0 does nothing) and page
 // screen a read before any switch: the menu (0) reads the input; a confirm

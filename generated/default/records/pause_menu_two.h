@@ -142,7 +142,7 @@ inline constexpr uint32_t kPlay = 0x8211D978u, kPlayNamed = 0x8211DAC8u, kLoop =
 inline constexpr uint32_t kLoopNamed = 0x8211DDE0u, kLoopLast = 0x8211DDE8u, kStop = 0x8211DE38u;
 inline constexpr uint32_t kStopNamed = 0x8211DF20u, kUpdate = 0x8211E1B8u, kSetText = 0x8211C1F8u;
 inline constexpr uint32_t kSetNodeText = 0x8211C7E8u;
-// Sound, memory, the dialog and the pause menu's own pieces built apart.
+// Sound, memory, the dialog and the pause menu's own routines built apart.
 inline constexpr uint32_t kPlayUi = 0x821103F0u, kSetCategoryLevelA = 0x821B9C20u, kSetCategoryLevelB = 0x821B9CF0u;
 inline constexpr uint32_t kVirtualAlloc = 0x82295398u, kVirtualFree = 0x82295330u;
 inline constexpr uint32_t kDialogUpdate = 0x82218F30u, kSwitchSubScreen = 0x822185B0u, kOpenQuestion = 0x82218B30u;
