@@ -33,7 +33,7 @@ TEST_F(RequestLife, CreateAllocatesTheObjectOnceAndSetsItsStartValues) {
     Run(&sub_822926B8);
 
     ASSERT_EQ(CallsTo(fn::kVirtualAlloc).size(), 1u) << "a second Create keeps the first object";
-    const PPCContext& alloc = CallsTo(fn::kVirtualAlloc)[0].at_entry;
+    const PPCContext alloc = CallsTo(fn::kVirtualAlloc)[0].at_entry;
     EXPECT_EQ(static_cast<uint32_t>(alloc.r3), 0u);
     EXPECT_EQ(static_cast<uint32_t>(alloc.r4), 1297744u);
     EXPECT_EQ(static_cast<uint32_t>(alloc.r5), 0x1000u);

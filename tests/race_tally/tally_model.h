@@ -86,7 +86,11 @@ public:
     // The opening's events: the movie found and reset, the panels, the kind's node.
     std::vector<std::string> Open() {
         std::vector<std::string> e = {"find 6", "reset"};
-        const int32_t t1 = s_.bonus + s_.base, t2 = t1 + s_.second, t3 = t2 + s_.numbers[0];
+        // The guest's adds wrap at 32 bits.
+        const auto add = [](int32_t a, int32_t b) {
+            return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+        };
+        const int32_t t1 = add(s_.bonus, s_.base), t2 = add(t1, s_.second), t3 = add(t2, s_.numbers[0]);
         for (uint32_t n = 0; n < g_.count70; ++n) e.push_back(fmt::format("text 7.{} s{}", g_.first70 + n, 1969 + n));
         for (uint32_t n = 0; n < g_.count72; ++n) e.push_back(fmt::format("text 7.{} s2051", g_.first72 + n));
         e.push_back(fmt::format("num 7.8 {}", s_.first_a));
@@ -99,7 +103,7 @@ public:
         e.push_back(fmt::format("num 8.6 {}", s_.second));
         e.push_back(fmt::format("num 8.7 {}", Shown(t2)));
         ItemPanel(e, 0, Shown(t3));
-        total_ = Shown(s_.base + s_.second + s_.bonus + s_.numbers[0]);
+        total_ = Shown(t3);
         shown_ = 0;
         // MenuList::Clear(1) then SwitchScreen(0, step 0).
         screen_ = -1, target_ = 0, step_ = 0, queued_ = -1, started_ = false;
