@@ -151,7 +151,7 @@ protected:
         }
         const long loads = std::count_if(all.begin(), all.end(), [](const std::string& s) { return s.rfind("pkgload", 0) == 0; });
         const long releases = std::count(all.begin(), all.end(), std::string("pkgrelease"));
-        if (c.released != kNever && c.next_camera == kNever) EXPECT_EQ(loads, releases);
+        if (c.released != kNever && c.next_camera == kNever) { EXPECT_EQ(loads, releases); }
     }
 };
 

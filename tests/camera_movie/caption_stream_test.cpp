@@ -196,9 +196,10 @@ TEST_F(CaptionStream, ARecordLeftWhileItsPackageLoadsSeesNoLaterCompletion) {
             }
             if (log[i] == "release" || leave == Leave::kNextCamera) held = 0;
         }
-        if (leave != Leave::kNextCamera)
+        if (leave != Leave::kNextCamera) {
             EXPECT_EQ(std::count(log.begin(), log.end(), std::string("load")),
                       std::count(log.begin(), log.end(), std::string("release")));
+        }
     }
 }
 

@@ -252,8 +252,8 @@ TEST_P(AdjustScreen, FollowsTheModelTickByTickAndNeverWritesTheSave) {
             EXPECT_EQ(w.Signed(w.At().block + ps::kEditAdjustments + 4 * k), m.edit[k]) << "tick " << tick << " row " << k;
             EXPECT_EQ(static_cast<int8_t>(w.SaveByte(op::kAdjustments + k)), seq.values[k]) << "tick " << tick;
         }
-        if (!m.left) EXPECT_EQ(w.Row(), m.row) << "tick " << tick;
-        if (!m.left && m.row == 3) EXPECT_EQ(w.Word(w.At().block + ps::kChoice), m.choice) << "tick " << tick;
+        if (!m.left) { EXPECT_EQ(w.Row(), m.row) << "tick " << tick; }
+        if (!m.left && m.row == 3) { EXPECT_EQ(w.Word(w.At().block + ps::kChoice), m.choice) << "tick " << tick; }
     }
     EXPECT_EQ(w.sounds, m.sounds);
     EXPECT_TRUE(w.setters.empty()) << "nothing is applied while editing";

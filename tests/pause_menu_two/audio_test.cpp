@@ -167,8 +167,8 @@ TEST_P(AudioScreen, FollowsTheModelTickByTick) {
         EXPECT_EQ(w.SaveByte(op::kLevels + 1), m.save[1]) << "tick " << tick;
         EXPECT_EQ(w.setters, m.setters) << "tick " << tick;
         for (const auto& [category, level] : w.setters) EXPECT_TRUE(level >= 0 && level <= 15) << category << level;
-        if (!m.left) EXPECT_EQ(w.Row(), m.row) << "tick " << tick;
-        if (!m.left && m.row == 2) EXPECT_EQ(w.Word(s + ps::kChoice), m.choice) << "tick " << tick;
+        if (!m.left) { EXPECT_EQ(w.Row(), m.row) << "tick " << tick; }
+        if (!m.left && m.row == 2) { EXPECT_EQ(w.Word(s + ps::kChoice), m.choice) << "tick " << tick; }
     }
     EXPECT_EQ(w.sounds, m.sounds);
     EXPECT_EQ(Marks(w, w.Node(9, 5)), OneMark(m.marks[0]));

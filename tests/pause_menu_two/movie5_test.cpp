@@ -376,7 +376,7 @@ TEST_P(AudioScreen5, FollowsTheModelAndStoresTheLevelsOnlyOnClosing) {
         EXPECT_EQ(w.SaveByte(op::kLevels + 1), seq.a) << tick;
         EXPECT_EQ(w.setters, m.setters) << tick;
         for (const auto& [category, level] : w.setters) EXPECT_TRUE(level >= 0 && level <= 15) << category << level;
-        if (!m.left) EXPECT_EQ(w.Row(), m.row) << tick;
+        if (!m.left) { EXPECT_EQ(w.Row(), m.row) << tick; }
     }
     EXPECT_EQ(w.sounds, m.sounds);
     EXPECT_EQ(Marks(w, w.Node(6, 5)), OneMark(m.marks[0]));

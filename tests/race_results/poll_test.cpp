@@ -67,7 +67,7 @@ protected:
         for (size_t t = 0; t < script.size(); ++t) {
             SCOPED_TRACE(testing::Message() << "tick " << t + 1);
             PollTick(script[t]);
-            if (t + 1 < script.size()) EXPECT_TRUE(Queued().empty());
+            if (t + 1 < script.size()) { EXPECT_TRUE(Queued().empty()); }
         }
         EXPECT_EQ(Queued(), std::vector<uint32_t>{message});
         EXPECT_EQ(questions_.size(), message == 48 ? 1u : 0u) << "the question opens for choice 3 alone";

@@ -346,7 +346,7 @@ public:
     template <typename Describe>
     void Movie(uint32_t address, Describe describe, bool movie = true) {
         fakes_.Bind(address, [this, describe, movie](PPCContext& ctx, uint8_t*) {
-            if (movie) EXPECT_EQ(R(ctx, 3), kMovie) << fmt::format("{:08X}", ctx.lr);
+            if (movie) { EXPECT_EQ(R(ctx, 3), kMovie) << fmt::format("{:08X}", ctx.lr); }
             events.push_back(describe(ctx));
         });
     }

@@ -134,7 +134,7 @@ protected:
         }
         EXPECT_EQ(model.screen(), 4) << "every case reaches the end";
         for (uint32_t k = 0; k < rt::kSourceBytes; k += 4)
-            if (k != rt::kTotal) EXPECT_EQ(Word(record + k), Word(kSource + k)) << "+" << k << " kept";
+            if (k != rt::kTotal) { EXPECT_EQ(Word(record + k), Word(kSource + k)) << "+" << k << " kept"; }
         EXPECT_EQ(Word(record + 176), 0xC3000000u + 176) << "+176 is not used";
     }
 };

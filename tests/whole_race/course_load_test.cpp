@@ -185,7 +185,7 @@ TEST(RacePastCourseLoad, TheSceneryLoadsAndTheLoadingStateWaitsForTheText) {
         for (size_t m = 0; m < states.size(); ++m) EXPECT_EQ(race.world_.State(rt::kTaskTables[m]), states[m]) << m;
         EXPECT_EQ(race.world_.State(rt::kRaceStart), kLoadingState);
         for (const Event& e : race.world_.Trace()) {
-            if (e.kind == Event::Kind::kDelivered) EXPECT_LE(e.values[0], 1u) << "only updates and draws";
+            if (e.kind == Event::Kind::kDelivered) { EXPECT_LE(e.values[0], 1u) << "only updates and draws"; }
         }
         const auto requests = race.archive_.Requests();
         ASSERT_EQ(requests.size(), 4u);
