@@ -10,6 +10,9 @@
 #include <initializer_list>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "base/title_end.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_double_ops.h"
@@ -29,9 +32,35 @@ namespace wd = ::pause_menu_two::words;
 // The conversion doubleword of every frame here: 80(r1).
 inline constexpr uint32_t kConversion = 80;
 
+// A refused block of a pause menu's creation ends the program with the
+// menu's line (what, bytes) before anything is written through it.
+[[gnu::noinline, gnu::cold]] [[noreturn]] inline void RefusedBlock(const char* line, const char* what,
+                                                                   uint32_t bytes) {
+    base::EndTitle(1, fmt::format(fmt::runtime(line), what, bytes));
+}
+
+// li r3,0; li r4,size; li r5,4096; li r6,4; bl VirtualAlloc (returning to
+// `site`); mr r31,r3; a refused block ends the program; lis r11,hi;
+// stw r31,lo(r11).
+inline void TakeBlock(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t at, const char* line,
+                      const char* what, uint32_t site);
+
 // bl target (by address).
 inline void Call(PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t site) {
     race_results_steps::CallAddress(ctx, base, target, site);
+}
+
+inline void TakeBlock(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t at, const char* line,
+                      const char* what, uint32_t site) {
+    ctx.r3 = 0;                                                               // li r3,0
+    ctx.r4 = size;                                                            // li r4,size
+    ctx.r5 = cl::kCommit;                                                     // li r5,4096
+    ctx.r6 = cl::kReadWrite;                                                  // li r6,4
+    Call(ctx, base, cl::kVirtualAlloc, site);                                 // bl VirtualAlloc
+    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
+    if (U32(ctx.r31) == 0) RefusedBlock(line, what, size);
+    ctx.r11 = ppc_ops::Lis(at);                                               // lis r11,hi
+    PPC_STORE_U32(U32(ctx.r11 + ppc_ops::Low(at)), U32(ctx.r31));             // stw r31,lo(r11)
 }
 
 // lis r11,hi; lwz rN,lo(r11): a static's block.

@@ -12,6 +12,7 @@
 
 #include "base/title_end.h"
 #include "guest_frames.h"
+#include "pause_menu_two_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
@@ -41,23 +42,10 @@ uint64_t Static(PPCContext& ctx, uint8_t* base, uint32_t at) {
 // through whatever the allocation answered (the switch record at once, the
 // cell and settings when the menu opens); a refused block of any of the four
 // ends the program with one line before any write through it.
-[[gnu::noinline, gnu::cold]] [[noreturn]] void Refused(uint32_t bytes, const char* what) {
-    base::EndTitle(1, fmt::format(fmt::runtime(bl::kRefusedLine), what, bytes));
-}
-
-// li r3,0; li r4,size; li r5,4096; li r6,4; bl VirtualAlloc; lis r11,hi;
-// stw r3,lo(r11); mr r31,r3.
+// The four blocks, each through the pause menus' shared step: `site` is
+// the bl's address.
 void Allocate(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t at, uint32_t site, const char* what) {
-    ctx.r3 = 0;                                                               // li r3,0
-    ctx.r4 = size;                                                            // li r4,size
-    ctx.r5 = bl::kCommit;                                                     // li r5,4096
-    ctx.r6 = bl::kReadWrite;                                                  // li r6,4
-    ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, fn::kVirtualAlloc);                                // bl VirtualAlloc
-    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
-    if (U32(ctx.r31) == 0) Refused(size, what);
-    ctx.r11 = Lis(at);                                                        // lis r11,-32146
-    PPC_STORE_U32(U32(ctx.r11 + Low(at)), U32(ctx.r31));                      // stw r31,lo(r11)
+    pause_menu_two_steps::TakeBlock(ctx, base, size, at, bl::kRefusedLine, what, site + 4);
 }
 
 // lis r11,hi; lwz r3,lo(r11); li r4,0; li r5,0x8000; bl VirtualFree; li r10,0;

@@ -43,22 +43,8 @@ constexpr uint32_t kSteps[] = {fn::kWaitStep5,       fn::kOpenStep5,       fn::k
 // qel-fix: the title stores what VirtualAlloc answered and writes the menu's
 // words through it later; a refused block ends the program with one line
 // before its static is written.
-[[gnu::noinline, gnu::cold]] [[noreturn]] void Refused(uint32_t bytes, const char* what) {
-    base::EndTitle(1, fmt::format(fmt::runtime(m5::kRefusedLine), what, bytes));
-}
-
-// li r3,0; li r4,size; li r5,4096; li r6,4; bl VirtualAlloc; mr r31,r3;
-// lis r11; stw r31,lo(r11).
 void Allocate(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t at, const char* what, uint32_t site) {
-    ctx.r3 = 0;
-    ctx.r4 = size;
-    ctx.r5 = cl::kCommit;
-    ctx.r6 = cl::kReadWrite;
-    steps::Call(ctx, base, cl::kVirtualAlloc, site);
-    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
-    if (U32(ctx.r31) == 0) Refused(size, what);
-    ctx.r11 = Lis(at);
-    PPC_STORE_U32(U32(ctx.r11 + Low(at)), U32(ctx.r31));                      // stw r31,lo(r11)
+    steps::TakeBlock(ctx, base, size, at, m5::kRefusedLine, what, site);
 }
 
 // lis r11; lwz r3,lo(r11); li r4,0; li r5,0x8000; bl VirtualFree; li r10,0;
@@ -93,7 +79,7 @@ PPC_FUNC_IMPL(__imp__sub_82210868) {
         PPC_STORE_U32(U32(ctx.r31) + m5::kListPadSlot, 0u);                   // stw r11,60(r31)
     } else {
         // qel-fix: every later step writes the list's words unchecked.
-        Refused(m5::kListSize, "list");
+        steps::RefusedBlock(m5::kRefusedLine, "list", m5::kListSize);
     }
     Allocate(ctx, base, m5::kSwitchSize, m5::kSwitch, "switch record", f + 0x8C);
     ctx.r3 = U32(ctx.r31);

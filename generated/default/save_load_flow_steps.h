@@ -10,6 +10,7 @@
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
+#include "race_results_steps.h"
 #include "records/message_tables.h"
 #include "records/save_load_flows.h"
 #include "records/saves.h"
@@ -105,10 +106,7 @@ inline void Reopen(PPCContext& ctx, uint8_t* base, uint32_t code, uint32_t layou
 inline void Exit(PPCContext& ctx, uint8_t* base, uint32_t exit) { MoveTo(ctx, base, exit, fl::transition::kClose); }
 
 // bl target, for a callee reached by its guest address.
-inline void CallAddress(PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t site) {
-    ctx.lr = site;
-    PPC_CALL_UNBUILT(site - 4, target);
-}
+using race_results_steps::CallAddress;
 
 // li r3,id; bl SaveLoadScreen::SetMessageText / SetQuestionText.
 inline void MessageText(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t site) {
