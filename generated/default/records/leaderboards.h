@@ -72,4 +72,76 @@ inline constexpr uint32_t kFree = 0x825A9B58u;          // the title's free
 inline constexpr uint32_t kXMemSet = 0x822962B0u;       // (r3 destination, r4 byte, r5 bytes)
 }  // namespace fn
 
+// The submission: the statistics session it creates, joins, starts, writes,
+// ends, leaves and deletes (one request at a time on the online layer's
+// shared overlapped block), the object's words it uses and the platform
+// library's session wrappers it calls.
+namespace submit {
+inline constexpr uint32_t kAsyncBlock = 0x826C6080u;      // the online layer's 28-byte overlapped block
+inline constexpr uint32_t kAsyncBlockBytes = 28;
+inline constexpr uint32_t kAsyncStatus = 0, kAsyncExtendedError = 24;
+inline constexpr uint32_t kSession = 0x826C6ABCu;         // statsSession: the handle, -1 when none
+inline constexpr uint32_t kSessionNonce = 0x826C6AC0u;    // 8 bytes
+inline constexpr uint32_t kSessionInfo = 0x826C6650u;     // 60 bytes
+inline constexpr uint32_t kXuids = 0x826C62E0u;           // statsXuids: the members' XUIDs, 8 bytes each
+inline constexpr uint32_t kXuidCount = 0x826C6AC8u;       // statsXuidCount
+inline constexpr uint32_t kLocalXuids = 0x826C7700u;      // the local record's player XUIDs, 8 bytes each
+inline constexpr uint32_t kLocalNames = 0x826C767Eu;      // the local record's UTF-16 names, 32 bytes each
+inline constexpr uint32_t kLocalNameBytes = 32;
+inline constexpr uint32_t kNoSession = 0xFFFFFFFFu;
+// The members' XUIDs have room up to the statistics query block
+// (0x826C6410) that follows them.
+inline constexpr uint32_t kXuidRoom = (0x826C6410u - kXuids) / 8;
+inline constexpr uint32_t kLocalPlayers = 4;
+inline constexpr uint32_t kPending = 997;
+inline constexpr uint32_t kSkipToConfirm = 0x80159002u;   // the extended error that skips to the confirmation
+
+// The object's words (past those above).
+inline constexpr uint32_t kJoinFlags = 16, kJoinFlagWords = 4;
+inline constexpr uint32_t kView = 32;                     // view record: id, property count, property address
+inline constexpr uint32_t kProperties = 48, kPropertyBytes = 24, kPropertyCount = 4;
+inline constexpr uint32_t kPropertyId = 0, kPropertyKind = 8, kPropertyValue = 16;
+inline constexpr uint32_t kNextMember = 1297728;
+
+// The four submitted properties, their kinds (1 a 32-bit value, 2 a 64-bit
+// one) and the time the second is taken from.
+inline constexpr uint32_t kTimeProperty = 0x20000006u, kRemainingProperty = 0x20000009u;
+inline constexpr uint32_t kChoiceProperty = 0x1000000Bu, kValueProperty = 0x1000000Cu;
+inline constexpr uint32_t kKind32 = 1, kKind64 = 2;
+inline constexpr uint32_t kTimeLimit = 3600000;
+
+// The create request's flags and slots.
+inline constexpr uint32_t kCreateFlags = 4, kPublicSlots = 1, kPrivateSlots = 0;
+
+// The sub-states (+1297720).
+inline constexpr uint32_t kCreating = 0, kJoining = 1, kStarting = 2, kReading = 3, kWriting = 4, kConfirm = 5;
+inline constexpr uint32_t kEnding = 6, kLeaving = 7, kDeleting = 8, kEnumerating = 9, kUploading = 10;
+}  // namespace submit
+
+namespace submit_fn {
+inline constexpr uint32_t kSetPlayer = 0x82291520u;
+inline constexpr uint32_t kBeginStatsSessionJoin = 0x82291858u;
+inline constexpr uint32_t kBeginStatsSessionStart = 0x82291920u;
+inline constexpr uint32_t kBeginStatsRead = 0x82292A48u;
+inline constexpr uint32_t kBeginStatsSessionEnd = 0x822919A0u;
+inline constexpr uint32_t kBeginOwnEnumerate = 0x82292DB8u;
+inline constexpr uint32_t kBeginUpload = 0x82293028u;
+inline constexpr uint32_t kBeginStatsSessionLeave = 0x82291A40u;
+inline constexpr uint32_t kBeginStatsSessionDelete = 0x82291AD0u;
+inline constexpr uint32_t kActiveIndexOf = 0x8209F658u;     // Controls::ActiveIndexOf (r3 player) -> r3 index
+inline constexpr uint32_t kWideToNarrow = 0x82296720u;      // (code page, flags, text, length, buffer, size, 0, 0)
+inline constexpr uint32_t kMemset = 0x825A71D0u;            // (address, byte, count)
+// The platform library's session wrappers, the overlapped-result query and
+// the handle close.
+inline constexpr uint32_t kSessionCreate = 0x82575E50u;     // (flags, user, public, private, nonce, info, block, handle)
+inline constexpr uint32_t kSessionJoin = 0x825761D8u;       // (handle, count, XUIDs, flags, block)
+inline constexpr uint32_t kSessionStart = 0x825764A8u;      // (handle, flags, block)
+inline constexpr uint32_t kSessionWriteStats = 0x825766E0u; // (handle, XUID, view count, views, block)
+inline constexpr uint32_t kSessionEnd = 0x82576540u;        // (handle, block)
+inline constexpr uint32_t kSessionLeave = 0x82576328u;      // (handle, count, XUIDs, block)
+inline constexpr uint32_t kSessionDelete = 0x82576080u;     // (handle, block)
+inline constexpr uint32_t kExtendedError = 0x82295700u;     // (block) -> 996 pending, else the block's +24
+inline constexpr uint32_t kHandleClose = 0x82294E20u;       // (handle)
+}  // namespace submit_fn
+
 }  // namespace leaderboards

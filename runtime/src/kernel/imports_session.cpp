@@ -1,0 +1,102 @@
+// The platform library's session wrappers, answered as a console with no
+// network answers them: there is no online session service, so no session is
+// made and every request fails. A request given an overlapped block finishes
+// at once, failed (the block's status 1627 and its extended error the
+// matching negative code), so that a caller polling the block sees the
+// failure rather than a zeroed block it would take for success; the wrapper
+// answers 1627 (the request did not start). Without a block the wrapper
+// answers 1627 too. No handle is made and no caller word but the block is
+// written.
+//
+// The overlapped-result query answers 996 while a block is pending, else the
+// block's extended-error word.
+#include <cstdint>
+
+#include "kernel/guest_bytes.h"
+#include "kernel/safe_point.h"
+#include "kivo/local_user.h"
+#include "kivo/logging.h"
+#include "kivo/ppc_context.h"
+
+namespace kivo::kernel {
+namespace {
+
+// The 28-byte overlapped block: the status word, the length word and the
+// final (extended) result.
+namespace overlapped {
+inline constexpr uint32_t kStatus = 0;
+inline constexpr uint32_t kLength = 4;
+inline constexpr uint32_t kExtendedError = 24;
+}  // namespace overlapped
+inline constexpr uint32_t kStillPending = 996;
+// The extended error of a failed request: the platform's code for 1627.
+inline constexpr uint32_t kFailedExtended = 0x80070000u | user::kErrorFunctionFailed;
+
+// Answers a session request with no session service behind it.
+void Refuse(PPCContext& ctx, uint8_t* base, const char* request, uint32_t block) {
+    ReachSafePoint();
+    if (block != 0) {
+        store_be<uint32_t>(base, block + overlapped::kStatus, user::kErrorFunctionFailed);
+        store_be<uint32_t>(base, block + overlapped::kLength, 0);
+        store_be<uint32_t>(base, block + overlapped::kExtendedError, kFailedExtended);
+    }
+    if (auto* logger = kivo::GetLoggerRaw(kivo::log::core())) {
+        logger->debug("session {}: no network, the request fails", request);
+    }
+    ctx.r3 = user::kErrorFunctionFailed;
+}
+
+uint32_t Word(const PPCContext& ctx, int reg) { return static_cast<uint32_t>(ctx.gpr(reg)); }
+
+}  // namespace
+}  // namespace kivo::kernel
+
+// DWORD create(flags, user, public, private, nonce*, info*, overlapped, handle*)
+// r9 = the overlapped block; the handle word (r10) is not written.
+extern "C" void __imp__SessionCreate(PPCContext& ctx, uint8_t* base) {
+    kivo::kernel::Refuse(ctx, base, "create", kivo::kernel::Word(ctx, 9));
+}
+
+// DWORD join(handle, count, xuids*, private flags*, overlapped): r7 the block.
+extern "C" void __imp__SessionJoin(PPCContext& ctx, uint8_t* base) {
+    kivo::kernel::Refuse(ctx, base, "join", kivo::kernel::Word(ctx, 7));
+}
+
+// DWORD start(handle, flags, overlapped): r5 the block.
+extern "C" void __imp__SessionStart(PPCContext& ctx, uint8_t* base) {
+    kivo::kernel::Refuse(ctx, base, "start", kivo::kernel::Word(ctx, 5));
+}
+
+// DWORD write statistics(handle, xuid, view count, views*, overlapped): r7 the
+// block.
+extern "C" void __imp__SessionWriteStats(PPCContext& ctx, uint8_t* base) {
+    kivo::kernel::Refuse(ctx, base, "statistics write", kivo::kernel::Word(ctx, 7));
+}
+
+// DWORD end(handle, overlapped): r4 the block.
+extern "C" void __imp__SessionEnd(PPCContext& ctx, uint8_t* base) {
+    kivo::kernel::Refuse(ctx, base, "end", kivo::kernel::Word(ctx, 4));
+}
+
+// DWORD leave(handle, count, xuids*, overlapped): r6 the block.
+extern "C" void __imp__SessionLeave(PPCContext& ctx, uint8_t* base) {
+    kivo::kernel::Refuse(ctx, base, "leave", kivo::kernel::Word(ctx, 6));
+}
+
+// DWORD delete(handle, overlapped): r4 the block.
+extern "C" void __imp__SessionDelete(PPCContext& ctx, uint8_t* base) {
+    kivo::kernel::Refuse(ctx, base, "delete", kivo::kernel::Word(ctx, 4));
+}
+
+// DWORD overlapped extended error(overlapped*): r3 the block; 996 while its
+// status word is 997, else its +24 word (negative: the request failed).
+extern "C" void __imp__OverlappedExtendedError(PPCContext& ctx, uint8_t* base) {
+    using namespace kivo::kernel;
+    const uint32_t block = static_cast<uint32_t>(ctx.r3);
+    if (load_be<uint32_t>(base, block + overlapped::kStatus) == user::kErrorIoPending) {
+        ctx.r3 = kStillPending;
+        return;
+    }
+    const int32_t extended = static_cast<int32_t>(load_be<uint32_t>(base, block + overlapped::kExtendedError));
+    ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(extended));
+}

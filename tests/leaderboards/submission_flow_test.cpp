@@ -1,0 +1,161 @@
+// A submission as the running program drives it: the race results' choice
+// (selector 0 in request 0x100E), then Leaderboards::Tick each frame through
+// the real Step, Step100E, Step100F, Step100D and RunHandler, the translated
+// submission steps reached by address, the platform's requests completing
+// one per tick; and the same choice on a console with no network, where the
+// runtime refuses the session and the machine is back in the hub.
+#include "submission_fixture.h"
+
+namespace submission_test {
+namespace {
+
+// One tick's expectation: the request word and sub-state after it, and the
+// session request it started (0: none).
+struct TickStep {
+    const char* name;
+    uint32_t request, sub_state, started;
+};
+
+class SubmissionFlow : public Submission {
+protected:
+    SubmissionFlow() {
+        wrappers_ = Wrappers::kPending;
+        steps_move_ = true;
+        image_.Write<uint64_t>(sb::kLocalXuids + 8, 0x0009000000ABCDEFull);
+        player_index_ = 1;
+        image_.Write<uint32_t>(st::kView, 0x0000001Du);
+        image_.Write<uint64_t>(kObject + rq::kRaceTime, 0x0000000000012D68ull);  // 77,160 ms
+        SetWord(rq::kChoice, 2);
+        SetWord(rq::kSubmitValue, 5);
+        SetWord(rq::kSubState, rq::kHub);
+        SetWord(rq::kSelector, 0);
+        image_.Write<uint32_t>(st::kRequestState, cmd::kChoose);
+    }
+    uint32_t LastWrapper(size_t mark) const {
+        uint32_t last = 0;
+        for (uint32_t address : CalledSince(mark))
+            for (uint32_t wrapper : {sf::kSessionCreate, sf::kSessionJoin, sf::kSessionStart,
+                                     sf::kSessionWriteStats, sf::kSessionEnd, sf::kSessionLeave,
+                                     sf::kSessionDelete, sf::kBeginStatsRead, sf::kBeginOwnEnumerate,
+                                     sf::kBeginUpload})
+                if (address == wrapper) last = address;
+        return last;
+    }
+};
+
+TEST_F(SubmissionFlow, TheWholeChainRunsOneRequestPerTickAndEndsInTheHub) {
+    const TickStep kTicks[] = {
+        {"the choice starts the session's creation", cmd::kSubmit, sb::kCreating, sf::kSessionCreate},
+        {"created: the join", cmd::kSubmit, sb::kJoining, sf::kSessionJoin},
+        {"joined: the start", cmd::kSubmit, sb::kStarting, sf::kSessionStart},
+        {"started: the read", cmd::kSubmit, sb::kReading, sf::kBeginStatsRead},
+        {"read: the confirmation", cmd::kSubmit, sb::kConfirm, 0},
+        {"still no selector", cmd::kSubmit, sb::kConfirm, 0},
+        {"confirmed: the view built", cmd::kSubmit, sb::kWriting, 0},
+        {"the player's write", cmd::kSubmit, sb::kWriting, sf::kSessionWriteStats},
+        {"written: the end", cmd::kHub, sb::kEnding, sf::kSessionEnd},
+        {"ended: the own rows", cmd::kHub, sb::kEnumerating, sf::kBeginOwnEnumerate},
+        {"read: the upload", cmd::kHub, sb::kUploading, sf::kBeginUpload},
+        {"uploaded: the leave", cmd::kHub, sb::kLeaving, sf::kSessionLeave},
+        {"left: the delete", cmd::kHub, sb::kDeleting, sf::kSessionDelete},
+        {"deleted: closed, the hub", cmd::kHub, rq::kHub, 0},
+    };
+    for (const TickStep& t : kTicks) {
+        SCOPED_TRACE(t.name);
+        if (t.sub_state == sb::kWriting && t.started == 0) SetWord(rq::kSelector, 1);
+        const size_t mark = CallMark();
+        EXPECT_EQ(Tick(), 1u);
+        EXPECT_EQ(RequestWord(), t.request);
+        EXPECT_EQ(SubState(), t.sub_state);
+        EXPECT_EQ(LastWrapper(mark), t.started);
+        // The request started this tick completes before the next one.
+        Finish();
+    }
+    EXPECT_EQ(Session(), sb::kNoSession) << "closed";
+    ASSERT_EQ(CallsTo(sf::kHandleClose).size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(CallsTo(sf::kHandleClose)[0].at_entry.r3), kHandle);
+    const auto writes = CallsTo(sf::kSessionWriteStats);
+    ASSERT_EQ(writes.size(), 1u) << "one member: the player";
+    EXPECT_EQ(writes[0].at_entry.r4, 0x0009000000ABCDEFull);
+    EXPECT_EQ(Word(rq::kSubmitTime), 77160u);
+    EXPECT_EQ(image_.Read<uint64_t>(kObject + sb::kProperties + sb::kPropertyBytes + 16), 3600000u - 77160u);
+    EXPECT_EQ(Word(sb::kView), 0x1Du);
+    EXPECT_EQ(Word(rq::kWriteDone), 1u);
+    EXPECT_EQ(Word(rq::kWriteFailed), 0u);
+    EXPECT_EQ(commands_, (std::vector<uint32_t>{cmd::kSubmit, cmd::kHub}));
+
+    // A second submission starts again at sub-state 0 with a new session.
+    image_.Write<uint32_t>(st::kRequestState, cmd::kChoose);
+    SetWord(rq::kSelector, 0);
+    EXPECT_EQ(Tick(), 1u);
+    EXPECT_EQ(SubState(), sb::kCreating);
+    EXPECT_EQ(Session(), kHandle);
+    EXPECT_EQ(CallsTo(sf::kSessionCreate).size(), 2u);
+}
+
+TEST_F(SubmissionFlow, NothingMovesWhileARequestIsPending) {
+    EXPECT_EQ(Tick(), 1u);
+    ASSERT_EQ(SubState(), sb::kCreating);
+    for (int tick = 0; tick < 5; ++tick) {
+        const size_t mark = CallMark();
+        EXPECT_EQ(Tick(), 1u);
+        EXPECT_EQ(SubState(), sb::kCreating);
+        EXPECT_EQ(LastWrapper(mark), 0u);
+    }
+}
+
+TEST_F(SubmissionFlow, AFailedJoinDropsTheSessionAndTheTeardownReturnsToTheHub) {
+    EXPECT_EQ(Tick(), 1u);
+    Finish();
+    EXPECT_EQ(Tick(), 1u);
+    ASSERT_EQ(SubState(), sb::kJoining);
+    Finish(0x80151007u);
+    EXPECT_EQ(Tick(), 1u);
+    EXPECT_EQ(RequestWord(), cmd::kHub);
+    EXPECT_EQ(SubState(), sb::kJoining) << "the sub-state stays";
+    EXPECT_EQ(Session(), sb::kNoSession);
+    EXPECT_EQ(CallsTo(sf::kSessionDelete).size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(CallsTo(sf::kSessionDelete)[0].at_entry.r4), 0u) << "without a block";
+    // The same recorded failure, read again in the teardown, ends in the hub.
+    EXPECT_EQ(Tick(), 1u);
+    EXPECT_EQ(SubState(), rq::kHub);
+    EXPECT_EQ(CallsTo(sf::kSessionDelete).size(), 1u) << "dropped once";
+}
+
+TEST_F(SubmissionFlow, TheSkipErrorGoesStraightToTheConfirmation) {
+    EXPECT_EQ(Tick(), 1u);
+    Finish(sb::kSkipToConfirm);
+    EXPECT_EQ(Tick(), 1u);
+    EXPECT_EQ(SubState(), sb::kConfirm);
+    EXPECT_EQ(Word(rq::kSubmitTime), 0u);
+    EXPECT_EQ(RequestWord(), cmd::kSubmit);
+}
+
+TEST_F(SubmissionFlow, WithNoNetworkTheSessionIsRefusedAndTheMachineIsBackInTheHub) {
+    wrappers_ = Wrappers::kOffline;
+    EXPECT_EQ(Tick(), 1u);
+    EXPECT_EQ(RequestWord(), cmd::kHub) << "the create did not start";
+    EXPECT_EQ(SubState(), sb::kCreating);
+    EXPECT_EQ(Tick(), 1u);
+    EXPECT_EQ(SubState(), rq::kHub) << "the failure in the block ends the chain";
+    EXPECT_EQ(Session(), sb::kNoSession);
+    EXPECT_TRUE(CallsTo(sf::kSessionDelete).empty()) << "no session to delete";
+    // The hub takes selectors again.
+    SetWord(rq::kSelector, 3);
+    EXPECT_EQ(Tick(), 1u);
+    EXPECT_EQ(RequestWord(), cmd::kNone);
+}
+
+TEST_F(SubmissionFlow, ARequestThatNeverStartedNoLongerStrandsTheMachine) {
+    // qel-fix: a create answered done at once leaves the zeroed block, which
+    // the teardown reads as success in sub-state 0; the machine goes to the
+    // hub instead of staying there.
+    wrappers_ = Wrappers::kDone;
+    EXPECT_EQ(Tick(), 1u);
+    EXPECT_EQ(RequestWord(), cmd::kHub);
+    EXPECT_EQ(Tick(), 1u);
+    EXPECT_EQ(SubState(), rq::kHub);
+}
+
+}  // namespace
+}  // namespace submission_test
