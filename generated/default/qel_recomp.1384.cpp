@@ -27,24 +27,40 @@ void HubUnlessPending(PPCContext& ctx, uint8_t* base, uint32_t site) {
     if (U32(ctx.r3) != sb::kPending) Command(ctx, base, cmd::kHub, site);     // cmplwi cr6,r3,997; beq cr6
 }
 
-// The teardown requests' common form: with statsSession -1 sub-state 11;
+// statsRows to free when set, and 0.
+void FreeStatsRows(PPCContext& ctx, uint8_t* base, uint32_t site) {
+    ctx.r11 = Lis(st::kStatsRows);                                            // lis r11,-32148
+    ctx.r3 = PPC_LOAD_U32(Join(ctx.r11, Low(st::kStatsRows)));                // lwz r3,27348(r11)
+    if (U32(ctx.r3) == 0) return;                                             // cmplwi cr6,r3,0; beq cr6
+    CallAt(ctx, base, leaderboards::fn::kFree, site);                         // bl free
+    ctx.r10 = 0;                                                              // li r10,0
+    ctx.r11 = Lis(st::kStatsRows);                                            // lis r11,-32148
+    PPC_STORE_U32(Join(ctx.r11, Low(st::kStatsRows)), ctx.r10);               // stw r10,27348(r11)
+}
+
+// The end's, leave's and delete's common form (r3 the object, kept in r31;
+// the end first frees statsRows): with statsSession -1 sub-state 11;
 // otherwise the waiting sub-state, asyncBlock zeroed, the request (its
 // arguments after the handle set by `arguments`, the block last), and
 // sub-state 11 when it is not pending.
 template <class Arguments>
 void TeardownRequest(PPCContext& ctx, uint8_t* base, uint32_t waiting, uint32_t request, uint32_t self,
-                     Arguments arguments) {
+                     bool frees_rows, Arguments arguments) {
+    guest_frames::Open(ctx, base, kFrame, kSaved);
+    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
+    if (frees_rows) FreeStatsRows(ctx, base, self + 0x20);
     LoadSession(ctx, base);
     if (U32(ctx.r3) == sb::kNoSession) {                                      // cmpwi cr6,r3,-1; bne cr6
         StoreSubState(ctx, base, leaderboards::request::kHub);
-        return;
+    } else {
+        StoreSubState(ctx, base, waiting);
+        ZeroAsyncBlock(ctx, base, self + 0x54);
+        LoadSession(ctx, base);
+        arguments();
+        CallAt(ctx, base, request, self + 0x70);                              // bl the session request
+        if (U32(ctx.r3) != sb::kPending) StoreSubState(ctx, base, leaderboards::request::kHub);  // cmplwi cr6,r3,997
     }
-    StoreSubState(ctx, base, waiting);
-    ZeroAsyncBlock(ctx, base, self + 0x34);
-    LoadSession(ctx, base);
-    arguments();
-    CallAt(ctx, base, request, self + 0x50);                                  // bl the session request
-    if (U32(ctx.r3) != sb::kPending) StoreSubState(ctx, base, leaderboards::request::kHub);  // cmplwi cr6,r3,997
+    guest_frames::Close(ctx, base, kFrame, kSaved);
 }
 
 }  // namespace
@@ -113,19 +129,8 @@ PPC_FUNC_IMPL(__imp__sub_82291920) {
 // freed and 0; without a session sub-state 11, else sub-state 6 and the end
 // request, sub-state 11 when it is not pending. r31 the object.
 PPC_FUNC_IMPL(__imp__sub_822919A0) {
-    constexpr uint32_t kSelf = sf::kBeginStatsSessionEnd;
-    guest_frames::Open(ctx, base, kFrame, kSaved);
-    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
-    ctx.r11 = Lis(st::kStatsRows);                                            // lis r11,-32148
-    ctx.r3 = PPC_LOAD_U32(Join(ctx.r11, Low(st::kStatsRows)));                // lwz r3,27348(r11)
-    if (U32(ctx.r3) != 0) {                                                   // cmplwi cr6,r3,0; beq cr6
-        CallAt(ctx, base, leaderboards::fn::kFree, kSelf + 0x20);             // bl free
-        ctx.r10 = 0;                                                          // li r10,0
-        ctx.r11 = Lis(st::kStatsRows);                                        // lis r11,-32148
-        PPC_STORE_U32(Join(ctx.r11, Low(st::kStatsRows)), ctx.r10);           // stw r10,27348(r11)
-    }
-    TeardownRequest(ctx, base, sb::kEnding, sf::kSessionEnd, kSelf, [&] { AsyncBlockInto(ctx, ctx.r4); });
-    guest_frames::Close(ctx, base, kFrame, kSaved);
+    TeardownRequest(ctx, base, sb::kEnding, sf::kSessionEnd, sf::kBeginStatsSessionEnd, true,
+                    [&] { AsyncBlockInto(ctx, ctx.r4); });
 }
 
 // sub_82291A40 Leaderboards::BeginStatsSessionLeave(r3 object): without a
@@ -133,26 +138,19 @@ PPC_FUNC_IMPL(__imp__sub_822919A0) {
 // members from statsXuids, sub-state 11 when it is not pending. r31 the
 // object.
 PPC_FUNC_IMPL(__imp__sub_82291A40) {
-    constexpr uint32_t kSelf = sf::kBeginStatsSessionLeave;
-    guest_frames::Open(ctx, base, kFrame, kSaved);
-    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
-    TeardownRequest(ctx, base, sb::kLeaving, sf::kSessionLeave, kSelf, [&] {
+    TeardownRequest(ctx, base, sb::kLeaving, sf::kSessionLeave, sf::kBeginStatsSessionLeave, false, [&] {
         LoadXuidCount(ctx, base);
         ctx.r4 = MembersWithinRoom(ctx.r11);                                  // mr r4,r11
         ctx.r5 = Lis(sb::kXuids);                                             // lis r5,-32148
         ctx.r5 = Join(ctx.r5, Low(sb::kXuids));                               // addi r5,r5,25312
         AsyncBlockInto(ctx, ctx.r6);
     });
-    guest_frames::Close(ctx, base, kFrame, kSaved);
 }
 
 // sub_82291AD0 Leaderboards::BeginStatsSessionDelete(r3 object): without a
 // session sub-state 11, else sub-state 8 and the delete request, sub-state
 // 11 when it is not pending. r31 the object.
 PPC_FUNC_IMPL(__imp__sub_82291AD0) {
-    constexpr uint32_t kSelf = sf::kBeginStatsSessionDelete;
-    guest_frames::Open(ctx, base, kFrame, kSaved);
-    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
-    TeardownRequest(ctx, base, sb::kDeleting, sf::kSessionDelete, kSelf, [&] { AsyncBlockInto(ctx, ctx.r4); });
-    guest_frames::Close(ctx, base, kFrame, kSaved);
+    TeardownRequest(ctx, base, sb::kDeleting, sf::kSessionDelete, sf::kBeginStatsSessionDelete, false,
+                    [&] { AsyncBlockInto(ctx, ctx.r4); });
 }

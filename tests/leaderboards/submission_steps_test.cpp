@@ -4,6 +4,7 @@
 // result, and the statistics write with its view, on an object that ends at
 // 2^32; and the runtime's answers to the session wrappers.
 #include <string>
+#include <utility>
 
 #include "submission_fixture.h"
 
@@ -541,6 +542,40 @@ TEST(SessionWrappers, TheOverlappedQueryAnswers996WhilePendingElseTheExtendedErr
             __imp__OverlappedExtendedError(ctx, image.base());
             EXPECT_EQ(ctx.r3, c.answer);
         }
+    }
+}
+
+TEST(SessionWrappers, TheProgramsFunctionTableRoutesEachAddressAsListed) {
+    const std::pair<uint32_t, PPCFunc*> kRows[] = {
+        {sf::kSetPlayer, &sub_82291520},
+        {fn::kBeginStatsSessionCreate, &sub_822917B8},
+        {fn::kAdvanceSubmit, &sub_82292E98},
+        {fn::kAdvanceTeardown, &sub_82293190},
+        {fn::kWriteStats, &sub_82292B28},
+        {sf::kBeginStatsSessionJoin, &sub_82291858},
+        {sf::kBeginStatsSessionStart, &sub_82291920},
+        {sf::kBeginStatsSessionEnd, &sub_822919A0},
+        {sf::kBeginStatsSessionLeave, &sub_82291A40},
+        {sf::kBeginStatsSessionDelete, &sub_82291AD0},
+        {sf::kSessionCreate, &__imp__SessionCreate},
+        {sf::kSessionJoin, &__imp__SessionJoin},
+        {sf::kSessionStart, &__imp__SessionStart},
+        {sf::kSessionWriteStats, &__imp__SessionWriteStats},
+        {sf::kSessionEnd, &__imp__SessionEnd},
+        {sf::kSessionLeave, &__imp__SessionLeave},
+        {sf::kSessionDelete, &__imp__SessionDelete},
+        {sf::kExtendedError, &__imp__OverlappedExtendedError},
+    };
+    for (const auto& [address, host] : kRows) {
+        SCOPED_TRACE(testing::Message() << std::hex << address);
+        int found = 0;
+        for (const PPCFuncMapping* row = qel::kFunctionTable; row->host != nullptr; ++row) {
+            if (row->guest == address) {
+                ++found;
+                EXPECT_EQ(row->host, host);
+            }
+        }
+        EXPECT_EQ(found, 1) << "listed once";
     }
 }
 

@@ -51,42 +51,27 @@ uint32_t Word(const PPCContext& ctx, int reg) { return static_cast<uint32_t>(ctx
 }  // namespace
 }  // namespace kivo::kernel
 
-// DWORD create(flags, user, public, private, nonce*, info*, overlapped, handle*)
-// r9 = the overlapped block; the handle word (r10) is not written.
-extern "C" void __imp__SessionCreate(PPCContext& ctx, uint8_t* base) {
-    kivo::kernel::Refuse(ctx, base, "create", kivo::kernel::Word(ctx, 9));
-}
-
-// DWORD join(handle, count, xuids*, private flags*, overlapped): r7 the block.
-extern "C" void __imp__SessionJoin(PPCContext& ctx, uint8_t* base) {
-    kivo::kernel::Refuse(ctx, base, "join", kivo::kernel::Word(ctx, 7));
-}
-
-// DWORD start(handle, flags, overlapped): r5 the block.
-extern "C" void __imp__SessionStart(PPCContext& ctx, uint8_t* base) {
-    kivo::kernel::Refuse(ctx, base, "start", kivo::kernel::Word(ctx, 5));
-}
-
-// DWORD write statistics(handle, xuid, view count, views*, overlapped): r7 the
-// block.
-extern "C" void __imp__SessionWriteStats(PPCContext& ctx, uint8_t* base) {
-    kivo::kernel::Refuse(ctx, base, "statistics write", kivo::kernel::Word(ctx, 7));
-}
-
-// DWORD end(handle, overlapped): r4 the block.
-extern "C" void __imp__SessionEnd(PPCContext& ctx, uint8_t* base) {
-    kivo::kernel::Refuse(ctx, base, "end", kivo::kernel::Word(ctx, 4));
-}
-
-// DWORD leave(handle, count, xuids*, overlapped): r6 the block.
-extern "C" void __imp__SessionLeave(PPCContext& ctx, uint8_t* base) {
-    kivo::kernel::Refuse(ctx, base, "leave", kivo::kernel::Word(ctx, 6));
-}
-
-// DWORD delete(handle, overlapped): r4 the block.
-extern "C" void __imp__SessionDelete(PPCContext& ctx, uint8_t* base) {
-    kivo::kernel::Refuse(ctx, base, "delete", kivo::kernel::Word(ctx, 4));
-}
+// Each wrapper, by the register its overlapped block comes in:
+//   create(flags, user, public, private, nonce*, info*, overlapped, handle*): r9
+//     (the handle word, r10, is not written)
+//   join(handle, count, xuids*, private flags*, overlapped): r7
+//   start(handle, flags, overlapped): r5
+//   write statistics(handle, xuid, view count, views*, overlapped): r7
+//   end(handle, overlapped): r4
+//   leave(handle, count, xuids*, overlapped): r6
+//   delete(handle, overlapped): r4
+#define QEL_REFUSED_SESSION_REQUEST(name, request, block_register)            \
+    extern "C" void __imp__##name(PPCContext& ctx, uint8_t* base) {           \
+        kivo::kernel::Refuse(ctx, base, request, kivo::kernel::Word(ctx, block_register)); \
+    }
+QEL_REFUSED_SESSION_REQUEST(SessionCreate, "create", 9)
+QEL_REFUSED_SESSION_REQUEST(SessionJoin, "join", 7)
+QEL_REFUSED_SESSION_REQUEST(SessionStart, "start", 5)
+QEL_REFUSED_SESSION_REQUEST(SessionWriteStats, "statistics write", 7)
+QEL_REFUSED_SESSION_REQUEST(SessionEnd, "end", 4)
+QEL_REFUSED_SESSION_REQUEST(SessionLeave, "leave", 6)
+QEL_REFUSED_SESSION_REQUEST(SessionDelete, "delete", 4)
+#undef QEL_REFUSED_SESSION_REQUEST
 
 // DWORD overlapped extended error(overlapped*): r3 the block; 996 while its
 // status word is 997, else its +24 word (negative: the request failed).
