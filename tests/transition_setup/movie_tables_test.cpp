@@ -24,6 +24,9 @@
 #include "support/guest_image.h"
 #include "support/title_constants.h"
 
+// The translated file request, which one case runs behind its recorder.
+extern "C" void __real_sub_8211E798(PPCContext& __restrict ctx, uint8_t* base);
+
 namespace {
 namespace QEL_TEST_UNIT {
 
@@ -90,7 +93,10 @@ protected:
         // The constructor answers the record, as the title's does.
         Log(to::fn::kConstruct, [](const PPCContext& c) { return Event{kConstruct, R(c.r3)}; });
         Log(to::fn::kInitAnimationLists, [](const PPCContext& c) { return Event{kLists, R(c.r3)}; });
-        Log(to::fn::kLoadFile, [](const PPCContext& c) { return Event{kLoadFile, R(c.r3), R(c.r4)}; });
+        fakes_.BindBody(to::fn::kLoadFile, [this](PPCContext& ctx, uint8_t* base) {
+            events_.push_back({kLoadFile, R(ctx.r3), R(ctx.r4)});
+            if (real_load_file_) __real_sub_8211E798(ctx, base);
+        });
         Log(to::fn::kDestruct, [](const PPCContext& c) { return Event{kDestruct, R(c.r3)}; });
         Log(to::fn::kFree, [](const PPCContext& c) { return Event{kFree, R(c.r3)}; });
         Log(0x82295330u, [](const PPCContext& c) { return Event{kPageFree, R(c.r3), R(c.r4), R(c.r5)}; });
@@ -186,6 +192,7 @@ protected:
     std::vector<Event> events_;
     std::vector<std::pair<uint32_t, uint32_t>> slot_calls_;  // {slot, r3}
     bool completes_during_cancel_ = false;
+    bool real_load_file_ = false;
     uint32_t pending_movie_ = 0;
 };
 
@@ -324,6 +331,32 @@ TEST_P(MovieTables, ALoadedMovieIsReleasedWithoutTouchingTheArchive) {
     image_.Write<uint32_t>(movie + mv::kTicket, 0x7100AB02u);
     Run(GetParam().destroy);
     EXPECT_EQ(events_, ExpectedDestroy({movie}));
+}
+
+// A movie whose file is not requested (the archive knows no such resource):
+// it keeps its slot, never becomes loaded, and its release cancels nothing,
+// whatever the record's spare words held when the heap handed it out.
+TEST_P(MovieTables, AMovieWhoseFileIsNotRequestedIsReleasedWithoutACancel) {
+    real_load_file_ = true;
+    fakes_.BindBody(0x820A0678u, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });  // Archive::ResourceSize
+    const std::vector<uint32_t> records = {test_support::kScratch + 0x10u, kTopRecord - kMovieBytes, kTopRecord};
+    for (const uint32_t record : records) {
+        image_.Write<uint32_t>(record + mv::kLoadState, ui_movies::load_state::kRequested);  // a last owner's
+        image_.Write<uint32_t>(record + mv::kTicket, 0x7100AB03u);
+    }
+    blocks_.assign(records.begin(), records.end());
+    Run(GetParam().set_up);
+    EXPECT_EQ(Count(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Slot(i), records[i]);
+        EXPECT_EQ(image_.Read<uint32_t>(records[i] + mv::kResource), Resource(i));
+        EXPECT_EQ(image_.Read<uint32_t>(records[i] + mv::kLoadState), ui_movies::load_state::kIdle);
+        EXPECT_EQ(image_.Read<uint32_t>(records[i] + mv::kLoaded), 0u);
+    }
+    events_.clear();
+    Run(GetParam().destroy);
+    EXPECT_EQ(events_, ExpectedDestroy(records)) << "no read to give up";
+    EXPECT_EQ(Count(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTables, MovieTables, testing::ValuesIn(kTables),
