@@ -152,6 +152,10 @@ PPC_FUNC_IMPL(__imp__sub_8211E798) {
     // qel-fix: the resource id kept in the record's spare words, so that the
     // completion can bound its walks by the resource's size and name it.
     PPC_STORE_U32(U32(ctx.r31) + mv::kResource, U32(ctx.r30));
+    // qel-fix: the load's state word starts idle: a record fresh from the
+    // heap holds whatever its last owner left there, and a file that is not
+    // requested below must not leave a release believing a read pending.
+    guest::StoreSharedWord(base, U32(ctx.r31) + mv::kLoadState, ls::kIdle, std::memory_order_release);
     ctx.r3 = U32(ctx.r30);                                                    // mr r3,r30
     Call(ctx, base, &sub_820A0678, sites::kLoadFileSize);                     // bl Archive::ResourceSize
     // qel-fix: an unknown resource has size 0, VirtualAlloc(0) answers 0, and

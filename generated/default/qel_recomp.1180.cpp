@@ -8,17 +8,15 @@
 // function (records/ui_movies.h).
 #include <cstdint>
 
-#include "game_data/orphan_reads.h"
-#include "guest/shared_words.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/ui_movies.h"
+#include "ui_movie_pending_load.h"
 
 namespace um = ui_movies;
 namespace mv = ui_movies::movie;
-namespace ls = ui_movies::load_state;
 namespace pt = ui_movies::pairs;
 namespace tb = ui_movies::table;
 namespace frames = ui_movies::frames;
@@ -30,34 +28,6 @@ namespace {
 
 static_assert(um::fn::kCancel == 0x8209DB20u && um::fn::kReleaseBuffers == 0x8211B540u);
 static_assert(Built(tb::kAddress) == tb::kAddress);
-
-// qel-fix: the title frees a record whose completion is still to come, which
-// would then write into it. A movie whose read is still requested (r31) has
-// it withdrawn from the queue (its buffer freed here) or, once the archive
-// has started it, orphaned: the archive then calls no completion and frees
-// the buffer itself (game_data/orphan_reads.h), after waiting for one that is
-// running. Either way the record is the unload's to free when this returns.
-void GiveUpPendingLoad(PPCContext& ctx, uint8_t* base) {
-    const uint32_t state = U32(ctx.r31) + mv::kLoadState;
-    auto requested = [base, state] {
-        return guest::LoadSharedWord(base, state, std::memory_order_acquire) == ls::kRequested;
-    };
-    if (!requested()) return;
-    const uint32_t ticket = PPC_LOAD_U32(U32(ctx.r31) + mv::kTicket);
-    const uint32_t buffer = PPC_LOAD_U32(U32(ctx.r31) + mv::kBuffer);
-    ctx.r3 = ticket;
-    Call(ctx, base, &sub_8209DB20, sites::kUnloadCancel);                     // Archive::Cancel
-    if (U32(ctx.r3) != 0) {
-        // Withdrawn, unless the completion ran meanwhile (and freed the buffer).
-        if (!requested()) return;
-        ctx.r3 = buffer;
-        ctx.r5 = um::kRelease;
-        ctx.r4 = 0;
-        Call(ctx, base, &sub_82295330, sites::kUnloadFreeBuffer);             // VirtualFree
-        return;
-    }
-    game_data::orphan_reads::Orphan(ticket, buffer, requested);
-}
 
 }  // namespace
 
@@ -78,7 +48,9 @@ PPC_FUNC_IMPL(__imp__sub_8211E258) {
         guest_frames::Close(ctx, base, frames::kUnload, frames::kUnloadSaved);
         return;
     }
-    GiveUpPendingLoad(ctx, base);
+    // qel-fix: the title frees a record whose completion is still to come,
+    // which would then write into it; the read is given up first.
+    ui_movie_pending_load::GiveUp(ctx, base, sites::kUnloadCancel, sites::kUnloadFreeBuffer);
     ctx.r3 = U32(ctx.r31);                                                    // mr r3,r31
     Call(ctx, base, &sub_8211B540, sites::kUnloadRelease);                    // bl UiMovie::ReleaseBuffers
     ctx.r3 = U32(ctx.r31);                                                    // mr r3,r31

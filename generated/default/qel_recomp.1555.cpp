@@ -74,6 +74,11 @@ bool MovieOfIndex(PPCContext& ctx, uint8_t* base) {
     return true;
 }
 
+// qel-fix: a slot the set-up could not fill (its allocation refused) holds
+// 0, and the title would work on a movie at guest 0; such a transition is
+// not there to show, advance or stop.
+bool NoMovie(uint64_t movie) { return U32(movie) == 0; }
+
 }  // namespace
 
 // sub_82247898 Transition::Update(r3 index, -1 the current one): UiMovie::
@@ -81,6 +86,10 @@ bool MovieOfIndex(PPCContext& ctx, uint8_t* base) {
 // or more.
 PPC_FUNC_IMPL(__imp__sub_82247898) {
     if (!MovieOfIndex(ctx, base)) return;
+    if (NoMovie(ctx.r3)) {
+        ctx.r3 = 1;  // nothing ended
+        return;
+    }
     ctx.r4 = 0;                                                               // li r4,0
     sub_8211E1B8(ctx, base);                                                  // b UiMovie::Update
 }
@@ -104,6 +113,10 @@ PPC_FUNC_IMPL(__imp__sub_822478D0) {
     ctx.r11 = Join(ctx.r11, Low(st::kMovies));                                // addi r11,r11,24168
     ctx.r9 = Lis(st::kCurrent);                                               // lis r9,-32126
     ctx.r31 = PPC_LOAD_U32(U32(ctx.r10 + ctx.r11));                           // lwzx r31,r10,r11
+    if (NoMovie(ctx.r31)) {
+        guest_frames::Close(ctx, base, frames::kShow, frames::kShowSaved);
+        return;
+    }
     PPC_STORE_U32(Join(ctx.r9, Low(st::kCurrent)), U32(ctx.r30));             // stw r30,24164(r9)
     ctx.r3 = U32(ctx.r31);                                                    // mr r3,r31
     Call(ctx, base, &sub_8211ABA8, sites::kResetPose);                        // bl UiMovie::ResetPose
@@ -164,7 +177,7 @@ PPC_FUNC_IMPL(__imp__sub_822478D0) {
 // UiMovie::StopNamed(movie, the index's animation) as a tail call, so the
 // movie rests in its end pose; nothing for an index of 3 or more.
 PPC_FUNC_IMPL(__imp__sub_82247A60) {
-    if (!MovieOfIndex(ctx, base)) return;
+    if (!MovieOfIndex(ctx, base) || NoMovie(ctx.r3)) return;
     ctx.r10 = Rlwinm(ctx.r9, 2, 0, 29);                                       // rlwinm r10,r9,2,0,29
     ctx.r11 = Lis(st::kAnimationIds);                                         // lis r11,-32156
     ctx.r11 = Join(ctx.r11, Low(st::kAnimationIds));                          // addi r11,r11,31132

@@ -51,6 +51,10 @@ QEL_TEST_STAND_IN(82104F20)  // SaveImage::Release
 QEL_TEST_STAND_IN(821055D8)  // SaveData::Release
 QEL_TEST_STAND_IN(8209FFB8)  // SaveManager::Init
 QEL_TEST_STAND_IN(820A0008)  // SaveManager::Instance
+QEL_TEST_STAND_IN(82247B98)  // Transition::SetUp
+QEL_TEST_STAND_IN(82247B28)  // Transition::DestroyAll
+QEL_TEST_STAND_IN(82291328)  // SystemPrompt::Init
+QEL_TEST_STAND_IN(82291408)  // SystemPrompt::Destroy
 
 namespace game_systems_test {
 

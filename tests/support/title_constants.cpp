@@ -1019,6 +1019,14 @@ std::vector<TitleWord> BuildTitleWords() {
         for (uint32_t i = 0; i < 3; ++i) word(kAnimationIds + 4 * i, kPlausible[i], kScrambled[i], false);
     }
     {
+        // The system prompt's three movie resources, in load order
+        // (records/system_prompt.h names the table).
+        namespace pw = system_prompt_words;
+        constexpr uint32_t kPlausible[pw::kMovies] = {22580, 22581, 22582};
+        constexpr uint32_t kScrambled[pw::kMovies] = {0x0E3B7u, 0x1A9C5u, 0x2D4F1u};
+        for (uint32_t i = 0; i < pw::kMovies; ++i) word(pw::kResourceIds + 4 * i, kPlausible[i], kScrambled[i], false);
+    }
+    {
         // The race UI's movie set: word d of the table at 0x8200D158 is the
         // archive resource id of UI movie d (0 to 22).
         constexpr uint32_t kMovieResources = 0x8200D158u, kMovies = 23;

@@ -1361,7 +1361,9 @@ inline constexpr uint32_t kFileFormat = 0x82011F84u;     // 11 words
 inline constexpr uint32_t kDisplayFormat = 0x82011F28u;  // 12 words
 inline constexpr uint32_t kDisplayPrefix = 0x82011F6Cu;  // 4 words
 inline constexpr uint32_t kKindNames = 0x826380F8u;      // 4 addresses
-inline constexpr uint32_t kKindTexts = 0x82638108u;      // 16 bytes each
+// The texts' place is the tests' choice, clear of the system prompt's words
+// (0x82638128 to 0x8263813F).
+inline constexpr uint32_t kKindTexts = 0x8263A000u;      // 16 bytes each
 inline constexpr uint32_t kFileFormatWords = 11, kDisplayFormatWords = 12, kDisplayPrefixWords = 4;
 inline constexpr uint32_t kKinds = 4, kKindTextBytes = 16;
 inline constexpr const char* kPlausibleFileFormat = "rep%d_%hd_%hd_%hd_%hd_%hd_%d_%d_%d_%d_%d_%d";
@@ -1412,6 +1414,11 @@ inline constexpr uint32_t kRowTable = 0x8200CD08u, kRowsPerSet = 6;
 inline constexpr int32_t kPlausibleRows[2][6] = {{0, 2, 5, 6, -1, -1}, {0, 2, 4, 10, 8, 7}};
 inline constexpr int32_t kScrambledRows[2][6] = {{9, 3, 1, 8, 11, -1}, {10, 7, 4, 6, 5, 2}};
 }  // namespace pause_menu_words
+// The system prompt's three movie resources, in load order (data of the
+// title's image; records/system_prompt.h names the table).
+namespace system_prompt_words {
+inline constexpr uint32_t kResourceIds = 0x82638134u, kMovies = 3;
+}  // namespace system_prompt_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {

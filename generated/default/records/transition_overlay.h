@@ -75,12 +75,23 @@ inline constexpr uint32_t kStopNamed = 0x8211DF20u;
 inline constexpr uint32_t kPlayNamed = 0x8211DAC8u;
 inline constexpr uint32_t kLoopLast = 0x8211DDE8u;
 inline constexpr uint32_t kMovieUpdate = 0x8211E1B8u;
+// What the load and the release call.
+inline constexpr uint32_t kOperatorNew = 0x825A6880u;
+inline constexpr uint32_t kFree = 0x825A9B58u;
+inline constexpr uint32_t kConstruct = 0x8211E1C0u;          // UiMovie::UiMovie
+inline constexpr uint32_t kInitAnimationLists = 0x8211A9E8u;
+inline constexpr uint32_t kLoadFile = 0x8211E798u;            // UiMovie::LoadFile
+inline constexpr uint32_t kDestruct = 0x8211E160u;            // UiMovie::~UiMovie
 }  // namespace fn
 
-// The show keeps r28 to r31 and the local time record at 80(r1).
+// The show keeps r28 to r31 and the local time record at 80(r1); the load
+// and the release keep r30 and r31, the set-up none.
 namespace frames {
 inline constexpr uint32_t kShow = 144, kShowSaved = 4, kShowTime = 80;
 static_assert(kShowTime + local_time::kBytes <= kShow - 8 * kShowSaved - 8);
+inline constexpr uint32_t kLoad = 112, kLoadSaved = 2;
+inline constexpr uint32_t kDestroyAll = 112, kDestroyAllSaved = 2;
+inline constexpr uint32_t kSetUp = 96, kSetUpSaved = 0;
 }  // namespace frames
 
 // The show's return addresses, in the order of its calls.
@@ -100,6 +111,19 @@ inline constexpr uint32_t kStopNamed = fn::kShow + 0x164;
 inline constexpr uint32_t kPlayNamed = fn::kShow + 0x17C;
 inline constexpr uint32_t kLoopLast = fn::kShow + 0x184;
 static_assert(kLoopLast < fn::kMoveToAnimation);
+// The load's, the release's and the set-up's, in the order of their calls.
+inline constexpr uint32_t kLoadNew = fn::kLoad + 0x1C;
+inline constexpr uint32_t kLoadConstruct = fn::kLoad + 0x24;
+inline constexpr uint32_t kLoadLists = fn::kLoad + 0x30;
+inline constexpr uint32_t kLoadFile = fn::kLoad + 0x3C;
+inline constexpr uint32_t kDestroyAllCancel = fn::kDestroyAll + 0x34;
+inline constexpr uint32_t kDestroyAllFreeBuffer = fn::kDestroyAll + 0x38;
+inline constexpr uint32_t kDestroyAllDestruct = fn::kDestroyAll + 0x3C;
+inline constexpr uint32_t kDestroyAllFree = fn::kDestroyAll + 0x44;
+static_assert(kDestroyAllFree < fn::kSetUp);
+inline constexpr uint32_t kSetUpFirst = fn::kSetUp + 0x28;
+inline constexpr uint32_t kSetUpSecond = fn::kSetUp + 0x30;
+inline constexpr uint32_t kSetUpThird = fn::kSetUp + 0x38;
 }  // namespace sites
 
 }  // namespace transition_overlay
