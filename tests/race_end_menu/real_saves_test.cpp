@@ -97,10 +97,11 @@ std::vector<uint8_t> Bytes(const std::filesystem::path& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// Whether a text the menu set takes its id from the panel's and the rows'
-// tables: the row texts 1960 to 1968; the date 530, the time 528, the kinds
-// 473 to 476, the car names 4650 to 5049, the eight class texts, 477, and
-// the race value's three tables of 72; the replay rows 471 and 472.
+// Whether a text the menu set takes its id from the table of the field it
+// is for: a row text 1960 to 1968; the replay rows 471 and 472; in the
+// detail panel the date 530, the time 528, the kinds 473 to 476, the class
+// field's car names 4650 to 5049, eight class texts and 477, and each race
+// text its own table of 72.
 bool InTables(const Event& e) {
     const auto in = [](uint32_t id, uint32_t first, uint32_t count) { return id >= first && id < first + count; };
     const uint32_t id = e.b;
@@ -108,12 +109,15 @@ bool InTables(const Event& e) {
     case kText: return in(id, rm::items::kFirstText, rm::items::kLastCode + 1);
     case kNodeText: return id == rp::kIdText || id == rp::kNewText;
     case kItemText:
-        return id == rp::kDateText || id == rp::kTimeText || id == rp::kOtherKind ||
-               in(id, rp::kKindTexts, replay_saves::title::kKinds) || in(id, rp::kCarNames, replay_saves::kItems) ||
-               std::count(std::begin(rp::kClassStrings), std::end(rp::kClassStrings), id) != 0 ||
-               in(id, rp::kValueStrings[0], replay_saves::kRaceValues) ||
-               in(id, rp::kValueStrings[1], replay_saves::kRaceValues) ||
-               in(id, rp::kValueStrings[2], replay_saves::kRaceValues);
+        for (uint32_t i = 0; i < 3; ++i)
+            if (e.a == rp::kValueTexts[i]) return in(id, rp::kValueStrings[i], replay_saves::kRaceValues);
+        if (e.a == rp::kDate) return id == rp::kDateText;
+        if (e.a == rp::kTime) return id == rp::kTimeText;
+        if (e.a == rp::kKind) return in(id, rp::kKindTexts, replay_saves::title::kKinds);
+        if (e.a == rp::kClass)
+            return id == rp::kOtherKind || in(id, rp::kCarNames, replay_saves::kItems) ||
+                   std::count(std::begin(rp::kClassStrings), std::end(rp::kClassStrings), id) != 0;
+        return false;
     default: return true;
     }
 }
