@@ -15,6 +15,7 @@
 #include "records/menu_framework.h"
 #include "records/race_data.h"
 #include "records/race_end_menu.h"
+#include "records/replay_saves.h"
 
 namespace st = race_end_menu::statics;
 namespace rp = race_end_menu::replays;
@@ -23,6 +24,7 @@ namespace ce = race_end_menu::callee;
 namespace mf = menu_framework::fn;
 namespace ui = race_results_steps::ui;
 namespace rd = race_data;
+namespace rs = replay_saves;
 
 using namespace ppc_ops;
 using race_end_menu_steps::Child;
@@ -120,6 +122,11 @@ PPC_FUNC_IMPL(__imp__sub_8221ACC0) {
 // kind, the time and the race value's three texts, then by kind: 0 the car's
 // name (frame 0), 1 and 3 the class text (frame 1), 2 string 477 (frame 0),
 // above 3 the class text and icon left.
+//
+// The replay list refuses a listed name whose words fall outside the
+// panel's tables (a kind 0 to 3, a race value 0 to 71, a class 0 to 7); the
+// panel keeps the same bounds for a descriptor that reaches it by another
+// way, so that no string id is made from a word past its table.
 PPC_FUNC_IMPL(__imp__sub_8221AE58) {
     const uint32_t f = fn::kShowReplay;
     guest_frames::Open(ctx, base, kFrame, kSaved);
@@ -144,18 +151,31 @@ PPC_FUNC_IMPL(__imp__sub_8221AE58) {
     SetText(ctx, base, ctx.r30, rp::kItem, rp::kDate, rp::kDateText,
             {half(sr::kYear), half(sr::kMonth), half(sr::kDay), half(sr::kHour), half(sr::kMinute)}, f + 0x120);
     ctx.r28 = PPC_LOAD_U32(U32(ctx.r31) + rp::kDescKind);                   // lwz r28,20(r31)
-    SetText(ctx, base, ctx.r30, rp::kItem, rp::kKind, U32(ctx.r28 + rp::kKindTexts), {}, f + 0x138);
+    // qel-fix: a kind above 3 made the kind text's id from past the four
+    // kind texts; the text is cleared instead.
+    if (U32(ctx.r28) < rs::title::kKinds)                                   // cmplwi r28,3; bgt
+        SetText(ctx, base, ctx.r30, rp::kItem, rp::kKind, U32(ctx.r28 + rp::kKindTexts), {}, f + 0x138);
+    else
+        NodeStep(ctx, base, ce::kClearText, ctx.r30, rp::kItem, rp::kKind, f + 0x138);
     SetText(ctx, base, ctx.r30, rp::kItem, rp::kTime, rp::kTimeText,
             {(U32(ctx.r29) >> 16) & 0x7FFFu, (U32(ctx.r29) >> 10) & 0x3Fu, U32(ctx.r29) & 0x3FFu}, f + 0x16C);
+    ctx.r27 = PPC_LOAD_U32(U32(ctx.r31) + rp::kRaceValue);                  // lwz r27,24(r31)
     for (uint32_t i = 0; i < 3; ++i) {
-        ctx.r6 = U32(PPC_LOAD_U32(U32(ctx.r31) + rp::kRaceValue) + rp::kValueStrings[i]);  // lwz; addi r6
+        // qel-fix: a race value past the 72 entries of each of its three
+        // tables made string ids from beyond them; its texts are cleared
+        // instead, as the new-replay row clears them.
+        if (U32(ctx.r27) >= rs::kRaceValues) {                              // cmplwi r27,71; bgt
+            NodeStep(ctx, base, ce::kClearText, ctx.r30, rp::kItem, rp::kValueTexts[i], f + 0x188 + 0x1C * i);
+            continue;
+        }
+        ctx.r6 = U32(ctx.r27 + rp::kValueStrings[i]);                       // addi r6,r27,...
         SetText(ctx, base, ctx.r30, rp::kItem, rp::kValueTexts[i], U32(ctx.r6), {}, f + 0x188 + 0x1C * i);
     }
     const uint32_t kind = U32(ctx.r28), value = PPC_LOAD_U32(U32(ctx.r31) + rp::kValue);  // lwz r27,32(r31)
     // qel-fix: a class value past the eight class texts (kinds 1 and 3)
     // read a string id from beyond the title's table; it leaves the text and
     // the icon as they were, as a kind above 3 does.
-    if (kind <= 3 && !((kind == 1 || kind == 3) && value >= 8)) {           // cmplwi r28,3; bgt
+    if (kind <= 3 && !((kind == 1 || kind == 3) && value >= rs::kClasses)) {  // cmplwi r28,3; bgt
         const uint32_t icon = NodeStep(ctx, base, ui::kFindNode, ctx.r30, rp::kItem, rp::kIcon, f + 0x1E8);
         ctx.r11 = (kind == 1 || kind == 3) ? 1 : 0;                         // li r11,1 / 0
         PPC_STORE_U32(icon + ui::kPicture, U32(ctx.r11));                   // stw r11,108(r3)

@@ -285,17 +285,22 @@ void DialogWorld::ExpectMatches(const Model& m, const std::string& where) const 
     EXPECT_EQ(events, m.events);
 }
 
+void DialogWorld::Fake(uint32_t address, test_support::FakeCallees::Behaviour behaviour) {
+    if (route) route(address, std::move(behaviour));
+    else fakes_.Bind(address, std::move(behaviour));
+}
+
 void DialogWorld::BindFakes() {
     auto movie_call = [this](const PPCContext& ctx, const char* what) {
         EXPECT_EQ(U(ctx.r3), movie) << what << " on movie 14";
     };
-    fakes_.Bind(kFind, [this](PPCContext& ctx, uint8_t* b) {
+    Fake(kFind, [this](PPCContext& ctx, uint8_t* b) {
         EXPECT_EQ(U(ctx.r3), kMovieTable);
         const uint32_t id = guest::load_be<uint32_t>(b, U(ctx.r4));
         events.push_back({Op::kFind, id});
         ctx.r3 = id == bx::kMovie ? slot_ : kDefaultSlot;
     });
-    fakes_.Bind(kFindNode, [this, movie_call](PPCContext& ctx, uint8_t*) {
+    Fake(kFindNode, [this, movie_call](PPCContext& ctx, uint8_t*) {
         movie_call(ctx, "FindNode");
         const uint32_t node = NodeOf(U(ctx.r4), U(ctx.r5));
         EXPECT_NE(node, 0u) << "no node (" << static_cast<int32_t>(ctx.r4) << ", " << ctx.r5 << ")";
@@ -303,36 +308,36 @@ void DialogWorld::BindFakes() {
     });
     for (const auto& [address, op, value] : {std::tuple{bx::callee::kShowNode, Op::kShow, 1u},
                                              std::tuple{kHideNode, Op::kHide, 0u}}) {
-        fakes_.Bind(address, [this, movie_call, op, value](PPCContext& ctx, uint8_t*) {
+        Fake(address, [this, movie_call, op, value](PPCContext& ctx, uint8_t*) {
             movie_call(ctx, "Show/HideNode");
             events.push_back({op, U(ctx.r4), U(ctx.r5)});
             if (const uint32_t node = NodeOf(U(ctx.r4), U(ctx.r5))) image_.Write<uint32_t>(node + kVisible, value);
         });
     }
-    fakes_.Bind(kPlayNamed, [this, movie_call](PPCContext& ctx, uint8_t*) {
+    Fake(kPlayNamed, [this, movie_call](PPCContext& ctx, uint8_t*) {
         movie_call(ctx, "PlayNamed");
         EXPECT_EQ(U(ctx.r5) | U(ctx.r6) | U(ctx.r7) | U(ctx.r8), 0u) << "played forwards, the rest 0";
         events.push_back({Op::kPlay, U(ctx.r4)});
         movie_rule.Play(U(ctx.r4));
     });
-    fakes_.Bind(bx::callee::kLoopNamed, [this, movie_call](PPCContext& ctx, uint8_t*) {
+    Fake(bx::callee::kLoopNamed, [this, movie_call](PPCContext& ctx, uint8_t*) {
         movie_call(ctx, "LoopNamed");
         events.push_back({Op::kLoop, U(ctx.r4)});
         movie_rule.Loop(U(ctx.r4));
     });
-    fakes_.Bind(kStopNamed, [this, movie_call](PPCContext& ctx, uint8_t*) {
+    Fake(kStopNamed, [this, movie_call](PPCContext& ctx, uint8_t*) {
         movie_call(ctx, "StopNamed");
         events.push_back({Op::kStop, U(ctx.r4)});
         movie_rule.Stop(U(ctx.r4));
     });
-    fakes_.Bind(kUpdate, [this, movie_call](PPCContext& ctx, uint8_t*) {
+    Fake(kUpdate, [this, movie_call](PPCContext& ctx, uint8_t*) {
         movie_call(ctx, "Update");
         EXPECT_EQ(U(ctx.r4), 0u) << "updated with hold 0";
         const uint32_t playing = movie_rule.Update();
         events.push_back({Op::kUpdate, playing});
         ctx.r3 = playing;
     });
-    fakes_.Bind(bx::callee::kSetNodeTextOneArg, [this, movie_call](PPCContext& ctx, uint8_t* b) {
+    Fake(bx::callee::kSetNodeTextOneArg, [this, movie_call](PPCContext& ctx, uint8_t* b) {
         movie_call(ctx, "SetNodeTextOneArg");
         const uint32_t node = U(ctx.r4), string = U(ctx.r5);
         last_list = U(ctx.r6);
@@ -340,13 +345,13 @@ void DialogWorld::BindFakes() {
         EXPECT_TRUE(node == question_text || node == message_text) << "a text node";
         events.push_back({node == question_text ? Op::kQuestionText : Op::kMessageText, string, first});
     });
-    fakes_.Bind(kSetNodeText, [this, movie_call](PPCContext& ctx, uint8_t*) {
+    Fake(kSetNodeText, [this, movie_call](PPCContext& ctx, uint8_t*) {
         movie_call(ctx, "SetNodeText");
         const uint32_t node = U(ctx.r4);
         EXPECT_TRUE(node == labels[0] || node == labels[1]) << "an item label";
         events.push_back({Op::kLabel, node == labels[0] ? 0u : 1u, U(ctx.r5)});
     });
-    fakes_.Bind(kPlayUi, [this](PPCContext& ctx, uint8_t*) { events.push_back({Op::kSound, U(ctx.r3)}); });
+    Fake(kPlayUi, [this](PPCContext& ctx, uint8_t*) { events.push_back({Op::kSound, U(ctx.r3)}); });
 }
 
 void DialogWorld::BindPagesAndScreens() {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -170,9 +171,13 @@ public:
     uint32_t items_at = 0;  // the question list's item words
     uint32_t last_list = 0;       // the argument list the last text was formatted with
     std::vector<uint32_t> freed;  // the blocks VirtualFree released
+    // When set, the box's movie fakes are handed here instead of bound, for
+    // a suite whose own movie shares their addresses.
+    std::function<void(uint32_t, test_support::FakeCallees::Behaviour)> route;
 
 private:
     void BindFakes();
+    void Fake(uint32_t address, test_support::FakeCallees::Behaviour behaviour);
     void BindPagesAndScreens();
     uint32_t NodeOf(uint32_t item, uint32_t field) const;
     void Link(uint32_t node, uint32_t first, std::initializer_list<std::pair<uint32_t, uint32_t>> children) const;

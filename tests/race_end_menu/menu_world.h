@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -31,15 +32,18 @@ namespace rm = race_end_menu;
 namespace st = rm::statics;
 namespace mf = menu_framework::fn;
 
-inline constexpr uint32_t kMovie = test_support::kScratch + 0x10000;
-inline constexpr uint32_t kMovieTableSlot = test_support::kScratch + 0x100;
-inline constexpr uint32_t kGroup = test_support::kScratch + 0x11000;
-inline constexpr uint32_t kRowNodes = test_support::kScratch + 0x12000;  // field f at + 0x100 f
+// The world's records lie above the save stack's (0x40000000 on), so that a
+// suite can run the menu over the real save stack.
+inline constexpr uint32_t kWorld = 0x60000000u;
+inline constexpr uint32_t kMovie = kWorld + 0x10000;
+inline constexpr uint32_t kMovieTableSlot = kWorld + 0x100;
+inline constexpr uint32_t kGroup = kWorld + 0x11000;
+inline constexpr uint32_t kRowNodes = kWorld + 0x12000;  // field f at + 0x100 f
 inline constexpr uint32_t kFirstRowField = 10;
-inline constexpr uint32_t kItem0Nodes = test_support::kScratch + 0x14000;  // (0, f) at + 0x100 f
-inline constexpr uint32_t kChildren = test_support::kScratch + 0x16000;    // child i of (0, 2) at + 0x100 i
-inline constexpr uint32_t kHeap = test_support::kScratch + 0x80000;
-inline constexpr uint32_t kUi = test_support::kScratch + 0x300;  // a race UI record's word +1020 lives here
+inline constexpr uint32_t kItem0Nodes = kWorld + 0x14000;  // (0, f) at + 0x100 f
+inline constexpr uint32_t kChildren = kWorld + 0x16000;    // child i of (0, 2) at + 0x100 i
+inline constexpr uint32_t kHeap = kWorld + 0x80000;
+inline constexpr uint32_t kUi = kWorld + 0x300;  // a race UI record's word +1020 lives here
 inline constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 // What the fakes record, in one sequence.
@@ -79,6 +83,14 @@ protected:
     void SetUp() override {
         test_support::physics::WriteTitleConstants(image_, GetParam());
         kivo::runtime::BuildLookupTable(image_.base(), qel::kImageInfo);
+        BindMovie();
+        if (!real_dialog_) BindDialogAndInput();
+        SetRowGroup(4);
+    }
+
+    // The platform's allocation, the in-race dialog and the list's input, as
+    // recording fakes the cases script.
+    void BindDialogAndInput() {
         fakes_.BindBody(mf::kVirtualAlloc, [this](PPCContext& ctx, uint8_t*) {
             sizes_.push_back(uint32_t(ctx.r4));
             if (refuse_ != 0 && sizes_.size() == refuse_) {
@@ -94,13 +106,51 @@ protected:
             EXPECT_EQ(uint32_t(ctx.r5), rm::callee::kMemRelease);
             ctx.r3 = 1;
         });
+        Log(rm::callee::kOpenQuestion, [](const PPCContext& c) { return Event{kQuestion, R(c.r3), R(c.r4)}; });
+        Log(rm::callee::kOpenDeviceCheck, [](const PPCContext&) { return Event{kDeviceCheck}; });
+        Log(rm::callee::kAllocBuffers, [](const PPCContext&) { return Event{kAllocBuffers}; });
+        Log(rm::callee::kDialogUpdate, [](const PPCContext&) { return Event{kDialogUpdate}; });
+        // The list's input: a scripted row move and confirm, one tick each.
+        // A move past the last visible row scrolls the window (the row
+        // stays, +24 0, +4 moves on); +8 keeps the first row before.
+        fakes_.Bind(mf::kUpdate, [this](PPCContext& ctx, uint8_t*) {
+            const uint32_t list = uint32_t(ctx.r3);
+            const int32_t row = int32_t(Word(list + 16)), rows = int32_t(Word(list + 12));
+            const int32_t count = int32_t(Word(list + 0)), first = int32_t(Word(list + 4));
+            SetWord(list + 8, uint32_t(first));
+            SetWord(list + 20, uint32_t(row));
+            int32_t to = row + move_;
+            if (to >= rows && first + rows < count) {
+                SetWord(list + 4, uint32_t(first + 1));
+                to = rows - 1;
+            } else if (to < 0 && first > 0) {
+                SetWord(list + 4, uint32_t(first - 1));
+                to = 0;
+            }
+            if (to < 0 || to >= rows) to = row;
+            SetWord(list + 16, uint32_t(to));
+            SetWord(list + 24, uint32_t(to > row ? 1 : to < row ? -1 : 0));
+            SetWord(list + 32, 0);
+            move_ = 0;
+        });
+        fakes_.Bind(mf::kFirstActionFired, [this](PPCContext& ctx, uint8_t*) {
+            ctx.r3 = confirm_ && Word(uint32_t(ctx.r3) + 24) == 0 ? 1 : 0;
+            confirm_ = false;
+        });
+        fakes_.Bind(rm::callee::kSwitchSubScreen, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = answer_; });
+    }
+
+    // Movie 9 with its row group, row nodes, item 0's nodes and the row
+    // group's children, and the sounds, as recording fakes. With a real
+    // dialog beside it, the calls movie 14 shares go through Fake.
+    void BindMovie() {
         SetWord(kMovieTableSlot, kMovie);
-        fakes_.Bind(0x8211B3F0u, [this](PPCContext& ctx, uint8_t*) {  // UiMovies::Find
+        Fake(0x8211B3F0u, [this](PPCContext& ctx, uint8_t*) {  // UiMovies::Find
             EXPECT_EQ(Word(uint32_t(ctx.r4)), rm::movie::kId);
             ctx.r3 = kMovieTableSlot;
         });
         Log(0x8211ABA8u, [](const PPCContext&) { return Event{kResetPose}; });
-        fakes_.Bind(0x8211A578u, [](PPCContext& ctx, uint8_t*) {  // UiMovie::FindNode
+        Fake(0x8211A578u, [](PPCContext& ctx, uint8_t*) {  // UiMovie::FindNode
             EXPECT_EQ(uint32_t(ctx.r3), kMovie);
             const uint32_t item = uint32_t(ctx.r4), field = uint32_t(ctx.r5);
             EXPECT_TRUE(item == rm::movie::kRowsItem || item == 0) << item;
@@ -135,52 +185,25 @@ protected:
         Log(0x8211DF20u, [](const PPCContext& c) { return Event{kStopNamed, R(c.r4)}; });
         Log(rm::callee::kMoveNamed, [](const PPCContext& c) { return Event{kMoveNamed, R(c.r4), R(c.r5)}; });
         Log(rm::callee::kPlayUi, [](const PPCContext& c) { return Event{kSound, R(c.r3)}; });
-        Log(rm::callee::kOpenQuestion, [](const PPCContext& c) { return Event{kQuestion, R(c.r3), R(c.r4)}; });
-        Log(rm::callee::kOpenDeviceCheck, [](const PPCContext&) { return Event{kDeviceCheck}; });
-        Log(rm::callee::kAllocBuffers, [](const PPCContext&) { return Event{kAllocBuffers}; });
-        Log(rm::callee::kDialogUpdate, [](const PPCContext&) { return Event{kDialogUpdate}; });
-        fakes_.Bind(0x8211E1B8u, [this](PPCContext& ctx, uint8_t*) {  // UiMovie::Update
+        Fake(0x8211E1B8u, [this](PPCContext& ctx, uint8_t*) {  // UiMovie::Update
             EXPECT_EQ(uint32_t(ctx.r3), kMovie);
             EXPECT_EQ(uint32_t(ctx.r4), 0u);
             ++updates_;
             ctx.r3 = busy_ > 0 ? 1 : 0;
             if (busy_ > 0) --busy_;
         });
-        // The list's input: a scripted row move and confirm, one tick each.
-        // A move past the last visible row scrolls the window (the row
-        // stays, +24 0, +4 moves on); +8 keeps the first row before.
-        fakes_.Bind(mf::kUpdate, [this](PPCContext& ctx, uint8_t*) {
-            const uint32_t list = uint32_t(ctx.r3);
-            const int32_t row = int32_t(Word(list + 16)), rows = int32_t(Word(list + 12));
-            const int32_t count = int32_t(Word(list + 0)), first = int32_t(Word(list + 4));
-            SetWord(list + 8, uint32_t(first));
-            SetWord(list + 20, uint32_t(row));
-            int32_t to = row + move_;
-            if (to >= rows && first + rows < count) {
-                SetWord(list + 4, uint32_t(first + 1));
-                to = rows - 1;
-            } else if (to < 0 && first > 0) {
-                SetWord(list + 4, uint32_t(first - 1));
-                to = 0;
-            }
-            if (to < 0 || to >= rows) to = row;
-            SetWord(list + 16, uint32_t(to));
-            SetWord(list + 24, uint32_t(to > row ? 1 : to < row ? -1 : 0));
-            SetWord(list + 32, 0);
-            move_ = 0;
-        });
-        fakes_.Bind(mf::kFirstActionFired, [this](PPCContext& ctx, uint8_t*) {
-            ctx.r3 = confirm_ && Word(uint32_t(ctx.r3) + 24) == 0 ? 1 : 0;
-            confirm_ = false;
-        });
-        fakes_.Bind(rm::callee::kSwitchSubScreen, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = answer_; });
-        SetRowGroup(4);
     }
 
     static uint32_t R(uint64_t r) { return static_cast<uint32_t>(r); }
     template <typename Make>
     void Log(uint32_t address, Make make) {
-        fakes_.Bind(address, [this, make](PPCContext& ctx, uint8_t*) { events_.push_back(make(ctx)); });
+        Fake(address, [this, make](PPCContext& ctx, uint8_t*) { events_.push_back(make(ctx)); });
+    }
+    // Binds a fake of movie 9, or hands it to `route_` when a suite shares
+    // the address with another movie's fakes.
+    void Fake(uint32_t address, test_support::FakeCallees::Behaviour behaviour) {
+        if (route_) route_(address, std::move(behaviour));
+        else fakes_.Bind(address, std::move(behaviour));
     }
 
     void SetWord(uint32_t address, uint32_t value) const { image_.Write<uint32_t>(address, value); }
@@ -241,6 +264,8 @@ protected:
     int32_t move_ = 0;
     bool confirm_ = false;
     PPCContext result_{};
+    bool real_dialog_ = false;  // the dialog, the allocation and the input are the suite's own
+    std::function<void(uint32_t, test_support::FakeCallees::Behaviour)> route_;
 };
 
 }  // namespace race_end_menu_test

@@ -8,6 +8,7 @@
 // code 2 through the storage check, a scroll, a save (answered yes) and a
 // back out to the item list with its row restored; the leave request and the
 // device gone.
+#include <array>
 #include <map>
 #include <string>
 
@@ -134,15 +135,18 @@ struct DetailCase {
 // kind, time (capped at 59:59.999, bit 31 kept) and the race value's
 // three texts, then by kind the car name, the class text or string 477; a
 // kind above 3, and a class value past the eight class texts, leave the
-// class text and the icon.
+// class text and the icon. A kind above 3 clears the kind text and a race
+// value past 71 its three texts: no id is made from past a table.
 TEST_P(Replays, TheDetailFollowsTheDescriptor) {
     const auto common = [](uint32_t kind, uint32_t minutes, uint32_t seconds, uint32_t millis, uint32_t race) {
-        return std::vector<Event>{{kItemText, rp::kDate, 530, 2027},
-                                  {kItemText, rp::kKind, 473 + kind, 0},
-                                  {kItemText, rp::kTime, 528, minutes, seconds * 1000 + millis},
-                                  {kItemText, 16, 1646 + race, 0},
-                                  {kItemText, 17, 1790 + race, 0},
-                                  {kItemText, 18, 1718 + race, 0}};
+        std::vector<Event> v{{kItemText, rp::kDate, 530, 2027}};
+        v.push_back(kind < 4 ? Event{kItemText, rp::kKind, 473 + kind, 0} : Event{kClearText, rp::kKind});
+        v.push_back({kItemText, rp::kTime, 528, minutes, seconds * 1000 + millis});
+        for (uint32_t i = 0; i < 3; ++i) {
+            const uint32_t field = 16 + i, first = std::array<uint32_t, 3>{1646, 1790, 1718}[i];
+            v.push_back(race < 72 ? Event{kItemText, field, first + race, 0} : Event{kClearText, field});
+        }
+        return v;
     };
     const auto with = [](std::vector<Event> v, std::vector<Event> more) {
         v.insert(v.end(), more.begin(), more.end());
@@ -160,6 +164,12 @@ TEST_P(Replays, TheDetailFollowsTheDescriptor) {
         {"kind 2", 7, 2, time, 5, 1, with(common(2, 12, 34, 567, 1), {{kItemText, 9, 477, 0}}), 0},
         {"kind 4", 7, 4, time, 0, 1, common(4, 12, 34, 567, 1), 7},
         {"kind 1, class 8", 7, 1, time, 8, 1, common(1, 12, 34, 567, 1), 7},
+        {"race value 71, the last of its tables", 7, 0, time, 2, 71,
+         with(common(0, 12, 34, 567, 71), {{kItemText, 9, 4652, 0}}), 0},
+        {"race value 72, past its tables", 7, 0, time, 2, 72,
+         with(common(0, 12, 34, 567, 72), {{kItemText, 9, 4652, 0}}), 0},
+        {"kind 4, class 8, race value 200", 7, 4, time, 8, 200, common(4, 12, 34, 567, 200), 7},
+        {"kind 0xFFFFFFFF", 7, 0xFFFFFFFFu, time, 0, 3, common(0xFFFFFFFFu, 12, 34, 567, 3), 7},
         {"60 minutes", 7, 2, 60u << 16, 0, 0, with(common(2, 59, 59, 999, 0), {{kItemText, 9, 477, 0}}), 0},
         {"a signed hour", 7, 2, 0x80000000u | (61u << 16) | 5u, 0, 0,
          with(common(2, 59, 59, 999, 0), {{kItemText, 9, 477, 0}}), 0},
