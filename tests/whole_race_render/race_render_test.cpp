@@ -76,6 +76,7 @@ void ExpectReplayedAsPaced(const RaceRun& run) {
                                         << (recorded.logic ? "logic" : "render-only") << ", amount "
                                         << recorded.amount << ")");
         EXPECT_TRUE(replayed.has_kind);
+        EXPECT_TRUE(replayed.off_main);
         EXPECT_EQ(replayed.pass, recorded.pass);
         EXPECT_EQ(replayed.logic, recorded.logic);
         EXPECT_EQ(replayed.draws, ExpectedDraws());

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "base/hash64.h"
@@ -386,6 +387,7 @@ private:
             std::unique_lock lock(frame_mutex_);
             draw_ended_.wait(lock, [this] { return draws_ended_ == frames_started_; });
             frame_.has_kind = true;
+            frame_.off_main = std::this_thread::get_id() != main_thread_;
             frame_.logic = native::Renderer_ReplayingLogicList();
             frame_.pass = native::Renderer_ReplayingPass();
             frame_pacing_test::FakeClock::Advance(settings_.render_frame_ns);
@@ -512,6 +514,7 @@ private:
     uint32_t component_ = 0;
     uint32_t next_clone_ = 0;
     uint32_t next_block_ = 0;
+    const std::thread::id main_thread_ = std::this_thread::get_id();
     std::mutex frame_mutex_;
     std::condition_variable draw_ended_;
     uint64_t frames_started_ = 0;  // start-frame wake-ups given

@@ -71,6 +71,7 @@ struct PassSeen {
 // the frame wait returned.
 struct FrameSeen {
     bool has_kind = false;  // the render thread's frame ran the world's observer
+    bool off_main = false;  // ... on a thread other than the main guest thread
     uint64_t pass = 0;      // the pass whose list it replayed
     bool logic = false;
     std::vector<uint8_t> device;  // the device record after the replay
