@@ -174,10 +174,11 @@ PPC_FUNC_IMPL(__imp__sub_82292CC0) {
     if (U32(ctx.r3) == async::kPending) {                                     // cmplwi cr6,r3,997; bne cr6
         ctx.r11 = 1;                                                          // li r11,1
         PPC_STORE_U32(U32(ctx.r31 + rq::kBrowsePending), ctx.r11);            // stw r11,144(r31)
-    } else {
-        // qel-fix: an enumeration that did not start left statsRows holding
+    } else if (U32(ctx.r3) != 0) {
+        // qel-fix: an enumeration refused at its start left statsRows holding
         // a buffer nothing fills, which the results step and the screens then
-        // read as rows. The buffer is freed and statsRows is 0 (no results).
+        // read as rows. The buffer is freed and statsRows is 0 (no results);
+        // one done at once (0) keeps its rows.
         ctx.r11 = Lis(st::kStatsRows);
         ctx.r3 = PPC_LOAD_U32(Join(ctx.r11, Low(st::kStatsRows)));
         ctx.lr = kSelf + 0xD8;

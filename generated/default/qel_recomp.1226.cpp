@@ -1,20 +1,16 @@
 // Translated functions: the platform library's statistics-read wrappers,
 // which pass the title's arguments on to the runtime's enumerator creation
-// and enumeration, and its query of an overlapped block's extended error.
+// and enumeration.
 #include <cstdint>
 
 #include "kivo/stats_imports.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
-#include "records/leaderboards.h"
 
 using namespace ppc_ops;
-namespace async = leaderboards::browse::async;
+namespace ks = kivo::kernel::stats;
 
 namespace {
-
-// The kind word of the enumerator's creation.
-inline constexpr uint32_t kAroundXuid = 0, kByRank = 1;
 
 // mr r10,r9; mr r9,r8; mr r8,r7; mr r7,r6; mr r6,r5: the rows, the
 // specifications, the specification, the size and handle words one register
@@ -35,7 +31,7 @@ void ShiftCreateArguments(PPCContext& ctx) {
 PPC_FUNC_IMPL(__imp__sub_822951A8) {
     ShiftCreateArguments(ctx);
     ctx.r5 = U32(ctx.r4);                                                     // clrldi r5,r4,32
-    ctx.r4 = kByRank;                                                         // li r4,1
+    ctx.r4 = ks::kByRank;                                                     // li r4,1
     __imp__XamUserCreateStatsEnumerator(ctx, base);                           // b XamUserCreateStatsEnumerator
 }
 
@@ -45,7 +41,7 @@ PPC_FUNC_IMPL(__imp__sub_822951A8) {
 PPC_FUNC_IMPL(__imp__sub_82295208) {
     ShiftCreateArguments(ctx);
     ctx.r5 = ctx.r4;                                                          // mr r5,r4
-    ctx.r4 = kAroundXuid;                                                     // li r4,0
+    ctx.r4 = ks::kAroundXuid;                                                 // li r4,0
     __imp__XamUserCreateStatsEnumerator(ctx, base);                           // b XamUserCreateStatsEnumerator
 }
 
@@ -58,15 +54,4 @@ PPC_FUNC_IMPL(__imp__sub_82295D30) {
     ctx.r5 = ctx.r4;                                                          // mr r5,r4
     ctx.r4 = 0;                                                               // li r4,0
     __imp__XamEnumerate(ctx, base);                                           // b XamEnumerate
-}
-
-// sub_82295700 XGetOverlappedExtendedError(r3 block) -> r3: 996 while the
-// block's status word is 997, else its extended-error word (+24).
-PPC_FUNC_IMPL(__imp__sub_82295700) {
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r3 + async::kStatus));                    // lwz r11,0(r3)
-    if (U32(ctx.r11) == async::kPending) {                                    // cmplwi cr6,r11,997; bne cr6
-        ctx.r3 = async::kIncomplete;                                          // li r3,996
-        return;                                                               // blr
-    }
-    ctx.r3 = SignWord(PPC_LOAD_U32(U32(ctx.r3 + async::kExtendedError)));    // lwa r3,24(r3)
 }

@@ -27,7 +27,6 @@ PPC_FUNC(sub_82291F20);  // Leaderboards::PrintStatus100F
 PPC_FUNC(sub_822951A8);  // XUserCreateStatsEnumeratorByRank
 PPC_FUNC(sub_82295208);  // XUserCreateStatsEnumeratorByXuid
 PPC_FUNC(sub_82295D30);  // XEnumerate
-PPC_FUNC(sub_82295700);  // XGetOverlappedExtendedError
 
 namespace leaderboards_test::browse_flow_unit {
 namespace {
@@ -66,9 +65,9 @@ protected:
             {br::fn::kEnumeratorByRank, &sub_822951A8},
             {br::fn::kEnumeratorAroundXuid, &sub_82295208},
             {br::fn::kEnumerate, &sub_82295D30},
-            {br::fn::kExtendedError, &sub_82295700},
         };
         for (const auto& real : kReal) image_.PlaceInLookupTable(real.address, real.function);
+        BindOverlappedQuery(fakes_, image_);
 
         // The online layer's command keeps the last command number.
         fakes_.Bind(fn::kOnlineCommand, [this](PPCContext& ctx, uint8_t*) {
@@ -139,7 +138,8 @@ protected:
         Tick tick{static_cast<uint32_t>(ctx.r3), commands_, {}};
         const auto calls = fakes_.Calls();
         for (size_t i = before; i < calls.size(); ++i)
-            if (calls[i].address != fn::kOnlineCommand && calls[i].address != br::fn::kMemSet)
+            if (calls[i].address != fn::kOnlineCommand && calls[i].address != br::fn::kMemSet &&
+                calls[i].address != br::fn::kExtendedError)
                 tick.calls.push_back(calls[i].address);
         return tick;
     }

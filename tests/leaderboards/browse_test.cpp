@@ -13,7 +13,6 @@ PPC_FUNC(sub_82292690);  // Leaderboards::SetSpecColumns
 PPC_FUNC(sub_82292CC0);  // Leaderboards::BeginEnumerate
 PPC_FUNC(sub_82291B50);  // Leaderboards::Step1010
 PPC_FUNC(sub_82292020);  // Leaderboards::TakeResults1010
-PPC_FUNC(sub_82295700);  // XGetOverlappedExtendedError
 
 namespace leaderboards_test::browse_unit {
 namespace {
@@ -31,7 +30,7 @@ protected:
     Browse() {
         image_.PlaceInLookupTable(br::fn::kBuildStatsSpec, &sub_82292648);
         image_.PlaceInLookupTable(br::fn::kSetSpecColumns, &sub_82292690);
-        image_.PlaceInLookupTable(br::fn::kExtendedError, &sub_82295700);
+        BindOverlappedQuery(fakes_, image_);
     }
     void Block(uint32_t status, uint32_t extended) const {
         image_.Write<uint32_t>(br::kAsyncBlock + async::kStatus, status);
@@ -77,7 +76,7 @@ TEST_F(Browse, BeginEnumerateReadsByRankOrAroundTheXuidAndKeepsNoBufferItCannotF
          true},
         {"the creation refused", 5, 0, true, 87, kNewBuffer, 997, false, false},
         {"the enumeration not started", 0, kPlayer, false, 0, kNewBuffer, 1627, true, false},
-        {"the enumeration done at once", 0, kPlayer, false, 0, kNewBuffer, 0, true, false},
+        {"the enumeration done at once keeps its rows", 0, kPlayer, false, 0, kNewBuffer, 0, true, false},
         {"no memory for the buffer", 0, kPlayer, false, 0, 0, 997, false, false},
     };
     for (const StartCase& c : kCases) {
@@ -136,7 +135,8 @@ TEST_F(Browse, BeginEnumerateReadsByRankOrAroundTheXuidAndKeepsNoBufferItCannotF
         std::vector<uint32_t> expected = {fn::kFree, creator};
         if (c.create_answer == 0) expected.push_back(br::fn::kOperatorNew);
         if (c.enumerates) expected.insert(expected.end(), {br::fn::kMemSet, br::fn::kEnumerate});
-        if (c.enumerates && !c.pending) expected.push_back(fn::kFree);
+        const bool refused = c.enumerates && c.enumerate_answer != 997 && c.enumerate_answer != 0;
+        if (refused) expected.push_back(fn::kFree);
         EXPECT_EQ(order, expected);
 
         const auto frees = fakes.CallsTo(fn::kFree);
@@ -168,7 +168,7 @@ TEST_F(Browse, BeginEnumerateReadsByRankOrAroundTheXuidAndKeepsNoBufferItCannotF
         }
         EXPECT_EQ(image.Read<uint32_t>(kObject + rq::kBrowseStatus), 4u) << "4 until the results are taken";
         EXPECT_EQ(image.Read<uint32_t>(kObject + rq::kBrowsePending), c.pending ? 1u : 0x77u);
-        EXPECT_EQ(image.Read<uint32_t>(st::kStatsRows), c.pending ? kNewBuffer : 0u)
+        EXPECT_EQ(image.Read<uint32_t>(st::kStatsRows), c.enumerates && !refused ? kNewBuffer : 0u)
             << "no buffer is left that the read will not fill";
     }
 }

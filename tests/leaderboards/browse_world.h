@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "records/leaderboards.h"
+#include "support/fake_callees.h"
 #include "support/guest_image.h"
 
 namespace leaderboards_test {
@@ -77,6 +78,19 @@ inline std::optional<uint64_t> ModelOwnValue(const std::vector<Row>& rows, uint6
     for (const Row& row : rows)
         if (row.xuid == xuid && !row.columns.empty()) value = row.columns[0];
     return value;
+}
+
+// The overlapped block's extended-error query, which the runtime serves:
+// 996 while the block's status word is 997, else its word +24 sign-extended.
+inline void BindOverlappedQuery(test_support::FakeCallees& fakes, const test_support::GuestImage& image) {
+    namespace async = leaderboards::browse::async;
+    fakes.Bind(br::fn::kExtendedError, [&image](PPCContext& ctx, uint8_t*) {
+        const uint32_t block = static_cast<uint32_t>(ctx.r3);
+        const int32_t extended = static_cast<int32_t>(image.Read<uint32_t>(block + async::kExtendedError));
+        ctx.r3 = image.Read<uint32_t>(block + async::kStatus) == async::kPending
+                     ? uint64_t{async::kIncomplete}
+                     : static_cast<uint64_t>(int64_t{extended});
+    });
 }
 
 }  // namespace leaderboards_test

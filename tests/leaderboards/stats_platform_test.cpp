@@ -1,8 +1,8 @@
 // The statistics reads on this machine: the runtime's enumerator creation
 // (the buffer size one read needs, a handle; bad arguments refused, nothing
 // written) and its enumeration, which without a network ends failed through
-// the overlapped block; the title's wrappers that pass their arguments on;
-// and the overlapped block's extended-error query.
+// the overlapped block; and the title's wrappers that pass their arguments
+// on.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,7 +16,6 @@
 PPC_FUNC(sub_822951A8);  // XUserCreateStatsEnumeratorByRank
 PPC_FUNC(sub_82295208);  // XUserCreateStatsEnumeratorByXuid
 PPC_FUNC(sub_82295D30);  // XEnumerate
-PPC_FUNC(sub_82295700);  // XGetOverlappedExtendedError
 
 namespace leaderboards_test::stats_platform_unit {
 namespace {
@@ -148,81 +147,50 @@ TEST_F(StatsPlatform, OfflineTheEnumerationEndsFailedThroughTheBlock) {
 }
 
 TEST_F(StatsPlatform, TheWrappersPassTheirArgumentsOnInTheirPlaces) {
-    // By rank: rows in r5, specifications in r6, the words in r8 and r9 (the
-    // handle word at the top of the window).
-    constexpr uint32_t kTopHandle = 0xFFFFFFFCu;
-    PPCContext ctx = test_support::CallerContext(0);
-    ctx.r4 = 5;
-    ctx.r5 = 100;
-    ctx.r6 = 1;
-    ctx.r7 = kSpec;
-    ctx.r8 = kSizeWord;
-    ctx.r9 = kTopHandle;
-    sub_822951A8(ctx, image_.base());
-    EXPECT_EQ(ctx.r3, 0u);
-    EXPECT_EQ(Word(kSizeWord), 8u + 16 + 100 * (48 + 3 * 24));
-    const uint32_t handle = Word(kTopHandle);
-    EXPECT_NE(handle, 0u);
-
-    ctx = test_support::CallerContext(0);
-    ctx.r4 = 0x0009000012345678ull;
-    ctx.r5 = 101;
-    ctx.r6 = 1;
-    ctx.r7 = kSpec;
-    ctx.r8 = kSizeWord;
-    ctx.r9 = kHandleWord;
-    sub_82295208(ctx, image_.base());
-    EXPECT_EQ(ctx.r3, 87u) << "the rows reach the creation";
-    ctx.r3 = 0;
-    ctx.r4 = 0x0009000012345678ull;
-    ctx.r5 = 7;
-    ctx.r6 = 1;
-    ctx.r7 = kSpec;
-    ctx.r8 = kSizeWord;
-    ctx.r9 = kHandleWord;
-    sub_82295208(ctx, image_.base());
-    EXPECT_EQ(ctx.r3, 0u);
-    EXPECT_EQ(Word(kSizeWord), 8u + 16 + 7 * (48 + 3 * 24));
-
-    // The enumeration: handle, buffer, size, item count word, block.
-    ctx = test_support::CallerContext(handle);
-    ctx.r4 = kBuffer;
-    ctx.r5 = 8u + 16 + 100 * (48 + 3 * 24);
-    ctx.r6 = 0;
-    ctx.r7 = kBlock;
-    image_.Write<uint32_t>(kBlock, 0);
-    sub_82295D30(ctx, image_.base());
-    EXPECT_EQ(ctx.r3, 997u);
-    EXPECT_EQ(Word(kBlock + async::kStatus), 1627u);
-    ctx = test_support::CallerContext(handle);
-    ctx.r4 = kBuffer;
-    ctx.r5 = 100;
-    ctx.r6 = 0;
-    ctx.r7 = kBlock;
-    sub_82295D30(ctx, image_.base());
-    EXPECT_EQ(ctx.r3, 122u) << "the size reaches the enumeration";
-}
-
-TEST_F(StatsPlatform, TheExtendedErrorIs996WhilePendingElseTheBlocksSignedResult) {
     struct Case {
-        uint32_t block, status, extended;
-        uint64_t answer;
+        const char* name;
+        PPCFunc* wrapper;
+        uint64_t pivot;
+        uint32_t rows, handle_word, kind;
+        uint64_t pivot_made;
     };
+    // The handle word once at the top of the window.
     const Case kCases[] = {
-        {kBlock, 997, 0x8007065Bu, 996},
-        {kBlock, 1627, 0x8007065Bu, 0xFFFFFFFF8007065Bull},
-        {kBlock, 0, 5, 5},
-        {kBlock, 0, 0, 0},
-        {static_cast<uint32_t>(0x100000000ull - async::kBytes), 0, 0x80000000u, 0xFFFFFFFF80000000ull},
+        {"by rank", &sub_822951A8, 0x5A5A5A5A00000005ull, 100, 0xFFFFFFFCu, ks::kByRank, 5},
+        {"around a XUID", &sub_82295208, 0x0009000012345678ull, 7, kHandleWord, ks::kAroundXuid,
+         0x0009000012345678ull},
     };
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.status);
-        image_.Write<uint32_t>(c.block + async::kStatus, c.status);
-        image_.Write<uint32_t>(c.block + async::kExtendedError, c.extended);
-        PPCContext ctx = test_support::CallerContext(c.block);
-        sub_82295700(ctx, image_.base());
-        EXPECT_EQ(ctx.r3, c.answer);
-        EXPECT_EQ(ctx.lr, test_support::kCallerReturn);
+        SCOPED_TRACE(c.name);
+        PPCContext ctx = test_support::CallerContext(0);
+        ctx.r4 = c.pivot;
+        ctx.r5 = c.rows;
+        ctx.r6 = 1;
+        ctx.r7 = kSpec;
+        ctx.r8 = kSizeWord;
+        ctx.r9 = c.handle_word;
+        c.wrapper(ctx, image_.base());
+        EXPECT_EQ(ctx.r3, 0u);
+        EXPECT_EQ(Word(kSizeWord), 8u + 16 + c.rows * (48 + 3 * 24));
+        const std::optional<ks::Enumerator> made = ks::FindEnumerator(Word(c.handle_word));
+        ASSERT_TRUE(made.has_value());
+        EXPECT_EQ(made->kind, c.kind);
+        EXPECT_EQ(made->pivot, c.pivot_made) << "a rank is its low word";
+        EXPECT_EQ(made->rows, c.rows);
+
+        // The enumeration: handle, buffer, size, item count word, block; a
+        // size one short of the read's is refused.
+        for (uint32_t shortfall : {1u, 0u}) {
+            ctx = test_support::CallerContext(Word(c.handle_word));
+            ctx.r4 = kBuffer;
+            ctx.r5 = Word(kSizeWord) - shortfall;
+            ctx.r6 = 0;
+            ctx.r7 = kBlock;
+            image_.Write<uint32_t>(kBlock, 0);
+            sub_82295D30(ctx, image_.base());
+            EXPECT_EQ(ctx.r3, shortfall ? 122u : 997u);
+            EXPECT_EQ(Word(kBlock + async::kStatus), shortfall ? 0u : 1627u);
+        }
     }
 }
 

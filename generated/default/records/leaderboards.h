@@ -41,37 +41,6 @@ namespace pages {
 inline constexpr uint32_t kCommit = 0x1000, kReadWrite = 4, kRelease = 0x8000;
 }
 
-namespace fn {
-inline constexpr uint32_t kCreate = 0x822926B8u;
-inline constexpr uint32_t kInitRequest = 0x822915C0u;
-inline constexpr uint32_t kReleaseBuffer = 0x82292710u;
-inline constexpr uint32_t kFreeBuffers = 0x82291670u;
-inline constexpr uint32_t kGetChoice = 0x82291478u;
-inline constexpr uint32_t kEmpty = 0x822927A8u;
-inline constexpr uint32_t kStep = 0x82293358u;
-inline constexpr uint32_t kRunHandler = 0x82292828u;
-inline constexpr uint32_t kOnOnlineMessage = 0x822927B0u;
-inline constexpr uint32_t kStepNoRequest = 0x82292938u;
-inline constexpr uint32_t kStep1011 = 0x82291760u;
-inline constexpr uint32_t kStep100D = 0x82293288u;
-inline constexpr uint32_t kStep100E = 0x822929E8u;
-inline constexpr uint32_t kStep100F = 0x82292FB0u;
-inline constexpr uint32_t kStep1010 = 0x82291B50u;
-inline constexpr uint32_t kTakeResults1010 = 0x82292020u;
-inline constexpr uint32_t kPrintStatusNone = 0x822916D0u, kPrintStatus100D = 0x82291C48u;
-inline constexpr uint32_t kPrintStatus100E = 0x82291D28u, kPrintStatus100F = 0x82291F20u;
-inline constexpr uint32_t kBeginEnumerate = 0x82292CC0u;         // (r3 object, r4 first rank, r5 XUID)
-inline constexpr uint32_t kBeginStatsSessionCreate = 0x822917B8u;
-inline constexpr uint32_t kAdvanceSubmit = 0x82292E98u, kAdvanceTeardown = 0x82293190u;
-inline constexpr uint32_t kWriteStats = 0x82292B28u;             // (r3 object, r4 first)
-inline constexpr uint32_t kOnlineCommand = 0x8214B330u;          // Online::Command (r3 command)
-inline constexpr uint32_t kEmptyDestructor = 0x82106540u;        // the status print, empty
-inline constexpr uint32_t kVirtualAlloc = 0x82295398u;  // (r3 0, r4 size, r5 type, r6 protect) -> r3
-inline constexpr uint32_t kVirtualFree = 0x82295330u;   // (r3 address, r4 0, r5 release)
-inline constexpr uint32_t kFree = 0x825A9B58u;          // the title's free
-inline constexpr uint32_t kXMemSet = 0x822962B0u;       // (r3 destination, r4 byte, r5 bytes)
-}  // namespace fn
-
 // The browse: the statistics read of a leaderboard view, the row search and
 // the results, and the platform calls they make.
 namespace browse {
@@ -124,5 +93,36 @@ inline constexpr uint32_t kEnumerate = 0x82295D30u, kExtendedError = 0x82295700u
 inline constexpr uint32_t kOperatorNew = 0x825A6880u, kMemSet = 0x825A71D0u;  // (r3 size), (r3, r4 byte, r5 count)
 }  // namespace fn
 }  // namespace browse
+
+namespace fn {
+inline constexpr uint32_t kCreate = 0x822926B8u;
+inline constexpr uint32_t kInitRequest = 0x822915C0u;
+inline constexpr uint32_t kReleaseBuffer = 0x82292710u;
+inline constexpr uint32_t kFreeBuffers = 0x82291670u;
+inline constexpr uint32_t kGetChoice = 0x82291478u;
+inline constexpr uint32_t kEmpty = 0x822927A8u;
+inline constexpr uint32_t kStep = 0x82293358u;
+inline constexpr uint32_t kRunHandler = 0x82292828u;
+inline constexpr uint32_t kOnOnlineMessage = 0x822927B0u;
+inline constexpr uint32_t kStepNoRequest = 0x82292938u;
+inline constexpr uint32_t kStep1011 = 0x82291760u;
+inline constexpr uint32_t kStep100D = 0x82293288u;
+inline constexpr uint32_t kStep100E = 0x822929E8u;
+inline constexpr uint32_t kStep100F = 0x82292FB0u;
+inline constexpr uint32_t kStep1010 = 0x82291B50u;
+inline constexpr uint32_t kTakeResults1010 = 0x82292020u;
+inline constexpr uint32_t kPrintStatusNone = 0x822916D0u, kPrintStatus100D = 0x82291C48u;
+inline constexpr uint32_t kPrintStatus100E = 0x82291D28u, kPrintStatus100F = 0x82291F20u;
+inline constexpr uint32_t kBeginEnumerate = 0x82292CC0u;         // (r3 object, r4 first rank, r5 XUID)
+inline constexpr uint32_t kBeginStatsSessionCreate = 0x822917B8u;
+inline constexpr uint32_t kAdvanceSubmit = 0x82292E98u, kAdvanceTeardown = 0x82293190u;
+inline constexpr uint32_t kWriteStats = 0x82292B28u;             // (r3 object, r4 first)
+inline constexpr uint32_t kOnlineCommand = 0x8214B330u;          // Online::Command (r3 command)
+inline constexpr uint32_t kEmptyDestructor = 0x82106540u;        // the status print, empty
+inline constexpr uint32_t kVirtualAlloc = 0x82295398u;  // (r3 0, r4 size, r5 type, r6 protect) -> r3
+inline constexpr uint32_t kVirtualFree = 0x82295330u;   // (r3 address, r4 0, r5 release)
+inline constexpr uint32_t kFree = 0x825A9B58u;          // the title's free
+inline constexpr uint32_t kXMemSet = 0x822962B0u;       // (r3 destination, r4 byte, r5 bytes)
+}  // namespace fn
 
 }  // namespace leaderboards

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "kivo/ppc_context.h"
 
@@ -30,6 +31,16 @@ inline constexpr uint32_t kSuccess = 0, kErrorInvalidHandle = 6, kErrorInvalidPa
 inline constexpr uint32_t kErrorInsufficientBuffer = 122, kErrorIoPending = 997, kErrorFunctionFailed = 1627;
 // The failed enumeration's extended error (1627 as a result word).
 inline constexpr uint32_t kResultFunctionFailed = 0x8007065Bu;
+
+// What an enumerator was made for: the kind, the pivot (the XUID, or the
+// first rank), the rows and the buffer size one read needs.
+struct Enumerator {
+    uint32_t kind;
+    uint64_t pivot;
+    uint32_t rows, size;
+};
+// The enumerator of a handle the creation answered; nullopt for any other.
+std::optional<Enumerator> FindEnumerator(uint32_t handle);
 
 }  // namespace kivo::kernel::stats
 

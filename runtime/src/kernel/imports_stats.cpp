@@ -4,7 +4,9 @@
 // enumeration ends failed, through the overlapped block as the console
 // reports a service it cannot reach, with results of no views in the buffer.
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <optional>
 #include <mutex>
 
 #include "kernel/guest_bytes.h"
@@ -20,30 +22,35 @@ namespace ks = stats;
 // is not at the null address.
 bool Fits(uint32_t address, uint32_t bytes) { return address != 0 && uint64_t{address} + bytes <= 0x100000000ull; }
 
-// The enumerators made, by handle, with the buffer size one read needs. The
-// title never closes them; the oldest go once kKept are open.
+// The enumerators made, by handle. The title never closes them; once kKept
+// are open, each new one takes the place of the oldest.
 class Enumerators {
 public:
     static constexpr size_t kKept = 256;
     static constexpr uint32_t kFirstHandle = 0xF5A70000u;
 
-    uint32_t Add(uint32_t size) {
+    uint32_t Add(const ks::Enumerator& enumerator) {
         std::lock_guard lock(mutex_);
         const uint32_t handle = kFirstHandle + (next_++ & 0xFFFFu);
-        if (sizes_.size() >= kKept) sizes_.erase(sizes_.begin());
-        sizes_[handle] = size;
+        order_.push_back(handle);
+        if (order_.size() > kKept) {
+            made_.erase(order_.front());
+            order_.pop_front();
+        }
+        made_[handle] = enumerator;
         return handle;
     }
-    // The size the handle's read needs, or 0 for a handle never made.
-    uint32_t SizeOf(uint32_t handle) const {
+    std::optional<ks::Enumerator> Find(uint32_t handle) const {
         std::lock_guard lock(mutex_);
-        const auto found = sizes_.find(handle);
-        return found == sizes_.end() ? 0 : found->second;
+        const auto found = made_.find(handle);
+        if (found == made_.end()) return std::nullopt;
+        return found->second;
     }
 
 private:
     mutable std::mutex mutex_;
-    std::map<uint32_t, uint32_t> sizes_;
+    std::map<uint32_t, ks::Enumerator> made_;
+    std::deque<uint32_t> order_;
     uint32_t next_ = 0;
 };
 
@@ -53,6 +60,9 @@ Enumerators& TheEnumerators() {
 }
 
 }  // namespace
+
+std::optional<stats::Enumerator> stats::FindEnumerator(uint32_t handle) { return TheEnumerators().Find(handle); }
+
 }  // namespace kivo::kernel
 
 // DWORD XamUserCreateStatsEnumerator(title, kind, pivot, rows, specs,
@@ -82,7 +92,7 @@ extern "C" void __imp__XamUserCreateStatsEnumerator(PPCContext& ctx, uint8_t* ba
         size += rows * (ks::kRowBytes + columns * ks::kColumnBytes);
     }
     store_be<uint32_t>(base, size_word, size);
-    store_be<uint32_t>(base, handle_word, TheEnumerators().Add(size));
+    store_be<uint32_t>(base, handle_word, TheEnumerators().Add({kind, ctx.r5, rows, size}));
     ctx.r3 = ks::kSuccess;
 }
 
@@ -101,12 +111,12 @@ extern "C" void __imp__XamEnumerate(PPCContext& ctx, uint8_t* base) {
     const uint32_t handle = static_cast<uint32_t>(ctx.r3);
     const uint32_t size = static_cast<uint32_t>(ctx.r6);
     const uint32_t block = static_cast<uint32_t>(ctx.r8);
-    const uint32_t needed = TheEnumerators().SizeOf(handle);
-    if (needed == 0) {
+    const std::optional<ks::Enumerator> enumerator = TheEnumerators().Find(handle);
+    if (!enumerator) {
         ctx.r3 = ks::kErrorInvalidHandle;
         return;
     }
-    if (size < needed) {
+    if (size < enumerator->size) {
         ctx.r3 = ks::kErrorInsufficientBuffer;
         return;
     }
