@@ -54,6 +54,12 @@ void SetStatus(PPCContext& ctx, uint8_t* base, uint32_t value) {
     PPC_STORE_U32(U32(ctx.r31 + rq::kBrowseStatus), ctx.r11);                 // stw r11,180(r31)
 }
 
+// The browse status, then the frame of Step1010 and TakeResults1010 closed.
+void EndWithStatus(PPCContext& ctx, uint8_t* base, uint32_t value) {
+    SetStatus(ctx, base, value);
+    guest_frames::Close(ctx, base, kFrame, kSaved);
+}
+
 // The rows of the first view of the results at statsRows: r10 their address,
 // r9 their count. False when there are no results (statsRows 0).
 // qel-fix: the title takes the first view's row count and rows from the
@@ -222,8 +228,7 @@ PPC_FUNC_IMPL(__imp__sub_82291B50) {
     }
     ExtendedError(ctx, base, kSelf + 0x60);
     if (S32(ctx.r3) < 0) {                                                    // cmpwi cr6,r3,0; blt cr6
-        SetStatus(ctx, base, br::kStatusFailed);
-        guest_frames::Close(ctx, base, kFrame, kSaved);
+        EndWithStatus(ctx, base, br::kStatusFailed);
         return;
     }
     ctx.r11 = 0;                                                              // li r11,0
@@ -266,27 +271,23 @@ PPC_FUNC_IMPL(__imp__sub_82292020) {
     guest_frames::Open(ctx, base, kFrame, kSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
     if (Pending(ctx, base)) {                                                 // bne cr6
-        SetStatus(ctx, base, br::kStatusPending);
-        guest_frames::Close(ctx, base, kFrame, kSaved);
+        EndWithStatus(ctx, base, br::kStatusPending);
         return;
     }
     ExtendedError(ctx, base, kSelf + 0x3C);
     if (S32(ctx.r3) < 0) {                                                    // cmpwi cr6,r3,0; bge cr6
-        SetStatus(ctx, base, br::kStatusFailed);
-        guest_frames::Close(ctx, base, kFrame, kSaved);
+        EndWithStatus(ctx, base, br::kStatusFailed);
         return;
     }
     // qel-fix: with no results (a read that never started, or results the
     // online layer released) the browse counts as failed, not as rows read
     // from the guest's page 0.
     if (!FirstViewRows(ctx, base)) {
-        SetStatus(ctx, base, br::kStatusFailed);
-        guest_frames::Close(ctx, base, kFrame, kSaved);
+        EndWithStatus(ctx, base, br::kStatusFailed);
         return;
     }
     if (U32(ctx.r9) == 0) {                                                   // cmplwi cr6,r9,0; bne cr6
-        SetStatus(ctx, base, br::kStatusNoRows);
-        guest_frames::Close(ctx, base, kFrame, kSaved);
+        EndWithStatus(ctx, base, br::kStatusNoRows);
         return;
     }
     ctx.r8 = PPC_LOAD_U64(U32(ctx.r31 + rq::kXuid));                          // ld r8,168(r31)
