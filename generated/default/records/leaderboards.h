@@ -41,6 +41,59 @@ namespace pages {
 inline constexpr uint32_t kCommit = 0x1000, kReadWrite = 4, kRelease = 0x8000;
 }
 
+// The browse: the statistics read of a leaderboard view, the row search and
+// the results, and the platform calls they make.
+namespace browse {
+// The object's words of the row search.
+inline constexpr uint32_t kFindRank = 148, kFindXuid = 152, kFoundRow = 184;
+inline constexpr uint32_t kRowsAsked = 100;  // every read asks for 100 rows
+
+// The browse status word (+180).
+inline constexpr uint32_t kStatusPending = 1, kStatusDone = 2, kStatusNoRows = 3, kStatusFailed = 4;
+
+// The online layer's words.
+inline constexpr uint32_t kAsyncBlock = 0x826C6080u;   // the shared 28-byte overlapped block
+inline constexpr uint32_t kStatsSpec = 0x826C6410u;    // statsSpec: view id, column count, u16 column ids
+inline constexpr uint32_t kSystemUiShown = 0x826C7960u, kSignInNeeded = 0x826C7964u;
+inline constexpr uint32_t kMappers = 0x826BAB80u;      // 8 bytes per pad: mapper, inactive word (1)
+
+// The statistics specification.
+namespace spec {
+inline constexpr uint32_t kViewId = 0, kColumnCount = 4, kColumnIds = 8;
+inline constexpr uint32_t kFirstColumnView = 1, kLastColumnView = 17, kColumns = 3;
+}  // namespace spec
+
+// The statistics results at statsRows: the results, the views, the rows
+// (StatsRow) and their columns.
+namespace results {
+inline constexpr uint32_t kViewCount = 0, kViews = 4;
+inline constexpr uint32_t kRowCount = 8, kRows = 12;
+inline constexpr uint32_t kRowXuid = 0, kRowRank = 8, kRowColumnCount = 40, kRowColumns = 44, kRowBytes = 48;
+inline constexpr uint32_t kColumnValue = 16, kColumnBytes = 24;
+}  // namespace results
+
+// The overlapped block.
+namespace async {
+inline constexpr uint32_t kStatus = 0, kExtendedError = 24, kBytes = 28;
+inline constexpr uint32_t kPending = 997, kIncomplete = 996;
+}  // namespace async
+
+// The mapper's action test (slot 10) and the back action.
+inline constexpr uint32_t kActionSlot = 10, kBackAction = 158;
+
+namespace fn {
+inline constexpr uint32_t kBuildStatsSpec = 0x82292648u, kSetSpecColumns = 0x82292690u;  // (r3 specification)
+inline constexpr uint32_t kSetPlayer = 0x82291520u;
+// The platform library's wrappers: (r3 title, r4 rank, r5 rows, r6 specs,
+// r7 specification, r8 size word, r9 handle word) and the same with the
+// XUID in r4; the enumeration (r3 handle, r4 buffer, r5 size, r6 0, r7
+// block); the extended error (r3 block).
+inline constexpr uint32_t kEnumeratorByRank = 0x822951A8u, kEnumeratorAroundXuid = 0x82295208u;
+inline constexpr uint32_t kEnumerate = 0x82295D30u, kExtendedError = 0x82295700u;
+inline constexpr uint32_t kOperatorNew = 0x825A6880u, kMemSet = 0x825A71D0u;  // (r3 size), (r3, r4 byte, r5 count)
+}  // namespace fn
+}  // namespace browse
+
 namespace fn {
 inline constexpr uint32_t kCreate = 0x822926B8u;
 inline constexpr uint32_t kInitRequest = 0x822915C0u;
