@@ -20,7 +20,6 @@ namespace ar = game_data::archive;
 
 namespace {
 
-constexpr uint32_t kSemaphores[] = {ar::kLock, ar::kInFlight, ar::kWork, ar::kHoldSemaphore};
 // The extra buffer the program's start-up asks Archive::Open for.
 constexpr uint32_t kExtraBytes = 0xC80000u;
 
@@ -53,12 +52,7 @@ CourseDiskArchive::CourseDiskArchive(FakeCallees& fakes, const GuestImage& image
 CourseDiskArchive::~CourseDiskArchive() {
     if (!mounted_) return;
     StopThread();
-    for (uint32_t word : {ar::kHandle1, ar::kHandle2}) {
-        const uint32_t handle = image_.Read<uint32_t>(word);
-        if (game_data::IsGameDataHandle(handle)) game_data::Close(handle);
-    }
-    game_data::SetRoot({});
-    for (uint32_t semaphore : kSemaphores) engine_sync::SemaphoreDestroy(image_.base(), semaphore);
+    archive_test::Unmount(image_.base());
     game_data::orphan_reads::Clear();
 }
 
@@ -123,8 +117,8 @@ void CourseDiskArchive::Mount(const std::function<void(ArchiveFiles&)>& damage) 
     game_data::orphan_reads::Clear();
     // The semaphores as the static initialisers build them (count 1); the
     // start-up takes all but the lock.
-    for (uint32_t semaphore : kSemaphores) engine_sync::SemaphoreConstruct(image_.base(), semaphore);
-    BuildQueue();
+    for (uint32_t semaphore : archive_test::kSemaphores) engine_sync::SemaphoreConstruct(image_.base(), semaphore);
+    archive_test::BuildQueue(image_.base());
     mounted_ = true;
     // The owner's slot 1 starts the thread whose entry the record names.
     image_.Write<uint32_t>(kOwner, kOwnerClass);
@@ -139,22 +133,6 @@ void CourseDiskArchive::Mount(const std::function<void(ArchiveFiles&)>& damage) 
     ctx.r4 = kExtraBytes;
     sub_8209E210(ctx, image_.base());
     ASSERT_TRUE(thread_.joinable()) << "Archive::Open started no streaming thread";
-}
-
-// The queue and its 960 slots as the title's static initialisers build them.
-void CourseDiskArchive::BuildQueue() const {
-    PPCContext ctx = MakeContext();
-    ctx.r3 = ar::kQueue;
-    ctx.r4 = 0;
-    sub_82294B80(ctx, image_.base());
-    image_.Write<uint32_t>(ar::kQueue, ar::kQueueTable);
-    for (uint32_t n = 0; n < ar::kSlotCount; ++n) {
-        ctx.r3 = ar::SlotAddress(n);
-        ctx.r4 = 0;
-        sub_82294B68(ctx, image_.base());
-        image_.Write<uint32_t>(ar::SlotAddress(n), ar::kSlotTable);
-        image_.Write<uint32_t>(ar::SlotAddress(n) + ar::kTicket, ar::kFreeTicket);
-    }
 }
 
 void CourseDiskArchive::StartThread() {

@@ -85,7 +85,6 @@ public:
     std::vector<Request> Requests() const { return requests_; }
 
 private:
-    void BuildQueue() const;
     void StartThread();
     void StopThread();
     void AtPoint(game_data::archive::StreamingPoint point);
