@@ -118,6 +118,17 @@ TEST_P(StreamedCourseLoad, TheRaceStartLoadsItsCourseThroughTheArchivesStreaming
     // The route's section table relocated against its buffer.
     const uint32_t route = race.W(kRouteRecord);
     EXPECT_EQ(race.W(route + 12), route + guest::load_be<uint32_t>(RouteOf(c.course).bytes.data(), 12));
+    // The mesh, unpacked from its chunk run: the file as built, with its
+    // section table's offset and entries relocated against its buffer.
+    const uint32_t mesh = race.W(kMeshRecord + kMeshFile);
+    std::vector<uint8_t> relocated = MeshOf(c.course).bytes;
+    const auto relocate = [&](uint32_t at) {
+        guest::store_be<uint32_t>(relocated.data(), at, mesh + guest::load_be<uint32_t>(relocated.data(), at));
+    };
+    const uint32_t table = guest::load_be<uint32_t>(relocated.data(), 4);
+    for (uint32_t k = 0; k < guest::load_be<uint32_t>(relocated.data(), 0); ++k) relocate(table + 4 * k);
+    relocate(4);
+    EXPECT_TRUE(BytesAt(race, mesh, static_cast<uint32_t>(relocated.size())) == relocated);
     const uint32_t scenery = race.W(rt::kScenery);
     ASSERT_NE(scenery, 0u) << "the scene made the course scenery";
     EXPECT_EQ(race.world_.Call(&sub_820F1F68, {scenery}).r3, 1u) << "the scenery is loaded";
