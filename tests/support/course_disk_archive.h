@@ -78,7 +78,9 @@ public:
     void Serve();
     // How many passes the thread has been given.
     uint32_t Passes() const;
-    // Every request a pass found queued, in queue order, as its slot held it.
+    // Every request a pass found queued, in queue order, as its slot held it
+    // (one that a completion queues during a pass is read in that pass but
+    // not listed).
     struct Request {
         uint32_t ticket, id, destination, callback, user;
     };
