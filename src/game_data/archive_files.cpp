@@ -21,14 +21,14 @@ std::optional<uint32_t> OpenImagePath(uint8_t* base, uint32_t name) {
     return handle;
 }
 
-bool ReadWhole(uint8_t* base, uint32_t name, uint32_t destination, uint32_t size) {
+std::optional<uint32_t> ReadWhole(uint8_t* base, uint32_t name, uint32_t destination, uint32_t size) {
     const auto handle = OpenImagePath(base, name);
-    if (!handle) return false;
+    if (!handle) return std::nullopt;
     const auto total = ReadIntoGuest(base, destination, size, false, [&](uint8_t* to, uint32_t length, uint32_t at) {
         return ReadAt(*handle, at, to, length);
     });
     Close(*handle);
-    return total.has_value();
+    return total;
 }
 
 }  // namespace game_data::archive

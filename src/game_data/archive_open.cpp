@@ -3,7 +3,9 @@
 #include "base/log.h"
 #include "game_data/archive_calls.h"
 #include "game_data/archive_stream.h"
+#include "game_data/file_class.h"
 #include "guest/once_log.h"
+#include "helpers/guest_text.h"
 #include "qel_pch.h"
 #include "records/guest_call.h"
 
@@ -30,6 +32,18 @@ uint32_t TableSize(uint8_t* base, uint32_t count_word) {
         DiscError();
     }
     return static_cast<uint32_t>(size);
+}
+
+// Fills an index table from its file. qel-fix: an index file shorter than
+// the table its count sizes left the table's tail as the allocation held it,
+// so that the ids past the file's end read stale entries as sectors and
+// sizes; it now ends the start-up with a line, as an unreadable index does.
+void ReadIndex(uint8_t* base, uint32_t name, uint32_t table, uint32_t size) {
+    const auto read = ReadWhole(base, name, table, size);
+    if (read && *read < size)
+        base::Log(base::LogLevel::kError, "archive streaming: the index \"{}\" holds {} of its {} bytes",
+                  helpers::ReadGuestText(base, name, kNameMax), *read, size);
+    if (!read || *read < size) DiscError();
 }
 
 void Open(PPCContext& ctx, uint8_t* base, uint32_t owner, uint32_t extra_size) {
@@ -70,8 +84,8 @@ void Open(PPCContext& ctx, uint8_t* base, uint32_t owner, uint32_t extra_size) {
     Acquire(ctx, base, kWork, 0x8209E374);
     Acquire(ctx, base, kHoldSemaphore, 0x8209E380);
 
-    if (!ReadWhole(base, kIndexName1, Word(base, kTable1), size1)) DiscError();
-    if (!ReadWhole(base, kIndexName2, Word(base, kTable2), size2)) DiscError();
+    ReadIndex(base, kIndexName1, Word(base, kTable1), size1);
+    ReadIndex(base, kIndexName2, Word(base, kTable2), size2);
     const auto archive1 = OpenImagePath(base, kArchiveName1);
     SetWord(base, kHandle1, archive1.value_or(0xFFFFFFFFu));
     if (!archive1) DiscError();

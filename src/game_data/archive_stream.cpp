@@ -118,6 +118,14 @@ void ReadArchived(uint8_t* base, uint32_t request, uint32_t index) {
                   position);
         DiscError();
     }
+    // qel-fix: a read that ends before the resource's own bytes (an archive
+    // cut short, or an index entry past the archive's end) was taken as a
+    // whole one, and the caller got the bytes its buffer held before; it is
+    // now reported. The request completes as the title completes it.
+    const uint64_t own = std::min<uint64_t>(*length, Word(base, request + kReadBytes));
+    if (*total < own)
+        base::Log(base::LogLevel::kError, "archive streaming: {} ends inside id {}: {} of its {} bytes read at {:08X}",
+                  ArchiveName(id), id, *total, own, position);
     SetWord(base, kOverlapped, 0);
     SetWord(base, kOverlapped + 4, *total);
     g_bytes_read[index] = *total;

@@ -14,9 +14,9 @@ namespace game_data::archive {
 // The game data handle of a guest path on the game device, or none (logged).
 std::optional<uint32_t> OpenImagePath(uint8_t* base, uint32_t name);
 
-// Reads the named file from offset 0 into guest memory; true when the reads
-// succeeded (a short file still succeeds).
-bool ReadWhole(uint8_t* base, uint32_t name, uint32_t destination, uint32_t size);
+// Reads the named file from offset 0 into guest memory; the bytes read when
+// the reads succeeded (a short file still succeeds), none when they failed.
+std::optional<uint32_t> ReadWhole(uint8_t* base, uint32_t name, uint32_t destination, uint32_t size);
 
 // The points where the streaming loop hands over to the threads that queue,
 // hold and stop, for a host caller's hook.

@@ -99,6 +99,36 @@ inline std::vector<uint8_t> ChunkRun(const std::vector<uint8_t>& data, size_t ch
     return out;
 }
 
+// The archive's four semaphores.
+inline constexpr uint32_t kSemaphores[] = {ar::kLock, ar::kInFlight, ar::kWork, ar::kHoldSemaphore};
+
+// The queue and the slots as the title's static initialisers build them.
+inline void BuildQueue(uint8_t* base) {
+    PPCContext ctx = test_support::MakeContext();
+    ctx.r3 = ar::kQueue;
+    ctx.r4 = 0;
+    sub_82294B80(ctx, base);
+    guest::store_be<uint32_t>(base, ar::kQueue, ar::kQueueTable);
+    for (uint32_t n = 0; n < ar::kSlotCount; ++n) {
+        ctx.r3 = ar::SlotAddress(n);
+        ctx.r4 = 0;
+        sub_82294B68(ctx, base);
+        guest::store_be<uint32_t>(base, ar::SlotAddress(n), ar::kSlotTable);
+        guest::store_be<uint32_t>(base, ar::SlotAddress(n) + ar::kTicket, ar::kFreeTicket);
+    }
+}
+
+// Closes the archives' game data handles, forgets the game data folder and
+// destroys the semaphores (the streaming thread stopped).
+inline void Unmount(uint8_t* base) {
+    for (uint32_t word : {ar::kHandle1, ar::kHandle2}) {
+        const uint32_t handle = guest::load_be<uint32_t>(base, word);
+        if (game_data::IsGameDataHandle(handle)) game_data::Close(handle);
+    }
+    game_data::SetRoot({});
+    for (uint32_t semaphore : kSemaphores) engine_sync::SemaphoreDestroy(base, semaphore);
+}
+
 class ArchiveTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -112,7 +142,7 @@ protected:
             for (uint32_t semaphore : {ar::kInFlight, ar::kWork, ar::kHoldSemaphore})
                 engine_sync::SemaphoreAcquire(image_.base(), semaphore);
         }
-        BuildQueue();
+        BuildQueue(image_.base());
         Put(ar::kStaging0, kStagingArea);
         Put(ar::kStaging1, kStagingArea + ar::kStagingBytes);
         Put(ar::kTable1, kTableArea1);
@@ -122,31 +152,10 @@ protected:
     }
     void TearDown() override {
         StopThread();
-        for (uint32_t word : {ar::kHandle1, ar::kHandle2}) {
-            const uint32_t handle = image_.Read<uint32_t>(word);
-            if (game_data::IsGameDataHandle(handle)) game_data::Close(handle);
-        }
-        game_data::SetRoot({});
-        for (uint32_t semaphore : kSemaphores) engine_sync::SemaphoreDestroy(image_.base(), semaphore);
+        Unmount(image_.base());
     }
     // False for a test that runs the start-up, which takes them itself.
     virtual bool TakeSemaphores() const { return true; }
-    static constexpr uint32_t kSemaphores[] = {ar::kLock, ar::kInFlight, ar::kWork, ar::kHoldSemaphore};
-
-    // The queue and the slots as the title's static initialisers build them.
-    void BuildQueue() {
-        ctx_.r3 = ar::kQueue;
-        ctx_.r4 = 0;
-        sub_82294B80(ctx_, image_.base());
-        Put(ar::kQueue, ar::kQueueTable);
-        for (uint32_t n = 0; n < ar::kSlotCount; ++n) {
-            ctx_.r3 = ar::SlotAddress(n);
-            ctx_.r4 = 0;
-            sub_82294B68(ctx_, image_.base());
-            Put(ar::SlotAddress(n), ar::kSlotTable);
-            Put(ar::SlotAddress(n) + ar::kTicket, ar::kFreeTicket);
-        }
-    }
 
     void Put(uint32_t address, uint32_t value) { image_.Write<uint32_t>(address, value); }
     uint32_t Get(uint32_t address) const { return image_.Read<uint32_t>(address); }

@@ -11,6 +11,7 @@
 
 #include "archive_fixture.h"
 #include "support/log_file_capture.h"
+#include "support/temp_folder.h"
 
 namespace archive_test {
 namespace {
@@ -153,6 +154,49 @@ INSTANTIATE_TEST_SUITE_P(
                     TopCase{"ArchivedEndingAtTheTopIsRead", 3, 0xFFFFF800, false},
                     TopCase{"LooseFilePastTheTopIsRefused", 5, 0xFFFFE000, true}),
     [](const testing::TestParamInfo<TopCase>& info) { return info.param.name; });
+
+// An archive that ends inside a resource: the read brings in what is there,
+// the shortfall is on the log, and the request completes as ever. An archive
+// that ends with a compressed resource's last stored byte, inside its last
+// sector, is no shortfall.
+TEST_F(StreamingTest, AReadTheArchiveCutsShortIsReportedAndStillCompletes) {
+    // BUILD_CRS.DAT again, its compressed 23013 last and the file ending at
+    // the run's last byte; 23012 cut after 4 of its 10 bytes.
+    game_data::Close(Get(ar::kHandle2));
+    const std::vector<std::vector<uint8_t>> stored = WriteArchive("BUILD_CRS.DAT", ar::kSplitId, second_);
+    const std::string text = test_support::ReadAll(folder_.path() / "BUILD_CRS.DAT");
+    std::vector<uint8_t> file(text.begin(), text.end());
+    const uint32_t last_sector = Get(kTableArea2 + 3 * 16);
+    file.resize(last_sector * ar::kSector + stored[2].size());
+    WriteFile("BUILD_CRS.DAT", file);
+    std::vector<uint8_t> cut(file.begin(), file.begin() + Get(kTableArea2 + 2 * 16) * ar::kSector + 4);
+    WriteFile("cut.dat", cut);
+    Put(ar::kHandle2, game_data::Open("BUILD_CRS.DAT").value_or(0xFFFFFFFFu));
+    test_support::LogFileCapture log;
+    StartThread();
+    Request(ar::kSplitId + 2, kDestinations, kCallback, 1);
+    Hold();
+    EXPECT_EQ(log.Text().find("ends inside"), std::string::npos) << log.Text();
+
+    StopThread();
+    game_data::Close(Get(ar::kHandle2));
+    Put(ar::kHandle2, game_data::Open("cut.dat").value_or(0xFFFFFFFFu));
+    for (uint32_t i = 0; i < 10; ++i) image_.Write<uint8_t>(kDestinations + 0x10000 + i, 0x5C);
+    StartThread();
+    Request(ar::kSplitId + 1, kDestinations + 0x10000, kCallback, 2);
+    Hold();
+    const auto calls = Callbacks();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(calls[0].bytes == second_[2].data);
+    EXPECT_EQ(calls[1].user, 2u);
+    EXPECT_EQ(calls[1].size, 10u);
+    for (uint32_t i = 0; i < 10; ++i)
+        EXPECT_EQ(image_.Read<uint8_t>(kDestinations + 0x10000 + i), i < 4 ? second_[1].data[i] : 0x5C) << i;
+    EXPECT_EQ(Get(ar::kOverlapped + 4), 4u);
+    const std::string line = fmt::format("archive streaming: BUILD_CRS.DAT ends inside id {}: 4 of its 10 bytes read at {:08X}",
+                                         ar::kSplitId + 1, Get(kTableArea2 + 2 * 16) * ar::kSector);
+    EXPECT_NE(log.Text().find(line), std::string::npos) << log.Text();
+}
 
 TEST_F(StreamingTest, CompressedResourceLargerThanItsStagingBufferIsRefused) {
     SetEntry(7, 1, ar::kStagingBytes + 1, 100);
