@@ -766,6 +766,11 @@ std::vector<TitleWord> BuildTitleWords() {
         for (uint32_t i = 0; i < w::kFaces; ++i) word(w::kFaceResources + 4 * i, w::Resource(i, false), w::Resource(i, true));
     }
     {
+        namespace w = vehicle_build_words;
+        k(w::kGearScanTop, 60.0f, 57.1640625f);
+        k(w::kGearScanStep, 0.5f, 0.5166015625f);
+    }
+    {
         namespace w = ui_movie_text_words;
         k(w::kSecondScale, 0.75f, 0.6845703125f);
     }
@@ -1109,6 +1114,11 @@ float TitleK(uint32_t address, ConstantSet set) { return std::bit_cast<float>(Ti
 
 void WriteTitleWord(const GuestImage& image, uint32_t address, ConstantSet set) {
     image.Write<uint32_t>(address, TitleWordValue(address, set));
+}
+
+void WriteCollisionShapeClassTables(const GuestImage& image) {
+    namespace c = collision_shape_classes;
+    for (uint32_t k = 0; k < c::kSlots; ++k) image.Write<uint32_t>(c::kBoxTable + 4 * k, c::kBoxSlots[k]);
 }
 
 }  // namespace test_support::physics
