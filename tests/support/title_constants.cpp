@@ -766,9 +766,11 @@ std::vector<TitleWord> BuildTitleWords() {
         for (uint32_t i = 0; i < w::kFaces; ++i) word(w::kFaceResources + 4 * i, w::Resource(i, false), w::Resource(i, true));
     }
     {
-        namespace w = vehicle_build_words;
-        k(w::kGearScanTop, 60.0f, 57.1640625f);
-        k(w::kGearScanStep, 0.5f, 0.5166015625f);
+        // The vehicle body's set-up words a race's build reads: the gearbox's
+        // shift-point scan runs from K(0x82000A34) to its top by its step, so
+        // a word left 0 never ends the scan.
+        k(0x8200297Cu, 60.0f, 57.1640625f);   // the scan's top speed, the body's speed limit too
+        k(0x82002A68u, 0.5f, 0.5166015625f);  // the scan's step
     }
     {
         namespace w = ui_movie_text_words;
@@ -1114,11 +1116,6 @@ float TitleK(uint32_t address, ConstantSet set) { return std::bit_cast<float>(Ti
 
 void WriteTitleWord(const GuestImage& image, uint32_t address, ConstantSet set) {
     image.Write<uint32_t>(address, TitleWordValue(address, set));
-}
-
-void WriteCollisionShapeClassTables(const GuestImage& image) {
-    namespace c = collision_shape_classes;
-    for (uint32_t k = 0; k < c::kSlots; ++k) image.Write<uint32_t>(c::kBoxTable + 4 * k, c::kBoxSlots[k]);
 }
 
 }  // namespace test_support::physics

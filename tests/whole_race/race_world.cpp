@@ -9,6 +9,7 @@
 #include "records/font_lifetime.h"
 #include "records/race_tasks.h"
 #include "records/strings_font.h"
+#include "support/collision_shape_classes.h"
 #include "support/engine_class_tables.h"
 #include "support/packed_table.h"
 #include "support/route_files.h"
@@ -221,9 +222,9 @@ void RaceStartWorld::StartText() {
 // through its slot 20), with the box's kind answered at its mark as the
 // title's kind function answers (2), and the gearbox's scan words.
 void RaceStartWorld::WriteRacersTitleData() {
-    namespace sc = test_support::physics::collision_shape_classes;
+    namespace sc = test_support::collision_shape_classes;
     test_support::WriteEngineClassTables(world_.image_, world_.NewFake("PointerVector.slot6"));
-    test_support::physics::WriteCollisionShapeClassTables(world_.image_);
+    test_support::WriteCollisionShapeClassTables(world_.image_);
     world_.Fake(sc::kBoxKind, "BoxShape::Kind", [](PPCContext& ctx, uint8_t*) { ctx.r3 = sc::kBoxKindValue; });
 }
 
