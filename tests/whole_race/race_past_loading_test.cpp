@@ -28,15 +28,20 @@ namespace ff = test_support::physics::font_face_words;
 // each by its id in the title's tables; every face is filled from its file
 // (its glyph table inside the buffer the file landed in, its texture's size)
 // and the banks' texts are found by their ids, so Text::IsLoaded answers 1,
-// which it did not before the load.
+// which it did not before the load. The scrambled set's font constructor
+// finds its device objects at the top of the window.
 TEST(RacePastLoading, TheTextLoadAsksForTheFacesAndTheBanksAndTheTextIsLoaded) {
     for (const ConstantSet set : kSets) {
         SCOPED_TRACE(SetName(set));
-        RaceStartWorld race(set, 0);
+        RaceStartWorld race(set, 0, set == ConstantSet::kScrambled ? kTopDeviceObjects : kDeviceObjects);
         const bool scrambled = race.Scrambled();
         const uint32_t font = race.W(sf::kFontWord), strings = race.W(sf::kStringsWord);
         ASSERT_NE(font, 0u);
         ASSERT_NE(strings, 0u);
+        // The constructor kept what the device objects' slots answered.
+        EXPECT_EQ(race.W(font + sf::font::kVideoOutput), kVideoOutput);
+        EXPECT_EQ(race.W(font + sf::font::kCommandList), kCommandList);
+        EXPECT_EQ(race.W(font + sf::font::kRenderer), kRenderer);
         EXPECT_EQ(race.TextIsLoaded(), 0u);
         race.LoadText();
         const auto requests = race.archive_.Requests();

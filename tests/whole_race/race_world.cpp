@@ -30,14 +30,13 @@ constexpr uint32_t kResourceTables = 0x829A8000u, kTableStride = 0x100u, kKind0W
 constexpr uint32_t kPoolObjectKey = 0x820FB9F0u, kPoolObjectReset = 0x820FB9D8u;
 constexpr uint32_t kAreaLightsKey = 0x820F1C20u, kAreaModelKey = 0x820F1CD8u;
 
-// The font constructor's objects: the application object (the component
-// word's), its slot 7's answer, the graphics object and its slot 8's answer,
-// each with a class table 0x100 bytes on; then the three objects the font
-// keeps.
-constexpr uint32_t kApplication = kDeviceObjects, kOutputHolder = kDeviceObjects + 0x200;
-constexpr uint32_t kGraphics = kDeviceObjects + 0x400, kUiHolder = kDeviceObjects + 0x600;
-constexpr uint32_t kVideoOutput = kDeviceObjects + 0x800, kCommandList = kDeviceObjects + 0x900;
-constexpr uint32_t kRenderer = kDeviceObjects + 0xA00;
+// The font constructor's objects, from the world's device objects' address:
+// the application object (the component word's), its slot 7's answer, the
+// graphics object and its slot 8's answer, each with a class table 0x100
+// bytes on (kDeviceObjectBytes in all). The three objects the font keeps
+// (race_world.h) and the faces' textures, which the guest never reads, are
+// fixed tokens.
+constexpr uint32_t kOutputHolder = 0x200, kGraphics = 0x400, kUiHolder = 0x600;
 // The faces' textures as the package stand-in hands them out, one a face.
 constexpr uint32_t kTextures = kDeviceObjects + 0x1000, kTextureStride = 0x40;
 // The first word of a face's texture entry: the face's number after it.
@@ -93,8 +92,8 @@ std::u16string BankString(uint32_t bank, uint32_t k) {
     return text;
 }
 
-RaceStartWorld::RaceStartWorld(ConstantSet constants, uint32_t course_index)
-    : constants_(constants), world_({.constants = constants}) {
+RaceStartWorld::RaceStartWorld(ConstantSet constants, uint32_t course_index, uint32_t device_objects)
+    : constants_(constants), device_objects_(device_objects), world_({.constants = constants}) {
     kivo::runtime::BuildLookupTable(world_.base(), qel::kImageInfo);
     world_.FakeBody(0x82592670u, "Archive::Lock");
     world_.FakeBody(0x825926E8u, "Archive::Unlock");
@@ -176,14 +175,15 @@ void RaceStartWorld::StartText() {
         world_.Write<uint32_t>(object, object + 0x100);
         world_.Write<uint32_t>(object + 0x100 + 4 * slot, fake);
     };
-    answer(kApplication, fo::kComponentSlot, kOutputHolder, "Application.slot7");
-    answer(kOutputHolder, fo::kVideoOutputSlot, kVideoOutput, "OutputHolder.slot3");
-    answer(kGraphics, fo::kGraphicsSlot, kUiHolder, "Graphics.slot8");
-    answer(kUiHolder, fo::kListSlot, kCommandList, "UiHolder.slot1");
-    world_.Write<uint32_t>(kUiHolder + 0x100 + 4 * fo::kRendererSlot,
+    const uint32_t at = device_objects_;
+    answer(at, fo::kComponentSlot, at + kOutputHolder, "Application.slot7");
+    answer(at + kOutputHolder, fo::kVideoOutputSlot, kVideoOutput, "OutputHolder.slot3");
+    answer(at + kGraphics, fo::kGraphicsSlot, at + kUiHolder, "Graphics.slot8");
+    answer(at + kUiHolder, fo::kListSlot, kCommandList, "UiHolder.slot1");
+    world_.Write<uint32_t>(at + kUiHolder + 0x100 + 4 * fo::kRendererSlot,
                            world_.NewFake("UiHolder.slot2", [](PPCContext& ctx, uint8_t*) { ctx.r3 = kRenderer; }));
-    world_.Write<uint32_t>(fo::kComponentWord, kApplication);
-    world_.Write<uint32_t>(fo::kGraphicsWord, kGraphics);
+    world_.Write<uint32_t>(fo::kComponentWord, at);
+    world_.Write<uint32_t>(fo::kGraphicsWord, at + kGraphics);
     world_.Write<uint32_t>(sf::kFontWord, 0);
     world_.Write<uint32_t>(sf::kStringsWord, 0);
     world_.FakeBody(kLockDevice, "VideoOutput::LockDevice");

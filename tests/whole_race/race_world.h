@@ -56,8 +56,14 @@ inline constexpr std::array<test_support::course::CourseIds, 3> kCourses{
     {{0x3E81, 0x4E81}, {0x3E82, 0x4E82}, {0x3E83, 0x4E83}}};
 
 // Where the text system's device objects lie (clear of the race image's
-// records and of the race world's own).
-inline constexpr uint32_t kDeviceObjects = 0x57F80000u;
+// records and of the race world's own), kDeviceObjectBytes from there; at
+// kTopDeviceObjects they end at 2^32.
+inline constexpr uint32_t kDeviceObjects = 0x57F80000u, kDeviceObjectBytes = 0x800;
+inline constexpr uint32_t kTopDeviceObjects = 0u - kDeviceObjectBytes;
+// The video output, command list and renderer the font's constructor is
+// answered (tokens the guest does not read).
+inline constexpr uint32_t kVideoOutput = kDeviceObjects + 0x800, kCommandList = kDeviceObjects + 0x900;
+inline constexpr uint32_t kRenderer = kDeviceObjects + 0xA00;
 // A face's shape: its glyph cell and its texture's size in texels (the row
 // holds whole cells, so the face is taken).
 struct FaceShape {
@@ -70,7 +76,7 @@ std::u16string BankString(uint32_t bank, uint32_t k);
 
 class RaceStartWorld {
 public:
-    RaceStartWorld(ConstantSet constants, uint32_t course_index);
+    RaceStartWorld(ConstantSet constants, uint32_t course_index, uint32_t device_objects = kDeviceObjects);
 
     // Text::Load as the game's start runs it; every file arrives at once.
     void LoadText();
@@ -87,6 +93,7 @@ public:
 
     const test_support::course_scenery::CourseFiles scenery_ = test_support::course_scenery::SmallCourse();
     const ConstantSet constants_;
+    const uint32_t device_objects_;
     RaceWorld world_;
     test_support::FreshHeap heap_{world_.image_};
     test_support::course::CourseArchive archive_{world_.fakes_, world_.image_};
