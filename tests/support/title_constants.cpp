@@ -766,6 +766,13 @@ std::vector<TitleWord> BuildTitleWords() {
         for (uint32_t i = 0; i < w::kFaces; ++i) word(w::kFaceResources + 4 * i, w::Resource(i, false), w::Resource(i, true));
     }
     {
+        // The vehicle body's set-up words a race's build reads: the gearbox's
+        // shift-point scan runs from K(0x82000A34) to its top by its step, so
+        // a word left 0 never ends the scan.
+        k(0x8200297Cu, 60.0f, 57.1640625f);   // the scan's top speed, the body's speed limit too
+        k(0x82002A68u, 0.5f, 0.5166015625f);  // the scan's step
+    }
+    {
         namespace w = ui_movie_text_words;
         k(w::kSecondScale, 0.75f, 0.6845703125f);
     }

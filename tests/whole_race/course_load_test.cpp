@@ -1,144 +1,26 @@
-// The race past its course load: the course table's entry for the race's
-// course names its kind-0 word and its resource table, whose first two words
-// are the mesh's and the route's ids and whose rest is the course scenery's
-// (the course builder's small course: its area model's two parts, three
-// areas, a kind-0 resource); the course files and the scenery's, made with
-// the project's builders, are answered by the course archive fake at once. The race is
-// built by Race::BuildTasks, set up by message 4 and ticked by Race::Tick
-// over the title's function table, with the race start, race rules, race
-// flow, racers' driving and race scene modules' own registrations and every
-// module's handlers running; the scenery's five pool-object class tables
-// (title data) are written with the classes' key, load and reset.
-//
-// The race start then waits in its loading state for the strings and the
-// font, which this world does not load yet.
+// The race past its course load (the world: race_world.h): the course
+// load takes the race data's course, the scene's set-up makes the course
+// scenery, and while the text is not asked for the race start waits in its
+// loading state.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "kivo/guest_execution.h"
 #include "qel_pch.h"
-#include "records/course_scenery.h"
+#include "race_world.h"
 #include "records/race_tasks.h"
-#include "support/course_archive.h"
-#include "support/course_files.h"
-#include "support/course_parts.h"
-#include "support/fresh_heap.h"
-#include "support/race_world.h"
 #include "support/route_files.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
 
-using test_support::race_world::Event;
-using test_support::race_world::RaceWorld;
-using test_support::physics::ConstantSet;
+using namespace whole_race_test;
 namespace course = test_support::course;
 namespace rt = race_tasks;
-
-constexpr ConstantSet kSets[] = {ConstantSet::kPlausible, ConstantSet::kScrambled};
-// The race data's pointer, and the race data's set-up key and course index.
-constexpr uint32_t kRaceDataGlobal = 0x826C5B2Cu;
-constexpr uint32_t kSetUpKey = 4, kCourseIndex = 32;
-// The two course files' records: their state words (2: loaded and relocated)
-// and the route's buffer.
-constexpr uint32_t kRouteRecord = 0x826C5B10u, kMeshRecord = 0x826C5B1Cu, kFileState = 8;
-constexpr uint32_t kLoadingState = 3;  // the race start's loading state
-// Where the courses' resource tables and kind-0 words lie: inside the title's
-// image, as the course load requires.
-constexpr uint32_t kResourceTables = 0x829A8000u, kTableStride = 0x100u, kKind0Words = 0x829A7000u;
-constexpr uint32_t kPoolObjectKey = 0x820FB9F0u, kPoolObjectReset = 0x820FB9D8u;
-constexpr uint32_t kAreaLightsKey = 0x820F1C20u, kAreaModelKey = 0x820F1CD8u;
-// Ids no two courses share, none small enough to pass for an index.
-constexpr std::array<course::CourseIds, 3> kCourses{{{0x3E81, 0x4E81}, {0x3E82, 0x4E82}, {0x3E83, 0x4E83}}};
-
-class RacePastCourseLoad {
-public:
-    RacePastCourseLoad(ConstantSet constants, uint32_t course_index) : world_({.constants = constants}) {
-        kivo::runtime::BuildLookupTable(world_.base(), qel::kImageInfo);
-        world_.FakeBody(0x82592670u, "Archive::Lock");
-        world_.FakeBody(0x825926E8u, "Archive::Unlock");
-        world_.FakeBody(rt::fn::kRaceSceneRegister, "RaceScene::Register",
-                        [](PPCContext& ctx, uint8_t* base) { __imp__sub_8215D808(ctx, base); });
-        WriteClassTables();
-        WriteCourses();
-        for (const course::CourseIds& ids : kCourses) {
-            archive_.Add(ids.mesh_id, course::FlatMeshChain(2, 3).Build());
-            archive_.Add(ids.route_id, course::StraightChain(2, 3).Build());
-        }
-        for (const auto& [id, bytes] : scenery_.files) archive_.Add(id, {bytes});
-        world_.Write<uint32_t>(kRaceDataGlobal, world_.RaceData(0));
-        world_.Write<uint32_t>(world_.RaceData(kSetUpKey), 0);
-        world_.Write<uint32_t>(world_.RaceData(kCourseIndex), course_index);
-    }
-
-    // The course table as the course load and the scenery both read it: the
-    // entry's word 0 names the kind-0 word, word 4 the resource table, which
-    // starts with the two files' ids. (The course files' table writer keeps
-    // the records 8 bytes apart and marks word 4, which is the next entry's
-    // word 0 here; so this world writes its own.)
-    void WriteCourses() const {
-        namespace table = ::course_scenery::resource_table;
-        for (uint32_t k = 0; k < kCourses.size(); ++k) {
-            const uint32_t at = kResourceTables + kTableStride * k, kind0 = kKind0Words + 4 * k;
-            world_.Write<uint32_t>(at, kCourses[k].mesh_id);
-            world_.Write<uint32_t>(at + 4, kCourses[k].route_id);
-            world_.Write<uint32_t>(at + table::kSecondPart, static_cast<uint32_t>(scenery_.course.second_part));
-            world_.Write<uint32_t>(at + table::kFirstPart, static_cast<uint32_t>(scenery_.course.first_part));
-            world_.Write<uint32_t>(at + table::kAreaCount, scenery_.course.record_count());
-            for (uint32_t a = 0; a < scenery_.course.record_count(); ++a) {
-                const auto& area = scenery_.course.areas[a];
-                world_.Write<uint32_t>(at + table::Area(a) + table::kAreaLights, static_cast<uint32_t>(area.lights));
-                world_.Write<uint32_t>(at + table::Area(a) + table::kAreaFirstModel, area.first_model);
-                world_.Write<uint32_t>(at + table::Area(a) + table::kAreaLastModel, area.last_model);
-            }
-            world_.Write<uint32_t>(kind0, scenery_.course.kind0_id);
-            const uint32_t entry = ::course_scenery::global::kCourseTable + ::course_scenery::global::kCourseEntrySize * k;
-            world_.Write<uint32_t>(entry + ::course_scenery::global::kCourseKind0Word, kind0);
-            world_.Write<uint32_t>(entry + ::course_scenery::global::kCourseResourceTable, at);
-        }
-    }
-    // The scenery's pool-object classes: slot 0 key, 1 load, 2 reset.
-    void WriteClassTables() const {
-        namespace cl = ::course_scenery::classes;
-        namespace cf = ::course_scenery::class_fn;
-        const uint32_t tables[][4] = {
-            {cl::kBufferTable, kPoolObjectKey, cf::kBufferLoad, kPoolObjectReset},
-            {cl::kPlainTable, kPoolObjectKey, cf::kPlainLoad, kPoolObjectReset},
-            {cl::kAreaLightsTable, kAreaLightsKey, cf::kLightsLoad, kPoolObjectReset},
-            {cl::kAreaModelTable, kAreaModelKey, cf::kAreaModelLoad, cf::kAreaModelReset},
-            {cl::kCourseAreaModelTable, kPoolObjectKey, cf::kCourseLoad, cf::kCourseReset}};
-        for (const auto& t : tables)
-            for (uint32_t slot = 0; slot < 3; ++slot) world_.Write<uint32_t>(t[0] + 4 * slot, t[1 + slot]);
-    }
-
-    // The build, message 4's set-up, then n ticks (stopping at a mode change).
-    void Run(uint32_t ticks) {
-        world_.SetSetupOrigin(1);
-        world_.Call(&sub_82151D20, {world_.mode()});
-        world_.Deliver(4);
-        for (uint32_t t = 0; t < ticks && !world_.ChangeAsked(); ++t) {
-            world_.Tick();
-            world_.NoteStates();
-        }
-    }
-    // The states a module went through, in order, from 0.
-    std::vector<uint32_t> StatesOf(const std::string& module) const {
-        std::vector<uint32_t> states{0};
-        for (const Event& e : world_.Trace())
-            if (e.kind == Event::Kind::kState && e.name == module) states.push_back(e.values[1]);
-        return states;
-    }
-    uint32_t W(uint32_t address) const { return world_.Read<uint32_t>(address); }
-
-    const test_support::course_scenery::CourseFiles scenery_ = test_support::course_scenery::SmallCourse();
-    RaceWorld world_;
-    test_support::FreshHeap heap_{world_.image_};
-    course::CourseArchive archive_{world_.fakes_, world_.image_};
-};
+using RacePastCourseLoad = RaceStartWorld;
 
 // The course load takes the race data's course: the mesh and then the route
 // are requested by the ids of that course's record, both arrive and are
@@ -146,7 +28,7 @@ public:
 TEST(RacePastCourseLoad, TheRaceStartLoadsTheRaceDatasCourseThroughItsTableRecord) {
     for (const ConstantSet set : kSets)
         for (uint32_t index = 0; index < kCourses.size(); ++index) {
-            SCOPED_TRACE(testing::Message() << (set == kSets[0] ? "plausible" : "scrambled") << ", course " << index);
+            SCOPED_TRACE(testing::Message() << SetName(set) << ", course " << index);
             RacePastCourseLoad race(set, index);
             race.Run(2);
             const auto requests = race.archive_.Requests();
@@ -171,7 +53,7 @@ TEST(RacePastCourseLoad, TheRaceStartLoadsTheRaceDatasCourseThroughItsTableRecor
 // it reached on the second tick.
 TEST(RacePastCourseLoad, TheSceneryLoadsAndTheLoadingStateWaitsForTheText) {
     for (const ConstantSet set : kSets) {
-        SCOPED_TRACE(set == kSets[0] ? "plausible" : "scrambled");
+        SCOPED_TRACE(SetName(set));
         RacePastCourseLoad race(set, 1);
         race.Run(2);
         std::vector<uint32_t> states;

@@ -1,0 +1,256 @@
+#include "race_world.h"
+
+#include <map>
+#include <mutex>
+
+#include "kivo/guest_execution.h"
+#include "qel_pch.h"
+#include "records/course_scenery.h"
+#include "records/font_lifetime.h"
+#include "records/race_tasks.h"
+#include "records/strings_font.h"
+#include "support/collision_shape_classes.h"
+#include "support/engine_class_tables.h"
+#include "support/packed_table.h"
+#include "support/route_files.h"
+#include "support/title_constants.h"
+
+namespace whole_race_test {
+namespace {
+
+namespace course = test_support::course;
+namespace sf = strings_font;
+namespace fl = font_lifetime;
+namespace tw = test_support::physics::string_table_words;
+namespace ff = test_support::physics::font_face_words;
+
+// Where the courses' resource tables and kind-0 words lie: inside the title's
+// image, as the course load requires.
+constexpr uint32_t kResourceTables = 0x829A8000u, kTableStride = 0x100u, kKind0Words = 0x829A7000u;
+constexpr uint32_t kPoolObjectKey = 0x820FB9F0u, kPoolObjectReset = 0x820FB9D8u;
+constexpr uint32_t kAreaLightsKey = 0x820F1C20u, kAreaModelKey = 0x820F1CD8u;
+
+// The font constructor's objects, from the world's device objects' address:
+// the application object (the component word's), its slot 7's answer, the
+// graphics object and its slot 8's answer, each with a class table 0x100
+// bytes on (kDeviceObjectBytes in all). The three objects the font keeps
+// (race_world.h) and the faces' textures, which the guest never reads, are
+// fixed tokens.
+constexpr uint32_t kOutputHolder = 0x200, kGraphics = 0x400, kUiHolder = 0x600;
+// The faces' textures as the package stand-in hands them out, one a face.
+constexpr uint32_t kTextures = kDeviceObjects + 0x1000, kTextureStride = 0x40;
+// The first word of a face's texture entry: the face's number after it.
+constexpr uint32_t kTextureMark = 0x7E570000u;
+constexpr uint32_t kBanksLoaded = 0x8001;  // Text::Load's banks: 0 and 15
+
+constexpr uint32_t kLockDevice = 0x8258D8C8u, kUnlockDevice = 0x8258D908u;
+constexpr uint32_t kPackageLoad = 0x82596F68u, kResourceAt = 0x82597118u, kLevelDesc = 0x822A4F60u;
+
+// A face's glyph table: the cell size, then a map entry for every code unit;
+// the units of the printable ASCII range have cells of the cell's width.
+std::vector<uint8_t> GlyphTable(const FaceShape& shape) {
+    std::vector<uint8_t> bytes(fl::kGlyphTableBytes, 0);
+    const auto put = [&bytes](uint32_t at, uint32_t word) {
+        for (uint32_t k = 0; k < 4; ++k) bytes[at + k] = static_cast<uint8_t>(word >> (24 - 8 * k));
+    };
+    put(0, (shape.cell_width << 16) | shape.cell_height);
+    for (uint32_t unit = 0x20; unit < 0x7F; ++unit)
+        put(4 + sf::glyph::kBytes * unit, ((unit - 0x20) << 16) | (shape.cell_width << sf::glyph::kAdvanceShift));
+    return bytes;
+}
+
+std::vector<uint8_t> FaceFile(uint32_t face) {
+    test_support::PackedTable table;
+    table.Add(GlyphTable(FaceShapeOf(face)));
+    table.AddWords({kTextureMark + face, 0x11223344u});
+    return table.Bytes();
+}
+
+// Bank b: a packed table of big-endian 16-bit texts with their 0 unit.
+std::vector<uint8_t> BankFile(uint32_t bank, bool scrambled) {
+    test_support::PackedTable table;
+    const uint32_t count = tw::Bound(bank + 1, scrambled) - tw::Bound(bank, scrambled);
+    for (uint32_t k = 0; k < count; ++k) {
+        std::vector<uint8_t> units;
+        for (const char16_t unit : BankString(bank, k)) {
+            units.push_back(static_cast<uint8_t>(unit >> 8));
+            units.push_back(static_cast<uint8_t>(unit));
+        }
+        units.insert(units.end(), {0, 0});
+        table.Add(units);
+    }
+    return table.Bytes();
+}
+
+}  // namespace
+
+FaceShape FaceShapeOf(uint32_t face) { return {12 + 2 * face, 16 + 2 * face, 256, 128 + 64 * face}; }
+
+std::u16string BankString(uint32_t bank, uint32_t k) {
+    std::u16string text = u"bank ";
+    for (const char c : std::to_string(bank) + " text " + std::to_string(k)) text.push_back(static_cast<char16_t>(c));
+    return text;
+}
+
+RaceStartWorld::RaceStartWorld(ConstantSet constants, uint32_t course_index, uint32_t device_objects)
+    : constants_(constants), device_objects_(device_objects), world_({.constants = constants}) {
+    kivo::runtime::BuildLookupTable(world_.base(), qel::kImageInfo);
+    world_.FakeBody(0x82592670u, "Archive::Lock");
+    world_.FakeBody(0x825926E8u, "Archive::Unlock");
+    world_.FakeBody(race_tasks::fn::kRaceSceneRegister, "RaceScene::Register",
+                    [](PPCContext& ctx, uint8_t* base) { __imp__sub_8215D808(ctx, base); });
+    WriteClassTables();
+    WriteCourses();
+    for (const course::CourseIds& ids : kCourses) {
+        archive_.Add(ids.mesh_id, course::FlatMeshChain(2, 3).Build());
+        archive_.Add(ids.route_id, course::StraightChain(2, 3).Build());
+    }
+    for (const auto& [id, bytes] : scenery_.files) archive_.Add(id, {bytes});
+    AddTextFiles();
+    world_.Write<uint32_t>(kRaceDataGlobal, world_.RaceData(0));
+    world_.Write<uint32_t>(world_.RaceData(kSetUpKey), 0);
+    world_.Write<uint32_t>(world_.RaceData(kCourseIndex), course_index);
+    StartText();
+    WriteRacersTitleData();
+}
+
+// The course table as the course load and the scenery both read it: the
+// entry's word 0 names the kind-0 word, word 4 the resource table, which
+// starts with the two files' ids. (The course files' table writer keeps the
+// records 8 bytes apart and marks word 4, which is the next entry's word 0
+// here; so this world writes its own.)
+void RaceStartWorld::WriteCourses() const {
+    namespace table = ::course_scenery::resource_table;
+    namespace global = ::course_scenery::global;
+    for (uint32_t k = 0; k < kCourses.size(); ++k) {
+        const uint32_t at = kResourceTables + kTableStride * k, kind0 = kKind0Words + 4 * k;
+        world_.Write<uint32_t>(at, kCourses[k].mesh_id);
+        world_.Write<uint32_t>(at + 4, kCourses[k].route_id);
+        world_.Write<uint32_t>(at + table::kSecondPart, static_cast<uint32_t>(scenery_.course.second_part));
+        world_.Write<uint32_t>(at + table::kFirstPart, static_cast<uint32_t>(scenery_.course.first_part));
+        world_.Write<uint32_t>(at + table::kAreaCount, scenery_.course.record_count());
+        for (uint32_t a = 0; a < scenery_.course.record_count(); ++a) {
+            const auto& area = scenery_.course.areas[a];
+            world_.Write<uint32_t>(at + table::Area(a) + table::kAreaLights, static_cast<uint32_t>(area.lights));
+            world_.Write<uint32_t>(at + table::Area(a) + table::kAreaFirstModel, area.first_model);
+            world_.Write<uint32_t>(at + table::Area(a) + table::kAreaLastModel, area.last_model);
+        }
+        world_.Write<uint32_t>(kind0, scenery_.course.kind0_id);
+        const uint32_t entry = global::kCourseTable + global::kCourseEntrySize * k;
+        world_.Write<uint32_t>(entry + global::kCourseKind0Word, kind0);
+        world_.Write<uint32_t>(entry + global::kCourseResourceTable, at);
+    }
+}
+
+// The scenery's pool-object classes: slot 0 key, 1 load, 2 reset.
+void RaceStartWorld::WriteClassTables() const {
+    namespace cl = ::course_scenery::classes;
+    namespace cf = ::course_scenery::class_fn;
+    const uint32_t tables[][4] = {{cl::kBufferTable, kPoolObjectKey, cf::kBufferLoad, kPoolObjectReset},
+                                  {cl::kPlainTable, kPoolObjectKey, cf::kPlainLoad, kPoolObjectReset},
+                                  {cl::kAreaLightsTable, kAreaLightsKey, cf::kLightsLoad, kPoolObjectReset},
+                                  {cl::kAreaModelTable, kAreaModelKey, cf::kAreaModelLoad, cf::kAreaModelReset},
+                                  {cl::kCourseAreaModelTable, kPoolObjectKey, cf::kCourseLoad, cf::kCourseReset}};
+    for (const auto& t : tables)
+        for (uint32_t slot = 0; slot < 3; ++slot) world_.Write<uint32_t>(t[0] + 4 * slot, t[1 + slot]);
+}
+
+// The font's four faces and the banks Text::Load asks for, by the resource
+// ids of the title's tables.
+void RaceStartWorld::AddTextFiles() {
+    for (uint32_t face = 0; face < ff::kFaces; ++face) archive_.Add(ff::Resource(face, Scrambled()), {FaceFile(face)});
+    for (uint32_t bank = 0; bank < tw::kBanks; ++bank)
+        if (kBanksLoaded & (1u << bank)) archive_.Add(tw::Resource(bank, Scrambled()), {BankFile(bank, Scrambled())});
+}
+
+// Text::Init as the game systems' initialisation runs it. The font's
+// constructor takes the video output from the application object (slot 7,
+// then slot 3) and the UI's command list and renderer from the graphics
+// object (slot 8, then slots 1 and 2); it compiles the font's shaders under
+// the device lock.
+void RaceStartWorld::StartText() {
+    namespace fo = sf::font;
+    const auto answer = [this](uint32_t object, uint32_t slot, uint32_t result, const std::string& name) {
+        const uint32_t fake = world_.NewFake(name, [result](PPCContext& ctx, uint8_t*) { ctx.r3 = result; });
+        world_.Write<uint32_t>(object, object + 0x100);
+        world_.Write<uint32_t>(object + 0x100 + 4 * slot, fake);
+    };
+    const uint32_t at = device_objects_;
+    answer(at, fo::kComponentSlot, at + kOutputHolder, "Application.slot7");
+    answer(at + kOutputHolder, fo::kVideoOutputSlot, kVideoOutput, "OutputHolder.slot3");
+    answer(at + kGraphics, fo::kGraphicsSlot, at + kUiHolder, "Graphics.slot8");
+    answer(at + kUiHolder, fo::kListSlot, kCommandList, "UiHolder.slot1");
+    world_.Write<uint32_t>(at + kUiHolder + 0x100 + 4 * fo::kRendererSlot,
+                           world_.NewFake("UiHolder.slot2", [](PPCContext& ctx, uint8_t*) { ctx.r3 = kRenderer; }));
+    world_.Write<uint32_t>(fo::kComponentWord, at);
+    world_.Write<uint32_t>(fo::kGraphicsWord, at + kGraphics);
+    world_.Write<uint32_t>(sf::kFontWord, 0);
+    world_.Write<uint32_t>(sf::kStringsWord, 0);
+    world_.FakeBody(kLockDevice, "VideoOutput::LockDevice");
+    world_.FakeBody(kUnlockDevice, "VideoOutput::UnlockDevice");
+    // The shader compiles run beneath the device: a stand-in that leaves the
+    // constructor's six shader words as they are.
+    world_.FakeBody(sf::fn::kCompileShaders, "Font::CompileShaders");
+
+    // The face's texture package: the load takes the texture entry (whose
+    // first word names the face), the resource is the face's texture, and
+    // its level 0 has the face's size.
+    world_.FakeBody(kPackageLoad, "ResourcePackage::Load", [](PPCContext& ctx, uint8_t* base) {
+        const uint32_t face = guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r4)) - kTextureMark;
+        // The holder's first word keeps the face's texture (the package's
+        // own words are the platform's).
+        guest::store_be<uint32_t>(base, static_cast<uint32_t>(ctx.r3), kTextures + kTextureStride * face);
+        ctx.r3 = 0;
+    });
+    world_.FakeBody(kResourceAt, "ResourcePackage::ResourceAt", [](PPCContext& ctx, uint8_t* base) {
+        ctx.r3 = guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r3));
+    });
+    world_.FakeBody(kLevelDesc, "Texture::LevelDesc", [](PPCContext& ctx, uint8_t* base) {
+        const FaceShape shape = FaceShapeOf((static_cast<uint32_t>(ctx.r3) - kTextures) / kTextureStride);
+        const uint32_t desc = static_cast<uint32_t>(ctx.r5);
+        for (uint32_t k = 0; k < fl::level_desc::kBytes; k += 4) guest::store_be<uint32_t>(base, desc + k, 0);
+        guest::store_be<uint32_t>(base, desc + fl::level_desc::kWidth, shape.texture_width);
+        guest::store_be<uint32_t>(base, desc + fl::level_desc::kHeight, shape.texture_height);
+        ctx.r3 = 0;
+    });
+    world_.Call(&sub_8210ADD0, {});
+}
+
+// The title data the racers' build reaches: the engine's pointer-vector
+// class tables (the scene's resources empty their vectors through them), the
+// box's class table (the wheels' contacts are handed to the car's box
+// through its slot 20), with the box's kind answered at its mark as the
+// title's kind function answers (2), and the gearbox's scan words.
+void RaceStartWorld::WriteRacersTitleData() {
+    namespace sc = test_support::collision_shape_classes;
+    test_support::WriteEngineClassTables(world_.image_, world_.NewFake("PointerVector.slot6"));
+    test_support::WriteCollisionShapeClassTables(world_.image_);
+    world_.Fake(sc::kBoxKind, "BoxShape::Kind", [](PPCContext& ctx, uint8_t*) { ctx.r3 = sc::kBoxKindValue; });
+}
+
+void RaceStartWorld::LoadText() { world_.Call(&sub_8210ADF8, {}); }
+
+uint32_t RaceStartWorld::TextIsLoaded() const { return static_cast<uint32_t>(world_.Call(&sub_82211C90, {}).r3); }
+
+void RaceStartWorld::Run(uint32_t ticks) {
+    world_.SetSetupOrigin(1);
+    world_.Call(&sub_82151D20, {world_.mode()});
+    world_.Deliver(4);
+    Ticks(ticks);
+}
+
+void RaceStartWorld::Ticks(uint32_t ticks) {
+    for (uint32_t t = 0; t < ticks && !world_.ChangeAsked(); ++t) {
+        world_.Tick();
+        world_.NoteStates();
+    }
+}
+
+std::vector<uint32_t> RaceStartWorld::StatesOf(const std::string& module) const {
+    std::vector<uint32_t> states{0};
+    for (const Event& e : world_.Trace())
+        if (e.kind == Event::Kind::kState && e.name == module) states.push_back(e.values[1]);
+    return states;
+}
+
+}  // namespace whole_race_test

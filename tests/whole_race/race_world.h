@@ -1,0 +1,109 @@
+// The race start's world: the race built by Race::BuildTasks, set up by
+// message 4 and ticked by Race::Tick over the title's function table, with
+// the race start, race rules, race flow, racers' driving and race scene
+// modules' own registrations and every module's handlers running.
+//
+// The course table's entry for the race's course names its kind-0 word and
+// its resource table, whose first two words are the mesh's and the route's
+// ids and whose rest is the course scenery's (the course builder's small
+// course: its area model's two parts, three areas, a kind-0 resource); the
+// course files and the scenery's, made with the project's builders, are
+// answered by the course archive fake at once. The scenery's five
+// pool-object class tables (title data) are written with the classes' key,
+// load and reset.
+//
+// The text system starts as the game systems start it: Text::Init creates
+// the font (its constructor's device objects are recording fakes, and the
+// font's shader compiles, which run beneath the device, are a stand-in) and
+// the strings object. LoadText() then runs Text::Load as the game's start
+// does: the font's four faces and the banks 0 and 15 are asked of the same
+// archive, as files made with the packed-table builder (a face's texture
+// package, its resource and the size of its first level are answered by stand-ins
+// for the platform's texture layer).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/course_archive.h"
+#include "support/course_files.h"
+#include "support/course_parts.h"
+#include "support/fresh_heap.h"
+#include "support/race_world.h"
+
+namespace whole_race_test {
+
+using test_support::physics::ConstantSet;
+using test_support::race_world::Event;
+using test_support::race_world::RaceWorld;
+
+inline constexpr ConstantSet kSets[] = {ConstantSet::kPlausible, ConstantSet::kScrambled};
+inline const char* SetName(ConstantSet set) { return set == kSets[0] ? "plausible" : "scrambled"; }
+
+// The race data's pointer, and the race data's set-up key and course index.
+inline constexpr uint32_t kRaceDataGlobal = 0x826C5B2Cu;
+inline constexpr uint32_t kSetUpKey = 4, kCourseIndex = 32;
+// The two course files' records: their state words (2: loaded and relocated)
+// and the route's buffer.
+inline constexpr uint32_t kRouteRecord = 0x826C5B10u, kMeshRecord = 0x826C5B1Cu, kFileState = 8;
+inline constexpr uint32_t kLoadingState = 3;  // the race start's loading state
+// Ids no two courses share, none small enough to pass for an index.
+inline constexpr std::array<test_support::course::CourseIds, 3> kCourses{
+    {{0x3E81, 0x4E81}, {0x3E82, 0x4E82}, {0x3E83, 0x4E83}}};
+
+// Where the text system's device objects lie (clear of the race image's
+// records and of the race world's own), kDeviceObjectBytes from there; at
+// kTopDeviceObjects they end at 2^32.
+inline constexpr uint32_t kDeviceObjects = 0x57F80000u, kDeviceObjectBytes = 0x800;
+inline constexpr uint32_t kTopDeviceObjects = 0u - kDeviceObjectBytes;
+// The video output, command list and renderer the font's constructor is
+// answered (tokens the guest does not read).
+inline constexpr uint32_t kVideoOutput = kDeviceObjects + 0x800, kCommandList = kDeviceObjects + 0x900;
+inline constexpr uint32_t kRenderer = kDeviceObjects + 0xA00;
+// A face's shape: its glyph cell and its texture's size in texels (the row
+// holds whole cells, so the face is taken).
+struct FaceShape {
+    uint32_t cell_width, cell_height, texture_width, texture_height;
+};
+FaceShape FaceShapeOf(uint32_t face);
+// The strings of bank b as the world's bank files hold them: one for every
+// id the bank's bounds give it.
+std::u16string BankString(uint32_t bank, uint32_t k);
+
+class RaceStartWorld {
+public:
+    RaceStartWorld(ConstantSet constants, uint32_t course_index, uint32_t device_objects = kDeviceObjects);
+
+    // Text::Load as the game's start runs it; every file arrives at once.
+    void LoadText();
+    // Text::IsLoaded.
+    uint32_t TextIsLoaded() const;
+
+    // The build, message 4's set-up, then n ticks (stopping at a mode change).
+    void Run(uint32_t ticks);
+    void Ticks(uint32_t ticks);
+    // The states a module went through, in order, from 0.
+    std::vector<uint32_t> StatesOf(const std::string& module) const;
+    uint32_t W(uint32_t address) const { return world_.Read<uint32_t>(address); }
+    bool Scrambled() const { return constants_ == ConstantSet::kScrambled; }
+
+    const test_support::course_scenery::CourseFiles scenery_ = test_support::course_scenery::SmallCourse();
+    const ConstantSet constants_;
+    const uint32_t device_objects_;
+    RaceWorld world_;
+    test_support::FreshHeap heap_{world_.image_};
+    test_support::course::CourseArchive archive_{world_.fakes_, world_.image_};
+
+private:
+    void WriteCourses() const;
+    void WriteClassTables() const;
+    void StartText();
+    void WriteRacersTitleData();
+    void AddTextFiles();
+};
+
+}  // namespace whole_race_test
