@@ -1412,6 +1412,11 @@ inline constexpr uint32_t kRowTable = 0x8200CD08u, kRowsPerSet = 6;
 inline constexpr int32_t kPlausibleRows[2][6] = {{0, 2, 5, 6, -1, -1}, {0, 2, 4, 10, 8, 7}};
 inline constexpr int32_t kScrambledRows[2][6] = {{9, 3, 1, 8, 11, -1}, {10, 7, 4, 6, 5, 2}};
 }  // namespace pause_menu_words
+// The online layer's two voice processing modes, which the voice engine's
+// creation hands over in its mode arrays.
+namespace online_voice_words {
+inline constexpr uint32_t kModeB = 0x82067528u, kModeA = 0x8206752Cu;
+}  // namespace online_voice_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
