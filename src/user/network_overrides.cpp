@@ -42,6 +42,8 @@ constexpr std::array<guest::OverrideRow, kOverrideCount> kRows = {{
     {0x82459B68, "sub_82459B68 WSAStartup", nullptr, &sub_82459B68, nullptr},
     {0x82459D50, "sub_82459D50 XNetGetTitleXnAddr", nullptr, &sub_82459D50, nullptr},
     {0x82459D40, "sub_82459D40 XNetXnAddrToMachineId", nullptr, &sub_82459D40, nullptr},
+    {0x82575B08, "sub_82575B08 XOnlineStartup", nullptr, &sub_82575B08, nullptr},
+    {0x82578C78, "sub_82578C78 XHVCreateEngine", nullptr, &sub_82578C78, nullptr},
 }};
 static_assert(guest::AddressesUnique(kRows));
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace user {
 
-inline constexpr size_t kOverrideCount = 14;
+inline constexpr size_t kOverrideCount = 16;
 extern const std::array<guest::OverrideRow, kOverrideCount> kOverrides;
 
 // The overlapped record's fields the profile read writes.
@@ -32,6 +32,8 @@ inline constexpr uint8_t kEthernetByte = 0xCC;
 inline constexpr uint32_t kTitleAddressStatic = 4;  // the address answer: a fixed address
 
 inline constexpr uint32_t kNotificationListener = 0x4E4F4C53;
+// The voice engine's creation without a voice device: a general failure.
+inline constexpr uint32_t kVoiceEngineRefused = 0x80004005;
 inline constexpr uint32_t kExecutionIdPrefix = 0x5641;
 
 }  // namespace user

@@ -83,12 +83,13 @@ namespace sit = static_init_test;
 namespace {
 
 // The services of other areas that the game systems and the game component
-// reach; each records its call and returns.
+// reach; each records its call and returns. The online layer's start-up and
+// shutdown and the online core's creation run as translated.
 constexpr uint32_t kQuietServices[] = {
     0x8209E210, 0x8209D730, 0x8209D3B0, 0x82116DB0, 0x82117240, 0x82116FB0, 0x8214E268, 0x8209F430,
     0x8210B018, 0x8209F5E0, 0x8209EEC8, 0x8209E7E8, 0x8209F318, 0x8209F138, 0x8209B378, 0x820A3978,
-    0x820A2F40, 0x8209CDE8, 0x8209BE88, 0x8209FFB8, 0x8214E190, 0x8210ADD0, 0x8225FB70, 0x822934B8,
-    0x8209BD18, 0x8209D130, 0x8214E240, 0x820A0008, 0x8209C158, 0x8209FBC8, 0x8209BCB8,
+    0x820A2F40, 0x8209CDE8, 0x8209BE88, 0x8209FFB8, 0x8210ADD0, 0x822934B8,
+    0x8209BD18, 0x8209D130, 0x820A0008, 0x8209C158, 0x8209FBC8, 0x8209BCB8,
     0x8258E1D8, 0x8209D038, 0x8209D0C8,
 };
 

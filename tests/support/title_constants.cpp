@@ -1087,6 +1087,13 @@ std::vector<TitleWord> BuildTitleWords() {
             for (uint32_t row = 0; row < 6; ++row)
                 word(kRowCodes + 24 * kind + 4 * row, kPlausible[kind][row], kScrambled[kind][row], false);
     }
+    {
+        // The online layer's voice processing modes B and A (plausibly small
+        // mode numbers).
+        namespace w = online_voice_words;
+        word(w::kModeB, 2u, 0x6D0DE2B7u);
+        word(w::kModeA, 1u, 0x6D0DE1A5u);
+    }
     return words;
 }
 

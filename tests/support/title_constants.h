@@ -1419,6 +1419,11 @@ inline constexpr int32_t kScrambledRows[2][6] = {{9, 3, 1, 8, 11, -1}, {10, 7, 4
 namespace system_prompt_words {
 inline constexpr uint32_t kResourceIds = 0x82638134u, kMovies = 3;
 }  // namespace system_prompt_words
+// The online layer's two voice processing modes, which the voice engine's
+// creation hands over in its mode arrays.
+namespace online_voice_words {
+inline constexpr uint32_t kModeB = 0x82067528u, kModeA = 0x8206752Cu;
+}  // namespace online_voice_words
 
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {

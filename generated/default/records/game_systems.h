@@ -160,8 +160,8 @@ inline constexpr uint32_t kStringCompare = 0x82296130u;
 // run binds a body at each.
 inline constexpr uint32_t kUnbuiltOnBoot[] = {
     kCameraPassesInit, kOverlayQuadsInit, kLightBillboardsInit, kSoundsInit, kSaveManagerInit,
-    kOnlineInit, kTextInit, kOnlineCoreCreate, kFrontEndModeState, kLightBillboardsFlipRing, kOverlayQuadsUpdate,
-    kOnlineShutdown, kSaveManagerInstance, kSoundsShutdown, kGlowRelease, kCameraPassesReleaseAll,
+    kTextInit, kFrontEndModeState, kLightBillboardsFlipRing, kOverlayQuadsUpdate,
+    kSaveManagerInstance, kSoundsShutdown, kGlowRelease, kCameraPassesReleaseAll,
     kStringCompare,
 };
 }  // namespace system_services
