@@ -133,32 +133,22 @@ TEST_P(PromptScripts, EveryStepLeavesTheWordsMoviesAndCallsOfTheModel) {
             SCOPED_TRACE("step " + std::to_string(step_number) + " op " + std::to_string(step.op) + " arg " +
                          std::to_string(step.arg));
             const uint64_t arg = static_cast<uint32_t>(step.arg);
-            switch (step.op) {
-                case kOpen:
-                    model.Open(step.arg);
-                    Run(&sub_82291060, arg);
-                    break;
-                case kRequest:
-                    model.Request(step.arg);
-                    Run(&sub_822910B0, arg);
-                    break;
-                case kTick:
-                    model.Update();
-                    Run(&sub_822910F0);
-                    break;
-                case kShowMode:
-                    model.ShowMode(step.arg);
-                    Run(&sub_82290D48, arg);
-                    break;
-                case kHide:
-                    model.Hide(step.arg);
-                    Run(&sub_82290EA0, arg);
-                    break;
-                case kSetLayersOnce:
-                    model.SetLayersOnce(step.arg);
-                    Run(&sub_82290FE0, arg, sp::kPictureLayer, sp::kTextLayer);
-                    break;
+            // Each operation's model step and translated function, in Op's order.
+            struct Pair {
+                void (HostPrompt::*model)(int32_t);
+                PPCFunc* guest;
+            };
+            static const Pair kPairs[] = {{&HostPrompt::Open, &sub_82291060},     {&HostPrompt::Request, &sub_822910B0},
+                                          {nullptr, &sub_822910F0},               {&HostPrompt::ShowMode, &sub_82290D48},
+                                          {&HostPrompt::Hide, &sub_82290EA0},     {&HostPrompt::SetLayersOnce, &sub_82290FE0}};
+            const Pair& pair = kPairs[step.op];
+            if (pair.model != nullptr) {
+                (model.*pair.model)(step.arg);
+            } else {
+                model.Update();
             }
+            // The layer step's layers; the others do not read r4 and r5.
+            Run(pair.guest, static_cast<uint32_t>(step.arg), sp::kPictureLayer, sp::kTextLayer);
             ASSERT_EQ(ReadWords(image_), model.w);
             ASSERT_EQ(world_.calls_, model.calls);
             for (uint32_t m = 0; m < 3; ++m) {
