@@ -100,7 +100,8 @@ PPC_FUNC_IMPL(__imp__sub_8211AE68) {
 }
 
 // sub_8211E808 UiMovies::Load(r3 movie id, r4 resource id): 0 and nothing
-// asked when the id's pair holds a movie (loading or loaded); else a
+// asked when the id's pair holds a movie (loading or loaded) or no record
+// is given; else a
 // 40,976-byte record from operator new, constructed, its lists made empty,
 // the id at +0x9FD4, the file requested, the id entered with Set, and 1.
 // r31 the id (also at +80), r30 the resource, r29 the record (also at +84).
@@ -122,9 +123,19 @@ PPC_FUNC_IMPL(__imp__sub_8211E808) {
     ctx.r3 = mv::kBytes;                                                      // li r3,-24560
     Call(ctx, base, &sub_825A6880, sites::kLoadNew);                          // bl operator new
     ctx.r29 = U32(ctx.r3);                                                    // mr r29,r3
-    if (U32(ctx.r29) != 0) {                                                  // cmplwi cr6,r3,0; beq cr6
-        Call(ctx, base, &sub_8211E1C0, sites::kLoadConstruct);                // bl UiMovie::UiMovie
+    // qel-fix: on a refused allocation the title skips only the constructor
+    // and then links the lists, stores the id and reads the file at guest 0,
+    // and enters the id with a movie of 0. Nothing is asked instead: the id
+    // stays out of the table (a later load may try again), one line names
+    // it, and the answer is 0.
+    if (U32(ctx.r29) == 0) {
+        base::Log(base::LogLevel::kError, "UiMovies: no memory for movie {} (resource {}); it is not loaded",
+                  U32(ctx.r31), U32(ctx.r30));
+        ctx.r3 = 0;
+        guest_frames::Close(ctx, base, frames::kLoad, frames::kLoadSaved);
+        return;
     }
+    Call(ctx, base, &sub_8211E1C0, sites::kLoadConstruct);                    // bl UiMovie::UiMovie
     ctx.r3 = U32(ctx.r29);                                                    // mr r3,r29
     Call(ctx, base, &sub_8211A9E8, sites::kLoadInit);                         // bl UiMovie::InitAnimationLists
     PPC_STORE_U32(U32(ctx.r29) + mv::kId, U32(ctx.r31));                      // addis; stw r31,-24620(r11)
