@@ -14,6 +14,8 @@ QEL_TEST_STAND_IN(820CCCC0)  // PartSets::DefaultParts
 QEL_TEST_STAND_IN(820CCCE0)  // PartSets::Extra
 QEL_TEST_STAND_IN(820CCCF0)  // PartSets::DefaultSlotIds
 QEL_TEST_STAND_IN(820CCD00)  // PartSets::AllSlotIds
+QEL_TEST_STAND_IN(82144720)  // ProgressConditions::RefreshIfCreated
+QEL_TEST_STAND_IN(82144740)  // ProgressConditions::RefreshList
 
 namespace save_progress_garage_test {
 

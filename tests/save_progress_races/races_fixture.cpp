@@ -25,6 +25,8 @@ QEL_TEST_STAND_IN(82101D38)  // RaceData::FillSetup
 QEL_TEST_STAND_IN(82101E90)  // Stages::FillSetup
 QEL_TEST_STAND_IN(82102048)  // RaceData::SetUpCurrentStage
 QEL_TEST_STAND_IN(821021A8)  // RaceData::ResetCurrent
+QEL_TEST_STAND_IN(821434C8)  // ProgressConditions::ScanSaveRecordsIfCreated
+QEL_TEST_STAND_IN(821434F8)  // ProgressConditions::RecordCount
 
 namespace save_progress_races_test {
 

@@ -1094,6 +1094,21 @@ std::vector<TitleWord> BuildTitleWords() {
         word(w::kModeB, 2u, 0x6D0DE2B7u);
         word(w::kModeA, 1u, 0x6D0DE1A5u);
     }
+    {
+        // The achievement checks' entries, target times and count thresholds.
+        namespace aw = achievement_words;
+        for (uint32_t k = 0; k < aw::kEntries; ++k) {
+            word(aw::kTable + 8 * k, aw::kPlausibleTriggers[k], aw::kScrambledTriggers[k], false);
+            word(aw::kTable + 8 * k + 4, aw::kPlausibleIds[k], aw::kScrambledIds[k], false);
+        }
+        for (uint32_t e = 0; e < aw::kTargetTimeEntries; ++e) {
+            word(aw::kTargetTimes + 8 * e, aw::kPlausibleKeys[e], aw::kScrambledKeys[e], false);
+            word(aw::kTargetTimes + 8 * e + 4, aw::kPlausibleTimes[e], aw::kScrambledTimes[e], false);
+        }
+        for (uint32_t t = 0; t < aw::kThresholdWords; ++t)
+            word(aw::kThresholds + 4 * (aw::kFirstThreshold + t), aw::kPlausibleThresholds[t],
+                 aw::kScrambledThresholds[t], false);
+    }
     return words;
 }
 

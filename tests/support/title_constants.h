@@ -1425,6 +1425,49 @@ namespace online_voice_words {
 inline constexpr uint32_t kModeB = 0x82067528u, kModeA = 0x8206752Cu;
 }  // namespace online_voice_words
 
+// The achievement checks' title data (records/achievements.h names the
+// tables): 27 entries {trigger, achievement id}, 8 target times {key, packed
+// race time} and one count threshold per entry. Plausibly the entries hold
+// ids 2 to 28 in order, the race-result trigger 0 for ids 2 to 24 and the
+// online trigger 2 for ids 25 to 28, keys 0 to 7 and rising thresholds. The
+// scrambled set reorders the ids, gives a few entries trigger 2 or a trigger
+// no caller uses (7), repeats a key with another time behind its first entry
+// and uses odd thresholds.
+namespace achievement_words {
+inline constexpr uint32_t kTable = 0x82011FB8u, kEntries = 27;
+inline constexpr uint32_t kTargetTimes = 0x82012090u, kTargetTimeEntries = 8;
+inline constexpr uint32_t kThresholds = 0x82012074u;
+inline constexpr uint32_t kUnusedTrigger = 7;
+// The packed race time of minutes:seconds.milliseconds.
+constexpr uint32_t PackedTime(uint32_t minutes, uint32_t seconds, uint32_t ms) {
+    return (minutes << 16) | (seconds << 10) | ms;
+}
+inline constexpr uint32_t kPlausibleIds[kEntries] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                                     16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
+inline constexpr uint32_t kScrambledIds[kEntries] = {27, 9,  17, 2,  24, 13, 5,  28, 10, 20, 3,  16, 25, 7,
+                                                     22, 11, 4,  19, 26, 14, 8,  21, 6,  15, 18, 12, 23};
+inline constexpr uint32_t kPlausibleTriggers[kEntries] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                          0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2};
+inline constexpr uint32_t kScrambledTriggers[kEntries] = {0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 7, 0, 0, 0,
+                                                          0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0};
+inline constexpr uint32_t kPlausibleKeys[kTargetTimeEntries] = {0, 1, 2, 3, 4, 5, 6, 7};
+inline constexpr uint32_t kScrambledKeys[kTargetTimeEntries] = {5, 3, 7, 0, 6, 3, 1, 4};
+inline constexpr uint32_t kPlausibleTimes[kTargetTimeEntries] = {
+    PackedTime(1, 30, 0), PackedTime(1, 45, 0), PackedTime(2, 0, 0),  PackedTime(2, 10, 0),
+    PackedTime(2, 30, 0), PackedTime(3, 0, 0),  PackedTime(3, 20, 0), PackedTime(4, 0, 0)};
+inline constexpr uint32_t kScrambledTimes[kTargetTimeEntries] = {
+    PackedTime(0, 59, 123), PackedTime(2, 7, 901), PackedTime(1, 2, 3),  PackedTime(3, 33, 333),
+    PackedTime(0, 41, 7),   PackedTime(9, 1, 1),   PackedTime(1, 11, 111), PackedTime(5, 5, 555)};
+// The count thresholds are the words at 0x82012074 + 4k for entry k: in the
+// title only entries 23 to 26 (ids 25 to 28) read them, and the words
+// before those are the tables' own, so only those four are written here;
+// the scrambled ids put count entries elsewhere, whose thresholds are then
+// words of the tables.
+inline constexpr uint32_t kFirstThreshold = 23, kThresholdWords = 4;
+inline constexpr uint32_t kPlausibleThresholds[kThresholdWords] = {10, 50, 100, 500};
+inline constexpr uint32_t kScrambledThresholds[kThresholdWords] = {0x3D1, 0x2B3, 0x1C5, 0x0A7};
+}  // namespace achievement_words
+
 // One 32-bit word of the sets (a vector or a table is several).
 struct TitleWord {
     uint32_t address;
