@@ -51,6 +51,8 @@ namespace ms = ::race_menus::state;
 // The messages the results state posts.
 constexpr uint32_t kNextStep = 40, kRestore = 42, kRestart = 45, kLeaveRace = 48;
 constexpr int kMostTicks = 200;
+// The replay list's buffers and entries.
+constexpr uint32_t kBuffers = em::kWorld + 0x30000, kEntries = em::kWorld + 0x31000;
 
 enum class Finish { kRace, kVersus, kSplitScreen };
 
@@ -64,6 +66,7 @@ struct RowCase {
     uint32_t message;                      // what the state posts for it
     bool restored;                         // the UI's restored-race bit after it
     uint32_t top;                          // the menu block placed to end at 2^32 (its size), 0 none
+    uint32_t device = 2;                   // the device check's answer: 1 into the replay list, 2 declined
 };
 
 const RowCase kRows[] = {
@@ -85,6 +88,10 @@ const RowCase kRows[] = {
     // back with nothing posted; the next row then goes on.
     {"TheReplaySaveAndBackThenNextGoesToTheNextStep", Finish::kSplitScreen, 4, {2, 0, 6},
      {em::kConfirm, em::kNext, em::kConfirm}, 1, kNextStep, false, 0},
+    // Into the replay list (three replays listed), back out to the item
+    // list on the row it left, then the next row goes on.
+    {"TheReplayListAndBackThenNextGoesToTheNextStep", Finish::kSplitScreen, 4, {2, 0, 6},
+     {em::kConfirm, em::kNext, em::kBack, em::kNext, em::kConfirm}, 1, kNextStep, false, 0, 1},
     {"SplitScreenQuitLeavesTheRace", Finish::kSplitScreen, 4, {2, 0, 6}, {em::kNext, em::kNext, em::kConfirm}, 7,
      kLeaveRace, false, 0},
 };
@@ -132,6 +139,16 @@ protected:
         menu.SetRowSet(KindOf(row.finish), {});
         for (uint32_t k = 0; k < row.codes.size(); ++k)
             menu.SetWord(rm::items::kTable + 16 * KindOf(row.finish) + 4 * k, row.codes[k]);
+        // The replay list's buffers, as the save status left them: three
+        // entries, the new-replay row and replays 1 and 2.
+        menu.SetWord(rm::replays::kBuffers, kBuffers);
+        menu.SetWord(kBuffers + rm::replays::kEntries, kEntries);
+        menu.SetWord(kBuffers + rm::replays::kCount, 3);
+        for (uint32_t k = 0; k < 3; ++k) {
+            for (uint32_t w = 0; w < rm::replays::kEntryBytes; w += 4) menu.SetWord(kEntries + 36 * k + w, 0);
+            menu.SetWord(kEntries + 36 * k + rm::replays::kId, k);
+        }
+        s.world.fakes_.Bind(rm::callee::kDeviceState, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
         s.SetModule(row.mode);
         s.SetRace(row.finish == Finish::kSplitScreen ? 3 : 2, 0);
         s.SetFinish(1, 1);
@@ -145,8 +162,9 @@ protected:
     // poll), then the draw (the tick). The poll's answer, 0 when it made none.
     uint32_t Tick() {
         menu.pressed_.clear();
-        menu.answer_ = Screen() == rm::kDeviceCheck ? 2 : 1;
-        if (Settled() && Screen() == rm::kMenu && !keys.empty()) {
+        menu.answer_ = Screen() == rm::kDeviceCheck ? GetParam().row.device : 1;
+        if (Settled() && (Screen() == rm::kMenu || Screen() == rm::kReplayList) && !keys.empty()) {
+            if (Screen() == rm::kReplayList) listed = menu.List(0);
             menu.pressed_.insert(keys.front());
             keys.pop_front();
         }
@@ -161,6 +179,7 @@ protected:
     em::MenuFakes menu{s.world.image_, s.world.fakes_};
     std::vector<uint32_t> answers;
     std::deque<uint32_t> keys;
+    uint32_t listed = 0;  // the replay list's count when a key was pressed on it
 };
 
 bool Has(const std::vector<em::Event>& events, em::Kind kind) {
@@ -212,7 +231,8 @@ TEST_P(EndMenuRun, TheResultsStateActsOnTheRowConfirmedOnTheTickTheMenuAnswers) 
     EXPECT_EQ(s.Restored(), row.restored);
     const bool replay_row = row.codes[0] == 2 && row.keys[0] == em::kConfirm;
     EXPECT_EQ(Has(menu.events_, em::kDeviceCheck), replay_row);
-    EXPECT_EQ(Has(menu.events_, em::kFreeBuffers), replay_row) << "the declined device check frees the buffers";
+    EXPECT_EQ(Has(menu.events_, em::kFreeBuffers), replay_row) << "the replay save's way back frees the buffers";
+    EXPECT_EQ(listed, row.device == 1 ? 3u : 0u) << "the replay list was up with the three entries";
 
     // Leaving the results frees the menu's list.
     menu.freed_.clear();
