@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <vector>
 
 #include "kivo/guest_execution.h"
@@ -45,6 +46,11 @@ inline constexpr uint32_t kChildren = kWorld + 0x16000;    // child i of (0, 2) 
 inline constexpr uint32_t kHeap = kWorld + 0x80000;
 inline constexpr uint32_t kUi = kWorld + 0x300;  // a race UI record's word +1020 lives here
 inline constexpr uint32_t kNone = 0xFFFFFFFFu;
+// Pad 0's mapper, its slot table and its pressed and fired slots (fakes).
+inline constexpr uint32_t kMapper = kWorld + 0x20000, kMapperTable = kWorld + 0x20100;
+inline constexpr uint32_t kPressedCode = 0x82F40000u, kFiredCode = 0x82F40010u;
+// The list's actions: previous, next, back and confirm.
+inline constexpr uint32_t kPrevious = 153, kNext = 154, kBack = 158, kConfirm = 159;
 
 // What the fakes record, in one sequence.
 enum Kind : uint32_t {
@@ -78,38 +84,57 @@ inline std::ostream& operator<<(std::ostream& out, const Event& e) {
     return out << "{" << e.kind << " " << e.a << " " << e.b << " " << e.c << " " << e.d << "}";
 }
 
-class MenuWorld : public testing::TestWithParam<ConstantSet> {
-protected:
-    void SetUp() override {
-        test_support::physics::WriteTitleConstants(image_, GetParam());
-        kivo::runtime::BuildLookupTable(image_.base(), qel::kImageInfo);
-        BindMovie();
-        if (!real_dialog_) BindDialogAndInput();
-        SetRowGroup(4);
-    }
+// The menu's fakes over an image and fake set a world owns: a suite with
+// a world of its own (the race states') binds them there.
+class MenuFakes {
+public:
+    MenuFakes(test_support::GuestImage& image, test_support::FakeCallees& fakes) : image_(image), fakes_(fakes) {}
 
     // The platform's allocation, the in-race dialog and the list's input, as
     // recording fakes the cases script.
     void BindDialogAndInput() {
+        BindAllocation();
+        BindDialog();
+        BindScriptedInput();
+    }
+
+    // VirtualAlloc from the bump heap (the `refuse_`th allocation refused),
+    // VirtualFree recorded.
+    void BindAllocation() {
         fakes_.BindBody(mf::kVirtualAlloc, [this](PPCContext& ctx, uint8_t*) {
             sizes_.push_back(uint32_t(ctx.r4));
             if (refuse_ != 0 && sizes_.size() == refuse_) {
                 ctx.r3 = 0;
                 return;
             }
-            ctx.r3 = next_;
-            for (uint32_t k = 0; k < uint32_t(ctx.r4); k += 4) SetWord(next_ + k, 0xC0DE0000u + k);
-            next_ += (uint32_t(ctx.r4) + 15) & ~15u;
+            uint32_t at = next_;
+            if (top_size_ != 0 && uint32_t(ctx.r4) == top_size_ && !top_placed_) {
+                at = static_cast<uint32_t>(0x100000000ull - top_size_);
+                top_placed_ = true;
+            } else {
+                next_ += (uint32_t(ctx.r4) + 15) & ~15u;
+            }
+            ctx.r3 = at;
+            for (uint32_t k = 0; k < uint32_t(ctx.r4); k += 4) SetWord(at + k, 0xC0DE0000u + k);
         });
         fakes_.BindBody(mf::kVirtualFree, [this](PPCContext& ctx, uint8_t*) {
             freed_.push_back(uint32_t(ctx.r3));
             EXPECT_EQ(uint32_t(ctx.r5), rm::callee::kMemRelease);
             ctx.r3 = 1;
         });
+    }
+
+    // The in-race dialog: its openings and update recorded, the sub-screen
+    // switch answering `answer_`.
+    void BindDialog() {
         Log(rm::callee::kOpenQuestion, [](const PPCContext& c) { return Event{kQuestion, R(c.r3), R(c.r4)}; });
         Log(rm::callee::kOpenDeviceCheck, [](const PPCContext&) { return Event{kDeviceCheck}; });
         Log(rm::callee::kAllocBuffers, [](const PPCContext&) { return Event{kAllocBuffers}; });
         Log(rm::callee::kDialogUpdate, [](const PPCContext&) { return Event{kDialogUpdate}; });
+        fakes_.Bind(rm::callee::kSwitchSubScreen, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = answer_; });
+    }
+
+    void BindScriptedInput() {
         // The list's input: a scripted row move and confirm, one tick each.
         // A move past the last visible row scrolls the window (the row
         // stays, +24 0, +4 moves on); +8 keeps the first row before.
@@ -137,7 +162,23 @@ protected:
             ctx.r3 = confirm_ && Word(uint32_t(ctx.r3) + 24) == 0 ? 1 : 0;
             confirm_ = false;
         });
-        fakes_.Bind(rm::callee::kSwitchSubScreen, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = answer_; });
+    }
+
+    // The player's pad: pad 0 (player 0's) holds a mapper whose pressed and
+    // fired slots answer the actions in `pressed_`; the other pads' input is
+    // off. The real menu list operations read it.
+    void BindPad() {
+        namespace pads = menu_framework::pads;
+        for (uint32_t k = 0; k < 4; ++k) {
+            SetWord(pads::kEntries + pads::kEntryBytes * k + pads::kEntryMapper, k == 0 ? kMapper : 0);
+            SetWord(pads::kEntries + pads::kEntryBytes * k + pads::kEntryState, k == 0 ? 0 : pads::kInputOff);
+        }
+        SetWord(kMapper, kMapperTable);
+        SetWord(kMapperTable + 4 * pads::kSlotPressed, kPressedCode);
+        SetWord(kMapperTable + 4 * pads::kSlotFired, kFiredCode);
+        for (uint32_t code : {kPressedCode, kFiredCode}) {
+            fakes_.Bind(code, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = pressed_.count(R(ctx.r4)) ? 1 : 0; });
+        }
     }
 
     // Movie 9 with its row group, row nodes, item 0's nodes and the row
@@ -254,18 +295,44 @@ protected:
     uint32_t Record(uint32_t offset) const { return Word(Word(st::kRecord) + offset); }
     uint32_t List(uint32_t offset) const { return Word(Word(st::kList) + offset); }
 
-    test_support::GuestImage image_;
-    test_support::FakeCallees fakes_{image_};
+    // The menu's movie slot as the race UI holds it (word +1020 of `ui`).
+    void PutSlotIn(uint32_t ui) const { SetWord(ui + rm::kUiMovieSlot, Word(st::kMovieSlot)); }
+
+    test_support::GuestImage& image_;
+    test_support::FakeCallees& fakes_;
     std::vector<Event> events_;
+    std::set<uint32_t> pressed_;  // the pad's actions this frame
     std::vector<uint32_t> sizes_, freed_;
     uint32_t next_ = kHeap;
     size_t refuse_ = 0;  // the allocation (1-based) that is refused; 0 none
+    uint32_t top_size_ = 0;  // the first block of this size is placed to end at 2^32; 0 none
+    bool top_placed_ = false;
     uint32_t busy_ = 0, updates_ = 0, answer_ = 0;
     int32_t move_ = 0;
     bool confirm_ = false;
     PPCContext result_{};
     bool real_dialog_ = false;  // the dialog, the allocation and the input are the suite's own
     std::function<void(uint32_t, test_support::FakeCallees::Behaviour)> route_;
+};
+
+// The world owning the image and the fakes MenuFakes works on.
+struct MenuImage {
+    test_support::GuestImage image;
+    test_support::FakeCallees fakes{image};
+};
+
+class MenuWorld : public testing::TestWithParam<ConstantSet>, private MenuImage, public MenuFakes {
+protected:
+    MenuWorld() : MenuFakes(MenuImage::image, MenuImage::fakes) {}
+    using MenuFakes::Run;  // not the test's own
+
+    void SetUp() override {
+        test_support::physics::WriteTitleConstants(image_, GetParam());
+        kivo::runtime::BuildLookupTable(image_.base(), qel::kImageInfo);
+        BindMovie();
+        if (!real_dialog_) BindDialogAndInput();
+        SetRowGroup(4);
+    }
 };
 
 }  // namespace race_end_menu_test

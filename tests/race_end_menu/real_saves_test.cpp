@@ -46,19 +46,15 @@ namespace sg = save_game;
 namespace sl = save_game::slot;
 namespace bf = save_status::buffers;
 namespace sw = save_status_world;
-namespace pads = menu_framework::pads;
 using replay_test::Replay;
 
 constexpr uint32_t kHeapAt = 0x50000000u;
 constexpr uint32_t kBox = 0x46000000u;  // movie 14's slot, movie and nodes
 constexpr uint32_t kBoxAnimation = 2;
-constexpr uint32_t kMapper = 0x48300000u, kMapperTable = 0x48300100u;
-constexpr uint32_t kPressedCode = 0x82F40000u, kFiredCode = 0x82F40010u;  // the mapper's two slots (fakes)
 constexpr uint32_t kRaceData = 0x48000000u, kRacer = 0x47800000u, kRaceImage = 0x44100000u;
 constexpr uint32_t kRowSet = 3;  // the item table's row set: codes 0, 2, 7
 constexpr uint32_t kFind = 0x8211B3F0u;
 constexpr int kMostFrames = 3000;
-constexpr uint32_t kNext = 154, kPrevious = 153, kConfirm = 159, kBack = 158;
 
 // Which of the menu's blocks ends at 2^32.
 enum class Top : uint32_t { kNone = 0, kState = 24, kRecord = 28, kList = 72 };
@@ -196,21 +192,6 @@ protected:
             guest::store_be<uint16_t>(base, R(ctx.r3) + 2, 0);
             ctx.r3 = 1;
         });
-    }
-
-    // Pad 0 (player 0's) holds a mapper whose pressed and fired slots answer
-    // the actions pressed in this frame; the other pads' input is off.
-    void BindPad() {
-        for (uint32_t k = 0; k < 4; ++k) {
-            SetWord(pads::kEntries + pads::kEntryBytes * k + pads::kEntryMapper, k == 0 ? kMapper : 0);
-            SetWord(pads::kEntries + pads::kEntryBytes * k + pads::kEntryState, k == 0 ? 0 : pads::kInputOff);
-        }
-        SetWord(kMapper, kMapperTable);
-        SetWord(kMapperTable + 4 * pads::kSlotPressed, kPressedCode);
-        SetWord(kMapperTable + 4 * pads::kSlotFired, kFiredCode);
-        for (uint32_t code : {kPressedCode, kFiredCode}) {
-            fakes_.Bind(code, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = pressed_.count(R(ctx.r4)) ? 1 : 0; });
-        }
     }
 
     // The finished race: the race data, its last racer and the replay image.
@@ -401,7 +382,6 @@ protected:
     std::optional<sw::Stack> stack_;
     race_dialog_test::DialogWorld box_{image_, fakes_};
     std::map<uint32_t, test_support::FakeCallees::Behaviour> menu_fakes_, box_fakes_;
-    std::set<uint32_t> pressed_;
     std::deque<uint32_t> keys_;
     std::map<uint32_t, uint32_t> answers_;
     std::vector<uint8_t> system_;

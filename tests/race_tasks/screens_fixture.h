@@ -15,12 +15,15 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "guest/image_layout.h"
+#include "kivo/guest_execution.h"
 #include "qel_pch.h"
 #include "records/race_data.h"
 #include "records/race_end_screens.h"
@@ -104,6 +107,20 @@ struct Opponent {
     int8_t level;
     std::array<uint16_t, 3> held;  // u16 +0, +2, +4
 };
+
+// The built functions entered in the lookup table beneath the fakes already
+// placed there: a slot a fake holds keeps it.
+inline void BuildLookupTableUnderFakes(uint8_t* base) {
+    const size_t bytes = (static_cast<size_t>(guest::kLookupLastOffset) + 1) * 2;
+    uint8_t* table = base + guest::kLookupTable;
+    const std::vector<uint8_t> kept(table, table + bytes);
+    kivo::runtime::BuildLookupTable(base, qel::kImageInfo);
+    for (size_t k = 0; k < bytes; k += sizeof(PPCFunc*)) {
+        PPCFunc* slot;
+        std::memcpy(&slot, kept.data() + k, sizeof(slot));
+        if (slot) std::memcpy(table + k, &slot, sizeof(slot));
+    }
+}
 
 class ScreensWorld {
 public:

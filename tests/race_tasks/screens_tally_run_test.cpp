@@ -40,20 +40,6 @@ namespace rt = ::race_tally;
 namespace tm = ::race_tally_test;
 namespace ms = ::race_menus::state;
 
-// The built functions entered in the lookup table beneath the fakes already
-// placed there: a slot a fake holds keeps it.
-void BuildLookupTableUnderFakes(uint8_t* base) {
-    const size_t bytes = (static_cast<size_t>(guest::kLookupLastOffset) + 1) * 2;
-    uint8_t* table = base + guest::kLookupTable;
-    const std::vector<uint8_t> kept(table, table + bytes);
-    kivo::runtime::BuildLookupTable(base, qel::kImageInfo);
-    for (size_t k = 0; k < bytes; k += sizeof(PPCFunc*)) {
-        PPCFunc* slot;
-        std::memcpy(&slot, kept.data() + k, sizeof(slot));
-        if (slot) std::memcpy(table + k, &slot, sizeof(slot));
-    }
-}
-
 // A day: the racer record and save data FinishDay reads, and what the block
 // it builds must hold for the tally's pages.
 struct Day {
