@@ -7,7 +7,9 @@
 // tick's progress. Checked: every native_* switch on against every one off
 // (the used guest memory after each logic tick, the device record after each
 // replayed frame), the same race twice, and a render thread whose frames
-// cost more on the pacing clock, which changes the passes but not the logic.
+// cost more on the pacing clock, which changes the passes but not the logic;
+// and the draw objects the passes' waits keep, released once each in the
+// title's shutdown order.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 

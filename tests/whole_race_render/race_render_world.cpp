@@ -253,13 +253,7 @@ public:
             if (!render_only && tick == settings_.ticks) {
                 // A closing pass that draws nothing hands the last pass's
                 // list over.
-                ForgetInlineDraws();
-                Call(&sub_820988C8, rf::kQueue);
-                Call(&sub_82589A78, 0);
-                StartFrame();
-                EndDraw();
-                Call(&sub_820920D8, component_);
-                run.frames.push_back(TakeFrame());
+                PassWithoutDraw(run);
                 if (settings_.shutdown_message) ShutDownAsTheSchedulerDoes(run);
                 break;
             }
@@ -370,6 +364,13 @@ private:
         ctx.r4 = kObjects;
         ctx.r5 = kMessageWord;
         sub_82091DC0(ctx, base());  // VideoOutputComponent::OnMessage
+        PassWithoutDraw(run);
+    }
+
+    // A pass whose draw records nothing: the update, the frame start, the
+    // frame wait; the frame it handed over is noted.
+    void PassWithoutDraw(RaceRun& run) {
+        ForgetInlineDraws();
         Call(&sub_820988C8, rf::kQueue);
         Call(&sub_82589A78, 0);
         StartFrame();

@@ -21,7 +21,8 @@
 // themselves), the delegate classes' three slots, the registry interface's
 // slot 3 (the video output; the title's table word is not known), the
 // device's creation and destruction, the front-buffer resolve, the present
-// and the device call after the resolve.
+// and the device call after the resolve, and the slots of the draw objects
+// the passes' waits keep (RaceSettings::kept_objects).
 #pragma once
 
 #include <array>
