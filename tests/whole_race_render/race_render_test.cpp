@@ -7,7 +7,9 @@
 // tick's progress. Checked: every native_* switch on against every one off
 // (the used guest memory after each logic tick, the device record after each
 // replayed frame), the same race twice, and a render thread whose frames
-// cost more on the pacing clock, which changes the passes but not the logic.
+// cost more on the pacing clock, which changes the passes but not the logic;
+// and the draw objects the passes' waits keep, released once each in the
+// title's shutdown order.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -182,6 +184,65 @@ TEST(WholeRaceRender, ASlowerRenderThreadChangesThePassesButNotTheLogic) {
     ASSERT_EQ(slowed.scene_after_tick.size(), paced.scene_after_tick.size());
     for (size_t t = 0; t < paced.scene_after_tick.size(); ++t)
         EXPECT_EQ(slowed.scene_after_tick[t], paced.scene_after_tick[t]) << "the scene after tick " << t + 1;
+}
+
+// Each drawing pass records a wait that keeps a draw object of its own; the
+// replay of that pass's list keeps it and releases it at the end of the
+// frame. In the title's shutdown (message 1 after the closing pass, one
+// more pass of ticks 2 and 16, then the destruction) every object is
+// released once, by the frame that replayed its pass's list: message 1
+// empties the render-handler map, so neither the frame after it nor the
+// destructor's last frame replays anything.
+TEST(WholeRaceRender, InTheTitlesShutdownEveryKeptDrawObjectIsReleasedOnceByItsPassesReplay) {
+    for (const bool native : {true, false}) {
+        SCOPED_TRACE(native ? "every native switch on" : "every native switch off");
+        RaceSettings settings;
+        settings.native = native;
+        settings.kept_objects = true;
+        settings.shutdown_message = true;
+        const RaceRun run = RunRace(settings);
+        ASSERT_EQ(run.kept_objects.size(), run.passes.size());
+        ASSERT_EQ(run.frames.size(), run.passes.size() + 2);
+        EXPECT_TRUE(run.frames[0].released.empty());
+        for (size_t k = 0; k < run.passes.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "the list of pass " << run.passes[k].pass);
+            const FrameSeen& replayed = run.frames[k + 1];
+            EXPECT_EQ(replayed.pass, run.passes[k].pass);
+            EXPECT_EQ(replayed.draws, ExpectedDraws());
+            EXPECT_EQ(replayed.released, std::vector<uint32_t>{run.kept_objects[k]});
+        }
+        const FrameSeen& after_message = run.frames.back();
+        EXPECT_FALSE(after_message.has_kind) << "the frame after message 1 runs no render handler";
+        EXPECT_TRUE(after_message.released.empty());
+        EXPECT_TRUE(run.released_at_destruction.empty());
+        EXPECT_EQ(run.kept_counts, std::vector<uint32_t>(run.kept_objects.size(), 0u));
+        EXPECT_TRUE(run.releases_asked_with_one);
+        EXPECT_TRUE(run.page_zero_untouched);
+    }
+}
+
+// The component destroyed with its render handlers still in place (no
+// message 1 first: the title's scheduler never does this, since the
+// component's ticks go only on message 1 and the run lasts while a tick is
+// left) wakes the render thread for one more frame with whatever handlers
+// remain, as the component promises. No update swapped the buckets' queues,
+// so that frame replays the closing pass's list a second time and the
+// object its wait kept is released again.
+TEST(WholeRaceRender, ADestructionWithoutTheShutdownMessageReplaysTheLastListAgain) {
+    for (const bool native : {true, false}) {
+        SCOPED_TRACE(native ? "every native switch on" : "every native switch off");
+        RaceSettings settings;
+        settings.native = native;
+        settings.kept_objects = true;
+        const RaceRun run = RunRace(settings);
+        ASSERT_FALSE(run.kept_objects.empty());
+        ASSERT_EQ(run.frames.size(), run.passes.size() + 1);
+        EXPECT_EQ(run.frames.back().released, std::vector<uint32_t>{run.kept_objects.back()});
+        EXPECT_EQ(run.released_at_destruction, std::vector<uint32_t>{run.kept_objects.back()});
+        std::vector<uint32_t> counts(run.kept_objects.size(), 0u);
+        counts.back() = 0xFFFFFFFFu;
+        EXPECT_EQ(run.kept_counts, counts);
+    }
 }
 
 }  // namespace QEL_TEST_UNIT

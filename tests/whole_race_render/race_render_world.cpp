@@ -34,6 +34,7 @@
 #include "kivo/memory.h"
 #include "kivo/system/kernel_state.h"
 #include "records/camera_pass.h"
+#include "records/model.h"
 #include "records/handler_map.h"
 #include "records/primitive_drawer.h"
 #include "records/primitive_quads.h"
@@ -63,6 +64,7 @@ constexpr uint32_t kSchedulerSlots = 0x83F00130u;  // slots 1 to 4, 4 bytes apar
 constexpr uint32_t kRegistryVideoOutput = 0x83F00140u;
 constexpr uint32_t kRenderObserver = 0x83F00144u;
 constexpr uint32_t kDrawerSlot0 = 0x83F00148u;
+constexpr uint32_t kKeptSlots = 0x83F0014Cu;  // a kept draw object's slots 0 to 3, 4 bytes apart
 
 // The world's records beyond the frame world's.
 constexpr uint32_t kObjects = kScratch + 0x05000000u;        // the scheduler, its table, the argument record
@@ -76,6 +78,14 @@ constexpr uint32_t kApplicationInterface = kScratch + 0x05000404u;
 constexpr uint32_t kRenderQueueKey = 1;   // the render list's frame handler
 constexpr uint32_t kObserverKey = 4;      // between the resolve (3) and the present (5)
 constexpr uint32_t kRenderQueueFrame = 0x82098940u;
+constexpr uint32_t kMessageWord = kObjects + 0x500;       // the message the scheduler broadcasts
+constexpr uint32_t kMessageShutDown = 1;
+constexpr uint32_t kKeptTable = kObjects + 0x600;         // the kept draw objects' class table
+constexpr uint32_t kKeptObjects = kScratch + 0x05380000u;  // one 16-byte object per drawing pass
+constexpr uint32_t kKeptObjectsMost = 0x1000;
+constexpr uint32_t kKeptCount = 4;                        // an object's count word
+constexpr uint32_t kFenceBucket = 25;                     // the bucket of the waits (0x8296B904)
+constexpr uint32_t kPartDraw = 0x82591798u;               // command 22's list-form executor
 constexpr uint32_t kThreadHandleWord = vo::kThread + 4;  // the engine thread record's kernel handle
 constexpr uint32_t kDeviceLock = graphics::video_output::record::kDeviceLock;
 constexpr uint32_t kDeviceLockBytes = graphics::video_output::record::kFlagBytes - kDeviceLock;
@@ -93,7 +103,7 @@ const Placed kPlaced[] = {
     {0x8258D958u, &sub_8258D958},       {0x8258F0F0u, &sub_8258F0F0},
     {0x8258E958u, &sub_8258E958},       {0x8258E8E8u, &sub_8258E8E8},
     {0x8258F5C0u, &sub_8258F5C0},       {0x822A3998u, &sub_822A3998},
-    {0x822A39E0u, &sub_822A39E0},
+    {0x822A39E0u, &sub_822A39E0},       {kPartDraw, &sub_82591798},
 };
 // The slot-form executors of the batches' commands.
 const struct {
@@ -185,6 +195,9 @@ public:
         for (const Placed& p : kPlaced) image_.PlaceInLookupTable(p.address, p.host);
         for (const auto& e : kSlotExecutors)
             image_.Write<uint32_t>(cl::kSlotFormExecutors + 4 * static_cast<uint32_t>(e.id), e.address);
+        image_.Write<uint32_t>(cl::kListFormExecutors + 4 * static_cast<uint32_t>(cl::CommandId::kPartDraw), kPartDraw);
+        image_.Write<uint32_t>(model::kBucketBlendWait, kFenceBucket);
+        for (uint32_t slot = 0; slot < 4; ++slot) image_.Write<uint32_t>(kKeptTable + 4 * slot, kKeptSlots + 4 * slot);
         image_.Write<uint32_t>(vo::kClassTable, vo::kDeletingDestructor);
         image_.Write<uint32_t>(vo::kClassTable + 4, vo::kRenderLoop);
         image_.Write<uint32_t>(vo::kRegistryTable + 4 * 3, kRegistryVideoOutput);
@@ -240,13 +253,8 @@ public:
             if (!render_only && tick == settings_.ticks) {
                 // A closing pass that draws nothing hands the last pass's
                 // list over.
-                ForgetInlineDraws();
-                Call(&sub_820988C8, rf::kQueue);
-                Call(&sub_82589A78, 0);
-                StartFrame();
-                EndDraw();
-                Call(&sub_820920D8, component_);
-                run.frames.push_back(TakeFrame());
+                PassWithoutDraw(run);
+                if (settings_.shutdown_message) ShutDownAsTheSchedulerDoes(run);
                 break;
             }
             if (!render_only) MoveScene(++tick);  // the logic
@@ -261,6 +269,7 @@ public:
             pass.amount = interpolation::BlendState_Amount();
             frame_pacing::GameMessages_NoteRaceDraw();
             DrawScene();
+            if (settings_.kept_objects) RecordKeptObject(run, pass.pass);
             interpolation::BlendState_AfterDraw(base());
             EndDraw();
 
@@ -279,7 +288,12 @@ public:
             ++frames_started_;
         }
         EndDraw();
+        const size_t released_before = released_.size();
         Destroy();
+        run.released_at_destruction.assign(released_.begin() + static_cast<std::ptrdiff_t>(released_before),
+                                           released_.end());
+        for (uint32_t object : run.kept_objects) run.kept_counts.push_back(image_.Read<uint32_t>(object + kKeptCount));
+        run.releases_asked_with_one = releases_asked_with_one_;
         run.page_zero_untouched = std::all_of(base(), base() + 4096, [](uint8_t b) { return b == 0; });
         return run;
     }
@@ -323,6 +337,46 @@ private:
         ctx.r4 = at;
         ctx.r5 = at + 4;
         sub_820922B8(ctx, base());  // VideoOutputComponent::AddRenderHandler
+    }
+
+    // The draw's wait for a queued computation: command 22 keeping a draw
+    // object of the pass's own, its count word at 1.
+    void RecordKeptObject(RaceRun& run, uint64_t pass) {
+        const uint32_t object = kKeptObjects + 16 * static_cast<uint32_t>(run.kept_objects.size());
+        ASSERT_LT(object + 16, kKeptObjects + kKeptObjectsMost);
+        image_.Write<uint32_t>(object, kKeptTable);
+        image_.Write<uint32_t>(object + kKeptCount, 1);
+        image_.Write<uint32_t>(object + 8, static_cast<uint32_t>(pass));
+        run.kept_objects.push_back(object);
+        PPCContext ctx = MainContext();
+        ctx.r3 = 0;
+        ctx.r4 = object;
+        sub_82594E88(ctx, base());  // Model::RecordBlendFence
+    }
+
+    // Message 1 as the scheduler broadcasts it after the pass whose quit
+    // query answered yes (the component releases its render handlers at
+    // once), then the pass that still runs the remaining ticks once.
+    void ShutDownAsTheSchedulerDoes(RaceRun& run) {
+        image_.Write<uint32_t>(kMessageWord, kMessageShutDown);
+        PPCContext ctx = MainContext();
+        ctx.r3 = component_;
+        ctx.r4 = kObjects;
+        ctx.r5 = kMessageWord;
+        sub_82091DC0(ctx, base());  // VideoOutputComponent::OnMessage
+        PassWithoutDraw(run);
+    }
+
+    // A pass whose draw records nothing: the update, the frame start, the
+    // frame wait; the frame it handed over is noted.
+    void PassWithoutDraw(RaceRun& run) {
+        ForgetInlineDraws();
+        Call(&sub_820988C8, rf::kQueue);
+        Call(&sub_82589A78, 0);
+        StartFrame();
+        EndDraw();
+        Call(&sub_820920D8, component_);
+        run.frames.push_back(TakeFrame());
     }
 
     void Destroy() {
@@ -373,6 +427,20 @@ private:
         // device each frame (the title's table word is not known; the
         // drawer's resources are as their creation left them).
         fakes_.Bind(kDrawerSlot0);
+        // A kept draw object: slot 0 (the deleting position, asked with 1)
+        // lowers its count word and notes the release; slot 1 prepares,
+        // slot 2 answers 0 (not skipped), slot 3 finishes.
+        fakes_.Bind(kKeptSlots, [this](PPCContext& ctx, uint8_t* base) {
+            const uint32_t object = static_cast<uint32_t>(ctx.r3);
+            guest::store_be<uint32_t>(base, object + kKeptCount, guest::load_be<uint32_t>(base, object + kKeptCount) - 1);
+            std::lock_guard lock(frame_mutex_);
+            if (static_cast<uint32_t>(ctx.r4) != 1) releases_asked_with_one_ = false;
+            frame_.released.push_back(object);
+            released_.push_back(object);
+        });
+        fakes_.Bind(kKeptSlots + 4);
+        fakes_.Bind(kKeptSlots + 8, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
+        fakes_.Bind(kKeptSlots + 12);
         // The registry interface's slot 3 answers the component's video output.
         fakes_.Bind(kRegistryVideoOutput, [](PPCContext& ctx, uint8_t*) {
             ctx.r3 = static_cast<uint32_t>(ctx.r3) - vo::kRegistry + vo::kVideoOutput;
@@ -520,6 +588,8 @@ private:
     uint64_t frames_started_ = 0;  // start-frame wake-ups given
     uint64_t draws_ended_ = 0;     // draws of those passes ended
     FrameSeen frame_;
+    std::vector<uint32_t> released_;  // every kept object's release, in order
+    bool releases_asked_with_one_ = true;
 };
 
 }  // namespace

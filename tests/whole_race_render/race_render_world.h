@@ -21,7 +21,8 @@
 // themselves), the delegate classes' three slots, the registry interface's
 // slot 3 (the video output; the title's table word is not known), the
 // device's creation and destruction, the front-buffer resolve, the present
-// and the device call after the resolve.
+// and the device call after the resolve, and the slots of the draw objects
+// the passes' waits keep (RaceSettings::kept_objects).
 #pragma once
 
 #include <array>
@@ -57,6 +58,15 @@ struct RaceSettings {
     int64_t render_frame_ns = 0;  // what one render frame costs on the pacing clock
     int32_t max_fps = 60;
     uint32_t ticks = 10;          // logic ticks to run
+    // Each drawing pass also records a wait for a queued computation
+    // (Model::RecordBlendFence: command 22 keeping a draw object of its own,
+    // whose count word starts at 1 and which each release lowers by one).
+    bool kept_objects = false;
+    // The title's shutdown: after the closing pass the scheduler broadcasts
+    // message 1 (the component releases its render handlers), runs ticks 2
+    // and 16 once more, and only then is the component destroyed. Without
+    // it the component is destroyed right after the closing pass.
+    bool shutdown_message = false;
 };
 
 // One pass of the main thread.
@@ -76,6 +86,7 @@ struct FrameSeen {
     bool logic = false;
     std::vector<uint8_t> device;  // the device record after the replay
     std::vector<uint32_t> draws;  // the drawer's inline draws (first vertex word each)
+    std::vector<uint32_t> released;  // the kept draw objects the replay released, in order
 };
 
 struct RaceRun {
@@ -85,6 +96,14 @@ struct RaceRun {
     std::vector<std::vector<uint8_t>> scene_after_tick;  // the scene's records after each logic pass
     uint32_t native_switches = 0;
     bool page_zero_untouched = false;  // guest page 0 as the world left it: all zero
+    // With kept_objects: the draw object each pass recorded (by pass, as
+    // passes), the objects released while the component was destroyed, each
+    // object's count word after the run, and whether every release was asked
+    // with 1 (the deleting position's argument).
+    std::vector<uint32_t> kept_objects;
+    std::vector<uint32_t> released_at_destruction;
+    std::vector<uint32_t> kept_counts;
+    bool releases_asked_with_one = true;
 };
 
 // The scene's records.
