@@ -36,6 +36,7 @@ using race_end_menu_steps::Static;
 using race_results_steps::CallAddress;
 using race_results_steps::NodeStep;
 using race_results_steps::SetText;
+using race_results_steps::TableText;
 
 namespace {
 
@@ -153,24 +154,16 @@ PPC_FUNC_IMPL(__imp__sub_8221AE58) {
     ctx.r28 = PPC_LOAD_U32(U32(ctx.r31) + rp::kDescKind);                   // lwz r28,20(r31)
     // qel-fix: a kind above 3 made the kind text's id from past the four
     // kind texts; the text is cleared instead.
-    if (U32(ctx.r28) < rs::title::kKinds)                                   // cmplwi r28,3; bgt
-        SetText(ctx, base, ctx.r30, rp::kItem, rp::kKind, U32(ctx.r28 + rp::kKindTexts), {}, f + 0x138);
-    else
-        NodeStep(ctx, base, ce::kClearText, ctx.r30, rp::kItem, rp::kKind, f + 0x138);
+    TableText(ctx, base, ctx.r30, rp::kItem, rp::kKind, rp::kKindTexts, U32(ctx.r28), rs::title::kKinds, f + 0x138);
     SetText(ctx, base, ctx.r30, rp::kItem, rp::kTime, rp::kTimeText,
             {(U32(ctx.r29) >> 16) & 0x7FFFu, (U32(ctx.r29) >> 10) & 0x3Fu, U32(ctx.r29) & 0x3FFu}, f + 0x16C);
     ctx.r27 = PPC_LOAD_U32(U32(ctx.r31) + rp::kRaceValue);                  // lwz r27,24(r31)
-    for (uint32_t i = 0; i < 3; ++i) {
-        // qel-fix: a race value past the 72 entries of each of its three
-        // tables made string ids from beyond them; its texts are cleared
-        // instead, as the new-replay row clears them.
-        if (U32(ctx.r27) >= rs::kRaceValues) {                              // cmplwi r27,71; bgt
-            NodeStep(ctx, base, ce::kClearText, ctx.r30, rp::kItem, rp::kValueTexts[i], f + 0x188 + 0x1C * i);
-            continue;
-        }
-        ctx.r6 = U32(ctx.r27 + rp::kValueStrings[i]);                       // addi r6,r27,...
-        SetText(ctx, base, ctx.r30, rp::kItem, rp::kValueTexts[i], U32(ctx.r6), {}, f + 0x188 + 0x1C * i);
-    }
+    // qel-fix: a race value past the 72 entries of each of its three tables
+    // made string ids from beyond them; its texts are cleared instead, as
+    // the new-replay row clears them.
+    for (uint32_t i = 0; i < 3; ++i)
+        TableText(ctx, base, ctx.r30, rp::kItem, rp::kValueTexts[i], rp::kValueStrings[i], U32(ctx.r27),
+                  rs::kRaceValues, f + 0x188 + 0x1C * i);
     const uint32_t kind = U32(ctx.r28), value = PPC_LOAD_U32(U32(ctx.r31) + rp::kValue);  // lwz r27,32(r31)
     // qel-fix: a class value past the eight class texts (kinds 1 and 3)
     // read a string id from beyond the title's table; it leaves the text and

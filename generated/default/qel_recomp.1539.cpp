@@ -7,7 +7,11 @@
 // without a bound: a slot number above the record list's slot count set
 // digit pictures past the slots there are, and a value of 8 or more of a
 // kind 1 or 3 record read past the eight category strings. Such a number
-// now leaves its field as it was.
+// now leaves its field as it was. A kind above 3 and a race value of 72 or
+// more made string ids past the four kind texts and the three 72-entry
+// race value tables; those texts are now cleared, as the race end menu's
+// replay panel clears them (the bounds are the replay list's, which checks
+// the same words of a listed name).
 #include <cstdint>
 
 #include "guest_frames.h"
@@ -19,6 +23,7 @@
 #include "race_results_steps.h"
 #include "records/race_data.h"
 #include "records/race_results.h"
+#include "records/replay_saves.h"
 
 namespace fl = race_results::flow;
 namespace sr = race_results::stored;
@@ -27,6 +32,7 @@ namespace f3 = race_results::fn3;
 namespace c3 = race_results::callee3;
 namespace ui = race_results_steps::ui;
 namespace rd = race_data;
+namespace rs = replay_saves;
 
 using namespace ppc_ops;
 using race_results_steps::CallAddress;
@@ -34,6 +40,7 @@ using race_results_steps::FlowPointer;
 using race_results_steps::Missing;
 using race_results_steps::NodeStep;
 using race_results_steps::SetText;
+using race_results_steps::TableText;
 
 namespace {
 
@@ -77,11 +84,17 @@ PPC_FUNC_IMPL(__imp__sub_8221CBD8) {
     SetText(ctx, base, ctx.r30, sr::kItem, sr::kDateField, sr::kDateString,
             {half(sr::kYear), half(sr::kMonth), half(sr::kDay), half(sr::kHour), half(sr::kMinute)}, site + 0xFC);
     ctx.r28 = PPC_LOAD_U32(U32(ctx.r31) + sr::kKind);                       // lwz r28,20(r31)
-    SetText(ctx, base, ctx.r30, sr::kItem, sr::kKindField, U32(ctx.r28 + sr::kKindStrings), {}, site + 0x114);
+    // qel-fix: a kind above 3 (see the top of this file) clears the kind
+    // text.
+    TableText(ctx, base, ctx.r30, sr::kItem, sr::kKindField, sr::kKindStrings, U32(ctx.r28), rs::title::kKinds,
+              site + 0x114);
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + sr::kModel);                      // lwz r11,24(r31)
+    // qel-fix: a race value past its tables' 72 entries (see the top of this
+    // file) clears the three texts.
     for (uint32_t i = 0; i < 3; ++i) {
-        ctx.r6 = U32(PPC_LOAD_U32(U32(ctx.r31) + sr::kModel) + sr::kModelStrings[i]);  // lwz; addi r6
-        SetText(ctx, base, ctx.r30, sr::kItem, sr::kModelFields[i], U32(ctx.r6), {}, site + 0x130 + 0x1C * i);
+        ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + sr::kModel);                  // lwz r11,24(r31)
+        TableText(ctx, base, ctx.r30, sr::kItem, sr::kModelFields[i], sr::kModelStrings[i], U32(ctx.r11),
+                  rs::kRaceValues, site + 0x130 + 0x1C * i);
     }
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r31) + sr::kRaceTime);                   // lwz r11,16(r31)
     SetText(ctx, base, ctx.r30, sr::kItem, sr::kTimeField, sr::kTimeString,
@@ -92,7 +105,7 @@ PPC_FUNC_IMPL(__imp__sub_8221CBD8) {
         const uint32_t picture = (kind == 1 || kind == 3) ? 1 : 0;
         // qel-fix: a value past the eight category strings (see the top of
         // this file) leaves the picture and the field.
-        if (kind == 0 || kind == 2 || value < 8) {
+        if (kind == 0 || kind == 2 || value < rs::kClasses) {
             const uint32_t node =
                 NodeStep(ctx, base, ui::kFindNode, ctx.r30, sr::kItem, sr::kKindPicture, site + 0x1E0);
             ctx.r11 = picture;                                              // li r11,0 / 1

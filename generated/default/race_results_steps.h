@@ -152,6 +152,20 @@ inline void SetText(PPCContext& ctx, uint8_t* base, uint64_t movie, uint32_t ite
     CallAddress(ctx, base, ui::kSetText, site);
 }
 
+// A stored descriptor's word that picks one of a table's `count` strings:
+// the text `first + word`, or, for a word past the table, the field cleared.
+// qel-fix: the title made the string id from the word with no bound, so a
+// word from the save data past its table asked for strings beyond it; such
+// a field is now cleared, as an empty row clears it.
+inline void TableText(PPCContext& ctx, uint8_t* base, uint64_t movie, uint32_t item, uint32_t field, uint32_t first,
+                      uint32_t word, uint32_t count, uint32_t site) {
+    if (word >= count) {
+        NodeStep(ctx, base, ui::kClearText, movie, item, field, site);
+        return;
+    }
+    SetText(ctx, base, movie, item, field, U32(word + first), {}, site);   // addi r6,rN,first
+}
+
 // A transition's first call: its started flag 0 is set to 1 (stw r11,0(r31)).
 inline bool FirstCall(PPCContext& ctx, uint8_t* base, uint64_t flag) {
     if (PPC_LOAD_U32(U32(flag)) != 0) return false;

@@ -4,7 +4,9 @@
 // of slot counts and the finished race's record for each race mode,
 // translated, against host models of their rules on both title-word sets,
 // with a save fixture holding record slots.
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 
 #include "race_results_steps.h"
@@ -94,6 +96,7 @@ protected:
 Step TextStep(uint32_t field, uint32_t id, std::vector<uint32_t> args = {}) {
     return {ui::kSetText, sr::kItem, field, id, std::move(args)};
 }
+Step ClearStep(uint32_t field) { return {ui::kClearText, sr::kItem, field, 0, {}}; }
 
 // An empty slot (no record, or slot number 0) hides the record node and
 // clears the seven texts; nothing else changes.
@@ -113,7 +116,8 @@ TEST_P(Records, AnEmptySlotClearsTheTextsAndHidesTheNode) {
 
 // A record's texts and pictures by kind; the slot number's digits; numbers
 // past their tables (a slot above the list's count, a category value of 8
-// or more) leave their fields.
+// or more) leave their fields, and a kind past the four kind texts clears
+// its text.
 TEST_P(Records, ARecordShowsItsTextsKindAndSlotDigits) {
     struct Case {
         uint32_t kind, value, slot, count;
@@ -146,7 +150,7 @@ TEST_P(Records, ARecordShowsItsTextsKindAndSlotDigits) {
             SeedNodes();
             Run(&sub_8221CBD8, {at});
             std::vector<Step> expected = {TextStep(9, 530, {2026, 12, 31, 23, 59}),
-                                          TextStep(10, 473 + c.kind),
+                                          c.kind < 4 ? TextStep(10, 473 + c.kind) : ClearStep(10),
                                           TextStep(19, 1646 + 7),
                                           TextStep(20, 1790 + 7),
                                           TextStep(21, 1718 + 7),
@@ -157,6 +161,69 @@ TEST_P(Records, ARecordShowsItsTextsKindAndSlotDigits) {
             EXPECT_EQ(Word(NodeOf(0) + 80), 1u);
             EXPECT_EQ(Word(NodeOf(5) + 108), c.tens);
             EXPECT_EQ(Word(NodeOf(6) + 108), c.ones);
+        }
+    }
+}
+
+// Descriptors whose words reach past their tables: the race value (three
+// tables of 72 strings), the kind (four kind texts) and the class (eight
+// category strings, kinds 1 and 3). The movie records every text asked for:
+// no string id lies outside its field's table, a word past its table clears
+// its text (the class leaves it), and every word inside gives the title's id.
+TEST_P(Records, NoStringIdOfAShownRecordLiesPastItsTable) {
+    constexpr uint32_t kModelTables[3][2] = {{19, 1646}, {20, 1790}, {21, 1718}};
+    constexpr uint32_t kCategoryIds[8] = {395, 396, 397, 398, 401, 402, 404, 403};
+    const auto in_table = [&](const Step& s, uint32_t kind) {
+        switch (s.field) {
+            case 9: return s.id == 530;
+            case 13: return s.id == 528;
+            case 10: return s.id >= 473 && s.id < 473 + 4;
+            case 12:
+                if (kind == 0) return s.id >= 4650 && s.id < 4650 + 400;
+                if (kind == 2) return s.id == 477;
+                return std::find(std::begin(kCategoryIds), std::end(kCategoryIds), s.id) != std::end(kCategoryIds);
+            default:
+                for (const auto& [field, first] : kModelTables)
+                    if (s.field == field) return s.id >= first && s.id < first + 72;
+                return false;
+        }
+    };
+    const uint32_t race_time = (12u << 16) | (34u << 10) | 567u;
+    SetWord(kBuffers + sr::kCount, 12);
+    for (uint32_t at : {kRecords + 72, static_cast<uint32_t>(0x100000000ull - sr::kBytes)}) {
+        for (uint32_t model : {0u, 71u, 72u, 200u}) {
+            for (uint32_t kind : {0u, 1u, 2u, 3u, 4u, 0xFFFFFFFFu}) {
+                for (uint32_t value = 0; value <= 8; ++value) {
+                    SCOPED_TRACE(testing::Message() << "at " << std::hex << at << std::dec << " race value " << model
+                                                    << " kind " << kind << " class " << value);
+                    PlaceRecord(at, {{2027, 1, 5, 2, 18, 40, 7, 9}, race_time, kind, model, 4, value});
+                    steps_.clear();
+                    SeedNodes();
+                    Run(&sub_8221CBD8, {at});
+                    for (const Step& s : steps_) {
+                        if (s.callee == ui::kSetText) {
+                            EXPECT_TRUE(in_table(s, kind)) << "field " << s.field << " id " << s.id;
+                        }
+                    }
+                    std::vector<Step> expected = {TextStep(9, 530, {2027, 1, 2, 18, 40}),
+                                                  kind < 4 ? TextStep(10, 473 + kind) : ClearStep(10)};
+                    for (const auto& [field, first] : kModelTables)
+                        expected.push_back(model < 72 ? TextStep(field, first + model) : ClearStep(field));
+                    expected.push_back(TextStep(13, 528, {12, 34, 567}));
+                    uint32_t picture = kLeft;
+                    if (kind == 0 || kind == 2) {
+                        expected.push_back(TextStep(12, kind == 0 ? 4650 + value : 477));
+                        picture = 0;
+                    } else if ((kind == 1 || kind == 3) && value < 8) {
+                        expected.push_back(TextStep(12, kCategoryIds[value]));
+                        picture = 1;
+                    }
+                    EXPECT_EQ(steps_, expected);
+                    EXPECT_EQ(Word(NodeOf(17) + 108), picture);
+                    EXPECT_EQ(Word(NodeOf(0) + 80), 1u);
+                    EXPECT_EQ(Word(NodeOf(6) + 108), 4u);
+                }
+            }
         }
     }
 }
