@@ -11,7 +11,9 @@
 #include "records/strings_font.h"
 #include "support/collision_shape_classes.h"
 #include "support/engine_class_tables.h"
+#include "graphics_resources/resources_fixture.h"
 #include "support/packed_table.h"
+#include "support/post_effects_image.h"
 #include "support/route_files.h"
 #include "support/title_constants.h"
 
@@ -226,6 +228,18 @@ void RaceStartWorld::WriteRacersTitleData() {
     test_support::WriteEngineClassTables(world_.image_, world_.NewFake("PointerVector.slot6"));
     test_support::WriteCollisionShapeClassTables(world_.image_);
     world_.Fake(sc::kBoxKind, "BoxShape::Kind", [](PPCContext& ctx, uint8_t*) { ctx.r3 = sc::kBoxKindValue; });
+}
+
+void RaceStartWorld::WriteSceneTitleData() const {
+    namespace pei = test_support::post_effects_image;
+    for (uint32_t slot = 0; slot < post_effects::descriptor::kCount; ++slot)
+        pei::WriteDescriptor(world_.image_, slot, pei::Descriptors()[slot]);
+    for (uint32_t i = 0; i < pei::kGlareKinds; ++i)
+        pei::WriteGlareEntry(world_.image_, pei::kFirstGlareKind + i, pei::GlareEntries()[i]);
+    for (uint32_t i = 0; i < pei::kStarEntries; ++i) pei::WriteStarEntry(world_.image_, i, pei::StarEntries()[i]);
+    pei::WriteGlowClassTable(world_.image_);
+    world_.Write<uint32_t>(post_effects::kEdramBase, pei::kEdramBaseValue);
+    resources_test::WriteFormatTable(world_.image_);
 }
 
 void RaceStartWorld::LoadText() { world_.Call(&sub_8210ADF8, {}); }

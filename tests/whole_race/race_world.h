@@ -82,6 +82,13 @@ public:
     void LoadText();
     // Text::IsLoaded.
     uint32_t TextIsLoaded() const;
+    // The title data the race scene's build reads: the effect descriptors,
+    // the glare and star tables, the glow's class table and the EDRAM base
+    // word (support/post_effects_image.h), and the GPU format table whose
+    // bits per texel the texture headers size the render textures by
+    // (graphics_resources/resources_fixture.h). Without the format table
+    // every texture header answers 0 bytes.
+    void WriteSceneTitleData() const;
 
     // The build, message 4's set-up, then n ticks (stopping at a mode change).
     void Run(uint32_t ticks);
