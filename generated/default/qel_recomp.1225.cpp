@@ -85,7 +85,7 @@ bool FirstViewRows(PPCContext& ctx, uint8_t* base) {
 
 // sub_82292648 Leaderboards::BuildStatsSpec(): statsSpec's view id =
 // leaderboardView; views 1 to 17 also get the columns 1, 2, 3, any other
-// view keeps the rest of the specification as it was.
+// view keeps the rest of the stats spec as it was.
 PPC_FUNC_IMPL(__imp__sub_82292648) {
     constexpr uint32_t kSelf = br::fn::kBuildStatsSpec;
     ctx.r11 = Lis(st::kView);                                                 // lis r11,-32148
@@ -97,7 +97,7 @@ PPC_FUNC_IMPL(__imp__sub_82292648) {
     PPC_CALL_UNBUILT(kSelf + 0x24, br::fn::kSetSpecColumns);                  // b Leaderboards::SetSpecColumns
 }
 
-// sub_82292690 Leaderboards::SetSpecColumns(r3 specification): 3 columns,
+// sub_82292690 Leaderboards::SetSpecColumns(r3 stats spec): 3 columns,
 // ids 1, 2, 3.
 PPC_FUNC_IMPL(__imp__sub_82292690) {
     ctx.r11 = spec::kColumns;                                                 // li r11,3
@@ -110,7 +110,7 @@ PPC_FUNC_IMPL(__imp__sub_82292690) {
 }
 
 // sub_82292CC0 Leaderboards::BeginEnumerate(r3 object, r4 first rank, r5
-// XUID): +180 = 4; the old statsRows freed; the specification built; the
+// XUID): +180 = 4; the old statsRows freed; the stats spec built; the
 // enumerator by rank when the rank's low word is non-zero, else around the
 // XUID; on success a buffer of the size it asked for into statsRows,
 // asyncBlock zeroed and the enumeration started, +144 = 1 when it is

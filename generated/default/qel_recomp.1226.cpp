@@ -13,7 +13,7 @@ namespace ks = kivo::kernel::stats;
 namespace {
 
 // mr r10,r9; mr r9,r8; mr r8,r7; mr r7,r6; mr r6,r5: the rows, the
-// specifications, the specification, the size and handle words one register
+// stats specs, the stats spec, the size and handle words one register
 // up, to make room for the kind and the pivot.
 void ShiftCreateArguments(PPCContext& ctx) {
     ctx.r10 = ctx.r9;                                                         // mr r10,r9
@@ -26,7 +26,7 @@ void ShiftCreateArguments(PPCContext& ctx) {
 }  // namespace
 
 // sub_822951A8 XUserCreateStatsEnumeratorByRank(r3 title, r4 first rank, r5
-// rows, r6 specifications, r7 specification, r8 size word, r9 handle word)
+// rows, r6 stats specs, r7 stats spec, r8 size word, r9 handle word)
 // -> r3: the creation by rank (kind 1, the rank's low word as the pivot).
 PPC_FUNC_IMPL(__imp__sub_822951A8) {
     ShiftCreateArguments(ctx);
@@ -36,7 +36,7 @@ PPC_FUNC_IMPL(__imp__sub_822951A8) {
 }
 
 // sub_82295208 XUserCreateStatsEnumeratorByXuid(r3 title, r4 XUID, r5 rows,
-// r6 specifications, r7 specification, r8 size word, r9 handle word) -> r3:
+// r6 stats specs, r7 stats spec, r8 size word, r9 handle word) -> r3:
 // the creation around a player (kind 0, the 64-bit XUID as the pivot).
 PPC_FUNC_IMPL(__imp__sub_82295208) {
     ShiftCreateArguments(ctx);

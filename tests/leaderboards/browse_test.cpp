@@ -1,4 +1,4 @@
-// The browse, translated: the specification for the current view, the
+// The browse, translated: the stats spec for the current view, the
 // start of a read (by rank or around a XUID) with the platform's calls faked
 // by address, the browse step's wait and row search, and the results' status
 // and own value, each against a host model of its rules, on an object that
@@ -39,7 +39,7 @@ protected:
     void Results(uint32_t at) const { image_.Write<uint32_t>(st::kStatsRows, at); }
 };
 
-TEST_F(Browse, TheSpecificationTakesTheViewAndViewsOneToSeventeenTheirThreeColumns) {
+TEST_F(Browse, TheStatsSpecTakesTheViewAndViewsOneToSeventeenTheirThreeColumns) {
     const uint32_t kViews[] = {0, 1, 9, 17, 18, 0x80000001u};
     for (uint32_t view : kViews) {
         SCOPED_TRACE(view);
@@ -142,7 +142,7 @@ TEST_F(Browse, BeginEnumerateReadsByRankOrAroundTheXuidAndKeepsNoBufferItCannotF
         const auto frees = fakes.CallsTo(fn::kFree);
         ASSERT_FALSE(frees.empty());
         EXPECT_EQ(static_cast<uint32_t>(frees[0].at_entry.r3), kOldResults);
-        EXPECT_EQ(spec_view_at_create, 9u) << "the specification is built before the creation";
+        EXPECT_EQ(spec_view_at_create, 9u) << "the stats spec is built before the creation";
         const PPCContext create = fakes.CallsTo(creator).at(0).at_entry;
         EXPECT_EQ(static_cast<uint32_t>(create.r3), 0u) << "this title";
         if (c.by_rank) {

@@ -87,7 +87,7 @@ TEST_F(StatsPlatform, TheCreationAnswersTheSizeOfOneReadAndAHandle) {
         EXPECT_NE(Word(kHandleWord), last_handle) << "each creation its own handle";
         last_handle = Word(kHandleWord);
     }
-    // Two specifications, 136 bytes apart: the rows of both.
+    // Two stats specs, 136 bytes apart: the rows of both.
     Spec(kSpec, 2);
     Spec(kSpec + ks::kSpecBytes, 1);
     ASSERT_EQ(Create(ks::kByRank, 1, 10, 2, kSpec, kSizeWord, kHandleWord), 0u);
@@ -103,14 +103,14 @@ TEST_F(StatsPlatform, TheCreationRefusesBadArgumentsAndWritesNothing) {
         {"an unknown kind", 2, 100, 1, kSpec, kSizeWord, kHandleWord, 3},
         {"no rows", ks::kByRank, 0, 1, kSpec, kSizeWord, kHandleWord, 3},
         {"more than 100 rows", ks::kByRank, 101, 1, kSpec, kSizeWord, kHandleWord, 3},
-        {"no specification", ks::kByRank, 100, 0, kSpec, kSizeWord, kHandleWord, 3},
-        {"more than 64 specifications", ks::kByRank, 100, 65, kSpec, kSizeWord, kHandleWord, 3},
+        {"no stats spec", ks::kByRank, 100, 0, kSpec, kSizeWord, kHandleWord, 3},
+        {"more than 64 stats specs", ks::kByRank, 100, 65, kSpec, kSizeWord, kHandleWord, 3},
         {"more than 64 columns", ks::kByRank, 100, 1, kSpec, kSizeWord, kHandleWord, 65},
         {"no size word", ks::kByRank, 100, 1, kSpec, 0, kHandleWord, 3},
         {"no handle word", ks::kByRank, 100, 1, kSpec, kSizeWord, 0, 3},
         {"a size word across 2^32", ks::kByRank, 100, 1, kSpec, 0xFFFFFFFEu, kHandleWord, 3},
-        {"a specification across 2^32", ks::kByRank, 100, 1, 0xFFFFFFF0u, kSizeWord, kHandleWord, 3},
-        {"no specification block", ks::kByRank, 100, 1, 0, kSizeWord, kHandleWord, 3},
+        {"a stats spec across 2^32", ks::kByRank, 100, 1, 0xFFFFFFF0u, kSizeWord, kHandleWord, 3},
+        {"no stats spec block", ks::kByRank, 100, 1, 0, kSizeWord, kHandleWord, 3},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -57,7 +57,7 @@ inline constexpr uint32_t kStatsSpec = 0x826C6410u;    // statsSpec: view id, co
 inline constexpr uint32_t kSystemUiShown = 0x826C7960u, kSignInNeeded = 0x826C7964u;
 inline constexpr uint32_t kMappers = 0x826BAB80u;      // 8 bytes per pad: mapper, inactive word (1)
 
-// The statistics specification.
+// The stats spec (the statistics query).
 namespace spec {
 inline constexpr uint32_t kViewId = 0, kColumnCount = 4, kColumnIds = 8;
 inline constexpr uint32_t kFirstColumnView = 1, kLastColumnView = 17, kColumns = 3;
@@ -82,10 +82,10 @@ inline constexpr uint32_t kPending = 997, kIncomplete = 996;
 inline constexpr uint32_t kActionSlot = 10, kBackAction = 158;
 
 namespace fn {
-inline constexpr uint32_t kBuildStatsSpec = 0x82292648u, kSetSpecColumns = 0x82292690u;  // (r3 specification)
+inline constexpr uint32_t kBuildStatsSpec = 0x82292648u, kSetSpecColumns = 0x82292690u;  // (r3 stats spec)
 inline constexpr uint32_t kSetPlayer = 0x82291520u;
 // The platform library's wrappers: (r3 title, r4 rank, r5 rows, r6 specs,
-// r7 specification, r8 size word, r9 handle word) and the same with the
+// r7 stats spec, r8 size word, r9 handle word) and the same with the
 // XUID in r4; the enumeration (r3 handle, r4 buffer, r5 size, r6 0, r7
 // block); the extended error (r3 block).
 inline constexpr uint32_t kEnumeratorByRank = 0x822951A8u, kEnumeratorAroundXuid = 0x82295208u;

@@ -13,11 +13,11 @@ namespace kivo::kernel::stats {
 
 // The creation's kinds: around a player's XUID, or from a first rank.
 inline constexpr uint32_t kAroundXuid = 0, kByRank = 1;
-// The most rows an enumerator reads, specifications one creation takes and
-// column ids one specification holds.
+// The most rows an enumerator reads, stats specs one creation takes and
+// column ids one stats spec holds.
 inline constexpr uint32_t kMostRows = 100, kMostSpecs = 64, kMostColumns = 64;
-// A specification: u32 view id, u32 column count, then kMostColumns u16
-// column ids; specifications follow each other at kSpecBytes.
+// A stats spec: u32 view id, u32 column count, then kMostColumns u16
+// column ids; stats specs follow each other at kSpecBytes.
 inline constexpr uint32_t kSpecColumnCount = 4, kSpecBytes = 8 + 2 * kMostColumns;
 // The results the buffer is sized for: a u32 view count and the view array's
 // address, per view 16 bytes, per row 48 bytes and 24 per column.
@@ -45,7 +45,7 @@ std::optional<Enumerator> FindEnumerator(uint32_t handle);
 }  // namespace kivo::kernel::stats
 
 extern "C" {
-// XamUserCreateStatsEnumerator(title, kind, pivot, rows, specs, specification,
+// XamUserCreateStatsEnumerator(title, kind, pivot, rows, specs, stats spec,
 // size word, handle word): the buffer size one read needs, and a handle.
 void __imp__XamUserCreateStatsEnumerator(PPCContext& ctx, uint8_t* base);
 // XamEnumerate(handle, flags, buffer, size, item count word, block): offline,

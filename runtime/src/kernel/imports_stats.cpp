@@ -66,13 +66,13 @@ std::optional<stats::Enumerator> stats::FindEnumerator(uint32_t handle) { return
 }  // namespace kivo::kernel
 
 // DWORD XamUserCreateStatsEnumerator(title, kind, pivot, rows, specs,
-// specification, size word, handle word)
+// stats spec, size word, handle word)
 // r3 = the title id (0: this title), r4 = the kind (0 around the XUID in r5,
 // 1 from the rank in r5's low word), r6 = the rows, r7 = the number of
-// specifications at r8, r9 = the size word, r10 = the handle word.
+// stats specs at r8, r9 = the size word, r10 = the handle word.
 // Answers 0 with the size and a handle written; 87 and nothing written for
-// an unknown kind, 0 or more than 100 rows, 0 or more than 64 specifications
-// or columns, or a word or specification outside guest memory.
+// an unknown kind, 0 or more than 100 rows, 0 or more than 64 stats specs
+// or columns, or a word or stats spec outside guest memory.
 extern "C" void __imp__XamUserCreateStatsEnumerator(PPCContext& ctx, uint8_t* base) {
     using namespace kivo::kernel;
     const uint32_t kind = static_cast<uint32_t>(ctx.r4);
