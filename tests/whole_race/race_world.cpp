@@ -5,7 +5,7 @@
 
 #include "kivo/guest_execution.h"
 #include "qel_pch.h"
-#include "records/course_scenery.h"
+#include "support/race_course_tables.h"
 #include "records/font_lifetime.h"
 #include "records/race_tasks.h"
 #include "records/strings_font.h"
@@ -24,13 +24,8 @@ namespace course = test_support::course;
 namespace sf = strings_font;
 namespace fl = font_lifetime;
 namespace tw = test_support::physics::string_table_words;
+namespace race_course_tables = test_support::race_course_tables;
 namespace ff = test_support::physics::font_face_words;
-
-// Where the courses' resource tables and kind-0 words lie: inside the title's
-// image, as the course load requires.
-constexpr uint32_t kResourceTables = 0x829A8000u, kTableStride = 0x100u, kKind0Words = 0x829A7000u;
-constexpr uint32_t kPoolObjectKey = 0x820FB9F0u, kPoolObjectReset = 0x820FB9D8u;
-constexpr uint32_t kAreaLightsKey = 0x820F1C20u, kAreaModelKey = 0x820F1CD8u;
 
 // The font constructor's objects, from the world's device objects' address:
 // the application object (the component word's), its slot 7's answer, the
@@ -101,8 +96,8 @@ RaceStartWorld::RaceStartWorld(ConstantSet constants, uint32_t course_index, uin
     world_.FakeBody(0x825926E8u, "Archive::Unlock");
     world_.FakeBody(race_tasks::fn::kRaceSceneRegister, "RaceScene::Register",
                     [](PPCContext& ctx, uint8_t* base) { __imp__sub_8215D808(ctx, base); });
-    WriteClassTables();
-    WriteCourses();
+    race_course_tables::WriteSceneryClassTables(world_);
+    race_course_tables::WriteCourses(world_, kCourses, scenery_);
     for (const course::CourseIds& ids : kCourses) {
         archive_.Add(ids.mesh_id, course::FlatMeshChain(2, 3).Build());
         archive_.Add(ids.route_id, course::StraightChain(2, 3).Build());
@@ -114,47 +109,6 @@ RaceStartWorld::RaceStartWorld(ConstantSet constants, uint32_t course_index, uin
     world_.Write<uint32_t>(world_.RaceData(kCourseIndex), course_index);
     StartText();
     WriteRacersTitleData();
-}
-
-// The course table as the course load and the scenery both read it: the
-// entry's word 0 names the kind-0 word, word 4 the resource table, which
-// starts with the two files' ids. (The course files' table writer keeps the
-// records 8 bytes apart and marks word 4, which is the next entry's word 0
-// here; so this world writes its own.)
-void RaceStartWorld::WriteCourses() const {
-    namespace table = ::course_scenery::resource_table;
-    namespace global = ::course_scenery::global;
-    for (uint32_t k = 0; k < kCourses.size(); ++k) {
-        const uint32_t at = kResourceTables + kTableStride * k, kind0 = kKind0Words + 4 * k;
-        world_.Write<uint32_t>(at, kCourses[k].mesh_id);
-        world_.Write<uint32_t>(at + 4, kCourses[k].route_id);
-        world_.Write<uint32_t>(at + table::kSecondPart, static_cast<uint32_t>(scenery_.course.second_part));
-        world_.Write<uint32_t>(at + table::kFirstPart, static_cast<uint32_t>(scenery_.course.first_part));
-        world_.Write<uint32_t>(at + table::kAreaCount, scenery_.course.record_count());
-        for (uint32_t a = 0; a < scenery_.course.record_count(); ++a) {
-            const auto& area = scenery_.course.areas[a];
-            world_.Write<uint32_t>(at + table::Area(a) + table::kAreaLights, static_cast<uint32_t>(area.lights));
-            world_.Write<uint32_t>(at + table::Area(a) + table::kAreaFirstModel, area.first_model);
-            world_.Write<uint32_t>(at + table::Area(a) + table::kAreaLastModel, area.last_model);
-        }
-        world_.Write<uint32_t>(kind0, scenery_.course.kind0_id);
-        const uint32_t entry = global::kCourseTable + global::kCourseEntrySize * k;
-        world_.Write<uint32_t>(entry + global::kCourseKind0Word, kind0);
-        world_.Write<uint32_t>(entry + global::kCourseResourceTable, at);
-    }
-}
-
-// The scenery's pool-object classes: slot 0 key, 1 load, 2 reset.
-void RaceStartWorld::WriteClassTables() const {
-    namespace cl = ::course_scenery::classes;
-    namespace cf = ::course_scenery::class_fn;
-    const uint32_t tables[][4] = {{cl::kBufferTable, kPoolObjectKey, cf::kBufferLoad, kPoolObjectReset},
-                                  {cl::kPlainTable, kPoolObjectKey, cf::kPlainLoad, kPoolObjectReset},
-                                  {cl::kAreaLightsTable, kAreaLightsKey, cf::kLightsLoad, kPoolObjectReset},
-                                  {cl::kAreaModelTable, kAreaModelKey, cf::kAreaModelLoad, cf::kAreaModelReset},
-                                  {cl::kCourseAreaModelTable, kPoolObjectKey, cf::kCourseLoad, cf::kCourseReset}};
-    for (const auto& t : tables)
-        for (uint32_t slot = 0; slot < 3; ++slot) world_.Write<uint32_t>(t[0] + 4 * slot, t[1 + slot]);
 }
 
 // The font's four faces and the banks Text::Load asks for, by the resource

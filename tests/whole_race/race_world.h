@@ -106,8 +106,6 @@ public:
     test_support::course::CourseArchive archive_{world_.fakes_, world_.image_};
 
 private:
-    void WriteCourses() const;
-    void WriteClassTables() const;
     void StartText();
     void WriteRacersTitleData();
     void AddTextFiles();

@@ -39,6 +39,7 @@
 #include "support/course_files.h"
 #include "support/course_parts.h"
 #include "support/fresh_heap.h"
+#include "support/race_course_tables.h"
 #include "support/race_world.h"
 #include "support/route_files.h"
 
@@ -60,11 +61,6 @@ inline constexpr uint32_t kMeshFile = 4, kFileState = 8;
 inline constexpr uint32_t kLoadingState = 3;  // the race start's loading state
 // The completions the course load and the scenery ask for.
 inline constexpr uint32_t kMeshLoaded = 0x820F69B0u, kRouteLoaded = 0x820F9050u;
-// Where the courses' resource tables and kind-0 words lie: inside the title's
-// image, as the course load requires.
-inline constexpr uint32_t kResourceTables = 0x829A8000u, kTableStride = 0x100u, kKind0Words = 0x829A7000u;
-inline constexpr uint32_t kPoolObjectKey = 0x820FB9F0u, kPoolObjectReset = 0x820FB9D8u;
-inline constexpr uint32_t kAreaLightsKey = 0x820F1C20u, kAreaModelKey = 0x820F1CD8u;
 // Ids no two courses share, none small enough to pass for an index.
 inline constexpr course::CourseIds kCourses[] = {{0x3E81, 0x4E81}, {0x3E82, 0x4E82}, {0x3E83, 0x4E83}};
 inline constexpr uint32_t kCourseCount = 3;
@@ -93,8 +89,8 @@ public:
         kivo::runtime::BuildLookupTable(world_.base(), qel::kImageInfo);
         world_.FakeBody(rt::fn::kRaceSceneRegister, "RaceScene::Register",
                         [](PPCContext& ctx, uint8_t* base) { __imp__sub_8215D808(ctx, base); });
-        WriteClassTables();
-        WriteCourses();
+        test_support::race_course_tables::WriteSceneryClassTables(world_);
+        test_support::race_course_tables::WriteCourses(world_, kCourses, scenery_);
         for (uint32_t k = 0; k < kCourseCount; ++k) {
             disk_.Add(kCourses[k].mesh_id, MeshOf(k).bytes, options.packed);
             disk_.Add(kCourses[k].route_id, RouteOf(k).bytes);
@@ -166,45 +162,6 @@ public:
     std::optional<course::CourseArchive> fake_;
 
 private:
-    // The course table as the course load and the scenery both read it: the
-    // entry's word 0 names the kind-0 word, word 4 the resource table, which
-    // starts with the two files' ids.
-    void WriteCourses() const {
-        namespace table = ::course_scenery::resource_table;
-        namespace global = ::course_scenery::global;
-        for (uint32_t k = 0; k < kCourseCount; ++k) {
-            const uint32_t at = kResourceTables + kTableStride * k, kind0 = kKind0Words + 4 * k;
-            world_.Write<uint32_t>(at, kCourses[k].mesh_id);
-            world_.Write<uint32_t>(at + 4, kCourses[k].route_id);
-            world_.Write<uint32_t>(at + table::kSecondPart, static_cast<uint32_t>(scenery_.course.second_part));
-            world_.Write<uint32_t>(at + table::kFirstPart, static_cast<uint32_t>(scenery_.course.first_part));
-            world_.Write<uint32_t>(at + table::kAreaCount, scenery_.course.record_count());
-            for (uint32_t a = 0; a < scenery_.course.record_count(); ++a) {
-                const auto& area = scenery_.course.areas[a];
-                world_.Write<uint32_t>(at + table::Area(a) + table::kAreaLights, static_cast<uint32_t>(area.lights));
-                world_.Write<uint32_t>(at + table::Area(a) + table::kAreaFirstModel, area.first_model);
-                world_.Write<uint32_t>(at + table::Area(a) + table::kAreaLastModel, area.last_model);
-            }
-            world_.Write<uint32_t>(kind0, scenery_.course.kind0_id);
-            const uint32_t entry = global::kCourseTable + global::kCourseEntrySize * k;
-            world_.Write<uint32_t>(entry + global::kCourseKind0Word, kind0);
-            world_.Write<uint32_t>(entry + global::kCourseResourceTable, at);
-        }
-    }
-    // The scenery's pool-object classes: slot 0 key, 1 load, 2 reset.
-    void WriteClassTables() const {
-        namespace cl = ::course_scenery::classes;
-        namespace cf = ::course_scenery::class_fn;
-        const uint32_t tables[][4] = {
-            {cl::kBufferTable, kPoolObjectKey, cf::kBufferLoad, kPoolObjectReset},
-            {cl::kPlainTable, kPoolObjectKey, cf::kPlainLoad, kPoolObjectReset},
-            {cl::kAreaLightsTable, kAreaLightsKey, cf::kLightsLoad, kPoolObjectReset},
-            {cl::kAreaModelTable, kAreaModelKey, cf::kAreaModelLoad, cf::kAreaModelReset},
-            {cl::kCourseAreaModelTable, kPoolObjectKey, cf::kCourseLoad, cf::kCourseReset}};
-        for (const auto& t : tables)
-            for (uint32_t slot = 0; slot < 3; ++slot) world_.Write<uint32_t>(t[0] + 4 * slot, t[1 + slot]);
-    }
-
     uint32_t ticks_ = 0;
 };
 
