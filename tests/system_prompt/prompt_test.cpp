@@ -132,7 +132,6 @@ TEST_P(PromptScripts, EveryStepLeavesTheWordsMoviesAndCallsOfTheModel) {
         for (uint32_t t = 0; t < step.times; ++t, ++step_number) {
             SCOPED_TRACE("step " + std::to_string(step_number) + " op " + std::to_string(step.op) + " arg " +
                          std::to_string(step.arg));
-            const uint64_t arg = static_cast<uint32_t>(step.arg);
             // Each operation's model step and translated function, in Op's order.
             struct Pair {
                 void (HostPrompt::*model)(int32_t);
