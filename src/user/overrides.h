@@ -5,6 +5,7 @@
 #include <array>
 
 #include "guest/override.h"
+#include "kivo/overlapped.h"
 
 namespace user {
 
@@ -12,11 +13,7 @@ inline constexpr size_t kOverrideCount = 16;
 extern const std::array<guest::OverrideRow, kOverrideCount> kOverrides;
 
 // The overlapped record's fields the profile read writes.
-namespace overlapped {
-inline constexpr uint32_t kResult = 0;
-inline constexpr uint32_t kLength = 4;
-inline constexpr uint32_t kExtendedError = 24;
-}  // namespace overlapped
+namespace overlapped = kivo::overlapped;
 
 // The network address record (36 bytes).
 namespace net_address {

@@ -16,7 +16,7 @@ using helpers::Arg32;
 namespace {
 
 void WriteOverlapped(uint8_t* base, uint32_t record, uint32_t result, uint32_t length, uint32_t extended) {
-    guest::store_be<uint32_t>(base, record + user::overlapped::kResult, result);
+    guest::store_be<uint32_t>(base, record + user::overlapped::kStatus, result);
     guest::store_be<uint32_t>(base, record + user::overlapped::kLength, length);
     guest::store_be<uint32_t>(base, record + user::overlapped::kExtendedError, extended);
 }

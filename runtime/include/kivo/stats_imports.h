@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "kivo/local_user.h"
+#include "kivo/overlapped.h"
 #include "kivo/ppc_context.h"
 
 namespace kivo::kernel::stats {
@@ -24,13 +26,15 @@ inline constexpr uint32_t kSpecColumnCount = 4, kSpecBytes = 8 + 2 * kMostColumn
 inline constexpr uint32_t kResultsBytes = 8, kViewBytes = 16, kRowBytes = 48, kColumnBytes = 24;
 inline constexpr uint32_t kResultsViewCount = 0, kResultsViews = 4;
 // The overlapped block's words the enumeration completes.
-inline constexpr uint32_t kBlockStatus = 0, kBlockExtendedError = 24;
+inline constexpr uint32_t kBlockStatus = overlapped::kStatus, kBlockExtendedError = overlapped::kExtendedError;
 
 // The answers.
-inline constexpr uint32_t kSuccess = 0, kErrorInvalidHandle = 6, kErrorInvalidParameter = 87;
-inline constexpr uint32_t kErrorInsufficientBuffer = 122, kErrorIoPending = 997, kErrorFunctionFailed = 1627;
+inline constexpr uint32_t kSuccess = user::kSuccess, kErrorInvalidHandle = 6;
+inline constexpr uint32_t kErrorInvalidParameter = user::kErrorInvalidParameter;
+inline constexpr uint32_t kErrorInsufficientBuffer = user::kErrorInsufficientBuffer;
+inline constexpr uint32_t kErrorIoPending = user::kErrorIoPending, kErrorFunctionFailed = user::kErrorFunctionFailed;
 // The failed enumeration's extended error (1627 as a result word).
-inline constexpr uint32_t kResultFunctionFailed = 0x8007065Bu;
+inline constexpr uint32_t kResultFunctionFailed = overlapped::kFailedExtended;
 
 // What an enumerator was made for: the kind, the pivot (the XUID, or the
 // first rank), the rows and the buffer size one read needs.

@@ -16,18 +16,15 @@
 #include "kivo/achievements.h"
 #include "kivo/local_user.h"
 #include "kivo/logging.h"
+#include "kivo/overlapped.h"
 #include "kivo/ppc_context.h"
 
 namespace kivo::achievements {
 namespace {
 
-// The 28-byte request block: the status word, the length word and the
-// extended result.
-inline constexpr uint32_t kBlockStatus = 0, kBlockLength = 4, kBlockExtended = 24;
 inline constexpr uint32_t kEntryBytes = 8, kEntryUser = 0, kEntryId = 4;
 // No title has more achievements than this in one write.
 inline constexpr uint32_t kMostEntries = 64;
-inline constexpr uint32_t kFailedExtended = 0x80070000u | user::kErrorFunctionFailed;
 
 struct Store {
     std::mutex mutex;
@@ -40,10 +37,7 @@ Store& TheStore() {
 }
 
 void Finish(uint8_t* base, uint32_t block, uint32_t status, uint32_t extended) {
-    if (block == 0) return;
-    store_be<uint32_t>(base, block + kBlockStatus, status);
-    store_be<uint32_t>(base, block + kBlockLength, 0);
-    store_be<uint32_t>(base, block + kBlockExtended, extended);
+    if (block != 0) overlapped::Finish(base, block, status, extended);
 }
 
 }  // namespace
@@ -72,7 +66,7 @@ extern "C" void __imp__AchievementWrite(PPCContext& ctx, uint8_t* base) {
     auto* logger = kivo::GetLoggerRaw(kivo::log::core());
     if (count == 0 || count > kMostEntries || entries == 0) {
         if (logger) logger->error("achievement write refused: {} entries at {:08X}", count, entries);
-        Finish(base, block, user::kErrorFunctionFailed, kFailedExtended);
+        Finish(base, block, user::kErrorFunctionFailed, kivo::overlapped::kFailedExtended);
         ctx.r3 = user::kErrorFunctionFailed;
         return;
     }

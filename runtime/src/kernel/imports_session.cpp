@@ -16,30 +16,19 @@
 #include "kernel/safe_point.h"
 #include "kivo/local_user.h"
 #include "kivo/logging.h"
+#include "kivo/overlapped.h"
 #include "kivo/ppc_context.h"
 
 namespace kivo::kernel {
 namespace {
 
-// The 28-byte overlapped block: the status word, the length word and the
-// final (extended) result.
-namespace overlapped {
-inline constexpr uint32_t kStatus = 0;
-inline constexpr uint32_t kLength = 4;
-inline constexpr uint32_t kExtendedError = 24;
-}  // namespace overlapped
+namespace overlapped = kivo::overlapped;
 inline constexpr uint32_t kStillPending = 996;
-// The extended error of a failed request: the platform's code for 1627.
-inline constexpr uint32_t kFailedExtended = 0x80070000u | user::kErrorFunctionFailed;
 
 // Answers a session request with no session service behind it.
 void Refuse(PPCContext& ctx, uint8_t* base, const char* request, uint32_t block) {
     ReachSafePoint();
-    if (block != 0) {
-        store_be<uint32_t>(base, block + overlapped::kStatus, user::kErrorFunctionFailed);
-        store_be<uint32_t>(base, block + overlapped::kLength, 0);
-        store_be<uint32_t>(base, block + overlapped::kExtendedError, kFailedExtended);
-    }
+    if (block != 0) overlapped::Finish(base, block, user::kErrorFunctionFailed, overlapped::kFailedExtended);
     if (auto* logger = kivo::GetLoggerRaw(kivo::log::core())) {
         logger->debug("session {}: no network, the request fails", request);
     }
@@ -77,6 +66,7 @@ QEL_REFUSED_SESSION_REQUEST(SessionDelete, "delete", 4)
 // status word is 997, else its +24 word (negative: the request failed).
 extern "C" void __imp__OverlappedExtendedError(PPCContext& ctx, uint8_t* base) {
     using namespace kivo::kernel;
+    namespace overlapped = kivo::overlapped;
     const uint32_t block = static_cast<uint32_t>(ctx.r3);
     if (load_be<uint32_t>(base, block + overlapped::kStatus) == user::kErrorIoPending) {
         ctx.r3 = kStillPending;
