@@ -1,0 +1,438 @@
+// The whole race as far as it runs in one process today, timed with every
+// native_* switch on and with every one off, in one run (the two sides take
+// turns round by round, each round on a world of its own made outside the
+// timing).
+//
+// The logic tick (BM_WholeRace_LogicTickWithSevenCars): the race world of
+// the whole race suite's running ticks (tests/whole_race/race_build_test.cpp,
+// WholeRace.TheRunningTicksStartAndUpdateTheSevenCars), built here from the
+// same shared helpers: Race::BuildTasks with the real car audio registration,
+// the real transition show over the movie table the game core's set-up
+// leaves, message 4's set-up whose music load finds its bank through the real
+// string comparison, seven racers, the shared bank delivered by the course
+// archive fake and the cars' bank loads completed by the task's own
+// completion, then the race's running ticks. One operation is one Race::Tick
+// (sub_82151EF0): the update and the draw posted and pumped through the nine
+// task tables, the car audio module's running handler
+// (CarAudioTask::TickRaceCars) updating the seven cars through the real car
+// sound units. Stand-ins: the other modules' handlers are answered by the
+// race world's delegate hook without running (their rows are still scanned),
+// the delegates' classes, the sound object's slots, the movie operations the
+// show calls, the archive's lock and the leaderboards' step are the race
+// world's recording fakes. Three switches stay on for both sides (see
+// LogicSwitches). Counters: ns per tick of each side (on_ns, off_ns: the
+// median round's; on_min_ns, off_min_ns: the fastest round's), their ratio,
+// each side's median as a share of the 33.3 ms logic tick (on_tick_share,
+// off_tick_share), and same_memory, 1 when both sides left the same guest
+// memory in the blocks the world uses.
+//
+// The render side's replay (BM_WholeRace_ReplayedFrame): the whole race
+// render suite's world (tests/whole_race_render/race_render_world.h, compiled
+// in): the video output component built by its constructor, its engine
+// thread in the render loop, RenderQueue::RenderFrame registered under key 1,
+// a camera pass, three models and a marker recorded each pass through the
+// real primitive recorders and the buckets, frame pacing's frame wait on a
+// fake clock at 60 frames a second. One operation is one call of
+// RenderQueue::RenderFrame on the render thread (the begin frame, the
+// buckets' capture and replay, the slot-form executors onto the device
+// record), timed by this binary's own definition of sub_82098940, which
+// forwards to the program's. The world hashes 100 MiB of used guest memory
+// after every logic tick (its agreement check), so a logic pass's list is
+// replayed after that hash has gone through the caches; render-only passes'
+// frames come without it, and are reported apart. Three sides take turns:
+// every native_* switch on (on), the natives on with the native renderer's
+// own switches at their defaults (natives), every switch off (off).
+// Counters: ns per replayed frame of each side (<side>_ns the median,
+// <side>_mean_ns the mean; over all frames, logic lists and render-only
+// lists), the median frame's share of the 16.7 ms frame at 60 frames a
+// second, the frames and the logic lists' frames per run, and same_frames,
+// 1 when every side replayed the same device record and draws for every
+// frame and left the same memory after every tick.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <numeric>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/hash64.h"
+#include "car_audio_task/race_world_steps.h"
+#include "car_audio_task/task_functions.h"
+#include "graphics/renderer/entry_points.h"
+#include "kivo/cvar.h"
+#include "c_runtime/flags.h"
+#include "memory/flags.h"
+#include "qel_pch.h"
+#include "records/car_audio_task.h"
+#include "records/car_sounds.h"
+#include "records/game_systems.h"
+#include "records/race_object.h"
+#include "records/race_tasks.h"
+#include "records/transition_overlay.h"
+#include "support/course_archive.h"
+#include "support/fresh_heap.h"
+#include "support/race_image.h"
+#include "support/race_world.h"
+#include "support/stand_in.h"
+#include "support/scoped_switch.h"
+#include "support/guest_image.h"
+#include "whole_race_render/race_render_world.h"
+
+// The built functions the logic world fakes (bench/CMakeLists.txt lists the
+// same addresses): the movie operations the transition show calls, the
+// platform's local time, the archive's lock and unlock, and the archive's
+// size look-up and request (the course archive fake's).
+QEL_TEST_STAND_IN(8211ABA8)  // UiMovie::ResetPose
+QEL_TEST_STAND_IN(82290B30)  // UiMovie::SetChunkLayers
+QEL_TEST_STAND_IN(8211C1F8)  // UiMovie::SetText
+QEL_TEST_STAND_IN(8211AC00)  // UiMovie::ShowNode
+QEL_TEST_STAND_IN(8211AC48)  // UiMovie::HideNode
+QEL_TEST_STAND_IN(822968B8)  // the platform's local time
+QEL_TEST_STAND_IN(8211DF20)  // UiMovie::StopNamed
+QEL_TEST_STAND_IN(8211DAC8)  // UiMovie::PlayNamed
+QEL_TEST_STAND_IN(8211DDE8)  // UiMovie::LoopLast
+QEL_TEST_STAND_IN(82592670)  // the archive's lock
+QEL_TEST_STAND_IN(825926E8)  // the archive's unlock
+QEL_TEST_STAND_IN(820A0678)  // Archive::ResourceSize
+QEL_TEST_STAND_IN(8209DE48)  // Archive::ResourceById
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test_support::physics::ConstantSet;
+using test_support::race_world::RaceWorld;
+using whole_race_render_test::EveryNativeSwitch;
+
+constexpr double kTickNs = 1.0e9 / 30.0;
+constexpr double kFrameNs = 1.0e9 / 60.0;
+
+struct Figures {
+    double mean_ns = 0, median_ns = 0, min_ns = 0;
+};
+
+Figures Summarise(std::vector<double> ns) {
+    if (ns.empty()) {
+        std::fprintf(stderr, "whole race benchmark: a side timed nothing\n");
+        std::abort();
+    }
+    std::sort(ns.begin(), ns.end());
+    return {std::accumulate(ns.begin(), ns.end(), 0.0) / static_cast<double>(ns.size()), ns[ns.size() / 2], ns.front()};
+}
+
+[[noreturn]] void Stop(const std::string& why) {
+    std::fprintf(stderr, "whole race benchmark: %s\n", why.c_str());
+    std::abort();
+}
+
+// ---------------------------------------------------------------------------
+// The logic tick.
+
+namespace ca = car_audio_task;
+namespace rt = race_tasks;
+namespace to = transition_overlay;
+namespace ns = game_core::named_sounds;
+
+constexpr uint32_t kMovies = 0x5D000000u;  // the three transition movies' records (not loaded)
+constexpr uint32_t kMusicText = 0x5C001000u;
+constexpr uint32_t kNamedIndex = 13;        // the race music's bank among the named sounds
+constexpr uint32_t kSoundObject = 0x5C000000u, kSoundClass = 0x5C000100u, kSoundSlots = 64;
+constexpr int64_t kRunningTicks = 300;      // ten seconds of racing a round
+constexpr int kLogicRounds = 9;
+
+// Every native_* switch one way for a world's life, but three left on for
+// both sides: the two heap routings the world's fresh heap hands its blocks
+// out through (as the render world fixes its allocators' switches), and the
+// standard-library helpers', whose memset (0x825A71D0, which the car audio
+// registration calls) has no translated form.
+class LogicSwitches {
+public:
+    explicit LogicSwitches(bool on) : every_(on) {}
+    size_t count() const { return every_.count(); }
+
+private:
+    EveryNativeSwitch every_;
+    test_support::ScopedSwitch heap_{FLAGS_native_heap_storage_(), true};
+    test_support::ScopedSwitch c_runtime_heap_{FLAGS_native_c_runtime_heap_storage_(), true};
+    test_support::ScopedSwitch c_runtime_{FLAGS_native_c_runtime_storage_(), true};
+};
+
+// The race world at its running ticks: the car audio module in its running
+// state with the seven cars started and past the hold-off.
+class RunningRace {
+public:
+    explicit RunningRace(bool native) : switches_(native) {
+        world_.QuietBuiltModules();
+        world_.Fake(rt::fn::kRaceStartRegister, "RaceStart::Register");
+        world_.Fake(rt::fn::kRaceRulesRegister, "RaceRules::Register");
+        world_.FakeBody(rt::fn::kCarAudioRegister, "CarAudio::Register",
+                        [](PPCContext& ctx, uint8_t* base) { __imp__sub_82177378(ctx, base); });
+        world_.FakeBody(0x82592670u, "Archive::Lock");
+        world_.FakeBody(0x825926E8u, "Archive::Unlock");
+        for (const auto& [address, name] : std::vector<std::pair<uint32_t, std::string>>{
+                 {to::fn::kResetPose, "ResetPose"}, {to::fn::kSetChunkLayers, "SetChunkLayers"},
+                 {to::fn::kShowNode, "ShowNode"}, {to::fn::kHideNode, "HideNode"}, {to::fn::kStopNamed, "StopNamed"},
+                 {to::fn::kPlayNamed, "PlayNamed"}, {to::fn::kLoopLast, "LoopLast"}, {to::fn::kSetText, "SetText"}})
+            world_.FakeBody(address, name);
+        world_.FakeBody(to::fn::kLocalTime, "LocalTime", [](PPCContext& ctx, uint8_t* base) {
+            guest::store_be<uint16_t>(base, static_cast<uint32_t>(ctx.r3) + to::local_time::kMilliseconds, 31);
+        });
+        // The car audio module's handlers run; the other modules' are answered.
+        world_.OnDelegate([this](uint32_t handler, uint32_t object, PPCContext&, uint8_t*) {
+            if (object != Module()) return true;
+            if (handler == ca::fn::kTickRaceCars) ++car_ticks_;
+            return false;
+        });
+        for (const auto& [address, function] : car_audio_task_test::kCarSoundFunctions)
+            world_.image_.PlaceInLookupTable(address, function);
+        for (const auto& [address, function] : car_audio_task_test::kTaskFunctions)
+            world_.image_.PlaceInLookupTable(address, function);
+        archive_.Add(ca::g::kSharedResource, {std::vector<uint8_t>(4096, 0x5A)});
+        for (uint32_t i = 0; i < to::kTransitions; ++i) world_.Write<uint32_t>(to::statics::Movie(i), kMovies + 0x10000u * i);
+        world_.Write<uint32_t>(to::statics::kMovieCount, to::kTransitions);
+        for (uint32_t k = 0; k < ns::kCount; ++k)
+            world_.image_.WriteText(ns::kNames + ns::kNameStride * k, "bank_" + std::to_string(k));
+        world_.image_.WriteText(kMusicText, "bank_" + std::to_string(kNamedIndex));
+        world_.Write<uint32_t>(ca::g::Word(ca::g::kMusicNames, 0), kMusicText);
+        PlaceSoundObject();
+
+        // The build, the set-up, the banks, the cars started, the hold-off.
+        world_.SetSetupOrigin(1);
+        world_.Call(&sub_82151D20, {world_.mode()});
+        world_.Deliver(4);
+        car_audio_task_test::SetRacers(world_, ca::g::kCars);
+        if (!archive_.DeliverNext(world_.image_)) Stop("the shared sound bank was not asked for");
+        car_audio_task_test::CompleteCarBanks(world_);
+        for (int32_t t = 0; t <= ca::kHoldOffTicks + 4; ++t) world_.Deliver(0);
+        if (Word(ca::kPhase) != ca::kPhaseRunning || (Word(ca::kFlags) & ca::flag::kCarsStarted) == 0)
+            Stop("the car audio task did not start the seven cars");
+        world_.ClearTrace();
+        car_ticks_ = 0;
+    }
+
+    // n running ticks, each one Race::Tick.
+    int64_t Ticks(int64_t n) {
+        uint8_t* base = world_.base();
+        for (int64_t t = 0; t < n; ++t) {
+            ctx_.r3 = test_support::race_world::kResult;
+            ctx_.r4 = world_.mode();
+            ctx_.lr = test_support::race::kReturnAddress;
+            sub_82151EF0(ctx_, base);
+        }
+        return n;
+    }
+
+    // The race stayed in its running ticks: every tick ran the cars' tick
+    // once, no mode change was asked, the module kept its state.
+    void ExpectStillRunning(int64_t ticks) const {
+        if (car_ticks_ != static_cast<uint64_t>(ticks))
+            Stop("the cars' tick ran " + std::to_string(car_ticks_) + " times in " + std::to_string(ticks) + " ticks");
+        if (world_.ChangeAsked()) Stop("a running tick asked for a mode change");
+        if (Word(ca::kState) != 38u) Stop("the car audio module left its running state");
+    }
+
+    // The guest memory the world uses: the title's image, the race records,
+    // the arena's first 16 MiB, the bench's sound and movie records, the
+    // racers, and the live end of the stack.
+    std::vector<uint64_t> UsedMemory() const {
+        struct Block {
+            uint32_t address, bytes;
+        };
+        const Block blocks[] = {{0x82000000u, 0x01000000u},
+                                {test_support::race::kRaceData, 0x00A00000u},
+                                {test_support::race::kArenaBase, 0x01000000u},
+                                {kSoundObject, 0x2000u},
+                                {kMovies, 0x30000u},
+                                {car_audio_task_test::kWorldRaceObject, 0x00110000u},
+                                {test_support::kStackTop - 0x10000u, 0x10000u}};
+        std::vector<uint64_t> hashes;
+        for (const Block& b : blocks)
+            hashes.push_back(base::Hash64(std::span<const uint8_t>(world_.base() + b.address, b.bytes)));
+        return hashes;
+    }
+
+    size_t switches() const { return switches_.count(); }
+
+private:
+    uint32_t Module() const { return world_.At(rt::kCarAudio); }
+    uint32_t Word(uint32_t offset) const { return world_.Read<uint32_t>(Module() + offset); }
+
+    // A sound object whose slots all answer 0 (the play slot among them).
+    void PlaceSoundObject() {
+        const uint32_t answer = world_.NewFake("Sound.slot", [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
+        world_.Write<uint32_t>(kSoundObject, kSoundClass);
+        for (uint32_t s = 0; s < kSoundSlots; ++s) world_.Write<uint32_t>(kSoundClass + 4 * s, answer);
+        world_.Write<uint32_t>(ns::kSoundObject, kSoundObject);
+    }
+
+    LogicSwitches switches_;
+    RaceWorld world_{{.constants = ConstantSet::kPlausible}};
+    test_support::FreshHeap heap_{world_.image_};
+    test_support::course::CourseArchive archive_{world_.fakes_, world_.image_,
+                                                 test_support::course::CourseArchive::Delivery::kOnDemand};
+    PPCContext ctx_ = test_support::MakeContext();
+    uint64_t car_ticks_ = 0;
+};
+
+void BM_WholeRace_LogicTickWithSevenCars(benchmark::State& state) {
+    std::vector<double> on_ns, off_ns;
+    std::vector<uint64_t> on_memory, off_memory;
+    size_t switches = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < kLogicRounds; ++round) {
+            for (const bool native : {true, false}) {
+                // Only one race world lives at a time: the fakes are bound by
+                // address for the whole process.
+                auto race = std::make_unique<RunningRace>(native);
+                switches = race->switches();
+                const auto start = Clock::now();
+                const int64_t ticks = race->Ticks(kRunningTicks);
+                const auto end = Clock::now();
+                race->ExpectStillRunning(ticks);
+                (native ? on_ns : off_ns)
+                    .push_back(static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()) /
+                               static_cast<double>(ticks));
+                (native ? on_memory : off_memory) = race->UsedMemory();
+            }
+        }
+    }
+    const Figures on = Summarise(on_ns), off = Summarise(off_ns);
+    state.counters["on_ns"] = on.median_ns;
+    state.counters["off_ns"] = off.median_ns;
+    state.counters["on_min_ns"] = on.min_ns;
+    state.counters["off_min_ns"] = off.min_ns;
+    state.counters["ratio"] = on.median_ns / off.median_ns;
+    state.counters["on_tick_share"] = on.median_ns / kTickNs;
+    state.counters["off_tick_share"] = off.median_ns / kTickNs;
+    state.counters["cars"] = ca::g::kCars;
+    state.counters["ticks"] = static_cast<double>(kRunningTicks);
+    state.counters["switches"] = static_cast<double>(switches);
+    state.counters["same_memory"] = on_memory == off_memory ? 1 : 0;
+}
+BENCHMARK(BM_WholeRace_LogicTickWithSevenCars)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------
+// The render side's replay.
+
+// Each call of RenderQueue::RenderFrame on the render thread while a run is
+// timed: its time and whether the list it replayed was a logic pass's.
+struct ReplayedFrame {
+    double ns;
+    bool logic;
+};
+std::mutex g_frames_mutex;
+std::vector<ReplayedFrame> g_frames;
+
+// The native renderer's switches (native_renderer*) are the host renderer's
+// options and checks, not native forms of the title's functions; the sweep of
+// every native_* switch turns its checks on too (the draw-write check copies
+// and compares the device record around every register write). On the
+// "natives" side they are put back to their defaults when the run's render
+// thread replays its first frame, before that frame is timed.
+std::atomic<bool> g_renderer_defaults_pending{false};
+
+void PutRendererSwitchesToTheirDefaults() {
+    for (const kivo::cvar::FlagInfo& flag : kivo::cvar::ListFlags())
+        if (flag.type == kivo::cvar::FlagType::kBool && flag.name.rfind("native_renderer", 0) == 0)
+            kivo::cvar::SetFlag(flag.name, flag.default_value, kivo::cvar::Source::kCommandLine);
+}
+
+constexpr uint32_t kRenderTicks = 30;
+constexpr int kRenderRounds = 5;
+
+struct RenderSide {
+    bool native;
+    bool renderer_defaults;  // the native renderer's switches at their defaults
+    std::vector<double> all, logic, render_only;
+    whole_race_render_test::RaceRun last;
+    size_t frames_per_run = 0;
+};
+
+void RunRender(RenderSide& side) {
+    {
+        std::lock_guard lock(g_frames_mutex);
+        g_frames.clear();
+    }
+    whole_race_render_test::RaceSettings settings;
+    settings.native = side.native;
+    settings.ticks = kRenderTicks;
+    g_renderer_defaults_pending = side.renderer_defaults;
+    side.last = whole_race_render_test::RunRace(settings);
+    if (g_renderer_defaults_pending) Stop("the render thread replayed no frame");
+    std::lock_guard lock(g_frames_mutex);
+    side.frames_per_run = g_frames.size();
+    for (const ReplayedFrame& f : g_frames) {
+        side.all.push_back(f.ns);
+        (f.logic ? side.logic : side.render_only).push_back(f.ns);
+    }
+}
+
+bool SameRaces(const whole_race_render_test::RaceRun& a, const whole_race_render_test::RaceRun& b) {
+    if (a.frames.size() != b.frames.size() || a.logic_memory != b.logic_memory) return false;
+    for (size_t k = 0; k < a.frames.size(); ++k)
+        if (a.frames[k].device != b.frames[k].device || a.frames[k].draws != b.frames[k].draws ||
+            a.frames[k].pass != b.frames[k].pass)
+            return false;
+    return true;
+}
+
+void Put(benchmark::State& state, const std::string& name, const std::vector<double>& ns, bool share) {
+    const Figures f = Summarise(ns);
+    state.counters[name + "_ns"] = f.median_ns;
+    state.counters[name + "_mean_ns"] = f.mean_ns;
+    if (share) state.counters[name + "_frame_share"] = f.median_ns / kFrameNs;
+}
+
+// Three sides in turns: every native_* switch on (as the render suite's
+// agreement test sets them), the natives on with the native renderer's
+// switches at their defaults ("natives"), and every switch off.
+void BM_WholeRace_ReplayedFrame(benchmark::State& state) {
+    RenderSide on{true, false}, natives{true, true}, off{false, false};
+    for (auto _ : state) {
+        for (int round = 0; round < kRenderRounds; ++round) {
+            RunRender(on);
+            RunRender(natives);
+            RunRender(off);
+        }
+    }
+    for (const auto& [name, side] : {std::pair<const char*, RenderSide*>{"on", &on}, {"natives", &natives}, {"off", &off}}) {
+        Put(state, name, side->all, true);
+        Put(state, std::string(name) + "_logic", side->logic, false);
+        Put(state, std::string(name) + "_render_only", side->render_only, false);
+    }
+    state.counters["natives_ratio"] = Summarise(natives.all).median_ns / Summarise(off.all).median_ns;
+    state.counters["frames"] = static_cast<double>(on.frames_per_run);
+    state.counters["logic_frames"] = static_cast<double>(on.logic.size()) / kRenderRounds;
+    state.counters["ticks"] = kRenderTicks;
+    state.counters["switches"] = on.last.native_switches;
+    state.counters["same_frames"] = on.frames_per_run == off.frames_per_run && natives.frames_per_run == off.frames_per_run &&
+                                            SameRaces(on.last, off.last) && SameRaces(natives.last, off.last) &&
+                                            on.last.page_zero_untouched && off.last.page_zero_untouched
+                                        ? 1
+                                        : 0;
+}
+BENCHMARK(BM_WholeRace_ReplayedFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// RenderQueue::RenderFrame as this binary defines it (bench/CMakeLists.txt
+// interposes it): the program's own, timed.
+extern "C" void __real_sub_82098940(PPCContext& __restrict ctx, uint8_t* base);
+extern "C" void __wrap_sub_82098940(PPCContext& __restrict ctx, uint8_t* base) {
+    if (g_renderer_defaults_pending.exchange(false)) PutRendererSwitchesToTheirDefaults();
+    const auto start = Clock::now();
+    __real_sub_82098940(ctx, base);
+    const auto end = Clock::now();
+    const bool logic = native::Renderer_ReplayingLogicList();
+    std::lock_guard lock(g_frames_mutex);
+    g_frames.push_back(
+        {static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()), logic});
+}
