@@ -26,6 +26,22 @@
 // off_tick_share), and same_memory, 1 when both sides left the same guest
 // memory in the blocks the world uses.
 //
+// The cars' physics of the same tick (BM_WholeRace_SevenCarsPhysicsTick),
+// which the race world above does not run yet (its racers' vehicle steps are
+// not reached): the car physics tests' seven-car world (tests/car_physics/
+// seven_cars_world.h, compiled in; the world made by the title's Create, the
+// seven cars made into it by the body set-up, four sub-steps a step, every
+// sub-step entered through the function table), settled on its wheels once
+// and saved; each round of either side starts from a copy of that image and
+// runs the rest of the cars' script (driving off, into each other and the
+// wall, braking). One operation is one tick: every car's two vehicle steps,
+// the world's step and every car's refresh from its body. The switches as in
+// the logic tick (LogicSwitches), here with the cars' own three (native_
+// collision, native_car_physics, native_collision_world) set each tick by the
+// world's schedule to the side's. Counters as the logic tick's, with
+// same_words (both sides left the same cars' records and bodies) and finite
+// (every body finite after the last round).
+//
 // The render side's replay (BM_WholeRace_ReplayedFrame): the whole race
 // render suite's world (tests/whole_race_render/race_render_world.h, compiled
 // in): the video output component built by its constructor, its engine
@@ -53,9 +69,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -70,6 +88,8 @@
 #include "graphics/renderer/entry_points.h"
 #include "kivo/cvar.h"
 #include "c_runtime/flags.h"
+#include "car_physics/rigid_body.h"
+#include "car_physics/vehicle_record.h"
 #include "memory/flags.h"
 #include "qel_pch.h"
 #include "records/car_audio_task.h"
@@ -85,6 +105,8 @@
 #include "support/stand_in.h"
 #include "support/scoped_switch.h"
 #include "support/guest_image.h"
+#include "seven_cars_world.h"
+#include "whole_car_fixture.h"
 #include "whole_race_render/race_render_world.h"
 
 // The built functions the logic world fakes (bench/CMakeLists.txt lists the
@@ -126,6 +148,25 @@ Figures Summarise(std::vector<double> ns) {
     }
     std::sort(ns.begin(), ns.end());
     return {std::accumulate(ns.begin(), ns.end(), 0.0) / static_cast<double>(ns.size()), ns[ns.size() / 2], ns.front()};
+}
+
+// ns per operation of a timed stretch.
+double NsPer(Clock::time_point start, Clock::time_point end, int64_t operations) {
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()) /
+           static_cast<double>(operations);
+}
+
+// A logic benchmark's two sides per tick: the median round's (on_ns, off_ns),
+// the fastest round's, their ratio and each median's share of the tick.
+void PutTicks(benchmark::State& state, const std::vector<double>& on_ns, const std::vector<double>& off_ns) {
+    const Figures on = Summarise(on_ns), off = Summarise(off_ns);
+    state.counters["on_ns"] = on.median_ns;
+    state.counters["off_ns"] = off.median_ns;
+    state.counters["on_min_ns"] = on.min_ns;
+    state.counters["off_min_ns"] = off.min_ns;
+    state.counters["ratio"] = on.median_ns / off.median_ns;
+    state.counters["on_tick_share"] = on.median_ns / kTickNs;
+    state.counters["off_tick_share"] = off.median_ns / kTickNs;
 }
 
 [[noreturn]] void Stop(const std::string& why) {
@@ -297,27 +338,100 @@ void BM_WholeRace_LogicTickWithSevenCars(benchmark::State& state) {
                 const int64_t ticks = race->Ticks(kRunningTicks);
                 const auto end = Clock::now();
                 race->ExpectStillRunning(ticks);
-                (native ? on_ns : off_ns)
-                    .push_back(static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()) /
-                               static_cast<double>(ticks));
+                (native ? on_ns : off_ns).push_back(NsPer(start, end, ticks));
                 (native ? on_memory : off_memory) = race->UsedMemory();
             }
         }
     }
-    const Figures on = Summarise(on_ns), off = Summarise(off_ns);
-    state.counters["on_ns"] = on.median_ns;
-    state.counters["off_ns"] = off.median_ns;
-    state.counters["on_min_ns"] = on.min_ns;
-    state.counters["off_min_ns"] = off.min_ns;
-    state.counters["ratio"] = on.median_ns / off.median_ns;
-    state.counters["on_tick_share"] = on.median_ns / kTickNs;
-    state.counters["off_tick_share"] = off.median_ns / kTickNs;
+    PutTicks(state, on_ns, off_ns);
     state.counters["cars"] = ca::g::kCars;
     state.counters["ticks"] = static_cast<double>(kRunningTicks);
     state.counters["switches"] = static_cast<double>(switches);
     state.counters["same_memory"] = on_memory == off_memory ? 1 : 0;
 }
 BENCHMARK(BM_WholeRace_LogicTickWithSevenCars)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------
+// The cars' physics.
+
+constexpr uint32_t kSettleTicks = 10;       // the suspension takes the cars' weight
+constexpr uint32_t kPhysicsTicks = 290;     // the rest of the cars' script from there
+constexpr int kPhysicsRounds = 5;
+
+// The seven cars' world, ticked with the program's switches until the cars
+// stand on their wheels.
+class SettledCars final : public seven_cars::SevenCarsWorld {
+public:
+    SettledCars() {
+        whole_car::UseForm(whole_car::Form::kNative);
+        for (uint32_t tick = 0; tick < kSettleTicks; ++tick)
+            Tick(image_.base(), tick, [] { return collision_test::Switches{true, true, true}; });
+        whole_car::UseForm(whole_car::Form::kAsFound);
+    }
+
+private:
+    void TestBody() override {}
+};
+
+// Every car's record and body.
+uint64_t CarsHash(uint8_t* base) {
+    std::vector<uint8_t> words;
+    for (uint32_t i = 0; i < seven_cars::kCarCount; ++i) {
+        const uint8_t* vehicle = base + seven_cars::Vehicle(i);
+        const uint8_t* body = base + seven_cars::BodyOf(base, i);
+        words.insert(words.end(), vehicle, vehicle + car_physics::vehicle_record::kRecordSize);
+        words.insert(words.end(), body, body + car_physics::rigid_body::kSize);
+    }
+    return base::Hash64(words);
+}
+
+bool CarsFinite(uint8_t* base) {
+    namespace rb = car_physics::rigid_body;
+    for (uint32_t i = 0; i < seven_cars::kCarCount; ++i)
+        for (const uint32_t field : {rb::kCenterOfMassPosition, rb::kMomentum, rb::kAngularMomentum})
+            for (uint32_t lane = 0; lane < 3; ++lane)
+                if (!std::isfinite(seven_cars::LoadF(base, seven_cars::BodyOf(base, i) + field + 4 * lane))) return false;
+    return true;
+}
+
+void BM_WholeRace_SevenCarsPhysicsTick(benchmark::State& state) {
+    SettledCars settled;
+    std::vector<double> on_ns, off_ns;
+    uint64_t on_cars = 0, off_cars = 0;
+    bool finite = true;
+    size_t switches = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < kPhysicsRounds; ++round) {
+            for (const bool native : {true, false}) {
+                test_support::GuestImage work = settled.image().Clone();
+                uint8_t* base = work.base();
+                const LogicSwitches every(native);
+                switches = every.count();
+                whole_car::UseForm(native ? whole_car::Form::kNative : whole_car::Form::kTranslated);
+                const std::function<collision_test::Switches()> schedule = [native] {
+                    return collision_test::Switches{native, native, native};
+                };
+                const auto start = Clock::now();
+                for (uint32_t t = 0; t < kPhysicsTicks; ++t) {
+                    seven_cars::SevenCarsWorld::Tick(base, kSettleTicks + t, schedule);
+                    benchmark::ClobberMemory();
+                }
+                const auto end = Clock::now();
+                whole_car::UseForm(whole_car::Form::kAsFound);
+                (native ? on_ns : off_ns).push_back(NsPer(start, end, kPhysicsTicks));
+                (native ? on_cars : off_cars) = CarsHash(base);
+                finite = finite && CarsFinite(base);
+            }
+        }
+    }
+    PutTicks(state, on_ns, off_ns);
+    state.counters["cars"] = seven_cars::kCarCount;
+    state.counters["ticks"] = kPhysicsTicks;
+    state.counters["switches"] = static_cast<double>(switches);
+    state.counters["same_words"] = on_cars == off_cars ? 1 : 0;
+    state.counters["finite"] = finite ? 1 : 0;
+}
+BENCHMARK(BM_WholeRace_SevenCarsPhysicsTick)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------
 // The render side's replay.
@@ -433,6 +547,5 @@ extern "C" void __wrap_sub_82098940(PPCContext& __restrict ctx, uint8_t* base) {
     const auto end = Clock::now();
     const bool logic = native::Renderer_ReplayingLogicList();
     std::lock_guard lock(g_frames_mutex);
-    g_frames.push_back(
-        {static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()), logic});
+    g_frames.push_back({NsPer(start, end, 1), logic});
 }
