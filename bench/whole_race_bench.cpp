@@ -40,7 +40,7 @@
 // collision, native_car_physics, native_collision_world) set each tick by the
 // world's schedule to the side's. Counters as the logic tick's, with
 // same_words (both sides left the same cars' records and bodies) and finite
-// (every body finite after the last round).
+// (every body finite after every round).
 //
 // The render side's replay (BM_WholeRace_ReplayedFrame): the whole race
 // render suite's world (tests/whole_race_render/race_render_world.h, compiled
