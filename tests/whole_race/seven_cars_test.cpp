@@ -205,12 +205,15 @@ TEST(SevenCars, TheRacersAreBuiltFromTheirEntriesAndTheNearestFourGetVehicles) {
 // taking 121 updates (its counter counts 0 to 120 and posts 28 on the 121st);
 // the race flow and the racers' driving follow. The race then runs: the
 // progress checks run every tick and nothing ends it. The scene was answered
-// from its loaded handler on, and only the player's pad is read.
+// from its loaded handler on, only the player's pad is read, and guest page
+// 0 is never written.
 TEST(SevenCars, TheRaceGoesThroughTheLineUpAndTheCountdownIntoTheRace) {
     constexpr uint32_t kRacing = 23, kRacingTicks = 60;
     for (const ConstantSet set : kSets) {
         SCOPED_TRACE(SetName(set));
         SevenCarRace seven(set);
+        std::vector<uint8_t> page0(4096);
+        for (uint32_t k = 0; k < page0.size(); ++k) page0[k] = seven.race.world_.Read<uint8_t>(k);
         seven.Start();
         ASSERT_LT(seven.TickUntilRules(kRacing, 600), 600u) << "the race did not start";
         EXPECT_EQ(seven.race.StatesOf("race start"), (std::vector<uint32_t>{0, 1, kLoadingState, 4, 7}));
@@ -230,10 +233,14 @@ TEST(SevenCars, TheRaceGoesThroughTheLineUpAndTheCountdownIntoTheRace) {
         EXPECT_EQ(seven.Count(kProgress) - progress_before, kRacingTicks);
         EXPECT_EQ(seven.race.world_.State(rt::kRaceRules), kRacing);
         EXPECT_FALSE(seven.race.world_.ChangeAsked());
+        // The standing cars keep the start's four vehicles: the three farther
+        // AI drivers never come near enough for one.
+        EXPECT_EQ(seven.race.W(seven.race.W(ro::kPointer) + ro::kRacerCount), 4u);
         // Only player 0's mapper (pad 0's) is asked for input.
         const auto reads = seven.race.world_.CallsOf("ActionMapper.read");
         ASSERT_FALSE(reads.empty());
         for (const auto& read : reads) EXPECT_EQ(read[0], kIdlePads) << "a mapper other than pad 0's was read";
+        for (uint32_t k = 0; k < page0.size(); ++k) ASSERT_EQ(seven.race.world_.Read<uint8_t>(k), page0[k]) << k;
     }
 }
 
