@@ -32,6 +32,7 @@
 #include "records/race_flow.h"
 #include "records/race_object.h"
 #include "records/race_tasks.h"
+#include "support/race_image.h"
 #include "support/title_constants.h"
 
 namespace {
@@ -205,8 +206,9 @@ TEST(SevenCars, TheRacersAreBuiltFromTheirEntriesAndTheNearestFourGetVehicles) {
 // taking 121 updates (its counter counts 0 to 120 and posts 28 on the 121st);
 // the race flow and the racers' driving follow. The race then runs: the
 // progress checks run every tick and nothing ends it. The scene was answered
-// from its loaded handler on, only the player's pad is read, and guest page
-// 0 is never written.
+// from its loaded handler on; only the player's pad is read, and the
+// player's car takes its idle input while the AI drivers' cars are on
+// throttle; guest page 0 is never written.
 TEST(SevenCars, TheRaceGoesThroughTheLineUpAndTheCountdownIntoTheRace) {
     constexpr uint32_t kRacing = 23, kRacingTicks = 60;
     for (const ConstantSet set : kSets) {
@@ -240,6 +242,22 @@ TEST(SevenCars, TheRaceGoesThroughTheLineUpAndTheCountdownIntoTheRace) {
         const auto reads = seven.race.world_.CallsOf("ActionMapper.read");
         ASSERT_FALSE(reads.empty());
         for (const auto& read : reads) EXPECT_EQ(read[0], kIdlePads) << "a mapper other than pad 0's was read";
+        // The player's car takes what pad 0 gives with nothing pressed (no
+        // throttle, brake or steering; the player's three settings bytes
+        // from save slot 0); the AI drivers' three cars drive on throttle.
+        namespace ci = rd::car_input;
+        const auto input = [&seven](uint32_t v) { return seven.race.W(rd::kCarInputTable + 4 * v); };
+        const auto settings = [&seven](uint32_t k) {
+            return seven.race.world_.Read<uint8_t>(test_support::race::kSaveSlot0 + test_support::race::save_slot::kPlayerSettings + k);
+        };
+        EXPECT_EQ(seven.race.world_.Read<uint16_t>(input(0) + ci::kThrottle), 0u);
+        EXPECT_EQ(seven.race.world_.Read<uint16_t>(input(0) + ci::kBrake), 0u);
+        EXPECT_EQ(seven.race.world_.Read<uint16_t>(input(0) + ci::kSteering), 0u);
+        EXPECT_EQ(seven.race.world_.Read<uint8_t>(input(0) + ci::kSettings0), settings(0));
+        EXPECT_EQ(seven.race.world_.Read<uint8_t>(input(0) + ci::kSettings1), settings(1));
+        EXPECT_EQ(seven.race.world_.Read<uint8_t>(input(0) + ci::kSettings2), settings(2));
+        EXPECT_EQ(seven.race.world_.Read<uint8_t>(input(0) + ci::kFromWheel), 0u);
+        for (uint32_t v = 1; v < 4; ++v) EXPECT_NE(seven.race.world_.Read<uint16_t>(input(v) + ci::kThrottle), 0u) << v;
         for (uint32_t k = 0; k < page0.size(); ++k) ASSERT_EQ(seven.race.world_.Read<uint8_t>(k), page0[k]) << k;
     }
 }
