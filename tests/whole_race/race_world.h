@@ -112,3 +112,67 @@ private:
 };
 
 }  // namespace whole_race_test
+
+// ---- The race's car entries (race_world_entries.cpp) ----------------------
+#include "records/race_data.h"
+
+// The race data of a race of seven cars set up the way the front ends set a
+// race up, through the title's own race data functions: the reset, the
+// set-up record of kEntriesSetUpKey, the player's car added as the first
+// local player and six cars of the AI drivers added as racers (flag 0x2),
+// one stage of type 3 holding the player, and the current stage's set-up
+// last. Every car is built by the title's Car::Clear, Car::SetModel and
+// Car::Refresh from car parameter tables written as their load leaves them
+// (support/car_refresh_fixture.h), each car of a model of its own.
+namespace whole_race_test {
+
+enum class Driver { kPlayer, kAi };
+struct PlannedCar {
+    uint32_t model;
+    Driver driver;
+    float add_value;  // the value Racers::Add keeps at the entry's +3920
+};
+// The seven cars: the player's first, then the six AI drivers'. The models
+// differ by set, so an entry copied from the wrong car shows.
+std::vector<PlannedCar> SevenCars(ConstantSet set);
+inline constexpr uint32_t kEntriesSetUpKey = 9;  // the set-up table entry the race starts from
+// The course those keys race on (course 3) and its route: a straight chain
+// of sections of slices 2 apart, with ids no other course has.
+inline constexpr test_support::course::CourseIds kEntriesCourse{0x3E94, 0x4E94};
+inline constexpr int kEntriesSections = 8, kEntriesSlices = 30;
+// The car parameter tables and the cars' scratch records (clear of the
+// world's other records).
+inline constexpr uint32_t kEntriesParams = 0x5A000000u, kEntriesTables = 0x5A100000u;
+// The scratch records lie one after another from `scratch`; at
+// kTopEntriesScratch the seventh ends at 2^32.
+inline constexpr uint32_t kEntriesScratch = 0x5A800000u;
+inline constexpr uint32_t kTopEntriesScratch = 0u - 7u * race_data::car_entry::kSize;
+constexpr uint32_t ScratchCar(uint32_t scratch, uint32_t i) { return scratch + race_data::car_entry::kSize * i; }
+// Writes the tables and sets the race data up for `cars` (after the world's
+// constructor, before Run). The course index is written again after the
+// reset, through RaceData::SetWord32.
+void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars, uint32_t scratch = kEntriesScratch);
+
+// The race scene module answered from its build on (the build is not run
+// here): the scene's handlers run until its loaded handler is called; that
+// one and every later handler whose object is the scene module are answered
+// without running (recorded in `answered`, in order). The loaded handler (RaceScene::OnLoaded
+// 0x8215D528) answers as the scene's build leaves the scene data: the seven
+// car slots each with a car model (the token SceneCarModel(v)) and its
+// claimed pool index v. CarModel::Update answers 1 for those tokens (a ready
+// model). `also` sees every other delegate call first and may answer it.
+// The input layer as it stands with four pads connected and none pressed:
+// pad n is player n's, its action mapper active, every mapper read answering
+// 0 (f1 0 for an analog float), the input owner (the word at 0x826BAB78)
+// giving an input manager whose pads report themselves connected (the real
+// PhysicalPad::Status reads their status words) and not wheels. The objects
+// lie at kIdlePads; the mapper, owner and manager slots are recording fakes.
+inline constexpr uint32_t kIdlePads = 0x5AA00000u;
+void ConnectIdlePads(RaceStartWorld& race);
+
+inline constexpr uint32_t kSceneCarModels = 0x5A900000u;
+constexpr uint32_t SceneCarModel(uint32_t v) { return kSceneCarModels + 0x100u * v; }
+void AnswerTheScene(RaceStartWorld& race, std::vector<uint32_t>& answered,
+                    test_support::race_world::RaceWorld::DelegateHook also = {});
+
+}  // namespace whole_race_test

@@ -1,0 +1,266 @@
+// A race of seven cars from the race data's car entries (the world:
+// race_world.h): the player's car and six AI drivers' cars set up through
+// the title's race data functions, the racers built from those entries by
+// the racers' driving module, and the race start and race rules run through
+// the fade to black, the stage set-up, the line-up and the countdown into
+// the race, on both title-word sets.
+//
+// Stand-ins of the world: the race scene module is answered from its loaded
+// handler RaceScene::OnLoaded (0x8215D528) on, which answers "built" by
+// leaving each car slot of the scene data a ready car model (a token that
+// CarModel::Update answers 1 for); the scene's later handlers are answered
+// without running. Overlay slot 0's fades are modelled (RaceWorld::ModelFades).
+// The pads are connected and none is pressed (the input objects' slots are
+// recording fakes). Everything else on the path runs the real function.
+//
+// Where the race stops: it runs in the race rules' racing state 23 (the
+// progress checks every tick) with the cars standing: the car parameter
+// builder's CarSpec records are byte patterns, and the vehicles built from
+// them have masses that are not numbers, so no car moves along the route and
+// no lap is counted; the race end is not reached.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qel_pch.h"
+#include "race_world.h"
+#include "records/race_data.h"
+#include "records/race_flow.h"
+#include "records/race_object.h"
+#include "records/race_tasks.h"
+#include "support/race_image.h"
+#include "support/title_constants.h"
+
+namespace {
+namespace QEL_TEST_UNIT {
+
+using namespace whole_race_test;
+namespace rd = race_data;
+namespace ro = race_object;
+namespace re = racer_entry;
+namespace rt = race_tasks;
+
+constexpr uint32_t kSetUpStage = 0x821654F8u;    // RaceRules::OnSetUpStage
+constexpr uint32_t kCountdown = 0x821674A0u;     // RaceRules::UpdateCountdown
+constexpr uint32_t kProgress = 0x82167610u;      // RaceRules::UpdateProgress
+constexpr uint32_t kSceneLoaded = 0x8215D528u;   // RaceScene::OnLoaded
+constexpr uint32_t kCars = 7;
+constexpr uint32_t kSlicesPerSection = static_cast<uint32_t>(kEntriesSlices);
+
+uint32_t CarEntryAt(const RaceStartWorld& race, uint32_t i) {
+    return race.world_.RaceData(rd::kRacers) + rd::car_entry::kSize * i;
+}
+
+// The seven-car race world, ready for Run: the entries set up (the scratch
+// cars at the top of the window on the scrambled set), the text loaded, the
+// fades modelled, the pads connected, the scene answered from its build on.
+struct SevenCarRace {
+    explicit SevenCarRace(ConstantSet set)
+        : race(set, 1), cars(SevenCars(set)), scratch(set == ConstantSet::kScrambled ? kTopEntriesScratch : kEntriesScratch) {
+        SetUpRaceEntries(race, cars, scratch);
+        race.LoadText();
+        race.world_.ModelFades();
+        ConnectIdlePads(race);
+        AnswerTheScene(race, answered, [this](uint32_t handler, uint32_t, PPCContext&, uint8_t*) {
+            handlers.push_back(handler);
+            if (handler == kSetUpStage && set_up_stage_at < 0) {
+                set_up_stage_at = static_cast<int>(handlers.size());
+                SnapshotRaceObject();
+            }
+            return false;
+        });
+    }
+    void SnapshotRaceObject() {
+        const uint32_t object = race.W(ro::kPointer);
+        race_object.resize(ro::kSectionLists);
+        for (uint32_t k = 0; k < race_object.size(); ++k) race_object[k] = race.world_.Read<uint8_t>(object + k);
+    }
+    uint32_t Snap32(uint32_t offset) const {
+        return uint32_t{race_object[offset]} << 24 | uint32_t{race_object[offset + 1]} << 16 |
+               uint32_t{race_object[offset + 2]} << 8 | race_object[offset + 3];
+    }
+    uint32_t Entry(uint32_t n, uint32_t field) const { return Snap32(ro::kEntries + re::kSize * n + field); }
+    // Ticks until the race rules reach `state` (at most `most` ticks); the
+    // ticks taken.
+    uint32_t TickUntilRules(uint32_t state, uint32_t most) {
+        uint32_t t = 0;
+        while (t < most && race.world_.State(rt::kRaceRules) != state) {
+            race.world_.Tick();
+            race.world_.NoteStates();
+            ++t;
+        }
+        return t;
+    }
+    void Start() {
+        race.world_.SetSetupOrigin(1);
+        race.world_.Call(&sub_82151D20, {race.world_.mode()});
+        race.world_.Deliver(4);
+    }
+    size_t Count(uint32_t handler) const { return std::count(handlers.begin(), handlers.end(), handler); }
+
+    RaceStartWorld race;
+    std::vector<PlannedCar> cars;
+    uint32_t scratch;
+    std::vector<uint32_t> answered, handlers;
+    int set_up_stage_at = -1;
+    std::vector<uint8_t> race_object;  // the race object as the racers' set-up left it
+};
+
+// The race data the front end leaves: seven racers, one local player; the
+// player's car the first local player (flag 0x1) at the set-up type's start
+// position {0, 10}, each AI driver's car a stage racer (flag 0x2) with no
+// start position of its own, both with the start float of a type-3 stage; every entry's
+// car and resolved block those of its own model's refresh, its value from
+// Racers::Add; one stage of type 3 holding racer 0; the set-up of key 9 with
+// its own type 29.
+TEST(SevenCars, TheRaceDataHoldsEachCarAsItsEntry) {
+    for (const ConstantSet set : kSets) {
+        SCOPED_TRACE(SetName(set));
+        SevenCarRace seven(set);
+        const RaceStartWorld& race = seven.race;
+        EXPECT_EQ(race.W(race.world_.RaceData(rd::kRacerCount)), kCars);
+        EXPECT_EQ(race.W(race.world_.RaceData(rd::kPlayerCount)), 1u);
+        EXPECT_EQ(race.W(race.world_.RaceData(rd::kSetupKey)), kEntriesSetUpKey);
+        EXPECT_EQ(race.W(race.world_.RaceData(rd::kSetupType)), kEntriesSetUpKey + 20);
+        EXPECT_EQ(race.W(race.world_.RaceData(kCourseIndex)), 1u);
+        const uint32_t stages = race.world_.RaceData(rd::kStages);
+        EXPECT_EQ(race.W(stages + rd::stages::kCount), 1u);
+        EXPECT_EQ(race.W(stages + rd::stage::kType), 3u);
+        EXPECT_EQ(race.W(stages + rd::stage::kRacerCount), 1u);
+        EXPECT_EQ(race.W(stages + rd::stage::kSlots), 0u);
+        // A stage of type 3 starts every player and stage racer with the
+        // title's zero (the scrambled set's is not 0.0).
+        const uint32_t start_float = test_support::physics::TitleWordValue(test_support::physics::kZeroWord, set);
+        for (uint32_t i = 0; i < kCars; ++i) {
+            SCOPED_TRACE(i);
+            const uint32_t entry = CarEntryAt(race, i);
+            const bool player = seven.cars[i].driver == Driver::kPlayer;
+            EXPECT_EQ(race.W(entry + rd::car_entry::kModel), seven.cars[i].model);
+            EXPECT_EQ(race.W(entry + rd::car_entry::kFlags), player ? rd::racer_flags::kFirstPlayer : rd::racer_flags::kStageRacer);
+            EXPECT_EQ(race.world_.Read<float>(entry + rd::car_entry::kAddFloat), seven.cars[i].add_value);
+            EXPECT_EQ(race.W(entry + rd::car_entry::kStartSection), player ? 0x0000000Au : 0xFFFFFFFFu);
+            EXPECT_EQ(race.W(entry + rd::car_entry::kStartFloat), start_float);
+            // The car and its resolved block as the refresh left them.
+            for (uint32_t k = 0; k < rd::car_entry::kFlags; k += 4)
+                ASSERT_EQ(race.W(entry + k), race.W(ScratchCar(seven.scratch, i) + k)) << k;
+        }
+        // The models differ, so the entries' resolved blocks do too.
+        for (uint32_t i = 1; i < kCars; ++i) EXPECT_NE(race.W(CarEntryAt(race, i) + 1888 + 884), race.W(CarEntryAt(race, 0) + 1888 + 884)) << i;
+    }
+}
+
+// The racers' set-up turns the seven entries into the race object's seven
+// main racer entries, entry n from car entry n: the player's entry followed
+// (flag 0x4), the AI drivers' plain racers (0x1); the player at its start
+// position {0, 10}, the k-th AI driver pushed 30 k slices along the route
+// from it (section k, slice 10 on a route of 30-slice sections); and the
+// four nearest (the player and the first three AI drivers) holding vehicles
+// 0 to 3, nearest first, each vehicle built from its own entry (the entry's
+// flags and Racers::Add value in the vehicle), the other three none.
+TEST(SevenCars, TheRacersAreBuiltFromTheirEntriesAndTheNearestFourGetVehicles) {
+    constexpr uint32_t kVehiclesAtStart = 4;
+    for (const ConstantSet set : kSets) {
+        SCOPED_TRACE(SetName(set));
+        SevenCarRace seven(set);
+        seven.Start();
+        seven.TickUntilRules(16, 200);
+        ASSERT_GE(seven.set_up_stage_at, 0) << "the stage set-up was not reached";
+        EXPECT_EQ(seven.Snap32(ro::kMainCount), kCars);
+        EXPECT_EQ(seven.Snap32(ro::kRacerCount), kVehiclesAtStart);
+        EXPECT_EQ(seven.Snap32(ro::kActiveMain), kVehiclesAtStart);
+        const uint32_t object = seven.race.W(ro::kPointer);
+        const uint32_t vehicles = seven.race.W(race_flow::vehicle::kTableWord);
+        for (uint32_t n = 0; n < kCars; ++n) {
+            SCOPED_TRACE(n);
+            const bool player = n == 0;
+            EXPECT_EQ(seven.Entry(n, re::kCarEntry), n);
+            EXPECT_EQ(seven.Entry(n, re::kCode), n);
+            EXPECT_EQ(seven.Entry(n, re::kSection), (n << 16) | 10u) << "section and slice";
+            const uint32_t flags = seven.Entry(n, re::kFlags);
+            EXPECT_EQ(flags & (re::kFollowed | re::kFar), player ? re::kFollowed : re::kFar);
+            if (n < kVehiclesAtStart) {
+                EXPECT_EQ(flags & re::kHasVehicle, re::kHasVehicle);
+                EXPECT_EQ(seven.Entry(n, re::kVehicle), n);
+                EXPECT_EQ(seven.Snap32(ro::kActive + 4 * n), object + ro::kEntries + re::kSize * n);
+                EXPECT_EQ(seven.Snap32(ro::kSlots + 4 * n), 1u);
+                const uint32_t vehicle = vehicles + race_flow::vehicle::kSize * n;
+                EXPECT_EQ(seven.race.W(vehicle + race_flow::vehicle::kFlags),
+                          seven.race.W(CarEntryAt(seven.race, n) + rd::car_entry::kFlags));
+                EXPECT_EQ(seven.race.world_.Read<float>(vehicle + race_flow::vehicle::kDistanceFigure), seven.cars[n].add_value);
+            } else {
+                EXPECT_EQ(flags & re::kHasVehicle, 0u);
+                EXPECT_EQ(seven.Entry(n, re::kVehicle), 0xFFFFFFFFu);
+            }
+        }
+        for (uint32_t v = kVehiclesAtStart; v < ro::kVehicleCount; ++v) EXPECT_EQ(seven.Snap32(ro::kSlots + 4 * v), 0u) << v;
+    }
+}
+
+// The race start goes from the loading through the fade to black to its
+// racing state 7; the race rules from the stage set-up (16) through the
+// line-up (21) and the countdown (22) into the race (23), the countdown
+// taking 121 updates (its counter counts 0 to 120 and posts 28 on the 121st);
+// the race flow and the racers' driving follow. The race then runs: the
+// progress checks run every tick and nothing ends it. The scene was answered
+// from its loaded handler on; only the player's pad is read, and the
+// player's car takes its idle input while the AI drivers' cars are on
+// throttle; guest page 0 is never written.
+TEST(SevenCars, TheRaceGoesThroughTheLineUpAndTheCountdownIntoTheRace) {
+    constexpr uint32_t kRacing = 23, kRacingTicks = 60;
+    for (const ConstantSet set : kSets) {
+        SCOPED_TRACE(SetName(set));
+        SevenCarRace seven(set);
+        std::vector<uint8_t> page0(4096);
+        for (uint32_t k = 0; k < page0.size(); ++k) page0[k] = seven.race.world_.Read<uint8_t>(k);
+        seven.Start();
+        ASSERT_LT(seven.TickUntilRules(kRacing, 600), 600u) << "the race did not start";
+        EXPECT_EQ(seven.race.StatesOf("race start"), (std::vector<uint32_t>{0, 1, kLoadingState, 4, 7}));
+        EXPECT_EQ(seven.race.StatesOf("race rules"), (std::vector<uint32_t>{0, 1, 3, 16, 21, 22, kRacing}));
+        EXPECT_EQ(seven.race.StatesOf("race flow"), (std::vector<uint32_t>{0, 1, 3, 16, 22, kRacing}));
+        EXPECT_EQ(seven.race.StatesOf("racers' driving"), (std::vector<uint32_t>{0, 1, 2, 7}));
+        EXPECT_EQ(seven.Count(kCountdown), 121u);
+        ASSERT_FALSE(seven.answered.empty());
+        EXPECT_EQ(seven.answered.front(), kSceneLoaded);
+
+        const size_t progress_before = seven.Count(kProgress);
+        seven.race.world_.ClearTrace();
+        for (uint32_t t = 0; t < kRacingTicks; ++t) {
+            seven.race.world_.Tick();
+            seven.race.world_.NoteStates();
+        }
+        EXPECT_EQ(seven.Count(kProgress) - progress_before, kRacingTicks);
+        EXPECT_EQ(seven.race.world_.State(rt::kRaceRules), kRacing);
+        EXPECT_FALSE(seven.race.world_.ChangeAsked());
+        // The standing cars keep the start's four vehicles: the three farther
+        // AI drivers never come near enough for one.
+        EXPECT_EQ(seven.race.W(seven.race.W(ro::kPointer) + ro::kRacerCount), 4u);
+        // Only player 0's mapper (pad 0's) is asked for input.
+        const auto reads = seven.race.world_.CallsOf("ActionMapper.read");
+        ASSERT_FALSE(reads.empty());
+        for (const auto& read : reads) EXPECT_EQ(read[0], kIdlePads) << "a mapper other than pad 0's was read";
+        // The player's car takes what pad 0 gives with nothing pressed (no
+        // throttle, brake or steering; the player's three settings bytes
+        // from save slot 0); the AI drivers' three cars drive on throttle.
+        namespace ci = rd::car_input;
+        const auto input = [&seven](uint32_t v) { return seven.race.W(rd::kCarInputTable + 4 * v); };
+        const auto settings = [&seven](uint32_t k) {
+            return seven.race.world_.Read<uint8_t>(test_support::race::kSaveSlot0 + test_support::race::save_slot::kPlayerSettings + k);
+        };
+        EXPECT_EQ(seven.race.world_.Read<uint16_t>(input(0) + ci::kThrottle), 0u);
+        EXPECT_EQ(seven.race.world_.Read<uint16_t>(input(0) + ci::kBrake), 0u);
+        EXPECT_EQ(seven.race.world_.Read<uint16_t>(input(0) + ci::kSteering), 0u);
+        EXPECT_EQ(seven.race.world_.Read<uint8_t>(input(0) + ci::kSettings0), settings(0));
+        EXPECT_EQ(seven.race.world_.Read<uint8_t>(input(0) + ci::kSettings1), settings(1));
+        EXPECT_EQ(seven.race.world_.Read<uint8_t>(input(0) + ci::kSettings2), settings(2));
+        EXPECT_EQ(seven.race.world_.Read<uint8_t>(input(0) + ci::kFromWheel), 0u);
+        for (uint32_t v = 1; v < 4; ++v) EXPECT_NE(seven.race.world_.Read<uint16_t>(input(v) + ci::kThrottle), 0u) << v;
+        for (uint32_t k = 0; k < page0.size(); ++k) ASSERT_EQ(seven.race.world_.Read<uint8_t>(k), page0[k]) << k;
+    }
+}
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
