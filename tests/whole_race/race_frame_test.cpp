@@ -5,12 +5,17 @@
 // the race's draw recording the frame into the render list's command list
 // and its buckets, with the race cameras module and the camera passes real.
 //
-// Where the race stops: it does not stop on a callee. After the scene's
-// build the race start stays in its fade-out state (4), waiting for overlay
-// slot 0 to read opaque before it posts message 4, and the race rules wait
-// in state 3 for that message; every tick still updates the scene and
-// records the same picture (no car moves, so the screen object, drawn only
-// while its car's boost byte is set, records nothing).
+// Where the race stops: not on a callee. After the scene's build the race
+// start fades to black (overlay slot 0, counted down after each tick as the
+// game systems' update does) and posts message 4; the race rules run the
+// stage load, the line-up, the countdown and the racing state, which ends
+// at once (this world's race data has no car entry, so no racer drives),
+// then the result choice, the restore fade and the return load, and wait in
+// state 30 for message 40, the next step the race end menu posts (the race
+// menus' registration is a stand-in of the world that adds no rows). Every
+// tick on the way updates the scene and records the race's frame (no car
+// moves, so the screen object, drawn only while its car's boost byte is set,
+// records nothing).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -159,7 +164,7 @@ TEST(RaceFrame, EachTickRecordsTheRaceIntoTheCurrentBufferWithThePostEffectsLast
         const auto& d = pei::Descriptors();
         const std::vector<uint32_t> effects_tail = {d[1].key_a, d[2].key_a, d[3].key_a, d[3].key_b, d[14].key_a};
         std::vector<uint32_t> first_buckets;
-        uint32_t first_used = 0;
+        uint32_t first_used = 0;  // the tick's submissions
         for (uint32_t tick = 0; tick < 4; ++tick) {
             SCOPED_TRACE(tick);
             const uint32_t bank = race.W(glow + pe::effect::kBank);
@@ -170,9 +175,10 @@ TEST(RaceFrame, EachTickRecordsTheRaceIntoTheCurrentBufferWithThePostEffectsLast
                 EXPECT_EQ(race.W(kPassRecords + kPassSize * n + kPassEnabled), single_view ? 1u : 0u) << "pass " << n;
             }
             const auto submitted = race.Submitted();
-            ASSERT_GE(submitted.size(), effects_tail.size());
+            ASSERT_GE(race.TickSubmissions(), effects_tail.size());
+            ASSERT_LE(race.TickSubmissions(), submitted.size());
             std::vector<uint32_t> buckets;
-            for (const auto& s : submitted) buckets.push_back(s.bucket);
+            for (uint32_t k = 0; k < race.TickSubmissions(); ++k) buckets.push_back(submitted[k].bucket);
             EXPECT_EQ(std::vector<uint32_t>(buckets.end() - effects_tail.size(), buckets.end()), effects_tail);
             const uint32_t index = race.W(kCommandList + 4);  // the buffer being written
             const uint32_t buffer = race.ListStorage() + index * RaceStartWorld::kListCapacity * 16;
@@ -182,7 +188,7 @@ TEST(RaceFrame, EachTickRecordsTheRaceIntoTheCurrentBufferWithThePostEffectsLast
             }
             EXPECT_EQ(race.W(glow + pe::effect::kFirstRecord), 0u);
             EXPECT_EQ(race.W(glow + pe::effect::kBank), bank ^ 1u);
-            const uint32_t used = race.W(kCommandList + 12);
+            const uint32_t used = race.TickSubmissions();
             if (tick == 1) {
                 first_buckets = buckets;
                 first_used = used;
@@ -197,5 +203,46 @@ TEST(RaceFrame, EachTickRecordsTheRaceIntoTheCurrentBufferWithThePostEffectsLast
     }
 }
 
+// From the build on, the race runs its course to the next step's wait
+// (above) in a bounded number of ticks, the scene drawn on every one: each
+// tick's recording flips the glow's bank and ends with the post effects'
+// submissions, and nothing is written to guest page 0 or the video output.
+TEST(RaceFrame, TheRaceRunsThroughTheLineUpAndTheCountdownToTheNextStepDrawingEveryTick) {
+    constexpr uint32_t kWaitingForNextStep = 30;
+    constexpr uint32_t kRaceStates[] = {16, 21, 22, 23};  // stage load, line-up, countdown, racing
+    constexpr uint32_t kMostTicks = 600;
+    for (const ConstantSet set : kSets) {
+        SCOPED_TRACE(SetName(set));
+        BuiltRace built(set);
+        RaceStartWorld& race = built.race;
+        const uint32_t glow = built.Effect(1);
+        const auto& d = pei::Descriptors();
+        const std::vector<uint32_t> effects_tail = {d[1].key_a, d[2].key_a, d[3].key_a, d[3].key_b, d[14].key_a};
+        uint32_t ticks = 0;
+        for (; ticks < kMostTicks && race.StatesOf("race rules").back() != kWaitingForNextStep; ++ticks) {
+            const uint32_t bank = race.W(glow + pe::effect::kBank);
+            race.Frame();
+            ASSERT_EQ(race.W(glow + pe::effect::kBank), bank ^ 1u) << "tick " << ticks;
+            const auto submitted = race.Submitted();
+            ASSERT_GE(race.TickSubmissions(), effects_tail.size()) << "tick " << ticks;
+            std::vector<uint32_t> tail;
+            for (uint32_t k = race.TickSubmissions() - effects_tail.size(); k < race.TickSubmissions(); ++k)
+                tail.push_back(submitted[k].bucket);
+            ASSERT_EQ(tail, effects_tail) << "tick " << ticks;
+        }
+        ASSERT_LT(ticks, kMostTicks) << "the race did not reach the next step's wait";
+        const std::vector<uint32_t> rules = race.StatesOf("race rules");
+        auto at = rules.begin();
+        for (const uint32_t state : kRaceStates) {
+            at = std::find(at, rules.end(), state);
+            ASSERT_NE(at, rules.end()) << "the rules never reached state " << state << " after the ones before it";
+        }
+        EXPECT_EQ(race.StatesOf("race start").back(), 7u);  // racing until the rules' end
+        EXPECT_EQ(race.StatesOf("race scene").back(), kSceneState);
+        built.ExpectPageZeroAndVideoOutputUntouched();
+    }
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace
+

@@ -316,6 +316,9 @@ void RaceStartWorld::StartDrawing() {
 void RaceStartWorld::Frame() {
     world_.Call(&sub_820988C8, {kRenderList});  // RenderList::BeginUpdate
     world_.Tick();
+    const uint32_t queue = static_cast<uint32_t>(world_.Call(&sub_8258ECF0, {kRenderer}).r3);
+    tick_submissions_ = W(queue + render_buckets::kQueueUsed);
+    world_.Call(&sub_8209D130, {0});  // OverlayQuads::Update, after the mode's tick
     world_.NoteStates();
 }
 

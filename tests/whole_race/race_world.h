@@ -121,16 +121,19 @@ public:
     // depth; answered 0). The scrambled set's list storage ends at 2^32.
     void StartDrawing();
     // One pass of the program: the render list's update (the list's buffers
-    // and the buckets' queues swap), then Race::Tick (the race's update and
-    // draw messages).
+    // and the buckets' queues swap), Race::Tick (the race's update and draw
+    // messages), then OverlayQuads::Update (the screen fades count down and
+    // their quads are recorded), as the game systems' update runs them.
     void Frame();
     // What the frame's recording handed the render buckets, in the order
-    // of submission: bucket, node and depth.
+    // of submission: bucket, node and depth; the first TickSubmissions()
+    // are the race's tick's, the rest the fades'.
     struct Submission {
         uint32_t bucket, node;
         float depth;
     };
     std::vector<Submission> Submitted() const;
+    uint32_t TickSubmissions() const { return tick_submissions_; }
     uint32_t ListStorage() const { return Scrambled() ? 0u - 2 * kListCapacity * 16 : kLowListStorage; }
     uint32_t Declarations() const { return declarations_; }
     static constexpr uint32_t kListCapacity = 16384;
@@ -155,6 +158,7 @@ public:
 
 private:
     uint32_t declarations_ = 0;
+    uint32_t tick_submissions_ = 0;
     void StartText();
     void WriteRacersTitleData();
     void AddTextFiles();
