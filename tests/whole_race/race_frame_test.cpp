@@ -21,15 +21,21 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <set>
+#include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "base/hash64.h"
+#include "kivo/cvar.h"
 #include "qel_pch.h"
 #include "race_world.h"
 #include "records/glow.h"
 #include "records/post_effects.h"
 #include "records/race_scene.h"
 #include "records/screen_objects.h"
+#include "support/guest_image.h"
 #include "support/post_effects_image.h"
 #include "support/title_constants.h"
 
@@ -243,6 +249,107 @@ TEST(RaceFrame, TheRaceRunsThroughTheLineUpAndTheCountdownToTheNextStepDrawingEv
     }
 }
 
+// Every native_* switch set one way while it lives. native_c_runtime and
+// native_math stay on: the standard library's helpers and the maths
+// routines they switch have no translated form.
+class EveryNativeSwitch {
+public:
+    explicit EveryNativeSwitch(bool on) {
+        static const std::set<std::string> kNoTranslation = {"native_c_runtime", "native_math"};
+        for (const kivo::cvar::FlagInfo& flag : kivo::cvar::ListFlags()) {
+            if (flag.type != kivo::cvar::FlagType::kBool || flag.name.rfind("native_", 0) != 0) continue;
+            if (kNoTranslation.count(flag.name) != 0) continue;
+            saved_.emplace_back(flag.name, flag.value);
+            kivo::cvar::SetFlag(flag.name, on ? "true" : "false", kivo::cvar::Source::kCommandLine);
+        }
+    }
+    ~EveryNativeSwitch() {
+        for (const auto& [name, value] : saved_) kivo::cvar::SetFlag(name, value, kivo::cvar::Source::kCommandLine);
+    }
+    EveryNativeSwitch(const EveryNativeSwitch&) = delete;
+    EveryNativeSwitch& operator=(const EveryNativeSwitch&) = delete;
+    size_t count() const { return saved_.size(); }
+
+private:
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+// The guest memory the race uses, in 64 KiB blocks: the native heap's low
+// range with page 0, the title's image, the world's records and the race
+// mode's blocks, the declarations, the low list storage, the physical heap's
+// top with the window's last megabytes (the scrambled set's list storage),
+// and the live part of the main guest stack.
+std::vector<std::pair<uint32_t, uint32_t>> UsedBlocks() {
+    constexpr uint32_t kBlock = 0x10000;
+    std::vector<std::pair<uint32_t, uint32_t>> blocks;
+    const auto range = [&](uint32_t from, uint32_t to) {
+        for (uint64_t at = from; at < uint64_t{to} + (to == 0 ? 0x100000000ull : 0); at += kBlock)
+            blocks.emplace_back(static_cast<uint32_t>(at), kBlock);
+    };
+    range(0x00000000u, 0x01000000u);
+    range(0x57F00000u, 0x58400000u);
+    range(RaceStartWorld::kLowListStorage, RaceStartWorld::kLowListStorage + 2 * RaceStartWorld::kListCapacity * 16);
+    range(0x82000000u, 0x83000000u);
+    range(0xFFC00000u, 0u);
+    blocks.emplace_back(test_support::kStackTop - 0x100, 0x100);
+    return blocks;
+}
+
+struct SwitchRun {
+    size_t switches = 0;
+    std::vector<std::vector<uint64_t>> memory;  // per compared tick, one hash a block
+    std::vector<uint32_t> compared_ticks;
+    uint32_t ticks = 0;
+};
+
+// The race from its build to the next step's wait (at most 600 ticks),
+// guest memory hashed after every one of the first 40 ticks and every 25th
+// after them and the last.
+SwitchRun RunSwitched(bool on, ConstantSet set) {
+    SwitchRun run;
+    EveryNativeSwitch switches(on);
+    run.switches = switches.count();
+    BuiltRace built(set);
+    RaceStartWorld& race = built.race;
+    const auto blocks = UsedBlocks();
+    const auto hash = [&] {
+        std::vector<uint64_t> hashes;
+        for (const auto& [at, bytes] : blocks)
+            hashes.push_back(base::Hash64(std::span<const uint8_t>(race.world_.base() + at, bytes)));
+        return hashes;
+    };
+    for (; run.ticks < 600 && race.StatesOf("race rules").back() != 30; ++run.ticks) {
+        race.Frame();
+        if (run.ticks < 40 || run.ticks % 25 == 0) {
+            run.memory.push_back(hash());
+            run.compared_ticks.push_back(run.ticks);
+        }
+    }
+    run.memory.push_back(hash());
+    run.compared_ticks.push_back(run.ticks);
+    return run;
+}
+
+// The race with every native_* switch on and with every one off (the
+// translated forms: the cameras', the post effects', the screen objects',
+// the heap's, the command list's and every other area's on this path) takes
+// the same course in the same number of ticks and leaves the same guest
+// memory after every compared tick.
+TEST(RaceFrame, EveryNativeSwitchOnOrOffTheRaceWritesTheSameGuestMemory) {
+    const auto blocks = UsedBlocks();
+    for (const ConstantSet set : kSets) {
+        SCOPED_TRACE(SetName(set));
+        const SwitchRun on = RunSwitched(true, set);
+        const SwitchRun off = RunSwitched(false, set);
+        ASSERT_GT(on.switches, 50u);
+        ASSERT_EQ(on.ticks, off.ticks);
+        ASSERT_EQ(on.compared_ticks, off.compared_ticks);
+        for (size_t t = 0; t < on.memory.size(); ++t)
+            for (size_t b = 0; b < blocks.size(); ++b)
+                ASSERT_EQ(on.memory[t][b], off.memory[t][b])
+                    << "after tick " << on.compared_ticks[t] << " the block at 0x" << std::hex << blocks[b].first;
+    }
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace
-

@@ -8,6 +8,7 @@
 #include "guest/indirect_call.h"
 #include "kivo/guest_execution.h"
 #include "qel_pch.h"
+#include "runtime_rand_seed.h"
 #include "support/race_course_tables.h"
 #include "records/font_lifetime.h"
 #include "records/library_camera.h"
@@ -101,6 +102,9 @@ std::u16string BankString(uint32_t bank, uint32_t k) {
 
 RaceStartWorld::RaceStartWorld(ConstantSet constants, uint32_t course_index, uint32_t device_objects)
     : constants_(constants), device_objects_(device_objects), world_({.constants = constants}) {
+    // The main thread's rand starts where a fresh program's does (the
+    // screen objects' fans draw from it), whatever the suite ran before.
+    runtime_rand::Seed() = runtime_rand::kFirstSeed;
     kivo::runtime::BuildLookupTable(world_.base(), qel::kImageInfo);
     world_.FakeBody(0x82592670u, "Archive::Lock");
     world_.FakeBody(0x825926E8u, "Archive::Unlock");
