@@ -431,8 +431,8 @@ PPC_FUNC_IMPL(__imp__sub_82132CE0) {
 }
 
 // sub_82133000 ScreenObject::Init(r3 this, r4 width, r5 height, r6 left, r7
-// top, r8 pass, r9 layer): the effects' words 0, the UV map constructed
-// (through its override), then SetUp with the same arguments.
+// top, r8 pass, r9 layer) -> r3 this: the effects' words 0, the UV map
+// constructed (through its override), then SetUp with the same arguments.
 PPC_FUNC_IMPL(__imp__sub_82133000) {
     guest_frames::Open(ctx, base, frames::kInit, 7);
     ctx.r31 = ctx.r3;                                                         // mr r31,r3
@@ -455,5 +455,11 @@ PPC_FUNC_IMPL(__imp__sub_82133000) {
     ctx.r8 = ctx.r26;                                                         // mr r8,r26
     ctx.r9 = ctx.r25;                                                         // mr r9,r25
     Call(ctx, base, &sub_82132CE0, sites::kInitSetUp);                        // bl ScreenObject::SetUp
+    // qel-fix: Init left in r3 what SetUp's last call, the device unlock,
+    // left there (the video output), and the race scene's build stores r3
+    // as its screen object, so every race update and draw worked on the
+    // video output's record as a screen object. Init answers the object, as
+    // a constructor does and as the build expects.
+    ctx.r3 = ctx.r31;                                                         // mr r3,r31
     guest_frames::Close(ctx, base, frames::kInit, 7);
 }

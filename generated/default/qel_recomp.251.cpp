@@ -32,6 +32,15 @@ void RestoreRegs(PPCContext& ctx, uint8_t* base, int first) { game_core::Restore
 constexpr uint32_t kSmallFrame = 112;
 constexpr uint32_t kValueTemp = 80;  // a stack word that holds a value passed by address
 constexpr uint32_t kDepthKept = 96;  // past the parameter area a callee may store its arguments in
+// qel-fix: Add kept its two 8-byte values and the depth in the top of a
+// 112-byte frame, over the words where it had saved r29 and r30, so every
+// call handed its caller back r29 as the submission counter's word (and r30
+// as the depth): a recorder that kept a second sequence's head in r29 (the
+// depth blur) submitted node 0 and lost that sequence. Its frame is 16 bytes
+// larger, so the values lie under the three saved registers.
+constexpr uint32_t kAddFrame = 128;
+constexpr uint32_t kAddSaved = 3;  // r29 to r31, under the caller's r1
+static_assert(kDepthKept + 4 <= kAddFrame - 8 * kAddSaved && kValueTemp + 16 <= kDepthKept);
 
 }  // namespace
 
@@ -99,8 +108,8 @@ PPC_FUNC_IMPL(__imp__sub_8258ED78) {
 // the recording queue with the next submission number, whatever the append
 // answers. The counter moves on by the image's step (f32).
 PPC_FUNC_IMPL(__imp__sub_8258EDC8) {
-    SaveRegs(ctx, base, 29);
-    const WholeSavedFrame saved = PushWholeSaved(ctx, base, kSmallFrame);
+    SaveRegs(ctx, base, 32 - kAddSaved);
+    const WholeSavedFrame saved = PushWholeSaved(ctx, base, kAddFrame);
     EnterScalar(ctx);
     ctx.r31 = Low(ctx.r3);
     ctx.r30 = Low(ctx.r5);
@@ -145,7 +154,7 @@ PPC_FUNC_IMPL(__imp__sub_8258EDC8) {
         Stfs(base, Low(ctx.r11) + rb::kBlockCounter, ctx.f0);
     }
     PopWholeSaved(ctx, saved);
-    RestoreRegs(ctx, base, 29);
+    RestoreRegs(ctx, base, 32 - kAddSaved);
 }
 
 // VectorBody::Clear (0x82590D68): r3 = vector; last = first.

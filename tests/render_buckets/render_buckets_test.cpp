@@ -182,6 +182,27 @@ TEST_P(AddDiagnostic, PrintsOutOfRangeBucketsAndDepthsAndAddsAllTheSame) {
     EXPECT_EQ(F32(kBlock + rb::kBlockCounter), c.node != 0 ? kStart + kStep : kStart);
 }
 
+// The caller's non-volatile registers and stack pointer come back as they
+// went in, on the printing path and on the quiet one: a recorder keeps the
+// head of its next sequence in r29 across the call.
+TEST_P(AddDiagnostic, GivesTheCallerBackItsSavedRegisters) {
+    const RangeCase& c = GetParam();
+    PPCContext ctx = test_support::MakeContext();
+    ctx.r3 = kSet;
+    ctx.r4 = c.node;
+    ctx.r5 = c.bucket;
+    ctx.f1 = static_cast<double>(c.depth);
+    const uint64_t r1 = ctx.r1;
+    ctx.r29 = 0x5A5A0029ull;
+    ctx.r30 = 0x5A5A0030ull;
+    ctx.r31 = 0x5A5A0031ull;
+    sub_8258EDC8(ctx, image_.base());
+    EXPECT_EQ(ctx.r1, r1);
+    EXPECT_EQ(ctx.r29, 0x5A5A0029ull);
+    EXPECT_EQ(ctx.r30, 0x5A5A0030ull);
+    EXPECT_EQ(ctx.r31, 0x5A5A0031ull);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddDiagnostic,
     testing::Values(RangeCase{"InRange", 0x51, 3, 1.0f, false, true},

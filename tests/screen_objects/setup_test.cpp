@@ -194,7 +194,7 @@ protected:
         });
     }
 
-    void RunInit() {
+    PPCContext RunInit() {
         std::vector<uint8_t> pattern(test_support::kStackSize, kStackPattern);
         image_.WriteBytes(test_support::kStackTop - test_support::kStackSize, pattern);
         PPCContext ctx = test_support::MakeContext();
@@ -207,6 +207,7 @@ protected:
         ctx.r9 = Call().layer;
         entry_r1_ = static_cast<uint32_t>(ctx.r1);
         sub_82133000(ctx, image_.base());
+        return ctx;
     }
 
     Vertex VertexAt(uint32_t at) const {
@@ -320,6 +321,14 @@ TEST_P(ObjectSetUp, TheCreationsRunUnderTheDeviceLockWithTheDeclarationInTheFram
     const uint32_t setup_r1 = entry_r1_ - su::frames::kInit - su::frames::kSetUp;
     EXPECT_EQ(declaration_at_, setup_r1 + su::frames::kSetUpDeclaration);
     EXPECT_EQ(image_.Read<uint32_t>(setup_r1 + su::frames::kSetUpDevice), kDevice);
+}
+
+// Init answers the object, which the race scene's build keeps as its
+// screen object; the device unlock, SetUp's last call, leaves the video
+// output in r3 (its fake here as the native does).
+TEST_P(ObjectSetUp, InitAnswersTheObjectNotWhatTheUnlockLeft) {
+    const PPCContext ctx = RunInit();
+    EXPECT_EQ(static_cast<uint32_t>(ctx.r3), kObject);
 }
 
 TEST(SetUpFan, ThePlausibleFanHas720TrianglesInItsTable) {

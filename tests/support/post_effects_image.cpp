@@ -100,10 +100,7 @@ void WriteGlowClassTable(const GuestImage& image, uint32_t record) {
     slot(gl::kSlotSetFromSpeed, gl::fn::kSetFromSpeed);
 }
 
-void WriteEffectsWords(const GuestImage& image) {
-    camera::WriteCameraWords(image);  // the application chain, the passes' pattern
-    for (uint32_t slot = 0; slot < pe::descriptor::kCount; ++slot) WriteDescriptor(image, slot, Descriptors()[slot]);
-
+void WriteElementList(const GuestImage& image) {
     // {stream, offset}, type, {method, usage, usage index, 0}: position,
     // colour and texture coordinates, then the end element.
     constexpr uint32_t kElements[kElementWords] = {
@@ -113,6 +110,12 @@ void WriteEffectsWords(const GuestImage& image) {
         0x00FF0000u, 0xFFFFFFFFu, 0x00000000u,
     };
     for (uint32_t i = 0; i < kElementWords; ++i) image.Write<uint32_t>(pe::elements::kList + 4 * i, kElements[i]);
+}
+
+void WriteEffectsWords(const GuestImage& image) {
+    camera::WriteCameraWords(image);  // the application chain, the passes' pattern
+    for (uint32_t slot = 0; slot < pe::descriptor::kCount; ++slot) WriteDescriptor(image, slot, Descriptors()[slot]);
+    WriteElementList(image);
 
     for (uint32_t kind = 0; kind < pe::kDescriptorKinds; ++kind) {
         const pe::EffectClass& cls = pe::kClasses[kind];

@@ -36,6 +36,7 @@ const std::array<Descriptor, post_effects::descriptor::kCount>& Descriptors();
 
 // The element list: three elements and the end element (stream 0xFF).
 inline constexpr uint32_t kElementWords = 12;  // 4 elements x 3 words
+void WriteElementList(const GuestImage& image);
 
 // The records the scene and scenery words point at.
 inline constexpr uint32_t kSceneWord = 0x826C2E44u;

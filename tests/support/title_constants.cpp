@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "records/race_flow.h"
+#include "records/render_buckets.h"
 
 namespace test_support::physics {
 namespace {
@@ -1108,6 +1109,13 @@ std::vector<TitleWord> BuildTitleWords() {
         for (uint32_t t = 0; t < aw::kThresholdWords; ++t)
             word(aw::kThresholds + 4 * (aw::kFirstThreshold + t), aw::kPlausibleThresholds[t],
                  aw::kScrambledThresholds[t], false);
+    }
+    {
+        // The render buckets' largest sort depth and the submission
+        // counter's step (its start is K(0x82000A34), its smallest depth
+        // K(0x82001C00), the UI recorder's clip reset depth).
+        k(render_buckets::kLargestDepth, 1000.0f, 3989.21875f);
+        k(render_buckets::kCounterStep, 1.0f, 0.5234375f);
     }
     return words;
 }

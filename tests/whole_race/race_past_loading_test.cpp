@@ -5,14 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "qel_pch.h"
 #include "race_world.h"
-#include "records/glow.h"
-#include "records/post_effects.h"
 #include "records/race_tasks.h"
 #include "records/strings_font.h"
 #include "support/text_units.h"
@@ -81,7 +78,7 @@ TEST(RacePastLoading, TheTextLoadAsksForTheFacesAndTheBanksAndTheTextIsLoaded) {
 // their contact records and handed to the car's box through the box's slot
 // 20, then their collision objects taken out again), and the race scene's
 // loaded handler comes next, where this test stops (it answers that
-// handler; the next test runs the scene's build). Nothing is written to
+// handler; race_frame_test.cpp runs the scene's build). Nothing is written to
 // guest page 0.
 TEST(RacePastLoading, TheRacersAreBuiltAndTheSceneIsBuiltNext) {
     constexpr uint32_t kSceneLoaded = 0x8215D528u;  // RaceScene::OnLoaded
@@ -131,95 +128,6 @@ TEST(RacePastLoading, TheRacersAreBuiltAndTheSceneIsBuiltNext) {
             EXPECT_EQ(race.W(vehicle + 340), 0u);
         }
         for (uint32_t k = 0; k < page0.size(); ++k) ASSERT_EQ(race.world_.Read<uint8_t>(k), page0[k]) << k;
-    }
-}
-
-// With the scene's title data written (the effect descriptors, the glare
-// and star tables, the glow's class table, the EDRAM base word and the GPU
-// format table) the race scene's loaded handler runs for real: the post
-// effects are built, the glow's fifteen render textures among them, each
-// sized from its descriptor (640 x 360) and given a texture header and
-// physical memory of its own, and the build goes on to a screen object's
-// set-up, which asks the platform's Device::CreateVertexDeclaration (not
-// built, beneath the device) for its declaration. The world stops there.
-struct StoppedAt {
-    uint32_t caller;
-    std::vector<uint32_t> elements;  // the element list the set-up built, 4 x 3 words
-};
-
-TEST(RacePastLoading, TheSceneBuildsTheGlowsRenderTexturesAndStopsAtTheVertexDeclaration) {
-    namespace pe = post_effects;
-    namespace gl = post_effects::glow;
-    namespace rtx = post_effects::render_texture;
-    constexpr uint32_t kSceneLoaded = 0x8215D528u;  // RaceScene::OnLoaded
-    constexpr uint32_t kCreateVertexDeclaration = 0x822A8980u;
-    constexpr uint32_t kScreenObjectSetUp = 0x82132CE0u, kScreenObjectSetUpEnd = 0x82132F58u;  // the next function
-    constexpr uint32_t kGlowSlot = 1, kGlowWidth = 640, kGlowHeight = 360;
-    constexpr uint32_t kFetch2 = 28 + 8;  // a texture header's fetch word 2: the width and height less 1
-    for (const ConstantSet set : kSets) {
-        SCOPED_TRACE(SetName(set));
-        RaceStartWorld race(set, 1);
-        race.WriteSceneTitleData();
-        race.LoadText();
-        race.world_.Fake(kCreateVertexDeclaration, "Device::CreateVertexDeclaration",
-                         [](PPCContext& ctx, uint8_t* base) {
-                             StoppedAt stop{static_cast<uint32_t>(ctx.lr), {}};
-                             for (uint32_t w = 0; w < 12; ++w)
-                                 stop.elements.push_back(PPC_LOAD_U32(static_cast<uint32_t>(ctx.r3) + 4 * w));
-                             throw stop;
-                         });
-        bool scene = false;
-        race.world_.OnDelegate([&](uint32_t handler, uint32_t, PPCContext&, uint8_t*) {
-            scene = scene || handler == kSceneLoaded;
-            return false;
-        });
-        std::optional<StoppedAt> stop;
-        try {
-            race.world_.SetSetupOrigin(1);
-            race.world_.Call(&sub_82151D20, {race.world_.mode()});
-            race.world_.Deliver(4);
-            for (int t = 0; t < 60; ++t) {
-                race.world_.Tick();
-                race.world_.NoteStates();
-            }
-        } catch (const StoppedAt& s) {
-            stop = s;
-        }
-        ASSERT_TRUE(scene);
-        ASSERT_TRUE(stop.has_value()) << "the scene's build did not reach the vertex declaration";
-        EXPECT_GE(stop->caller, kScreenObjectSetUp);
-        EXPECT_LT(stop->caller, kScreenObjectSetUpEnd);
-        // Four elements, the last the end element (stream 0xFF).
-        ASSERT_EQ(stop->elements.size(), 12u);
-        EXPECT_EQ(stop->elements[9] >> 16, pe::elements::kEndStream);
-        for (uint32_t e = 0; e < 3; ++e) EXPECT_EQ(stop->elements[3 * e] >> 16, 0u) << e;
-
-        // The glow of descriptor slot 1 and its fifteen render textures.
-        const uint32_t glow = static_cast<uint32_t>(race.world_.Call(&sub_82133AE8, {kGlowSlot}).r3);
-        ASSERT_NE(glow, 0u);
-        std::vector<uint32_t> memories;
-        for (const gl::TextureRequest& request : gl::kTextureRequests) {
-            SCOPED_TRACE(request.field);
-            const uint32_t texture = race.W(glow + request.field);
-            if (request.index != rtx::kPrivate) {
-                EXPECT_EQ(texture, rtx::Shared(request.index));
-            }
-            ASSERT_NE(texture, 0u);
-            const uint32_t width = request.fixed != 0 ? request.fixed : kGlowWidth >> request.shift;
-            const uint32_t height = request.fixed != 0 ? request.fixed : kGlowHeight >> request.shift;
-            EXPECT_EQ(race.W(texture + rtx::kFormat), request.format);
-            EXPECT_EQ(race.W(texture + rtx::kWidth), width);
-            EXPECT_EQ(race.W(texture + rtx::kHeight), height);
-            EXPECT_GE(race.W(texture + rtx::kCount), 1u);
-            const uint32_t header = race.W(texture + rtx::kHeader);
-            ASSERT_NE(header, 0u);
-            EXPECT_EQ(race.W(header + kFetch2), (width - 1) | ((height - 1) << 13));
-            const uint32_t memory = race.W(texture + rtx::kMemory);
-            EXPECT_NE(memory, 0u);
-            memories.push_back(memory);
-        }
-        std::sort(memories.begin(), memories.end());
-        EXPECT_EQ(std::adjacent_find(memories.begin(), memories.end()), memories.end()) << "two textures share memory";
     }
 }
 

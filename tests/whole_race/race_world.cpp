@@ -1,19 +1,30 @@
 #include "race_world.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
+#include <utility>
 
+#include "guest/indirect_call.h"
 #include "kivo/guest_execution.h"
 #include "qel_pch.h"
+#include "runtime_rand_seed.h"
 #include "support/race_course_tables.h"
 #include "records/font_lifetime.h"
+#include "records/library_camera.h"
+#include "records/message_tables.h"
+#include "records/race_cameras.h"
+#include "records/render_buckets.h"
+#include "records/render_targets.h"
 #include "records/race_tasks.h"
 #include "records/strings_font.h"
+#include "support/camera_image.h"
 #include "support/collision_shape_classes.h"
 #include "support/engine_class_tables.h"
 #include "graphics_resources/resources_fixture.h"
 #include "support/packed_table.h"
 #include "support/post_effects_image.h"
+#include "support/render_recording.h"
 #include "support/route_files.h"
 #include "support/title_constants.h"
 
@@ -91,6 +102,9 @@ std::u16string BankString(uint32_t bank, uint32_t k) {
 
 RaceStartWorld::RaceStartWorld(ConstantSet constants, uint32_t course_index, uint32_t device_objects)
     : constants_(constants), device_objects_(device_objects), world_({.constants = constants}) {
+    // The main thread's rand starts where a fresh program's does (the
+    // screen objects' fans draw from it), whatever the suite ran before.
+    runtime_rand::Seed() = runtime_rand::kFirstSeed;
     kivo::runtime::BuildLookupTable(world_.base(), qel::kImageInfo);
     world_.FakeBody(0x82592670u, "Archive::Lock");
     world_.FakeBody(0x825926E8u, "Archive::Unlock");
@@ -192,11 +206,144 @@ void RaceStartWorld::WriteSceneTitleData() const {
         pei::WriteGlareEntry(world_.image_, pei::kFirstGlareKind + i, pei::GlareEntries()[i]);
     for (uint32_t i = 0; i < pei::kStarEntries; ++i) pei::WriteStarEntry(world_.image_, i, pei::StarEntries()[i]);
     pei::WriteGlowClassTable(world_.image_);
+    pei::WriteColorFilterClassTable(world_.image_);
+    // The depth blur's and the screen copy's tables: their recording and
+    // their deleting destructor.
+    namespace pe = post_effects;
+    for (const auto& [kind, record] : {std::pair{pe::DescriptorKind::kDepthBlur, pe::depth_blur_record::kFunction},
+                                       std::pair{pe::DescriptorKind::kScreenCopy, pe::screen_copy_record::kFunction}}) {
+        const pe::EffectClass& c = pe::kClasses[static_cast<uint32_t>(kind)];
+        world_.Write<uint32_t>(c.table + 4 * pe::effect::kSlotRecord, record);
+        world_.Write<uint32_t>(c.table + 4 * pe::effect::kSlotDelete, c.deleting_destructor);
+    }
+    pei::WriteStageSettings(world_.image_);
+    pei::WriteElementList(world_.image_);
     world_.Write<uint32_t>(post_effects::kEdramBase, pei::kEdramBaseValue);
     resources_test::WriteFormatTable(world_.image_);
 }
 
 void RaceStartWorld::LoadText() { world_.Call(&sub_8210ADF8, {}); }
+
+namespace {
+
+// The render buckets' class table as the title holds it (slots 0 and 2 to
+// 8) and the bucket queue's.
+constexpr std::pair<uint32_t, uint32_t> kBucketSlots[] = {
+    {0, 0x82590EA0u},                   // RenderBuckets::Destroy
+    {render_buckets::kSlotBeginRecording, 0x8258ED78u},
+    {render_buckets::kSlotAdd, 0x8258EDC8u},
+    {render_buckets::kSlotCaptureTargets, 0x8258ED00u},
+    {render_buckets::kSlotSwapQueues, 0x8258ECE0u},
+    {render_buckets::kSlotRecordingQueue, 0x8258ECF0u},
+    {render_buckets::kSlotReplayQueue, 0x8258ECF8u},
+};
+constexpr uint32_t kBucketQueueDestroy = 0x82590C48u;
+
+// The race cameras' view classes: slot 0 each view's per-tick update.
+constexpr std::pair<uint32_t, uint32_t> kViewClasses[] = {
+    {race_cameras::class_table::kChase, race_cameras::fn::kChaseUpdate},
+    {race_cameras::class_table::kFixed, race_cameras::fn::kFixedUpdate},
+    {race_cameras::class_table::kCarSized, race_cameras::fn::kCarSizedUpdate},
+    {race_cameras::class_table::kDirector, race_cameras::fn::kSequenceTick},
+    {race_cameras::class_table::kStageView, race_cameras::fn::kStageViewUpdate},
+    {race_cameras::class_table::kTrackside, race_cameras::fn::kTracksideTick},
+};
+
+// The tiling layout the title image holds: two-sample tiles, the screen in
+// two bands.
+constexpr uint32_t kTilingLayout = kDeviceObjects + 0xC00;
+constexpr uint32_t kTiles[2][4] = {{0, 0, 1280, 368}, {0, 368, 1280, 720}};
+
+constexpr uint32_t kBackBufferWidth = 1280, kBackBufferHeight = 720;
+constexpr uint32_t kVsprintf = 0x825A71B0u;
+
+}  // namespace
+
+void RaceStartWorld::StartDrawing() {
+    namespace td = game_core::table_delegate;
+    // The race cameras module's registration runs for real; its rows'
+    // member-function delegates (class 0x82010978) call their function on
+    // the object plus the adjustment, as the title's invoke does.
+    world_.FakeBody(race_cameras::fn::kRegister, "RaceCameras::Register",
+                    [](PPCContext& ctx, uint8_t* base) { __imp__sub_82159950(ctx, base); });
+    world_.Write<uint32_t>(race_cameras::kMemberClass + 4 * td::kSlotInvoke,
+                           world_.NewFake("MemberDelegate.invoke", [](PPCContext& ctx, uint8_t* b) {
+                               const uint32_t self = static_cast<uint32_t>(ctx.r3);
+                               const uint32_t function = guest::load_be<uint32_t>(b, self + td::kFunction);
+                               ctx.r3 = static_cast<uint32_t>(guest::load_be<uint32_t>(b, self + td::kObject) +
+                                                              guest::load_be<uint32_t>(b, self + td::kAdjustment));
+                               guest::CallIndirect(ctx, b, function);
+                           }));
+    for (const auto& [table, update] : kViewClasses) world_.Write<uint32_t>(table, update);
+    world_.Write<uint32_t>(library_camera::kVtable + library_camera::kSetViewportSizeSlotOffset,
+                           library_camera::fn::kSetViewportSize);
+    world_.Write<uint32_t>(library_camera::kVtable + library_camera::kSetFieldOfViewSlotOffset,
+                           library_camera::fn::kSetFieldOfView);
+
+    // The platform routines beneath the device: the declaration, and the C
+    // library's print (the engine's report of a depth outside the buckets'
+    // bounds formats its line through it).
+    world_.Fake(post_effects::fn::kCreateDeclaration, "Device::CreateVertexDeclaration", [this](PPCContext& ctx, uint8_t* base) {
+        const uint32_t record = kDeclarations + 64 * declarations_;
+        for (uint32_t k = 0; k < 64; k += 4) guest::store_be<uint32_t>(base, record + k, 0);
+        guest::store_be<uint32_t>(base, record, kDeclarationMark + declarations_++);
+        ctx.r3 = record;
+    });
+    world_.Fake(kVsprintf, "vsprintf", [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
+
+    // The game systems' start: the camera passes over the video output's
+    // back buffer, then the render targets and the resolve targets.
+    world_.Write<uint32_t>(kVideoOutput + test_support::camera::kVideoOutputWidth, kBackBufferWidth);
+    world_.Write<uint32_t>(kVideoOutput + test_support::camera::kVideoOutputHeight, kBackBufferHeight);
+    world_.Call(&sub_8209F9B8, {});
+    world_.Write<uint32_t>(render_targets::kTilingLayoutWord, kTilingLayout);
+    world_.Write<uint32_t>(kTilingLayout + 8, 1);
+    world_.Write<uint32_t>(kTilingLayout + 12, 2);
+    for (uint32_t t = 0; t < 2; ++t)
+        for (uint32_t w = 0; w < 4; ++w) world_.Write<uint32_t>(kTilingLayout + 16 + 16 * t + 4 * w, kTiles[t][w]);
+    world_.Call(&sub_8209AC30, {device_objects_});
+    world_.Call(&sub_8209B378, {device_objects_});
+
+    // The render list component: its list, then the buckets its
+    // constructor makes (the classes' tables first).
+    for (const auto& [slot, function] : kBucketSlots)
+        world_.Write<uint32_t>(render_buckets::kBucketsClass + 4 * slot, function);
+    world_.Write<uint32_t>(render_buckets::kQueueClass, kBucketQueueDestroy);
+    test_support::WriteRenderQueue(world_.image_, kRenderList, {.storage = ListStorage(), .capacity = kListCapacity});
+    world_.Call(&sub_825915E0, {kRenderer});
+
+    // The component's start: the effects' shared declaration and the kept
+    // screen copy of slot 14, under the device lock it takes itself.
+    world_.Call(&sub_82138C38, {0});
+}
+
+void RaceStartWorld::Frame() {
+    world_.Call(&sub_820988C8, {kRenderList});  // RenderList::BeginUpdate
+    world_.Tick();
+    const uint32_t queue = static_cast<uint32_t>(world_.Call(&sub_8258ECF0, {kRenderer}).r3);
+    tick_submissions_ = W(queue + render_buckets::kQueueUsed);
+    world_.Call(&sub_8209D130, {0});  // OverlayQuads::Update, after the mode's tick
+    world_.NoteStates();
+}
+
+std::vector<RaceStartWorld::Submission> RaceStartWorld::Submitted() const {
+    namespace rb = render_buckets;
+    const uint32_t queue = static_cast<uint32_t>(world_.Call(&sub_8258ECF0, {kRenderer}).r3);
+    struct Numbered {
+        float number;
+        Submission s;
+    };
+    std::vector<Numbered> all;
+    const uint32_t buckets = W(queue + rb::kQueueBuckets);
+    for (uint32_t b = 0; b < W(queue + rb::kQueueBucketCount); ++b)
+        for (uint32_t e = W(buckets + rb::kBucketSize * b + rb::kBucketFirst); e != 0; e = W(e + rb::kEntryNext))
+            all.push_back({world_.Read<float>(e + rb::kEntryNumber),
+                           {b, W(e + rb::kEntryNode), world_.Read<float>(e + rb::kEntryDepth)}});
+    std::stable_sort(all.begin(), all.end(), [](const Numbered& a, const Numbered& b) { return a.number < b.number; });
+    std::vector<Submission> out;
+    for (const Numbered& n : all) out.push_back(n.s);
+    return out;
+}
 
 uint32_t RaceStartWorld::TextIsLoaded() const { return static_cast<uint32_t>(world_.Call(&sub_82211C90, {}).r3); }
 

@@ -20,6 +20,14 @@
 // archive, as files made with the packed-table builder (a face's texture
 // package, its resource and the size of its first level are answered by stand-ins
 // for the platform's texture layer).
+//
+// WriteSceneTitleData and StartDrawing add what the race scene's build and
+// the race's draw read: the scene's title data, and what the program's start
+// leaves for the drawing (the race cameras, the camera passes, the render
+// and resolve targets, the render list with its command list and buckets,
+// the post effects' shared objects). Frame() then runs a pass as the
+// program does; the platform's vertex declaration and the C library's
+// vsprintf are the stand-ins beneath it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -60,10 +68,12 @@ inline constexpr std::array<test_support::course::CourseIds, 3> kCourses{
 // kTopDeviceObjects they end at 2^32.
 inline constexpr uint32_t kDeviceObjects = 0x57F80000u, kDeviceObjectBytes = 0x800;
 inline constexpr uint32_t kTopDeviceObjects = 0u - kDeviceObjectBytes;
-// The video output, command list and renderer the font's constructor is
-// answered (tokens the guest does not read).
-inline constexpr uint32_t kVideoOutput = kDeviceObjects + 0x800, kCommandList = kDeviceObjects + 0x900;
-inline constexpr uint32_t kRenderer = kDeviceObjects + 0xA00;
+// The video output, and the render list component (its class word, its
+// command list at +8 and its render buckets at +64) whose list and buckets
+// the font's constructor is answered and every recorder reaches through the
+// render owner.
+inline constexpr uint32_t kVideoOutput = kDeviceObjects + 0x800, kRenderList = kDeviceObjects + 0x900;
+inline constexpr uint32_t kCommandList = kRenderList + 8, kRenderer = kRenderList + 64;
 // A face's shape: its glyph cell and its texture's size in texels (the row
 // holds whole cells, so the face is taken).
 struct FaceShape {
@@ -88,7 +98,48 @@ public:
     // bits per texel the texture headers size the render textures by
     // (graphics_resources/resources_fixture.h). Without the format table
     // every texture header answers 0 bytes.
+    // Besides: every class table of the effects the race creates (the
+    // glow's, the colour filter's, the depth blur's and the kept screen
+    // copy's) with their real functions, the stage settings and the
+    // effects' vertex element list.
     void WriteSceneTitleData() const;
+
+    // What the race's drawing finds of the program's start, made the way
+    // the program makes it: the race cameras module registered for real (its member-function
+    // delegates' class, the view classes' tables and the library camera's
+    // table written as the title holds them); the video output's back
+    // buffer 1280 x 720 and the 21 camera passes set up by the real
+    // CameraPasses::Init; the render targets' component and the resolve
+    // targets made by the real ResolveTargets::Create over a tiling layout
+    // of two tiles; the render list component (kRenderList) with its
+    // command list of kListCapacity slots a buffer and its render buckets
+    // built by their own constructor; and the post effects' shared
+    // declaration and kept screen copy made by PostEffects::CreateShared.
+    // Stand-ins bound: Device::CreateVertexDeclaration (a fresh 64-byte
+    // record for each call, its first word kDeclarationMark plus its
+    // number), vsprintf (the engine's print of an out-of-range bucket
+    // depth; answered 0). The scrambled set's list storage ends at 2^32.
+    void StartDrawing();
+    // One pass of the program: the render list's update (the list's buffers
+    // and the buckets' queues swap), Race::Tick (the race's update and draw
+    // messages), then OverlayQuads::Update (the screen fades count down and
+    // their quads are recorded), as the game systems' update runs them.
+    void Frame();
+    // What the frame's recording handed the render buckets, in the order
+    // of submission: bucket, node and depth; the first TickSubmissions()
+    // are the race's tick's, the rest the fades'.
+    struct Submission {
+        uint32_t bucket, node;
+        float depth;
+    };
+    std::vector<Submission> Submitted() const;
+    uint32_t TickSubmissions() const { return tick_submissions_; }
+    uint32_t ListStorage() const { return Scrambled() ? 0u - 2 * kListCapacity * 16 : kLowListStorage; }
+    uint32_t Declarations() const { return declarations_; }
+    static constexpr uint32_t kListCapacity = 16384;
+    static constexpr uint32_t kLowListStorage = 0x5A000000u;
+    static constexpr uint32_t kDeclarationMark = 0xDEC10000u;
+    static constexpr uint32_t kDeclarations = 0x57F90000u;  // the stand-in's records, 64 bytes each
 
     // The build, message 4's set-up, then n ticks (stopping at a mode change).
     void Run(uint32_t ticks);
@@ -106,6 +157,8 @@ public:
     test_support::course::CourseArchive archive_{world_.fakes_, world_.image_};
 
 private:
+    uint32_t declarations_ = 0;
+    uint32_t tick_submissions_ = 0;
     void StartText();
     void WriteRacersTitleData();
     void AddTextFiles();
