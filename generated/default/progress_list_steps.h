@@ -2,7 +2,8 @@
 // each reaches the object's record array and a list's counts (a count whose
 // block is missing counts as none), a record by its index (checked against
 // the record count), an item by id, the save data's item records, the
-// course route's distances in route units, and the entry swap of the sorts.
+// course route's distances in route units, the entry swap of the sorts and
+// the test of a record waiting for its now available item.
 #pragma once
 
 #include <cstdint>
@@ -107,10 +108,19 @@ inline void SwapEntries(PPCContext& ctx, uint8_t* base, uint64_t a, uint64_t b) 
     PPC_STORE_U32(U32(b), ctx.r12);                                           // stw r12,0(b)
 }
 
-// lis r11,-32148; lwz r3,24696(r11): the object, or 0.
-inline void Instance(PPCContext& ctx, uint8_t* base) {
-    ctx.r11 = Lis(pc::kInstance);                                             // lis r11,-32148
-    ctx.r3 = PPC_LOAD_U32(Join(ctx.r11, Low(pc::kInstance)));                 // lwz r3,24696(r11)
+// The pending record at r11 whose item (fetched into `item`) is listed
+// locked (+46 is 1) and now available (ItemState 1); `also` a further test
+// on the item before its state is asked.
+template <typename Also>
+bool WaitingAndAvailable(PPCContext& ctx, uint8_t* base, uint64_t& item, uint32_t site, Also also) {
+    if (PPC_LOAD_U32(U32(ctx.r11 + pc::record::kState)) != 0) return false;   // lwz r10,8(r11); cmplwi; bne
+    Item(ctx, base, PPC_LOAD_U32(U32(ctx.r11 + pc::record::kItem)), site);
+    item = U32(ctx.r3);                                                       // mr item,r3
+    if (PPC_LOAD_U8(U32(item + pc::item::kVisibility)) != pc::item::kListedLocked) return false;  // lbz r11,46(item)
+    if (!also(ctx, base, item)) return false;
+    ctx.r3 = U32(item);                                                       // mr r3,item
+    Call(ctx, base, sub_82142EC0, site + 0x20);                               // bl ItemState
+    return U32(ctx.r3) == pc::kAvailable;                                     // cmpwi cr6,r3,1; bne cr6
 }
 
 }  // namespace progress_steps

@@ -316,12 +316,9 @@ PPC_FUNC_IMPL(__imp__sub_82144300) {
     ctx.r29 = U32(ctx.r10);                                                   // mr r29,r10
     for (ctx.r28 = 0; S32(ctx.r28) < S32(ctx.r29); ctx.r28 = U32(ctx.r28 + 1)) {  // cmpw cr6,r28,r29; bge cr6
         ctx.r11 = U32(ctx.r30 + Mulli(ctx.r28, pc::record::kSize));           // mulli r11,r28,12; add r11,r11,r30
-        if (PPC_LOAD_U32(U32(ctx.r11 + pc::record::kState)) != 0) continue;   // lwz r10,8(r11); cmplwi; bne
-        ps::Item(ctx, base, PPC_LOAD_U32(U32(ctx.r11 + pc::record::kItem)), kSelf + 0x48);
-        ctx.r27 = U32(ctx.r3);                                                // mr r27,r3
-        if (PPC_LOAD_U8(U32(ctx.r27 + pc::item::kVisibility)) != pc::item::kListedLocked) continue;
-        Call(ctx, base, sub_82142EC0, kSelf + 0x60);                          // bl ItemState
-        if (U32(ctx.r3) != pc::kAvailable) continue;                          // cmpwi cr6,r3,1; bne cr6
+        if (!ps::WaitingAndAvailable(ctx, base, ctx.r27, kSelf + 0x40,
+                                     [](PPCContext&, uint8_t*, uint64_t) { return true; }))
+            continue;
         ctx.r11 = U32(ctx.r30 + Mulli(ctx.r28, pc::record::kSize));           // mulli r11,r28,12; add r11,r11,r30
         PPC_STORE_U32(U32(ctx.r11 + pc::record::kState), 1);                  // li r10,1; stw r10,8(r11)
     }

@@ -54,20 +54,6 @@ void PutBehind(PPCContext& ctx, uint8_t* base, uint64_t from, uint32_t distance,
     Call(ctx, base, sub_820F9FE8, site);                                      // bl TrackRoute::Normalize
 }
 
-// The pending record r11 whose item (fetched into r26 or r24) is listed
-// locked and now available; `also` a further test on the item in r3.
-template <typename Also>
-bool WaitingAndAvailable(PPCContext& ctx, uint8_t* base, uint64_t& item, uint32_t site, Also also) {
-    if (PPC_LOAD_U32(U32(ctx.r11 + pc::record::kState)) != 0) return false;   // lwz r10,8(r11); cmplwi; bne
-    ps::Item(ctx, base, PPC_LOAD_U32(U32(ctx.r11 + pc::record::kItem)), site);
-    item = U32(ctx.r3);                                                       // mr item,r3
-    if (PPC_LOAD_U8(U32(item + pc::item::kVisibility)) != pc::item::kListedLocked) return false;  // lbz r11,46(item)
-    if (!also(ctx, base, item)) return false;
-    ctx.r3 = U32(item);                                                       // mr r3,item
-    Call(ctx, base, sub_82142EC0, site + 0x20);                               // bl ItemState
-    return U32(ctx.r3) == pc::kAvailable;                                     // cmpwi cr6,r3,1; bne cr6
-}
-
 }  // namespace
 
 // sub_82140308 ProgressConditions::RecordHasId65(r3 unlock block): 1 when
@@ -150,7 +136,7 @@ PPC_FUNC_IMPL(__imp__sub_82143210) {
         bool found = false;
         for (ctx.r27 = 0; S32(ctx.r27) < S32(ctx.r28); ctx.r27 = U32(ctx.r27 + 1)) {  // cmpw cr6,r27,r28
             ctx.r11 = U32(ctx.r29 + Mulli(ctx.r27, pc::record::kSize));       // mulli r11,r27,12; add r11,r11,r29
-            found = WaitingAndAvailable(ctx, base, ctx.r26, kSelf + 0x90, [](PPCContext& c, uint8_t* b, uint64_t item) {
+            found = ps::WaitingAndAvailable(ctx, base, ctx.r26, kSelf + 0x90, [](PPCContext& c, uint8_t* b, uint64_t item) {
                 c.r3 = U32(item + pc::item::kUnlockBlock);                    // addi r3,r26,40
                 Call(c, b, sub_82140308, pc::fn::kEvaluateRecord + 0xA0);     // bl RecordHasId65
                 return U32(c.r3) != 0;                                        // cmpwi cr6,r3,0; beq cr6
@@ -233,7 +219,7 @@ PPC_FUNC_IMPL(__imp__sub_82143740) {
     ctx.r26 = U32(ctx.r10);                                                   // mr r26,r10
     for (ctx.r25 = 0; S32(ctx.r25) < S32(ctx.r26); ctx.r25 = U32(ctx.r25 + 1)) {  // cmpw cr6,r25,r26; bge cr6
         ctx.r11 = U32(ctx.r27 + Mulli(ctx.r25, pc::record::kSize));           // mulli r11,r25,12; add r11,r11,r27
-        if (!WaitingAndAvailable(ctx, base, ctx.r24, kSelf + 0xD4,
+        if (!ps::WaitingAndAvailable(ctx, base, ctx.r24, kSelf + 0xD4,
                                  [](PPCContext&, uint8_t*, uint64_t) { return true; }))
             continue;
         PPC_STORE_U32(U32(ctx.r1 + kOutput + 8), 0);                          // li r11,0; stw r11,88(r1)

@@ -230,6 +230,14 @@ struct RivalsWorld {
         // Racer entry e drives car e + 1; car entry c holds item 69 + c.
         WriteRace(w, {1, 2, 3, 4, 5, 6}, {0, 70, 71, 72, 73, 74, 75}, 6);
     }
+    // PlaceRivalsAround from the centre `centre` with the flag word `flag`.
+    PPCContext Run(uint32_t centre, uint32_t flag) {
+        constexpr uint32_t kCentre = 0x7F000060u, kFlag = 0x7F000064u;
+        w.WriteObject(o);
+        w.image().Write<uint32_t>(kCentre, centre);
+        w.image().Write<uint32_t>(kFlag, flag);
+        return RunGuest(w, &sub_82143740, w.layout().object, kCentre, kFlag);
+    }
     ObjectWorld w;
     RouteFakes route;
     ObjectState o;
@@ -240,12 +248,8 @@ class Rivals : public testing::TestWithParam<ConstantSet> {};
 TEST_P(Rivals, WithAnEncounterPendingTheRacersAreSpacedFromTheMovedBackCentre) {
     RivalsWorld r(GetParam());
     r.o.encounter = 1;
-    r.w.WriteObject(r.o);
-    constexpr uint32_t kCentre = 0x7F000060u, kFlag = 0x7F000064u;
     const uint32_t centre = Position(40, 30);
-    r.w.image().Write<uint32_t>(kCentre, centre);
-    r.w.image().Write<uint32_t>(kFlag, 1);
-    const PPCContext ctx = RunGuest(r.w, &sub_82143740, r.w.layout().object, kCentre, kFlag);
+    const PPCContext ctx = r.Run(centre, 1);
     const float set_unit = TitleK(test_support::physics::kOneWord, GetParam());
     const float k = set_unit / kRivalsScale;
     const uint16_t d1 = Units(TitleK(test_support::physics::ai_words::kLeastGapBehind, GetParam()) * k);
@@ -274,12 +278,8 @@ TEST_P(Rivals, WithAnEncounterPendingTheRacersAreSpacedFromTheMovedBackCentre) {
 TEST_P(Rivals, WithoutAnEncounterTheSpacingIsZeroAndTheCentreStays) {
     RivalsWorld r(GetParam());
     r.w.Counters(75, 0, 0, 0);
-    r.w.WriteObject(r.o);
-    constexpr uint32_t kCentre = 0x7F000060u, kFlag = 0x7F000064u;
     const uint32_t centre = Position(40, 30);
-    r.w.image().Write<uint32_t>(kCentre, centre);
-    r.w.image().Write<uint32_t>(kFlag, 1);
-    const PPCContext ctx = RunGuest(r.w, &sub_82143740, r.w.layout().object, kCentre, kFlag);
+    const PPCContext ctx = r.Run(centre, 1);
     EXPECT_TRUE(r.route.to_main_road.empty());
     ASSERT_EQ(r.route.normalized.size(), 5u);
     EXPECT_EQ(r.route.normalized[0].position, centre);
@@ -290,11 +290,7 @@ TEST_P(Rivals, WithoutAnEncounterTheSpacingIsZeroAndTheCentreStays) {
 TEST_P(Rivals, AClearFlagWordActivatesWithoutMovingAnyone) {
     RivalsWorld r(GetParam());
     r.o.encounter = 1;
-    r.w.WriteObject(r.o);
-    constexpr uint32_t kCentre = 0x7F000060u, kFlag = 0x7F000064u;
-    r.w.image().Write<uint32_t>(kCentre, Position(40, 30));
-    r.w.image().Write<uint32_t>(kFlag, 0);
-    RunGuest(r.w, &sub_82143740, r.w.layout().object, kCentre, kFlag);
+    r.Run(Position(40, 30), 0);
     EXPECT_TRUE(r.route.normalized.empty());
     for (uint32_t e = 0; e < 6; ++e) EXPECT_EQ(r.w.image().Read<uint32_t>(EntryAddress(e) + 8), Position(e, 0));
     const ObjectState after = r.w.ReadObject();
