@@ -47,7 +47,7 @@ TEST_P(Scan, AnswersTheFirstActiveChallengerWithoutProgress) {
     ObjectWorld w(ConstantSet::kScrambled, layout);
     ObjectState o;
     for (const auto& row : c.rows) {
-        ItemSpec item = w.ItemOf(row.item);
+        ItemData item = w.ItemOf(row.item);
         item.challenger = row.challenger;
         w.SetItem(item);
         w.Counters(row.item, row.first, row.finish, row.third);
@@ -72,7 +72,7 @@ TEST(ProgressConditionsScan, ARecordCountWithoutItsArrayCountsAsNoRecords) {
     ObjectWorld w;
     ObjectState o;
     o.records.push_back({12, 0xFFFF, 0xFFFF, 1});
-    ItemSpec item = w.ItemOf(12);
+    ItemData item = w.ItemOf(12);
     item.challenger = 1;
     w.SetItem(item);
     w.Counters(12, 0, 0, 0);
@@ -88,14 +88,14 @@ TEST(ProgressConditionsScan, ARecordCountWithoutItsArrayCountsAsNoRecords) {
 
 struct DoneCase {
     std::string name;
-    std::vector<ItemSpec> items;
+    std::vector<ItemData> items;
     std::vector<int16_t> unfinished;
     int16_t asked;
     uint32_t expected;
 };
 
-ItemSpec Linked(int16_t id, uint16_t link_kind, std::array<int16_t, 4> linked) {
-    ItemSpec s;
+ItemData Linked(int16_t id, uint16_t link_kind, std::array<int16_t, 4> linked) {
+    ItemData s;
     s.id = id;
     s.group = 200;
     s.unlock_kind = 9;
@@ -123,7 +123,7 @@ class Done : public testing::TestWithParam<DoneCase> {};
 TEST_P(Done, FollowsTheLinkedItems) {
     const DoneCase& c = GetParam();
     ObjectWorld w;
-    for (const ItemSpec& item : c.items) w.SetItem(item);
+    for (const ItemData& item : c.items) w.SetItem(item);
     for (int16_t id : c.unfinished) w.Finish(id, 0);
     EXPECT_EQ(w.DoneModel(c.asked) ? 1u : 0u, c.expected) << "the model agrees with the case";
     constexpr uint32_t kIdWord = 0xFFFFFFFCu;  // the id pointer's word ends at 2^32
@@ -158,7 +158,7 @@ struct RandomWorld {
     explicit RandomWorld(uint32_t seed, Layout layout = kLowLayout) : w(ConstantSet::kScrambled, layout), rng(seed) {
         const int16_t ids[] = {3, 10, 22, 30, 65, 66, 67};
         for (int16_t id = 50; id < 90; ++id) {
-            ItemSpec s = w.ItemOf(id);
+            ItemData s = w.ItemOf(id);
             s.unlock_kind = static_cast<int8_t>(Pick(4));
             s.order = static_cast<int8_t>(Pick(3));
             s.visibility = static_cast<uint8_t>(Pick(2));
@@ -210,7 +210,7 @@ TEST(ProgressConditionsLists, SortAvailablePutsTheUnfinishedFirstInTheSelectionO
 TEST(ProgressConditionsLists, SortAvailableBreaksEqualKeysByTheLowerOrEqualId) {
     ObjectWorld w;
     for (int16_t id : {60, 61, 62, 63}) {
-        ItemSpec s = w.ItemOf(id);
+        ItemData s = w.ItemOf(id);
         s.unlock_kind = id == 63 ? 4 : 1;
         s.order = id == 62 ? 0 : 2;
         w.SetItem(s);
@@ -264,7 +264,7 @@ TEST(ProgressConditionsLists, PromoteActiveRecordsTakesAnIndexPastTheRecordsAsPe
 // finished or not; the others stay locked.
 ObjectWorld& Unlocking(ObjectWorld& w, std::initializer_list<int16_t> available) {
     for (int16_t id = 50; id < 80; ++id) {
-        ItemSpec s = w.ItemOf(id);
+        ItemData s = w.ItemOf(id);
         s.visibility = 1;
         s.unlock_kind = static_cast<int8_t>(id % 3);
         s.group = static_cast<uint8_t>(id);  // a group of its own: the group order holds nothing up
@@ -356,7 +356,7 @@ TEST(ProgressConditionsRefresh, AgreesWithTheModelAndAnswersTheScan) {
         RandomWorld r(seed, seed % 2 ? kLowLayout : kTopLayout);
         ObjectState o = r.Object(10);
         for (int16_t id = 50; id < 90; id += 7) {
-            ItemSpec s = r.w.ItemOf(id);
+            ItemData s = r.w.ItemOf(id);
             s.challenger = 1;
             r.w.SetItem(s);
             r.w.Counters(id, 0, static_cast<uint16_t>(r.Pick(2)), 0);

@@ -1,5 +1,5 @@
 // The guest world of the progress conditions object's full operations: the
-// data tables' 400 items (written from host specs), player 0's item records,
+// data tables' 400 items (written from host records), player 0's item records,
 // the object with its ten lists and its record array at chosen addresses
 // (one world puts them at the top of the 4 GiB window), a recording fake of
 // the condition dispatcher (a record holds when its argument 0 is 1), and
@@ -37,12 +37,12 @@ inline constexpr Layout kLowLayout{0x41000000u, 0x41001000u, 0x41002000u};
 // just below it.
 inline constexpr Layout kTopLayout{static_cast<uint32_t>(0x100000000ull - 160), 0xFFFFE000u, 0xFFFFC000u};
 
-struct ConditionSpec {
+struct ConditionData {
     int16_t id = 0;
     bool holds = true;
 };
 
-struct ItemSpec {
+struct ItemData {
     int16_t id = 0;
     uint8_t group = 0;
     int8_t unlock_kind = 0, kind = 0, order = 0;
@@ -50,7 +50,7 @@ struct ItemSpec {
     uint8_t visibility = 0, any_of = 0, challenger = 0;
     uint16_t link_kind = 0;
     std::array<int16_t, 4> linked{-1, -1, -1, -1};
-    ConditionSpec first{}, second{}, own{};
+    ConditionData first{}, second{}, own{};
 };
 
 struct Entry {
@@ -96,12 +96,12 @@ public:
         image().Write<uint32_t>(kTablesWord, kTables);
         image().Write<uint32_t>(kTables + 16, kItems);
         for (int16_t i = 0; i < static_cast<int16_t>(pci::kCount); ++i) {
-            ItemSpec spec;
-            spec.id = i;
-            spec.group = 200;  // a group of its own: no walk meets it
-            spec.unlock_kind = 9;
-            items_.push_back(spec);
-            SetItem(spec);
+            ItemData data;
+            data.id = i;
+            data.group = 200;  // a group of its own: no walk meets it
+            data.unlock_kind = 9;
+            items_.push_back(data);
+            SetItem(data);
             Finish(i, 1);
         }
         fakes_.BindBody(progress_conditions::fn::kEvaluate, [](PPCContext& ctx, uint8_t* base) {
@@ -111,28 +111,28 @@ public:
 
     FakeCallees& fakes() { return fakes_; }
     const Layout& layout() const { return layout_; }
-    const ItemSpec& ItemOf(int16_t id) const { return items_.at(id); }
+    const ItemData& ItemOf(int16_t id) const { return items_.at(id); }
 
     static uint32_t ItemAddress(int32_t id) { return kItems + kItemBytes * static_cast<uint32_t>(id); }
 
-    void SetItem(const ItemSpec& spec) {
-        items_.at(spec.id) = spec;
-        const uint32_t a = ItemAddress(spec.id);
+    void SetItem(const ItemData& data) {
+        items_.at(data.id) = data;
+        const uint32_t a = ItemAddress(data.id);
         const GuestImage& m = image();
-        m.Write<int16_t>(a + pci::kId, spec.id);
-        m.Write<uint8_t>(a + pci::kGroup, spec.group);
-        m.Write<int8_t>(a + pci::kUnlockKind, spec.unlock_kind);
-        m.Write<int8_t>(a + pci::kKind, spec.kind);
-        m.Write<int8_t>(a + pci::kOrderKey, spec.order);
-        m.Write<int16_t>(a + pci::kTier, spec.tier);
-        m.Write<uint8_t>(a + pci::kVisibility, spec.visibility);
-        m.Write<uint8_t>(a + pci::kAnyOf, spec.any_of);
-        m.Write<uint16_t>(a + pci::kLinkKind, spec.link_kind);
-        m.Write<uint8_t>(a + pci::kChallenger, spec.challenger);
-        for (uint32_t k = 0; k < 4; ++k) m.Write<int16_t>(a + pci::kLinked + 2 * k, spec.linked[k]);
-        WriteCondition(a + pci::kUnlockBlock + 8, spec.first);
-        WriteCondition(a + pci::kUnlockBlock + 28, spec.second);
-        WriteCondition(a + pci::kOwnCondition, spec.own);
+        m.Write<int16_t>(a + pci::kId, data.id);
+        m.Write<uint8_t>(a + pci::kGroup, data.group);
+        m.Write<int8_t>(a + pci::kUnlockKind, data.unlock_kind);
+        m.Write<int8_t>(a + pci::kKind, data.kind);
+        m.Write<int8_t>(a + pci::kOrderKey, data.order);
+        m.Write<int16_t>(a + pci::kTier, data.tier);
+        m.Write<uint8_t>(a + pci::kVisibility, data.visibility);
+        m.Write<uint8_t>(a + pci::kAnyOf, data.any_of);
+        m.Write<uint16_t>(a + pci::kLinkKind, data.link_kind);
+        m.Write<uint8_t>(a + pci::kChallenger, data.challenger);
+        for (uint32_t k = 0; k < 4; ++k) m.Write<int16_t>(a + pci::kLinked + 2 * k, data.linked[k]);
+        WriteCondition(a + pci::kUnlockBlock + 8, data.first);
+        WriteCondition(a + pci::kUnlockBlock + 28, data.second);
+        WriteCondition(a + pci::kOwnCondition, data.own);
     }
     // Player 0's item record of `id`: its three counters.
     void Counters(int16_t id, uint16_t first, uint16_t finish, int16_t third) const {
@@ -218,13 +218,13 @@ public:
 
     // Host models, from the title's definitions, over the items and records
     // of this world (the dispatcher answering as its fake does).
-    uint32_t ConditionStateModel(const ConditionSpec& c) const {
+    uint32_t ConditionStateModel(const ConditionData& c) const {
         if (c.holds) return 1;
         const int32_t id = c.id;
         if ((id >= 6 && id <= 21) || id == 23 || id == 24 || id == 65) return 2;
         return id == 67 ? 1 : 0;
     }
-    uint32_t PlainStateModel(const ItemSpec& item) const {
+    uint32_t PlainStateModel(const ItemData& item) const {
         const uint32_t a = ConditionStateModel(item.first), b = ConditionStateModel(item.second);
         if (item.any_of != 0) {
             if (a == 1) return 1;
@@ -236,11 +236,11 @@ public:
         return (a == 2 || b == 2) ? 2 : 1;
     }
     uint32_t ItemStateModel(int16_t id) const {
-        const ItemSpec& item = ItemOf(id);
+        const ItemData& item = ItemOf(id);
         const uint32_t plain = PlainStateModel(item);
         bool blocked = false;
         for (int16_t i = 0; i < static_cast<int16_t>(pci::kCount) && !blocked; ++i) {
-            const ItemSpec& other = ItemOf(i);
+            const ItemData& other = ItemOf(i);
             if (item.unlock_kind == 2)
                 blocked = other.group == item.group && other.unlock_kind == 0 && !Finished(i) &&
                           i != item.linked[0] && i != item.linked[1] && i != item.linked[2];
@@ -251,7 +251,7 @@ public:
     }
     bool DoneModel(int16_t id, int depth = 0) const {
         if (!Finished(id)) return false;
-        const ItemSpec& item = ItemOf(id);
+        const ItemData& item = ItemOf(id);
         for (int16_t linked : item.linked) {
             if (linked < 0) continue;
             if (!Finished(linked)) return false;
@@ -276,7 +276,7 @@ public:
         }
         for (size_t p = 0; p < n; ++p)
             for (size_t q = p + 1; q < n; ++q) {
-                const ItemSpec &ip = ItemOf(static_cast<int16_t>(a[p].item)), &iq = ItemOf(static_cast<int16_t>(a[q].item));
+                const ItemData &ip = ItemOf(static_cast<int16_t>(a[p].item)), &iq = ItemOf(static_cast<int16_t>(a[q].item));
                 const bool first = iq.unlock_kind != ip.unlock_kind ? iq.unlock_kind > ip.unlock_kind
                                    : iq.order != ip.order       ? iq.order < ip.order
                                                                 : a[q].item <= a[p].item;
@@ -337,7 +337,7 @@ public:
     int32_t ScanModel(const ObjectState& o) const {
         for (const RecordState& r : o.records) {
             if (r.state == 0) continue;
-            const ItemSpec& item = ItemOf(static_cast<int16_t>(r.item));
+            const ItemData& item = ItemOf(static_cast<int16_t>(r.item));
             if (item.challenger != 1) continue;
             const uint32_t rec = kItemRecords + 12u * static_cast<uint32_t>(item.id);
             const int16_t sum = static_cast<int16_t>(image().Read<uint16_t>(rec) + image().Read<int16_t>(rec + 4) +
@@ -359,7 +359,7 @@ public:
     }
 
 private:
-    void WriteCondition(uint32_t a, const ConditionSpec& c) const {
+    void WriteCondition(uint32_t a, const ConditionData& c) const {
         image().Write<int16_t>(a + 0, 1);
         image().Write<int16_t>(a + 2, c.id);
         image().Write<int32_t>(a + 4, c.holds ? 1 : 0);
@@ -367,7 +367,7 @@ private:
 
     Layout layout_;
     FakeCallees fakes_;
-    std::vector<ItemSpec> items_;
+    std::vector<ItemData> items_;
 };
 
 // A run of a guest function from a caller with r3..r5.

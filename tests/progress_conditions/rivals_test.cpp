@@ -81,7 +81,7 @@ class FindRacer : public testing::TestWithParam<FindCase> {};
 TEST_P(FindRacer, ActivatesTheRecordThroughItsRacer) {
     const FindCase& c = GetParam();
     ObjectWorld w;
-    ItemSpec s = w.ItemOf(33);
+    ItemData s = w.ItemOf(33);
     s.challenger = c.challenger;
     w.SetItem(s);
     if (c.race) WriteRace(w, c.cars, c.items, c.count);
@@ -123,7 +123,7 @@ TEST(ProgressConditionsRivals, TheRacerWalkStaysWithinTheEightyEntries) {
 struct EncounterWorld {
     explicit EncounterWorld(ConstantSet set, Layout layout = kLowLayout) : w(set, layout), route(w, kRivalsScale) {
         for (int16_t id = 60; id < 64; ++id) {
-            ItemSpec s = w.ItemOf(id);
+            ItemData s = w.ItemOf(id);
             s.visibility = 1;
             s.first = {65, id == 62 || id == 63};
             s.second = {10, id == 62};
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(ProgressConditions, Encounter,
 struct RivalsWorld {
     explicit RivalsWorld(ConstantSet set) : w(set, set == ConstantSet::kScrambled ? kTopLayout : kLowLayout), route(w, kRivalsScale) {
         for (int16_t id = 70; id < 76; ++id) {
-            ItemSpec s = w.ItemOf(id);
+            ItemData s = w.ItemOf(id);
             s.visibility = 1;
             s.kind = static_cast<int8_t>(id % 4);
             s.challenger = (id == 72 || id == 75) ? 1 : 0;

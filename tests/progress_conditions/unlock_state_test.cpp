@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(ProgressConditions, ConditionStates,
 
 struct PlainCase {
     std::string name;
-    ConditionSpec first, second;
+    ConditionData first, second;
     uint8_t any_of;
     uint32_t state;
 };
@@ -70,7 +70,7 @@ class PlainStates : public testing::TestWithParam<PlainCase> {};
 TEST_P(PlainStates, CombineTheItemsTwoRecords) {
     const PlainCase& c = GetParam();
     ObjectWorld w;
-    ItemSpec s = w.ItemOf(120);
+    ItemData s = w.ItemOf(120);
     s.first = c.first;
     s.second = c.second;
     s.any_of = c.any_of;
@@ -94,13 +94,13 @@ INSTANTIATE_TEST_SUITE_P(ProgressConditions, PlainStates, testing::ValuesIn(kPla
 struct OrderCase {
     std::string name;
     int8_t unlock_kind;
-    std::vector<ItemSpec> others;  // each unfinished
+    std::vector<ItemData> others;  // each unfinished
     bool conditions_hold;
     uint32_t state;
 };
 
-ItemSpec Other(int16_t id, uint8_t group, int8_t unlock_kind) {
-    ItemSpec s;
+ItemData Other(int16_t id, uint8_t group, int8_t unlock_kind) {
+    ItemData s;
     s.id = id;
     s.group = group;
     s.unlock_kind = unlock_kind;
@@ -123,14 +123,14 @@ class OrderStates : public testing::TestWithParam<OrderCase> {};
 TEST_P(OrderStates, HoldUpAnAvailableItem) {
     const OrderCase& c = GetParam();
     ObjectWorld w;
-    ItemSpec s = w.ItemOf(150);
+    ItemData s = w.ItemOf(150);
     s.group = 7;
     s.unlock_kind = c.unlock_kind;
     s.linked = {301, 302, 303, 304};
     s.first = {10, true};
     s.second = {30, c.conditions_hold};
     w.SetItem(s);
-    for (const ItemSpec& o : c.others) {
+    for (const ItemData& o : c.others) {
         w.SetItem(o);
         w.Finish(o.id, 0);
     }
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(ProgressConditions, OrderStates, testing::ValuesIn(kOrd
 
 TEST(ProgressConditionsItem, EvaluateItemTestsTheItemsOwnRecordWithItsTier) {
     ObjectWorld w;
-    ItemSpec s = w.ItemOf(399);  // the last item: its record ends the items array
+    ItemData s = w.ItemOf(399);  // the last item: its record ends the items array
     s.own = {25, true};
     s.visibility = 1;
     w.SetItem(s);
@@ -165,7 +165,7 @@ TEST(ProgressConditionsItem, EvaluateItemTestsTheItemsOwnRecordWithItsTier) {
 
 TEST(ProgressConditionsItem, EvaluateItemOfAnItemNeverListedIsZeroWithoutEvaluating) {
     ObjectWorld w;
-    ItemSpec s = w.ItemOf(7);
+    ItemData s = w.ItemOf(7);
     s.own = {25, true};
     s.visibility = 2;
     w.SetItem(s);
