@@ -51,7 +51,7 @@ PPC_FUNC(sub_820FFA30);  // Stages::HasNext(r3 stages) -> 1 or 0
 PPC_FUNC(sub_820FFC68);  // Stages::Word808(r3 stages)
 PPC_FUNC(sub_82170608);  // Race::FindFlaggedRacer(r3 race, r4 selector) -> entry or 0
 PPC_FUNC(sub_821434E8);  // ProgressConditions::Instance() -> object or 0
-PPC_FUNC(sub_821442D8);  // the item lookup at a route position(r3 position, r4 word holding 1) -> id or -1
+PPC_FUNC(sub_821442D8);  // ProgressConditions::PlaceRivalsAroundIfCreated(r3 route position address, r4 word holding 1) -> id or -1
 PPC_FUNC(sub_820FF958);  // RaceData::Word8() -> the race data's word +8
 PPC_FUNC(sub_82112DB0);  // RaceData::SetUpFromItem(r3 kind, r4 item id, r5 0)
 PPC_FUNC(sub_82117178);  // DataTables::Item(r3 id) -> item
@@ -368,7 +368,9 @@ PPC_FUNC_IMPL(__imp__sub_82164B50) {
                 ctx.r11 = 1;
                 PPC_STORE_U32(U32(ctx.r1 + kWordOne), U32(ctx.r11));
                 ctx.r4 = U32(ctx.r1 + kWordOne);
-                ctx.r3 = PPC_LOAD_U32(U32(ctx.r27 + racer_entry::kSection));
+                // The racer's route position by its address (addi r3,r27,8):
+                // the rivals are placed around it and read it as a record.
+                ctx.r3 = U32(ctx.r27 + racer_entry::kSection);
                 Call(ctx, base, sub_821442D8, kAfterLookup);
                 ctx.r25 = ctx.r3;
             }

@@ -1,8 +1,8 @@
 // The guest world the achievement checks and the progress conditions'
 // entries read: the title constants in one of their two sets, player 0's
 // save data (its item records), the race rules record, the online object's
-// pad counters, the pad map and the signed-in pads, and recording fakes for
-// the full progress operations that are not built.
+// pad counters, the pad map and the signed-in pads; object_fixture.h adds
+// the data tables' items and the progress conditions object.
 #pragma once
 
 #include <gtest/gtest.h>

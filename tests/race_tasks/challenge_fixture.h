@@ -66,7 +66,7 @@ struct ChallengeModule : rules_test::RulesModule {
             image.Write<uint32_t>(Vehicle(s) + vehicles::record::kCarFlags, 0);
         }
         for (uint32_t a : {kEmptyRoutine, kFreeRoam, kSetUpFromItem, kCountItemRun}) Record(a, true);
-        Record(kEvaluateItem, false);
+        Record(kEvaluateItem, true);
         fakes.BindBody(kSliceTest, [this](PPCContext& ctx, uint8_t*) {
             const uint32_t r4 = static_cast<uint32_t>(ctx.r4);
             calls.push_back({kSliceTest, static_cast<uint32_t>(ctx.r3), r4, 0, 0});

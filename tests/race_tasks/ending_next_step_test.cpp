@@ -120,7 +120,8 @@ TEST_P(NextStepDecision, PostsItsMessageAndResetsTheRaceOnce) {
     }
     const auto lookups = rules.fakes.CallsTo(kItemAtPosition);
     if (!lookups.empty()) {
-        EXPECT_EQ(static_cast<uint32_t>(lookups[0].at_entry.r3), kPlayerPosition);
+        EXPECT_EQ(static_cast<uint32_t>(lookups[0].at_entry.r3), player_entry + 8) << "the position's address";
+        EXPECT_EQ(rules.Word(static_cast<uint32_t>(lookups[0].at_entry.r3)), kPlayerPosition);
         EXPECT_EQ(rules.Word(static_cast<uint32_t>(lookups[0].at_entry.r4)), 1u) << "r4 points at a word holding 1";
     }
     EXPECT_EQ(lookups.size(), c.conditions && c.origin == 1 ? 1u : 0u);

@@ -1,5 +1,7 @@
 #include "support/title_constants.h"
 
+#include "support/progress_placement_words.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -1116,6 +1118,22 @@ std::vector<TitleWord> BuildTitleWords() {
         // K(0x82001C00), the UI recorder's clip reset depth).
         k(render_buckets::kLargestDepth, 1000.0f, 3989.21875f);
         k(render_buckets::kCounterStep, 1.0f, 0.5234375f);
+    }
+    {
+        // The rival placement's spacing, start distance and far-point tables,
+        // two 16-bit entries a word.
+        namespace pw = placement_words;
+        k(pw::kSpacing, 40.0f, 37.375f);
+        k(pw::kStart, 120.0f, 113.625f);
+        auto pair = [](auto a, auto b) {
+            return (static_cast<uint32_t>(static_cast<uint16_t>(a)) << 16) | static_cast<uint16_t>(b);
+        };
+        for (uint32_t j = 0; j < pw::kCases; j += 2) {
+            word(pw::kFarIndex + 2 * j, pair(pw::kPlausibleFarIndex[j], pw::kPlausibleFarIndex[j + 1]),
+                 pair(pw::kScrambledFarIndex[j], pw::kScrambledFarIndex[j + 1]), false);
+            word(pw::kFarSections + 2 * j, pair(pw::kPlausibleFarSections[j], pw::kPlausibleFarSections[j + 1]),
+                 pair(pw::kScrambledFarSections[j], pw::kScrambledFarSections[j + 1]), false);
+        }
     }
     return words;
 }
