@@ -1109,6 +1109,12 @@ std::vector<TitleWord> BuildTitleWords() {
             word(aw::kThresholds + 4 * (aw::kFirstThreshold + t), aw::kPlausibleThresholds[t],
                  aw::kScrambledThresholds[t], false);
     }
+    {
+        // The physical pad read's own factors.
+        namespace w = pad_read_words;
+        k(w::kNegatedThumbScale, -1.0f / 32767.0f, -3.7193298e-05f);
+        k(w::kMotorScale, 65535.0f, 60000.5f);
+    }
     return words;
 }
 

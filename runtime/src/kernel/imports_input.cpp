@@ -1,0 +1,121 @@
+// The title's three pad calls, answered over the pads the application gives
+// the runtime (kivo/xam_input.h):
+//   XamInputGetState(user, flags, state*)            r3, r4, r5
+//   XamInputGetCapabilities(user, flags, caps*)      r3, r4, r5
+//   XamInputSetState(user, flags, vibration*)        r3, r4, r5
+// Each answers a result code in r3. The guest records are big-endian: the
+// state {u32 packet, u16 buttons, u8 two triggers, s16 four thumbs}, the
+// capabilities {u8 type, u8 subtype, u16 flags, u16 buttons, u8 two
+// triggers, s16 four thumbs, u16 two motors}, the vibration {u16 left, u16
+// right}. Without pads every user is not connected and nothing is written.
+#include <atomic>
+#include <cstdint>
+
+#include "kernel/guest_bytes.h"
+#include "kernel/safe_point.h"
+#include "kivo/logging.h"
+#include "kivo/ppc_context.h"
+#include "kivo/xam_input.h"
+
+namespace kivo::xam_input {
+namespace {
+
+std::atomic<const Pads*>& ThePads() {
+    static std::atomic<const Pads*> pads{nullptr};
+    return pads;
+}
+
+void Refuse(const char* call, uint32_t user) {
+    if (auto* logger = GetLoggerRaw(log::core())) logger->error("{}: no record to fill for user {}", call, user);
+}
+
+// Guest addresses wrap at 2^32: every field's address is taken in 32 bits.
+void StoreState(uint8_t* base, uint32_t at, const PadState& s) {
+    kernel::store_be<uint32_t>(base, at, s.packet);
+    kernel::store_be<uint16_t>(base, at + 4, s.buttons);
+    kernel::store_be<uint8_t>(base, at + 6, s.left_trigger);
+    kernel::store_be<uint8_t>(base, at + 7, s.right_trigger);
+    kernel::store_be<uint16_t>(base, at + 8, static_cast<uint16_t>(s.thumb_lx));
+    kernel::store_be<uint16_t>(base, at + 10, static_cast<uint16_t>(s.thumb_ly));
+    kernel::store_be<uint16_t>(base, at + 12, static_cast<uint16_t>(s.thumb_rx));
+    kernel::store_be<uint16_t>(base, at + 14, static_cast<uint16_t>(s.thumb_ry));
+}
+
+void StoreCapabilities(uint8_t* base, uint32_t at, const PadCapabilities& c) {
+    kernel::store_be<uint8_t>(base, at, c.type);
+    kernel::store_be<uint8_t>(base, at + 1, c.subtype);
+    kernel::store_be<uint16_t>(base, at + 2, c.flags);
+    kernel::store_be<uint16_t>(base, at + 4, c.buttons);
+    kernel::store_be<uint8_t>(base, at + 6, c.left_trigger);
+    kernel::store_be<uint8_t>(base, at + 7, c.right_trigger);
+    kernel::store_be<uint16_t>(base, at + 8, static_cast<uint16_t>(c.thumb_lx));
+    kernel::store_be<uint16_t>(base, at + 10, static_cast<uint16_t>(c.thumb_ly));
+    kernel::store_be<uint16_t>(base, at + 12, static_cast<uint16_t>(c.thumb_rx));
+    kernel::store_be<uint16_t>(base, at + 14, static_cast<uint16_t>(c.thumb_ry));
+    kernel::store_be<uint16_t>(base, at + 16, c.left_motor);
+    kernel::store_be<uint16_t>(base, at + 18, c.right_motor);
+}
+
+}  // namespace
+
+void SetPads(const Pads* pads) { ThePads().store(pads); }
+const Pads* CurrentPads() { return ThePads().load(); }
+
+}  // namespace kivo::xam_input
+
+extern "C" void __imp__XamInputGetState(PPCContext& ctx, uint8_t* base) {
+    using namespace kivo::xam_input;
+    kivo::kernel::ReachSafePoint();
+    const uint32_t user = static_cast<uint32_t>(ctx.r3);
+    const uint32_t record = static_cast<uint32_t>(ctx.r5);
+    const Pads* pads = CurrentPads();
+    if (pads == nullptr) {
+        ctx.r3 = kNotConnected;
+        return;
+    }
+    PadState state;
+    const uint32_t result = pads->get_state(user, record != 0 ? &state : nullptr);
+    if (result == kSuccess && record != 0) StoreState(base, record, state);
+    ctx.r3 = result;
+}
+
+extern "C" void __imp__XamInputGetCapabilities(PPCContext& ctx, uint8_t* base) {
+    using namespace kivo::xam_input;
+    kivo::kernel::ReachSafePoint();
+    const uint32_t user = static_cast<uint32_t>(ctx.r3);
+    const uint32_t flags = static_cast<uint32_t>(ctx.r4);
+    const uint32_t record = static_cast<uint32_t>(ctx.r5);
+    if (record == 0) {
+        Refuse("XamInputGetCapabilities", user);
+        ctx.r3 = kBadArguments;
+        return;
+    }
+    const Pads* pads = CurrentPads();
+    if (pads == nullptr) {
+        ctx.r3 = kNotConnected;
+        return;
+    }
+    PadCapabilities caps;
+    const uint32_t result = pads->get_capabilities(user, flags, &caps);
+    if (result == kSuccess) StoreCapabilities(base, record, caps);
+    ctx.r3 = result;
+}
+
+extern "C" void __imp__XamInputSetState(PPCContext& ctx, uint8_t* base) {
+    using namespace kivo::xam_input;
+    kivo::kernel::ReachSafePoint();
+    const uint32_t user = static_cast<uint32_t>(ctx.r3);
+    const uint32_t record = static_cast<uint32_t>(ctx.r5);
+    if (record == 0) {
+        Refuse("XamInputSetState", user);
+        ctx.r3 = kBadArguments;
+        return;
+    }
+    const Pads* pads = CurrentPads();
+    if (pads == nullptr) {
+        ctx.r3 = kNotConnected;
+        return;
+    }
+    ctx.r3 = pads->set_state(user, kivo::kernel::load_be<uint16_t>(base, record),
+                             kivo::kernel::load_be<uint16_t>(base, record + 2));
+}
