@@ -6,6 +6,7 @@
 // passes between the ticks change no guest word, even while the pad moves.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ int Sign(int value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
 
 class ScriptedPad : public testing::Test {
 protected:
+    explicit ScriptedPad(bool native = true) : world_(native) {}
     void SetUp() override {
         world_.Pad().Move(SDL_CONTROLLER_AXIS_TRIGGERLEFT, kReleased);
         world_.Pad().Move(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kReleased);
@@ -73,16 +75,18 @@ protected:
     ScriptedPadWorld world_;
 };
 
+const std::vector<Step> kScript = {
+    {2, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kFull},      // accelerate
+    {4, SDL_CONTROLLER_AXIS_LEFTX, -32768},             // steer left
+    {6, SDL_CONTROLLER_AXIS_LEFTX, kFull},              // steer right
+    {7, SDL_CONTROLLER_AXIS_LEFTX, 0},                  // straight
+    {8, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kReleased},   // off the throttle
+    {8, SDL_CONTROLLER_AXIS_TRIGGERLEFT, kFull},        // brake
+    {10, SDL_CONTROLLER_AXIS_TRIGGERLEFT, kReleased},
+};
+
 TEST_F(ScriptedPad, EachPressReachesTheCarOnItsTickAndRenderOnlyPassesChangeNothing) {
-    const std::vector<Step> script = {
-        {2, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kFull},      // accelerate
-        {4, SDL_CONTROLLER_AXIS_LEFTX, -32768},             // steer left
-        {6, SDL_CONTROLLER_AXIS_LEFTX, kFull},              // steer right
-        {7, SDL_CONTROLLER_AXIS_LEFTX, 0},                  // straight
-        {8, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kReleased},   // off the throttle
-        {8, SDL_CONTROLLER_AXIS_TRIGGERLEFT, kFull},        // brake
-        {10, SDL_CONTROLLER_AXIS_TRIGGERLEFT, kReleased},
-    };
+    const std::vector<Step>& script = kScript;
     const Want want[] = {
         {0, 0, 0, 0},           {0, 0, 0, 0},           {1, 0, 0, kThrottleOn},  {1, 0, 0, kThrottleOn},
         {1, 0, 1, kThrottleOn}, {1, 0, 1, kThrottleOn}, {1, 0, -1, kThrottleOn}, {1, 0, 0, kThrottleOn},
@@ -101,6 +105,39 @@ TEST_F(ScriptedPad, EachPressReachesTheCarOnItsTickAndRenderOnlyPassesChangeNoth
         EXPECT_EQ(input.bits & kPedalBits, want[tick].bits) << "tick " << tick << " bits 0x" << std::hex << input.bits;
         RenderOnlyPassesWhileThePadMoves(tick);
     }
+}
+
+// The car inputs of the whole script, tick by tick, with the input manager's
+// and the action mappers' natives and with their translated forms.
+struct Drive {
+    std::vector<std::array<uint8_t, 20>> inputs;
+    uint32_t mapper;  // player 0's, where the set-up put it
+};
+
+Drive DriveTheScript(bool native) {
+    ScriptedPadWorld world(native);
+    world.Pad().Move(SDL_CONTROLLER_AXIS_TRIGGERLEFT, kReleased);
+    world.Pad().Move(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kReleased);
+    world.SetSpeed(30.0f);
+    std::vector<std::array<uint8_t, 20>> inputs;
+    for (int tick = 0; tick < 12; ++tick) {
+        for (const Step& step : kScript)
+            if (step.tick == tick) world.Pad().Move(step.axis, step.value);
+        world.Pump();
+        world.LogicPass();
+        inputs.push_back(world.CarInputBytes());
+    }
+    return {inputs, world.Image().Read<uint32_t>(action_mappers::kMapperTableWords)};
+}
+
+TEST(ScriptedPadForms, TheNativeAndTranslatedInputAndMapperPathsGiveTheSameCarInputs) {
+    const Drive native = DriveTheScript(true);
+    const Drive translated = DriveTheScript(false);
+    ASSERT_EQ(native.inputs.size(), translated.inputs.size());
+    for (size_t tick = 0; tick < native.inputs.size(); ++tick)
+        EXPECT_EQ(native.inputs[tick], translated.inputs[tick]) << "tick " << tick;
+    EXPECT_NE(native.inputs[2], native.inputs[0]) << "the script moves the car";
+    EXPECT_EQ(native.mapper, translated.mapper) << "both set-ups take the mappers from the one heap";
 }
 
 // A standing car's brake asks for reverse: the pad read turns a pressed brake

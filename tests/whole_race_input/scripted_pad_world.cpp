@@ -131,10 +131,10 @@ rfi::RaceFlowOptions Options() {
 
 }  // namespace
 
-ScriptedPadWorld::ScriptedPadWorld()
+ScriptedPadWorld::ScriptedPadWorld(bool native)
     : heap_(FLAGS_native_heap_storage_(), true),
-      input_(FLAGS_native_input_storage_(), true),
-      mappers_(FLAGS_native_action_mappers_storage_(), true),
+      input_(FLAGS_native_input_storage_(), native),
+      mappers_(FLAGS_native_action_mappers_storage_(), native),
       by_tick_(FLAGS_input_mappers_by_tick_storage_(), true),
       image_(rfi::MakeRaceFlowImage(Options())),
       memory_(kivo::memory::Memory::CreateOver(image_.base())),
@@ -231,6 +231,10 @@ CarInput ScriptedPadWorld::Input() const {
 
 void ScriptedPadWorld::SetSpeed(float metres_per_second) const {
     image_.Write<float>(rfi::Vehicle(kPlayerVehicle) + kVehicleSpeed, metres_per_second);
+}
+
+std::array<uint8_t, 20> ScriptedPadWorld::CarInputBytes() const {
+    return rfi::InputAt(image_, race::CarInput(kPlayerVehicle));
 }
 
 uint32_t ScriptedPadWorld::Manager() const { return rfi::kInputManager; }

@@ -41,7 +41,9 @@ struct CarInput {
 
 class ScriptedPadWorld : public input::testing_support::ReaderFixture {
 public:
-    ScriptedPadWorld();
+    // native: the input manager's and the action mappers' natives
+    // (native_input, native_action_mappers), else their translated forms.
+    explicit ScriptedPadWorld(bool native = true);
     ~ScriptedPadWorld();
 
     input::testing_support::VirtualPad& Pad() { return *pad_; }
@@ -59,6 +61,7 @@ public:
     void SetSpeed(float metres_per_second) const;
 
     CarInput Input() const;
+    std::array<uint8_t, 20> CarInputBytes() const;
     uint32_t Manager() const;
     const GuestImage& Image() const { return image_; }
 
