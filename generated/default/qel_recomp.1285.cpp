@@ -200,24 +200,20 @@ PPC_FUNC_IMPL(__imp__sub_82591C18) {
             return UnsignedWordToSingleThrough(base, ctx.r1 + kConvertSlot, ctx.r11);
         };
         const auto store = [&](uint32_t entry, double value) { Stfs(base, ctx.r31 + kPhysicalValues + 4 * entry, value); };
-        // Left thumb x: entries 0, 34 and 38; its negation 35 and 39.
-        ctx.f9 = thumb(kState + 8);
-        ctx.f0 = Fmuls(ctx.f9, ctx.f13);
-        store(0, ctx.f0);
-        store(34, ctx.f0);
-        store(38, ctx.f0);
-        ctx.f0 = Fmuls(ctx.f9, ctx.f12);
-        store(35, ctx.f0);
-        store(39, ctx.f0);
-        // Left thumb y: entries 1, 32 and 36; its negation 33 and 37.
-        ctx.f9 = thumb(kState + 10);
-        ctx.f0 = Fmuls(ctx.f9, ctx.f13);
-        store(1, ctx.f0);
-        store(32, ctx.f0);
-        store(36, ctx.f0);
-        ctx.f0 = Fmuls(ctx.f9, ctx.f12);
-        store(33, ctx.f0);
-        store(37, ctx.f0);
+        // A left thumb axis: its value at `entry` and at `direction` and
+        // `direction` + 4, its negation at the two entries after those.
+        const auto left_thumb = [&](uint32_t at, uint32_t entry, uint32_t direction) {
+            ctx.f9 = thumb(at);
+            ctx.f0 = Fmuls(ctx.f9, ctx.f13);                   // fmuls f0,f9,f13
+            store(entry, ctx.f0);
+            store(direction, ctx.f0);
+            store(direction + 4, ctx.f0);
+            ctx.f0 = Fmuls(ctx.f9, ctx.f12);                   // fmuls f0,f9,f12
+            store(direction + 1, ctx.f0);
+            store(direction + 5, ctx.f0);
+        };
+        left_thumb(kState + 8, 0, 34);                         // x: 0, 34, 38; negated 35, 39
+        left_thumb(kState + 10, 1, 32);                        // y: 1, 32, 36; negated 33, 37
         // The right thumb: entries 4 and 5.
         ctx.f9 = thumb(kState + 12);
         ctx.f0 = Fmuls(ctx.f9, ctx.f13);

@@ -10,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -128,6 +129,14 @@ test_support::ScratchMask StackFrames(const PPCContext& ctx) {
     return test_support::ScratchMask{{{r1 - 0x1000, 0x1000}}};
 }
 
+// Both forms from one context on copies of the image; each difference fails.
+test_support::DifferentialOutcome ExpectSameWords(const GuestImage& image, const PPCContext& ctx, PPCFunc* translated,
+                                                 const std::function<void(PPCContext&, uint8_t*)>& native) {
+    auto outcome = test_support::RunTwoForms(image, ctx, translated, native, StackFrames(ctx));
+    for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+    return outcome;
+}
+
 // ---- PhysicalPad::Read ----
 
 struct Channel {
@@ -198,11 +207,9 @@ TEST_P(ReadForms, BothFormsWriteTheSameWordsAndSendTheSameRumble) {
     const ReadCase& c = GetParam();
     WriteTitleWords(pads_.image, ConstantSet::kPlausible);
     const PPCContext ctx = LayRead(pads_, c);
-    const auto outcome = test_support::RunTwoForms(
-        pads_.image, ctx, [](PPCContext& context, uint8_t* base) { __imp__sub_82591C18(context, base); },
-        [](PPCContext& context, uint8_t* base) { input_hooks::PhysicalPadRead_Run(context, base, kNativeSource); },
-        StackFrames(ctx));
-    for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+    const auto outcome = ExpectSameWords(pads_.image, ctx, &__imp__sub_82591C18, [](PPCContext& context, uint8_t* base) {
+        input_hooks::PhysicalPadRead_Run(context, base, kNativeSource);
+    });
     EXPECT_EQ(TheScript().title_rumbles, TheScript().native_rumbles);
     EXPECT_EQ(TheScript().title_rumbles, c.want_rumbles);
     EXPECT_EQ(outcome.translated.r3, c.want_r3);
@@ -419,11 +426,7 @@ TEST_P(LogicalForms, BothFormsWriteTheSameWords) {
     const LogicalCase& c = GetParam();
     WriteTitleWords(pads_.image, ConstantSet::kPlausible);
     const PPCContext ctx = LayLogical(pads_, c);
-    const auto outcome = test_support::RunTwoForms(
-        pads_.image, ctx, [](PPCContext& context, uint8_t* base) { __imp__sub_82591918(context, base); },
-        [](PPCContext& context, uint8_t* base) { input_hooks::LogicalPadUpdate_Run(context, base); },
-        StackFrames(ctx));
-    for (const auto& difference : outcome.differences) ADD_FAILURE() << difference;
+    const auto outcome = ExpectSameWords(pads_.image, ctx, &__imp__sub_82591918, &input_hooks::LogicalPadUpdate_Run);
     EXPECT_EQ(outcome.translated.fp_control & guest::kFlushBits, 0u) << "scalar code";
 
     PPCContext again = LayLogical(pads_, c);

@@ -25,8 +25,18 @@ std::atomic<const Pads*>& ThePads() {
     return pads;
 }
 
-void Refuse(const char* call, uint32_t user) {
-    if (auto* logger = GetLoggerRaw(log::core())) logger->error("{}: no record to fill for user {}", call, user);
+// The pads for a call that must have a record: a null record is refused
+// with a line (0xA0), and without pads the user is not connected (0x48F);
+// either way r3 holds the answer and no pads are given.
+const Pads* PadsForRecord(PPCContext& ctx, const char* call, uint32_t user, uint32_t record) {
+    if (record == 0) {
+        if (auto* logger = GetLoggerRaw(log::core())) logger->error("{}: no record for user {}", call, user);
+        ctx.r3 = kBadArguments;
+        return nullptr;
+    }
+    const Pads* pads = ThePads().load();
+    if (pads == nullptr) ctx.r3 = kNotConnected;
+    return pads;
 }
 
 // Guest addresses wrap at 2^32: every field's address is taken in 32 bits.
@@ -85,16 +95,8 @@ extern "C" void __imp__XamInputGetCapabilities(PPCContext& ctx, uint8_t* base) {
     const uint32_t user = static_cast<uint32_t>(ctx.r3);
     const uint32_t flags = static_cast<uint32_t>(ctx.r4);
     const uint32_t record = static_cast<uint32_t>(ctx.r5);
-    if (record == 0) {
-        Refuse("XamInputGetCapabilities", user);
-        ctx.r3 = kBadArguments;
-        return;
-    }
-    const Pads* pads = CurrentPads();
-    if (pads == nullptr) {
-        ctx.r3 = kNotConnected;
-        return;
-    }
+    const Pads* pads = PadsForRecord(ctx, "XamInputGetCapabilities", user, record);
+    if (pads == nullptr) return;
     PadCapabilities caps;
     const uint32_t result = pads->get_capabilities(user, flags, &caps);
     if (result == kSuccess) StoreCapabilities(base, record, caps);
@@ -106,16 +108,8 @@ extern "C" void __imp__XamInputSetState(PPCContext& ctx, uint8_t* base) {
     kivo::kernel::ReachSafePoint();
     const uint32_t user = static_cast<uint32_t>(ctx.r3);
     const uint32_t record = static_cast<uint32_t>(ctx.r5);
-    if (record == 0) {
-        Refuse("XamInputSetState", user);
-        ctx.r3 = kBadArguments;
-        return;
-    }
-    const Pads* pads = CurrentPads();
-    if (pads == nullptr) {
-        ctx.r3 = kNotConnected;
-        return;
-    }
+    const Pads* pads = PadsForRecord(ctx, "XamInputSetState", user, record);
+    if (pads == nullptr) return;
     ctx.r3 = pads->set_state(user, kivo::kernel::load_be<uint16_t>(base, record),
                              kivo::kernel::load_be<uint16_t>(base, record + 2));
 }
