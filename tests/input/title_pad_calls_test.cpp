@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "input/xinput.h"
 #include "kivo/xam_input.h"
 #include "reader_fixture.h"
 #include "support/guest_image.h"
@@ -27,6 +28,15 @@ constexpr uint32_t kVibration = test_support::kScratch + 0x200;
 class TitlePadCalls : public testing::Test, public testing_support::ReaderFixture {
 protected:
     ~TitlePadCalls() override { kivo::xam_input::SetPads(nullptr); }
+
+    // The reader started with no pad, and every user read once as
+    // disconnected, so that no packet number is left from an earlier test.
+    void StartWithoutPads() {
+        Start();
+        RunJobs();
+        for (uint32_t user = 0; user < 4; ++user) XInput_GetState(user, nullptr);
+        RunJobs();
+    }
 
     uint32_t Call(PPCFunc* call, uint32_t user, uint32_t flags, uint32_t record) {
         PPCContext ctx = test_support::MakeContext();
@@ -60,8 +70,7 @@ TEST_F(TitlePadCalls, WithoutPadsEveryUserIsNotConnectedAndNothingIsWritten) {
 }
 
 TEST_F(TitlePadCalls, TheReadersStartServesTheViewAndTheStateIsWrittenBigEndian) {
-    Start();
-    RunJobs();
+    StartWithoutPads();
     Inject(DeviceEvent(SDL_EVENT_GAMEPAD_ADDED, kPad));
     Inject(ButtonEvent(kPad, 0, true));        // south: A
     Inject(ButtonEvent(kPad, 6, true));        // start
@@ -86,8 +95,7 @@ TEST_F(TitlePadCalls, TheReadersStartServesTheViewAndTheStateIsWrittenBigEndian)
 }
 
 TEST_F(TitlePadCalls, CapabilitiesDescribeAFullGamepadAndANullRecordIsRefused) {
-    Start();
-    RunJobs();
+    StartWithoutPads();
     Inject(DeviceEvent(SDL_EVENT_GAMEPAD_ADDED, kPad));
     EXPECT_EQ(Call(&__imp__XamInputGetCapabilities, 0, 1, 0), 0xA0u);
     Mark(kCapsRecord, 20);
@@ -101,8 +109,7 @@ TEST_F(TitlePadCalls, CapabilitiesDescribeAFullGamepadAndANullRecordIsRefused) {
 }
 
 TEST_F(TitlePadCalls, ARumbleTheReaderCannotSendIsAFailureAndANullRecordIsRefused) {
-    Start();
-    RunJobs();
+    StartWithoutPads();
     Inject(DeviceEvent(SDL_EVENT_GAMEPAD_ADDED, kPad));  // taken, never opened: no handle
     image_.Write<uint16_t>(kVibration, 0x8000);
     image_.Write<uint16_t>(kVibration + 2, 0x0100);
