@@ -2,7 +2,7 @@
 // presses over logic ticks (accelerate, steer, brake) on a virtual SDL game
 // controller reaches the player's car input on the tick it is made, through
 // the gamepad reader, the title's Input::Update, the input manager's pads and
-// processors, the action mappers and the player's control tick; render-only
+// processors, the action mappers and the race flow's racing state; render-only
 // passes between the ticks change no guest word, even while the pad moves.
 #include <gtest/gtest.h>
 
@@ -107,8 +107,9 @@ TEST_F(ScriptedPad, EachPressReachesTheCarOnItsTickAndRenderOnlyPassesChangeNoth
     }
 }
 
-// The car inputs of the whole script, tick by tick, with the input manager's
-// and the action mappers' natives and with their translated forms.
+// The car inputs of the whole script, tick by tick, with the natives of the
+// input manager, the action mappers and the racer controllers and with their
+// translated forms.
 struct Drive {
     std::vector<std::array<uint8_t, 20>> inputs;
     uint32_t mapper;  // player 0's, where the set-up put it
@@ -130,7 +131,7 @@ Drive DriveTheScript(bool native) {
     return {inputs, world.Image().Read<uint32_t>(action_mappers::kMapperTableWords)};
 }
 
-TEST(ScriptedPadForms, TheNativeAndTranslatedInputAndMapperPathsGiveTheSameCarInputs) {
+TEST(ScriptedPadForms, TheNativeAndTranslatedPathsGiveTheSameCarInputs) {
     const Drive native = DriveTheScript(true);
     const Drive translated = DriveTheScript(false);
     ASSERT_EQ(native.inputs.size(), translated.inputs.size());

@@ -11,6 +11,7 @@
 #include "memory/flags.h"
 #include "memory/heap_testing.h"
 #include "qel_pch.h"
+#include "racer_controllers/flags.h"
 #include "records/action_mapper.h"
 #include "records/race_data.h"
 #include "records/race_flow.h"
@@ -135,6 +136,7 @@ ScriptedPadWorld::ScriptedPadWorld(bool native)
     : heap_(FLAGS_native_heap_storage_(), true),
       input_(FLAGS_native_input_storage_(), native),
       mappers_(FLAGS_native_action_mappers_storage_(), native),
+      racers_(FLAGS_native_racer_controllers_storage_(), native),
       by_tick_(FLAGS_input_mappers_by_tick_storage_(), true),
       image_(rfi::MakeRaceFlowImage(Options())),
       memory_(kivo::memory::Memory::CreateOver(image_.base())),
@@ -213,7 +215,7 @@ void ScriptedPadWorld::RunInputAndMappers() {
 void ScriptedPadWorld::LogicPass() {
     render_only = false;
     RunInputAndMappers();
-    race::Call(image_, &sub_821604C8, {0, kPlayerVehicle, 0, rfi::kQueue, 1});  // PlayerControl::Update
+    race::Call(image_, &sub_821609E0, {rfi::kModule, rfi::kQueue});  // RaceFlow::OnState23, the racing state
 }
 
 void ScriptedPadWorld::RenderOnlyPass() {

@@ -3,9 +3,9 @@
 // on the test's thread, as the UI thread would run them), the title's
 // Input::Update override over a real input manager, the four action mappers
 // made, bound and configured by the real ActionMappers::Init and updated by
-// the real ActionMappers::Update, and the real PlayerControl::Update writing
-// the player's car input, on the race flow's race image (the first player's
-// car is vehicle 2). What stands in: the owner that hands out the manager
+// the real ActionMappers::Update, and the race flow's racing state
+// (RaceFlow::OnState23) whose player update writes the player's car input,
+// on the race flow's race image (the first player's car is vehicle 2). What stands in: the owner that hands out the manager
 // (the application's component), the manager's registry, the AI driver's
 // idle update (support's FakeAi) and operator new's arena.
 #pragma once
@@ -41,8 +41,9 @@ struct CarInput {
 
 class ScriptedPadWorld : public input::testing_support::ReaderFixture {
 public:
-    // native: the input manager's and the action mappers' natives
-    // (native_input, native_action_mappers), else their translated forms.
+    // native: the natives of the input manager, the action mappers and the
+    // racer controllers (native_input, native_action_mappers,
+    // native_racer_controllers), else their translated forms.
     explicit ScriptedPadWorld(bool native = true);
     ~ScriptedPadWorld();
 
@@ -50,8 +51,8 @@ public:
     // What the UI thread does between passes: SDL's events pumped, the
     // reader's posted jobs run.
     void Pump();
-    // One logic pass: the input update, the action mappers and the player's
-    // control tick.
+    // One logic pass: the input update, the action mappers and the race
+    // flow's racing state, which runs the player's control tick.
     void LogicPass();
     // One render-only pass: the input update and the action mappers only, as
     // frame pacing runs them between two logic passes.
@@ -68,7 +69,7 @@ public:
 private:
     void RunInputAndMappers();
 
-    test_support::ScopedSwitch heap_, input_, mappers_, by_tick_;
+    test_support::ScopedSwitch heap_, input_, mappers_, racers_, by_tick_;
     GuestImage image_;
     std::unique_ptr<kivo::memory::Memory> memory_;
     test_support::FakeCallees fakes_;
