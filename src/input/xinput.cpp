@@ -123,8 +123,9 @@ uint32_t TitleState(uint32_t user, kivo::xam_input::PadState* out) {
     XInputState state;
     const uint32_t result = XInput_GetState(user, out != nullptr ? &state : nullptr);
     if (result == kXInputSuccess && out != nullptr)
-        *out = {state.packet_number, state.buttons, state.left_trigger, state.right_trigger,
-                state.thumb_lx,      state.thumb_ly, state.thumb_rx,    state.thumb_ry};
+        *out = {state.packet_number,
+                {state.buttons, state.left_trigger, state.right_trigger, state.thumb_lx, state.thumb_ly,
+                 state.thumb_rx, state.thumb_ry}};
     return result;
 }
 
@@ -135,13 +136,8 @@ uint32_t TitleCapabilities(uint32_t user, uint32_t flags, kivo::xam_input::PadCa
         *out = {caps.type,
                 caps.subtype,
                 caps.flags,
-                caps.gamepad.buttons,
-                caps.gamepad.left_trigger,
-                caps.gamepad.right_trigger,
-                caps.gamepad.thumb_lx,
-                caps.gamepad.thumb_ly,
-                caps.gamepad.thumb_rx,
-                caps.gamepad.thumb_ry,
+                {caps.gamepad.buttons, caps.gamepad.left_trigger, caps.gamepad.right_trigger, caps.gamepad.thumb_lx,
+                 caps.gamepad.thumb_ly, caps.gamepad.thumb_rx, caps.gamepad.thumb_ry},
                 caps.vibration.left_motor,
                 caps.vibration.right_motor};
     return result;

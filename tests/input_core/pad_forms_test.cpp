@@ -87,13 +87,14 @@ constexpr input::PadSource kNativeSource{&NativeState, &NativeHasSlot, &NativeRu
 uint32_t TitleState(uint32_t user, kivo::xam_input::PadState* out) {
     if (!Connected(user)) return kivo::xam_input::kNotConnected;
     const input::XInputState& s = TheScript().users[Mapped(user)].state;
-    if (out) *out = {s.packet_number, s.buttons, s.left_trigger, s.right_trigger,
-                     s.thumb_lx,      s.thumb_ly, s.thumb_rx,    s.thumb_ry};
+    if (out)
+        *out = {s.packet_number,
+                {s.buttons, s.left_trigger, s.right_trigger, s.thumb_lx, s.thumb_ly, s.thumb_rx, s.thumb_ry}};
     return kivo::xam_input::kSuccess;
 }
 uint32_t TitleCapabilities(uint32_t user, uint32_t flags, kivo::xam_input::PadCapabilities* caps) {
     if (flags != 1 || !Connected(user)) return kivo::xam_input::kNotConnected;
-    *caps = {1, 1, 0, 0xF3FF, 0xFF, 0xFF, -1, -1, -1, -1, 0xFFFF, 0xFFFF};
+    *caps = {1, 1, 0, {0xF3FF, 0xFF, 0xFF, -1, -1, -1, -1}, 0xFFFF, 0xFFFF};
     return kivo::xam_input::kSuccess;
 }
 uint32_t TitleSetState(uint32_t user, uint16_t left, uint16_t right) {

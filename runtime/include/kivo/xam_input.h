@@ -13,21 +13,24 @@ inline constexpr uint32_t kSuccess = 0;
 inline constexpr uint32_t kNotConnected = 0x48F;
 inline constexpr uint32_t kBadArguments = 0xA0;
 
-// XINPUT_STATE: packet number, buttons, triggers, thumbs (y up).
-struct PadState {
-    uint32_t packet = 0;
+// XINPUT_GAMEPAD: buttons, triggers, thumbs (y up); at +4 of both records.
+struct PadGamepad {
     uint16_t buttons = 0;
     uint8_t left_trigger = 0, right_trigger = 0;
     int16_t thumb_lx = 0, thumb_ly = 0, thumb_rx = 0, thumb_ry = 0;
 };
 
-// XINPUT_CAPABILITIES: type, subtype, flags, a gamepad part, two motors.
+// XINPUT_STATE: packet number, the gamepad.
+struct PadState {
+    uint32_t packet = 0;
+    PadGamepad gamepad;
+};
+
+// XINPUT_CAPABILITIES: type, subtype, flags, the gamepad, two motors.
 struct PadCapabilities {
     uint8_t type = 0, subtype = 0;
     uint16_t flags = 0;
-    uint16_t buttons = 0;
-    uint8_t left_trigger = 0, right_trigger = 0;
-    int16_t thumb_lx = 0, thumb_ly = 0, thumb_rx = 0, thumb_ry = 0;
+    PadGamepad gamepad;
     uint16_t left_motor = 0, right_motor = 0;
 };
 

@@ -40,28 +40,26 @@ const Pads* PadsForRecord(PPCContext& ctx, const char* call, uint32_t user, uint
 }
 
 // Guest addresses wrap at 2^32: every field's address is taken in 32 bits.
+void StoreGamepad(uint8_t* base, uint32_t at, const PadGamepad& g) {
+    kernel::store_be<uint16_t>(base, at, g.buttons);
+    kernel::store_be<uint8_t>(base, at + 2, g.left_trigger);
+    kernel::store_be<uint8_t>(base, at + 3, g.right_trigger);
+    kernel::store_be<uint16_t>(base, at + 4, static_cast<uint16_t>(g.thumb_lx));
+    kernel::store_be<uint16_t>(base, at + 6, static_cast<uint16_t>(g.thumb_ly));
+    kernel::store_be<uint16_t>(base, at + 8, static_cast<uint16_t>(g.thumb_rx));
+    kernel::store_be<uint16_t>(base, at + 10, static_cast<uint16_t>(g.thumb_ry));
+}
+
 void StoreState(uint8_t* base, uint32_t at, const PadState& s) {
     kernel::store_be<uint32_t>(base, at, s.packet);
-    kernel::store_be<uint16_t>(base, at + 4, s.buttons);
-    kernel::store_be<uint8_t>(base, at + 6, s.left_trigger);
-    kernel::store_be<uint8_t>(base, at + 7, s.right_trigger);
-    kernel::store_be<uint16_t>(base, at + 8, static_cast<uint16_t>(s.thumb_lx));
-    kernel::store_be<uint16_t>(base, at + 10, static_cast<uint16_t>(s.thumb_ly));
-    kernel::store_be<uint16_t>(base, at + 12, static_cast<uint16_t>(s.thumb_rx));
-    kernel::store_be<uint16_t>(base, at + 14, static_cast<uint16_t>(s.thumb_ry));
+    StoreGamepad(base, at + 4, s.gamepad);
 }
 
 void StoreCapabilities(uint8_t* base, uint32_t at, const PadCapabilities& c) {
     kernel::store_be<uint8_t>(base, at, c.type);
     kernel::store_be<uint8_t>(base, at + 1, c.subtype);
     kernel::store_be<uint16_t>(base, at + 2, c.flags);
-    kernel::store_be<uint16_t>(base, at + 4, c.buttons);
-    kernel::store_be<uint8_t>(base, at + 6, c.left_trigger);
-    kernel::store_be<uint8_t>(base, at + 7, c.right_trigger);
-    kernel::store_be<uint16_t>(base, at + 8, static_cast<uint16_t>(c.thumb_lx));
-    kernel::store_be<uint16_t>(base, at + 10, static_cast<uint16_t>(c.thumb_ly));
-    kernel::store_be<uint16_t>(base, at + 12, static_cast<uint16_t>(c.thumb_rx));
-    kernel::store_be<uint16_t>(base, at + 14, static_cast<uint16_t>(c.thumb_ry));
+    StoreGamepad(base, at + 4, c.gamepad);
     kernel::store_be<uint16_t>(base, at + 16, c.left_motor);
     kernel::store_be<uint16_t>(base, at + 18, c.right_motor);
 }
