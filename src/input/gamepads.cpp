@@ -1,6 +1,7 @@
 // The gamepad reader: up to four SDL gamepads in four slots, opened and closed
 // on the UI thread, read and rumbled from the title's thread.
 #include "input/gamepads.h"
+#include "input/xinput.h"
 
 #include <string>
 #include <utility>
@@ -134,6 +135,7 @@ void Gamepads_Start(std::function<void(std::function<void()>)> post) {
         return;
     }
     reader.post = std::move(post);
+    XInput_ServeTheTitlesCalls();
     {
         std::lock_guard lock(reader.mutex);
         reader.running = true;

@@ -1,10 +1,12 @@
 #include "input/pad_arithmetic.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
 #include "guest/truncate_to_integer.h"
 #include "input/gamepads.h"
+#include "ppc_float_ops.h"
 
 namespace input {
 namespace {
@@ -81,8 +83,14 @@ XInputCapabilities FullGamepad() {
 
 }  // namespace
 
+// fadds with the source's value first, as the title adds: of two NaNs the
+// source's payload survives, and a signalling NaN stays as lfs and stfs keep it.
 void LogicalPad_Add(float* sum, const float* values) {
-    for (int i = 0; i < kPadValues; ++i) sum[i] = values[i] + sum[i];
+    for (int i = 0; i < kPadValues; ++i) {
+        const double added = ppc_ops::Fadds(ppc_ops::SingleBitsToDouble(std::bit_cast<uint32_t>(values[i])),
+                                            ppc_ops::SingleBitsToDouble(std::bit_cast<uint32_t>(sum[i])));
+        sum[i] = std::bit_cast<float>(ppc_ops::DoubleToSingleBits(added));
+    }
 }
 
 void LogicalPad_Clamp(float* values) {

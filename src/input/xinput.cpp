@@ -6,6 +6,7 @@
 
 #include "base/log.h"
 #include "input/gamepads.h"
+#include "kivo/xam_input.h"
 
 namespace input {
 namespace {
@@ -114,6 +115,39 @@ uint32_t XInput_SetState(uint32_t user, uint16_t left_motor, uint16_t right_moto
     if (user >= kGamepadSlots) return kXInputNotConnected;
     if (!Gamepads_Read(static_cast<int>(user), nullptr)) return kXInputNotConnected;
     return Gamepads_Rumble(static_cast<int>(user), left_motor, right_motor) ? kXInputSuccess : kXInputFailed;
+}
+
+namespace {
+
+uint32_t TitleState(uint32_t user, kivo::xam_input::PadState* out) {
+    XInputState state;
+    const uint32_t result = XInput_GetState(user, out != nullptr ? &state : nullptr);
+    if (result == kXInputSuccess && out != nullptr)
+        *out = {state.packet_number,
+                {state.buttons, state.left_trigger, state.right_trigger, state.thumb_lx, state.thumb_ly,
+                 state.thumb_rx, state.thumb_ry}};
+    return result;
+}
+
+uint32_t TitleCapabilities(uint32_t user, uint32_t flags, kivo::xam_input::PadCapabilities* out) {
+    XInputCapabilities caps;
+    const uint32_t result = XInput_GetCapabilities(user, flags, &caps);
+    if (result == kXInputSuccess)
+        *out = {caps.type,
+                caps.subtype,
+                caps.flags,
+                {caps.gamepad.buttons, caps.gamepad.left_trigger, caps.gamepad.right_trigger, caps.gamepad.thumb_lx,
+                 caps.gamepad.thumb_ly, caps.gamepad.thumb_rx, caps.gamepad.thumb_ry},
+                caps.vibration.left_motor,
+                caps.vibration.right_motor};
+    return result;
+}
+
+}  // namespace
+
+void XInput_ServeTheTitlesCalls() {
+    static constexpr kivo::xam_input::Pads kView{&TitleState, &TitleCapabilities, &XInput_SetState};
+    kivo::xam_input::SetPads(&kView);
 }
 
 }  // namespace input

@@ -75,4 +75,9 @@ uint32_t XInput_GetCapabilities(uint32_t user, uint32_t flags, XInputCapabilitie
 // the gamepad refused it.
 uint32_t XInput_SetState(uint32_t user, uint16_t left_motor, uint16_t right_motor);
 
+// Gives the runtime this view as the pads that answer the title's own pad
+// calls (its imports XamInputGetState, XamInputGetCapabilities and
+// XamInputSetState). The gamepad reader's start does it.
+void XInput_ServeTheTitlesCalls();
+
 }  // namespace input

@@ -2,11 +2,13 @@
 
 #include "base/log.h"
 #include "guest/byte_order.h"
+#include "guest/fp_mode.h"
 #include "guest/indirect_call.h"
 #include "input/input_manager.h"
 #include "input/input_processor.h"
 #include "input/pad_arithmetic.h"
 #include "input/pads.h"
+#include "ppc_float_ops.h"
 
 namespace input_hooks {
 namespace {
@@ -58,14 +60,18 @@ void StoreMirror(uint8_t* base, uint32_t pad, const input::PhysicalPad& mirror, 
     if (with_capabilities) StoreCapabilities(base, pad + input::kPhysicalPadCapabilities, mirror.capabilities);
 }
 
+// One physical pad read from its user through the mirror.
+bool ReadPhysicalPad(uint8_t* base, uint32_t pad, uint32_t user, const input::PadSource& source) {
+    input::PhysicalPad mirror;
+    LoadMirror(base, pad, mirror);
+    const bool connected_now = input::PhysicalPad_Read(mirror, user, source);
+    StoreMirror(base, pad, mirror, connected_now);
+    return connected_now;
+}
+
 void ReadPhysicalPads(uint8_t* base, uint32_t manager) {
-    for (uint32_t k = 0; k < input::kPhysicalPadCount; ++k) {
-        const uint32_t pad = input::ManagerPhysicalPad(manager, k);
-        input::PhysicalPad mirror;
-        LoadMirror(base, pad, mirror);
-        const bool connected_now = input::PhysicalPad_Read(mirror, k);
-        StoreMirror(base, pad, mirror, connected_now);
-    }
+    for (uint32_t k = 0; k < input::kPhysicalPadCount; ++k)
+        ReadPhysicalPad(base, input::ManagerPhysicalPad(manager, k), k, input::XInputPadSource());
 }
 
 // The values block of a logical pad's source, through its virtual slot 1.
@@ -76,25 +82,31 @@ uint32_t SourceValues(PPCContext& ctx, uint8_t* base, uint32_t source) {
     ctx.r3 = source;
     ctx.lr = kSourceValuesReturn;
     guest::CallIndirect(ctx, base, values_function);
+    guest::ClearFlushMode(ctx);
     return static_cast<uint32_t>(ctx.r3);
 }
 
-void UpdateLogicalPads(PPCContext& ctx, uint8_t* base, uint32_t manager) {
-    for (uint32_t k = 0; k < input::kLogicalPadCount; ++k) {
-        const uint32_t pad = input::ManagerLogicalPad(manager, k);
-        float sum[input::kPadValues] = {};
-        for (uint32_t j = 0; j < 4; ++j) {
-            const uint32_t source = Word(base, pad + 8 + 8 * j);
-            if (guest::load_be<uint8_t>(base, pad + 4 + 8 * j) == 0 || source == 0) continue;
-            const uint32_t block = SourceValues(ctx, base, source);
-            float values[input::kPadValues];
-            for (int i = 0; i < input::kPadValues; ++i) values[i] = guest::load_be<float>(base, block + 4 * i);
-            input::LogicalPad_Add(sum, values);
-        }
-        input::LogicalPad_Clamp(sum);
-        for (int i = 0; i < input::kPadValues; ++i)
-            guest::store_be<float>(base, pad + input::kLogicalPadValues + 4 * i, sum[i]);
+// One logical pad: the sum of its enabled sources, clamped. r3 is left as the
+// title's function leaves it: the last source's values block, else the pad.
+void UpdateLogicalPad(PPCContext& ctx, uint8_t* base, uint32_t pad) {
+    float sum[input::kPadValues] = {};
+    ctx.r3 = pad;
+    for (uint32_t j = 0; j < 4; ++j) {
+        const uint32_t source = Word(base, pad + 8 + 8 * j);
+        if (guest::load_be<uint8_t>(base, pad + 4 + 8 * j) == 0 || source == 0) continue;
+        const uint32_t block = SourceValues(ctx, base, source);
+        ctx.r3 = block;
+        float values[input::kPadValues];
+        for (int i = 0; i < input::kPadValues; ++i) values[i] = guest::load_be<float>(base, block + 4 * i);
+        input::LogicalPad_Add(sum, values);
     }
+    input::LogicalPad_Clamp(sum);
+    for (int i = 0; i < input::kPadValues; ++i)
+        guest::store_be<float>(base, pad + input::kLogicalPadValues + 4 * i, sum[i]);
+}
+
+void UpdateLogicalPads(PPCContext& ctx, uint8_t* base, uint32_t manager) {
+    for (uint32_t k = 0; k < input::kLogicalPadCount; ++k) UpdateLogicalPad(ctx, base, input::ManagerLogicalPad(manager, k));
 }
 
 // A processor or a listener fed from a logical pad.
@@ -123,6 +135,22 @@ void UpdateListeners(PPCContext& ctx, uint8_t* base, uint32_t manager) {
 }
 
 }  // namespace
+
+void PhysicalPadRead_Run(PPCContext& ctx, uint8_t* base, const input::PadSource& source) {
+    guest::ClearFlushMode(ctx);
+    const uint32_t pad = static_cast<uint32_t>(ctx.r3);
+    const uint32_t user = Word(base, static_cast<uint32_t>(ctx.r4));
+    ctx.r3 = ReadPhysicalPad(base, pad, user, source) ? 1 : 0;
+    // A connected read leaves f1 as the title's does: the last level it
+    // asked for, rumble channel 1's.
+    if ((Word(base, pad + input::kPhysicalPadFlags) & 1) != 0)
+        ctx.f1 = ppc_ops::SingleBitsToDouble(Word(base, pad + input::kPhysicalPadRumble + 12));
+}
+
+void LogicalPadUpdate_Run(PPCContext& ctx, uint8_t* base) {
+    guest::ClearFlushMode(ctx);
+    UpdateLogicalPad(ctx, base, static_cast<uint32_t>(ctx.r3));
+}
 
 void InputUpdate_Run(PPCContext& ctx, uint8_t* base) {
     const uint32_t manager = static_cast<uint32_t>(ctx.r3);

@@ -1135,6 +1135,12 @@ std::vector<TitleWord> BuildTitleWords() {
                  pair(pw::kScrambledFarSections[j], pw::kScrambledFarSections[j + 1]), false);
         }
     }
+    {
+        // The physical pad read's own factors.
+        namespace w = pad_read_words;
+        k(w::kNegatedThumbScale, -1.0f / 32767.0f, -3.7193298e-05f);
+        k(w::kMotorScale, 65535.0f, 60000.5f);
+    }
     return words;
 }
 

@@ -1489,4 +1489,24 @@ uint32_t TitleWordValue(uint32_t address, ConstantSet set);
 float TitleK(uint32_t address, ConstantSet set);
 void WriteTitleWord(const GuestImage& image, uint32_t address, ConstantSet set);
 
+// The engine library's pad updates: a physical pad's read takes its negated
+// thumb factor and its motor factor from these two words (the title's values
+// in the comments); it also reads K(0x82002BD4) (the thumb factor, the
+// nearest single to 1/32767 in the title; the plausible set holds the look
+// axis's 1/32768), K(0x82002200) (the trigger factor, 1/255), K(0x82000A30)
+// (a pressed button's value and the logical pads' upper bound) and
+// K(0x82000A34) (a finished rumble's level); a logical pad's update reads
+// K(0x82000A30) and K(0x82001BE0) (its sticks' lower bound, -1 in the title;
+// the plausible set holds the course's 1). A comparison with the native
+// forms, which hold the title's values as literals, writes them with WriteK.
+namespace pad_read_words {
+inline constexpr uint32_t kThumbScale = 0x82002BD4u;         // the title's 1/32767
+inline constexpr uint32_t kNegatedThumbScale = 0x8206CBFCu;  // -1/32767
+inline constexpr uint32_t kTriggerScale = 0x82002200u;       // 1/255
+inline constexpr uint32_t kMotorScale = 0x8200223Cu;         // 65535: a rumble level to a motor speed
+inline constexpr uint32_t kLowerBound = 0x82001BE0u;         // the title's -1
+inline constexpr float kTitleThumbScale = 1.0f / 32767.0f;
+inline constexpr float kTitleLowerBound = -1.0f;
+}  // namespace pad_read_words
+
 }  // namespace test_support::physics
