@@ -28,13 +28,14 @@ using namespace ppc_ops;
 namespace {
 
 namespace sites {
-inline constexpr uint32_t kDeclaration = fs::kCompileShaders + 0x2C;
-inline constexpr uint32_t kVertex = fs::kCompileShaders + 0x48;
-inline constexpr uint32_t kPixel = fs::kCompileShaders + 0xD8;
+inline constexpr uint32_t kDeclaration = fs::kCompileShaders + 0x1C;
+inline constexpr uint32_t kVertex = fs::kCompileShaders + 0x20;
+inline constexpr uint32_t kPixel = fs::kCompileShaders + 0x90;
 // Within one shader's compile and creation.
-inline constexpr uint32_t kCompile = 0x3C, kErrorRelease = 0x54, kData = 0x68, kCreate = 0x70, kRelease = 0x80;
+inline constexpr uint32_t kCompile = 0x30, kErrorRelease = 0x40, kData = 0x50, kCreate = 0x54, kRelease = 0x60;
 }  // namespace sites
-static_assert(sites::kPixel + sites::kRelease < 0x82108A08u, "inside the function, before Font::ReleaseShaders");
+static_assert(sites::kVertex + sites::kRelease < sites::kPixel && sites::kPixel + sites::kRelease < 0x82108A08u,
+              "inside the function, before Font::ReleaseShaders");
 
 uint32_t Frame(const PPCContext& ctx) { return U32(ctx.r1); }
 
