@@ -87,16 +87,22 @@ TEST_P(Movie18, TheMovieOfId18IsAdvancedOnceAndDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, Movie18,
-    testing::Values(
-        Movie18Case{"AloneInTheTable", {{18, kMovie18Movie}}, kPairs, true},
-        Movie18Case{"AfterOtherIds", {{17, kOtherMovie}, {0xFFFFFFFFu, 0}, {12, kOtherMovie}, {18, kMovie18Movie}},
-                    kPairs, true},
-        Movie18Case{"PairsEndingAtTheTopOfTheWindow",
-                    {{1, kOtherMovie}, {2, kOtherMovie}, {3, kOtherMovie}, {4, kOtherMovie}, {5, kOtherMovie},
-                     {18, kMovie18Movie}},
-                    kTopPairs, true},
-        Movie18Case{"NotInTheTable", {{17, kMovie18Movie}, {19, kMovie18Movie}}, kPairs, false},
-        Movie18Case{"ItsSlotEmptiedByAnUnload", {{18, 0}, {22, kMovie18Movie}}, kPairs, false}),
+    testing::Values(Movie18Case{"AloneInTheTable", {{18, kMovie18Movie}}, kPairs, true},
+                    Movie18Case{"AfterOtherIds",
+                                {{17, kOtherMovie}, {0xFFFFFFFFu, 0}, {12, kOtherMovie}, {18, kMovie18Movie}},
+                                kPairs,
+                                true},
+                    Movie18Case{"PairsEndingAtTheTopOfTheWindow",
+                                {{1, kOtherMovie},
+                                 {2, kOtherMovie},
+                                 {3, kOtherMovie},
+                                 {4, kOtherMovie},
+                                 {5, kOtherMovie},
+                                 {18, kMovie18Movie}},
+                                kTopPairs,
+                                true},
+                    Movie18Case{"NotInTheTable", {{17, kMovie18Movie}, {19, kMovie18Movie}}, kPairs, false},
+                    Movie18Case{"ItsSlotEmptiedByAnUnload", {{18, 0}, {22, kMovie18Movie}}, kPairs, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The finished race's draw in race mode 0 runs the real update of movie 18:

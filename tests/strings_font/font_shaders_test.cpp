@@ -6,16 +6,16 @@
 // are still made; also on a font ending at 2^32. Then the font's constructor,
 // the running program's caller, making them between the device lock and
 // unlock.
-#include <gtest/gtest.h>
+#include "records/font_shaders.h"
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "qel_pch.h"
-#include "records/font_shaders.h"
 #include "records/primitive_drawer.h"
 #include "records/strings_font.h"
 #include "support/fake_callees.h"
@@ -46,7 +46,9 @@ constexpr uint32_t kTopFont = 0u - fo::kBytes;
 
 // The entries' texts: shader s (0 the vertex shader) at its own address with
 // its own length.
-constexpr uint32_t EntryOf(uint32_t s) { return s == 0 ? fs::kVertexEntry : fs::kPixelEntries + pd::kEntrySize * (s - 1); }
+constexpr uint32_t EntryOf(uint32_t s) {
+    return s == 0 ? fs::kVertexEntry : fs::kPixelEntries + pd::kEntrySize * (s - 1);
+}
 constexpr uint32_t SourceOf(uint32_t s) { return 0x82510000u + 0x300u * s; }
 constexpr uint32_t LengthOf(uint32_t s) { return 0x201u + 7u * s; }
 constexpr uint32_t CodeBuffer(uint32_t s) { return kBuffers + 16u * s; }
@@ -160,7 +162,8 @@ protected:
     }
     std::vector<uint32_t> Words(uint32_t font) const {
         std::vector<uint32_t> words;
-        for (uint32_t k = 0; k < 2 + fs::kPixelShaders; ++k) words.push_back(image_.Read<uint32_t>(font + fo::kDeclaration + 4 * k));
+        for (uint32_t k = 0; k < 2 + fs::kPixelShaders; ++k)
+            words.push_back(image_.Read<uint32_t>(font + fo::kDeclaration + 4 * k));
         return words;
     }
     // Runs a function with r3 on a test context; checks the frame and the
@@ -200,7 +203,8 @@ TEST_P(FontShaderCases, TheCallsAndTheSixWordsFollowTheModel) {
     EXPECT_EQ(image_.Read<uint32_t>(c.font + fo::kBytes - 4), 0xA5A5A5A5u);
     for (uint32_t s = 0; s < kShaders; ++s) {
         const bool made = c.outcomes[s].status >= 0 && c.outcomes[s].code;
-        const std::string line = fmt::format("the {} shader at 0x{:08X} did not compile", s == 0 ? "vertex" : "pixel", EntryOf(s));
+        const std::string line =
+            fmt::format("the {} shader at 0x{:08X} did not compile", s == 0 ? "vertex" : "pixel", EntryOf(s));
         EXPECT_EQ(log.Text().find(line) != std::string::npos, !made) << line << "\n" << log.Text();
         EXPECT_EQ(image_.Read<uint32_t>(EntryOf(s) + pd::kEntryShader), 0u) << "the entries keep their words";
     }
@@ -210,12 +214,15 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, FontShaderCases,
     testing::Values(
         ShaderCase{"EveryCompileSucceeds", {kFine, kFine, kFine, kFine, kFine}, kFont},
-        ShaderCase{"EveryCompileSucceedsForAFontEndingAtTheTopOfTheWindow", {kFine, kFine, kFine, kFine, kFine}, kTopFont},
+        ShaderCase{
+            "EveryCompileSucceedsForAFontEndingAtTheTopOfTheWindow", {kFine, kFine, kFine, kFine, kFine}, kTopFont},
         ShaderCase{"TheVertexShaderIsRefusedWithItsErrors", {kRefusedWithErrors, kFine, kFine, kFine, kFine}, kFont},
         ShaderCase{"APixelShaderIsRefusedWithNoBuffer", {kFine, kFine, kRefusedBare, kFine, kFine}, kFont},
-        ShaderCase{"TheLastPixelShaderIsRefusedWithBothBuffers", {kFine, kFine, kFine, kFine, kRefusedWithBoth}, kTopFont},
+        ShaderCase{
+            "TheLastPixelShaderIsRefusedWithBothBuffers", {kFine, kFine, kFine, kFine, kRefusedWithBoth}, kTopFont},
         ShaderCase{"ASuccessWithoutCode", {kFine, kFine, kFine, kNoCode, kFine}, kFont},
-        ShaderCase{"EveryCompileRefused", {kRefusedWithBoth, kRefusedWithErrors, kRefusedBare, kRefusedWithBoth, kNoCode},
+        ShaderCase{"EveryCompileRefused",
+                   {kRefusedWithBoth, kRefusedWithErrors, kRefusedBare, kRefusedWithBoth, kNoCode},
                    kFont}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -6,9 +6,8 @@
 // ending at 2^32; a movie without a working scene; and the real walk, quads,
 // recorders and texts reached through the HUD panel's draw, the running
 // program's caller, beside the update the panel runs instead.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
@@ -16,6 +15,7 @@
 
 #include "checked_call.h"
 #include "command_list/list_record.h"
+#include "movie_steps.h"
 #include "qel_pch.h"
 #include "records/race_hud.h"
 #include "records/ui_movie_recorders.h"
@@ -36,15 +36,9 @@ namespace QEL_TEST_UNIT {
 namespace um = ui_movies;
 namespace mv = ui_movies::movie;
 namespace al = ui_movies::animation_list;
-namespace nm = ui_movies::named;
 namespace rr = ui_movies::recorders;
 using test_support::physics::ConstantSet;
 
-constexpr uint32_t kDrawStill = 0x8211D280u;
-constexpr uint32_t kWorking = 0x4A000000u, kBackup = 0x4B000000u;
-constexpr uint32_t kRecords = test_support::kScratch + 0x800u;  // animation n at + 0x40 n
-constexpr uint32_t kList = test_support::kScratch + 0x300000u;
-constexpr uint32_t kRenderer = test_support::kScratch + 0x310000u;
 constexpr uint32_t kHandOver = 0x82FF3180u;
 // A movie record ending at 2^32, its start on a 16-byte boundary.
 constexpr uint32_t kTopMovie = 0u - ((mv::kBytes + 15u) & ~15u);
@@ -62,95 +56,49 @@ void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 
 class DrawStill : public testing::TestWithParam<std::pair<ListCase, ConstantSet>> {
 protected:
-    DrawStill() {
-        test_support::physics::WriteTitleConstants(image_, GetParam().second);
-        image_.Write<float>(um::kStep, 1.0f);
-        image_.Write<float>(um::kStartValue, 0.0f);
-        test_support::WriteCommandList(image_, kList, {kList + 0x1000, 256, 0});
-        image_.Write<uint32_t>(rr::kRendererWord, kRenderer);
-        image_.Write<uint32_t>(rr::kListWord, kList);
-        image_.Write<uint32_t>(kRenderer, kRenderer + 0x100);
-        image_.Write<uint32_t>(kRenderer + 0x100 + 4 * rr::kHandOverSlot, kHandOver);
-        fakes_.Bind(kHandOver, [this](PPCContext& ctx, uint8_t*) {
-            steps_.push_back(fmt::format("reset {}", static_cast<uint32_t>(ctx.r5)));
-        });
-        fakes_.BindBody(um::fn::kRestorePose, [this](PPCContext& ctx, uint8_t*) {
-            EXPECT_EQ(static_cast<uint32_t>(ctx.r3), movie_);
-            steps_.push_back(fmt::format("pose {} from {} {} {}", Scene(ctx.r4), Scene(ctx.r5),
-                                         static_cast<uint32_t>(ctx.r6), static_cast<uint32_t>(ctx.r7)));
-        });
-        fakes_.BindBody(um::fn::kApplyAnimation, [this](PPCContext&, uint8_t*) { steps_.push_back("apply"); });
-        fakes_.BindBody(0x8259FA00u, [this](PPCContext& ctx, uint8_t*) {
-            EXPECT_EQ(static_cast<uint32_t>(ctx.r3), movie_ + mv::kDrawContext);
-            EXPECT_EQ(static_cast<uint32_t>(ctx.r5), movie_ + mv::kTextureSlots);
-            EXPECT_EQ(static_cast<uint32_t>(ctx.r6), movie_ + mv::kTextList);
-            EXPECT_EQ(static_cast<uint32_t>(ctx.r7), 0xFFFFFFFFu);
-            steps_.push_back(fmt::format("draw {}", Scene(ctx.r4)));
-        });
-        fakes_.BindBody(0x8211CD90u, [this](PPCContext& ctx, uint8_t*) {
-            EXPECT_EQ(static_cast<uint32_t>(ctx.r3), movie_);
-            EXPECT_EQ(static_cast<uint32_t>(ctx.r4), movie_ + mv::kTextList);
-            steps_.push_back(fmt::format("texts held {}", static_cast<uint32_t>(ctx.r5)));
-        });
-    }
-    static std::string Scene(uint64_t reg) {
-        const uint32_t s = static_cast<uint32_t>(reg);
-        return s == kWorking ? "working" : s == kBackup ? "backup" : fmt::format("{:08X}", s);
-    }
-    void Place(uint32_t movie) {
-        movie_ = movie;
-        CheckedCall(image_, &sub_8211A9E8, movie, 0);  // InitAnimationLists
-        image_.Write<uint32_t>(movie + mv::kScenes, kWorking);
-        image_.Write<uint32_t>(movie + mv::kScenes + 4, kBackup);
-    }
-    // Named animation n of length 5, started on the play list.
-    void Start(uint32_t n) {
-        image_.Write<float>(kRecords + 0x40 * n + um::animation::kLength, 5.0f);
-        image_.Write<uint32_t>(movie_ + mv::kNamed + nm::kBytes * n + nm::kScene, 0x4E000000u + n);
-        image_.Write<uint32_t>(movie_ + mv::kNamed + nm::kBytes * n + nm::kAnimation, kRecords + 0x40 * n);
-        if (image_.Read<uint32_t>(movie_ + mv::kNamedCount) <= n) image_.Write<uint32_t>(movie_ + mv::kNamedCount, n + 1);
-        ASSERT_EQ(CheckedCall(image_, &sub_8211DAC8, movie_, n), movie_ + mv::kLastStarted);  // PlayNamed
-    }
+    DrawStill() { movie_.Place(GetParam().first.movie); }
     std::vector<uint8_t> Lists() const {
         std::vector<uint8_t> bytes;
-        for (uint32_t at = movie_ + mv::kPlayList; at < movie_ + mv::kLoopList + al::kBytes; ++at)
+        for (uint32_t at = movie_.Movie() + mv::kPlayList; at < movie_.Movie() + mv::kLoopList + al::kBytes; ++at)
             bytes.push_back(image_.Read<uint8_t>(at));
         return bytes;
     }
 
     test_support::GuestImage image_;
     test_support::FakeCallees fakes_{image_};
-    std::vector<std::string> steps_;
-    uint32_t movie_ = 0;
+    const bool constants_ = (test_support::physics::WriteTitleConstants(image_, GetParam().second), true);
+    MovieSteps movie_{image_, fakes_, kHandOver};
 };
 
-const std::vector<std::string> kStillSteps = {"pose backup from working 0 0", "draw working", "texts held 0",
-                                              "reset 678", "reset 678", "reset 148", "reset 148"};
+const std::vector<std::string> kStillSteps = {
+    "pose backup from working 0 0", "draw working", "texts held 0", "reset 678", "reset 678", "reset 148", "reset 148"};
 
 TEST_P(DrawStill, DrawsThePoseOfTheWorkingSceneAndMovesNoEntry) {
     const ListCase& c = GetParam().first;
-    Place(c.movie);
-    for (uint32_t n : c.playing) Start(n);
+    const uint32_t movie = movie_.Movie();
+    for (uint32_t n : c.playing) movie_.Start(n, 5.0f);
     for (uint32_t n : c.looping) {
         PPCContext ctx = test_support::MakeContext();
-        ctx.r3 = movie_;
+        ctx.r3 = movie;
         ctx.r4 = n;
-        ctx.r5 = 1;  // to the loop list
+        ctx.r5 = 1;                        // to the loop list
         sub_8211DCE8(ctx, image_.base());  // MoveNamedAnimation
     }
     const std::vector<uint8_t> lists = Lists();
     const test_support::GuestImage before = image_.Clone();
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
-        steps_.clear();
-        CheckedCall(image_, &__imp__sub_8211D280, movie_, 0);
-        EXPECT_EQ(steps_, kStillSteps);
+        movie_.steps.clear();
+        CheckedCall(image_, &__imp__sub_8211D280, movie, 0);
+        EXPECT_EQ(movie_.steps, kStillSteps);
         EXPECT_EQ(Lists(), lists) << "no time moves and no entry leaves or changes lists";
     }
     // Only the command list's words and the stack change.
     const uint32_t stack = static_cast<uint32_t>(test_support::MakeContext().r1) - 0x1000;
-    for (uint32_t a : test_support::ChangedAddresses(before, image_, 64, [stack](uint32_t a) { return a - stack >= 0x1000; }))
-        EXPECT_TRUE(a - kList < 0x2000u || a - ::command_list::kOpenChunkCount < 4u) << fmt::format("{:08X}", a);
+    for (uint32_t a :
+         test_support::ChangedAddresses(before, image_, 64, [stack](uint32_t a) { return a - stack >= 0x1000; }))
+        EXPECT_TRUE(a - MovieSteps::kList < 0x2000u || a - ::command_list::kOpenChunkCount < 4u)
+            << fmt::format("{:08X}", a);
 }
 
 std::vector<std::pair<ListCase, ConstantSet>> Cases() {
@@ -167,7 +115,8 @@ std::vector<std::pair<ListCase, ConstantSet>> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, DrawStill, testing::ValuesIn(Cases()), [](const auto& info) {
-    return std::string(info.param.first.name) + (info.param.second == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
+    return std::string(info.param.first.name) +
+           (info.param.second == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
 });
 
 TEST(DrawStillUnloaded, AMovieWithoutAWorkingSceneDrawsNothingAndSaysSo) {
@@ -226,10 +175,9 @@ protected:
 
 TEST_P(DrawStillFromThePanel, TheStillDrawKeepsTheTimeAndTheScenesAndHandsOverWhatTheUpdateDoes) {
     const auto k = [this](uint32_t word) { return test_support::physics::TitleK(word, GetParam()); };
-    const float quad = k(ui_movies::quad_words::kZero), clip = k(rr::kClipResetDepth),
-                state = k(rr::kStateResetDepth);
+    const float quad = k(ui_movies::quad_words::kZero), clip = k(rr::kClipResetDepth), state = k(rr::kStateResetDepth);
     // The primitive at 12, the picture at 3, then the resets at 678 and 148.
-    const std::vector<std::pair<uint32_t, float>> expected = {{12, quad},  {3, quad},   {678, clip},
+    const std::vector<std::pair<uint32_t, float>> expected = {{12, quad},   {3, quad},   {678, clip},
                                                               {678, state}, {148, clip}, {148, state}};
     const float start = stage_.PlayTime(image_);
     // The second scene's picture moved away: the still draw gives it the
