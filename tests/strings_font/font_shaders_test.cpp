@@ -226,6 +226,27 @@ INSTANTIATE_TEST_SUITE_P(
                    kFont}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The font's shader release after refused compiles: the words left 0 are
+// passed over (their release would count down guest 4), the others released
+// in order, page 0 untouched; also on a font ending at 2^32.
+TEST_F(FontShaders, TheReleasePassesOverTheShadersThatDidNotCompile) {
+    std::vector<uint32_t> released;
+    fakes_.BindBody(0x822A67B0u,
+                    [&released](PPCContext& ctx, uint8_t*) { released.push_back(static_cast<uint32_t>(ctx.r3)); });
+    for (const uint32_t font : {kFont, kTopFont}) {
+        SCOPED_TRACE(font);
+        compiled_ = 0;
+        outcomes_ = {kRefusedWithErrors, kFine, kNoCode, kFine, kRefusedBare};
+        Run(&sub_821088B8, font);
+        released.clear();
+        for (uint32_t at = 0; at < 16; at += 4) image_.Write<uint32_t>(at, 0x0BADF00Du);
+        Run(&sub_82108A08, font);  // Font::ReleaseShaders
+        EXPECT_EQ(released, (std::vector<uint32_t>{kDeclaration, ShaderFor(DataOf(CodeBuffer(1))),
+                                                   ShaderFor(DataOf(CodeBuffer(3)))}));
+        for (uint32_t at = 0; at < 16; at += 4) EXPECT_EQ(image_.Read<uint32_t>(at), 0x0BADF00Du);
+    }
+}
+
 // The font's constructor makes the six objects between the device lock and
 // unlock, on the video output it keeps.
 TEST_F(FontShaders, TheConstructorMakesThemUnderTheDeviceLock) {
