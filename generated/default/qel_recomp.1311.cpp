@@ -10,23 +10,21 @@
 #include <atomic>
 #include <cstdint>
 
-#include "base/log.h"
-#include "base/report_limit.h"
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
-#include "records/ui_movie_recorders.h"
 #include "records/ui_movies.h"
+#include "ui_movie_draw_steps.h"
 #include "ui_movie_playback_steps.h"
 
 namespace mv = ui_movies::movie;
 namespace al = ui_movies::animation_list;
 namespace ae = ui_movies::animation_entry;
-namespace rr = ui_movies::recorders;
 namespace steps = ui_movie_playback::steps_detail;
 
 using namespace ppc_ops;
+using ui_movie_draw::Restore;
 
 namespace {
 
@@ -51,16 +49,6 @@ static_assert(steps::kLoopApply < kHeldPlayApply && kWorkingFromBackup < steps::
               kKeepEndStates < 0x8211D978u);
 
 std::atomic<uint32_t> g_not_loaded{0};
-
-// RestorePose(movie, the scene at +to, the scene at +from, 0, 0).
-void Restore(PPCContext& ctx, uint8_t* base, uint32_t to, uint32_t from, uint32_t site) {
-    ctx.r7 = 0;                                                               // li r7,0
-    ctx.r6 = 0;                                                               // li r6,0
-    ctx.r5 = PPC_LOAD_U32(U32(ctx.r31) + from);                               // lwz r5,from(r31)
-    ctx.r4 = PPC_LOAD_U32(U32(ctx.r31) + to);                                 // lwz r4,to(r31)
-    ctx.r3 = U32(ctx.r31);                                                    // mr r3,r31
-    Call(ctx, base, &sub_82119B80, site);                                     // bl UiMovie::RestorePose
-}
 
 // Held: the play list's entries at their times up to and including the
 // first whose with-next word is 0, then every loop-list entry; no time
@@ -88,13 +76,6 @@ void HeldStep(PPCContext& ctx, uint8_t* base) {
     }
 }
 
-// ResetAfterMovie(the draw context, key).
-void ResetAfterMovie(PPCContext& ctx, uint8_t* base, uint32_t key, uint32_t site) {
-    ctx.r4 = key;                                                             // li r4,key
-    ctx.r3 = U32(ctx.r31 + mv::kDrawContext);                                 // addi r3,r31,64
-    Call(ctx, base, &sub_8259DAC0, site);                                     // bl UiMovie::ResetAfterMovie
-}
-
 }  // namespace
 
 // sub_8211D2F8 UiMovie::UpdateAndDraw(r3 movie, r4 hold): the update's
@@ -103,17 +84,9 @@ PPC_FUNC_IMPL(__imp__sub_8211D2F8) {
     guest_frames::Open(ctx, base, kFrame, kSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
     ctx.r22 = U32(ctx.r4);                                                    // mr r22,r4
-    // qel-fix: a movie that has not completed its load (a refused file stays
-    // so) has no scenes, and the update would read and write them at guest
-    // page 0. It answers 1 and draws nothing, with one rate-limited line.
-    if (PPC_LOAD_U32(U32(ctx.r31) + mv::kScenes) == 0) {
-        if (base::AdmitReport(g_not_loaded, [] {
-                base::Log(base::LogLevel::kWarning, "UiMovie::UpdateAndDraw: further unloaded movies are not logged");
-            })) {
-            base::Log(base::LogLevel::kWarning,
-                      "UiMovie::UpdateAndDraw: movie 0x{:08X} has no working scene (not loaded); nothing is drawn",
-                      U32(ctx.r31));
-        }
+    // qel-fix: a movie not loaded answers 1 and draws nothing (the guard's
+    // one rate-limited line); the title would update it at guest page 0.
+    if (ui_movie_draw::NotLoaded(ctx, base, g_not_loaded, "UiMovie::UpdateAndDraw")) {
         ctx.r3 = 1;                                                           // li r3,1
         guest_frames::Close(ctx, base, kFrame, kSaved);
         return;
@@ -131,18 +104,8 @@ PPC_FUNC_IMPL(__imp__sub_8211D2F8) {
     }
 
     // Draw(context, working scene, slots, texts, -1), the texts, the resets.
-    ctx.r7 = 0xFFFFFFFFu;                                                     // li r7,-1
-    ctx.r6 = U32(ctx.r31 + mv::kTextList);                                    // addi r6,r31,40
-    ctx.r5 = U32(ctx.r31 + mv::kTextureSlots);                                // addi r5,r31,28
-    ctx.r4 = PPC_LOAD_U32(U32(ctx.r31) + mv::kScenes);                        // lwz r4,16(r31)
-    ctx.r3 = U32(ctx.r31 + mv::kDrawContext);                                 // addi r3,r31,64
-    Call(ctx, base, &sub_8259FA00, kDraw);                                    // bl UiMovie::Draw
-    ctx.r5 = U32(ctx.r22) != 0 ? 1 : 0;                                       // cntlzw; rlwinm; xori
-    ctx.r4 = U32(ctx.r31 + mv::kTextList);                                    // addi r4,r31,40
-    ctx.r3 = U32(ctx.r31);                                                    // mr r3,r31
-    Call(ctx, base, &sub_8211CD90, kDrawTexts);                               // bl UiMovie::DrawTexts
-    ResetAfterMovie(ctx, base, rr::kAfterMovieKeys[0], kResetFirst);
-    ResetAfterMovie(ctx, base, rr::kAfterMovieKeys[1], kResetSecond);
+    ui_movie_draw::DrawWorking(ctx, base, U32(ctx.r22) != 0 ? 1 : 0,           // cntlzw; rlwinm; xori
+                               {kDraw, kDrawTexts, kResetFirst, kResetSecond});
     Restore(ctx, base, mv::kScenes, mv::kScenes + 4, kWorkingFromBackup);     // working := backup's pose
 
     if (U32(ctx.r22) == 0) {

@@ -77,6 +77,10 @@ PPC_FUNC_IMPL(__imp__sub_82108A08) {
     for (ctx.r30 = fo::kDeclaration; U32(ctx.r30) < fo::kDeclaration + 4 * fl::kShaderWords;
          ctx.r30 = U32(ctx.r30 + 4)) {                                        // li r30,16560 ... addi r30,r30,4
         ctx.r3 = PPC_LOAD_U32(U32(ctx.r31 + ctx.r30));                        // lwzx r3,r30,r31
+        // qel-fix: a shader that did not compile is left 0 by
+        // Font::CompileShaders; its release would count down the word at
+        // guest 4. A word of 0 is passed over.
+        if (U32(ctx.r3) == 0) continue;
         Call(ctx, base, &sub_822A67B0, sites::kReleaseShadersRelease);        // bl Resource::Release
     }
     guest_frames::Close(ctx, base, frames::kReleaseShaders, frames::kReleaseShadersSaved);

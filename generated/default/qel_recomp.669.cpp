@@ -240,8 +240,8 @@ PPC_FUNC_IMPL(__imp__sub_82171070) {
 //
 // qel-fix: the title filled each list of a section (road kind neither 0 nor
 // 29) with route positions on other sections whose end-to-end line passes
-// near its own, measured by SectionLists::Measure (sub_82170BC0); how near is
-// not known. The only reader of the lists is a second way of choosing an
+// near its own, measured by SectionLists::Measure (guest 0x82170BC0); how
+// near is not known. The only reader of the lists is a second way of choosing an
 // extra racer's spawn point, from the followed racer's list when it holds two
 // or more words, behind a condition that never holds (a count of kept extra
 // racers below zero); ActiveRacers::Place is built without it. Empty lists

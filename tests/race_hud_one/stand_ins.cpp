@@ -72,3 +72,5 @@ QEL_TEST_STAND_IN(8221B1F0)  // PostRaceMenu::Create
 QEL_TEST_STAND_IN(8221A3E8)  // PostRaceMenu::Destroy
 QEL_TEST_STAND_IN(8220D7E8)  // PauseMenu::Create
 QEL_TEST_STAND_IN(8220C4C8)  // PauseMenu::Destroy
+// UiMovie::DrawStill, now translated, which the panel's draw cases record.
+QEL_TEST_STAND_IN(8211D280)
