@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "leaderboards_rows.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
@@ -21,6 +22,7 @@ namespace br = leaderboards::browse;
 namespace res = leaderboards::browse::results;
 namespace spec = leaderboards::browse::spec;
 namespace async = leaderboards::browse::async;
+using leaderboards_rows::FirstViewRows;
 
 namespace {
 
@@ -58,27 +60,6 @@ void SetStatus(PPCContext& ctx, uint8_t* base, uint32_t value) {
 void EndWithStatus(PPCContext& ctx, uint8_t* base, uint32_t value) {
     SetStatus(ctx, base, value);
     guest_frames::Close(ctx, base, kFrame, kSaved);
-}
-
-// The rows of the first view of the results at statsRows: r10 their address,
-// r9 their count. False when there are no results (statsRows 0).
-// qel-fix: the title takes the first view's row count and rows from the
-// reply as they stand: with no results it read the guest's page 0 as a reply,
-// with a view count of 0 it followed a view array the platform never filled,
-// and a row count above the 100 rows every read asks for walked past the
-// buffer the enumerator's size was given for. No results, no views and rows
-// above 100 are now no rows and 100 rows, for every reader of the rows.
-bool FirstViewRows(PPCContext& ctx, uint8_t* base) {
-    ctx.r11 = Lis(st::kStatsRows);                                            // lis r11,-32148
-    ctx.r11 = PPC_LOAD_U32(Join(ctx.r11, Low(st::kStatsRows)));               // lwz r11,27348(r11)
-    if (U32(ctx.r11) == 0) return false;
-    ctx.r9 = 0;
-    if (PPC_LOAD_U32(U32(ctx.r11 + res::kViewCount)) == 0) return true;
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11 + res::kViews));                       // lwz r11,4(r11)
-    ctx.r9 = PPC_LOAD_U32(U32(ctx.r11 + res::kRowCount));                     // lwz r9,8(r11)
-    ctx.r10 = PPC_LOAD_U32(U32(ctx.r11 + res::kRows));                        // lwz r10,12(r11)
-    if (U32(ctx.r9) > br::kRowsAsked) ctx.r9 = br::kRowsAsked;
-    return true;
 }
 
 }  // namespace
