@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "leaderboards_rows.h"
 #include "leaderboards_submit_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
@@ -109,8 +110,9 @@ PPC_FUNC_IMPL(__imp__sub_82292A48) {
 // and 0; the stats spec built; the enumerator of 100 rows around the
 // player's XUID (+168): when it fails +180 = 4 and nothing more (the
 // sub-state stays 6); a buffer of the size it asked for into statsRows,
-// asyncBlock zeroed and the enumeration; one that is not pending returns to
-// the hub's request; sub-state 9. r31 the object.
+// asyncBlock zeroed and the enumeration (a refused one frees the buffer
+// again); one that is not pending returns to the hub's request; sub-state
+// 9. r31 the object.
 PPC_FUNC_IMPL(__imp__sub_82292DB8) {
     constexpr uint32_t kSelf = sf::kBeginOwnEnumerate;
     guest_frames::Open(ctx, base, kFrame, kSaved);
@@ -135,24 +137,12 @@ PPC_FUNC_IMPL(__imp__sub_82292DB8) {
         failed();
         return;
     }
-    ctx.r3 = PPC_LOAD_U32(U32(ctx.r1 + kSizeSlot));                           // lwz r3,80(r1)
-    CallAt(ctx, base, br::fn::kOperatorNew, kSelf + 0x78);                    // bl operator new
-    // qel-fix: with no memory (0) the title enumerated the rows into the
-    // guest's page 0. No buffer now counts as a failed creation (+180 = 4,
-    // tried again on the next tick).
-    if (U32(ctx.r3) == 0) {
+    // No buffer counts as a failed creation (+180 = 4, tried again on the
+    // next tick).
+    if (!leaderboards_rows::EnumerateIntoNewRows(ctx, base, kSizeSlot, kHandleSlot, kSelf + 0x74)) {
         failed();
         return;
     }
-    StoreStatsRows(ctx, base);
-    ZeroAsyncBlock(ctx, base, kSelf + 0x94);
-    ctx.r11 = Lis(st::kStatsRows);                                            // lis r11,-32148
-    AsyncBlockInto(ctx, ctx.r7);
-    ctx.r6 = 0;                                                               // li r6,0
-    ctx.r5 = PPC_LOAD_U32(U32(ctx.r1 + kSizeSlot));                           // lwz r5,80(r1)
-    ctx.r4 = PPC_LOAD_U32(Join(ctx.r11, Low(st::kStatsRows)));                // lwz r4,27348(r11)
-    ctx.r3 = PPC_LOAD_U32(U32(ctx.r1 + kHandleSlot));                         // lwz r3,84(r1)
-    CallAt(ctx, base, br::fn::kEnumerate, kSelf + 0xBC);                      // bl XEnumerate
     if (U32(ctx.r3) != sb::kPending) Command(ctx, base, cmd::kHub, kSelf + 0xCC);  // cmplwi cr6,r3,997
     StoreSubState(ctx, base, sb::kEnumerating);
     guest_frames::Close(ctx, base, kFrame, kSaved);

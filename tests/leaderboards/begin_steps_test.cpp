@@ -187,15 +187,20 @@ TEST_P(OwnRowsStep, LeavesWhatTheModelSays) {
     // The model: the old rows freed in every case; a failed creation or no
     // memory: status 4, the sub-state stays 6; otherwise the rows in the new
     // buffer, sub-state 9, the hub's request unless the enumeration pends.
-    const auto frees = CallsTo(fn::kFree);
-    ASSERT_EQ(frees.size(), 1u);
-    EXPECT_EQ(static_cast<uint32_t>(frees[0].at_entry.r3), kOldRows);
+    // An enumeration refused at its start frees its buffer again (no rows).
     const bool created = !c.create_answer || *c.create_answer == 0;
     const bool enumerates = created && c.new_answer != 0;
+    const bool refused = enumerates && c.enumerate_answer != kPending && c.enumerate_answer != 0;
+    const auto frees = CallsTo(fn::kFree);
+    ASSERT_EQ(frees.size(), refused ? 2u : 1u);
+    EXPECT_EQ(static_cast<uint32_t>(frees[0].at_entry.r3), kOldRows);
+    if (refused) {
+        EXPECT_EQ(static_cast<uint32_t>(frees[1].at_entry.r3), c.new_answer);
+    }
     EXPECT_EQ(CallsTo(br::fn::kOperatorNew).size(), created ? 1u : 0u);
     EXPECT_EQ(Word(rq::kBrowseStatus), enumerates ? br::kStatusDone : br::kStatusFailed);
     EXPECT_EQ(SubState(), enumerates ? sb::kEnumerating : sb::kEnding);
-    EXPECT_EQ(StatsRows(), enumerates ? c.new_answer : 0u);
+    EXPECT_EQ(StatsRows(), enumerates && !refused ? c.new_answer : 0u);
     const std::vector<uint32_t> want_commands =
         enumerates && c.enumerate_answer != kPending ? std::vector<uint32_t>{cmd::kHub} : std::vector<uint32_t>{};
     EXPECT_EQ(commands_, want_commands);
@@ -224,7 +229,10 @@ TEST_P(OwnRowsStep, LeavesWhatTheModelSays) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OwnRowsStep,
     testing::Values(OwnCase{"ThePendingEnumerationWaitsInSubState9", std::nullopt, kNewBlock, kPending},
-                    OwnCase{"AnEnumerationNotPendingReturnsToTheHubsRequest", std::nullopt, kNewBlock, 1627},
+                    OwnCase{"AnEnumerationDoneAtOnceKeepsItsRowsAndReturnsToTheHubsRequest", std::nullopt,
+                            kNewBlock, 0},
+                    OwnCase{"ARefusedEnumerationLeavesNoRowsAndReturnsToTheHubsRequest", std::nullopt, kNewBlock,
+                            1627},
                     OwnCase{"AFailedCreationSetsStatus4AndStaysInSubState6", 87u, kNewBlock, kNoAnswer},
                     OwnCase{"NoMemoryCountsAsAFailedCreation", std::nullopt, 0, kNoAnswer}),
     [](const testing::TestParamInfo<OwnCase>& info) { return std::string(info.param.name); });

@@ -4,6 +4,7 @@
 // submission steps reached by address, the platform's requests completing
 // one per tick; and the same choice on a console with no network, where the
 // runtime refuses the session and the machine is back in the hub.
+#include <span>
 #include <string_view>
 
 #include "submission_fixture.h"
@@ -40,6 +41,28 @@ protected:
         SetWord(rq::kSelector, 0);
         image_.Write<uint32_t>(st::kRequestState, cmd::kChoose);
     }
+    // Runs the ticks: before each `before`(tick) and, in the confirmation's
+    // tick, selector 1; after it the request word, the sub-state and the
+    // request it started are checked, then `after`(tick), and the request
+    // started completes before the next tick.
+    template <class Before, class After>
+    void RunTicks(std::span<const TickStep> ticks, Before before, After after) {
+        for (const TickStep& t : ticks) {
+            SCOPED_TRACE(t.name);
+            if (t.sub_state == sb::kWriting && t.started == 0) SetWord(rq::kSelector, 1);
+            before(t);
+            const size_t mark = CallMark();
+            EXPECT_EQ(Tick(), 1u);
+            EXPECT_EQ(RequestWord(), t.request);
+            EXPECT_EQ(SubState(), t.sub_state);
+            EXPECT_EQ(LastWrapper(mark), t.started);
+            after(t);
+            Finish();
+        }
+    }
+    void RunTicks(std::span<const TickStep> ticks) {
+        RunTicks(ticks, [](const TickStep&) {}, [](const TickStep&) {});
+    }
     uint32_t LastWrapper(size_t mark) const {
         uint32_t last = 0;
         for (uint32_t address : CalledSince(mark))
@@ -69,17 +92,7 @@ TEST_F(SubmissionFlow, TheWholeChainRunsOneRequestPerTickAndEndsInTheHub) {
         {"left: the delete", cmd::kHub, sb::kDeleting, sf::kSessionDelete},
         {"deleted: closed, the hub", cmd::kHub, rq::kHub, 0},
     };
-    for (const TickStep& t : kTicks) {
-        SCOPED_TRACE(t.name);
-        if (t.sub_state == sb::kWriting && t.started == 0) SetWord(rq::kSelector, 1);
-        const size_t mark = CallMark();
-        EXPECT_EQ(Tick(), 1u);
-        EXPECT_EQ(RequestWord(), t.request);
-        EXPECT_EQ(SubState(), t.sub_state);
-        EXPECT_EQ(LastWrapper(mark), t.started);
-        // The request started this tick completes before the next one.
-        Finish();
-    }
+    RunTicks(kTicks);
     EXPECT_EQ(Session(), sb::kNoSession) << "closed";
     ASSERT_EQ(CallsTo(sf::kHandleClose).size(), 1u);
     EXPECT_EQ(static_cast<uint32_t>(CallsTo(sf::kHandleClose)[0].at_entry.r3), kHandle);
@@ -231,15 +244,10 @@ TEST_F(RealBeginSteps, TheReadTheOwnRowsAndTheUploadRunInTheChainAndItEndsInTheH
         {"left: the delete", cmd::kHub, sb::kDeleting, sf::kSessionDelete},
         {"deleted: closed, the hub", cmd::kHub, rq::kHub, 0},
     };
-    for (const TickStep& t : kTicks) {
-        SCOPED_TRACE(t.name);
-        if (t.sub_state == sb::kWriting && t.started == 0) SetWord(rq::kSelector, 1);
+    const auto choose_the_upload = [this](const TickStep& t) {
         if (std::string_view(t.name) == "the caller chose the upload") SetWord(rq::kUploadGate, lsn::kGateUpload);
-        const size_t mark = CallMark();
-        EXPECT_EQ(Tick(), 1u);
-        EXPECT_EQ(RequestWord(), t.request);
-        EXPECT_EQ(SubState(), t.sub_state);
-        EXPECT_EQ(LastWrapper(mark), t.started);
+    };
+    const auto rows_read = [this](const TickStep& t) {
         if (t.sub_state == sb::kConfirm) {
             EXPECT_EQ(image_.Read<uint32_t>(st::kStatsRows), kNew) << "the player's statistics to read";
         }
@@ -247,8 +255,8 @@ TEST_F(RealBeginSteps, TheReadTheOwnRowsAndTheUploadRunInTheChainAndItEndsInTheH
             EXPECT_EQ(image_.Read<uint32_t>(st::kStatsRows), kNew + 0x10000u) << "the rows around the player";
             EXPECT_EQ(Word(rq::kUploadGate), 0u);
         }
-        Finish();
-    }
+    };
+    RunTicks(kTicks, choose_the_upload, rows_read);
     EXPECT_EQ(Word(rq::kUploadGate), lsn::kGateUpload);
     EXPECT_EQ(Word(rq::kPath), kNew + 0x20000u);
     ASSERT_EQ(CallsTo(lfn::kUpload).size(), 1u);
