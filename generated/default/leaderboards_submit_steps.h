@@ -127,4 +127,70 @@ inline void PlayerZeroIndex(PPCContext& ctx, uint8_t* base, uint32_t site) {
 // past its four players; an index outside 0..3 is no player.
 inline bool IsLocalPlayer(uint64_t index) { return U32(index) < sb::kLocalPlayers; }
 
+// statsRows to free when set, and 0.
+inline void FreeStatsRows(PPCContext& ctx, uint8_t* base, uint32_t site) {
+    ctx.r11 = Lis(st::kStatsRows);                                            // lis r11,-32148
+    ctx.r3 = PPC_LOAD_U32(Join(ctx.r11, Low(st::kStatsRows)));                // lwz r3,27348(r11)
+    if (U32(ctx.r3) == 0) return;                                             // cmplwi cr6,r3,0; beq cr6
+    CallAt(ctx, base, leaderboards::fn::kFree, site);                         // bl free
+    ctx.r10 = 0;                                                              // li r10,0
+    ctx.r11 = Lis(st::kStatsRows);                                            // lis r11,-32148
+    PPC_STORE_U32(Join(ctx.r11, Low(st::kStatsRows)), ctx.r10);               // stw r10,27348(r11)
+}
+
+// The path of a stored item into a new path buffer at +1297716, the object
+// in r31: the old buffer freed (site) and 0; the query (site + 0x30) first
+// for the length only (no buffer, the length word at r1 + length_slot 0),
+// then into a buffer of twice the length from operator new (site + 0x48),
+// queried again (site + 0x6C). `first` loads the query's first argument
+// (player 0's pad, or the XUID) into r3 and `item` is the item name's
+// address or 0. False when the length query does not answer 0, and where
+// the path cannot be had.
+template <class First>
+bool QueryPath(PPCContext& ctx, uint8_t* base, uint32_t query, uint32_t item, uint32_t length_slot,
+               uint32_t site, First first) {
+    namespace ls = leaderboards::storage;
+    ctx.r11 = Addis(ctx.r31, rq::kPath);                                      // addis r11,r31,20
+    ctx.r3 = PPC_LOAD_U32(Join(ctx.r11, Low(rq::kPath)));                     // lwz r3,-13004(r11)
+    if (U32(ctx.r3) != 0) {                                                   // cmplwi cr6,r3,0; beq cr6
+        CallAt(ctx, base, leaderboards::fn::kFree, site);                     // bl free
+        ctx.r10 = 0;                                                          // li r10,0
+        ctx.r11 = Addis(ctx.r31, rq::kPath);                                  // addis r11,r31,20
+        PPC_STORE_U32(Join(ctx.r11, Low(rq::kPath)), ctx.r10);                // stw r10,-13004(r11)
+    }
+    const auto ask = [&](uint64_t buffer, uint32_t at) {
+        first();
+        ctx.r4 = ls::kFacility;                                               // li r4,1
+        ctx.r5 = Lis(st::kView);                                              // lis r5,-32148
+        ctx.r5 = Join(ctx.r5, Low(st::kView));                                // addi r5,r5,29428
+        ctx.r6 = ls::kViewIdBytes;                                            // li r6,4
+        ctx.r7 = item;                                                        // lis r7; addi r7 (or li r7,0)
+        ctx.r8 = buffer;                                                      // mr r8 (or li r8,0)
+        ctx.r9 = U32(ctx.r1 + length_slot);                                   // addi r9,r1,slot
+        CallAt(ctx, base, query, at);                                         // bl the path query
+    };
+    ctx.r10 = 0;                                                              // li r10,0
+    PPC_STORE_U32(U32(ctx.r1 + length_slot), ctx.r10);                        // stw r10,slot(r1)
+    ask(0, site + 0x30);
+    if (U32(ctx.r3) != 0) return false;                                       // cmplwi cr6,r3,0; bne cr6
+    ctx.r11 = PPC_LOAD_U32(U32(ctx.r1 + length_slot));                        // lwz r11,slot(r1)
+    // qel-fix: the title sizes the buffer as twice the length the platform
+    // answered: a length of 0 gave an empty buffer the second query wrote a
+    // path into, and one above 0x7FFFFFFF wrapped to a buffer smaller than
+    // the path. Such a length is no path, as a failed query.
+    if (U32(ctx.r11) == 0 || U32(ctx.r11) > ls::kMostPathLength) return false;
+    ctx.r3 = Rlwinm(ctx.r11, 1, 0, 30);                                       // slwi r3,r11,1
+    CallAt(ctx, base, leaderboards::browse::fn::kOperatorNew, site + 0x48);   // bl operator new
+    // qel-fix: with no memory (0) the title queried the path into the
+    // guest's page 0; no buffer is now no path.
+    if (U32(ctx.r3) == 0) return false;
+    ctx.r11 = Addis(ctx.r31, rq::kPath);                                      // addis r11,r31,20
+    PPC_STORE_U32(Join(ctx.r11, Low(rq::kPath)), ctx.r3);                     // stw r3,-13004(r11)
+    ask(ctx.r3, site + 0x6C);
+    // qel-fix: the title goes on whatever the second query answers, and then
+    // sends the transfer to a path the platform never wrote (the heap's old
+    // bytes). A query that does not answer 0 is no path.
+    return U32(ctx.r3) == 0;
+}
+
 }  // namespace leaderboards_submit_steps

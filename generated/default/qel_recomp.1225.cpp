@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "leaderboards_rows.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
@@ -21,6 +22,8 @@ namespace br = leaderboards::browse;
 namespace res = leaderboards::browse::results;
 namespace spec = leaderboards::browse::spec;
 namespace async = leaderboards::browse::async;
+using leaderboards_rows::EnumerateIntoNewRows;
+using leaderboards_rows::FirstViewRows;
 
 namespace {
 
@@ -58,27 +61,6 @@ void SetStatus(PPCContext& ctx, uint8_t* base, uint32_t value) {
 void EndWithStatus(PPCContext& ctx, uint8_t* base, uint32_t value) {
     SetStatus(ctx, base, value);
     guest_frames::Close(ctx, base, kFrame, kSaved);
-}
-
-// The rows of the first view of the results at statsRows: r10 their address,
-// r9 their count. False when there are no results (statsRows 0).
-// qel-fix: the title takes the first view's row count and rows from the
-// reply as they stand: with no results it read the guest's page 0 as a reply,
-// with a view count of 0 it followed a view array the platform never filled,
-// and a row count above the 100 rows every read asks for walked past the
-// buffer the enumerator's size was given for. No results, no views and rows
-// above 100 are now no rows and 100 rows, for every reader of the rows.
-bool FirstViewRows(PPCContext& ctx, uint8_t* base) {
-    ctx.r11 = Lis(st::kStatsRows);                                            // lis r11,-32148
-    ctx.r11 = PPC_LOAD_U32(Join(ctx.r11, Low(st::kStatsRows)));               // lwz r11,27348(r11)
-    if (U32(ctx.r11) == 0) return false;
-    ctx.r9 = 0;
-    if (PPC_LOAD_U32(U32(ctx.r11 + res::kViewCount)) == 0) return true;
-    ctx.r11 = PPC_LOAD_U32(U32(ctx.r11 + res::kViews));                       // lwz r11,4(r11)
-    ctx.r9 = PPC_LOAD_U32(U32(ctx.r11 + res::kRowCount));                     // lwz r9,8(r11)
-    ctx.r10 = PPC_LOAD_U32(U32(ctx.r11 + res::kRows));                        // lwz r10,12(r11)
-    if (U32(ctx.r9) > br::kRowsAsked) ctx.r9 = br::kRowsAsked;
-    return true;
 }
 
 }  // namespace
@@ -152,46 +134,13 @@ PPC_FUNC_IMPL(__imp__sub_82292CC0) {
         guest_frames::Close(ctx, base, kEnumerateFrame, kEnumerateSaved);
         return;
     }
-    ctx.r3 = PPC_LOAD_U32(U32(ctx.r1 + kSizeSlot));                           // lwz r3,80(r1)
-    ctx.lr = kSelf + 0x80;
-    PPC_CALL_UNBUILT(kSelf + 0x7C, br::fn::kOperatorNew);                     // bl operator new
-    // qel-fix: the title starts the enumeration into whatever operator new
-    // gave; with no memory (0) the platform would fill the guest's page 0.
-    // No buffer now leaves the read unstarted, as a failed creation does.
-    if (U32(ctx.r3) == 0) {
+    if (!EnumerateIntoNewRows(ctx, base, kSizeSlot, kHandleSlot, kSelf + 0x7C)) {
         guest_frames::Close(ctx, base, kEnumerateFrame, kEnumerateSaved);
         return;
     }
-    ctx.r11 = Lis(st::kStatsRows);                                            // lis r11,-32148
-    PPC_STORE_U32(Join(ctx.r11, Low(st::kStatsRows)), ctx.r3);                // stw r3,27348(r11)
-    ctx.r5 = async::kBytes;                                                   // li r5,28
-    ctx.r4 = 0;                                                               // li r4,0
-    ctx.r3 = Join(Lis(br::kAsyncBlock), Low(br::kAsyncBlock));                // lis r3,-32148; addi r3,r3,24704
-    ctx.lr = kSelf + 0xA0;
-    PPC_CALL_UNBUILT(kSelf + 0x9C, br::fn::kMemSet);                          // bl memset
-    ctx.r11 = Lis(st::kStatsRows);                                            // lis r11,-32148
-    ctx.r7 = Join(Lis(br::kAsyncBlock), Low(br::kAsyncBlock));                // lis r7,-32148; addi r7,r7,24704
-    ctx.r6 = 0;                                                               // li r6,0
-    ctx.r5 = PPC_LOAD_U32(U32(ctx.r1 + kSizeSlot));                           // lwz r5,80(r1)
-    ctx.r4 = PPC_LOAD_U32(Join(ctx.r11, Low(st::kStatsRows)));                // lwz r4,27348(r11)
-    ctx.r3 = PPC_LOAD_U32(U32(ctx.r1 + kHandleSlot));                         // lwz r3,84(r1)
-    ctx.lr = kSelf + 0xC4;
-    PPC_CALL_UNBUILT(kSelf + 0xC0, br::fn::kEnumerate);                       // bl XEnumerate
     if (U32(ctx.r3) == async::kPending) {                                     // cmplwi cr6,r3,997; bne cr6
         ctx.r11 = 1;                                                          // li r11,1
         PPC_STORE_U32(U32(ctx.r31 + rq::kBrowsePending), ctx.r11);            // stw r11,144(r31)
-    } else if (U32(ctx.r3) != 0) {
-        // qel-fix: an enumeration refused at its start left statsRows holding
-        // a buffer nothing fills, which the results step and the screens then
-        // read as rows. The buffer is freed and statsRows is 0 (no results);
-        // one done at once (0) keeps its rows.
-        ctx.r11 = Lis(st::kStatsRows);
-        ctx.r3 = PPC_LOAD_U32(Join(ctx.r11, Low(st::kStatsRows)));
-        ctx.lr = kSelf + 0xD8;
-        PPC_CALL_UNBUILT(kSelf + 0xD4, fn::kFree);                            // bl free
-        ctx.r10 = 0;
-        ctx.r11 = Lis(st::kStatsRows);
-        PPC_STORE_U32(Join(ctx.r11, Low(st::kStatsRows)), ctx.r10);
     }
     guest_frames::Close(ctx, base, kEnumerateFrame, kEnumerateSaved);
 }

@@ -27,17 +27,6 @@ void HubUnlessPending(PPCContext& ctx, uint8_t* base, uint32_t site) {
     if (U32(ctx.r3) != sb::kPending) Command(ctx, base, cmd::kHub, site);     // cmplwi cr6,r3,997; beq cr6
 }
 
-// statsRows to free when set, and 0.
-void FreeStatsRows(PPCContext& ctx, uint8_t* base, uint32_t site) {
-    ctx.r11 = Lis(st::kStatsRows);                                            // lis r11,-32148
-    ctx.r3 = PPC_LOAD_U32(Join(ctx.r11, Low(st::kStatsRows)));                // lwz r3,27348(r11)
-    if (U32(ctx.r3) == 0) return;                                             // cmplwi cr6,r3,0; beq cr6
-    CallAt(ctx, base, leaderboards::fn::kFree, site);                         // bl free
-    ctx.r10 = 0;                                                              // li r10,0
-    ctx.r11 = Lis(st::kStatsRows);                                            // lis r11,-32148
-    PPC_STORE_U32(Join(ctx.r11, Low(st::kStatsRows)), ctx.r10);               // stw r10,27348(r11)
-}
-
 // The end's, leave's and delete's common form (r3 the object, kept in r31;
 // the end first frees statsRows): with statsSession -1 sub-state 11;
 // otherwise the waiting sub-state, asyncBlock zeroed, the request (its

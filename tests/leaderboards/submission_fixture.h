@@ -5,7 +5,8 @@
 // leave a request pending), and recording fakes for what is not built: the online
 // layer's command (which, as the real one does, leaves its number in the
 // request word), memset (which fills), free, the player's index and the
-// statistics read, own-rows enumeration and upload.
+// statistics read, own-rows enumeration and upload (or, where a test asks
+// for them, the real ones).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -38,6 +39,9 @@ PPC_FUNC(sub_82291920);  // Leaderboards::BeginStatsSessionStart
 PPC_FUNC(sub_822919A0);  // Leaderboards::BeginStatsSessionEnd
 PPC_FUNC(sub_82291A40);  // Leaderboards::BeginStatsSessionLeave
 PPC_FUNC(sub_82291AD0);  // Leaderboards::BeginStatsSessionDelete
+PPC_FUNC(sub_82292A48);  // Leaderboards::BeginStatsRead
+PPC_FUNC(sub_82292DB8);  // Leaderboards::BeginOwnEnumerate
+PPC_FUNC(sub_82293028);  // Leaderboards::BeginUpload
 
 namespace submission_test {
 
@@ -88,9 +92,9 @@ protected:
             fakes_.Bind(address);
         // The requests not built here: each leaves its sub-state and, like
         // the requests it stands for, a pending block.
-        BindUnbuiltStep(sf::kBeginStatsRead, sb::kReading);
-        BindUnbuiltStep(sf::kBeginOwnEnumerate, sb::kEnumerating);
-        BindUnbuiltStep(sf::kBeginUpload, sb::kUploading);
+        BindBeginStep(sf::kBeginStatsRead, sb::kReading, &sub_82292A48);
+        BindBeginStep(sf::kBeginOwnEnumerate, sb::kEnumerating, &sub_82292DB8);
+        BindBeginStep(sf::kBeginUpload, sb::kUploading, &sub_82293028);
         BindWrappers();
 
         image_.Write<uint32_t>(st::kRequest, kObject);
@@ -133,11 +137,16 @@ protected:
             });
         }
     }
-    // The requests not built here: recorded; while steps_move_ is set each
-    // leaves its sub-state and, like the request it stands for, a pending
-    // block.
-    void BindUnbuiltStep(uint32_t address, uint32_t sub_state) {
-        fakes_.Bind(address, [this, sub_state](PPCContext&, uint8_t*) {
+    // The statistics read, the own rows and the upload: recorded; with
+    // real_begin_steps_ set they run the real steps, otherwise, while
+    // steps_move_ is set, each leaves its sub-state and, like the request it
+    // stands for, a pending block.
+    void BindBeginStep(uint32_t address, uint32_t sub_state, PPCFunc* real) {
+        fakes_.Bind(address, [this, sub_state, real](PPCContext& ctx, uint8_t* base) {
+            if (real_begin_steps_) {
+                real(ctx, base);
+                return;
+            }
             if (!steps_move_) return;
             SetWord(rq::kSubState, sub_state);
             image_.Write<uint32_t>(sb::kAsyncBlock, kPending);
@@ -194,6 +203,7 @@ protected:
     uint64_t player_index_ = 0;
     Wrappers wrappers_ = Wrappers::kOffline;
     bool steps_move_ = false;
+    bool real_begin_steps_ = false;
 };
 
 }  // namespace submission_test

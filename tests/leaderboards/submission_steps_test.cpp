@@ -565,6 +565,22 @@ TEST(SessionWrappers, TheProgramsFunctionTableRoutesEachAddressAsListed) {
         {sf::kSessionLeave, &__imp__SessionLeave},
         {sf::kSessionDelete, &__imp__SessionDelete},
         {sf::kExtendedError, &__imp__OverlappedExtendedError},
+        {sf::kBeginStatsRead, &sub_82292A48},
+        {sf::kBeginOwnEnumerate, &sub_82292DB8},
+        {sf::kBeginUpload, &sub_82293028},
+        {leaderboards::storage_fn::kFindPlayerRank, &sub_822914A8},
+        {leaderboards::storage_fn::kShowRowGamerCard, &sub_82292768},
+        {leaderboards::storage_fn::kBeginPlatformRead, &sub_82292518},
+        {leaderboards::storage_fn::kBeginPlatformProbe, &sub_822923D8},
+        {leaderboards::storage_fn::kCheckFinished, &sub_82292338},
+        {leaderboards::storage_fn::kIsRequestDone, &sub_822923B8},
+        {leaderboards::storage_fn::kStatsRead, &__imp__StatsRead},
+        {leaderboards::storage_fn::kPathForUser, &__imp__StoragePathForUser},
+        {leaderboards::storage_fn::kPathForXuid, &__imp__StoragePathForXuid},
+        {leaderboards::storage_fn::kUpload, &__imp__StorageUpload},
+        {leaderboards::storage_fn::kDownload, &__imp__StorageDownload},
+        {leaderboards::storage_fn::kShowGamerCard, &__imp__ShowGamerCard},
+        {leaderboards::fn::kOnlineCommand, &sub_8214B330},
     };
     for (const auto& [address, host] : kRows) {
         SCOPED_TRACE(testing::Message() << std::hex << address);

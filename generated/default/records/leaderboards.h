@@ -197,4 +197,48 @@ inline constexpr uint32_t kExtendedError = 0x82295700u;     // (block) -> 996 pe
 inline constexpr uint32_t kHandleClose = 0x82294E20u;       // (handle)
 }  // namespace submit_fn
 
+// The player's statistics read, the own rows, the recordings' storage (the
+// path query, the upload and the download) and the row's gamer card.
+namespace storage {
+inline constexpr uint32_t kUploadImage = 0x82816E50u;     // uploadImage: the copy that is uploaded
+inline constexpr uint32_t kImageBytes = 1296624;          // one recording image
+inline constexpr uint32_t kRaceImage = 0x826C5B50u;       // the word holding the race's recording image
+inline constexpr uint32_t kItemName = 0x82638148u;        // the stored item's 16-bit name
+inline constexpr uint32_t kFacility = 1;                  // the storage facility of the path query
+inline constexpr uint32_t kViewIdBytes = 4;
+inline constexpr uint32_t kTooSmall = 122;                // the size query's answer with the size stored
+// The object's words of the download and the probe.
+inline constexpr uint32_t kProbe = 504, kProbeBytes = 52, kProbeRead = 4;
+inline constexpr uint32_t kResults = 556, kResultsBytes = 20, kResultsTotal = 0;
+inline constexpr uint32_t kDownload = 1088;
+static_assert(kDownload + kImageBytes <= leaderboards::request::kPath);
+// The upload gate (+236): 0 asks the caller, 1 waits for it, 2 uploads, 3
+// goes on without an upload.
+inline constexpr uint32_t kGateAsk = 0, kGateWaiting = 1, kGateUpload = 2, kGateSkip = 3;
+// The most 16-bit characters a path query's length may ask a buffer for:
+// twice the length must not wrap a guest word.
+inline constexpr uint32_t kMostPathLength = 0x7FFFFFFFu;
+}  // namespace storage
+
+namespace storage_fn {
+inline constexpr uint32_t kFindPlayerRank = 0x822914A8u;      // () -> r3 rank - 1, or -1
+inline constexpr uint32_t kShowRowGamerCard = 0x82292768u;    // (r3 row index)
+inline constexpr uint32_t kBeginPlatformRead = 0x82292518u;   // (r3 object, r4 XUID) -> r3 1 pending
+inline constexpr uint32_t kBeginPlatformProbe = 0x822923D8u;  // (r3 object, r4 XUID) -> r3 1 pending
+inline constexpr uint32_t kCheckFinished = 0x82292338u;       // (r3 object) -> r3
+inline constexpr uint32_t kIsRequestDone = 0x822923B8u;       // () -> r3
+inline constexpr uint32_t kSaveImageCopy = 0x821A66A8u;       // SaveImage::Copy (r3 destination, r4 source)
+// The platform library's statistics read (r3 title, r4 XUID count, r5
+// XUIDs, r6 specs, r7 stats spec, r8 size word, r9 buffer, r10 block), the
+// path queries (r3 user index or XUID, r4 facility, r5 view id, r6 4, r7
+// item name, r8 buffer, r9 length word), the upload (r3 user, r4 path, r5
+// size, r6 data, r7 block), the download (r3 user, r4 path, r5 size, r6
+// buffer, r7 results size, r8 results, r9 block) and the gamer card (r3
+// user, r4 XUID).
+inline constexpr uint32_t kStatsRead = 0x822950C0u;
+inline constexpr uint32_t kPathForUser = 0x82576F30u, kPathForXuid = 0x82576FE8u;
+inline constexpr uint32_t kUpload = 0x82576BE0u, kDownload = 0x82576900u;
+inline constexpr uint32_t kShowGamerCard = 0x822952D0u;
+}  // namespace storage_fn
+
 }  // namespace leaderboards

@@ -109,4 +109,65 @@ inline constexpr uint32_t kTickCount = 0x822956F0u;        // () -> r3 ms
 inline constexpr uint32_t kMemset = 0x825A71D0u;           // (r3 address, r4 byte, r5 count)
 }  // namespace fn
 
+// The command entry: the words its commands set and clear, and the routines
+// they call.
+namespace command {
+inline constexpr uint32_t kRequestState = 0x826C6AA8u;  // the number of the last command
+inline constexpr uint32_t kSearchResults = 0x826C6AB0u, kStatsRows = 0x826C6AD4u;
+inline constexpr uint32_t kPeerConnected = 0x826C6AA4u, kPeerLinkActive = 0x826C6ADCu;
+inline constexpr uint32_t kGameType = 0x826C6E14u, kHosting = 0x826C7824u, kEndReason = 0x826C7878u;
+inline constexpr uint32_t kSessionRecord = 0x826C7820u, kSessionFlags = 0x826C7870u;
+inline constexpr uint32_t kLastPingTick = 0x826C72F0u;
+inline constexpr uint32_t kAcceptedSocket = 0x82618B60u, kPeerSocket = 0x82618B5Cu;
+// The search words: its kind, the contexts' and properties' values.
+inline constexpr uint32_t kSearchA = 0x826C7278u, kSearchB = 0x826C727Cu, kSearchC = 0x826C7280u;
+inline constexpr uint32_t kSearchD = 0x826C7284u, kSearchSlots = 0x826C72E8u;
+// The peer vector (+4 the first record, +8 past the last) and the host record.
+inline constexpr uint32_t kPeerVector = 0x826C7308u, kFirst = 4, kEnd = 8;
+inline constexpr uint32_t kHostRecord = 0x826C7318u, kLocalRecord = 0x826C7670u, kPeerBytes = 384;
+inline constexpr uint32_t kPeerCounters = 256, kPeerCounterBytes = 16;  // filled by message type 7
+// The socket sets whose counts command 5 clears.
+inline constexpr uint32_t kMasterReadSet = 0x826C6300u, kReadSet = 0x826C60A0u;
+inline constexpr uint32_t kMasterWriteSet = 0x826C61B0u, kWriteSet = 0x826C6498u;
+inline constexpr uint32_t kTypeFlags = 0x826C6AE8u, kPeerLinkWords[5] = {0x826C6AF8u, 0x826C6AFCu, 0x826C6B00u,
+                                                                        0x826C6B04u, 0x826C6B08u};
+// Command 0x1006's targets of message type 12.
+inline constexpr uint32_t kInputMark = 0x826C659Cu, kInputIndex = 0x826C609Cu, kCarInput = 0x826C62CCu;
+inline constexpr uint32_t kInputWords[10] = {0x826C62B4u, 0x826C6404u, 0x826C61A4u, 0x826C62B8u, 0x826C6408u,
+                                             0x826C61A8u, 0x826C62BCu, 0x826C640Cu, 0x826C61ACu, 0x826C62C0u};
+inline constexpr uint32_t kInputByte = 0x826C6B0Cu;
+// Command 0x1008's words on a game type but 1, 11's column-set and started
+// words, 0x100E's four words.
+inline constexpr uint32_t kWriteCounter = 0x826C6B12u, kWord6AEC = 0x826C6AECu, kWriteState = 0x826C6AACu;
+inline constexpr uint32_t kColumnSet = 0x826C6AE0u, kEnumerationStarted = 0x826C6AE4u;
+inline constexpr uint32_t kChoiceWords = 0x826C72D8u, kChoiceWordCount = 4;
+inline constexpr uint32_t kNoPeersReason = 0x82008FD8u;  // endReason's text when a host has no peers
+// The commands.
+inline constexpr uint32_t kSetGameType = 2, kClearSearch = 4, kHost = 5, kSearchSettings = 7, kSearch = 8;
+inline constexpr uint32_t kSearchWithSettings = 9, kClearPeers = 10, kReadStats = 11, kPing = 0x1000;
+inline constexpr uint32_t kEndRace = 0x1005, kResetRace = 0x1006, kFinishRace = 0x1008, kEndSession = 0x100A;
+inline constexpr uint32_t kLeave = 0x100C, kClearChoice = 0x100E;
+// The values they store.
+inline constexpr uint32_t kOnlineGameType = 1, kOnlineFlags = 46, kSearchBAny = 6, kSearchSide = 2;
+inline constexpr uint32_t kSessionStateLeft = 11, kSessionStateEnding = 8, kSessionStateNoPeers = 2;
+inline constexpr uint32_t kSessionStateRacing = 6, kSessionStateHosting = 1, kListenBacklog = 5;
+}  // namespace command
+
+namespace command_fn {
+inline constexpr uint32_t kCommand = 0x8214B330u;          // Online::Command (r3 command)
+inline constexpr uint32_t kClosePeerSockets = 0x821489D8u; // OnlineNet::ClosePeerSockets
+inline constexpr uint32_t kOpenPeerSocket = 0x82148A80u;   // OnlineNet::OpenPeerSocket
+inline constexpr uint32_t kSearchBegin = 0x82148D00u;      // SessionSearch::Begin
+inline constexpr uint32_t kStatsEnumerate = 0x821495E8u;   // OnlineStats::BeginEnumerate (r3 rank, r4 XUID)
+inline constexpr uint32_t kSendType4 = 0x8214AFE8u;        // OnlineMessages::SendType4
+inline constexpr uint32_t kSetState = 0x8214ED30u;         // OnlineSession::SetState (r3 record, r4 state, r5 word)
+inline constexpr uint32_t kSetUserProperties = 0x82148B60u;  // OnlineSession::SetUserProperties
+inline constexpr uint32_t kRemoveRemoteTalkers = 0x8214F790u;  // OnlineVoice::RemoveRemoteTalkers (r3 voice)
+inline constexpr uint32_t kCarInputClear = 0x820C96E8u;    // CarInput::Clear (r3 record)
+inline constexpr uint32_t kFree = 0x825A9B58u;             // (r3 block)
+// The platform's socket listen (r3 socket, r4 backlog): its place in the
+// title is not known, so it is called at a mark outside the title's code.
+inline constexpr uint32_t kListen = 0x83F001E0u;
+}  // namespace command_fn
+
 }  // namespace online_layer

@@ -55,4 +55,7 @@ void __imp__XamUserCreateStatsEnumerator(PPCContext& ctx, uint8_t* base);
 // XamEnumerate(handle, flags, buffer, size, item count word, block): offline,
 // the read of an enumerator's rows ends failed.
 void __imp__XamEnumerate(PPCContext& ctx, uint8_t* base);
+// statistics read(title, XUID count, XUIDs, specs, stats spec, size word,
+// buffer, block): the size its results take; offline, the read is refused.
+void __imp__StatsRead(PPCContext& ctx, uint8_t* base);
 }

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "kernel/guest_bytes.h"
-#include "kernel/safe_point.h"
+#include "kernel/refused_request.h"
 #include "kivo/local_user.h"
 #include "kivo/logging.h"
 #include "kivo/overlapped.h"
@@ -24,16 +24,6 @@ namespace {
 
 namespace overlapped = kivo::overlapped;
 inline constexpr uint32_t kStillPending = 996;
-
-// Answers a session request with no session service behind it.
-void Refuse(PPCContext& ctx, uint8_t* base, const char* request, uint32_t block) {
-    ReachSafePoint();
-    if (block != 0) overlapped::Finish(base, block, user::kErrorFunctionFailed, overlapped::kFailedExtended);
-    if (auto* logger = kivo::GetLoggerRaw(kivo::log::core())) {
-        logger->debug("session {}: no network, the request fails", request);
-    }
-    ctx.r3 = user::kErrorFunctionFailed;
-}
 
 uint32_t Word(const PPCContext& ctx, int reg) { return static_cast<uint32_t>(ctx.gpr(reg)); }
 
@@ -51,7 +41,7 @@ uint32_t Word(const PPCContext& ctx, int reg) { return static_cast<uint32_t>(ctx
 //   delete(handle, overlapped): r4
 #define QEL_REFUSED_SESSION_REQUEST(name, request, block_register)            \
     extern "C" void __imp__##name(PPCContext& ctx, uint8_t* base) {           \
-        kivo::kernel::Refuse(ctx, base, request, kivo::kernel::Word(ctx, block_register)); \
+        kivo::kernel::RefuseRequest(ctx, base, "session", request, kivo::kernel::Word(ctx, block_register)); \
     }
 QEL_REFUSED_SESSION_REQUEST(SessionCreate, "create", 9)
 QEL_REFUSED_SESSION_REQUEST(SessionJoin, "join", 7)

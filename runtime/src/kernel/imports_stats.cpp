@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "kernel/guest_bytes.h"
+#include "kernel/refused_request.h"
 #include "kivo/logging.h"
 #include "kivo/stats_imports.h"
 
@@ -18,9 +19,6 @@ namespace {
 
 namespace ks = stats;
 
-// An access of `bytes` at a guest address stays inside the 4 GiB window and
-// is not at the null address.
-bool Fits(uint32_t address, uint32_t bytes) { return address != 0 && uint64_t{address} + bytes <= 0x100000000ull; }
 
 // The enumerators made, by handle. The title never closes them; once kKept
 // are open, each new one takes the place of the oldest.
@@ -59,6 +57,26 @@ Enumerators& TheEnumerators() {
     return enumerators;
 }
 
+// The buffer the results of `rows` rows of `count` stats specs at `specs`
+// take; nullopt when a stats spec asks for more than kMostColumns columns.
+std::optional<uint32_t> ResultsSize(const uint8_t* base, uint32_t rows, uint32_t count, uint32_t specs) {
+    uint32_t size = ks::kResultsBytes + count * ks::kViewBytes;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t columns = load_be<uint32_t>(base, specs + i * ks::kSpecBytes + ks::kSpecColumnCount);
+        if (columns > ks::kMostColumns) return std::nullopt;
+        size += rows * (ks::kRowBytes + columns * ks::kColumnBytes);
+    }
+    return size;
+}
+
+// Results of no views, which a reader that looks past a failure finds in a
+// buffer the read was given.
+void WriteNoViews(uint8_t* base, uint32_t buffer) {
+    if (!Fits(buffer, ks::kResultsBytes)) return;
+    store_be<uint32_t>(base, buffer + ks::kResultsViewCount, 0);
+    store_be<uint32_t>(base, buffer + ks::kResultsViews, 0);
+}
+
 }  // namespace
 
 std::optional<stats::Enumerator> stats::FindEnumerator(uint32_t handle) { return TheEnumerators().Find(handle); }
@@ -85,14 +103,10 @@ extern "C" void __imp__XamUserCreateStatsEnumerator(PPCContext& ctx, uint8_t* ba
     if (kind != ks::kAroundXuid && kind != ks::kByRank) return;
     if (rows == 0 || rows > ks::kMostRows || count == 0 || count > ks::kMostSpecs) return;
     if (!Fits(size_word, 4) || !Fits(handle_word, 4) || !Fits(specs, count * ks::kSpecBytes)) return;
-    uint32_t size = ks::kResultsBytes + count * ks::kViewBytes;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t columns = load_be<uint32_t>(base, specs + i * ks::kSpecBytes + ks::kSpecColumnCount);
-        if (columns > ks::kMostColumns) return;
-        size += rows * (ks::kRowBytes + columns * ks::kColumnBytes);
-    }
-    store_be<uint32_t>(base, size_word, size);
-    store_be<uint32_t>(base, handle_word, TheEnumerators().Add({kind, ctx.r5, rows, size}));
+    const std::optional<uint32_t> size = ResultsSize(base, rows, count, specs);
+    if (!size) return;
+    store_be<uint32_t>(base, size_word, *size);
+    store_be<uint32_t>(base, handle_word, TheEnumerators().Add({kind, ctx.r5, rows, *size}));
     ctx.r3 = ks::kSuccess;
 }
 
@@ -123,11 +137,7 @@ extern "C" void __imp__XamEnumerate(PPCContext& ctx, uint8_t* base) {
     if (auto* logger = kivo::GetLoggerRaw(kivo::log::core())) {
         logger->debug("XamEnumerate({:08X}): no network; the statistics read ends failed", handle);
     }
-    const uint32_t buffer = static_cast<uint32_t>(ctx.r5);
-    if (Fits(buffer, ks::kResultsBytes)) {
-        store_be<uint32_t>(base, buffer + ks::kResultsViewCount, 0);
-        store_be<uint32_t>(base, buffer + ks::kResultsViews, 0);
-    }
+    WriteNoViews(base, static_cast<uint32_t>(ctx.r5));
     if (!Fits(block, ks::kBlockExtendedError + 4)) {
         ctx.r3 = ks::kErrorFunctionFailed;
         return;
@@ -135,4 +145,37 @@ extern "C" void __imp__XamEnumerate(PPCContext& ctx, uint8_t* base) {
     store_be<uint32_t>(base, block + ks::kBlockStatus, ks::kErrorFunctionFailed);
     store_be<uint32_t>(base, block + ks::kBlockExtendedError, ks::kResultFunctionFailed);
     ctx.r3 = ks::kErrorIoPending;
+}
+
+// DWORD statistics read(title, XUID count, XUIDs, specs, stats spec, size
+// word, buffer, block)
+// r3 = the title id, r4 = the XUIDs at r5 (one row each), r6 = the number of
+// stats specs at r7, r8 = the size word (in: the buffer's size), r9 = the
+// buffer (0: the size query), r10 = the overlapped block (0: none).
+// Answers 87 and writes nothing for 0 or more than 100 XUIDs, 0 or more than
+// 64 stats specs or columns, or a word, XUID list or stats spec outside guest
+// memory. Without a buffer, or with a size word below the size the results
+// take, it stores that size and answers 122. Otherwise the read needs the
+// statistics service: the buffer takes results of no views and the request
+// is refused (1627), its block finished failed.
+extern "C" void __imp__StatsRead(PPCContext& ctx, uint8_t* base) {
+    using namespace kivo::kernel;
+    const uint32_t xuids = static_cast<uint32_t>(ctx.r4);
+    const uint32_t count = static_cast<uint32_t>(ctx.r6);
+    const uint32_t specs = static_cast<uint32_t>(ctx.r7);
+    const uint32_t size_word = static_cast<uint32_t>(ctx.r8);
+    const uint32_t buffer = static_cast<uint32_t>(ctx.r9);
+    ctx.r3 = ks::kErrorInvalidParameter;
+    if (xuids == 0 || xuids > ks::kMostRows || count == 0 || count > ks::kMostSpecs) return;
+    if (!Fits(size_word, 4) || !Fits(static_cast<uint32_t>(ctx.r5), xuids * 8)) return;
+    if (!Fits(specs, count * ks::kSpecBytes)) return;
+    const std::optional<uint32_t> size = ResultsSize(base, xuids, count, specs);
+    if (!size) return;
+    if (buffer == 0 || load_be<uint32_t>(base, size_word) < *size) {
+        store_be<uint32_t>(base, size_word, *size);
+        ctx.r3 = ks::kErrorInsufficientBuffer;
+        return;
+    }
+    WriteNoViews(base, buffer);
+    RefuseRequest(ctx, base, "statistics", "read", static_cast<uint32_t>(ctx.r10));
 }
