@@ -19,7 +19,7 @@
 // race world's delegate hook without running (their rows are still scanned),
 // the delegates' classes, the sound object's slots, the movie operations the
 // show calls, the archive's lock and the leaderboards' step are the race
-// world's recording fakes. Three switches stay on for both sides (see
+// world's recording fakes. Two switches stay on for both sides (see
 // LogicSwitches). Counters: ns per tick of each side (on_ns, off_ns: the
 // median round's; on_min_ns, off_min_ns: the fastest round's), their ratio,
 // each side's median as a share of the 33.3 ms logic tick (on_tick_share,
@@ -189,11 +189,9 @@ constexpr uint32_t kSoundObject = 0x5C000000u, kSoundClass = 0x5C000100u, kSound
 constexpr int64_t kRunningTicks = 300;      // ten seconds of racing a round
 constexpr int kLogicRounds = 9;
 
-// Every native_* switch one way for a world's life, but three left on for
-// both sides: the two heap routings the world's fresh heap hands its blocks
-// out through (as the render world fixes its allocators' switches), and the
-// standard-library helpers', whose memset (0x825A71D0, which the car audio
-// registration calls) has no translated form.
+// Every native_* switch one way for a world's life, but two left on for
+// both sides: the heap routings the world's fresh heap hands its blocks out
+// through (as the render world fixes its allocators' switches).
 class LogicSwitches {
 public:
     explicit LogicSwitches(bool on) : every_(on) {}
@@ -203,7 +201,6 @@ private:
     EveryNativeSwitch every_;
     test_support::ScopedSwitch heap_{FLAGS_native_heap_storage_(), true};
     test_support::ScopedSwitch c_runtime_heap_{FLAGS_native_c_runtime_heap_storage_(), true};
-    test_support::ScopedSwitch c_runtime_{FLAGS_native_c_runtime_storage_(), true};
 };
 
 // The race world at its running ticks: the car audio module in its running
