@@ -21,14 +21,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <set>
 #include <span>
 #include <utility>
 #include <string>
 #include <vector>
 
 #include "base/hash64.h"
-#include "kivo/cvar.h"
 #include "qel_pch.h"
 #include "race_world.h"
 #include "records/glow.h"
@@ -249,52 +247,6 @@ TEST(RaceFrame, TheRaceRunsThroughTheLineUpAndTheCountdownToTheNextStepDrawingEv
     }
 }
 
-// Every native_* switch set one way while it lives. native_c_runtime and
-// native_math stay on: the standard library's helpers and the maths
-// routines they switch have no translated form.
-class EveryNativeSwitch {
-public:
-    explicit EveryNativeSwitch(bool on) {
-        static const std::set<std::string> kNoTranslation = {"native_c_runtime", "native_math"};
-        for (const kivo::cvar::FlagInfo& flag : kivo::cvar::ListFlags()) {
-            if (flag.type != kivo::cvar::FlagType::kBool || flag.name.rfind("native_", 0) != 0) continue;
-            if (kNoTranslation.count(flag.name) != 0) continue;
-            saved_.emplace_back(flag.name, flag.value);
-            kivo::cvar::SetFlag(flag.name, on ? "true" : "false", kivo::cvar::Source::kCommandLine);
-        }
-    }
-    ~EveryNativeSwitch() {
-        for (const auto& [name, value] : saved_) kivo::cvar::SetFlag(name, value, kivo::cvar::Source::kCommandLine);
-    }
-    EveryNativeSwitch(const EveryNativeSwitch&) = delete;
-    EveryNativeSwitch& operator=(const EveryNativeSwitch&) = delete;
-    size_t count() const { return saved_.size(); }
-
-private:
-    std::vector<std::pair<std::string, std::string>> saved_;
-};
-
-// The guest memory the race uses, in 64 KiB blocks: the native heap's low
-// range with page 0, the title's image, the world's records and the race
-// mode's blocks, the declarations, the low list storage, the physical heap's
-// top with the window's last megabytes (the scrambled set's list storage),
-// and the live part of the main guest stack.
-std::vector<std::pair<uint32_t, uint32_t>> UsedBlocks() {
-    constexpr uint32_t kBlock = 0x10000;
-    std::vector<std::pair<uint32_t, uint32_t>> blocks;
-    const auto range = [&](uint32_t from, uint32_t to) {
-        for (uint64_t at = from; at < uint64_t{to} + (to == 0 ? 0x100000000ull : 0); at += kBlock)
-            blocks.emplace_back(static_cast<uint32_t>(at), kBlock);
-    };
-    range(0x00000000u, 0x01000000u);
-    range(0x57F00000u, 0x58400000u);
-    range(RaceStartWorld::kLowListStorage, RaceStartWorld::kLowListStorage + 2 * RaceStartWorld::kListCapacity * 16);
-    range(0x82000000u, 0x83000000u);
-    range(0xFFC00000u, 0u);
-    blocks.emplace_back(test_support::kStackTop - 0x100, 0x100);
-    return blocks;
-}
-
 struct SwitchRun {
     size_t switches = 0;
     std::vector<std::vector<uint64_t>> memory;  // per compared tick, one hash a block
@@ -311,7 +263,7 @@ SwitchRun RunSwitched(bool on, ConstantSet set) {
     run.switches = switches.count();
     BuiltRace built(set);
     RaceStartWorld& race = built.race;
-    const auto blocks = UsedBlocks();
+    const auto blocks = RaceMemoryBlocks();
     const auto hash = [&] {
         std::vector<uint64_t> hashes;
         for (const auto& [at, bytes] : blocks)
@@ -336,7 +288,7 @@ SwitchRun RunSwitched(bool on, ConstantSet set) {
 // the same course in the same number of ticks and leaves the same guest
 // memory after every compared tick.
 TEST(RaceFrame, EveryNativeSwitchOnOrOffTheRaceWritesTheSameGuestMemory) {
-    const auto blocks = UsedBlocks();
+    const auto blocks = RaceMemoryBlocks();
     for (const ConstantSet set : kSets) {
         SCOPED_TRACE(SetName(set));
         const SwitchRun on = RunSwitched(true, set);

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "guest/indirect_call.h"
+#include "kivo/cvar.h"
 #include "kivo/guest_execution.h"
 #include "qel_pch.h"
 #include "runtime_rand_seed.h"
@@ -319,16 +322,21 @@ void RaceStartWorld::StartDrawing() {
 
 void RaceStartWorld::Frame() {
     world_.Call(&sub_820988C8, {kRenderList});  // RenderList::BeginUpdate
+    if (on_update_) on_update_();
     world_.Tick();
     const uint32_t queue = static_cast<uint32_t>(world_.Call(&sub_8258ECF0, {kRenderer}).r3);
     tick_submissions_ = W(queue + render_buckets::kQueueUsed);
     world_.Call(&sub_8209D130, {0});  // OverlayQuads::Update, after the mode's tick
+    if (on_pass_end_) on_pass_end_();
     world_.NoteStates();
 }
 
 std::vector<RaceStartWorld::Submission> RaceStartWorld::Submitted() const {
+    return SubmittedIn(static_cast<uint32_t>(world_.Call(&sub_8258ECF0, {kRenderer}).r3));
+}
+
+std::vector<RaceStartWorld::Submission> RaceStartWorld::SubmittedIn(uint32_t queue) const {
     namespace rb = render_buckets;
-    const uint32_t queue = static_cast<uint32_t>(world_.Call(&sub_8258ECF0, {kRenderer}).r3);
     struct Numbered {
         float number;
         Submission s;
@@ -366,6 +374,36 @@ std::vector<uint32_t> RaceStartWorld::StatesOf(const std::string& module) const 
     for (const Event& e : world_.Trace())
         if (e.kind == Event::Kind::kState && e.name == module) states.push_back(e.values[1]);
     return states;
+}
+
+EveryNativeSwitch::EveryNativeSwitch(bool on) {
+    static const std::set<std::string> kNoTranslation = {"native_c_runtime", "native_math"};
+    for (const kivo::cvar::FlagInfo& flag : kivo::cvar::ListFlags()) {
+        if (flag.type != kivo::cvar::FlagType::kBool || flag.name.rfind("native_", 0) != 0) continue;
+        if (kNoTranslation.count(flag.name) != 0) continue;
+        saved_.emplace_back(flag.name, flag.value);
+        kivo::cvar::SetFlag(flag.name, on ? "true" : "false", kivo::cvar::Source::kCommandLine);
+    }
+}
+
+EveryNativeSwitch::~EveryNativeSwitch() {
+    for (const auto& [name, value] : saved_) kivo::cvar::SetFlag(name, value, kivo::cvar::Source::kCommandLine);
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> RaceMemoryBlocks() {
+    constexpr uint32_t kBlock = 0x10000;
+    std::vector<std::pair<uint32_t, uint32_t>> blocks;
+    const auto range = [&](uint32_t from, uint32_t to) {
+        for (uint64_t at = from; at < uint64_t{to} + (to == 0 ? 0x100000000ull : 0); at += kBlock)
+            blocks.emplace_back(static_cast<uint32_t>(at), kBlock);
+    };
+    range(0x00000000u, 0x01000000u);
+    range(0x57F00000u, 0x58400000u);
+    range(RaceStartWorld::kLowListStorage, RaceStartWorld::kLowListStorage + 2 * RaceStartWorld::kListCapacity * 16);
+    range(0x82000000u, 0x83000000u);
+    range(0xFFC00000u, 0u);
+    blocks.emplace_back(test_support::kStackTop - 0x100, 0x100);
+    return blocks;
 }
 
 }  // namespace whole_race_test

@@ -34,7 +34,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/course_archive.h"
@@ -133,6 +135,13 @@ public:
         float depth;
     };
     std::vector<Submission> Submitted() const;
+    // The same of any bucket queue, read without a guest call (so from any
+    // thread while no one writes the queue).
+    std::vector<Submission> SubmittedIn(uint32_t queue) const;
+    // Called by Frame() right after the render list's update (where the
+    // program starts the render thread's frame) and at the pass's end (where
+    // it waits for that frame), when set.
+    std::function<void()> on_update_, on_pass_end_;
     uint32_t TickSubmissions() const { return tick_submissions_; }
     uint32_t ListStorage() const { return Scrambled() ? 0u - 2 * kListCapacity * 16 : kLowListStorage; }
     uint32_t Declarations() const { return declarations_; }
@@ -163,6 +172,32 @@ private:
     void WriteRacersTitleData();
     void AddTextFiles();
 };
+
+}  // namespace whole_race_test
+
+namespace whole_race_test {
+
+// Every native_* switch set one way while it lives. native_c_runtime and
+// native_math stay on: the standard library's helpers and the maths
+// routines they switch have no translated form.
+class EveryNativeSwitch {
+public:
+    explicit EveryNativeSwitch(bool on);
+    ~EveryNativeSwitch();
+    EveryNativeSwitch(const EveryNativeSwitch&) = delete;
+    EveryNativeSwitch& operator=(const EveryNativeSwitch&) = delete;
+    size_t count() const { return saved_.size(); }
+
+private:
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+// The guest memory the race uses, in 64 KiB blocks {address, bytes}: the
+// native heap's low range with page 0, the title's image, the world's
+// records and the race mode's blocks, the declarations, the low list
+// storage, the physical heap's top with the window's last megabytes (the
+// scrambled set's list storage), and the live part of the main guest stack.
+std::vector<std::pair<uint32_t, uint32_t>> RaceMemoryBlocks();
 
 }  // namespace whole_race_test
 
