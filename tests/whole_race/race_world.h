@@ -264,3 +264,49 @@ void AnswerTheScene(RaceStartWorld& race, std::vector<uint32_t>& answered,
                     test_support::race_world::RaceWorld::DelegateHook also = {});
 
 }  // namespace whole_race_test
+
+// ---- The seven-car race's player on a scripted pad (race_world_pad.cpp) ----
+#include <memory>
+
+namespace input::testing_support {
+class VirtualPad;
+}
+
+// The real input layer in place of ConnectIdlePads' fakes: a virtual SDL game
+// controller read by the real gamepad reader (its UI-thread jobs run on the
+// test's thread), the title's Input::Update override over an input manager
+// built by its constructor where the input owner hands it out, and the four
+// action mappers made by ActionMappers::Init (support/pad_input_layer.h),
+// pad n player n's. Only the owner's slot and the manager's registry stand
+// in. native: the natives of the input manager, the action mappers and the
+// racer controllers (native_input, native_action_mappers,
+// native_racer_controllers), else their translated forms, while it lives.
+namespace whole_race_test {
+
+inline constexpr uint32_t kPadLayer = 0x5AB00000u;  // the owner, the manager and its creator
+
+class RacePad {
+public:
+    RacePad(RaceStartWorld& race, bool native);
+    ~RacePad();
+    RacePad(const RacePad&) = delete;
+    RacePad& operator=(const RacePad&) = delete;
+
+    input::testing_support::VirtualPad& Pad();
+    // What the UI thread does between passes: SDL's events pumped, the
+    // reader's posted jobs run.
+    void Pump();
+    // A logic pass: the input update and the mappers, then one race tick.
+    void LogicPass();
+    // A render-only pass: the input update and the mappers while the pass
+    // query says render-only, then the race's draw message only.
+    void RenderOnlyPass();
+    uint32_t Manager() const;
+
+private:
+    struct Parts;
+    RaceStartWorld& race_;
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace whole_race_test
