@@ -17,10 +17,15 @@
 // progress checks every tick). The cars are built from plausible car
 // records (the car physics' test cars, WritePlausibleCarParameters) and placed on
 // the route with finite, plausible masses, inertias and positions, but the
-// first physics step after the placement breaks them: Vehicle::ApplyForces
-// (0x820B2CC0) takes each body to the body's speed limit straight up on the
-// plausible set, and to NaN on the scrambled one. No car moves along the
-// route, no lap is counted and the race end is not reached.
+// first physics step after the placement breaks them. On the plausible set
+// the aerodynamics (Vehicle::UpdateAero 0x820B2A48) add about 1e19 N to the
+// front wheels' force: their pulses' strength is the title word 0x82002A28,
+// which the shared sets hold as the course's centroid limit (64), while the
+// car physics' test cars drive with it 0; Vehicle::ApplyForces (0x820B2CC0)
+// then takes each body to the body's speed limit straight up. On the
+// scrambled set the applied forces give NaN (the cause is not found yet).
+// No car moves along the route, no lap is counted and the race end is not
+// reached.
 #include <gtest/gtest.h>
 
 #include <algorithm>
