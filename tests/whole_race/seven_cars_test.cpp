@@ -289,7 +289,8 @@ struct PlacedVehicle {
 };
 
 // The seven cars' vehicles are built from their plausible car records: every
-// word of each vehicle's car data is a number; each body's mass is its car's
+// word of each vehicle's car data is a number, its centre differential's
+// words those of gearbox row 0 of the title's table; each body's mass is its car's
 // (a saloon of about 1,200 kg plus its model's step, or a kart of about 160
 // kg), the parts' changes within 15 per cent; its inertia positive and
 // below that of a solid box of the mass three times the car's length; and the
@@ -328,6 +329,12 @@ TEST(SevenCars, EveryVehicleIsPlacedFromItsCarsPlausibleRecord) {
             const PlacedVehicle& p = placed[n];
             EXPECT_EQ(p.vehicle, vehicles + race_flow::vehicle::kSize * n);
             for (uint32_t k = 0; k < p.car_data.size(); ++k) ASSERT_TRUE(std::isfinite(p.car_data[k])) << "car data +" << 4 * k;
+            // The gearbox row the car's record chooses (row 0): its gain,
+            // curve and two last words as the table's record holds them.
+            const uint32_t row = race.W(test_support::physics::kGearboxTable);
+            EXPECT_EQ(row, kEntriesGearboxes);
+            for (uint32_t o = 188; o <= 260; o += 4)
+                EXPECT_EQ(p.car_data[o / 4], race.world_.Read<float>(row + 4 + (o - 184))) << "car data +" << o;
             const uint32_t model = seven.cars[n].model;
             const test_cars::Car& car = model % 2 == 0 ? test_cars::kSaloon : test_cars::kKart;
             const float mass = car.body_mass + 10.0f * static_cast<float>(model);
