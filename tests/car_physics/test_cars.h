@@ -78,6 +78,10 @@ struct Car {
     float drag_factor;
 };
 
+// The car's torque curve point k (of the curve's 33), in newton metres; the
+// last point is the torque scale, one.
+float TorquePoint(const Engine& engine, uint32_t k);
+
 // A rear-driven saloon with a five-speed gearbox and cambered wheels.
 extern const Car kSaloon;
 // A light kart with a single, variable ratio, level wheels, a front-biased torque
@@ -105,6 +109,13 @@ void WriteSpeedLimit(const GuestImage& image, ConstantSet set);
 // rpm, and the engine speed's smoothing (a double). Written after the
 // gearbox's words, whose engine scale is the same word.
 void WriteEngineConstants(const GuestImage& image, ConstantSet set);
+
+// The tyres' title words and curves, and the tyre blocks' load scale and
+// friction words of the car data at `car_data`.
+void WriteTyres(const GuestImage& image, ConstantSet set, uint32_t car_data);
+// The brakes' hottest temperature and the temperature their fade starts
+// from (car data +164 and +168), which the test cars leave at 0.
+void WriteBrakeHeat(const GuestImage& image, ConstantSet set, uint32_t car_data);
 
 // The car's data at `record` (1,856 bytes): constructed, its fields written,
 // the chassis set up on a guest stack at `stack_r1`.

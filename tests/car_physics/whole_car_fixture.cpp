@@ -155,41 +155,6 @@ void BindOutsideTheCar(const GuestImage& image, FakeCallees& fakes) {
     image.Write<uint32_t>(kShapeVtable, kShapeDestructor);
 }
 
-// The tyres' title words and curves and the tyre blocks' load scale and
-// friction words.
-void WriteTyres(const GuestImage& image, ConstantSet set, uint32_t car_data) {
-    namespace t = car_physics::tires;
-    using test_support::physics::WriteK;
-    const bool plausible = set == ConstantSet::kPlausible;
-    WriteK(image, t::kLoadRatioFloor, plausible ? 0.1f : 0.3125f);
-    WriteK(image, t::kLoadRatioScale, plausible ? 1.5f : 1.25f);
-    WriteK(image, t::kCamberFactor, plausible ? 0.5f : 0.75f);
-    WriteK(image, t::kEngineInertiaFactor, plausible ? 0.5f : 0.375f);
-    WriteK(image, t::kSlipFloor, plausible ? -1.0f : -0.875f);
-    WriteK(image, t::kMinimumSpeedFactor, plausible ? 0.002f : 0.0035f);
-    const float curves[3][4] = {{10.5f, 1.65f, 1.0f, 0.97f}, {8.25f, 1.3f, 1.1f, -1.5f}, {0.75f, 1.05f, 1.4f, 0.25f}};
-    const uint32_t at[3] = {t::kLongitudinalCurve, t::kLateralCurve, t::kLoadCurve};
-    for (int c = 0; c < 3; ++c)
-        for (uint32_t k = 0; k < 4; ++k) image.Write<float>(at[c] + 4 * k, curves[c][k]);
-    // The load factor is the test car's own (a kart's wheel carries an
-    // eighth of a saloon's load); the scale, which the steering also
-    // divides by, is this fixture's.
-    for (const uint32_t tire : {car_data + 336, car_data + 608}) {
-        image.Write<float>(tire + t::kTireLoadScale, tire == car_data + 336 ? 1.1f : 0.95f);
-        image.Write<float>(tire + t::kPeakFriction, tire == car_data + 336 ? 1.15f : 1.05f);
-    }
-}
-
-// The brakes' hottest temperature and the temperature the fade starts
-// from, which the test cars leave at 0: the brake heat divides by the
-// hottest less the ambient temperature (the title word 0x82002568), so a 0
-// against an ambient of 0 turns the brakes' temperatures NaN.
-void WriteBrakeHeat(const GuestImage& image, ConstantSet set, uint32_t car_data) {
-    const bool plausible = set == ConstantSet::kPlausible;
-    image.Write<float>(car_data + car_physics::car_data::kBrakeHeat164, plausible ? 650.0f : 587.5f);
-    image.Write<float>(car_data + car_physics::car_data::kBrakeHeat168, plausible ? 400.0f : 362.5f);
-}
-
 }  // namespace
 
 void UseForm(Form chosen, uint32_t seed) {
@@ -267,12 +232,12 @@ void BuildCarAt(const GuestImage& image, uint32_t vehicle, const test_cars::Car&
     gearbox_fixture::WriteGearboxConstants(image, set);
     test_cars::WriteSpeedLimit(image, set);
     test_cars::WriteEngineConstants(image, set);
-    WriteTyres(image, set, car_data);
+    test_cars::WriteTyres(image, set, car_data);
     // The steering's moment arm is the front tyres' peak friction word,
     // which WriteTyres gives: the steering's words leave it as it is, since
     // a smaller arm would take the front tyres' grip with it.
     steering_fixture::WriteSteering(image, set, car_data);
-    WriteBrakeHeat(image, set, car_data);
+    test_cars::WriteBrakeHeat(image, set, car_data);
     // The body set-up, translated, as the vehicle build calls it.
     UseForm(Form::kTranslated);
     PPCContext ctx = test_support::MakeContext(stack_r1);

@@ -1180,4 +1180,31 @@ void WriteTitleWord(const GuestImage& image, uint32_t address, ConstantSet set) 
     image.Write<uint32_t>(address, TitleWordValue(address, set));
 }
 
+void WriteGearboxTable(const GuestImage& image, ConstantSet set, uint32_t records) {
+    const bool plausible = set == ConstantSet::kPlausible;
+    for (uint32_t r = 0; r < kGearboxRows; ++r) {
+        const uint32_t record = records + kGearboxRecordSize * r;
+        const float row = static_cast<float>(r);
+        image.Write<uint32_t>(kGearboxTable + 4 * r, record);
+        image.Write<uint32_t>(record, r);
+        // The speed scale (its reciprocal is taken by the car's unit
+        // conversion) and the gain.
+        image.Write<float>(record + 4, (plausible ? 20.0f : 19.375f) + row);
+        image.Write<float>(record + 8, (plausible ? 0.5f : 0.46875f) + row / 16.0f);
+        // The curve rises from 0 to 1 over its 16 points.
+        for (uint32_t k = 0; k < 16; ++k)
+            image.Write<float>(record + 12 + 4 * k, static_cast<float>(k) / (plausible ? 15.0f : 15.5f));
+        image.Write<float>(record + 76, plausible ? 1.0f : 1.03125f);
+        image.Write<float>(record + 80, (plausible ? 0.25f : 0.28125f) + row / 32.0f);
+    }
+}
+
+void WriteCarSetUpWords(const GuestImage& image, ConstantSet set) {
+    const bool plausible = set == ConstantSet::kPlausible;
+    image.Write<float>(kAnchorHalf, plausible ? 0.5f : 0.484375f);
+    image.Write<float>(kAeroFactorScale, plausible ? 0.5f : 0.53125f);
+    image.Write<float>(kBodyKitWidthUnit, plausible ? 0.001f : 0.0009765625f);
+    image.Write<float>(kPhysicsStep, plausible ? 1.0f / 60.0f : 0.0166015625f);
+}
+
 }  // namespace test_support::physics

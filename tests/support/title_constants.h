@@ -1508,5 +1508,23 @@ inline constexpr uint32_t kLowerBound = 0x82001BE0u;         // the title's -1
 inline constexpr float kTitleThumbScale = 1.0f / 32767.0f;
 inline constexpr float kTitleLowerBound = -1.0f;
 }  // namespace pad_read_words
+// ---- The gearbox table ------------------------------------------------------
+// The title's table of the seven gearbox records at 0x8260181C (a car's
+// field selects its row) and the records it points to: the centre
+// differential's speed scale and gain, its 16-point curve and the two words
+// after it. The records lie at `records`, kGearboxRecordSize apart; row r's
+// values differ by row and by set.
+inline constexpr uint32_t kGearboxTable = 0x8260181Cu, kGearboxRows = 7, kGearboxRecordSize = 96;
+void WriteGearboxTable(const GuestImage& image, ConstantSet set, uint32_t records);
+// The words a car's set-up from its car entry reads besides the sets' (the
+// set-up's own, none of them shared with the course's): the half that
+// places the front axle's anchor and the mass along the wheelbase
+// (0x82002BC0), the aerodynamic factors' scale (0x82002954) and the body
+// kit's width unit (0x82002BFC), and the physics step every vehicle update
+// takes twice a tick (0x82601838, right after the gearbox table; at 0 the
+// step's rate is infinite and the car's state NaN).
+inline constexpr uint32_t kAnchorHalf = 0x82002BC0u, kAeroFactorScale = 0x82002954u, kBodyKitWidthUnit = 0x82002BFCu;
+inline constexpr uint32_t kPhysicsStep = 0x82601838u;
+void WriteCarSetUpWords(const GuestImage& image, ConstantSet set);
 
 }  // namespace test_support::physics

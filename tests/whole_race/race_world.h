@@ -203,6 +203,7 @@ std::vector<std::pair<uint32_t, uint32_t>> RaceMemoryBlocks();
 
 // ---- The race's car entries (race_world_entries.cpp) ----------------------
 #include "records/race_data.h"
+#include "test_cars.h"
 
 // The race data of a race of seven cars set up the way the front ends set a
 // race up, through the title's own race data functions: the reset, the
@@ -223,6 +224,22 @@ struct PlannedCar {
 // The seven cars: the player's first, then the six AI drivers'. The models
 // differ by set, so an entry copied from the wrong car shows.
 std::vector<PlannedCar> SevenCars(ConstantSet set);
+// A car parameter record of the loaded tables (at `record`) given the values of
+// a car physics test car: its body, brakes, steering, axles, springs,
+// gearbox and engine as the car's set-up takes them (before its unit
+// conversion), each of the 21 tires of both sets its axle's spring, damper,
+// wheel and tyre. `mass_step` is added to the body's mass, so that models
+// differ.
+void WritePlausibleCarParameters(const test_support::GuestImage& image, uint32_t record, const test_cars::Car& car,
+                           float mass_step);
+// The title words the car physics' test cars are built and driven with
+// (support: test_cars.h) that the world leaves 0: the suspension's spring
+// and load scales, the weight's gravity, the engine's speed conversions and
+// inertia scale, the steering's default. A word the world's sets already
+// hold keeps the sets' value.
+void WriteCarWordsTheWorldLacks(const test_support::GuestImage& image, ConstantSet set);
+// Where the gearbox records lie (the table at 0x8260181C points to them).
+inline constexpr uint32_t kEntriesGearboxes = 0x5AB00000u;
 inline constexpr uint32_t kEntriesSetUpKey = 9;  // the set-up table entry the race starts from
 // The course those keys race on (course 3) and its route: a straight chain
 // of sections of slices 2 apart, with ids no other course has.

@@ -14,26 +14,42 @@
 // recording fakes). Everything else on the path runs the real function.
 //
 // Where the race stops: it runs in the race rules' racing state 23 (the
-// progress checks every tick) with the cars standing: the car parameter
-// builder's CarSpec records are byte patterns, and the vehicles built from
-// them have masses that are not numbers, so no car moves along the route and
-// no lap is counted; the race end is not reached.
+// progress checks every tick). The cars are built from plausible car
+// records (the car physics' test cars, WritePlausibleCarParameters) and placed on
+// the route with finite, plausible masses, inertias and positions, but the
+// first physics step after the placement breaks them. On the plausible set
+// the aerodynamics (Vehicle::UpdateAero 0x820B2A48) add about 1e19 N to the
+// front wheels' force: their pulses' strength is the title word 0x82002A28,
+// which the shared sets hold as the course's centroid limit (64), while the
+// car physics' test cars drive with it 0; Vehicle::ApplyForces (0x820B2CC0)
+// then takes each body to the body's speed limit straight up. On the
+// scrambled set the applied forces give NaN (the cause is not found yet).
+// No car moves along the route, no lap is counted and the race end is not
+// reached.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "car_physics/car_data_layout.h"
+#include "car_physics/rigid_body.h"
+#include "car_physics/vehicle_record.h"
 #include "qel_pch.h"
 #include "race_world.h"
+#include "support/stand_in.h"
 #include "records/race_data.h"
 #include "records/race_flow.h"
 #include "records/race_object.h"
 #include "records/race_tasks.h"
 #include "support/race_image.h"
 #include "support/title_constants.h"
+
+extern "C" void __real_sub_820C3608(PPCContext& __restrict ctx, uint8_t* base);
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -207,8 +223,7 @@ TEST(SevenCars, TheRacersAreBuiltFromTheirEntriesAndTheNearestFourGetVehicles) {
 // the race flow and the racers' driving follow. The race then runs: the
 // progress checks run every tick and nothing ends it. The scene was answered
 // from its loaded handler on; only the player's pad is read, and the
-// player's car takes its idle input while the AI drivers' cars are on
-// throttle; guest page 0 is never written.
+// player's car takes its idle input; guest page 0 is never written.
 TEST(SevenCars, TheRaceGoesThroughTheLineUpAndTheCountdownIntoTheRace) {
     constexpr uint32_t kRacing = 23, kRacingTicks = 60;
     for (const ConstantSet set : kSets) {
@@ -244,7 +259,9 @@ TEST(SevenCars, TheRaceGoesThroughTheLineUpAndTheCountdownIntoTheRace) {
         for (const auto& read : reads) EXPECT_EQ(read[0], kIdlePads) << "a mapper other than pad 0's was read";
         // The player's car takes what pad 0 gives with nothing pressed (no
         // throttle, brake or steering; the player's three settings bytes
-        // from save slot 0); the AI drivers' three cars drive on throttle.
+        // from save slot 0). (What the AI drivers' cars take is not pinned:
+        // their cars' state is broken by the first physics step, see the
+        // head of this file.)
         namespace ci = rd::car_input;
         const auto input = [&seven](uint32_t v) { return seven.race.W(rd::kCarInputTable + 4 * v); };
         const auto settings = [&seven](uint32_t k) {
@@ -257,10 +274,85 @@ TEST(SevenCars, TheRaceGoesThroughTheLineUpAndTheCountdownIntoTheRace) {
         EXPECT_EQ(seven.race.world_.Read<uint8_t>(input(0) + ci::kSettings1), settings(1));
         EXPECT_EQ(seven.race.world_.Read<uint8_t>(input(0) + ci::kSettings2), settings(2));
         EXPECT_EQ(seven.race.world_.Read<uint8_t>(input(0) + ci::kFromWheel), 0u);
-        for (uint32_t v = 1; v < 4; ++v) EXPECT_NE(seven.race.world_.Read<uint16_t>(input(v) + ci::kThrottle), 0u) << v;
         for (uint32_t k = 0; k < page0.size(); ++k) ASSERT_EQ(seven.race.world_.Read<uint8_t>(k), page0[k]) << k;
+    }
+}
+
+// Each vehicle as Vehicle::PlaceOnRoute leaves it, before its first
+// physics step: its car data, and its body's mass, inertia and centre of
+// mass.
+struct PlacedVehicle {
+    uint32_t vehicle;
+    std::vector<float> car_data;
+    float mass;
+    std::array<float, 3> inertia, position;
+};
+
+// The seven cars' vehicles are built from their plausible car records: every
+// word of each vehicle's car data is a number, its centre differential's
+// words those of gearbox row 0 of the title's table; each body's mass is its car's
+// (a saloon of about 1,200 kg plus its model's step, or a kart of about 160
+// kg), the parts' changes within 15 per cent; its inertia positive and
+// below that of a solid box of the mass three times the car's length; and the
+// placed centre of mass on the route (x within the road's half-width of the
+// centre line, y less than a metre above the ground, z within a slice and
+// half a car's length of the car's slot: slice 10 of section k, slices 2
+// apart).
+TEST(SevenCars, EveryVehicleIsPlacedFromItsCarsPlausibleRecord) {
+    namespace rb = car_physics::rigid_body;
+    namespace vr = car_physics::vehicle_record;
+    constexpr uint32_t kPlaceOnRoute = 0x820C3608u;
+    for (const ConstantSet set : kSets) {
+        SCOPED_TRACE(SetName(set));
+        SevenCarRace seven(set);
+        std::vector<PlacedVehicle> placed;
+        RaceStartWorld& race = seven.race;
+        race.world_.fakes_.BindBody(kPlaceOnRoute, [&placed, &race](PPCContext& ctx, uint8_t* base) {
+            const uint32_t vehicle = static_cast<uint32_t>(ctx.r3);
+            __real_sub_820C3608(ctx, base);
+            PlacedVehicle p{vehicle, {}, 0.0f, {}, {}};
+            const uint32_t cd = race.W(vehicle + vr::kCarData), body = race.W(vehicle + vr::kBody);
+            for (uint32_t o = 0; o < car_physics::car_data::kSize; o += 4) p.car_data.push_back(race.world_.Read<float>(cd + o));
+            p.mass = race.world_.Read<float>(body + rb::kMass);
+            for (uint32_t k = 0; k < 3; ++k) {
+                p.inertia[k] = race.world_.Read<float>(body + rb::kInertia + 4 * k);
+                p.position[k] = race.world_.Read<float>(body + rb::kCenterOfMassPosition + 4 * k);
+            }
+            placed.push_back(p);
+        });
+        seven.Start();
+        seven.TickUntilRules(16, 200);
+        ASSERT_EQ(placed.size(), 4u) << "the start gives the four nearest cars vehicles";
+        const uint32_t vehicles = race.W(race_flow::vehicle::kTableWord);
+        for (uint32_t n = 0; n < placed.size(); ++n) {
+            SCOPED_TRACE(n);
+            const PlacedVehicle& p = placed[n];
+            EXPECT_EQ(p.vehicle, vehicles + race_flow::vehicle::kSize * n);
+            for (uint32_t k = 0; k < p.car_data.size(); ++k) ASSERT_TRUE(std::isfinite(p.car_data[k])) << "car data +" << 4 * k;
+            // The gearbox row the car's record chooses (row 0): its gain,
+            // curve and two last words as the table's record holds them.
+            const uint32_t row = race.W(test_support::physics::kGearboxTable);
+            EXPECT_EQ(row, kEntriesGearboxes);
+            for (uint32_t o = 188; o <= 260; o += 4)
+                EXPECT_EQ(p.car_data[o / 4], race.world_.Read<float>(row + 4 + (o - 184))) << "car data +" << o;
+            const uint32_t model = seven.cars[n].model;
+            const test_cars::Car& car = model % 2 == 0 ? test_cars::kSaloon : test_cars::kKart;
+            const float mass = car.body_mass + 10.0f * static_cast<float>(model);
+            EXPECT_NEAR(p.mass, mass, 0.15f * mass);
+            const float length = car.dimensions[0];
+            for (uint32_t k = 0; k < 3; ++k) {
+                EXPECT_GT(p.inertia[k], 0.0f) << k;
+                EXPECT_LT(p.inertia[k], p.mass * 9.0f * length * length) << k;
+            }
+            EXPECT_LT(std::abs(p.position[0]), 4.0f);
+            EXPECT_GT(p.position[1], 0.0f);
+            EXPECT_LT(p.position[1], 1.0f);
+            EXPECT_NEAR(p.position[2], 2.0f * static_cast<float>(kSlicesPerSection * n + 10), 2.0f + 0.5f * length);
+        }
     }
 }
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace
+
+QEL_TEST_STAND_IN(820C3608)  // Vehicle::PlaceOnRoute
