@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "boot_world.h"
+#include "guest/unbuilt_body.h"
 #include "records/boot_mode.h"
 #include "records/game_modes.h"
 #include "records/game_systems.h"
@@ -141,7 +142,7 @@ protected:
         uint32_t updates = 0, delegate_pointer = 0;
         std::vector<uint32_t> delegate;
         std::vector<uint32_t> enable_words;
-        uint32_t mode_id = 0, previous_id = 0, music_wanted = 0;
+        uint32_t mode_id = 0, previous_id = 0, music_wanted = 0, music_playing = 0;
     };
     Built Snapshot() const {
         Built b;
@@ -159,6 +160,7 @@ protected:
         b.mode_id = Read<uint32_t>(gs::kCurrentModeId);
         b.previous_id = Read<uint32_t>(gs::kPreviousModeId);
         b.music_wanted = Read<uint32_t>(gs::kMusicWanted);
+        b.music_playing = Read<uint32_t>(gs::kMusicPlaying);
         return b;
     }
 
@@ -200,11 +202,13 @@ TEST_F(RaceBoot, TheFrontEndsRaceChoiceBootsIntoGameMode1AndTheRaceBuildsItsTask
     EXPECT_EQ(built_.delegate_pointer, race_ + rt::kTickDelegate);
     EXPECT_EQ(built_.delegate, (std::vector<uint32_t>{rt::kTickDelegateClass, race_, rt::kTickThunk, 0}));
     // The switch: mode 1 after the boot mode; set-up origin 1 enables the
-    // last three controls words only; the race wants no menu music.
+    // last three controls words only; the menu music of mode 4 stopped when
+    // the boot mode came, and the race wants none.
     EXPECT_EQ(built_.mode_id, mode_id::kRace);
     EXPECT_EQ(built_.previous_id, mode_id::kBoot);
     EXPECT_EQ(built_.enable_words, (std::vector<uint32_t>{0, 0, 0, 0, 1, 1, 1}));
     EXPECT_EQ(built_.music_wanted, 0u);
+    EXPECT_EQ(built_.music_playing, 0u);
 
     // The race's ticks through the game systems' update.
     std::vector<Pass> race_passes;
@@ -227,6 +231,20 @@ TEST_F(RaceBoot, TheFrontEndsRaceChoiceBootsIntoGameMode1AndTheRaceBuildsItsTask
             EXPECT_EQ(race_passes[n].tick_counter, race_passes[n - 1].tick_counter + 1) << "one update a pass";
         }
     }
+}
+
+// Without the stand-ins the same path ends at the course's collision load:
+// the course table is title data this world does not write, so the race
+// data's course names no record inside the title's image, and the load ends
+// the title with a line that says so instead of reading guest page 0.
+TEST_F(RaceBoot, WithoutTheCourseTheRacesFirstUpdateEndsTheTitleAtTheCollisionLoad) {
+    guest::UnbindBody(kCourseLoad);
+    EXPECT_EXIT(
+        {
+            RunStartupWalk();
+            RunMain();
+        },
+        testing::ExitedWithCode(1), "course 0: the course table's record 0x00000000 lies outside the title's image");
 }
 
 }  // namespace QEL_TEST_UNIT
