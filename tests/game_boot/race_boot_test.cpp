@@ -31,6 +31,7 @@
 
 QEL_TEST_STAND_IN(820C9960)  // Params::Init, recorded on the way into the race
 QEL_TEST_STAND_IN(820CC2A8)  // Params::RequestTables, recorded on the way into the race
+QEL_TEST_STAND_IN(8210A8D0)  // Strings::LoadBanks, recorded: the boot's text start-up is a stand-in
 QEL_TEST_STAND_IN(820FF368)  // TrackCollision::Load, where the race's first tick stops
 QEL_TEST_STAND_IN(8215B790)  // RaceScene::CreateScenery, the same tick's scenery load
 
@@ -52,6 +53,9 @@ constexpr uint32_t kRaceEntry = 0;
 constexpr uint32_t kSetupOrigin = 1, kRaceMode = 2;
 // How many passes the race ticks before the test ends the game.
 constexpr int kRacePasses = 3;
+constexpr uint32_t kParamsInit = 0x820C9960u, kParamsRequestTables = 0x820CC2A8u;
+constexpr uint32_t kTextLoad = 0x8210ADF8u;       // Text::Load
+constexpr uint32_t kStringsLoadBanks = 0x8210A8D0u;  // Strings::LoadBanks
 constexpr uint32_t kCourseLoad = 0x820FF368u;     // TrackCollision::Load
 constexpr uint32_t kSceneryLoad = 0x8215B790u;    // RaceScene::CreateScenery
 
@@ -65,11 +69,16 @@ struct Pass {
 class RaceBoot : public BootWorld {
 protected:
     RaceBoot() {
-        // The car parameter tables are files this world does not hold.
-        for (const uint32_t address : {0x820C9960u, 0x820CC2A8u})
-            fakes_.BindBody(address, [this, address](PPCContext&, uint8_t*) {
-                log_.push_back(address == 0x820C9960u ? "params init" : "params request tables");
-            });
+        // The car parameter tables and the text banks are files this world
+        // does not hold (and the boot's text start-up is a stand-in, so there
+        // is no strings object to load into).
+        for (const auto& [address, name] : {std::pair{kParamsInit, "params init"},
+                                            std::pair{kParamsRequestTables, "params request tables"},
+                                            std::pair{kTextLoad, "text load"},
+                                            std::pair{kStringsLoadBanks, "text banks load"}}) {
+            const std::string line = name;
+            fakes_.BindBody(address, [this, line](PPCContext&, uint8_t*) { log_.push_back(line); });
+        }
         // Pad 0 of the controls' pad table: the movie list is interruptible,
         // so the boot mode asks pad 0's skip button; nothing is pressed.
         const uint32_t pad = Object(std::vector<uint32_t>(12, Answering("", [] { return 0u; })));
@@ -175,11 +184,13 @@ TEST_F(RaceBoot, TheFrontEndsRaceChoiceBootsIntoGameMode1AndTheRaceBuildsItsTask
     ASSERT_EQ(RunStartupWalk(), 0u);
     EXPECT_EQ(RunMain(), 0u);
 
-    // The way in: the first movie, mode 4 and its choice, the boot mode again
-    // for the race's entry, then the race mode's build.
+    // The way in: the first movie, mode 4 and its choice (with the front
+    // end's data load), the boot mode again for the race's entry, then the
+    // race mode's build; the race's first update asks for the course's two
+    // loads and, through the race menus' in-race UI, the race's text banks.
     std::vector<std::string> path;
     for (const std::string& line : Story()) {
-        for (const char* prefix : {"movie play", "boot mode", "mode 4 ", "front end", "race "}) {
+        for (const char* prefix : {"movie play", "boot mode", "mode 4 ", "front end", "text ", "params ", "race "}) {
             if (line.rfind(prefix, 0) == 0) {
                 path.push_back(line);
                 break;
@@ -187,9 +198,10 @@ TEST_F(RaceBoot, TheFrontEndsRaceChoiceBootsIntoGameMode1AndTheRaceBuildsItsTask
         }
     }
     EXPECT_EQ(path, (std::vector<std::string>{"movie play 710", "boot mode stop", "mode 4 start", "mode 4 tick",
-                                              "front end race choice", "mode 4 stop", "mode 4 deleted",
+                                              "front end race choice", "text load", "params init",
+                                              "params request tables", "mode 4 stop", "mode 4 deleted",
                                               "movie play 700", "boot mode stop", "race build",
-                                              "race course load", "race scenery load"}));
+                                              "race course load", "race scenery load", "text banks load"}));
     ASSERT_NE(race_, 0u);
 
     // The build: the nine modules in the task list in their delivery order,
@@ -230,6 +242,10 @@ TEST_F(RaceBoot, TheFrontEndsRaceChoiceBootsIntoGameMode1AndTheRaceBuildsItsTask
         if (n > 0) {
             EXPECT_EQ(race_passes[n].tick_counter, race_passes[n - 1].tick_counter + 1) << "one update a pass";
         }
+    }
+    // Nothing on the way wrote into guest page 0.
+    for (uint32_t at = 0; at < 0x1000; at += 4) {
+        EXPECT_EQ(Read<uint32_t>(at), 0u) << "guest word 0x" << std::hex << at;
     }
 }
 
