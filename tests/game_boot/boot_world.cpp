@@ -252,6 +252,7 @@ void BootWorld::BindComponentStandIns() {
                 std::fprintf(stderr, "the boot did not end within %d passes: %s\n", kMaxPasses, told.c_str());
                 std::abort();
             }
+            if (on_pass_) on_pass_();
         }));
         ctx.r3 = input;
     });
@@ -449,10 +450,15 @@ void BootWorld::BindMode4() {
     const uint32_t tick = Handler("mode 4 tick", [this](PPCContext& ctx, uint8_t*) {
         sound_at_mode4_ = SoundNow();
         const uint32_t result = static_cast<uint32_t>(ctx.r3);
+        if (front_end_choice_) {
+            front_end_choice_();
+            Write<uint8_t>(result, 1);
+            Write<uint32_t>(result + 4, mode_id::kBoot);
+            return;
+        }
         Write<uint8_t>(result, 0);
         Write<uint32_t>(result + 4, 0);
-        const uint32_t game = Read<uint32_t>(application_ + app::kGameInterface);
-        Call(&sub_82094AB0, game, WordHolding(kShutDownEvent));
+        PostShutDown();
     });
     const uint32_t tick_class = Words({tick});
     const uint32_t start = Handler("mode 4 start", [this, tick_class](PPCContext& ctx, uint8_t*) {
@@ -465,6 +471,11 @@ void BootWorld::BindMode4() {
     slots[game_mode::kSlotStop] = Handler("mode 4 stop");
     slots[game_mode::kSlotDeletingDestructor] = Handler("mode 4 deleted");
     for (uint32_t slot = 0; slot < slots.size(); ++slot) Write<uint32_t>(kMode4Class + 4 * slot, slots[slot]);
+}
+
+void BootWorld::PostShutDown() {
+    const uint32_t game = Read<uint32_t>(application_ + app::kGameInterface);
+    Call(&sub_82094AB0, game, WordHolding(kShutDownEvent));
 }
 
 BootWorld::SoundState BootWorld::SoundNow() const {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +41,15 @@ protected:
     int passes_ = 0;  // scheduler passes, counted by the application tick
     static constexpr int kMaxPasses = 400;
     uint32_t mode4_ = 0;        // the mode 4 object, once created
+    // When set, mode 4's first tick is the front end's choice instead of the
+    // end of the game: it runs this, which leaves the movie list and the race
+    // data as the choice does, and asks for the boot mode (3) to play the
+    // list on to its target mode.
+    std::function<void()> front_end_choice_;
+    // When set, runs on every scheduler pass, before the pass's handlers.
+    std::function<void()> on_pass_;
+    // Ends the game as mode 4 does: the shut-down event through the game interface.
+    void PostShutDown();
     uint32_t application_ = 0;  // the application object, once its first component is created
     std::vector<uint32_t> queued_jobs_;  // the jobs handed to the audio manager's job queue
     uint32_t sound_object_ = 0;          // what the game component's slot 12 answered
