@@ -186,11 +186,11 @@ PPC_FUNC_IMPL(__imp__sub_82144458) {
     guest_frames::Open(ctx, base, kLinkedFrame, kLinkedSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
     ctx.r30 = U32(ctx.r4);                                                    // mr r30,r4
-    LinkedIds(ctx, base, [](PPCContext& c, uint8_t* b, uint32_t id_pointer) {
+    LinkedIds(ctx, base, [](PPCContext& c, uint8_t* base, uint32_t id_pointer) {
         if (PPC_LOAD_U16(U32(c.r30 + pc::item::kLinkKind)) != pc::item::kChain) return;  // lhz r11,88(r30)
         c.r3 = U32(c.r31);                                                    // mr r3,r31
         c.r4 = id_pointer;                                                    // addi r4,r11,92
-        Call(c, b, sub_821440F8, kSelf + 0x58);                               // bl AddLinkedChain
+        Call(c, base, sub_821440F8, kSelf + 0x58);                               // bl AddLinkedChain
     });
     guest_frames::Close(ctx, base, kLinkedFrame, kLinkedSaved);
 }
@@ -207,7 +207,7 @@ PPC_FUNC_IMPL(__imp__sub_821440F8) {
     ctx.r30 = U32(ctx.r3);                                                    // mr r30,r3
     if (PPC_LOAD_U16(U32(ctx.r30 + pc::item::kLinkKind)) == pc::item::kChain) {  // lhz r11,88(r30); cmplwi 3
         chain_path.push_back(id);
-        LinkedIds(ctx, base, [](PPCContext& c, uint8_t* b, uint32_t id_pointer) {
+        LinkedIds(ctx, base, [](PPCContext& c, uint8_t* base, uint32_t id_pointer) {
             const int32_t next = static_cast<int16_t>(PPC_LOAD_U16(id_pointer));
             // qel-fix: a chain that comes back to an item it is following
             // made the title recurse until its stack ran out; the item is
@@ -221,7 +221,7 @@ PPC_FUNC_IMPL(__imp__sub_821440F8) {
             }
             c.r3 = U32(c.r31);                                                // mr r3,r31
             c.r4 = id_pointer;                                                // addi r4,r11,92
-            Call(c, b, sub_821440F8, kSelf + 0x6C);                           // bl AddLinkedChain
+            Call(c, base, sub_821440F8, kSelf + 0x6C);                           // bl AddLinkedChain
         });
         chain_path.pop_back();
     }
@@ -299,11 +299,11 @@ PPC_FUNC_IMPL(__imp__sub_82144170) {
     ctx.r30 = U32(ctx.r4);                                                    // mr r30,r4
     ctx.r29 = U32(ctx.r5);                                                    // mr r29,r5
     ctx.r28 = U32(ctx.r6);                                                    // mr r28,r6
-    Fill(ctx, base, [](PPCContext& c, uint8_t* b, uint32_t state, unsigned k) {
+    Fill(ctx, base, [](PPCContext& c, uint8_t* base, uint32_t state, unsigned k) {
         c.r5 = U32(c.r29);                                                    // mr r5,r29
         c.r6 = U32(c.r28);                                                    // mr r6,r28
         c.r7 = state;                                                         // addi r7,r1,80
-        Call(c, b, sub_82143420, kSelf + 0x2C + 0x1C * k);                    // bl CopyIdsWithRecords
+        Call(c, base, sub_82143420, kSelf + 0x2C + 0x1C * k);                    // bl CopyIdsWithRecords
     });
     guest_frames::Close(ctx, base, kFillFrame, kFillSaved);
 }
@@ -316,9 +316,9 @@ PPC_FUNC_IMPL(__imp__sub_821441D8) {
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
     ctx.r30 = U32(ctx.r4);                                                    // mr r30,r4
     ctx.r28 = U32(ctx.r5);                                                    // mr r28,r5
-    Fill(ctx, base, [](PPCContext& c, uint8_t* b, uint32_t, unsigned) {
+    Fill(ctx, base, [](PPCContext& c, uint8_t* base, uint32_t, unsigned) {
         c.r6 = U32(c.r28);                                                    // mr r6,r28
-        CopyIds(c, b, false);
+        CopyIds(c, base, false);
     });
     guest_frames::Close(ctx, base, kFillFrame, kFillSaved);
 }
