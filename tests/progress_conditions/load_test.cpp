@@ -11,6 +11,7 @@
 
 #include "object_fixture.h"
 #include "memory/flags.h"
+#include "records/save_progress_events.h"
 #include "support/log_file_capture.h"
 #include "support/progress_placement_words.h"
 #include "support/scoped_switch.h"
@@ -414,6 +415,49 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadParam{ConstantSet::kScrambled, kLowLayout, "Scrambled"},
                     LoadParam{ConstantSet::kPlausible, kTopLayout, "PlausibleObjectEndingAtTheTop"}),
     [](const testing::TestParamInfo<LoadParam>& info) { return info.param.name; });
+
+// The running program's caller: the item race's set-up (the save progress's
+// event lists, with the real race data reset) ends by creating the object
+// from its choice and kind words; its own answer is the creation's.
+TEST(ProgressConditionsCreateCaller, TheItemRaceSetUpCreatesTheObjectFromItsChoiceAndKind) {
+    namespace spe = save_progress::events;
+    LoadWorld w(ConstantSet::kScrambled, kTopLayout);
+    std::mt19937 rng(31);
+    RandomItems(w, rng, 60);
+    w.Input({4, 1, 7, 1, 3, 0x1234u});
+    const GuestImage& m = w.image();
+    // Empty event tables 0-7 and unlock table: each ends at its first entry.
+    constexpr uint32_t kEventTables = 0x46000000u, kUnlocks = 0x46010000u, kRace = 0x47000000u;
+    m.Write<uint32_t>(kTables + 8, pci::kCount);
+    for (uint32_t t = 0; t < 8; ++t) {
+        m.Write<uint32_t>(kTables + 20 + 4 * t, kEventTables + 0x100 * t);
+        m.Write<int32_t>(kEventTables + 0x100 * t, spe::kEndMark);
+    }
+    m.Write<uint32_t>(kTables + 56, kUnlocks);
+    m.Write<int32_t>(kUnlocks + 16, -1);
+    m.Write<uint32_t>(spe::kRaceDataWord, kRace);
+    m.Write<int32_t>(kSave + spe::save::kDay, 5);
+    // The race data reset clears its time entries through the vector
+    // iterator, which reaches the element function by address.
+    m.PlaceInLookupTable(0x820FF558u, &sub_820FF558);
+    const Expected e = w.Model();
+
+    PPCContext ctx = test_support::CallerContext(kSave);
+    ctx.r4 = 1;  // the race choice: selection 1
+    ctx.r5 = 7;  // the race kind: selection 2
+    sub_82114268(ctx, w.base());
+
+    EXPECT_EQ(static_cast<uint32_t>(ctx.r3), 1u) << "the set-up answers the creation's 1";
+    ASSERT_EQ(w.Object(), w.layout().object);
+    EXPECT_EQ(w.ReadObject(), e.object);
+    for (uint32_t s = 0; s < 5; ++s)
+        EXPECT_EQ(m.Read<int16_t>(w.Object() + pco::kRecordCount + 2 * s), e.sums[s]) << "sum word +" << 20 + 2 * s;
+    EXPECT_EQ(m.Read<uint16_t>(w.Object() + pcs::kSelection1), 1u);
+    EXPECT_EQ(m.Read<uint16_t>(w.Object() + pcs::kRepeat), 4u) << "the save's repeat selection is the choice";
+    EXPECT_EQ(m.Read<uint16_t>(w.Object() + pcs::kSelection2), 7u);
+    EXPECT_EQ(m.Read<uint32_t>(kRandSeed), e.seed);
+    EXPECT_GT(e.object.records.size(), 0u);
+}
 
 // --- Edge cases on a hand-made world ----------------------------------------
 
