@@ -181,6 +181,29 @@ inline constexpr int32_t kRepeatCount = 6060;           // u16 save data word
 inline constexpr uint32_t kAllocCommit = 0x1000, kReadWrite = 4, kRelease = 0x8000;
 }  // namespace load
 
+// The condition dispatcher's ids and the words its evaluators read.
+namespace conditions {
+inline constexpr uint32_t kAlways = 0, kDay = 1, kSelection2IsSix = 29, kExpectedItself = 58, kOne = 61;
+inline constexpr uint32_t kSaveFlag = 64, kSlotByte = 66, kNever = 67, kLastId = 67;
+inline constexpr uint32_t kSixthSelection = 6;
+inline constexpr int32_t kArguments = 4;                // 4 x i32, negative: an empty slot
+inline constexpr uint32_t kArgumentCount = 4;
+inline constexpr int32_t kSaveFlagWord = 109840;        // u32, bit 0x20
+inline constexpr int32_t kSlotByteOffset = 129144;      // i8 of save slot 0's block
+inline constexpr int32_t kDayCounter = 6100;            // i32
+inline constexpr int32_t kAllDays = 999;                // from this day every day condition holds
+inline constexpr int32_t kMoney = 6116;                 // i32
+inline constexpr int32_t kHalf70 = 70, kHalf68 = 68, kHalf60 = 60;  // i16 save words
+inline constexpr int32_t kHalf6052 = 6052, kHalf6054 = 6054, kHalf5910 = 5910;
+inline constexpr int32_t kFloat6024 = 6024, kFloat5952 = 5952, kFloat4908 = 4908, kFloat6032 = 6032;  // f32
+inline constexpr int32_t kHalf4830Base = 72;            // SaveData::Half4830 of save +72 reads +4902
+inline constexpr uint32_t kFirstRangeItem = 383, kRangeItems = 9;
+inline constexpr uint32_t kFixedValue = 0x82008D94u;     // i32
+inline constexpr uint32_t kSelectionTable = 0x82008D88u; // 3 x i32 by selection 1
+inline constexpr uint32_t kSelectionCount = 3;
+inline constexpr uint32_t kLeastEncounters = 3;
+}  // namespace conditions
+
 namespace fn {
 inline constexpr uint32_t kRecordHasId65 = 0x82140308u;
 inline constexpr uint32_t kEvaluate = 0x82142820u;
