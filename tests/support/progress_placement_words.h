@@ -38,6 +38,12 @@ inline constexpr uint16_t kPlausibleLimits[kLimits] = {9, 4, 3, 2};
 inline constexpr uint16_t kScrambledLimits[kLimits] = {7, 12, 5, 8};
 inline constexpr int8_t kPlausibleGates[kGates] = {0, 0, 1, 2, 0, 0, 1, 2, 3, 4};
 inline constexpr int8_t kScrambledGates[kGates] = {1, 0, 3, 0, 2, 0, 5, 1, 0, 6};
+// The condition evaluators' selection table (i32 by selection 1) and fixed
+// value (i32).
+inline constexpr uint32_t kSelectionTable = 0x82008D88u, kFixedValue = 0x82008D94u;
+inline constexpr int32_t kPlausibleSelections[kMasks] = {0, 1, 2};
+inline constexpr int32_t kScrambledSelections[kMasks] = {7, 44, 3};
+inline constexpr int32_t kPlausibleFixed = 1, kScrambledFixed = 469;
 }  // namespace load_words
 
 }  // namespace test_support::physics

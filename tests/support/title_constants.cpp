@@ -1138,7 +1138,8 @@ std::vector<TitleWord> BuildTitleWords() {
     {
         // The progress conditions load's mode masks, kept-count limits (two
         // a word) and level gates (four a word, the last word's two low
-        // bytes 0).
+        // bytes 0); the condition evaluators' selection table and fixed
+        // value.
         namespace lw = load_words;
         for (uint32_t j = 0; j < lw::kMasks; ++j)
             word(lw::kModeMasks + 4 * j, lw::kPlausibleMasks[j], lw::kScrambledMasks[j], false);
@@ -1154,6 +1155,9 @@ std::vector<TitleWord> BuildTitleWords() {
         };
         for (uint32_t j = 0; j < lw::kGates; j += 4)
             word(lw::kLevelGates + j, bytes(lw::kPlausibleGates, j), bytes(lw::kScrambledGates, j), false);
+        for (uint32_t j = 0; j < lw::kMasks; ++j)
+            word(lw::kSelectionTable + 4 * j, S(lw::kPlausibleSelections[j]), S(lw::kScrambledSelections[j]), false);
+        word(lw::kFixedValue, S(lw::kPlausibleFixed), S(lw::kScrambledFixed));
     }
     return words;
 }
