@@ -348,9 +348,7 @@ PPC_FUNC_IMPL(__imp__sub_821436C8) {
     guest_frames::Open(ctx, base, kFreeFrame, kFreeSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
     ctx.r3 = PPC_LOAD_U32(U32(ctx.r31 + pc::object::kRecords));               // lwz r3,156(r31)
-    ctx.r4 = 0;                                                               // li r4,0
-    ctx.r5 = ld::kRelease;                                                    // lis r5,0; ori r5,r5,32768
-    Call(ctx, base, sub_82295330, kSelf + 0x20);                              // bl VirtualFree
+    ps::ReleasePages(ctx, base, kSelf + 0x20);
     PPC_STORE_U32(U32(ctx.r31 + pc::object::kRecords), 0);                    // li r11,0; stw r11,156(r31)
     for (ctx.r30 = 0; U32(ctx.r30) < pc::object::kListCount; ctx.r30 = U32(ctx.r30 + 1)) {
         ctx.r3 = ListOf(ctx.r31, ctx.r30);                                    // mulli; addi r3,r3,36

@@ -100,9 +100,7 @@ PPC_FUNC_IMPL(__imp__sub_82143358) {
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
     ctx.r3 = PPC_LOAD_U32(U32(ctx.r31 + pc::list::kEntries));                 // lwz r3,4(r31)
     if (U32(ctx.r3) != 0) {                                                   // cmplwi cr6,r3,0; beq cr6
-        ctx.r4 = 0;                                                           // li r4,0
-        ctx.r5 = ld::kRelease;                                                // lis r5,0; ori r5,r5,32768
-        Call(ctx, base, sub_82295330, kSelf + 0x28);                          // bl VirtualFree
+        ps::ReleasePages(ctx, base, kSelf + 0x28);
         PPC_STORE_U32(U32(ctx.r31 + pc::list::kEntries), 0);                  // li r11,0; stw r11,4(r31)
         PPC_STORE_U32(U32(ctx.r31 + pc::list::kLockedPart), 0);               // stw r11,8(r31)
     }

@@ -6,9 +6,7 @@
 // selection order, the finished drawn at random) and adds their linked
 // items to the locked part; FillListWithRecords and FillList copy a block
 // into its list, the first with a record per entry (CopyIdsWithRecords).
-#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "base/log.h"
 #include "guest_frames.h"
@@ -39,7 +37,7 @@ inline constexpr uint32_t kFillFrame = 128, kFillSaved = 4;
 inline constexpr uint32_t kStateSlot = 80;
 
 // The ids whose chain is followed on this thread, the outermost first.
-thread_local std::vector<int32_t> chain_path;
+thread_local ps::ChainPath chain_path;
 
 // sth id,2(sub+2 x count); addi count,count,1; sth count,0(sub).
 // qel-fix: a sub-list holds 100 ids; the title appended past them into the
@@ -206,24 +204,16 @@ PPC_FUNC_IMPL(__imp__sub_821440F8) {
     ps::Item(ctx, base, SignHalf(PPC_LOAD_U16(U32(ctx.r4))), kSelf + 0x1C);  // lha r3,0(r4); bl DataTables::Item
     ctx.r30 = U32(ctx.r3);                                                    // mr r30,r3
     if (PPC_LOAD_U16(U32(ctx.r30 + pc::item::kLinkKind)) == pc::item::kChain) {  // lhz r11,88(r30); cmplwi 3
-        chain_path.push_back(id);
+        const ps::ChainLevel level(chain_path, id);
         LinkedIds(ctx, base, [](PPCContext& c, uint8_t* base, uint32_t id_pointer) {
-            const int32_t next = static_cast<int16_t>(PPC_LOAD_U16(id_pointer));
-            // qel-fix: a chain that comes back to an item it is following
-            // made the title recurse until its stack ran out; the item is
-            // not followed again.
-            if (std::find(chain_path.begin(), chain_path.end(), next) != chain_path.end()) {
-                base::Log(base::LogLevel::kWarning,
-                          "ProgressConditions: the linked items of item {} come back to item {}; the chain is not "
-                          "followed again",
-                          static_cast<int16_t>(PPC_LOAD_U16(U32(c.r30 + pc::item::kId))), next);
+            // qel-fix: an item this chain is following is not followed again.
+            if (ps::ComesBack(chain_path, static_cast<int16_t>(PPC_LOAD_U16(U32(c.r30 + pc::item::kId))),
+                              static_cast<int16_t>(PPC_LOAD_U16(id_pointer))))
                 return;
-            }
             c.r3 = U32(c.r31);                                                // mr r3,r31
             c.r4 = id_pointer;                                                // addi r4,r11,92
-            Call(c, base, sub_821440F8, kSelf + 0x6C);                           // bl AddLinkedChain
+            Call(c, base, sub_821440F8, kSelf + 0x6C);                        // bl AddLinkedChain
         });
-        chain_path.pop_back();
     }
     guest_frames::Close(ctx, base, kLinkedFrame, kLinkedSaved);
 }

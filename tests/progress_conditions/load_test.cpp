@@ -471,6 +471,17 @@ LoadItem Offered(int16_t id, int8_t kind) {
     return it;
 }
 
+// An offered item shown locked (its first condition fails with id 10) whose
+// links are `linked`, a chain with link kind 3.
+LoadItem LockedHead(int16_t id, int8_t kind, uint16_t link_kind, std::array<int16_t, 4> linked) {
+    LoadItem it = Offered(id, kind);
+    it.data.visibility = 1;
+    it.data.first = {10, false};
+    it.data.link_kind = link_kind;
+    it.data.linked = linked;
+    return it;
+}
+
 TEST(LoadEdges, LevelZeroKeepsSixOfTheNineKindZeroTakesAndLevelOneNine) {
     for (const uint32_t level : {0u, 1u}) {
         LoadWorld w(ConstantSet::kPlausible, kLowLayout);
@@ -496,11 +507,7 @@ TEST(LoadEdges, AKindBelowItsLevelGateStaysEmpty) {
 
 TEST(LoadEdges, AShownLockedItemIsListedWithItsFirstThreeLinksAndAHiddenOneNotAtAll) {
     LoadWorld w(ConstantSet::kPlausible, kLowLayout);
-    LoadItem locked = Offered(30, 4);
-    locked.data.visibility = 1;
-    locked.data.first = {10, false};  // shown locked
-    locked.data.linked = {41, -1, 42, 43};
-    w.Put(locked);
+    w.Put(LockedHead(30, 4, 0, {41, -1, 42, 43}));
     LoadItem hidden = Offered(31, 4);
     hidden.data.first = {10, false};  // shown locked, but listed only when available
     w.Put(hidden);
@@ -614,12 +621,7 @@ TEST(LoadDamage, ASelectionWithoutAModeMaskOffersNothingAndSaysSo) {
 TEST(LoadDamage, AChainOfLinksThatComesBackEndsWithALine) {
     test_support::LogFileCapture log;
     LoadWorld w(ConstantSet::kPlausible, kLowLayout);
-    LoadItem head = Offered(30, 4);
-    head.data.visibility = 1;
-    head.data.first = {10, false};
-    head.data.link_kind = 3;
-    head.data.linked = {40, -1, -1, -1};
-    w.Put(head);
+    w.Put(LockedHead(30, 4, 3, {40, -1, -1, -1}));
     for (const auto& [id, next] : {std::pair<int16_t, int16_t>{40, 41}, {41, 42}, {42, 40}}) {
         ItemData link = w.ItemOf(id);
         link.link_kind = 3;
@@ -638,24 +640,15 @@ TEST(LoadDamage, AChainOfLinksThatComesBackEndsWithALine) {
 TEST(LoadDamage, AFullCandidateListDropsTheIdsPastItsHundredAndSaysSo) {
     test_support::LogFileCapture log;
     LoadWorld w(ConstantSet::kPlausible, kLowLayout);
-    LoadItem head = Offered(30, 5);
-    head.data.visibility = 1;
-    head.data.first = {10, false};
-    head.data.link_kind = 3;
-    head.data.linked = {31, 31, 31, -1};
-    w.Put(head);
-    ItemData fan = w.ItemOf(31);  // three links each to a chain of three links: 3 + 9 + 27 + 81 ids
-    fan.link_kind = 3;
-    fan.linked = {32, 32, 32, -1};
-    w.SetItem(fan);
-    ItemData fan2 = w.ItemOf(32);
-    fan2.link_kind = 3;
-    fan2.linked = {33, 33, 33, -1};
-    w.SetItem(fan2);
-    ItemData fan3 = w.ItemOf(33);
-    fan3.link_kind = 3;
-    fan3.linked = {34, 34, 34, -1};
-    w.SetItem(fan3);
+    w.Put(LockedHead(30, 5, 3, {31, 31, 31, -1}));
+    // Three links each to a chain of three links: 3 + 9 + 27 + 81 ids.
+    for (int16_t id = 31; id <= 33; ++id) {
+        ItemData fan = w.ItemOf(id);
+        fan.link_kind = 3;
+        const int16_t next = static_cast<int16_t>(id + 1);
+        fan.linked = {next, next, next, -1};
+        w.SetItem(fan);
+    }
     w.Input({0, 0, 0, -1, 0, 1});
     w.Create();
     const ObjectState o = w.ReadObject();
