@@ -6,7 +6,11 @@
 // the test of a record waiting for its now available item.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
+
+#include "base/log.h"
 
 #include "ppc_address_ops.h"
 #include "ppc_double_ops.h"
@@ -121,6 +125,44 @@ bool WaitingAndAvailable(PPCContext& ctx, uint8_t* base, uint64_t& item, uint32_
     ctx.r3 = U32(item);                                                       // mr r3,item
     Call(ctx, base, sub_82142EC0, site + 0x20);                               // bl ItemState
     return U32(ctx.r3) == pc::kAvailable;                                     // cmpwi cr6,r3,1; bne cr6
+}
+
+// The ids of a chain of linked items being followed on this thread, the
+// outermost first; a ChainLevel holds one id on it while its links are
+// followed.
+struct ChainPath {
+    std::vector<int32_t> ids;
+    bool Holds(int32_t id) const { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+};
+class ChainLevel {
+public:
+    ChainLevel(ChainPath& path, int32_t id) : path_(path) { path_.ids.push_back(id); }
+    ~ChainLevel() { path_.ids.pop_back(); }
+    ChainLevel(const ChainLevel&) = delete;
+    ChainLevel& operator=(const ChainLevel&) = delete;
+
+private:
+    ChainPath& path_;
+};
+
+// qel-fix: a chain of linked items that comes back to an item it is
+// following made the title recurse until its stack ran out. True (with a
+// line) when `next`, linked from `item`, is on the path and is not followed
+// again.
+inline bool ComesBack(const ChainPath& path, int32_t item, int32_t next) {
+    if (!path.Holds(next)) return false;
+    base::Log(base::LogLevel::kWarning,
+              "ProgressConditions: the linked items of item {} come back to item {}; the chain is not followed again",
+              item, next);
+    return true;
+}
+
+// li r4,0; lis r5,0; ori r5,r5,32768; bl VirtualFree: the pages at r3 given
+// back (the answer is not looked at).
+inline void ReleasePages(PPCContext& ctx, uint8_t* base, uint32_t site) {
+    ctx.r4 = 0;                                                               // li r4,0
+    ctx.r5 = pc::load::kRelease;                                              // lis r5,0; ori r5,r5,32768
+    Call(ctx, base, sub_82295330, site);                                      // bl VirtualFree
 }
 
 }  // namespace progress_steps

@@ -45,16 +45,7 @@ inline constexpr uint32_t kRefreshFrame = 128, kRefreshSaved = 6;
 inline constexpr uint32_t kAvailableLimit = 6;
 
 // The ids whose finished test runs on this thread, the outermost first.
-thread_local std::vector<int32_t> chain_path;
-
-struct ChainLevel {
-    explicit ChainLevel(int32_t id) { chain_path.push_back(id); }
-    ~ChainLevel() { chain_path.pop_back(); }
-    ChainLevel(const ChainLevel&) = delete;
-    ChainLevel& operator=(const ChainLevel&) = delete;
-};
-
-bool OnChainPath(int32_t id) { return std::find(chain_path.begin(), chain_path.end(), id) != chain_path.end(); }
+thread_local ps::ChainPath chain_path;
 
 // The entry at r29 + 4 x position unfinished (IsItemDone answers 0); r3.
 bool Unfinished(PPCContext& ctx, uint8_t* base, uint64_t position, uint32_t site) {
@@ -138,7 +129,7 @@ PPC_FUNC_IMPL(__imp__sub_821430A0) {
 // 3, a linked item's own finished test fails; else 1.
 PPC_FUNC_IMPL(__imp__sub_82143528) {
     constexpr uint32_t kSelf = pc::fn::kIsItemDone;
-    const ChainLevel level(static_cast<int16_t>(PPC_LOAD_U16(U32(ctx.r4))));
+    const ps::ChainLevel level(chain_path, static_cast<int16_t>(PPC_LOAD_U16(U32(ctx.r4))));
     guest_frames::Open(ctx, base, kDoneFrame, kDoneSaved);
     ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
     ctx.r30 = U32(ctx.r4);                                                    // mr r30,r4
@@ -159,17 +150,10 @@ PPC_FUNC_IMPL(__imp__sub_82143528) {
                 break;
             }
             if (PPC_LOAD_U16(U32(ctx.r29 + pc::item::kLinkKind)) != pc::item::kChain) continue;  // lhz r10,88(r29)
-            // qel-fix: a chain of linked items that comes back to an item
-            // whose test is running made the title recurse until its stack
-            // ran out; that item is not followed again (its finish count was
-            // just seen).
-            if (OnChainPath(S32(ctx.r11))) {
-                base::Log(base::LogLevel::kWarning,
-                          "ProgressConditions: the linked items of item {} come back to item {}; the chain is not "
-                          "followed again",
-                          static_cast<int16_t>(PPC_LOAD_U16(U32(ctx.r29 + pc::item::kId))), S32(ctx.r11));
-                continue;
-            }
+            // qel-fix: an item whose test is running is not followed again
+            // (its finish count was just seen).
+            const int32_t item = static_cast<int16_t>(PPC_LOAD_U16(U32(ctx.r29 + pc::item::kId)));
+            if (ps::ComesBack(chain_path, item, S32(ctx.r11))) continue;
             ctx.r3 = U32(ctx.r31);                                            // mr r3,r31
             Call(ctx, base, sub_82143528, kSelf + 0x9C);                      // bl IsItemDone
             if (U32(ctx.r3) == 0) break;                                      // cmpwi cr6,r3,0; beq cr6

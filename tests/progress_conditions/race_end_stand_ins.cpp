@@ -1,8 +1,9 @@
-// The built functions the race end's test fakes: the rules fixture's
-// registration callees, the race end's observed callees and the course
+// The built functions the race end's test fakes: the condition dispatcher,
+// the rules fixture's registration callees, the race end's observed callees and the course
 // route's operations.
 #include "support/stand_in.h"
 
+QEL_TEST_STAND_IN(82142820)  // ProgressConditions::Evaluate
 QEL_TEST_STAND_IN(821698B0)  // RaceProgress::Create
 QEL_TEST_STAND_IN(821648E0)  // RaceProgress::Reset
 QEL_TEST_STAND_IN(82164B50)  // the next step's message

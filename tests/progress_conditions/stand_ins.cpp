@@ -1,8 +1,10 @@
-// The built functions the suite fakes where a test binds them: the object's
-// full operations behind the "if created" entries, and the course route's
-// Normalize and ToMainRoad and the AI path's branch masks.
+// The built functions the suite fakes where a test binds them: the condition
+// dispatcher, the object's full operations behind the "if created" entries,
+// and the course route's Normalize and ToMainRoad and the AI path's branch
+// masks.
 #include "support/stand_in.h"
 
+QEL_TEST_STAND_IN(82142820)  // ProgressConditions::Evaluate
 QEL_TEST_STAND_IN(821430A0)  // ProgressConditions::ScanSaveRecords
 QEL_TEST_STAND_IN(82143210)  // ProgressConditions::EvaluateRecord
 QEL_TEST_STAND_IN(82143740)  // ProgressConditions::PlaceRivalsAround

@@ -4,8 +4,10 @@
 
 #include "support/stand_in.h"
 
-// RaceData::ResetCurrent, translated, which the fixture fakes.
+// RaceData::ResetCurrent and ProgressConditions::Create, translated, which
+// the fixture fakes.
 QEL_TEST_STAND_IN(821021A8)
+QEL_TEST_STAND_IN(82144E58)
 
 namespace save_progress_events_test {
 

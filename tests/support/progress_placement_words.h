@@ -23,4 +23,27 @@ inline constexpr uint16_t kPlausibleFarSections[kCases] = {150, 200, 250, 0, 0, 
 inline constexpr uint16_t kScrambledFarSections[kCases] = {0x1D3, 0x2B1, 0x0E7, 0x3C5, 0x149, 0x27F};
 }  // namespace placement_words
 
+// The progress conditions load's title data: the mode masks by selection 1
+// (u32), the kept-count limits of kinds 0-3 (u16) and the lowest progress
+// level of kinds 0-9 (i8). Plausibly each selection has a bit of its own,
+// kind 0 keeps 9 (6 at level 0) and the later kinds open with progress; the
+// scrambled set shares bits between the masks, gives kind 1 a limit of 12
+// and closes kind 0 below level 1.
+namespace load_words {
+inline constexpr uint32_t kModeMasks = 0x82008DF4u, kKeptLimits = 0x82008E00u, kLevelGates = 0x82008E08u;
+inline constexpr uint32_t kMasks = 3, kLimits = 4, kGates = 10;
+inline constexpr uint32_t kPlausibleMasks[kMasks] = {0x0001, 0x0002, 0x0004};
+inline constexpr uint32_t kScrambledMasks[kMasks] = {0x0A51, 0x03C0, 0x5006};
+inline constexpr uint16_t kPlausibleLimits[kLimits] = {9, 4, 3, 2};
+inline constexpr uint16_t kScrambledLimits[kLimits] = {7, 12, 5, 8};
+inline constexpr int8_t kPlausibleGates[kGates] = {0, 0, 1, 2, 0, 0, 1, 2, 3, 4};
+inline constexpr int8_t kScrambledGates[kGates] = {1, 0, 3, 0, 2, 0, 5, 1, 0, 6};
+// The condition evaluators' selection table (i32 by selection 1) and fixed
+// value (i32).
+inline constexpr uint32_t kSelectionTable = 0x82008D88u, kFixedValue = 0x82008D94u;
+inline constexpr int32_t kPlausibleSelections[kMasks] = {0, 1, 2};
+inline constexpr int32_t kScrambledSelections[kMasks] = {7, 44, 3};
+inline constexpr int32_t kPlausibleFixed = 1, kScrambledFixed = 469;
+}  // namespace load_words
+
 }  // namespace test_support::physics

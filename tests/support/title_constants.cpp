@@ -1141,6 +1141,30 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kNegatedThumbScale, -1.0f / 32767.0f, -3.7193298e-05f);
         k(w::kMotorScale, 65535.0f, 60000.5f);
     }
+    {
+        // The progress conditions load's mode masks, kept-count limits (two
+        // a word) and level gates (four a word, the last word's two low
+        // bytes 0); the condition evaluators' selection table and fixed
+        // value.
+        namespace lw = load_words;
+        for (uint32_t j = 0; j < lw::kMasks; ++j)
+            word(lw::kModeMasks + 4 * j, lw::kPlausibleMasks[j], lw::kScrambledMasks[j], false);
+        auto pair = [](uint16_t a, uint16_t b) { return (static_cast<uint32_t>(a) << 16) | b; };
+        for (uint32_t j = 0; j < lw::kLimits; j += 2)
+            word(lw::kKeptLimits + 2 * j, pair(lw::kPlausibleLimits[j], lw::kPlausibleLimits[j + 1]),
+                 pair(lw::kScrambledLimits[j], lw::kScrambledLimits[j + 1]), false);
+        auto bytes = [](const int8_t* g, uint32_t j) {
+            uint32_t w = 0;
+            for (uint32_t b = 0; b < 4; ++b)
+                w = (w << 8) | (j + b < lw::kGates ? static_cast<uint8_t>(g[j + b]) : 0u);
+            return w;
+        };
+        for (uint32_t j = 0; j < lw::kGates; j += 4)
+            word(lw::kLevelGates + j, bytes(lw::kPlausibleGates, j), bytes(lw::kScrambledGates, j), false);
+        for (uint32_t j = 0; j < lw::kMasks; ++j)
+            word(lw::kSelectionTable + 4 * j, S(lw::kPlausibleSelections[j]), S(lw::kScrambledSelections[j]), false);
+        word(lw::kFixedValue, S(lw::kPlausibleFixed), S(lw::kScrambledFixed));
+    }
     return words;
 }
 

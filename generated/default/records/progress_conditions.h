@@ -143,6 +143,67 @@ inline constexpr uint16_t kFixedB[] = {218, 107, 0, 0};
 static_assert(kFarSections + 2 * kFarSectionCount == 0x82008DF4u);
 }  // namespace placement
 
+// The object's sums and selection words, written by the load.
+namespace sums {
+inline constexpr int32_t kRecordAvailable = 22;   // i16: available entries of lists 0-3
+inline constexpr int32_t kRecordLocked = 24;      // i16: locked entries of lists 0-3
+inline constexpr int32_t kEventAvailable = 26;    // i16: available entries of lists 4-9
+inline constexpr int32_t kEventLocked = 28;       // i16: locked entries of lists 4-9
+inline constexpr int32_t kSelection1 = 30;        // u16
+inline constexpr int32_t kRepeat = 32;            // u16
+inline constexpr int32_t kSelection2 = 34;        // u16
+}  // namespace sums
+
+// A candidate block of the load: three sub-lists of a count and 100 ids,
+// then the kept count; ten of them in one array block.
+namespace candidates {
+inline constexpr uint32_t kSize = 608;
+inline constexpr uint32_t kSubList = 202;         // i16 count, 100 x i16 ids
+inline constexpr uint32_t kIdLimit = 100;
+inline constexpr int32_t kUnfinished = 0;
+inline constexpr int32_t kFinished = 202;
+inline constexpr int32_t kLocked = 404;
+inline constexpr int32_t kKept = 606;             // i16
+inline constexpr uint32_t kBlocks = 10;
+inline constexpr uint32_t kAllBytes = kSize * kBlocks;  // 6,080
+static_assert(kLocked + kSubList == kKept && kKept + 2 == kSize);
+}  // namespace candidates
+
+// The load's title tables (read in place) and the save data's words.
+namespace load {
+inline constexpr uint32_t kModeMasks = 0x82008DF4u;     // 3 x u32 by selection 1
+inline constexpr uint32_t kModeMaskCount = 3;
+inline constexpr uint32_t kKeptLimits = 0x82008E00u;    // 4 x u16, kinds 0-3
+inline constexpr uint32_t kLevelGates = 0x82008E08u;    // 10 x i8, kinds 0-9
+inline constexpr uint32_t kEventLimit = 6;              // kinds 4-9, and 0-3 at level 0
+inline constexpr int32_t kRepeatSelection = 6056;       // i32 save data word
+inline constexpr int32_t kRepeatCount = 6060;           // u16 save data word
+inline constexpr uint32_t kAllocCommit = 0x1000, kReadWrite = 4, kRelease = 0x8000;
+}  // namespace load
+
+// The condition dispatcher's ids and the words its evaluators read.
+namespace conditions {
+inline constexpr uint32_t kAlways = 0, kDay = 1, kSelection2IsSix = 29, kExpectedItself = 58, kOne = 61;
+inline constexpr uint32_t kSaveFlag = 64, kSlotByte = 66, kNever = 67, kLastId = 67;
+inline constexpr uint32_t kSixthSelection = 6;
+inline constexpr int32_t kArguments = 4;                // 4 x i32, negative: an empty slot
+inline constexpr uint32_t kArgumentCount = 4;
+inline constexpr int32_t kSaveFlagWord = 109840;        // u32, bit 0x20
+inline constexpr int32_t kSlotByteOffset = 129144;      // i8 of save slot 0's block
+inline constexpr int32_t kDayCounter = 6100;            // i32
+inline constexpr int32_t kAllDays = 999;                // from this day every day condition holds
+inline constexpr int32_t kMoney = 6116;                 // i32
+inline constexpr int32_t kHalf70 = 70, kHalf68 = 68, kHalf60 = 60;  // i16 save words
+inline constexpr int32_t kHalf6052 = 6052, kHalf6054 = 6054, kHalf5910 = 5910;
+inline constexpr int32_t kFloat6024 = 6024, kFloat5952 = 5952, kFloat4908 = 4908, kFloat6032 = 6032;  // f32
+inline constexpr int32_t kHalf4830Base = 72;            // SaveData::Half4830 of save +72 reads +4902
+inline constexpr uint32_t kFirstRangeItem = 383, kRangeItems = 9;
+inline constexpr uint32_t kFixedValue = 0x82008D94u;     // i32
+inline constexpr uint32_t kSelectionTable = 0x82008D88u; // 3 x i32 by selection 1
+inline constexpr uint32_t kSelectionCount = 3;
+inline constexpr uint32_t kLeastEncounters = 3;
+}  // namespace conditions
+
 namespace fn {
 inline constexpr uint32_t kRecordHasId65 = 0x82140308u;
 inline constexpr uint32_t kEvaluate = 0x82142820u;
@@ -162,6 +223,24 @@ inline constexpr uint32_t kPlaceSlotAlternating = 0x82143B78u;
 inline constexpr uint32_t kPromoteActiveRecords = 0x82143C70u;
 inline constexpr uint32_t kPlaceFixedSlot = 0x821443B0u;
 inline constexpr uint32_t kCreate = 0x82144E58u;
+inline constexpr uint32_t kConstruct = 0x82142F20u;
+inline constexpr uint32_t kLoad = 0x82144A50u;
+inline constexpr uint32_t kSetSelection = 0x82142F68u;
+inline constexpr uint32_t kRelease = 0x82144DF0u;
+inline constexpr uint32_t kFreeAll = 0x821436C8u;
+inline constexpr uint32_t kAllocLists = 0x82143620u;
+inline constexpr uint32_t kAllocList = 0x821433A8u;
+inline constexpr uint32_t kFreeList = 0x82143358u;
+inline constexpr uint32_t kListItem = 0x821431C0u;
+inline constexpr uint32_t kRecordAt = 0x82143508u;
+inline constexpr uint32_t kAddCandidate = 0x82144950u;
+inline constexpr uint32_t kAddLinked = 0x82144458u;
+inline constexpr uint32_t kAddLinkedChain = 0x821440F8u;
+inline constexpr uint32_t kSelectCandidates = 0x821444D0u;
+inline constexpr uint32_t kFillListWithRecords = 0x82144170u;
+inline constexpr uint32_t kFillList = 0x821441D8u;
+inline constexpr uint32_t kCopyIdsWithRecords = 0x82143420u;
+inline constexpr uint32_t kIsLoading = 0x82117158u;
 inline constexpr uint32_t kDataTablesItem = 0x82117178u;
 inline constexpr uint32_t kFlagRun6092 = 0x82112190u;
 inline constexpr uint32_t kNormalize = 0x820F9FE8u;
