@@ -377,7 +377,7 @@ std::vector<uint32_t> RaceStartWorld::StatesOf(const std::string& module) const 
 }
 
 EveryNativeSwitch::EveryNativeSwitch(bool on) {
-    static const std::set<std::string> kNoTranslation = {"native_c_runtime", "native_math"};
+    static const std::set<std::string> kNoTranslation = {"native_math"};
     for (const kivo::cvar::FlagInfo& flag : kivo::cvar::ListFlags()) {
         if (flag.type != kivo::cvar::FlagType::kBool || flag.name.rfind("native_", 0) != 0) continue;
         if (kNoTranslation.count(flag.name) != 0) continue;

@@ -177,9 +177,8 @@ private:
 
 namespace whole_race_test {
 
-// Every native_* switch set one way while it lives. native_c_runtime and
-// native_math stay on: the standard library's helpers and the maths
-// routines they switch have no translated form.
+// Every native_* switch set one way while it lives. native_math stays on:
+// the maths routines it switches have no translated form.
 class EveryNativeSwitch {
 public:
     explicit EveryNativeSwitch(bool on);
