@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "c_runtime/flags.h"
@@ -31,6 +33,7 @@ const Form kAbs{"abs", &sub_825AC870, false, true};
 const Form kAbstractSw{"_abstract_sw", &sub_825AB380, false, true};
 const Form kClearFp{"_clearfp", &sub_825AB568, false, true};
 const Form kLog10{"log10", &sub_825A9D80, false, false};
+const Form kLdexp{"ldexp", &sub_825AAD20, false, true};  // f1 x, r4 n; f1, r3 and r4 out
 
 // A stack pointer whose frames and temporaries end just below 2^32.
 constexpr uint32_t kTopStack = 0xFFFFFFF0u;
@@ -137,6 +140,66 @@ TEST_F(SmallForms, Log10AgreesOnItsEdges) {
         values.push_back(x);
     for (double x : values) ExpectSameForms(image_, kLog10, x);
     ExpectSameFormsOnTop(image_, kLog10, 1000.0);
+}
+
+// ldexp over scales that keep the result normal, reach both ends of the
+// normal range and pass them (the library's own handling), and exponents
+// whose sum leaves the 32-bit range; n's upper half is garbage the routine
+// must not read.
+TEST_F(SmallForms, LdexpAgreesOnEveryScale) {
+    std::vector<double> values = IntegralEdges();
+    for (double x : {3.0, 0.75, -0x1p-1074, 0x1p1023, -0x1.fffffffffffffp-1023}) values.push_back(x);
+    for (double x : values)
+        for (int32_t n : {0, 1, -1, 52, -52, 1022, -1022, 1023, -1023, 1024, -1074, -1075, 2046, -2100, INT32_MAX,
+                          INT32_MIN, INT32_MAX - 1, INT32_MIN + 1})
+            for (uint64_t above : {0x0000000000000000ull, 0xA5A5A5A500000000ull})
+                for (Rounding rounding : kAllRoundings)
+                    for (bool flush : {false, true})
+                        for (const auto& difference : Differences(image_, kLdexp, rounding, flush, x, 0.0, 0x5151,
+                                                                  above | static_cast<uint32_t>(n)))
+                            ADD_FAILURE() << "ldexp(" << Hex(Bits(x)) << ", " << n << ") under " << Name(rounding)
+                                          << (flush ? " with" : " without") << " the flush bits: " << difference;
+    for (const auto& difference :
+         Differences(image_, kLdexp, R::kTowardZero, true, 3.0, 0.0, 0, 0x10, kTopStack))
+        ADD_FAILURE() << "ldexp(3, 16) at the top of the window: " << difference;
+}
+
+// The translated ldexp gives the title's control words back and the caller's
+// mode, for the scales it computes and for those the library handles; the
+// library's cases are the host's ldexp under round-to-nearest.
+TEST(TranslatedLdexp, TheControlWordsAndTheCallersModeComeBackOnEveryPath) {
+    struct Case {
+        double x;
+        int32_t n;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {1.0, 1023, B(0x1p1023)},
+        {1.0, -1022, B(0x1p-1022)},
+        {1.0, 1024, kPlusInf},                    // overflow: the library's
+        {-1.0, -1023, B(-0x1p-1023)},             // a denormal result: the library's
+        {0x1.8p-1022, -1, B(0x1.8p-1023)},        // exact in the denormals
+        {0x1.0000000000001p0, -1074, B(0x1p-1074)},  // rounded to nearest, whatever the caller's mode
+        {-HUGE_VAL, -5000, kMinusInf},
+        {-0.0, 700, kMinusZero},
+    };
+    test_support::GuestImage image;
+    ScopedSwitch off(false);
+    for (const Case& c : cases)
+        for (Rounding rounding : kAllRoundings) {
+            PPCContext ctx = ContextIn(rounding);
+            ScopedRounding mode(ctx, rounding);
+            ctx.f1 = c.x;
+            ctx.r4 = 0xFFFFFFFF00000000ull | static_cast<uint32_t>(c.n);
+            ctx.lr = 0x82100044;
+            sub_825AAD20(ctx, image.base());
+            const std::string where = "ldexp(" + Hex(Bits(c.x)) + ", " + std::to_string(c.n) + ") under " + Name(rounding);
+            EXPECT_EQ(Hex(Bits(ctx.f1)), Hex(c.expected)) << where;
+            EXPECT_EQ(Hex(ctx.r3), Hex(0xF8)) << where;
+            EXPECT_EQ(Hex(ctx.r4), Hex(0xFFFFFFFFC007FEFFull)) << where;
+            EXPECT_EQ(Name(HostRounding()), Name(rounding)) << where;
+            EXPECT_EQ(ctx.lr, 0x82100044u) << where;
+        }
 }
 
 // The title's answers through the translated forms alone, each in one
