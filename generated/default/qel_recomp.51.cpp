@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ppc_double_ops.h"
+#include "ppc_fpscr_ops.h"
 #include "ppc_sine_series.h"
 #include "qel_pch.h"
 
@@ -44,10 +45,6 @@ constexpr uint64_t kTwoTo52Word = 0x4330000000000000ull;
 constexpr uint64_t kTanControl = 0xF8;
 constexpr uint64_t kTanControlMask = 0xFFFFFFFFC007FEFFull;
 
-// The MXCSR rounding bits the guest's RN field maps to, and back.
-constexpr uint32_t kMxcsrFromRn[4] = {0x0000, 0x6000, 0x4000, 0x2000};
-constexpr uint32_t kRnFromMxcsr[4] = {0, 3, 2, 1};
-
 }  // namespace
 
 // sub_825A8978 cos(f1 x): n = the nearest integer to (|x| + pi/2) / pi, the
@@ -74,7 +71,7 @@ PPC_FUNC_IMPL(__imp__sub_825A8978) {
 PPC_FUNC_IMPL(__imp__sub_825B0B80) {
     // mffs f0; stfd f0,-8(r1); lwz r11,-4(r1)
     const uint32_t mxcsr = _mm_getcsr();
-    PPC_STORE_U64(ctx.r1 - 8, kRnFromMxcsr[(mxcsr >> 13) & 3]);
+    PPC_STORE_U64(ctx.r1 - 8, FpscrFrom(mxcsr));
     ctx.r11 = PPC_LOAD_U32(ctx.r1 - 4);
     if (mxcsr & ::guest::kFlushBits) _mm_setcsr(mxcsr & ~::guest::kFlushBits);
     ctx.r10 = ctx.r3 ^ ctx.r11;
@@ -83,9 +80,7 @@ PPC_FUNC_IMPL(__imp__sub_825B0B80) {
     ctx.r10 = ctx.r10 ^ ctx.r11;
     // stw r10,-4(r1); lfd f0,-8(r1); mtfsf 0xFF,f0: only RN reaches the host.
     PPC_STORE_U32(ctx.r1 - 4, static_cast<uint32_t>(ctx.r10));
-    const uint32_t rn = PPC_LOAD_U32(ctx.r1 - 4) & 3;
-    ctx.fp_control = (_mm_getcsr() & ~(::guest::kFlushBits | 0x6000u)) | kMxcsrFromRn[rn];
-    _mm_setcsr(ctx.fp_control);
+    MtfsfRounding(ctx, PPC_LOAD_U32(ctx.r1 - 4));
     ctx.r3 = ctx.r11 ^ 0xF8;
 }
 

@@ -16,6 +16,7 @@
 
 #include "c_runtime/flags.h"
 #include "c_runtime/trig_functions.h"
+#include "form_differential.h"
 #include "math_cases.h"
 #include "qel_pch.h"
 #include "support/differential.h"
@@ -26,23 +27,6 @@ namespace QEL_TEST_UNIT {
 
 using namespace math_test;
 using R = Rounding;
-
-// The frames and temporaries the translated routines keep below r1 (pow's
-// frame and its callees' slots are the deepest).
-test_support::ScratchMask StackScratch(const PPCContext& ctx) {
-    const uint32_t sp = static_cast<uint32_t>(ctx.r1);
-    return {{{sp - 512, 512}}};
-}
-
-struct Form {
-    const char* name;
-    PPCFunc* function;
-    bool two_arguments;
-    bool integer_results;  // r3 and r4 are results (tan's control words); else scratch
-    // A native reached without an override: run against `function` as it
-    // stands; otherwise `function` is the override, run with the switch off and on.
-    PPCFunc* native = nullptr;
-};
 
 // The asin and acos kernel as native code calls it: the flush mode off, f1 = x
 // and r4 nonzero for acos, the result in f1.
@@ -62,62 +46,6 @@ const Form kTan{"tan", &sub_825A8A50, false, true};
 const Form kPow{"pow", &sub_825A8ED0, true, false};
 const Form kLog{"log", &sub_825A9C00, false, false};
 const Form kCtrlFp{"_ctrlfp", &sub_825B0B80, false, true};  // r3 = new word, r4 = mask
-
-constexpr uint64_t kScratchR4 = 0x5555AAAA5555AAAAull;
-
-// Runs one call both ways from one context and records what differs.
-std::vector<std::string> Differences(const test_support::GuestImage& image, const Form& form, Rounding rounding,
-                                     bool flush, double a, double b, uint64_t r3 = 0, uint64_t r4 = kScratchR4) {
-    PPCContext ctx = ContextIn(rounding);
-    if (flush) ctx.fp_control |= 0x8040u;
-    ctx.f1 = a;
-    ctx.f2 = b;
-    ctx.r3 = r3;
-    ctx.r4 = r4;
-    ctx.r30 = 0x3030303030303030ull;  // the callee-saved registers a translated frame keeps
-    ctx.r31 = 0x3131313131313131ull;
-    for (unsigned k = 14; k < 32; ++k) ctx.fpr(k) = 100.0 + k;
-    const unsigned saved = _mm_getcsr();
-    _mm_setcsr(ctx.fp_control);
-    auto outcome =
-        form.native != nullptr
-            ? test_support::RunTwoForms(image, ctx, form.function, form.native, StackScratch(ctx))
-            : test_support::RunBothForms(image, ctx, form.function, FLAGS_native_math_storage_(), StackScratch(ctx));
-    _mm_setcsr(saved);
-    if (!form.integer_results) {
-        std::erase_if(outcome.differences, [](const std::string& d) { return d.starts_with("r3:"); });
-    } else if (outcome.translated.r4 != outcome.native.r4) {
-        outcome.differences.push_back("r4: translated " + Hex(outcome.translated.r4) + ", native " +
-                                      Hex(outcome.native.r4));
-    }
-    // The rounding and flush bits; the host's sticky exception flags carry nothing of the guest's.
-    constexpr uint32_t kModeBits = 0xE040u;
-    if ((outcome.translated.fp_control & kModeBits) != (outcome.native.fp_control & kModeBits))
-        outcome.differences.push_back("control image: translated " + Hex(outcome.translated.fp_control) + ", native " +
-                                      Hex(outcome.native.fp_control));
-    if (outcome.translated.r1 != ctx.r1 || outcome.translated.lr != ctx.lr || outcome.translated.r30 != ctx.r30 ||
-        outcome.translated.r31 != ctx.r31)
-        outcome.differences.push_back(
-            "the translated form left r1, lr, r30 or r31 changed: " + Hex(outcome.translated.r1) + " " +
-            Hex(outcome.translated.lr) + " " + Hex(outcome.translated.r30) + " " + Hex(outcome.translated.r31));
-    for (unsigned k = 14; k < 32; ++k)
-        if (Bits(outcome.translated.fpr(k)) != Bits(ctx.fpr(k)))
-            outcome.differences.push_back("the translated form left f" + std::to_string(k) + " changed");
-    return outcome.differences;
-}
-
-std::string Call(const Form& form, double a, double b) {
-    return std::string(form.name) + "(" + Hex(Bits(a)) + (form.two_arguments ? ", " + Hex(Bits(b)) : "") + ")";
-}
-
-// Every rounding mode, with and without the flush bits.
-void ExpectSameForms(const test_support::GuestImage& image, const Form& form, double a, double b = 0.0) {
-    for (Rounding rounding : kAllRoundings)
-        for (bool flush : {false, true})
-            for (const auto& difference : Differences(image, form, rounding, flush, a, b))
-                ADD_FAILURE() << Call(form, a, b) << " under " << Name(rounding) << (flush ? " with" : " without")
-                              << " the flush bits: " << difference;
-}
 
 class TranslatedForms : public testing::Test {
 protected:
