@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -377,10 +376,8 @@ std::vector<uint32_t> RaceStartWorld::StatesOf(const std::string& module) const 
 }
 
 EveryNativeSwitch::EveryNativeSwitch(bool on) {
-    static const std::set<std::string> kNoTranslation = {"native_math"};
     for (const kivo::cvar::FlagInfo& flag : kivo::cvar::ListFlags()) {
         if (flag.type != kivo::cvar::FlagType::kBool || flag.name.rfind("native_", 0) != 0) continue;
-        if (kNoTranslation.count(flag.name) != 0) continue;
         saved_.emplace_back(flag.name, flag.value);
         kivo::cvar::SetFlag(flag.name, on ? "true" : "false", kivo::cvar::Source::kCommandLine);
     }

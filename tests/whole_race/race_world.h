@@ -177,8 +177,7 @@ private:
 
 namespace whole_race_test {
 
-// Every native_* switch set one way while it lives. native_math stays on:
-// the maths routines it switches have no translated form.
+// Every native_* switch set one way while it lives.
 class EveryNativeSwitch {
 public:
     explicit EveryNativeSwitch(bool on);

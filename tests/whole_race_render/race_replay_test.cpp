@@ -151,9 +151,8 @@ void ExpectSameRace(const ReplayRun& a, const ReplayRun& b) {
 
 // Every native_* switch on (the device's setters, the video output, the
 // command list, the heap and every other area's natives) against every one
-// off but native_math (no translated form): the same
-// passes, the same guest memory after each compared pass and the same
-// device record and device calls after every replayed frame.
+// off: the same passes, the same guest memory after each compared pass and
+// the same device record and device calls after every replayed frame.
 TEST_P(RaceReplay, EveryNativeSwitchOnOrOffGivesTheSameMemoryAndTheSameDeviceForEveryFrame) {
     const ConstantSet set = GetParam();
     const ReplayRun on = RaceToTheEndsWait(set, true);

@@ -78,8 +78,7 @@ struct ReplayRun {
 };
 
 // The race from its start to the race end's wait (at most `most_passes`
-// passes), every native_* switch on or off (native_c_runtime and
-// native_math stay on: they have no translated form).
+// passes), every native_* switch on or off.
 ReplayRun RunReplayedRace(ConstantSet set, bool native, uint32_t most_passes);
 
 inline constexpr uint32_t kWaitingForNextStep = 30;  // the race rules' state at the race end's wait
