@@ -441,7 +441,7 @@ std::vector<TitleWord> BuildTitleWords() {
     k(rw::kShakeScale, 0.01f, 0.010864258f);
     k(rw::kCarSizedThirdX, 0.5f, 0.5107421875f);
     k(rw::kFixedZ, 0.1f, 0.1064453125f);
-    k(rw::kAxisScale, 1.0f / 32768.0f, 3.2305717e-05f);
+    k(rw::kAxisScale, 1.0f / 32767.0f, 3.2305717e-05f);
     k(rw::kChaseLength, 3.0f, 3.1513672f);
     k(rw::kLookBackHeight, 1.5f, 1.5419922f);
     k(rw::kFollowRate, 0.25f, 0.2631836f);

@@ -570,7 +570,7 @@ inline constexpr uint32_t kTurnScale = 0x820093CCu;    // 1.5707964: the fixed v
 inline constexpr uint32_t kShakeScale = 0x8200939Cu;   // 0.01: the shake's step per rand unit
 inline constexpr uint32_t kCarSizedThirdX = 0x820029C8u;  // 0.5: the car-sized view's third offset x; also the righting's upright agreement
 inline constexpr uint32_t kFixedZ = 0x82002A00u;       // 0.1: the fixed view's offsets' z; also the tyres' load ratio floor
-inline constexpr uint32_t kAxisScale = 0x82002BD4u;    // 1/32768: the look axis to a fraction
+inline constexpr uint32_t kAxisScale = 0x82002BD4u;    // the nearest single to 1/32767, the title's (shared with the pads' thumb factor): the look axis to a fraction
 inline constexpr uint32_t kChaseLength = 0x82002C40u;  // 3: added to the chase distance
 inline constexpr uint32_t kLookBackHeight = 0x82002CACu;  // 1.5: the look-back eye's height factor
 inline constexpr uint32_t kFollowRate = 0x82002CBCu;   // 0.25: the chase view's smoothing rate
@@ -1265,7 +1265,7 @@ inline constexpr uint32_t kSpoolRise = 0x820021ECu;      // 512: the spool pitch
 // classes 0 to 2) and the third input bar's scale. The cluster also reads
 // K(0x82000A34), K(0x8200F720), K(0x82001FD8), D(0x8200F728), D(0x8200A510),
 // K(0x820029F0) (1: the class-1 share), K(0x82002C40) (3: the class-2 share)
-// and K(0x82002BD4) (1/32768: an input's bar scale), which earlier groups hold.
+// and K(0x82002BD4) (1/32767: an input's bar scale), which earlier groups hold.
 namespace race_hud_gauge_words {
 inline constexpr uint32_t kTemplates = 0x8200FD28u;       // three templates, 112 bytes apart
 inline constexpr uint32_t kSecondTemplate = 0x8200FE78u;  // the second needle's template
@@ -1492,8 +1492,8 @@ void WriteTitleWord(const GuestImage& image, uint32_t address, ConstantSet set);
 // The engine library's pad updates: a physical pad's read takes its negated
 // thumb factor and its motor factor from these two words (the title's values
 // in the comments); it also reads K(0x82002BD4) (the thumb factor, the
-// nearest single to 1/32767 in the title; the plausible set holds the look
-// axis's 1/32768), K(0x82002200) (the trigger factor, 1/255), K(0x82000A30)
+// nearest single to 1/32767, the plausible set's value too), K(0x82002200)
+// (the trigger factor, 1/255), K(0x82000A30)
 // (a pressed button's value and the logical pads' upper bound) and
 // K(0x82000A34) (a finished rumble's level); a logical pad's update reads
 // K(0x82000A30) and K(0x82001BE0) (its sticks' lower bound, -1 in the title;

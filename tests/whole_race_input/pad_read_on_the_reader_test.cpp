@@ -38,7 +38,8 @@ TEST(PadReadOnTheReader, BothFormsReadTheVirtualControllerAlikeAndRumbleIt) {
 
     const GuestImage& image = world.Image();
     // The title's thumb factor, which the native read holds as a literal (the
-    // shared plausible set holds another area's 1/32768 in its word).
+    // plausible set holds the same value; the word is shared with the race
+    // cameras' look axis).
     image.Write<float>(pw::kThumbScale, pw::kTitleThumbScale);
     image.PlaceInLookupTable(0x825DBE04, &__imp__XamInputGetCapabilities);
     image.PlaceInLookupTable(0x825DBE14, &__imp__XamInputGetState);
