@@ -48,7 +48,9 @@ bool HoldsEffects(const ReplayedFrame& frame) {
 ReplayRun RaceToTheEndsWait(ConstantSet set, bool native = true) {
     ReplayRun run = RunReplayedRace(set, native, kMostPasses);
     EXPECT_FALSE(run.passes.empty());
-    if (!run.passes.empty()) EXPECT_EQ(run.passes.back().rules_state, kWaitingForNextStep);
+    if (!run.passes.empty()) {
+        EXPECT_EQ(run.passes.back().rules_state, kWaitingForNextStep);
+    }
     return run;
 }
 
