@@ -16,7 +16,7 @@
 namespace whole_race_test {
 namespace {
 
-// The owner's manager slot: an address no
+// The owner's manager slot and the registry's two operations: addresses no
 // translated function or world fake takes.
 constexpr uint32_t kOwnerFake = 0x82FF0100u;
 
