@@ -1,7 +1,7 @@
 // Translated functions: the standard library's list of 32-bit pointers,
 // PtrList {+0 a word left alone, +4 head node, +8 count}, nodes {+0 next,
 // +4 previous, +8 value}, circular through the head node. Nodes come from
-// PtrList::AllocateNodes and go back through operator delete; the library's
+// PtrList::AllocateNodes (operator new) and go back through operator delete; the library's
 // iterator checks raise trap 22, which is logged, and execution goes on.
 #include "qel_pch.h"
 
@@ -14,8 +14,36 @@ inline bool IsNull(uint64_t reg) { return static_cast<uint32_t>(reg) == 0; }
 
 // The element count an insertion may not pass (the list's max_size).
 constexpr uint32_t kMaxCount = 0x3FFFFFFFu;
+// The largest node count whose 12-byte nodes fit in 32 bits.
+constexpr uint32_t kMaxNodes = 0x15555555u;
 
 }  // namespace
+
+// PtrList::AllocateNodes (0x82099C08): r3 = the node count -> r3 = 12 x count
+// bytes from operator new, not initialised.
+PPC_FUNC_IMPL(__imp__sub_82099C08) {
+    ctx.r12 = ctx.lr;
+    PPC_STORE_U32(ctx.r1 - 8, ctx.r12);
+    const uint32_t caller_r1 = static_cast<uint32_t>(ctx.r1);
+    ctx.r1 = caller_r1 - 96;
+    PPC_STORE_U32(ctx.r1, caller_r1);
+    ctx.r11 = kMaxNodes;  // lis r11,0x1555; ori r11,r11,0x5555
+    if (static_cast<uint32_t>(ctx.r3) > static_cast<uint32_t>(ctx.r11)) {
+        // qel-fix: the library raises its length error here and never
+        // returns; the request answers no nodes with an error line, which the
+        // list's constructor and insertion take as no memory.
+        base::Log(base::LogLevel::kError, "PtrList: {} nodes do not fit in 32 bits; no nodes allocated",
+                  static_cast<uint32_t>(ctx.r3));
+        ctx.r3 = 0;
+    } else {
+        ctx.r3 = static_cast<uint32_t>(ctx.r3) * 12u;  // mulli r3,r3,12
+        ctx.lr = 0x82099C30;
+        sub_825A6880(ctx, base);  // operator new
+    }
+    ctx.r1 = ctx.r1 + 96;
+    ctx.r12 = PPC_LOAD_U32(ctx.r1 - 8);
+    ctx.lr = ctx.r12;
+}
 
 // PtrList::PtrList (0x820AD058): r3 = the list. A head node linked to itself
 // both ways, count 0; r3 = the list on return.

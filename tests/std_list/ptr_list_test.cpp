@@ -220,8 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The two forms from one image, each in its own copy: the natives, and the
-// translations over the title's own node allocation (not built: its body is
-// the arena's). The translations' frames below r1 are their own scratch.
+// translations, whose node allocation is bound to the arena the natives'
+// operator new takes from, so that both forms are handed the same blocks
+// (allocate_nodes_test.cpp runs the allocation's own two forms over the
+// native heap). The translations' frames below r1 are their own scratch.
 class PtrListForms : public testing::Test {
 protected:
     PtrListForms() {

@@ -11,7 +11,6 @@
 #include "racer_controllers/flags.h"
 #include "records/race_flow.h"
 #include "support/pad_input_layer.h"
-#include "support/ptr_list_fakes.h"
 #include "support/scoped_switch.h"
 
 namespace whole_race_test {
@@ -20,7 +19,6 @@ namespace {
 // The owner's manager slot and the registry's two operations: addresses no
 // translated function or world fake takes.
 constexpr uint32_t kOwnerFake = 0x82FF0100u;
-constexpr uint32_t kAllocateNodes = 0x82099C08u;  // PtrList::AllocateNodes
 
 bool render_only = false;
 bool RenderOnlyQuery() { return render_only; }
@@ -45,12 +43,6 @@ RacePad::RacePad(RaceStartWorld& race, bool native) : race_(race), parts_(std::m
     parts_->pad = std::make_unique<input::testing_support::VirtualPad>();
     parts_->Start();
     Pump();
-
-    // The pointer lists' nodes with the input layer's natives off: the
-    // program's native takes them from operator new under native_input
-    // only, and the title's own form is not built, so the body does what the
-    // native does, over the world's heap.
-    if (!native) race_.world_.fakes_.BindBody(kAllocateNodes, &test_support::AllocateNodesThroughOperatorNew);
 
     // Pad n is player n's, as the front end leaves the map.
     for (uint32_t p = 0; p < 4; ++p) race_.world_.Write<uint32_t>(rf::pads::kPadMap + 4 * p, p);
