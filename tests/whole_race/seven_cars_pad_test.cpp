@@ -211,7 +211,9 @@ TEST(SevenCarsPad, EachPressReachesThePlayersCarOnItsTickAndTheAiCarsIgnoreThePa
             EXPECT_EQ((Bits(player) & race_flow::input_bits::kThrottleOn) != 0, throttle);
             EXPECT_EQ(Word(player, ci::kBrake) != 0, brake) << Word(player, ci::kBrake);
             EXPECT_EQ(Sign(static_cast<int16_t>(Word(player, ci::kSteering))), steering);
-            if (driving && r.held.throttle == kFull) EXPECT_EQ(Word(player, ci::kThrottle), 0x7FFFu);
+            if (driving && r.held.throttle == kFull) {
+                EXPECT_EQ(Word(player, ci::kThrottle), 0x7FFFu);
+            }
         }
         EXPECT_TRUE(drove);
     }
