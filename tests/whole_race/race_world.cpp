@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "guest/indirect_call.h"
-#include "kivo/cvar.h"
 #include "kivo/guest_execution.h"
 #include "qel_pch.h"
 #include "runtime_rand_seed.h"
@@ -373,18 +372,6 @@ std::vector<uint32_t> RaceStartWorld::StatesOf(const std::string& module) const 
     for (const Event& e : world_.Trace())
         if (e.kind == Event::Kind::kState && e.name == module) states.push_back(e.values[1]);
     return states;
-}
-
-EveryNativeSwitch::EveryNativeSwitch(bool on) {
-    for (const kivo::cvar::FlagInfo& flag : kivo::cvar::ListFlags()) {
-        if (flag.type != kivo::cvar::FlagType::kBool || flag.name.rfind("native_", 0) != 0) continue;
-        saved_.emplace_back(flag.name, flag.value);
-        kivo::cvar::SetFlag(flag.name, on ? "true" : "false", kivo::cvar::Source::kCommandLine);
-    }
-}
-
-EveryNativeSwitch::~EveryNativeSwitch() {
-    for (const auto& [name, value] : saved_) kivo::cvar::SetFlag(name, value, kivo::cvar::Source::kCommandLine);
 }
 
 std::vector<std::pair<uint32_t, uint32_t>> RaceMemoryBlocks() {

@@ -42,6 +42,7 @@
 #include "support/course_archive.h"
 #include "support/course_files.h"
 #include "support/course_parts.h"
+#include "support/every_native_switch.h"
 #include "support/fresh_heap.h"
 #include "support/race_world.h"
 
@@ -178,17 +179,7 @@ private:
 namespace whole_race_test {
 
 // Every native_* switch set one way while it lives.
-class EveryNativeSwitch {
-public:
-    explicit EveryNativeSwitch(bool on);
-    ~EveryNativeSwitch();
-    EveryNativeSwitch(const EveryNativeSwitch&) = delete;
-    EveryNativeSwitch& operator=(const EveryNativeSwitch&) = delete;
-    size_t count() const { return saved_.size(); }
-
-private:
-    std::vector<std::pair<std::string, std::string>> saved_;
-};
+using test_support::EveryNativeSwitch;
 
 // The guest memory the race uses, in 64 KiB blocks {address, bytes}: the
 // native heap's low range with page 0, the title's image, the world's

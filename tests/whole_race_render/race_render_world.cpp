@@ -30,7 +30,6 @@
 #include "interpolation/blend_state.h"
 #include "interpolation/draw_state.h"
 #include "interpolation/flags.h"
-#include "kivo/cvar.h"
 #include "kivo/memory.h"
 #include "kivo/system/kernel_state.h"
 #include "records/camera_pass.h"
@@ -151,18 +150,6 @@ std::array<float, 16> ViewProjectionOf(const Eye& eye) {
         }
     }
     return product;
-}
-
-EveryNativeSwitch::EveryNativeSwitch(bool on) {
-    for (const kivo::cvar::FlagInfo& flag : kivo::cvar::ListFlags()) {
-        if (flag.type != kivo::cvar::FlagType::kBool || flag.name.rfind("native_", 0) != 0) continue;
-        saved_.push_back({flag.name, flag.value});
-        kivo::cvar::SetFlag(flag.name, on ? "true" : "false", kivo::cvar::Source::kCommandLine);
-    }
-}
-
-EveryNativeSwitch::~EveryNativeSwitch() {
-    for (const Saved& s : saved_) kivo::cvar::SetFlag(s.name, s.value, kivo::cvar::Source::kCommandLine);
 }
 
 namespace {

@@ -31,27 +31,14 @@
 #include <string>
 #include <vector>
 
+#include "support/every_native_switch.h"
+
 namespace whole_race_render_test {
 
 // Every native_* switch of the program set one way for the life of the
 // object, and put back after. The frame world then fixes two of them for its
 // allocators (the native heap storage off, the native memcpy on).
-class EveryNativeSwitch {
-public:
-    explicit EveryNativeSwitch(bool on);
-    ~EveryNativeSwitch();
-    EveryNativeSwitch(const EveryNativeSwitch&) = delete;
-    EveryNativeSwitch& operator=(const EveryNativeSwitch&) = delete;
-
-    size_t count() const { return saved_.size(); }
-
-private:
-    struct Saved {
-        std::string name;
-        std::string value;
-    };
-    std::vector<Saved> saved_;
-};
+using test_support::EveryNativeSwitch;
 
 struct RaceSettings {
     bool native = true;           // every native_* switch on, or every one off
