@@ -84,6 +84,7 @@
 
 #include "base/hash64.h"
 #include "car_audio_task/race_world_steps.h"
+#include "car_audio_task/running_race_world.h"
 #include "car_audio_task/task_functions.h"
 #include "graphics/renderer/entry_points.h"
 #include "kivo/cvar.h"
@@ -208,38 +209,13 @@ private:
 class RunningRace {
 public:
     explicit RunningRace(bool native) : switches_(native) {
-        world_.QuietBuiltModules();
-        world_.Fake(rt::fn::kRaceStartRegister, "RaceStart::Register");
-        world_.Fake(rt::fn::kRaceRulesRegister, "RaceRules::Register");
-        world_.FakeBody(rt::fn::kCarAudioRegister, "CarAudio::Register",
-                        [](PPCContext& ctx, uint8_t* base) { __imp__sub_82177378(ctx, base); });
-        world_.FakeBody(0x82592670u, "Archive::Lock");
-        world_.FakeBody(0x825926E8u, "Archive::Unlock");
-        for (const auto& [address, name] : std::vector<std::pair<uint32_t, std::string>>{
-                 {to::fn::kResetPose, "ResetPose"}, {to::fn::kSetChunkLayers, "SetChunkLayers"},
-                 {to::fn::kShowNode, "ShowNode"}, {to::fn::kHideNode, "HideNode"}, {to::fn::kStopNamed, "StopNamed"},
-                 {to::fn::kPlayNamed, "PlayNamed"}, {to::fn::kLoopLast, "LoopLast"}, {to::fn::kSetText, "SetText"}})
-            world_.FakeBody(address, name);
-        world_.FakeBody(to::fn::kLocalTime, "LocalTime", [](PPCContext& ctx, uint8_t* base) {
-            guest::store_be<uint16_t>(base, static_cast<uint32_t>(ctx.r3) + to::local_time::kMilliseconds, 31);
-        });
+        car_audio_task_test::SetUpRunningRace(world_, archive_, {kMovies, kMusicText, kNamedIndex});
         // The car audio module's handlers run; the other modules' are answered.
         world_.OnDelegate([this](uint32_t handler, uint32_t object, PPCContext&, uint8_t*) {
             if (object != Module()) return true;
             if (handler == ca::fn::kTickRaceCars) ++car_ticks_;
             return false;
         });
-        for (const auto& [address, function] : car_audio_task_test::kCarSoundFunctions)
-            world_.image_.PlaceInLookupTable(address, function);
-        for (const auto& [address, function] : car_audio_task_test::kTaskFunctions)
-            world_.image_.PlaceInLookupTable(address, function);
-        archive_.Add(ca::g::kSharedResource, {std::vector<uint8_t>(4096, 0x5A)});
-        for (uint32_t i = 0; i < to::kTransitions; ++i) world_.Write<uint32_t>(to::statics::Movie(i), kMovies + 0x10000u * i);
-        world_.Write<uint32_t>(to::statics::kMovieCount, to::kTransitions);
-        for (uint32_t k = 0; k < ns::kCount; ++k)
-            world_.image_.WriteText(ns::kNames + ns::kNameStride * k, "bank_" + std::to_string(k));
-        world_.image_.WriteText(kMusicText, "bank_" + std::to_string(kNamedIndex));
-        world_.Write<uint32_t>(ca::g::Word(ca::g::kMusicNames, 0), kMusicText);
         PlaceSoundObject();
 
         // The build, the set-up, the banks, the cars started, the hold-off.

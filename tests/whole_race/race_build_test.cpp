@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "car_audio_task/race_world_steps.h"
+#include "car_audio_task/running_race_world.h"
 #include "car_audio_task/task_functions.h"
 #include "qel_pch.h"
 #include "records/car_audio_task.h"
@@ -49,46 +50,17 @@ constexpr uint32_t kSoundObject = 0x5C000000u, kSoundClass = 0x5C000100u, kSound
 constexpr uint32_t kMusicText = 0x5C001000u;
 // A named sound and its place in the search order: the cues it plays.
 constexpr uint32_t kNamedIndex = 13, kNamedPosition = 3;
-constexpr uint32_t NameAt(uint32_t k) { return ns::kNames + ns::kNameStride * k; }
 
 class WholeRace {
 public:
     explicit WholeRace(ConstantSet constants) : world_({.constants = constants}), constants_(constants) {
-        world_.QuietBuiltModules();
-        world_.Fake(rt::fn::kRaceStartRegister, "RaceStart::Register");
-        world_.Fake(rt::fn::kRaceRulesRegister, "RaceRules::Register");
-        world_.FakeBody(rt::fn::kCarAudioRegister, "CarAudio::Register",
-                        [](PPCContext& ctx, uint8_t* base) { __imp__sub_82177378(ctx, base); });
-        world_.FakeBody(0x82592670u, "Archive::Lock");
-        world_.FakeBody(0x825926E8u, "Archive::Unlock");
-        // The movie operations the show calls, in the world's trace.
-        for (const auto& [address, name] : std::vector<std::pair<uint32_t, std::string>>{
-                 {to::fn::kResetPose, "ResetPose"}, {to::fn::kSetChunkLayers, "SetChunkLayers"},
-                 {to::fn::kShowNode, "ShowNode"}, {to::fn::kHideNode, "HideNode"},
-                 {to::fn::kStopNamed, "StopNamed"}, {to::fn::kPlayNamed, "PlayNamed"},
-                 {to::fn::kLoopLast, "LoopLast"}})
-            world_.FakeBody(address, name);
-        world_.FakeBody(to::fn::kSetText, "SetText",
-                        [this](PPCContext& ctx, uint8_t*) { texts_.push_back(static_cast<uint32_t>(ctx.r6)); });
-        world_.FakeBody(to::fn::kLocalTime, "LocalTime", [](PPCContext& ctx, uint8_t* base) {
-            guest::store_be<uint16_t>(base, static_cast<uint32_t>(ctx.r3) + to::local_time::kMilliseconds, 31);
-        });
+        // The show's SetText records the string ids it is given.
+        car_audio_task_test::SetUpRunningRace(
+            world_, archive_, {kMovies, kMusicText, kNamedIndex},
+            [this](PPCContext& ctx, uint8_t*) { texts_.push_back(static_cast<uint32_t>(ctx.r6)); });
         // Only the car audio module's handlers run; the other modules' rows
         // are answered.
         world_.OnDelegate([this](uint32_t, uint32_t object, PPCContext&, uint8_t*) { return object != Module(); });
-        for (const auto& [address, function] : car_audio_task_test::kCarSoundFunctions)
-            world_.image_.PlaceInLookupTable(address, function);
-        for (const auto& [address, function] : car_audio_task_test::kTaskFunctions)
-            world_.image_.PlaceInLookupTable(address, function);
-        archive_.Add(ca::g::kSharedResource, {std::vector<uint8_t>(4096, 0x5A)});
-        // The movie table as the game core's set-up leaves it.
-        for (uint32_t i = 0; i < to::kTransitions; ++i) world_.Write<uint32_t>(to::statics::Movie(i), Movie(i));
-        world_.Write<uint32_t>(to::statics::kMovieCount, to::kTransitions);
-        // The sound bank names the music load searches, and the race music's
-        // name (entry 0 of the music names) equal to one of them.
-        for (uint32_t k = 0; k < ns::kCount; ++k) world_.image_.WriteText(NameAt(k), "bank_" + std::to_string(k));
-        world_.image_.WriteText(kMusicText, "bank_" + std::to_string(kNamedIndex));
-        world_.Write<uint32_t>(ca::g::Word(ca::g::kMusicNames, 0), kMusicText);
     }
 
     // A sound object whose play slot (4) records the cue words it is given
