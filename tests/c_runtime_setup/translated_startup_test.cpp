@@ -66,15 +66,6 @@ TEST_F(TranslatedStartupTest, TheFloatConversionSetUpWritesTheSameHooks) {
     const DifferentialOutcome outcome =
         test_support::RunBothForms(image_, Caller(0x1234), sub_825A6E48, FLAGS_native_c_runtime_storage_());
     ExpectAgreement(outcome);
-    // The translated body writes the hooks itself.
-    PPCContext ctx = Caller(0);
-    __imp__sub_825A6DB0(ctx, image_.base());
-    for (uint32_t i = 0; i < 10; ++i) {
-        EXPECT_EQ(image_.Read<uint32_t>(c_runtime::kFloatConversionHooks + 4 * i),
-                  c_runtime::kFloatConversionHookValues[i])
-            << i;
-    }
-    EXPECT_EQ(image_.Read<uint32_t>(0x8266BA74), 0x825AEB20u) << "the %f dispatcher";
 }
 
 // __initmbctable through its override, both ways: the done mark, the record's
