@@ -47,59 +47,11 @@ namespace ff = test_support::physics::font_face_words;
 // fixed tokens.
 constexpr uint32_t kOutputHolder = 0x200, kGraphics = 0x400, kUiHolder = 0x600;
 // The faces' textures as the package stand-in hands them out, one a face.
-constexpr uint32_t kTextures = kDeviceObjects + 0x1000, kTextureStride = 0x40;
-// The first word of a face's texture entry: the face's number after it.
-constexpr uint32_t kTextureMark = 0x7E570000u;
-constexpr uint32_t kBanksLoaded = 0x8001;  // Text::Load's banks: 0 and 15
+constexpr uint32_t kTextures = kDeviceObjects + 0x1000;
 
 constexpr uint32_t kLockDevice = 0x8258D8C8u, kUnlockDevice = 0x8258D908u;
-constexpr uint32_t kPackageLoad = 0x82596F68u, kResourceAt = 0x82597118u, kLevelDesc = 0x822A4F60u;
-
-// A face's glyph table: the cell size, then a map entry for every code unit;
-// the units of the printable ASCII range have cells of the cell's width.
-std::vector<uint8_t> GlyphTable(const FaceShape& shape) {
-    std::vector<uint8_t> bytes(fl::kGlyphTableBytes, 0);
-    const auto put = [&bytes](uint32_t at, uint32_t word) {
-        for (uint32_t k = 0; k < 4; ++k) bytes[at + k] = static_cast<uint8_t>(word >> (24 - 8 * k));
-    };
-    put(0, (shape.cell_width << 16) | shape.cell_height);
-    for (uint32_t unit = 0x20; unit < 0x7F; ++unit)
-        put(4 + sf::glyph::kBytes * unit, ((unit - 0x20) << 16) | (shape.cell_width << sf::glyph::kAdvanceShift));
-    return bytes;
-}
-
-std::vector<uint8_t> FaceFile(uint32_t face) {
-    test_support::PackedTable table;
-    table.Add(GlyphTable(FaceShapeOf(face)));
-    table.AddWords({kTextureMark + face, 0x11223344u});
-    return table.Bytes();
-}
-
-// Bank b: a packed table of big-endian 16-bit texts with their 0 unit.
-std::vector<uint8_t> BankFile(uint32_t bank, bool scrambled) {
-    test_support::PackedTable table;
-    const uint32_t count = tw::Bound(bank + 1, scrambled) - tw::Bound(bank, scrambled);
-    for (uint32_t k = 0; k < count; ++k) {
-        std::vector<uint8_t> units;
-        for (const char16_t unit : BankString(bank, k)) {
-            units.push_back(static_cast<uint8_t>(unit >> 8));
-            units.push_back(static_cast<uint8_t>(unit));
-        }
-        units.insert(units.end(), {0, 0});
-        table.Add(units);
-    }
-    return table.Bytes();
-}
 
 }  // namespace
-
-FaceShape FaceShapeOf(uint32_t face) { return {12 + 2 * face, 16 + 2 * face, 256, 128 + 64 * face}; }
-
-std::u16string BankString(uint32_t bank, uint32_t k) {
-    std::u16string text = u"bank ";
-    for (const char c : std::to_string(bank) + " text " + std::to_string(k)) text.push_back(static_cast<char16_t>(c));
-    return text;
-}
 
 RaceStartWorld::RaceStartWorld(ConstantSet constants, uint32_t course_index, uint32_t device_objects)
     : constants_(constants), device_objects_(device_objects), world_({.constants = constants}) {
@@ -129,9 +81,11 @@ RaceStartWorld::RaceStartWorld(ConstantSet constants, uint32_t course_index, uin
 // The font's four faces and the banks Text::Load asks for, by the resource
 // ids of the title's tables.
 void RaceStartWorld::AddTextFiles() {
-    for (uint32_t face = 0; face < ff::kFaces; ++face) archive_.Add(ff::Resource(face, Scrambled()), {FaceFile(face)});
+    namespace tf = test_support::text_files;
+    for (uint32_t face = 0; face < ff::kFaces; ++face) archive_.Add(ff::Resource(face, Scrambled()), {tf::FaceFile(face)});
     for (uint32_t bank = 0; bank < tw::kBanks; ++bank)
-        if (kBanksLoaded & (1u << bank)) archive_.Add(tw::Resource(bank, Scrambled()), {BankFile(bank, Scrambled())});
+        if (tf::kBanksLoaded & (1u << bank))
+            archive_.Add(tw::Resource(bank, Scrambled()), {tf::BankFile(bank, Scrambled())});
 }
 
 // Text::Init as the game systems' initialisation runs it. The font's
@@ -166,24 +120,12 @@ void RaceStartWorld::StartText() {
     // The face's texture package: the load takes the texture entry (whose
     // first word names the face), the resource is the face's texture, and
     // its level 0 has the face's size.
-    world_.FakeBody(kPackageLoad, "ResourcePackage::Load", [](PPCContext& ctx, uint8_t* base) {
-        const uint32_t face = guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r4)) - kTextureMark;
-        // The holder's first word keeps the face's texture (the package's
-        // own words are the platform's).
-        guest::store_be<uint32_t>(base, static_cast<uint32_t>(ctx.r3), kTextures + kTextureStride * face);
-        ctx.r3 = 0;
-    });
-    world_.FakeBody(kResourceAt, "ResourcePackage::ResourceAt", [](PPCContext& ctx, uint8_t* base) {
-        ctx.r3 = guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r3));
-    });
-    world_.FakeBody(kLevelDesc, "Texture::LevelDesc", [](PPCContext& ctx, uint8_t* base) {
-        const FaceShape shape = FaceShapeOf((static_cast<uint32_t>(ctx.r3) - kTextures) / kTextureStride);
-        const uint32_t desc = static_cast<uint32_t>(ctx.r5);
-        for (uint32_t k = 0; k < fl::level_desc::kBytes; k += 4) guest::store_be<uint32_t>(base, desc + k, 0);
-        guest::store_be<uint32_t>(base, desc + fl::level_desc::kWidth, shape.texture_width);
-        guest::store_be<uint32_t>(base, desc + fl::level_desc::kHeight, shape.texture_height);
-        ctx.r3 = 0;
-    });
+    namespace tf = test_support::text_files;
+    world_.FakeBody(tf::kPackageLoad, "ResourcePackage::Load",
+                    [](PPCContext& ctx, uint8_t* base) { tf::AnswerPackageLoad(ctx, base, kTextures); });
+    world_.FakeBody(tf::kResourceAt, "ResourcePackage::ResourceAt", &tf::AnswerResourceAt);
+    world_.FakeBody(tf::kLevelDesc, "Texture::LevelDesc",
+                    [](PPCContext& ctx, uint8_t* base) { tf::AnswerLevelDesc(ctx, base, kTextures); });
     world_.Call(&sub_8210ADD0, {});
 }
 
