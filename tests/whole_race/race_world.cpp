@@ -11,6 +11,7 @@
 #include "qel_pch.h"
 #include "runtime_rand_seed.h"
 #include "support/race_course_tables.h"
+#include "support/race_title_data.h"
 #include "records/font_lifetime.h"
 #include "records/library_camera.h"
 #include "records/message_tables.h"
@@ -141,29 +142,7 @@ void RaceStartWorld::WriteRacersTitleData() {
     world_.Fake(sc::kBoxKind, "BoxShape::Kind", [](PPCContext& ctx, uint8_t*) { ctx.r3 = sc::kBoxKindValue; });
 }
 
-void RaceStartWorld::WriteSceneTitleData() const {
-    namespace pei = test_support::post_effects_image;
-    for (uint32_t slot = 0; slot < post_effects::descriptor::kCount; ++slot)
-        pei::WriteDescriptor(world_.image_, slot, pei::Descriptors()[slot]);
-    for (uint32_t i = 0; i < pei::kGlareKinds; ++i)
-        pei::WriteGlareEntry(world_.image_, pei::kFirstGlareKind + i, pei::GlareEntries()[i]);
-    for (uint32_t i = 0; i < pei::kStarEntries; ++i) pei::WriteStarEntry(world_.image_, i, pei::StarEntries()[i]);
-    pei::WriteGlowClassTable(world_.image_);
-    pei::WriteColorFilterClassTable(world_.image_);
-    // The depth blur's and the screen copy's tables: their recording and
-    // their deleting destructor.
-    namespace pe = post_effects;
-    for (const auto& [kind, record] : {std::pair{pe::DescriptorKind::kDepthBlur, pe::depth_blur_record::kFunction},
-                                       std::pair{pe::DescriptorKind::kScreenCopy, pe::screen_copy_record::kFunction}}) {
-        const pe::EffectClass& c = pe::kClasses[static_cast<uint32_t>(kind)];
-        world_.Write<uint32_t>(c.table + 4 * pe::effect::kSlotRecord, record);
-        world_.Write<uint32_t>(c.table + 4 * pe::effect::kSlotDelete, c.deleting_destructor);
-    }
-    pei::WriteStageSettings(world_.image_);
-    pei::WriteElementList(world_.image_);
-    world_.Write<uint32_t>(post_effects::kEdramBase, pei::kEdramBaseValue);
-    resources_test::WriteFormatTable(world_.image_);
-}
+void RaceStartWorld::WriteSceneTitleData() const { test_support::race_title_data::WriteSceneTitleData(world_.image_); }
 
 void RaceStartWorld::LoadText() { world_.Call(&sub_8210ADF8, {}); }
 
@@ -181,16 +160,6 @@ constexpr std::pair<uint32_t, uint32_t> kBucketSlots[] = {
     {render_buckets::kSlotReplayQueue, 0x8258ECF8u},
 };
 constexpr uint32_t kBucketQueueDestroy = 0x82590C48u;
-
-// The race cameras' view classes: slot 0 each view's per-tick update.
-constexpr std::pair<uint32_t, uint32_t> kViewClasses[] = {
-    {race_cameras::class_table::kChase, race_cameras::fn::kChaseUpdate},
-    {race_cameras::class_table::kFixed, race_cameras::fn::kFixedUpdate},
-    {race_cameras::class_table::kCarSized, race_cameras::fn::kCarSizedUpdate},
-    {race_cameras::class_table::kDirector, race_cameras::fn::kSequenceTick},
-    {race_cameras::class_table::kStageView, race_cameras::fn::kStageViewUpdate},
-    {race_cameras::class_table::kTrackside, race_cameras::fn::kTracksideTick},
-};
 
 // The tiling layout the title image holds: two-sample tiles, the screen in
 // two bands.
@@ -217,11 +186,7 @@ void RaceStartWorld::StartDrawing() {
                                                               guest::load_be<uint32_t>(b, self + td::kAdjustment));
                                guest::CallIndirect(ctx, b, function);
                            }));
-    for (const auto& [table, update] : kViewClasses) world_.Write<uint32_t>(table, update);
-    world_.Write<uint32_t>(library_camera::kVtable + library_camera::kSetViewportSizeSlotOffset,
-                           library_camera::fn::kSetViewportSize);
-    world_.Write<uint32_t>(library_camera::kVtable + library_camera::kSetFieldOfViewSlotOffset,
-                           library_camera::fn::kSetFieldOfView);
+    test_support::race_title_data::WriteCameraViewClasses(world_.image_);
 
     // The platform routines beneath the device: the declaration, and the C
     // library's print (the engine's report of a depth outside the buckets'
