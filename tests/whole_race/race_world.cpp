@@ -148,19 +148,6 @@ void RaceStartWorld::LoadText() { world_.Call(&sub_8210ADF8, {}); }
 
 namespace {
 
-// The render buckets' class table as the title holds it (slots 0 and 2 to
-// 8) and the bucket queue's.
-constexpr std::pair<uint32_t, uint32_t> kBucketSlots[] = {
-    {0, 0x82590EA0u},                   // RenderBuckets::Destroy
-    {render_buckets::kSlotBeginRecording, 0x8258ED78u},
-    {render_buckets::kSlotAdd, 0x8258EDC8u},
-    {render_buckets::kSlotCaptureTargets, 0x8258ED00u},
-    {render_buckets::kSlotSwapQueues, 0x8258ECE0u},
-    {render_buckets::kSlotRecordingQueue, 0x8258ECF0u},
-    {render_buckets::kSlotReplayQueue, 0x8258ECF8u},
-};
-constexpr uint32_t kBucketQueueDestroy = 0x82590C48u;
-
 // The tiling layout the title image holds: two-sample tiles, the screen in
 // two bands.
 constexpr uint32_t kTilingLayout = kDeviceObjects + 0xC00;
@@ -214,9 +201,7 @@ void RaceStartWorld::StartDrawing() {
 
     // The render list component: its list, then the buckets its
     // constructor makes (the classes' tables first).
-    for (const auto& [slot, function] : kBucketSlots)
-        world_.Write<uint32_t>(render_buckets::kBucketsClass + 4 * slot, function);
-    world_.Write<uint32_t>(render_buckets::kQueueClass, kBucketQueueDestroy);
+    test_support::WriteRenderBucketClasses(world_.image_);
     test_support::WriteRenderQueue(world_.image_, kRenderList, {.storage = ListStorage(), .capacity = kListCapacity});
     world_.Call(&sub_825915E0, {kRenderer});
 
