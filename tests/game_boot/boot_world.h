@@ -56,6 +56,8 @@ protected:
     // start-up is quiet); a world that runs the real start-up gives an
     // owner whose slot 1 starts the streaming thread.
     uint32_t archive_owner_ = 0x40A00000u;
+    // Binds a host function (by default one that returns at once) at an edge.
+    void Quiet(uint32_t address, PPCFunc* host = nullptr);
     // Lets the real function run again where the boot keeps a quiet edge.
     void Unquiet(uint32_t address);
     uint32_t application_ = 0;  // the application object, once its first component is created
@@ -91,8 +93,6 @@ protected:
 private:
     uint32_t StandInComponent(const std::string& name, uint32_t delete_slot);
     uint32_t StandInTable(uint32_t delete_slot);
-    // Binds a host function (by default one that returns at once) at an edge.
-    void Quiet(uint32_t address, PPCFunc* host = nullptr);
     void LayOutNodeTables();
     void BindComponentStandIns();
     void BindGameComponentEdges();
