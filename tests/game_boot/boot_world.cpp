@@ -178,6 +178,12 @@ void BootWorld::Quiet(uint32_t address, PPCFunc* host) {
     quiet_.push_back(address);
 }
 
+void BootWorld::Unquiet(uint32_t address) {
+    guest::UnbindBody(address);
+    kivo::runtime::UnbindFunction(address);
+    quiet_.erase(std::remove(quiet_.begin(), quiet_.end(), address), quiet_.end());
+}
+
 // The node's tables as the image holds them: slot 0 of the class the
 // deleting destructor; the interface's slots reach the node functions
 // (r3 = node + 4 there), as the image's adjustor thunks do.
@@ -301,7 +307,7 @@ void BootWorld::BindGameSystemsEdges() {
     // The interface the game systems are given (component + 16): slot 4 the
     // archive owner, slot 11 the movie player, slot 12 the sound engine.
     std::vector<uint32_t> interface16(14, no_op_);
-    interface16[gs::kSlotArchiveOwner] = Answering("", [] { return 0x40A00000u; });
+    interface16[gs::kSlotArchiveOwner] = Answering("", [this] { return archive_owner_; });
     interface16[movie_player::kComponentSlot] = Answering("", [this] { return movie_player_; });
     // Slot 12 gives the sound object: the game component's audio manager.
     interface16[gs::kSlotSoundEngine] = Handler("", [this](PPCContext& ctx, uint8_t*) {
@@ -327,8 +333,12 @@ void BootWorld::BindGameSystemsEdges() {
     // The audio manager's interface tables as the image holds them; message 5
     // reaches the primary slot 23, which records.
     test_support::LayOutAudioManagerTables(image_, NextFake(), Handler("sound object slot 23"));
-    sound_archive_.Add(game_core::named_sounds::kCueANotFound, {std::vector<uint8_t>(kWaveBankBytes, 0x5A)});
-    sound_archive_.Add(game_core::named_sounds::kCueBNotFound, {std::vector<uint8_t>(kSoundBankBytes, 0x5B)});
+    for (auto& [id, bytes] : FallbackBankFiles()) sound_archive_.Add(id, {std::move(bytes)});
+}
+
+std::vector<std::pair<uint32_t, std::vector<uint8_t>>> BootWorld::FallbackBankFiles() {
+    return {{game_core::named_sounds::kCueANotFound, std::vector<uint8_t>(kWaveBankBytes, 0x5A)},
+            {game_core::named_sounds::kCueBNotFound, std::vector<uint8_t>(kSoundBankBytes, 0x5B)}};
 }
 
 void BootWorld::LayOutGameTables() {

@@ -45,6 +45,7 @@
 #include "support/every_native_switch.h"
 #include "support/fresh_heap.h"
 #include "support/race_world.h"
+#include "support/text_files.h"
 
 namespace whole_race_test {
 
@@ -77,15 +78,11 @@ inline constexpr uint32_t kTopDeviceObjects = 0u - kDeviceObjectBytes;
 // render owner.
 inline constexpr uint32_t kVideoOutput = kDeviceObjects + 0x800, kRenderList = kDeviceObjects + 0x900;
 inline constexpr uint32_t kCommandList = kRenderList + 8, kRenderer = kRenderList + 64;
-// A face's shape: its glyph cell and its texture's size in texels (the row
-// holds whole cells, so the face is taken).
-struct FaceShape {
-    uint32_t cell_width, cell_height, texture_width, texture_height;
-};
-FaceShape FaceShapeOf(uint32_t face);
-// The strings of bank b as the world's bank files hold them: one for every
-// id the bank's bounds give it.
-std::u16string BankString(uint32_t bank, uint32_t k);
+// A face's shape, and the strings of the world's bank files
+// (support/text_files.h).
+using test_support::text_files::BankString;
+using test_support::text_files::FaceShape;
+using test_support::text_files::FaceShapeOf;
 
 class RaceStartWorld {
 public:
