@@ -28,6 +28,9 @@
 #include "support/render_recording.h"
 #include "support/route_files.h"
 #include "support/title_constants.h"
+#include "track_zones/zone_record.h"
+#include "track_zones/zone_setups.h"
+#include "track_zones/zones.h"
 
 namespace whole_race_test {
 namespace {
@@ -50,7 +53,9 @@ constexpr uint32_t kOutputHolder = 0x200, kGraphics = 0x400, kUiHolder = 0x600;
 constexpr uint32_t kTextures = kDeviceObjects + 0x1000, kTextureStride = 0x40;
 // The first word of a face's texture entry: the face's number after it.
 constexpr uint32_t kTextureMark = 0x7E570000u;
-constexpr uint32_t kBanksLoaded = 0x8001;  // Text::Load's banks: 0 and 15
+// The banks the archive holds: Text::Load's (0 and 15) and the in-race UI's
+// set-up's (0, 1, 2, 3 and 5).
+constexpr uint32_t kBanksLoaded = 0x8001 | 0x2F;
 
 constexpr uint32_t kLockDevice = 0x8258D8C8u, kUnlockDevice = 0x8258D908u;
 constexpr uint32_t kPackageLoad = 0x82596F68u, kResourceAt = 0x82597118u, kLevelDesc = 0x822A4F60u;
@@ -316,6 +321,19 @@ void RaceStartWorld::StartDrawing() {
     // The component's start: the effects' shared declaration and the kept
     // screen copy of slot 14, under the device lock it takes itself.
     world_.Call(&sub_82138C38, {0});
+}
+
+void RaceStartWorld::StartRaceMenus() {
+    namespace tz = track_zones;
+    world_.FakeBody(race_tasks::fn::kRaceMenusRegister, "RaceMenus::Register",
+                    [](PPCContext& ctx, uint8_t* base) { __imp__sub_8216E6E8(ctx, base); });
+    world_.Call(&sub_825D9678, {});  // the UI movie library's static initialiser: the movie table
+    for (uint32_t k = 0; k < tz::kZoneCount; ++k) {
+        const uint32_t record = tz::kClassRecords + tz::zone_class::kSize * k;
+        world_.Write<uint32_t>(record + tz::zone_class::kSetup, tz::SetupTable[k].setup_address);
+        world_.Write<uint32_t>(record + tz::zone_class::kUpdate, tz::kZoneUpdateAddress);
+        world_.Write<uint32_t>(record + tz::zone_class::kIsInside, tz::kZoneIsInsideAddress);
+    }
 }
 
 void RaceStartWorld::Frame() {

@@ -123,6 +123,14 @@ public:
     // number), vsprintf (the engine's print of an out-of-range bucket
     // depth; answered 0). The scrambled set's list storage ends at 2^32.
     void StartDrawing();
+    // The race menus module registered by its real RaceMenus::Register, so
+    // that its creation makes the real in-race UI (RaceUi::Create) for the
+    // race data's set-up origin and current stage type, with what the
+    // program's start leaves for it: the UI movie library's table made by
+    // its static initialiser, and the track zones' class records (title
+    // data: zone k's set-up, the zones' update and query), which the HUD
+    // panel's zone block is made from. Call before the race is built.
+    void StartRaceMenus();
     // One pass of the program: the render list's update (the list's buffers
     // and the buckets' queues swap), Race::Tick (the race's update and draw
     // messages), then OverlayQuads::Update (the screen fades count down and
