@@ -39,12 +39,12 @@
 #include "support/guest_image.h"
 #include "support/post_effects_image.h"
 #include "support/title_constants.h"
-#include "support/log_file_capture.h"
 #include "records/race_hud.h"
 #include "records/race_hud_panel.h"
 #include "records/race_menus.h"
 #include "records/race_flow.h"
 #include "records/race_results.h"
+#include "records/race_ui_setup.h"
 #include "track_zones/zone_record.h"
 #include "track_zones/route_ranges.h"
 #include "records/race_tasks.h"
@@ -71,11 +71,25 @@ constexpr uint32_t kSingleViewPasses[] = {0, 3, 4, 10, 11, 12, 19, 20};
 // in state 38), with the drawing the program's start leaves.
 struct BuiltRace {
     // real_menus: the race menus module registered by its own registration,
-    // with the in-race UI its creation makes (RaceStartWorld::StartRaceMenus).
+    // with the in-race UI its creation makes (RaceStartWorld::StartRaceMenus),
+    // on a race set up as the front end's random race (race mode 2, one stage
+    // of type 0, the current one), four idle pads connected and pad 0's
+    // "pressed" read answering the confirm action while confirm_ is set.
     explicit BuiltRace(ConstantSet set, bool real_menus = false) : race(set, kCourse) {
         if (real_menus) {
             race.StartRaceMenus();
-            race.world_.SetRaceMode(0);  // a race of no game kind: its end shows the race result
+            race.world_.SetRaceMode(kRandomRaceMode);
+            const uint32_t list = race.world_.RaceData(race_data::kStages);
+            race.world_.Write<uint32_t>(list + race_data::stages::kCount, 1);
+            race.world_.Write<uint32_t>(list + race_data::stages::kCurrent, 0);
+            race.world_.Write<uint32_t>(list + race_data::stage::kType, 0);
+            ConnectIdlePads(race);
+            const uint32_t table = race.W(race.W(::race_flow::pads::kMapperTable));
+            race.world_.Write<uint32_t>(table + ::race_flow::mapper_slot::kPressed,
+                                        race.world_.NewFake("ActionMapper.pressed", [this](PPCContext& ctx, uint8_t*) {
+                                            ctx.r3 = confirm_ && static_cast<uint32_t>(ctx.r4) == race_results::kConfirm;
+                                            ctx.f1 = 0.0;
+                                        }));
         }
         race.WriteSceneTitleData();
         race.StartDrawing();
@@ -95,7 +109,9 @@ struct BuiltRace {
             ASSERT_EQ(race.world_.Read<uint8_t>(kVideoOutput + k), video_output[k]) << "video output +" << k;
     }
 
+    static constexpr uint32_t kRandomRaceMode = 2;
     RaceStartWorld race;
+    bool confirm_ = false;
     std::vector<uint8_t> page0 = std::vector<uint8_t>(4096);
     std::vector<uint8_t> video_output = std::vector<uint8_t>(0x100);
 };
@@ -285,7 +301,10 @@ uint64_t ZoneWordsHash(const RaceStartWorld& race, uint32_t block) {
     return base::Hash64(std::span<const uint8_t>(words.data(), words.size()));
 }
 
-constexpr uint32_t kEndScreenTicks = 40;  // ticks run on past the rules' wait with the real menus
+constexpr uint32_t kMostEndTicks = 1200;
+// The player's script with the real menus: confirm on every 20th tick, from
+// tick 10 on.
+constexpr bool ConfirmPressed(uint32_t tick) { return tick % 20 == 10; }
 
 struct SwitchRun {
     size_t switches = 0;
@@ -312,34 +331,38 @@ SwitchRun RunSwitched(bool on, ConstantSet set, bool real_menus = false) {
     // copies whole 1,064-byte route ranges from the guest stack, pads
     // included, as the title does, so the zone block holds stale stack bytes
     // that no one reads, and a native form leaves other stale bytes on the
-    // stack than its translation. The block is compared apart: its zones'
-    // words that are read (kind, index, vehicle, inside) and their ranges'
-    // ends.
+    // stack than its translation. The block is compared apart while it
+    // lives: its zones' words that are read (kind, index, vehicle, inside)
+    // and their ranges' states and ends; its bytes are left out of the
+    // blocks' hashes from its creation on, also once the race's leave has
+    // freed it (the freed block keeps them).
+    uint32_t zone_block = 0;
     const auto hash = [&] {
         std::vector<uint64_t> hashes;
         const uint32_t zones = race.W(track_zones::kBlockWord);
+        if (zones != 0) zone_block = zones;
         for (const auto& [at, bytes] : blocks) {
             std::vector<uint8_t> copy(race.world_.base() + at, race.world_.base() + at + bytes);
-            if (zones != 0)
+            if (zone_block != 0)
                 for (uint32_t k = 0; k < bytes; ++k)
-                    if (at + k - zones < track_zones::zone_block::kSize) copy[k] = 0;
+                    if (at + k - zone_block < track_zones::zone_block::kSize) copy[k] = 0;
             hashes.push_back(base::Hash64(std::span<const uint8_t>(copy.data(), copy.size())));
         }
-        if (zones != 0) hashes.push_back(ZoneWordsHash(race, zones));
+        hashes.push_back(zones != 0 ? ZoneWordsHash(race, zones) : 0);
         return hashes;
     };
-    for (; run.ticks < 600 && race.StatesOf("race rules").back() != 30; ++run.ticks) {
+    // Without the real menus the race runs to the rules' wait; with them on
+    // to the race's end, confirm pressed on the scripted ticks.
+    const auto done = [&] {
+        return real_menus ? race.world_.ChangeAsked() : race.StatesOf("race rules").back() == 30;
+    };
+    for (; run.ticks < kMostEndTicks && !done(); ++run.ticks) {
+        built.confirm_ = real_menus && ConfirmPressed(run.ticks);
         race.Frame();
         if (run.ticks < 40 || run.ticks % 25 == 0) {
             run.memory.push_back(hash());
             run.compared_ticks.push_back(run.ticks);
         }
-    }
-    // With the real menus, on into the race end's screen, every tick compared.
-    for (uint32_t more = 0; real_menus && more < kEndScreenTicks; ++more, ++run.ticks) {
-        race.Frame();
-        run.memory.push_back(hash());
-        run.compared_ticks.push_back(run.ticks);
     }
     run.memory.push_back(hash());
     run.compared_ticks.push_back(run.ticks);
@@ -360,10 +383,13 @@ void ExpectTheSameMemoryEitherWay(bool real_menus) {
         ASSERT_GT(on.switches, 50u);
         ASSERT_EQ(on.ticks, off.ticks);
         ASSERT_EQ(on.compared_ticks, off.compared_ticks);
-        for (size_t t = 0; t < on.memory.size(); ++t)
+        for (size_t t = 0; t < on.memory.size(); ++t) {
             for (size_t b = 0; b < blocks.size(); ++b)
                 ASSERT_EQ(on.memory[t][b], off.memory[t][b])
                     << "after tick " << on.compared_ticks[t] << " the block at 0x" << std::hex << blocks[b].first;
+            ASSERT_EQ(on.memory[t].back(), off.memory[t].back())
+                << "after tick " << on.compared_ticks[t] << " the zone block's words";
+        }
     }
 }
 
@@ -380,30 +406,38 @@ namespace rhp = race_hud_panel;
 namespace tw = test_support::physics::string_table_words;
 
 // The race menus module's states on the way: created (1), the HUD bound on
-// message 4 (2), the overlay (4), the countdown (5), the race finished (21).
-constexpr uint32_t kMenusPath[] = {0, 1, 2, 4, 5, 21};
+// message 4 (2), the overlay (4), the countdown (5), racing (7), the race
+// finished (21), the results (22), the leave (24) and destroyed (25).
+constexpr uint32_t kMenusPath[] = {0, 1, 2, 4, 5, 7, 21, 22, 24, 25};
+// The race rules' last states: the wait for the next step (30), the leave
+// chosen by the next step (36), the quit (37) and the end (35).
+constexpr uint32_t kRulesTail[] = {30, 36, 37, 35};
 constexpr uint32_t kUiKind0Movies[] = {0, 1, 2, 3, 4, 6, 9, 10, 11, 14, 22};
 constexpr uint32_t kUiBanks[] = {1, 2, 3, 5};  // the UI's set-up's banks beside Text::Load's 0
+constexpr uint32_t kNextStep = 40;              // the step request of the race's end screens
+constexpr uint32_t kRaceEndNextMode = 12;       // the mode the race's end names
 
-// The race with the real race menus: the registration adds the module's
-// rows, its creation makes the in-race UI of kind 0 (set-up origin 1 on
-// this world's stage) in a block of its own at the UI word, which the
-// module keeps, and the UI's set-up asks the archive for the string banks
-// 1, 2, 3 and 5 (bank 0 is held) and the movie library for kind 0's eleven
-// movies. This world's archive holds no movie file, so each is logged as
-// not requested and the HUD runs on movies with no scene. The module then
-// binds the HUD on message 4, shows the overlay, runs the countdown and,
-// when the race rules end the race (the racing state ends at once: no car
-// entry), goes to the finished state (21), whose end screen, the race
-// result panel, waits for a button: its update answers 0 and the rules
-// wait in state 30 for the step request (40) the post-race menu would
-// post. Every tick on the way is drawn, and guest page 0 and the video
-// output stay untouched.
-TEST(RaceEnd, TheRealMenusCreateTheUiAndFinishTheRaceToTheResultScreensWait) {
-    constexpr uint32_t kMostTicks = 600;
+// The race with the real race menus, from the build to the race's end: the
+// registration adds the module's rows, its creation makes the in-race UI of
+// kind 0 (set-up origin 1, a stage of type 0) in a block of its own at the
+// UI word, which the module keeps, and the UI's set-up asks the archive for
+// the string banks 1, 2, 3 and 5 (bank 0 is held) and the movie library for
+// kind 0's eleven movies, and for no other. The module binds the HUD on
+// message 4, shows the overlay, runs the countdown until the UI ends it,
+// races and, when the race rules end the race (the racing state ends at
+// once: no car entry), opens the end screens (21). There the race waits for
+// the player: with no press for 40 ticks the menus stay in 21 and the rules
+// in 30. Then the script presses confirm on every 20th tick (through the
+// pads' action mapper): the end screen gives way to the results (22), whose
+// menu posts the step request (40); the race rules' next step chooses the
+// leave (36), the quit (37) and their end (35), the menus leave (24) and
+// destroy their UI (25, the UI word cleared), and the race start's end asks
+// the game systems for mode 12. Every tick is drawn while the scene lives,
+// and guest page 0 and the video output stay untouched.
+TEST(RaceEnd, TheRealMenusTakeTheRaceThroughItsEndScreensToTheNextModeOnTheScriptedConfirms) {
+    constexpr uint32_t kMostTicks = 600, kIdleTicks = 40;
     for (const ConstantSet set : kSets) {
         SCOPED_TRACE(SetName(set));
-        test_support::LogFileCapture log;
         BuiltRace built(set, true);
         RaceStartWorld& race = built.race;
         const uint32_t module = race.world_.At(race_tasks::kRaceMenus);
@@ -413,47 +447,62 @@ TEST(RaceEnd, TheRealMenusCreateTheUiAndFinishTheRaceToTheResultScreensWait) {
         EXPECT_EQ(race.W(module + rm::module::kUi), ui);
         EXPECT_EQ(race.W(module + rm::module::kSetupOrigin), 1u);
         const uint32_t glow = built.Effect(1);
-        uint32_t ticks = 0;
-        for (; ticks < kMostTicks && race.StatesOf("race menus").back() != 21; ++ticks) {
+        const auto frame = [&](uint32_t tick) {
+            const bool drawn = race.StatesOf("race scene").back() == kSceneState;
             const uint32_t bank = race.W(glow + pe::effect::kBank);
             race.Frame();
-            ASSERT_EQ(race.W(glow + pe::effect::kBank), bank ^ 1u) << "tick " << ticks;
-        }
-        ASSERT_LT(ticks, kMostTicks) << "the race menus never reached the finished state";
-        EXPECT_EQ(race.StatesOf("race menus"), std::vector<uint32_t>(std::begin(kMenusPath), std::end(kMenusPath)));
-        for (uint32_t t = 0; t < kEndScreenTicks; ++t) race.Frame();
-        EXPECT_EQ(race.StatesOf("race menus").back(), 21u);
+            if (drawn) {
+                EXPECT_EQ(race.W(glow + pe::effect::kBank), bank ^ 1u) << "tick " << tick;
+            }
+        };
+        uint32_t ticks = 0;
+        for (; ticks < kMostTicks && race.StatesOf("race menus").back() != 21; ++ticks) frame(ticks);
+        ASSERT_LT(ticks, kMostTicks) << "the race menus never reached the end screens";
         EXPECT_EQ(race.StatesOf("race rules").back(), 30u);
-        // The result panel's first step waits for the race summary's movie 7
-        // to go idle, and no one loaded movie 7: the panel has no movie, whose
-        // update answers "playing", so the panel never reaches a screen and
-        // its update answers 0.
-        const uint32_t panel = race.W(ui + rm::ui::kRaceResult);
-        ASSERT_NE(panel, 0u);
-        EXPECT_EQ(race.W(panel + race_results::summary::kMovie), 0u);
-        EXPECT_EQ(race.W(panel + race_results::summary::kList + race_results::list::kScreen), race_results::list::kNone);
-        const PPCContext result = race.world_.Call(&sub_8221F930, {panel});
-        EXPECT_EQ(static_cast<uint32_t>(result.r3), 0u) << "the result panel still waits";
+        for (uint32_t t = 0; t < kIdleTicks; ++t) frame(ticks + t);
+        EXPECT_EQ(race.StatesOf("race menus").back(), 21u) << "the end screen waits for a press";
+        EXPECT_EQ(race.StatesOf("race rules").back(), 30u);
+        const std::vector<uint32_t> waiting = race.world_.DeliveredIds();
+        EXPECT_EQ(std::count(waiting.begin(), waiting.end(), kNextStep), 0);
+
+        uint32_t end = 0;
+        for (; end < kMostTicks && !race.world_.ChangeAsked(); ++end) {
+            built.confirm_ = ConfirmPressed(end);
+            frame(end);
+        }
+        ASSERT_TRUE(race.world_.ChangeAsked()) << "the race did not end";
+        EXPECT_EQ(race.world_.NextMode(), kRaceEndNextMode);
+        EXPECT_EQ(race.StatesOf("race menus"), std::vector<uint32_t>(std::begin(kMenusPath), std::end(kMenusPath)));
+        const std::vector<uint32_t> rules = race.StatesOf("race rules");
+        ASSERT_GE(rules.size(), std::size(kRulesTail));
+        EXPECT_EQ(std::vector<uint32_t>(rules.end() - std::size(kRulesTail), rules.end()),
+                  std::vector<uint32_t>(std::begin(kRulesTail), std::end(kRulesTail)));
+        EXPECT_EQ(race.StatesOf("race start").back(), 35u);
+        const std::vector<uint32_t> delivered = race.world_.DeliveredIds();
+        EXPECT_GE(std::count(delivered.begin(), delivered.end(), kNextStep), 1) << "the step request";
+        EXPECT_EQ(race.W(race_tasks::kRaceUi), 0u) << "the UI destroyed with the menus";
 
         std::vector<uint32_t> asked;
         for (const auto& r : race.archive_.Requests()) asked.push_back(r.id);
         for (const uint32_t b : kUiBanks)
-            EXPECT_NE(std::find(asked.begin(), asked.end(), tw::Resource(b, race.Scrambled())), asked.end())
-                << "bank " << b;
-        const std::string text = log.Text();
-        for (const uint32_t d : kUiKind0Movies)
-            EXPECT_NE(text.find("of movie " + std::to_string(d) + " has size 0; it is not requested"), std::string::npos)
+            EXPECT_EQ(std::count(asked.begin(), asked.end(), tw::Resource(b, race.Scrambled())), 1) << "bank " << b;
+        for (uint32_t d = 0; d < 23; ++d) {
+            const bool in_kind = std::find(std::begin(kUiKind0Movies), std::end(kUiKind0Movies), d) != std::end(kUiKind0Movies);
+            EXPECT_EQ(std::count(asked.begin(), asked.end(), race.W(race_ui_setup::kMovieResourceTable + 4 * d)),
+                      in_kind ? 1 : 0)
                 << "movie " << d;
+        }
         built.ExpectPageZeroAndVideoOutputUntouched();
     }
 }
 
-// The same race, with the real menus, every native_* switch on against
-// every one off (native_std_string kept on in both: the UI's movie records
-// reach std::string::_Tidy, which has no translated form yet): the same
-// ticks and the same guest memory, on to kEndScreenTicks ticks into the
-// finished state. The HUD panel's zone block is compared by the words that
-// are read (ZoneWordsHash): its ranges carry the guest stack's stale bytes.
+// The same race, with the real menus and the same script, every native_*
+// switch on against every one off (native_std_string kept on in both: the
+// UI's movie records reach std::string::_Tidy, which has no translated form
+// yet): the same ticks to the race's end and the same guest memory after
+// every compared tick. The HUD panel's zone block is compared by the words
+// that are read (ZoneWordsHash): its ranges carry the guest stack's stale
+// bytes.
 TEST(RaceEnd, EveryNativeSwitchOnOrOffTheRaceWithTheRealMenusWritesTheSameGuestMemory) {
     ExpectTheSameMemoryEitherWay(true);
 }
