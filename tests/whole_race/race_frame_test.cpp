@@ -13,8 +13,8 @@
 // then the result choice, the restore fade and the return load, and wait in
 // state 30 for message 40, the next step the race end menu posts (the race
 // menus' registration is a stand-in of the world that adds no rows; the
-// RaceEnd tests below register the real menus, whose race end then waits on
-// its result screen). Every
+// RaceEnd tests below register the real menus, and the race then runs
+// through its end screens to its leave). Every
 // tick on the way updates the scene and records the race's frame (no car
 // moves, so the screen object, drawn only while its car's boost byte is set,
 // records nothing).

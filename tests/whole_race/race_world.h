@@ -155,7 +155,7 @@ public:
     uint32_t ListStorage() const { return Scrambled() ? 0u - 2 * kListCapacity * 16 : kLowListStorage; }
     uint32_t Declarations() const { return declarations_; }
     static constexpr uint32_t kListCapacity = 16384;
-    static constexpr uint32_t kLowListStorage = 0x5A000000u;
+    static constexpr uint32_t kLowListStorage = 0x5C000000u;  // clear of the car entries' tables (0x5A000000 on)
     static constexpr uint32_t kDeclarationMark = 0xDEC10000u;
     static constexpr uint32_t kDeclarations = 0x57F90000u;  // the stand-in's records, 64 bytes each
 
