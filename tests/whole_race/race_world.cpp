@@ -29,6 +29,15 @@
 #include "support/render_recording.h"
 #include "support/route_files.h"
 #include "support/title_constants.h"
+#include "support/ui_movie_file.h"
+#include "car_physics/collision_world.h"
+#include "records/model.h"
+#include "records/pool_a.h"
+#include "records/course_resources.h"
+#include "records/race_ui_setup.h"
+#include "track_zones/zone_record.h"
+#include "track_zones/zone_setups.h"
+#include "track_zones/zones.h"
 
 namespace whole_race_test {
 namespace {
@@ -49,6 +58,9 @@ namespace ff = test_support::physics::font_face_words;
 constexpr uint32_t kOutputHolder = 0x200, kGraphics = 0x400, kUiHolder = 0x600;
 // The faces' textures as the package stand-in hands them out, one a face.
 constexpr uint32_t kTextures = kDeviceObjects + 0x1000;
+// The banks the archive holds: Text::Load's (0 and 15) and the in-race UI's
+// set-up's (0, 1, 2, 3 and 5).
+constexpr uint32_t kBanksLoaded = test_support::text_files::kBanksLoaded | 0x2F;
 
 constexpr uint32_t kLockDevice = 0x8258D8C8u, kUnlockDevice = 0x8258D908u;
 
@@ -85,7 +97,7 @@ void RaceStartWorld::AddTextFiles() {
     namespace tf = test_support::text_files;
     for (uint32_t face = 0; face < ff::kFaces; ++face) archive_.Add(ff::Resource(face, Scrambled()), {tf::FaceFile(face)});
     for (uint32_t bank = 0; bank < tw::kBanks; ++bank)
-        if (tf::kBanksLoaded & (1u << bank))
+        if (kBanksLoaded & (1u << bank))
             archive_.Add(tw::Resource(bank, Scrambled()), {tf::BankFile(bank, Scrambled())});
 }
 
@@ -208,6 +220,61 @@ void RaceStartWorld::StartDrawing() {
     // The component's start: the effects' shared declaration and the kept
     // screen copy of slot 14, under the device lock it takes itself.
     world_.Call(&sub_82138C38, {0});
+}
+
+namespace {
+
+// The pool B kinds' class tables (title data) and their slot 0.
+constexpr std::pair<uint32_t, uint32_t> kPoolBDeletes[] = {
+    {0x82005130u, 0x820DB7C8u},  // CarBody::Delete
+    {0x82004F90u, 0x820DB400u},  // CarModel::Delete
+    {0x8200527Cu, 0x820DC448u},  // PoolB2::Delete
+    {0x820062E4u, 0x820E53A0u},  // PoolB3::Delete
+    {0x82006024u, 0x820E2F78u},  // ModelParts::Delete
+    {0x82006638u, 0x820ECEB8u},  // PoolB5::Delete
+    {0x82006424u, 0x820E6ED8u},  // PoolB6::Delete
+    {0x820056E0u, 0x820DE090u},  // BlinkLights::Delete
+};
+
+}  // namespace
+
+void RaceStartWorld::StartRaceMenus() {
+    namespace tz = track_zones;
+    namespace mf = test_support::ui_movie;
+    // The UI's movies 0 to 22 in the archive, each a movie of a root scene
+    // alone in a container of one entry (no texture package), under the
+    // resource id word d of the title's table names.
+    const std::vector<uint8_t> movie = mf::BuildContainer({mf::BuildMovieFile(mf::MovieSpec{}).bytes});
+    for (uint32_t d = 0; d < 23; ++d) archive_.Add(W(race_ui_setup::kMovieResourceTable + 4 * d), {movie});
+    // What the race's leave tears down: the collision objects' class table
+    // (slot 0 their deleting destructor, which the collision world's
+    // destruction calls on its object array),
+    // and the engine models' class table (slot 0 the model's deleting
+    // destructor, which the scenery's model lists' unload calls).
+    world_.Write<uint32_t>(car_physics::world::kObjectVtable, 0x820B9110u);
+    world_.Write<uint32_t>(model::kEngineVtable + 4 * model::kSlotDeletingDestructor, model::kDeletingDestructor);
+    // The scene's pool B records' class tables, slot 0 each kind's Delete,
+    // which the scene pools' release calls on every record.
+    for (const auto& [table, destroy] : kPoolBDeletes) world_.Write<uint32_t>(table, destroy);
+    // Pool A's kinds' class tables, slot 0 each kind's deleting destructor
+    // (pool A's release frees its objects through it).
+    for (uint32_t k = 0; k < ::pool_a::kinds::kCount; ++k)
+        world_.Write<uint32_t>(::pool_a::kinds::kClassTable[k], ::pool_a::kinds::kDeletingDestructor[k]);
+    // The course resources record's two class tables (its destruction
+    // through slot 0).
+    for (uint32_t k = 0; k < 2; ++k) {
+        world_.Write<uint32_t>(course_resources::kVtableWord + 4 * k, course_resources_tables::kFull[k]);
+        world_.Write<uint32_t>(course_resources::kBaseVtableWord + 4 * k, course_resources_tables::kBase[k]);
+    }
+    world_.FakeBody(race_tasks::fn::kRaceMenusRegister, "RaceMenus::Register",
+                    [](PPCContext& ctx, uint8_t* base) { __imp__sub_8216E6E8(ctx, base); });
+    world_.Call(&sub_825D9678, {});  // the UI movie library's static initialiser: the movie table
+    for (uint32_t k = 0; k < tz::kZoneCount; ++k) {
+        const uint32_t record = tz::kClassRecords + tz::zone_class::kSize * k;
+        world_.Write<uint32_t>(record + tz::zone_class::kSetup, tz::SetupTable[k].setup_address);
+        world_.Write<uint32_t>(record + tz::zone_class::kUpdate, tz::kZoneUpdateAddress);
+        world_.Write<uint32_t>(record + tz::zone_class::kIsInside, tz::kZoneIsInsideAddress);
+    }
 }
 
 void RaceStartWorld::Frame() {
