@@ -1,8 +1,8 @@
-// The steps the group conditions and the play-time seconds share: an
-// evaluator's frame, a condition record's arguments and the "at least every
-// non-negative argument" test over them, the group mask's bits (a group
-// cleared, the complete groups among 0 to 47 counted) and the item-kind class
-// table's entry of a kind.
+// The steps the condition evaluators share: an evaluator's frame, a
+// condition record's arguments and the two tests over them ("at least every
+// non-negative argument", "equals one of the non-negative arguments"), the
+// group mask's bits (a group cleared, the complete groups among 0 to 47
+// counted) and the item-kind class table's entry of a kind.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +41,16 @@ inline uint32_t AtLeastEvery(PPCContext& ctx, uint8_t* base, bool unsigned_compa
 // lbz rX,offset(item); extsb rX,rX: a signed byte field of an item.
 inline uint64_t SignedByte(uint8_t* base, uint64_t address) {
     return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(PPC_LOAD_U8(U32(address)))));
+}
+
+// Equals one of the non-negative arguments: 1 as soon as one is the value
+// in r30, else 0.
+inline uint32_t OneOf(PPCContext& ctx, uint8_t* base) {
+    for (uint32_t k = 0; k < cd::kArgumentCount; ++k) {
+        ctx.r10 = Argument(ctx, base, k);                                     // lwz r10,4(r11)
+        if (S32(ctx.r10) >= 0 && U32(ctx.r10) == U32(ctx.r30)) return 1;      // cmpwi; cmpw cr6,r10,r30; beq
+    }
+    return 0;
 }
 
 // An evaluator's frame (`saved` registers from r31 down, r31 the record)
