@@ -1165,6 +1165,16 @@ std::vector<TitleWord> BuildTitleWords() {
             word(lw::kSelectionTable + 4 * j, S(lw::kPlausibleSelections[j]), S(lw::kScrambledSelections[j]), false);
         word(lw::kFixedValue, S(lw::kPlausibleFixed), S(lw::kScrambledFixed));
     }
+    {
+        // The group conditions' item-kind class table, two entries a word.
+        namespace kw = class_words;
+        auto pair = [](int16_t a, int16_t b) {
+            return (static_cast<uint32_t>(static_cast<uint16_t>(a)) << 16) | static_cast<uint16_t>(b);
+        };
+        for (uint32_t j = 0; j < kw::kKinds; j += 2)
+            word(kw::kClassTable + 2 * j, pair(kw::kPlausibleClasses[j], kw::kPlausibleClasses[j + 1]),
+                 pair(kw::kScrambledClasses[j], kw::kScrambledClasses[j + 1]));
+    }
     return words;
 }
 
