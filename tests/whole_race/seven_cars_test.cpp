@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -378,12 +379,23 @@ std::vector<BodyState> Bodies(const RaceStartWorld& race) {
 // With the engine's torque curve read before its first point (the curve's
 // position scale at 0.3) the first step threw the cars up at their speed
 // limit; with a ground narrower and coarser than the route the player's car
-// crept upwards.
+// crept upwards. Each vehicle also holds a collision object of its own in
+// the race: the countdown's start snapshot takes them away and its rebuild
+// gives them back (when the body set-ups handed their caller back a changed
+// r28, the rebuild stopped after the first racer and the AI cars raced with
+// none).
 TEST(SevenCars, TheCarsStayFiniteAndOnTheGroundThroughTheFirstSteps) {
     constexpr uint32_t kRacingTicks = 60;
     SevenCarRace seven(ConstantSet::kPlausible);
     seven.Start();
     ASSERT_LT(seven.TickUntilRules(23, 600), 600u);
+    const uint32_t vehicles = seven.race.W(race_flow::vehicle::kTableWord);
+    std::vector<uint32_t> objects;
+    for (uint32_t v = 0; v < 4; ++v) {
+        objects.push_back(seven.race.W(vehicles + race_flow::vehicle::kSize * v + car_physics::vehicle_record::kCollisionObject));
+        EXPECT_NE(objects.back(), 0u) << "vehicle " << v << " has no collision object";
+    }
+    EXPECT_EQ(std::set<uint32_t>(objects.begin(), objects.end()).size(), objects.size());
     for (uint32_t t = 0; t < kRacingTicks; ++t) {
         seven.race.world_.Tick();
         seven.race.world_.NoteStates();
