@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "guest/unbuilt_body.h"
 #include "kivo/guest_execution.h"
+#include "memory/heap_testing.h"
 #include "records/boot_mode.h"
 #include "records/camera_updater.h"
 #include "records/controller_list.h"
@@ -125,7 +127,19 @@ void NothingPressed(PPCContext& ctx, uint8_t*) { ctx.r3 = 0; }
 
 }  // namespace
 
-BootWorld::BootWorld() : memory_(kivo::memory::Memory::CreateOver(image_.base())) {
+namespace {
+// The native heap's process-wide state (its range and blocks) is forgotten
+// before each world makes its memory object, as at process start: every
+// world has an image of its own, and the blocks a world's title never gives
+// back (the archive's staging buffers among them) would otherwise fill the
+// heap's range over a run of many worlds in one process.
+std::unique_ptr<kivo::memory::Memory> FreshMemoryOver(uint8_t* base) {
+    memory::testing::ResetHeap();
+    return kivo::memory::Memory::CreateOver(base);
+}
+}  // namespace
+
+BootWorld::BootWorld() : memory_(FreshMemoryOver(image_.base())) {
     sit::PlaceProgramFunctions(image_);
     no_op_ = Handler("");
     release_ = Handler("", [this](PPCContext& ctx, uint8_t*) {
@@ -167,6 +181,8 @@ BootWorld::~BootWorld() {
         guest::UnbindBody(address);
         kivo::runtime::UnbindFunction(address);
     }
+    memory::testing::ResetHeap();
+    memory_.reset();
 }
 
 // Bound as the body (for listed functions and stand-ins) and at the address

@@ -18,18 +18,24 @@
 // the reads, which that thread reads, unpacks and completes while the title
 // waits in Archive::Hold (at the start-up's end, and between two passes).
 //
-// Where it stops: the race's first update loads the course's collision and
-// scenery through the archive; the race start then waits in its loading
-// state for the text, whose start-up and load are stand-ins in this world.
+// The front end's data load sets up the car parameter tables and reads them
+// through the same archive, and the load-once step reads the transition
+// overlay's three movies, which the race build's show writes its texts into.
+//
+// Where it stops: the race leaves its loading state, builds its racers and
+// its scene and fades in; the race data the front end's choice leaves holds
+// no stage, so the rules take the free roam, not the line-up.
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 
 #include "boot_world.h"
 #include "game_data/archive_layout.h"
@@ -45,6 +51,11 @@
 #include "records/game_component.h"
 #include "records/post_effects.h"
 #include "records/strings_font.h"
+#include "records/transition_overlay.h"
+#include "records/ui_movies.h"
+#include "car_specs/records.h"
+#include "support/car_refresh_fixture.h"
+#include "support/car_tables.h"
 #include "support/collision_shape_classes.h"
 #include "support/course_disk_archive.h"
 #include "support/race_title_data.h"
@@ -58,10 +69,11 @@
 #include "support/log_file_capture.h"
 #include "support/text_files.h"
 #include "support/title_constants.h"
+#include "support/ui_movie_file.h"
 #include "support/zone_classes.h"
 
-QEL_TEST_STAND_IN(820C9960)  // Params::Init, recorded on the way into the race
-QEL_TEST_STAND_IN(820CC2A8)  // Params::RequestTables, recorded on the way into the race
+QEL_TEST_STAND_IN(820C9960)  // Params::Init, run behind a recording wrapper
+QEL_TEST_STAND_IN(820CC2A8)  // Params::RequestTables, run behind a recording wrapper
 QEL_TEST_STAND_IN(8210A8D0)  // Strings::LoadBanks, recorded: the boot's text start-up is a stand-in
 QEL_TEST_STAND_IN(820FF368)  // TrackCollision::Load, the race's first tick's course load
 QEL_TEST_STAND_IN(8215B790)  // RaceScene::CreateScenery, the same tick's scenery load
@@ -93,6 +105,8 @@ constexpr uint32_t kSetupOrigin = 1, kRaceMode = 2;
 // How many passes the race ticks before the test ends the game.
 constexpr int kRacePasses = 3;
 constexpr uint32_t kParamsInit = 0x820C9960u, kParamsRequestTables = 0x820CC2A8u;
+namespace ct = test_support::car_tables;
+constexpr uint32_t kCarModels = 5;  // the car parameter tables' specifications
 constexpr uint32_t kTextLoad = 0x8210ADF8u;       // Text::Load
 constexpr uint32_t kStringsLoadBanks = 0x8210A8D0u;  // Strings::LoadBanks
 constexpr uint32_t kCourseLoad = 0x820FF368u;     // TrackCollision::Load
@@ -134,6 +148,27 @@ constexpr uint32_t kLoaded = 2;
 constexpr uint32_t kLoadingState = 3;  // the race start's loading state
 constexpr uint32_t kFadedIn = 7;       // the race start's state after its fade to black
 
+// A transition overlay's movie file in its container: a root scene of
+// kTransitionNodes text nodes (the show writes fields 2, 3, 9 and 10) and
+// `animations` animations on its first node, so that the named animation the
+// show plays (a title word) is registered. The registration joins the
+// scene's and each animation's names in a string on the streaming thread's
+// stack; the names are short enough for the string's own 15 characters, as
+// this world's title has made no process heap for a longer one.
+constexpr uint32_t kTransitionNodes = 12;
+std::vector<uint8_t> TransitionMovie(uint32_t animations) {
+    namespace mf = test_support::ui_movie;
+    mf::MovieSpec spec;
+    spec.scenes[0].name = "tr";
+    for (uint32_t n = 0; n < kTransitionNodes; ++n)
+        spec.scenes[0].nodes.push_back({.tag = mf::kText, .id = 40 + n, .layer = 7, .text_id = 60 + n});
+    for (uint32_t a = 0; a < animations; ++a) {
+        spec.scenes[0].animations.push_back(a);
+        spec.animations.push_back({.name = fmt::format("a{}", a), .length = 3.0f, .targets = {40}, .tracks = 1, .keys = 2});
+    }
+    return mf::BuildContainer({mf::BuildMovieFile(spec).bytes});
+}
+
 // What one pass of the scheduler finds, before its handlers run.
 struct Pass {
     uint32_t mode_id = 0, mode = 0;  // the current mode id and the game systems' mode object
@@ -151,11 +186,17 @@ protected:
         // written title data of its own (the boot mode's fade length).
         for (const test_support::physics::TitleWord& word : test_support::physics::TitleWords())
             if (Read<uint32_t>(word.address) == 0) Write<uint32_t>(word.address, word.scrambled);
-        // The car parameter tables are files this world does not hold.
-        for (const auto& [address, name] : {std::pair{kParamsInit, "params init"},
-                                            std::pair{kParamsRequestTables, "params request tables"}}) {
+        // The car parameter tables' set-up and request run for real (the
+        // tables come through the archive); each call is noted on its way in.
+        for (const auto& [address, name, body] : {std::tuple{kParamsInit, "params init", &__real_sub_820C9960},
+                                                  std::tuple{kParamsRequestTables, "params request tables",
+                                                             &__real_sub_820CC2A8}}) {
             const std::string line = name;
-            fakes_.BindBody(address, [this, line](PPCContext&, uint8_t*) { log_.push_back(line); });
+            PPCFunc* const real = body;
+            fakes_.BindBody(address, [this, line, real](PPCContext& ctx, uint8_t* b) {
+                log_.push_back(line);
+                real(ctx, b);
+            });
         }
         // The text's load and the race menus' bank load run for real; each
         // call is noted on its way in.
@@ -244,7 +285,10 @@ protected:
                 for (const uint32_t table : rt::kTaskTables) pass.states.push_back(Read<uint32_t>(race_ + rt::StateWord(table)));
             passes_seen_.push_back(pass);
             if (race_ != 0 && pass.states[0] == kFadedIn && vehicles_.empty()) vehicles_ = Vehicles();
-            if (race_ != 0 && ++race_passes_ > race_pass_limit_) PostShutDown();
+            if (race_ != 0 && ++race_passes_ > race_pass_limit_) {
+                if (const auto last = std::exchange(before_end_, {})) last();
+                PostShutDown();
+            }
         };
     }
 
@@ -344,6 +388,11 @@ protected:
             add(ff::Resource(face, kScrambledText), test_support::text_files::FaceFile(face), Stored::kPlain);
         for (uint32_t bank = 0; bank < tw::kBanks; ++bank)
             add(tw::Resource(bank, kScrambledText), test_support::text_files::BankFile(bank, kScrambledText), Stored::kPlain);
+        // The car parameter tables, which the front end's data load asks for.
+        for (uint32_t id = ct::kFirstId; id <= ct::kLastId; ++id) add(id, car_tables_.File(id), Stored::kPlain);
+        // The transition overlay's three movies, which the load-once step asks for.
+        for (uint32_t i = 0; i < transition_overlay::kTransitions; ++i)
+            add(transition_overlay::kResources[i], TransitionMovie(TransitionAnimations()), Stored::kPlain);
         // The sound object's fall-back bank pair, which the start-up asks for.
         for (auto& [id, bytes] : FallbackBankFiles()) add(id, std::move(bytes), Stored::kPlain);
         archive_owner_ = disk_.MountForTitle([&](course::ArchiveFiles& files) {
@@ -361,6 +410,22 @@ protected:
             disk_.GivePass();
             __imp__sub_8209D730(ctx, b);
         });
+    }
+
+    // Enough animations in each transition movie for every named animation
+    // the three shows play (the title's words).
+    uint32_t TransitionAnimations() const {
+        uint32_t most = 0;
+        for (uint32_t i = 0; i < transition_overlay::kTransitions; ++i)
+            most = std::max(most, Read<uint32_t>(transition_overlay::statics::AnimationId(i)) + 1);
+        return most;
+    }
+
+    // Guest bytes [at, at + size).
+    std::vector<uint8_t> Bytes(uint32_t at, uint32_t size) const {
+        std::vector<uint8_t> bytes(size);
+        for (uint32_t k = 0; k < size; ++k) bytes[k] = Read<uint8_t>(at + k);
+        return bytes;
     }
 
     // The race mode's words just after its build.
@@ -393,6 +458,9 @@ protected:
     }
 
     const test_support::course_scenery::CourseFiles scenery_ = test_support::course_scenery::SmallCourse();
+    // The car parameter tables on disk: kCarModels specifications, each of
+    // its own pattern, and two wheels of each file model.
+    const ct::Tables car_tables_ = test_support::car_refresh::MakeTables(kCarModels, 2 * kCarModels);
     uint32_t textures_ = 0;  // the faces' textures, as the package stand-in hands them out
     course::CourseDiskArchive disk_{fakes_, image_};
     std::vector<uint32_t> load_states_;  // the race start's state at each course load
@@ -401,6 +469,7 @@ protected:
     std::vector<Pass> passes_seen_;
     int race_passes_ = 0;
     int race_pass_limit_ = kRacePasses;  // the race's passes before the test ends the game
+    std::function<void()> before_end_;   // run once, on the race's last pass, before the game's end releases it
 
     // The racers' vehicles as the race start's fade ends: each one's record,
     // its wheels' contact words and its box's first cache word.
@@ -559,12 +628,151 @@ TEST_F(RaceBoot, TheRacesFirstUpdateLoadsTheChosenCourseThroughTheProgramsArchiv
     const uint32_t table = guest::load_be<uint32_t>(relocated.data(), 4);
     for (uint32_t k = 0; k < guest::load_be<uint32_t>(relocated.data(), 0); ++k) relocate(table + 4 * k);
     relocate(4);
-    std::vector<uint8_t> landed(relocated.size());
-    for (uint32_t k = 0; k < landed.size(); ++k) landed[k] = Read<uint8_t>(mesh + k);
-    EXPECT_TRUE(landed == relocated) << "the mesh as built, relocated";
+    EXPECT_TRUE(Bytes(mesh, static_cast<uint32_t>(relocated.size())) == relocated) << "the mesh as built, relocated";
     const uint32_t scenery = Read<uint32_t>(rt::kScenery);
     ASSERT_NE(scenery, 0u) << "the scene made the course scenery";
     EXPECT_EQ(Call(&sub_820F1F68, scenery), 1u) << "the scenery is loaded";
+}
+
+// The front end's data load sets up the car parameter tables and asks for
+// them through the program's archive layer: the real Params::Init sizes the
+// one buffer from the archive's index, Params::RequestTables queues the
+// twelve reads with their callbacks, and the streaming thread delivers them,
+// so that each table lands in the buffer in the byte order its load leaves
+// (the specifications and table 83 swapped, the wheels swapped with their
+// model made 1-based, the part tables as stored) and nothing is left loading.
+TEST_F(RaceBoot, TheFrontEndsDataLoadLoadsTheCarParameterTablesThroughTheArchive) {
+    namespace p = car_specs::params;
+    namespace cb = car_specs::callbacks;
+    // The Params record and the buffer as the race's last pass finds them
+    // (the game's end frees both).
+    uint32_t params = 0, exists = 0;
+    std::vector<uint8_t> record, buffer_bytes;
+    before_end_ = [&] {
+        params = Read<uint32_t>(car_specs::kParamsPointer);
+        if (params == 0) return;
+        record = Bytes(params, p::kSize);
+        const uint32_t buffer = Read<uint32_t>(params + p::kBuffer);
+        if (buffer != 0) buffer_bytes = Bytes(buffer, static_cast<uint32_t>(car_tables_.TotalSize()));
+        exists = static_cast<uint32_t>(Call(&sub_820C9DD8));  // Params::Exists
+    };
+    MountCourses();
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    EXPECT_EQ(RunMain(), 0u);
+
+    ASSERT_NE(params, 0u) << "the set-up made the Params record";
+    const auto word = [&](uint32_t at) { return guest::load_be<uint32_t>(record.data(), at); };
+    const uint32_t buffer = word(p::kBuffer);
+    ASSERT_NE(buffer, 0u);
+    ASSERT_EQ(buffer_bytes.size(), car_tables_.TotalSize());
+    std::vector<course::CourseDiskArchive::Request> requests;
+    for (const auto& r : disk_.Requests())
+        if (r.id >= ct::kFirstId && r.id <= ct::kLastId) requests.push_back(r);
+    ASSERT_EQ(requests.size(), ct::kTableCount);
+    for (uint32_t n = 0; n < ct::kTableCount; ++n) {
+        const uint32_t id = ct::kFirstId + n;
+        SCOPED_TRACE(id);
+        EXPECT_EQ(requests[n].id, id) << "the tables are asked for in id order";
+        EXPECT_EQ(requests[n].destination, buffer + car_tables_.OffsetOf(id));
+        const uint32_t callback = id == ct::kCarSpecsId ? cb::kOnCarSpecsLoaded
+                                  : id == ct::kWheelsId ? cb::kOnWheelsLoaded
+                                  : id == ct::kTable83Id ? cb::kOnTable83Loaded
+                                                         : cb::kOnLoaded;
+        EXPECT_EQ(requests[n].callback, callback);
+        EXPECT_EQ(word(car_specs::tables::AddressWord(id)), buffer + car_tables_.OffsetOf(id));
+    }
+    EXPECT_EQ(word(p::kPending), 0u) << "every table arrived";
+    EXPECT_EQ(exists, 1u) << "Params::Exists";
+    EXPECT_EQ(word(p::kSpecCount), kCarModels);
+    EXPECT_EQ(word(p::kWheelCount), 2 * kCarModels);
+
+    const auto landed = [&](uint32_t id, uint32_t offset, size_t size) {
+        const auto from = buffer_bytes.begin() + car_tables_.OffsetOf(id) + offset;
+        return std::vector<uint8_t>(from, from + static_cast<std::ptrdiff_t>(size));
+    };
+    const uint32_t k30 = Read<uint32_t>(0x82000A30u), k34 = Read<uint32_t>(0x82000A34u);
+    const std::vector<uint8_t>& specs = car_tables_.File(ct::kCarSpecsId);
+    for (uint32_t m = 0; m < kCarModels; ++m) {
+        const std::span<const uint8_t> file(specs.data() + ct::kCarSpecSize * m, ct::kCarSpecSize);
+        EXPECT_TRUE(landed(ct::kCarSpecsId, ct::kCarSpecSize * m, ct::kCarSpecSize) ==
+                    ct::SwappedCarSpec(file, k30, k34))
+            << "specification " << m;
+    }
+    const std::vector<uint8_t>& wheels = car_tables_.File(ct::kWheelsId);
+    for (uint32_t w = 0; w < 2 * kCarModels; ++w) {
+        const std::span<const uint8_t> file(wheels.data() + ct::kWheelSize * w, ct::kWheelSize);
+        EXPECT_TRUE(landed(ct::kWheelsId, ct::kWheelSize * w, ct::kWheelSize) == ct::LoadedWheel(file)) << "wheel " << w;
+    }
+    // Wheels 2o and 2o + 1 are of file model o: model o + 1's first wheel is 2o.
+    for (uint32_t o = 0; o < kCarModels; ++o)
+        EXPECT_EQ(word(p::kFirstWheel + 4 * (o + 1)), 2 * o) << "model " << o + 1;
+    for (uint32_t id = ct::kFirstPartId; id < ct::kTable83Id; ++id)
+        EXPECT_TRUE(landed(id, 0, car_tables_.File(id).size()) == car_tables_.File(id))
+            << "part table " << id << " stays as stored";
+    const std::vector<uint8_t>& table83 = car_tables_.File(ct::kTable83Id);
+    EXPECT_TRUE(landed(ct::kTable83Id, 0, table83.size()) == ct::Swapped(table83, ct::Record83Fields()));
+}
+
+// The load-once step's Transition::SetUp asks for the transition overlay's
+// three movies; the streaming thread delivers them and each loads, so the
+// race build's show of the race's transition writes its texts into nodes
+// its scene holds: no look-up is refused.
+TEST_F(RaceBoot, TheTransitionOverlaysMoviesComeThroughTheArchiveAndTheRaceBuildsTextsFindTheirNodes) {
+    namespace to = transition_overlay;
+    namespace mv = ui_movies::movie;
+    test_support::LogFileCapture log;
+    // The overlay's table as the race's last pass finds it (the game's end
+    // releases the movies): each slot's movie, its loaded word, its scene.
+    struct Slot {
+        uint32_t movie = 0, loaded = 0, scene = 0, texts = 0, named = 0;
+    };
+    uint32_t count = 0, shown = 0, current = 0;
+    std::vector<Slot> slots;
+    before_end_ = [&] {
+        count = Read<uint32_t>(to::statics::kMovieCount);
+        shown = Read<uint32_t>(to::statics::kShown);
+        current = Read<uint32_t>(to::statics::kCurrent);
+        for (uint32_t i = 0; i < to::kTransitions; ++i) {
+            Slot slot;
+            slot.movie = Read<uint32_t>(to::statics::Movie(i));
+            if (slot.movie != 0) {
+                slot.loaded = Read<uint32_t>(slot.movie + mv::kLoaded);
+                slot.scene = Read<uint32_t>(slot.movie + mv::kScenes);
+                slot.texts = Read<uint32_t>(slot.movie + mv::kTextCount);
+                slot.named = Read<uint32_t>(slot.movie + mv::kNamedCount);
+            }
+            slots.push_back(slot);
+        }
+    };
+    MountCourses();
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    EXPECT_EQ(RunMain(), 0u);
+
+    std::vector<uint32_t> asked;
+    for (const auto& r : disk_.Requests())
+        if (std::find(std::begin(to::kResources), std::end(to::kResources), r.id) != std::end(to::kResources))
+            asked.push_back(r.id);
+    EXPECT_EQ(asked, std::vector<uint32_t>(std::begin(to::kResources), std::end(to::kResources)));
+    EXPECT_EQ(count, to::kTransitions);
+    ASSERT_EQ(slots.size(), to::kTransitions);
+    for (uint32_t i = 0; i < to::kTransitions; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(slots[i].movie, 0u);
+        EXPECT_EQ(slots[i].loaded, 1u) << "the movie loaded";
+        EXPECT_NE(slots[i].scene, 0u) << "its working scene";
+        EXPECT_EQ(slots[i].named, TransitionAnimations()) << "its named animations";
+    }
+    // The race build shows the front-end transition: its caption (field 3)
+    // and the clock's pair (fields 9 and 10) are its three texts; the other
+    // two movies hold none.
+    EXPECT_EQ(shown, 1u) << "the race build showed a transition";
+    EXPECT_EQ(current, to::kFrontEnd);
+    EXPECT_EQ(slots[to::kFrontEnd].texts, 3u);
+    EXPECT_EQ(slots[to::kBare].texts, 0u);
+    EXPECT_EQ(slots[to::kRace].texts, 0u);
+    const std::string text = log.Text();
+    EXPECT_EQ(text.find("has no node"), std::string::npos) << text;
+    EXPECT_EQ(text.find("named animations, not"), std::string::npos) << "the show's animation is registered";
 }
 
 // With the text loaded through the archive (the front end's data load asks
@@ -646,32 +854,73 @@ TEST_F(RaceBoot, ACourseWithoutItsRecordEndsTheTitleAtTheCollisionLoadWithItsLin
         testing::ExitedWithCode(1), "course 1: the course table's record 0x00000000 lies outside the title's image");
 }
 
-// The course's files as the archives on disk hold them, damaged: the course
-// load refuses what it got with a line naming the course and the file, and
-// ends the title (exit code 1), as it ends it for a course it cannot race on;
-// nothing crashes and nothing is read from page 0.
-struct BadCourseFile {
+// The files as the archives on disk hold them, damaged. A course file the
+// course load refuses ends the title (exit code 1) with a line naming the
+// course and the file, as it ends it for a course it cannot race on; a
+// table or a movie that the archive ends inside is reported by the
+// archive's line and the title goes on with what it read. Nothing crashes
+// and nothing is read from page 0.
+struct BadArchiveFile {
     const char* name;
     bool route_left_out;  // the archives hold no route for the course
     // Changes the files; the disk archive lays the resources out.
     void (*damage)(course::ArchiveFiles&, const course::CourseDiskArchive&);
+    bool ends_title;   // the title ends with exit code 1, else the run ends as the test ends it
     const char* line;  // {0} the route's id
 };
-void PrintTo(const BadCourseFile& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadArchiveFile& c, std::ostream* os) { *os << c.name; }
 
-void RouteEntryPastTheEnd(course::ArchiveFiles& files, const course::CourseDiskArchive&) {
+void WriteEntrySector(course::ArchiveFiles& files, uint32_t id, uint32_t sector) {
     namespace ar = game_data::archive;
-    const size_t entry = (kCourses[kCourse].route_id + 1) * ar::kEntrySize + ar::kEntrySector;
-    const uint32_t sector = static_cast<uint32_t>(files.archive1.size() / ar::kSector) + 4;
+    const size_t entry = (id + 1) * ar::kEntrySize + ar::kEntrySector;
     for (int i = 0; i < 4; ++i) files.index1[entry + i] = static_cast<uint8_t>(sector >> (24 - 8 * i));
 }
 
-class RaceBootBadFile : public RaceBoot, public testing::WithParamInterface<BadCourseFile> {};
+void RouteEntryPastTheEnd(course::ArchiveFiles& files, const course::CourseDiskArchive&) {
+    namespace ar = game_data::archive;
+    WriteEntrySector(files, kCourses[kCourse].route_id, static_cast<uint32_t>(files.archive1.size() / ar::kSector) + 4);
+}
 
-TEST_P(RaceBootBadFile, EndsTheTitleWithTheCourseLoadsLine) {
-    const BadCourseFile& c = GetParam();
+// The resource's first `keep` bytes copied to a sector of their own at the
+// end of "BUILD.DAT", which ends there, and its index entry pointed at them:
+// the archive ends inside the resource.
+void CutShort(course::ArchiveFiles& files, const course::CourseDiskArchive& disk, uint32_t id, uint32_t keep) {
+    namespace ar = game_data::archive;
+    const course::CourseDiskArchive::Placement at = disk.Where(id);
+    const uint32_t sector = static_cast<uint32_t>((files.archive1.size() + ar::kSector - 1) / ar::kSector);
+    files.archive1.resize(size_t{sector} * ar::kSector);
+    const std::vector<uint8_t> kept(files.archive1.begin() + at.offset, files.archive1.begin() + at.offset + keep);
+    files.archive1.insert(files.archive1.end(), kept.begin(), kept.end());
+    WriteEntrySector(files, id, sector);
+}
+// Two whole specifications and 100 bytes of the third.
+constexpr uint32_t kCutSpecs = 2 * ct::kCarSpecSize + 100;
+void CarSpecsCutShort(course::ArchiveFiles& files, const course::CourseDiskArchive& disk) {
+    CutShort(files, disk, ct::kCarSpecsId, kCutSpecs);
+}
+// The front-end transition's movie, cut inside its file.
+constexpr uint32_t kCutMovie = 200;
+void TransitionMovieCutShort(course::ArchiveFiles& files, const course::CourseDiskArchive& disk) {
+    CutShort(files, disk, transition_overlay::kResources[transition_overlay::kFrontEnd], kCutMovie);
+}
+
+class RaceBootBadFile : public RaceBoot, public testing::WithParamInterface<BadArchiveFile> {};
+
+TEST_P(RaceBootBadFile, GivesItsLineAndNoCrash) {
+    const BadArchiveFile& c = GetParam();
     std::vector<uint32_t> leave_out;
     if (c.route_left_out) leave_out.push_back(kCourses[kCourse].route_id);
+    const std::string line = fmt::format(fmt::runtime(c.line), kCourses[kCourse].route_id);
+    if (!c.ends_title) {
+        test_support::LogFileCapture log;
+        MountCourses(leave_out, c.damage);
+        ASSERT_EQ(RunStartupWalk(), 0u);
+        EXPECT_EQ(RunMain(), 0u);
+        EXPECT_THAT(log.Text(), testing::ContainsRegex(line));
+        EXPECT_GT(race_passes_, kRacePasses) << "the race ran its passes";
+        for (uint32_t at = 0; at < 0x1000; at += 4) EXPECT_EQ(Read<uint32_t>(at), 0u) << "guest word 0x" << std::hex << at;
+        return;
+    }
     MountCourses(leave_out, c.damage);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -679,18 +928,21 @@ TEST_P(RaceBootBadFile, EndsTheTitleWithTheCourseLoadsLine) {
             RunStartupWalk();
             RunMain();
         },
-        testing::ExitedWithCode(1), fmt::format(fmt::runtime(c.line), kCourses[kCourse].route_id));
+        testing::ExitedWithCode(1), line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RaceBootBadFile,
-    testing::Values(BadCourseFile{"RouteMissingFromTheArchive", true, nullptr,
-                                  "course 1: the route resource {0} has size 0 \\(no such resource\\)"},
-                    BadCourseFile{"RoutePastTheEndOfTheArchive", false, RouteEntryPastTheEnd,
-                                  "course 1: the route file \\(resource {0}\\) is refused: "}),
-    [](const testing::TestParamInfo<BadCourseFile>& info) { return info.param.name; });
+    testing::Values(BadArchiveFile{"RouteMissingFromTheArchive", true, nullptr, true,
+                                   "course 1: the route resource {0} has size 0 \\(no such resource\\)"},
+                    BadArchiveFile{"RoutePastTheEndOfTheArchive", false, RouteEntryPastTheEnd, true,
+                                   "course 1: the route file \\(resource {0}\\) is refused: "},
+                    BadArchiveFile{"CarSpecsTableCutShort", false, CarSpecsCutShort, false,
+                                   "archive streaming: .* ends inside id 72: 16964 of its 42160 bytes read"},
+                    BadArchiveFile{"TransitionMovieCutShort", false, TransitionMovieCutShort, false,
+                                   "archive streaming: .* ends inside id 22575: 200 of its [0-9]+ bytes read"}),
+    [](const testing::TestParamInfo<BadArchiveFile>& info) { return info.param.name; });
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace
 }  // namespace game_boot_test
-
