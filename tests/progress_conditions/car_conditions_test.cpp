@@ -432,6 +432,46 @@ INSTANTIATE_TEST_SUITE_P(
                     WorldParam{"RaceEntryEndingAtTheTop", Source::kRaceEntry, ConstantSet::kScrambled, 3, true}),
     [](const testing::TestParamInfo<WorldParam>& info) { return info.param.name; });
 
+// An item whose unlock block holds two car conditions gets its state from
+// them through the real unlock-state chain (ItemState, the combination of its
+// records, ConditionState and Evaluate), as the object's load asks it.
+struct ItemCase {
+    std::string name;
+    uint8_t any_of;
+    int32_t word_1652;
+    uint32_t state;
+};
+
+TEST(CarConditionItems, AnItemsCarConditionsGiveItsUnlockState) {
+    namespace pci = progress_conditions::item;
+    constexpr uint32_t kItem = 0x40400000u;
+    const ItemCase cases[] = {
+        {"BothHoldAvailable", 0, 1, progress_conditions::kAvailable},
+        {"AFailedCarConditionHidesTheItem", 0, 0, progress_conditions::kHidden},
+        {"AnyOfWithTheCountHeldAvailable", 1, 0, progress_conditions::kAvailable},
+    };
+    for (const ItemCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CarWorld w(WorldParam{"Garage", Source::kGarage, ConstantSet::kPlausible, 2, false}, false);
+        w.Car<int32_t>(cc::car::kWord1652, c.word_1652);
+        std::memset(w.base() + kItem, 0, 3008);
+        w.image().Write<uint8_t>(kItem + pci::kAnyOf, c.any_of);
+        w.image().Write<int16_t>(kItem + pci::kTier, 3);
+        const uint32_t records[2] = {kItem + pci::kUnlockBlock + progress_conditions::block::kFirst,
+                                     kItem + pci::kUnlockBlock + progress_conditions::block::kSecond};
+        const uint16_t ids[2] = {33, 62};
+        for (uint32_t k = 0; k < 2; ++k) {
+            w.image().Write<int16_t>(records[k], 1);
+            w.image().Write<uint16_t>(records[k] + 2, ids[k]);
+            w.image().Write<int32_t>(records[k] + 4, k == 0 ? -1 : static_cast<int32_t>(kDefaultCars));
+            for (uint32_t a = 1; a < 4; ++a) w.image().Write<int32_t>(records[k] + 4 + 4 * a, -1);
+        }
+        PPCContext ctx = test_support::CallerContext(kItem);
+        sub_82142EC0(ctx, w.base());
+        EXPECT_EQ(static_cast<uint32_t>(ctx.r3), c.state);
+    }
+}
+
 }  // namespace
 }  // namespace car_condition_cases
 }  // namespace progress_test
