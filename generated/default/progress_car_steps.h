@@ -116,12 +116,20 @@ inline uint32_t CarWord(PPCContext& ctx, uint8_t* base, int32_t offset) {
     return PPC_LOAD_U32(U32(ctx.r30 + offset));
 }
 
+// The current car (r30) tested by `test`; 0 without a car.
+template <typename Test>
+void CarTest(PPCContext& ctx, uint8_t* base, uint32_t self, Test test) {
+    Evaluator(ctx, base, [self, test](PPCContext& c, uint8_t* base) -> uint32_t {
+        CurrentCar(c, base, self + 0x14);
+        if (U32(c.r30) == 0) return 0;
+        return test(c, base);
+    });
+}
+
 // The current car's word at `offset` tested by `test`; 0 without a car.
 template <typename Test>
 void CarWordTest(PPCContext& ctx, uint8_t* base, uint32_t self, int32_t offset, Test test) {
-    Evaluator(ctx, base, [self, offset, test](PPCContext& c, uint8_t* base) -> uint32_t {
-        CurrentCar(c, base, self + 0x14);
-        if (U32(c.r30) == 0) return 0;
+    CarTest(ctx, base, self, [offset, test](PPCContext& c, uint8_t* base) {
         c.r11 = CarWord(c, base, offset);                                     // lwz r11,offset(r30)
         return test(c, base, U32(c.r11));
     });

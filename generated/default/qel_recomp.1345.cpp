@@ -98,7 +98,7 @@ PPC_FUNC_IMPL(__imp__sub_82141528) {
 // sub_82141738 ProgressConditions::PartIndexesAllZero: 1 when the twelve
 // part index words are all 0.
 PPC_FUNC_IMPL(__imp__sub_82141738) {
-    CarWordTest(ctx, base, 0x82141738u, car::kPartIndexes[0], [](PPCContext& c, uint8_t* base, uint32_t) {
+    CarTest(ctx, base, 0x82141738u, [](PPCContext& c, uint8_t* base) {
         return AnyWord(c, base, car::kPartIndexes, [](uint32_t w) { return w != 0; }) ^ 1;
     });
 }
@@ -106,7 +106,7 @@ PPC_FUNC_IMPL(__imp__sub_82141738) {
 // sub_82141858 ProgressConditions::PartIndexesAllAtLeast: 0 when argument 0
 // is negative; else 1 when the twelve part index words are all at least it.
 PPC_FUNC_IMPL(__imp__sub_82141858) {
-    CarWordTest(ctx, base, 0x82141858u, car::kPartIndexes[0], [](PPCContext& c, uint8_t* base, uint32_t) -> uint32_t {
+    CarTest(ctx, base, 0x82141858u, [](PPCContext& c, uint8_t* base) -> uint32_t {
         c.r9 = Argument(c, base, 0);                                          // lwz r9,4(r31)
         if (S32(c.r9) < 0) return 0;                                          // cmpwi cr6,r9,0; blt cr6
         const int32_t least = S32(c.r9);
@@ -143,7 +143,7 @@ PPC_FUNC_IMPL(__imp__sub_82142070) {
 // sub_82141D10 ProgressConditions::CarAnyOfNineSet: 1 when one of the nine
 // words +1744 to +1780 (not +1764) is non-zero.
 PPC_FUNC_IMPL(__imp__sub_82141D10) {
-    CarWordTest(ctx, base, 0x82141D10u, car::kNineWords[0], [](PPCContext& c, uint8_t* base, uint32_t) {
+    CarTest(ctx, base, 0x82141D10u, [](PPCContext& c, uint8_t* base) {
         return AnyWord(c, base, car::kNineWords, [](uint32_t w) { return w != 0; });
     });
 }
@@ -163,7 +163,7 @@ PPC_FUNC_IMPL(__imp__sub_82141E10) {
 // sub_82141F08 ProgressConditions::CarWords1712To1724Zero: 1 when +1712,
 // +1716, +1720 and +1724 are all 0.
 PPC_FUNC_IMPL(__imp__sub_82141F08) {
-    CarWordTest(ctx, base, 0x82141F08u, car::kFourZero[0], [](PPCContext& c, uint8_t* base, uint32_t) {
+    CarTest(ctx, base, 0x82141F08u, [](PPCContext& c, uint8_t* base) {
         return AnyWord(c, base, car::kFourZero, [](uint32_t w) { return w != 0; }) ^ 1;
     });
 }
@@ -179,7 +179,7 @@ PPC_FUNC_IMPL(__imp__sub_82141FC8) {
 // sub_82142110 ProgressConditions::CarSettingOneToFour: 1 when one of the five
 // setting words +1832 + 12k lies in 1 to 4.
 PPC_FUNC_IMPL(__imp__sub_82142110) {
-    CarWordTest(ctx, base, 0x82142110u, car::kSettings, [](PPCContext& c, uint8_t* base, uint32_t) -> uint32_t {
+    CarTest(ctx, base, 0x82142110u, [](PPCContext& c, uint8_t* base) -> uint32_t {
         for (uint32_t k = 0; k < car::kSettingCount; ++k) {
             c.r11 = CarWord(c, base, car::kSettings + static_cast<int32_t>(car::kSettingBytes * k));  // lwz r11,0(r10)
             c.r11 = U32(c.r11 - 1);                                           // addi r11,r11,-1
