@@ -11,6 +11,7 @@
 #include "guest_frames.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
+#include "progress_condition_steps.h"
 #include "qel_pch.h"
 #include "records/progress_car_conditions.h"
 #include "records/progress_conditions.h"
@@ -26,39 +27,14 @@ namespace garage = save_progress::garage;
 // A plain car condition's frame: r29 to r31 saved.
 inline constexpr uint32_t kFrame = 112, kSaved = 3;
 
-// lwz r10,4+4k(r31): argument k of the record.
-inline uint32_t Argument(PPCContext& ctx, uint8_t* base, uint32_t k) {
-    return PPC_LOAD_U32(U32(ctx.r31 + cd::kArguments + 4 * k));
-}
-
-// At least every non-negative argument: 0 as soon as `value` is below one
-// (signed, or unsigned with `unsigned_compare`), else 1.
-inline uint32_t AtLeastEvery(PPCContext& ctx, uint8_t* base, uint32_t value, bool unsigned_compare = false) {
-    for (uint32_t k = 0; k < cd::kArgumentCount; ++k) {
-        ctx.r10 = Argument(ctx, base, k);                                     // lwz r10,4(r11)
-        if (S32(ctx.r10) < 0) continue;                                       // cmpwi cr6,r10,0; blt cr6
-        const bool below = unsigned_compare ? value < U32(ctx.r10) : S32(value) < S32(ctx.r10);
-        if (below) return 0;                                                  // cmpw(l) cr6,rV,r10; blt cr6
-    }
-    return 1;
-}
-
-// Equals one of the non-negative arguments: 1 as soon as one is `value`.
-inline uint32_t OneOf(PPCContext& ctx, uint8_t* base, uint32_t value) {
-    for (uint32_t k = 0; k < cd::kArgumentCount; ++k) {
-        ctx.r10 = Argument(ctx, base, k);                                     // lwz r10,4(r11)
-        if (S32(ctx.r10) >= 0 && U32(ctx.r10) == value) return 1;             // cmpwi; cmpw cr6,r10,rV; beq
-    }
-    return 0;
-}
+using condition_steps::Argument;
+using condition_steps::AtLeastEvery;
+using condition_steps::OneOf;
 
 // The condition's frame around `body`, which answers the value into r3.
 template <typename Body>
 void Evaluator(PPCContext& ctx, uint8_t* base, Body body) {
-    guest_frames::Open(ctx, base, kFrame, kSaved);
-    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
-    ctx.r3 = body(ctx, base);
-    guest_frames::Close(ctx, base, kFrame, kSaved);
+    condition_steps::Evaluator(ctx, base, kFrame, kSaved, body);
 }
 
 // li r3,0; bl SaveData::Of: save slot 0's record.

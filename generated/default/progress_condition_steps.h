@@ -26,14 +26,15 @@ inline uint32_t Argument(PPCContext& ctx, uint8_t* base, uint32_t k) {
     return PPC_LOAD_U32(U32(ctx.r31 + cd::kArguments + 4 * k));
 }
 
-// At least every non-negative argument: 0 as soon as the value in r30 is
-// below one (signed, or unsigned with `unsigned_compare`), else 1.
-inline uint32_t AtLeastEvery(PPCContext& ctx, uint8_t* base, bool unsigned_compare = false) {
+// At least every non-negative argument: 0 as soon as `value` (the register
+// the condition compares, r30 in most) is below one (signed, or unsigned with
+// `unsigned_compare`), else 1.
+inline uint32_t AtLeastEvery(PPCContext& ctx, uint8_t* base, uint32_t value, bool unsigned_compare = false) {
     for (uint32_t k = 0; k < cd::kArgumentCount; ++k) {
         ctx.r10 = Argument(ctx, base, k);                                     // lwz r10,4(r11)
         if (S32(ctx.r10) < 0) continue;                                       // cmpwi cr6,r10,0; blt cr6
-        const bool below = unsigned_compare ? U32(ctx.r30) < U32(ctx.r10) : S32(ctx.r30) < S32(ctx.r10);
-        if (below) return 0;                                                  // cmpw(l) cr6,r30,r10; blt cr6
+        const bool below = unsigned_compare ? value < U32(ctx.r10) : S32(value) < S32(ctx.r10);
+        if (below) return 0;                                                  // cmpw(l) cr6,rV,r10; blt cr6
     }
     return 1;
 }
@@ -43,12 +44,12 @@ inline uint64_t SignedByte(uint8_t* base, uint64_t address) {
     return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(PPC_LOAD_U8(U32(address)))));
 }
 
-// Equals one of the non-negative arguments: 1 as soon as one is the value
-// in r30, else 0.
-inline uint32_t OneOf(PPCContext& ctx, uint8_t* base) {
+// Equals one of the non-negative arguments: 1 as soon as one is `value`,
+// else 0.
+inline uint32_t OneOf(PPCContext& ctx, uint8_t* base, uint32_t value) {
     for (uint32_t k = 0; k < cd::kArgumentCount; ++k) {
         ctx.r10 = Argument(ctx, base, k);                                     // lwz r10,4(r11)
-        if (S32(ctx.r10) >= 0 && U32(ctx.r10) == U32(ctx.r30)) return 1;      // cmpwi; cmpw cr6,r10,r30; beq
+        if (S32(ctx.r10) >= 0 && U32(ctx.r10) == value) return 1;             // cmpwi; cmpw cr6,r10,rV; beq
     }
     return 0;
 }

@@ -102,7 +102,7 @@ bool UnfinishedOfClass(PPCContext& ctx, uint8_t* base) {
 PPC_FUNC_IMPL(__imp__sub_82140868) {
     OverCompleteGroups(ctx, base, 0x82140868u, [](PPCContext& c, uint8_t* base) {
         c.r30 = cs::CountComplete(c.r30);
-        return cs::AtLeastEvery(c, base);
+        return cs::AtLeastEvery(c, base, U32(c.r30));
     });
 }
 

@@ -35,6 +35,6 @@ PPC_FUNC_IMPL(__imp__sub_82140A48) {
         c.r10 = Rlwinm(c.r3, 22, 26, 31);                                     // rlwinm r10,r3,22,26,31 (seconds)
         c.r11 = Mulli(c.r11, cg::kSecondsPerMinute);                          // mulli r11,r11,60
         c.r30 = U32(c.r11 + c.r10);                                           // add r30,r11,r10
-        return cs::AtLeastEvery(c, base, true);
+        return cs::AtLeastEvery(c, base, U32(c.r30), true);
     });
 }
