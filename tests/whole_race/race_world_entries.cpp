@@ -101,13 +101,16 @@ void WriteSurfaceTables(const test_support::GuestImage& image, ConstantSet set) 
 // The drivers' readings of three words they share with the course and its
 // route, written over the shared sets' as the AI drivers' races on the real
 // cars write them (ai_words): K(0x82001FC0), the speed caps the reading of a
-// car stores each tick, above every target speed (the sets' 2 is the route
-// walk's index step, and capped the drivers at 2 km/h); K(0x82006908), the
+// car stores each tick (the sets' 2 is the route walk's index step, and
+// capped the drivers at 2 km/h), here 40 km/h: the ring's route holds no
+// corner records, so the drivers do not slow for its bend, and at 250 km/h
+// the saloons ran wide off the road above about 47 km/h; K(0x82006908), the
 // steering output's fall, as large as its rise K(0x82002208); and
 // K(0x82008E60), the yaw term's scale in the real body's sense.
 void WriteDriverWords(const test_support::GuestImage& image) {
     namespace aw = test_support::physics::ai_words;
-    test_support::physics::WriteK(image, test_support::physics::course_words::kIndexStep, 250.0f);
+    constexpr float kRingSpeedCap = 40.0f;  // km/h
+    test_support::physics::WriteK(image, test_support::physics::course_words::kIndexStep, kRingSpeedCap);
     test_support::physics::WriteK(image, aw::kSteeringFall, -image.Read<float>(aw::kSteeringRise));
     test_support::physics::WriteK(image, aw::kYawScale, aw::kRealCarYawScale);
 }
@@ -115,7 +118,9 @@ void WriteDriverWords(const test_support::GuestImage& image) {
 
 namespace {
 // The narrow phase's title data the world lacks, which two cars' boxes
-// meeting reach: the box-box cells of the impact and push-out tables, the
+// meeting reach (on the ring, once an AI car runs wide into another; at 0
+// the impact query called through a 0 word and the run ended): the box-box
+// cells of the impact and push-out tables, the
 // box's twelve edges (corner i to corner i + 2^k, along axis normal k) and
 // the edge stage's starting separation (where the sets leave it 0).
 void WriteNarrowPhaseTables(const test_support::GuestImage& image) {

@@ -426,15 +426,43 @@ TEST(SevenCars, TheCarsStayFiniteAndOnTheGroundThroughTheFirstSteps) {
     }
 }
 
+// How the four bodies go round the ring over `ticks` racing ticks: each
+// one's distance along it (the radius times the angle turned,
+// anticlockwise seen from +y, the route's way on), its greatest distance from
+// the centre line (| |(x, z)| - radius |), and the bodies at the start and
+// the end.
+struct RingTrack {
+    std::vector<BodyState> start, end;
+    std::vector<double> along;
+    std::vector<float> widest;
+};
+RingTrack FollowRound(SevenCarRace& seven, uint32_t ticks, float radius) {
+    RingTrack track;
+    track.start = track.end = Bodies(seven.race);
+    track.along.assign(track.start.size(), 0.0);
+    track.widest.assign(track.start.size(), 0.0f);
+    const auto angle = [](const BodyState& b) { return std::atan2(double{b.position[2]}, double{b.position[0]}); };
+    for (uint32_t t = 0; t < ticks; ++t) {
+        seven.race.world_.Tick();
+        seven.race.world_.NoteStates();
+        const std::vector<BodyState> bodies = Bodies(seven.race);
+        for (uint32_t v = 0; v < bodies.size(); ++v) {
+            track.along[v] += std::remainder(angle(bodies[v]) - angle(track.end[v]), 2 * std::numbers::pi) * radius;
+            track.widest[v] = std::max(track.widest[v],
+                                       std::abs(std::hypot(bodies[v].position[0], bodies[v].position[2]) - radius));
+        }
+        track.end = bodies;
+    }
+    return track;
+}
+
 // The AI drivers drive round the closed ring: over the first 500 racing
 // ticks each of the three AI drivers' cars that hold a vehicle goes at least
 // 40 m on along the ring (anticlockwise seen from +y, the route's way on; the
 // distance is the ring's radius times the angle turned) and never leaves
 // the road (its distance from the centre line, | |(x, z)| - radius |, within
 // half the route's width); the player's car on the idle pad stays where it
-// was placed. Two cars' boxes meet on the ring from the first racing tick:
-// without the narrow phase's box-box cells the title's impact query called
-// through a 0 word and the run ended there.
+// was placed.
 TEST(SevenCars, TheAiDriversDriveRoundTheRingAndStayOnTheRoad) {
     constexpr uint32_t kRacingTicks = 500;
     constexpr double kLeastGain = 40.0;
@@ -443,29 +471,37 @@ TEST(SevenCars, TheAiDriversDriveRoundTheRingAndStayOnTheRoad) {
     SevenCarRace seven(ConstantSet::kPlausible);
     seven.Start();
     ASSERT_LT(seven.TickUntilRules(23, 600), 600u);
-    const std::vector<BodyState> start = Bodies(seven.race);
-    std::vector<BodyState> last = start;
-    std::vector<double> along(start.size(), 0.0);
-    std::vector<float> widest(start.size(), 0.0f);
-    for (uint32_t t = 0; t < kRacingTicks; ++t) {
-        seven.race.world_.Tick();
-        seven.race.world_.NoteStates();
-        const std::vector<BodyState> bodies = Bodies(seven.race);
-        for (uint32_t v = 0; v < bodies.size(); ++v) {
-            const auto angle = [](const BodyState& b) { return std::atan2(double{b.position[2]}, double{b.position[0]}); };
-            const double turned = std::remainder(angle(bodies[v]) - angle(last[v]), 2 * std::numbers::pi);
-            along[v] += turned * radius;
-            widest[v] = std::max(widest[v], std::abs(std::hypot(bodies[v].position[0], bodies[v].position[2]) - radius));
-        }
-        last = bodies;
-    }
+    const RingTrack track = FollowRound(seven, kRacingTicks, radius);
     EXPECT_EQ(seven.race.world_.State(rt::kRaceRules), 23u);
-    for (uint32_t v = 1; v < last.size(); ++v) {
+    for (uint32_t v = 1; v < track.end.size(); ++v) {
         SCOPED_TRACE(v);
-        EXPECT_GT(along[v], kLeastGain);
-        EXPECT_LT(widest[v], half_width);
+        EXPECT_GT(track.along[v], kLeastGain);
+        EXPECT_LT(track.widest[v], half_width);
     }
-    for (uint32_t k = 0; k < 3; k += 2) EXPECT_NEAR(last[0].position[k], start[0].position[k], 0.05f) << k;
+    for (uint32_t k = 0; k < 3; k += 2) EXPECT_NEAR(track.end[0].position[k], track.start[0].position[k], 0.05f) << k;
+}
+
+// The AI drivers' saloons go round the ring more than once: over 70 s of
+// racing (2,100 ticks, at the drivers' 40 km/h cap) each of the two saloons
+// that hold a vehicle (vehicles 2 and 3, racers 6 and 2) goes more than the
+// ring's length along it and never leaves the road. The kart (vehicle 1) is
+// left out: it leaves the road on the ring's bend after about 650 ticks at
+// about 5 m/s, and then drives straight on.
+TEST(SevenCars, TheAiDriversSaloonsGoRoundTheRingMoreThanOnceOnTheRoad) {
+    constexpr uint32_t kRacingTicks = 2100;
+    const float half_width = test_support::course::RouteSlice{}.width / 2;
+    const float radius = EntriesRingRadius();
+    const double lap = 2 * std::numbers::pi * radius;
+    SevenCarRace seven(ConstantSet::kPlausible);
+    seven.Start();
+    ASSERT_LT(seven.TickUntilRules(23, 600), 600u);
+    const RingTrack track = FollowRound(seven, kRacingTicks, radius);
+    EXPECT_EQ(seven.race.world_.State(rt::kRaceRules), 23u);
+    for (const uint32_t v : {2u, 3u}) {
+        SCOPED_TRACE(v);
+        EXPECT_GT(track.along[v], lap);
+        EXPECT_LT(track.widest[v], half_width);
+    }
 }
 
 }  // namespace QEL_TEST_UNIT
