@@ -16,12 +16,15 @@
 // Where the race stops: it runs in the race rules' racing state 23 (the
 // progress checks every tick). The cars are built from plausible car
 // records (the car physics' test cars, WritePlausibleCarParameters), placed
-// on the route, and on the plausible title words they stand on the ground
-// and the AI drivers drive them along the route, on the road. On the
-// scrambled words the first physics steps still break them (some bodies'
-// state turns NaN, others leave the ground; the cause is not found yet). The
-// route is a straight chain with two dead ends: no lap is counted and the
-// race end is not reached.
+// on the route (a closed ring), and on the plausible title words they stand
+// on the ground and the AI drivers drive them round the ring, on the road,
+// the saloons more than once; the kart leaves the road on the bend after
+// about 650 racing ticks (the cause is not found yet). On the scrambled
+// words the first physics steps still break them (some bodies' state turns
+// NaN, others leave the ground; the cause is not found yet). The race rules
+// track only the player's car, which stands on the idle pad, and the
+// set-up's goal lies past the ring's first section: no lap is counted and
+// the race end is not reached.
 #include <gtest/gtest.h>
 
 #include <algorithm>
