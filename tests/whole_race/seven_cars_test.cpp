@@ -489,7 +489,9 @@ TEST(SevenCars, TheAiDriversDriveRoundTheRingAndStayOnTheRoad) {
 // that hold a vehicle (vehicles 2 and 3, racers 6 and 2) goes more than the
 // ring's length along it and never leaves the road. The kart (vehicle 1) is
 // left out: it leaves the road on the ring's bend after about 650 ticks at
-// about 5 m/s, and then drives straight on.
+// about 5 m/s. Its driver's steering is at full lock from about tick 450
+// while the kart turns ever less than the bend (the saloons hold the line
+// with about a twelfth of the lock).
 TEST(SevenCars, TheAiDriversSaloonsGoRoundTheRingMoreThanOnceOnTheRoad) {
     constexpr uint32_t kRacingTicks = 2100;
     const float half_width = test_support::course::RouteSlice{}.width / 2;
