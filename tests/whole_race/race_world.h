@@ -235,10 +235,13 @@ void WriteCarWordsTheWorldLacks(const test_support::GuestImage& image, ConstantS
 // Where the gearbox records lie (the table at 0x8260181C points to them).
 inline constexpr uint32_t kEntriesGearboxes = 0x5AB00000u;
 inline constexpr uint32_t kEntriesSetUpKey = 9;  // the set-up table entry the race starts from
-// The course those keys race on (course 3) and its route: a straight chain
-// of sections of slices 2 apart, with ids no other course has.
+// The course those keys race on (course 3) and its route: a closed ring of
+// sections of slices 2 apart (test_support::course::Ring), with ids no other
+// course has; the ring's radius (the distance of every slice's centre from
+// the origin).
 inline constexpr test_support::course::CourseIds kEntriesCourse{0x3E94, 0x4E94};
 inline constexpr int kEntriesSections = 8, kEntriesSlices = 30;
+float EntriesRingRadius();
 // The car parameter tables and the cars' scratch records (clear of the
 // world's other records).
 inline constexpr uint32_t kEntriesParams = 0x5A000000u, kEntriesTables = 0x5A100000u;

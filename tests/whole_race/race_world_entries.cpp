@@ -1,4 +1,6 @@
 // The race data of the race world's seven cars (race_world.h).
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -99,15 +101,45 @@ void WriteSurfaceTables(const test_support::GuestImage& image, ConstantSet set) 
 // The drivers' readings of three words they share with the course and its
 // route, written over the shared sets' as the AI drivers' races on the real
 // cars write them (ai_words): K(0x82001FC0), the speed caps the reading of a
-// car stores each tick, above every target speed (the sets' 2 is the route
-// walk's index step, and capped the drivers at 2 km/h); K(0x82006908), the
+// car stores each tick (the sets' 2 is the route walk's index step, and
+// capped the drivers at 2 km/h), here 40 km/h: the ring's route holds no
+// corner records, so the drivers do not slow for its bend, and at 250 km/h
+// the saloons ran wide off the road above about 47 km/h; K(0x82006908), the
 // steering output's fall, as large as its rise K(0x82002208); and
 // K(0x82008E60), the yaw term's scale in the real body's sense.
 void WriteDriverWords(const test_support::GuestImage& image) {
     namespace aw = test_support::physics::ai_words;
-    test_support::physics::WriteK(image, test_support::physics::course_words::kIndexStep, 250.0f);
+    constexpr float kRingSpeedCap = 40.0f;  // km/h
+    test_support::physics::WriteK(image, test_support::physics::course_words::kIndexStep, kRingSpeedCap);
     test_support::physics::WriteK(image, aw::kSteeringFall, -image.Read<float>(aw::kSteeringRise));
     test_support::physics::WriteK(image, aw::kYawScale, aw::kRealCarYawScale);
+}
+}  // namespace
+
+namespace {
+// The narrow phase's title data the world lacks, which two cars' boxes
+// meeting reach (on the ring, once an AI car runs wide into another; at 0
+// the impact query called through a 0 word and the run ended): the box-box
+// cells of the impact and push-out tables, the
+// box's twelve edges (corner i to corner i + 2^k, along axis normal k) and
+// the edge stage's starting separation (where the sets leave it 0).
+void WriteNarrowPhaseTables(const test_support::GuestImage& image) {
+    constexpr uint32_t kBoxBoxImpactWord = 0x82600ED4u, kBoxBoxFindImpact = 0x820BF038u;
+    constexpr uint32_t kBoxBoxPushOutWord = 0x82600EB0u, kBoxBoxFindPushOut = 0x820BFB28u;
+    constexpr uint32_t kEdgeStarts = 0x82600D54u, kEdgeEnds = 0x82600D84u, kEdgeDirections = 0x82600DC0u;
+    constexpr uint32_t kEdgeSeparationStart = 0x82002B94u;
+    image.Write<uint32_t>(kBoxBoxImpactWord, kBoxBoxFindImpact);
+    image.Write<uint32_t>(kBoxBoxPushOutWord, kBoxBoxFindPushOut);
+    for (uint32_t k = 0, e = 0; k < 3; ++k) {
+        for (uint32_t i = 0; i < 8; ++i) {
+            if (i & (1u << k)) continue;
+            image.Write<uint32_t>(kEdgeStarts + 4 * e, i);
+            image.Write<uint32_t>(kEdgeEnds + 4 * e, i | (1u << k));
+            for (uint32_t j = 0; j < 4; ++j) image.Write<float>(kEdgeDirections + 16 * e + 4 * j, j == k ? 1.0f : 0.0f);
+            ++e;
+        }
+    }
+    if (image.Read<uint32_t>(kEdgeSeparationStart) == 0) image.Write<float>(kEdgeSeparationStart, 1000.0f);
 }
 }  // namespace
 
@@ -250,7 +282,66 @@ void WritePlausibleCarParameters(const test_support::GuestImage& image, uint32_t
 }
 
 namespace {
+// The course's ground under the ring route (test_support::course::Ring of the
+// same sections and slices): mesh slice j of section i spans route slice j's
+// centre to the next slice's (the last section's last slice to section 0's
+// first), `width` across the side axis, flat at y = 0. Vertex 2k lies on the
+// inner side of row k, 2k + 1 on the outer side, so that a slice's corners
+// {2j, 2j+1, 2j+3, 2j+2} run as the straight chain's do (counter-clockwise
+// seen from above, normals up). Link 0 leaves each section's last slice for
+// the next section (the last for section 0), link 1 its first slice for the
+// previous one.
+test_support::course::MeshBuilder FlatMeshRing(int sections, int slices_per_section, float width) {
+    namespace course = test_support::course;
+    const course::RouteBuilder route = course::Ring(sections, slices_per_section);
+    const int m = slices_per_section;
+    const float half = width / 2;
+    course::MeshBuilder mesh;
+    for (int i = 0; i < sections; ++i) {
+        course::MeshSection& section = mesh.Add();
+        float min_x = 1e30f, max_x = -1e30f, min_z = 1e30f, max_z = -1e30f;
+        for (int k = 0; k <= m; ++k) {
+            const int at = (i * m + k) % (sections * m);
+            const course::RouteSlice& slice = route.sections[at / m].slices[at % m];
+            for (const float s : {-half, half}) {
+                const float x = slice.centre.x + s * slice.side_x, z = slice.centre.z + s * slice.side_z;
+                section.points.push_back({x, z});
+                section.vertices.push_back({x, 0.0f, z});
+                min_x = std::min(min_x, x);
+                max_x = std::max(max_x, x);
+                min_z = std::min(min_z, z);
+                max_z = std::max(max_z, z);
+            }
+        }
+        for (size_t v = 0; v < section.vertices.size(); ++v) section.colours.push_back(static_cast<uint16_t>(v & 31));
+        for (int j = 0; j < m; ++j) {
+            const auto a = static_cast<uint16_t>(2 * j), b = static_cast<uint16_t>(2 * j + 1);
+            const auto c = static_cast<uint16_t>(2 * j + 3), d = static_cast<uint16_t>(2 * j + 2);
+            course::MeshSlice slice;
+            slice.corners = {a, b, c, d};
+            slice.polygon_count = 2;
+            slice.first_polygon = static_cast<uint16_t>(section.polygons.size());
+            section.polygons.push_back({.vertex = {a, b, c, 0xFFFF}});
+            section.polygons.push_back({.vertex = {a, c, d, 0xFFFF}});
+            section.slices.push_back(slice);
+        }
+        section.half_height = 2.0f;
+        section.mid_height = 0.0f;
+        section.min_x = min_x;
+        section.max_x = max_x;
+        section.min_z = min_z;
+        section.max_z = max_z;
+        section.links[0] = {static_cast<int16_t>(m - 1), static_cast<int16_t>((i + 1) % sections), 0};
+        section.links[1] = {0, static_cast<int16_t>((i + sections - 1) % sections), static_cast<int16_t>(m - 1)};
+    }
+    return mesh;
+}
 }  // namespace
+
+float EntriesRingRadius() {
+    const test_support::course::Point3 c = test_support::course::Ring(kEntriesSections, kEntriesSlices).sections[0].slices[0].centre;
+    return std::hypot(c.x, c.z);
+}
 
 std::vector<PlannedCar> SevenCars(ConstantSet set) {
     const uint32_t shift = set == ConstantSet::kScrambled ? 2 : 0;
@@ -271,6 +362,7 @@ void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars,
     WriteCarWordsTheWorldLacks(image, race.constants_);
     WriteSurfaceTables(image, race.constants_);
     WriteDriverWords(image);
+    WriteNarrowPhaseTables(image);
     // Each model a saloon of its own mass, the odd ones karts.
     for (uint32_t m = 0; m < kCarModels; ++m)
         WritePlausibleCarParameters(image, cr::SpecAddress(tables, m, kEntriesTables), m % 2 == 0 ? test_cars::kSaloon : test_cars::kKart,
@@ -282,14 +374,11 @@ void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars,
     std::vector<course::CourseIds> courses(kCourses.begin(), kCourses.end());
     courses.push_back(kEntriesCourse);
     test_support::race_course_tables::WriteCourses(race.world_, courses, race.scenery_);
-    // The course's ground: mesh slice j of section i under route slice j of
-    // section i (2 m long, as the route's slices), 16 m wide, so that the
-    // road (8 m) lies on it with room on either side.
-    race.archive_.Add(kEntriesCourse.mesh_id,
-                      course::FlatMeshChain(kEntriesSections, kEntriesSlices, 2.0f, 0.0f,
-                                            course::SliceCover::kTwoTriangles, 16.0f)
-                          .Build());
-    race.archive_.Add(kEntriesCourse.route_id, course::StraightChain(kEntriesSections, kEntriesSlices).Build());
+    // The course: a closed ring of sections, and its ground with mesh slice
+    // j of section i under route slice j of section i, 16 m wide, so that
+    // the road (8 m) lies on it with room on either side.
+    race.archive_.Add(kEntriesCourse.mesh_id, FlatMeshRing(kEntriesSections, kEntriesSlices, 16.0f).Build());
+    race.archive_.Add(kEntriesCourse.route_id, course::Ring(kEntriesSections, kEntriesSlices).Build());
     hooks::BuildRaceSetupTable(race.world_.base());
     const uint32_t data = race.world_.RaceData(0);
     const uint32_t course_index = race.W(race.world_.RaceData(kCourseIndex));

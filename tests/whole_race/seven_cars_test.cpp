@@ -16,12 +16,15 @@
 // Where the race stops: it runs in the race rules' racing state 23 (the
 // progress checks every tick). The cars are built from plausible car
 // records (the car physics' test cars, WritePlausibleCarParameters), placed
-// on the route, and on the plausible title words they stand on the ground
-// and the AI drivers drive them along the route, on the road. On the
-// scrambled words the first physics steps still break them (some bodies'
-// state turns NaN, others leave the ground; the cause is not found yet). The
-// route is a straight chain with two dead ends: no lap is counted and the
-// race end is not reached.
+// on the route (a closed ring), and on the plausible title words they stand
+// on the ground and the AI drivers drive them round the ring, on the road,
+// the saloons more than once; the kart leaves the road on the bend after
+// about 650 racing ticks (the cause is not found yet). On the scrambled
+// words the first physics steps still break them (some bodies' state turns
+// NaN, others leave the ground; the cause is not found yet). The race rules
+// track only the player's car, which stands on the idle pad, and the
+// set-up's goal lies past the ring's first section: no lap is counted and
+// the race end is not reached.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +32,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,7 +67,12 @@ constexpr uint32_t kCountdown = 0x821674A0u;     // RaceRules::UpdateCountdown
 constexpr uint32_t kProgress = 0x82167610u;      // RaceRules::UpdateProgress
 constexpr uint32_t kSceneLoaded = 0x8215D528u;   // RaceScene::OnLoaded
 constexpr uint32_t kCars = 7;
-constexpr uint32_t kSlicesPerSection = static_cast<uint32_t>(kEntriesSlices);
+// Racer n starts at slice 10 of section n of the ring. The four nearest the
+// player's car take the vehicles, nearest first, behind as well as ahead:
+// racer 1 (30 slices ahead), racer 6 (60 behind), racer 2 (60 ahead); -1 for
+// the racers that start without one.
+constexpr int kVehicleOfRacer[kCars] = {0, 1, 3, -1, -1, -1, 2};
+constexpr uint32_t kRacerOfVehicle[4] = {0, 1, 6, 2};
 
 uint32_t CarEntryAt(const RaceStartWorld& race, uint32_t i) {
     return race.world_.RaceData(rd::kRacers) + rd::car_entry::kSize * i;
@@ -171,8 +180,9 @@ TEST(SevenCars, TheRaceDataHoldsEachCarAsItsEntry) {
 // main racer entries, entry n from car entry n: the player's entry followed
 // (flag 0x4), the AI drivers' plain racers (0x1); the player at its start
 // position {0, 10}, the k-th AI driver pushed 30 k slices along the route
-// from it (section k, slice 10 on a route of 30-slice sections); and the
-// four nearest (the player and the first three AI drivers) holding vehicles
+// from it (section k, slice 10 on a ring of 30-slice sections); and the
+// four nearest on the ring, behind as well as ahead (the player, racer 1
+// 30 slices ahead, racer 6 60 behind and racer 2 60 ahead) holding vehicles
 // 0 to 3, nearest first, each vehicle built from its own entry (the entry's
 // flags and Racers::Add value in the vehicle), the other three none.
 TEST(SevenCars, TheRacersAreBuiltFromTheirEntriesAndTheNearestFourGetVehicles) {
@@ -196,12 +206,13 @@ TEST(SevenCars, TheRacersAreBuiltFromTheirEntriesAndTheNearestFourGetVehicles) {
             EXPECT_EQ(seven.Entry(n, re::kSection), (n << 16) | 10u) << "section and slice";
             const uint32_t flags = seven.Entry(n, re::kFlags);
             EXPECT_EQ(flags & (re::kFollowed | re::kFar), player ? re::kFollowed : re::kFar);
-            if (n < kVehiclesAtStart) {
+            const int v = kVehicleOfRacer[n];
+            if (v >= 0) {
                 EXPECT_EQ(flags & re::kHasVehicle, re::kHasVehicle);
-                EXPECT_EQ(seven.Entry(n, re::kVehicle), n);
-                EXPECT_EQ(seven.Snap32(ro::kActive + 4 * n), object + ro::kEntries + re::kSize * n);
-                EXPECT_EQ(seven.Snap32(ro::kSlots + 4 * n), 1u);
-                const uint32_t vehicle = vehicles + race_flow::vehicle::kSize * n;
+                EXPECT_EQ(seven.Entry(n, re::kVehicle), static_cast<uint32_t>(v));
+                EXPECT_EQ(seven.Snap32(ro::kActive + 4 * v), object + ro::kEntries + re::kSize * n);
+                EXPECT_EQ(seven.Snap32(ro::kSlots + 4 * v), 1u);
+                const uint32_t vehicle = vehicles + race_flow::vehicle::kSize * v;
                 EXPECT_EQ(seven.race.W(vehicle + race_flow::vehicle::kFlags),
                           seven.race.W(CarEntryAt(seven.race, n) + rd::car_entry::kFlags));
                 EXPECT_EQ(seven.race.world_.Read<float>(vehicle + race_flow::vehicle::kDistanceFigure), seven.cars[n].add_value);
@@ -292,10 +303,10 @@ struct PlacedVehicle {
 // (a saloon of about 1,200 kg plus its model's step, or a kart of about 160
 // kg), the parts' changes within 15 per cent; its inertia positive and
 // below that of a solid box of the mass three times the car's length; and the
-// placed centre of mass on the route (x within the road's half-width of the
-// centre line, y less than a metre above the ground, z within a slice and
-// half a car's length of the car's slot: slice 10 of section k, slices 2
-// apart).
+// placed centre of mass on the route (within the road's half-width of the
+// centre line, less than a metre above the ground, and within a slice and
+// half a car's length of its racer's slot, slice 10 of section k, along the
+// route).
 TEST(SevenCars, EveryVehicleIsPlacedFromItsCarsPlausibleRecord) {
     namespace rb = car_physics::rigid_body;
     namespace vr = car_physics::vehicle_record;
@@ -321,6 +332,7 @@ TEST(SevenCars, EveryVehicleIsPlacedFromItsCarsPlausibleRecord) {
         seven.Start();
         seven.TickUntilRules(16, 200);
         ASSERT_EQ(placed.size(), 4u) << "the start gives the four nearest cars vehicles";
+        const test_support::course::RouteBuilder ring = test_support::course::Ring(kEntriesSections, kEntriesSlices);
         const uint32_t vehicles = race.W(race_flow::vehicle::kTableWord);
         for (uint32_t n = 0; n < placed.size(); ++n) {
             SCOPED_TRACE(n);
@@ -333,7 +345,7 @@ TEST(SevenCars, EveryVehicleIsPlacedFromItsCarsPlausibleRecord) {
             EXPECT_EQ(row, kEntriesGearboxes);
             for (uint32_t o = 188; o <= 260; o += 4)
                 EXPECT_EQ(p.car_data[o / 4], race.world_.Read<float>(row + 4 + (o - 184))) << "car data +" << o;
-            const uint32_t model = seven.cars[n].model;
+            const uint32_t model = seven.cars[kRacerOfVehicle[n]].model;
             const test_cars::Car& car = model % 2 == 0 ? test_cars::kSaloon : test_cars::kKart;
             const float mass = car.body_mass + 10.0f * static_cast<float>(model);
             EXPECT_NEAR(p.mass, mass, 0.15f * mass);
@@ -342,10 +354,13 @@ TEST(SevenCars, EveryVehicleIsPlacedFromItsCarsPlausibleRecord) {
                 EXPECT_GT(p.inertia[k], 0.0f) << k;
                 EXPECT_LT(p.inertia[k], p.mass * 9.0f * length * length) << k;
             }
-            EXPECT_LT(std::abs(p.position[0]), 4.0f);
+            const test_support::course::RouteSlice& slot = ring.sections[kRacerOfVehicle[n]].slices[10];
+            const float ahead = (p.position[0] - slot.centre.x) * slot.ahead_x + (p.position[2] - slot.centre.z) * slot.ahead_z;
+            const float side = (p.position[0] - slot.centre.x) * slot.side_x + (p.position[2] - slot.centre.z) * slot.side_z;
+            EXPECT_LT(std::abs(side), 4.0f);
             EXPECT_GT(p.position[1], 0.0f);
             EXPECT_LT(p.position[1], 1.0f);
-            EXPECT_NEAR(p.position[2], 2.0f * static_cast<float>(kSlicesPerSection * n + 10), 2.0f + 0.5f * length);
+            EXPECT_LT(std::abs(ahead), 2.0f + 0.5f * length);
         }
     }
 }
@@ -414,37 +429,84 @@ TEST(SevenCars, TheCarsStayFiniteAndOnTheGroundThroughTheFirstSteps) {
     }
 }
 
-// The AI drivers drive: over ten seconds of racing each of the three AI
-// drivers' cars that hold a vehicle goes at least 15 m further along the
-// route (the straight chain runs along +z from the origin, so the distance
-// along it is z) and never leaves the road (its distance from the centre
-// line, |x|, within half the route's width); the player's car on the idle
-// pad stays where it was placed. Without the surfaces' tables every tyre's
-// grip was 0 and no car moved; with the title words' 2 km/h as the drivers'
-// speed caps, they crawled and wandered off the road.
-TEST(SevenCars, TheAiDriversDriveAlongTheRouteAndStayOnTheRoad) {
-    constexpr uint32_t kRacingTicks = 300;
-    constexpr float kLeastGain = 15.0f;
-    const float half_width = test_support::course::RouteSlice{}.width / 2;
-    SevenCarRace seven(ConstantSet::kPlausible);
-    seven.Start();
-    ASSERT_LT(seven.TickUntilRules(23, 600), 600u);
-    const std::vector<BodyState> start = Bodies(seven.race);
-    std::vector<float> widest(start.size(), 0.0f);
-    for (uint32_t t = 0; t < kRacingTicks; ++t) {
+// How the four bodies go round the ring over `ticks` racing ticks: each
+// one's distance along it (the radius times the angle turned,
+// anticlockwise seen from +y, the route's way on), its greatest distance from
+// the centre line (| |(x, z)| - radius |), and the bodies at the start and
+// the end.
+struct RingTrack {
+    std::vector<BodyState> start, end;
+    std::vector<double> along;
+    std::vector<float> widest;
+};
+RingTrack FollowRound(SevenCarRace& seven, uint32_t ticks, float radius) {
+    RingTrack track;
+    track.start = track.end = Bodies(seven.race);
+    track.along.assign(track.start.size(), 0.0);
+    track.widest.assign(track.start.size(), 0.0f);
+    const auto angle = [](const BodyState& b) { return std::atan2(double{b.position[2]}, double{b.position[0]}); };
+    for (uint32_t t = 0; t < ticks; ++t) {
         seven.race.world_.Tick();
         seven.race.world_.NoteStates();
         const std::vector<BodyState> bodies = Bodies(seven.race);
-        for (uint32_t v = 0; v < bodies.size(); ++v) widest[v] = std::max(widest[v], std::abs(bodies[v].position[0]));
+        for (uint32_t v = 0; v < bodies.size(); ++v) {
+            track.along[v] += std::remainder(angle(bodies[v]) - angle(track.end[v]), 2 * std::numbers::pi) * radius;
+            track.widest[v] = std::max(track.widest[v],
+                                       std::abs(std::hypot(bodies[v].position[0], bodies[v].position[2]) - radius));
+        }
+        track.end = bodies;
     }
+    return track;
+}
+
+// The AI drivers drive round the closed ring: over the first 500 racing
+// ticks each of the three AI drivers' cars that hold a vehicle goes at least
+// 40 m on along the ring (anticlockwise seen from +y, the route's way on; the
+// distance is the ring's radius times the angle turned) and never leaves
+// the road (its distance from the centre line, | |(x, z)| - radius |, within
+// half the route's width); the player's car on the idle pad stays where it
+// was placed.
+TEST(SevenCars, TheAiDriversDriveRoundTheRingAndStayOnTheRoad) {
+    constexpr uint32_t kRacingTicks = 500;
+    constexpr double kLeastGain = 40.0;
+    const float half_width = test_support::course::RouteSlice{}.width / 2;
+    const float radius = EntriesRingRadius();
+    SevenCarRace seven(ConstantSet::kPlausible);
+    seven.Start();
+    ASSERT_LT(seven.TickUntilRules(23, 600), 600u);
+    const RingTrack track = FollowRound(seven, kRacingTicks, radius);
     EXPECT_EQ(seven.race.world_.State(rt::kRaceRules), 23u);
-    const std::vector<BodyState> end = Bodies(seven.race);
-    for (uint32_t v = 1; v < end.size(); ++v) {
+    for (uint32_t v = 1; v < track.end.size(); ++v) {
         SCOPED_TRACE(v);
-        EXPECT_GT(end[v].position[2] - start[v].position[2], kLeastGain);
-        EXPECT_LT(widest[v], half_width);
+        EXPECT_GT(track.along[v], kLeastGain);
+        EXPECT_LT(track.widest[v], half_width);
     }
-    for (uint32_t k = 0; k < 3; k += 2) EXPECT_NEAR(end[0].position[k], start[0].position[k], 0.05f) << k;
+    for (uint32_t k = 0; k < 3; k += 2) EXPECT_NEAR(track.end[0].position[k], track.start[0].position[k], 0.05f) << k;
+}
+
+// The AI drivers' saloons go round the ring more than once: over 70 s of
+// racing (2,100 ticks, at the drivers' 40 km/h cap) each of the two saloons
+// that hold a vehicle (vehicles 2 and 3, racers 6 and 2) goes more than the
+// ring's length along it and never leaves the road. The kart (vehicle 1) is
+// left out: it leaves the road on the ring's bend after about 650 ticks at
+// about 5 m/s. Its driver's steering is at full lock from about tick 450
+// while the kart turns ever less than the bend (the saloons hold the line
+// with about a twelfth of the lock).
+TEST(SevenCars, TheAiDriversSaloonsGoRoundTheRingMoreThanOnceOnTheRoad) {
+    constexpr uint32_t kRacingTicks = 2100;
+    const float half_width = test_support::course::RouteSlice{}.width / 2;
+    const float radius = EntriesRingRadius();
+    const double lap = 2 * std::numbers::pi * radius;
+    SevenCarRace seven(ConstantSet::kPlausible);
+    seven.Start();
+    ASSERT_LT(seven.TickUntilRules(23, 600), 600u);
+    const RingTrack track = FollowRound(seven, kRacingTicks, radius);
+    EXPECT_EQ(seven.race.world_.State(rt::kRaceRules), 23u);
+    for (const uint32_t v : {2u, 3u}) {
+        SCOPED_TRACE(v);
+        EXPECT_GT(track.along[v], lap);
+        EXPECT_LT(track.widest[v], half_width);
+    }
 }
 
 }  // namespace QEL_TEST_UNIT
