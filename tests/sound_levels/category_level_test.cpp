@@ -14,7 +14,6 @@
 #include "records/sounds.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
-#include "support/sound_level_words.h"
 #include "support/title_constants.h"
 
 namespace {
@@ -71,7 +70,7 @@ protected:
     float Expected(int8_t level) const {
         if (level == 0) return Word(cl::kLevelZeroVolume);
         if (level == 15) return Word(cl::kLevelFullVolume);
-        return static_cast<float>(level) * Word(ph::sound_level_words::kLevelStep);
+        return static_cast<float>(level) * Word(cl::kLevelStep);
     }
 
     // Runs the setter; checks the frame and the caller's r31 come back.
@@ -136,7 +135,7 @@ TEST_P(CategoryLevel, TheEndLevelsDoNotTakeTheProduct) {
     Run(kB, 0);
     EXPECT_EQ(image_.Read<uint32_t>(cl::kLevelWordsB[0]), image_.Read<uint32_t>(cl::kLevelZeroVolume));
     if (GetParam().set == ph::ConstantSet::kScrambled) {
-        EXPECT_NE(Word(cl::kLevelWordsA[0]), 15.0f * Word(ph::sound_level_words::kLevelStep));
+        EXPECT_NE(Word(cl::kLevelWordsA[0]), 15.0f * Word(cl::kLevelStep));
         EXPECT_NE(Word(cl::kLevelWordsB[0]), 0.0f);
     }
 }

@@ -1,7 +1,6 @@
 #include "support/title_constants.h"
 
 #include "support/progress_placement_words.h"
-#include "support/sound_level_words.h"
 
 #include <gtest/gtest.h>
 
@@ -1189,11 +1188,6 @@ std::vector<TitleWord> BuildTitleWords() {
         for (uint32_t j = 0; j < kw::kKinds; j += 2)
             word(kw::kClassTable + 2 * j, pair(kw::kPlausibleClasses[j], kw::kPlausibleClasses[j + 1]),
                  pair(kw::kScrambledClasses[j], kw::kScrambledClasses[j + 1]));
-    }
-    {
-        // The audio options' level step.
-        namespace sw = sound_level_words;
-        k(sw::kLevelStep, sw::kPlausibleStep, sw::kScrambledStep);
     }
     return words;
 }
