@@ -15,15 +15,6 @@ using namespace game_core;
 
 namespace {
 
-// A mode of 852 bytes with no members of its own to build.
-void ConstructSmallMode(PPCContext& ctx, uint8_t* base, uint32_t mode_class, uint32_t messages_class, uint32_t site) {
-    const uint32_t mode = R3(ctx);
-    PushFrame(ctx, base, 96);
-    ConstructModeBase(ctx, base, mode, mode_class, messages_class, site);
-    PopFrame(ctx, base);
-    ctx.r3 = mode;
-}
-
 struct ModeKind {
     uint32_t size;   // 0: no object for this id
     PPCFunc* construct;

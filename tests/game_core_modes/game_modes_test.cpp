@@ -17,34 +17,31 @@ struct ModeCase {
     const char* name;
     uint32_t id;
     uint32_t size;          // 0: no object
-    uint32_t constructor;   // a constructor built elsewhere, bound as a fake; 0: translated here
-    uint32_t mode_class, messages_class;  // for the translated constructors
+    uint32_t mode_class, messages_class;
+    bool clears_word = false;              // an 852-byte mode whose constructor clears +848
 };
 
 const ModeCase kModeCases[] = {
-    {"Id0", 0, 0, 0, 0, 0},
-    {"Race", 1, 167264, 0, 0x82006D34u, 0x82006D28u},
-    {"Mode2", 2, 852, 0, 0x82006B9Cu, 0x82006B90u},
-    {"Boot", 3, 10460, 0, 0x82006B70u, 0x82006B64u},
-    {"Mode4", 4, 852, 0, 0x82006BE0u, 0x82006BD4u},
-    {"Mode5", 5, 852, 0, 0x82006C24u, 0x82006C18u},
-    {"Mode6", 6, 852, 0x82235E88u, 0, 0},
-    {"Mode7", 7, 852, 0x82246340u, 0, 0},
-    {"Mode8", 8, 87768, 0, 0x82006D60u, 0x82006D54u},
-    {"Mode9", 9, 852, 0, 0x82006CACu, 0x82006CA0u},
-    {"Mode10", 10, 852, 0, 0x82006CF0u, 0x82006CE4u},
-    {"Id11", 11, 0, 0, 0, 0},
-    {"Mode12", 12, 852, 0, 0x82006C6Cu, 0x82006C60u},
-    {"Id13", 13, 0, 0, 0, 0},
-    {"IdFar", 0xFFFFFFFFu, 0, 0, 0, 0},
+    {"Id0", 0, 0, 0, 0},
+    {"Race", 1, 167264, 0x82006D34u, 0x82006D28u},
+    {"Mode2", 2, 852, 0x82006B9Cu, 0x82006B90u},
+    {"Boot", 3, 10460, 0x82006B70u, 0x82006B64u},
+    {"Mode4", 4, 852, 0x82006BE0u, 0x82006BD4u},
+    {"Mode5", 5, 852, 0x82006C24u, 0x82006C18u},
+    {"Mode6", 6, 852, 0x82010A48u, 0x82010A3Cu, true},
+    {"Mode7", 7, 852, 0x82010FB0u, 0x82010FA4u},
+    {"Mode8", 8, 87768, 0x82006D60u, 0x82006D54u},
+    {"Mode9", 9, 852, 0x82006CACu, 0x82006CA0u},
+    {"Mode10", 10, 852, 0x82006CF0u, 0x82006CE4u},
+    {"Id11", 11, 0, 0, 0},
+    {"Mode12", 12, 852, 0x82006C6Cu, 0x82006C60u},
+    {"Id13", 13, 0, 0, 0},
+    {"IdFar", 0xFFFFFFFFu, 0, 0, 0},
 };
 
 class GameModesCreate : public ModesTest, public testing::WithParamInterface<ModeCase> {
 protected:
-    GameModesCreate() {
-        for (uint32_t constructor : {0x82235E88u, 0x82246340u}) fakes_.BindBody(constructor, [](PPCContext&, uint8_t*) {});
-        BindOtherAreas();
-    }
+    GameModesCreate() { BindOtherAreas(); }
 };
 
 TEST_P(GameModesCreate, MakesTheModeOfItsId) {
@@ -58,11 +55,6 @@ TEST_P(GameModesCreate, MakesTheModeOfItsId) {
     ASSERT_EQ(allocations_.size(), 1u);
     EXPECT_EQ(allocations_[0].second, c.size);
     EXPECT_EQ(mode, allocations_[0].first);
-    if (c.constructor != 0) {
-        ASSERT_EQ(fakes_.CallsTo(c.constructor).size(), 1u);
-        EXPECT_EQ(static_cast<uint32_t>(fakes_.CallsTo(c.constructor)[0].at_entry.r3), mode);
-        return;
-    }
     EXPECT_EQ(Read<uint32_t>(mode + game_mode::kClass), c.mode_class);
     EXPECT_EQ(Read<uint32_t>(mode + game_mode::kMessages), c.messages_class);
     EXPECT_EQ(Read<uint32_t>(mode + game_mode::kTickDelegatePointer), mode + game_mode::kTickDelegate);
@@ -78,7 +70,7 @@ TEST_P(GameModesCreate, MakesTheModeOfItsId) {
         EXPECT_EQ(Read<uint32_t>(mode + boot_mode::kTableState), 0u);
         EXPECT_EQ(Read<uint32_t>(mode + boot_mode::kTable + handler_entry::kDelegate), table_delegate::kEmptyClass);
     } else if (c.size == game_mode::kSmallModeSize) {
-        EXPECT_EQ(Read<uint32_t>(mode + 848), 0xCDCDCDCDu) << "word +848 is not set";
+        EXPECT_EQ(Read<uint32_t>(mode + 848), c.clears_word ? 0u : 0xCDCDCDCDu) << "word +848";
     }
 }
 
@@ -88,9 +80,6 @@ TEST_P(GameModesFailedAllocation, GivesNoModeAndNoConstructor) {
     const ModeCase& c = GetParam();
     FailAllocationsOf(c.size);
     EXPECT_EQ(Call(&sub_821077A8, 0, c.id), 0u);
-    if (c.constructor != 0) {
-        EXPECT_TRUE(fakes_.CallsTo(c.constructor).empty());
-    }
 }
 
 std::string CaseName(const testing::TestParamInfo<ModeCase>& info) { return info.param.name; }
@@ -131,10 +120,6 @@ protected:
             image_.PlaceInLookupTable(static_cast<uint32_t>(m->guest), m->host);
     }
 };
-
-TEST_F(GameModesDeathTest, AnUnbuiltConstructorAbortsWithTheUnresolvedCallLine) {
-    EXPECT_DEATH(Call(&sub_821077A8, 0, 6), "\\[FATAL\\] Unresolved call from 0x[0-9A-F]{8} to 0x82235E88");
-}
 
 // Race mode 1 builds its race cameras task, the trackside object included,
 // and reaches the race overlays' built Clear: the whole mode is made, its

@@ -7,9 +7,11 @@
 #include <map>
 #include <set>
 
+#include "kivo/pad_notice.h"
 #include "records/boot_mode.h"
 #include "records/game_modes.h"
 #include "records/game_systems.h"
+#include "records/platform_notice.h"
 #include "systems_fixture.h"
 
 namespace game_systems_test {
@@ -33,13 +35,14 @@ struct Result {
 // answers the result the test set.
 class Passes : public SystemsTest {
 protected:
-    Passes() {
+    // `fake_notice` false: the built platform notice runs.
+    explicit Passes(bool fake_notice = true) {
         Service(svc::kGameModesCreate, "", [this](PPCContext& c, uint8_t*) {
             const uint32_t id = static_cast<uint32_t>(c.r4);
             log_.push_back("create " + std::to_string(id));
             c.r3 = no_object_.count(id) ? 0 : NewMode(id);
         });
-        Service(svc::kFrontEndModeState, "front end state");
+        if (fake_notice) Service(svc::kFrontEndModeState, "front end state");
         Service(svc::kActionMappersUpdate, "ActionMappers::Update");
         Service(svc::kOnlineTick, "Online::Tick", [this](PPCContext&, uint8_t*) {
             countdown_at_online_tick_.push_back(Read<uint32_t>(gs::kCountdown));
@@ -309,6 +312,43 @@ INSTANTIATE_TEST_SUITE_P(
                     MusicCase{"Eight", 8, 1}, MusicCase{"Nine", 9, 1}, MusicCase{"Ten", 10, 1},
                     MusicCase{"Eleven", 11, 0}, MusicCase{"Twelve", 12, 1}, MusicCase{"Thirteen", 13, 0}),
     [](const testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.name); });
+
+// The built platform notice as the running program reaches it: each pass
+// that creates a mode gives player 0's pad that mode's notices after the
+// mode's creation and before its start.
+std::vector<std::string>* notice_log = nullptr;
+
+class PassesWithTheNotice : public Passes {
+protected:
+    PassesWithTheNotice() : Passes(false) {
+        notice_log = &log_;
+        kivo::pad_notice::SetObserver([](const kivo::pad_notice::Notice& n) {
+            notice_log->push_back((n.clear ? "clear " : "set ") + std::to_string(n.pad) + " " +
+                                  std::to_string(n.clear ? n.value : n.setting) +
+                                  (n.clear ? "" : " " + std::to_string(n.value)));
+        });
+        Write<uint32_t>(platform_notice::kPlayerPad, 1);
+    }
+    ~PassesWithTheNotice() override {
+        kivo::pad_notice::SetObserver(nullptr);
+        notice_log = nullptr;
+    }
+};
+
+TEST_F(PassesWithTheNotice, EachCreatedModeNotifiesThePlatformBetweenItsCreationAndItsStart) {
+    Update();
+    SwitchTo(6);
+    Update();
+    SwitchTo(4);
+    Update();
+    Names created;
+    for (const std::string& line : Log())
+        if (line.rfind("create", 0) == 0 || line.rfind("set", 0) == 0 || line.rfind("clear", 0) == 0 ||
+            line.rfind("start", 0) == 0)
+            created.push_back(line);
+    EXPECT_EQ(created, (Names{"create 3", "set 1 32769 1", "start 3", "create 6", "clear 1 0", "set 1 32769 1", "start 6",
+                              "create 4", "set 1 32769 0", "start 4"}));
+}
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

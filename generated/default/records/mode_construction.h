@@ -29,6 +29,18 @@ inline void ConstructModeBase(PPCContext& ctx, uint8_t* base, uint32_t mode, uin
     PPC_STORE_U32(record + kClass, messages_class);
 }
 
+// A mode of 852 bytes: r3 = the object; the base, then the word at +848
+// cleared when the mode's constructor clears it; r3 = the object.
+inline void ConstructSmallMode(PPCContext& ctx, uint8_t* base, uint32_t mode_class, uint32_t messages_class, uint32_t site,
+                               bool clear_word = false) {
+    const uint32_t mode = static_cast<uint32_t>(ctx.r3);
+    PushFrame(ctx, base, 96);
+    ConstructModeBase(ctx, base, mode, mode_class, messages_class, site);
+    if (clear_word) PPC_STORE_U32(mode + game_mode::kSize, 0);
+    PopFrame(ctx, base);
+    ctx.r3 = mode;
+}
+
 inline void RestoreBaseClasses(uint8_t* base, uint32_t mode) {
     PPC_STORE_U32(mode + game_mode::kClass, game_mode::kBaseClass);
     PPC_STORE_U32(mode + game_mode::kMessages + game_messages::kClass, game_mode::kBaseMessagesClass);

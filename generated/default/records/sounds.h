@@ -60,4 +60,27 @@ inline constexpr uint32_t kShutdown = 96, kShutdownSaved = 0;
 inline constexpr uint32_t kArgs = 80;
 }  // namespace frames
 
+// The audio options' two category levels: a level 0-15 made a volume and
+// handed to the sound object by category name (slot 29 the category's handle,
+// -1 for none; slot 30 the handle's volume), then kept in the level words.
+namespace category_level {
+inline constexpr uint32_t kNameA = 0x8200A6A4u;  // category A's name
+inline constexpr uint32_t kNameB = 0x82008348u;  // category B's name
+inline constexpr uint32_t kLevelZeroVolume = 0x82000A34u;  // f32: level 0
+inline constexpr uint32_t kLevelFullVolume = 0x82000A30u;  // f32: level 15
+inline constexpr uint32_t kLevelStep = 0x82008060u;        // f32: the volume of one level step
+inline constexpr int32_t kFullLevel = 15;
+inline constexpr uint32_t kSlotFindCategory = 29, kSlotSetVolume = 30;
+inline constexpr uint32_t kNoCategory = 0xFFFFFFFFu;
+// A's level words (the cars' gain and the category level) and B's (the music volume).
+inline constexpr uint32_t kLevelWordsA[] = {kCarsGain, kCategoryLevel};
+inline constexpr uint32_t kLevelWordsB[] = {kMusicVolume};
+namespace frame {
+inline constexpr uint32_t kSize = 112, kSaved = 1;
+inline constexpr uint32_t kConvert = 80;  // the level's doubleword for the conversion
+inline constexpr uint32_t kVolume = 88;   // f32 V
+inline constexpr uint32_t kHandle = 92;   // the category's handle
+}  // namespace frame
+}  // namespace category_level
+
 }  // namespace sounds
