@@ -29,7 +29,6 @@
 #include <vector>
 
 #include "base/hash64.h"
-#include "kivo/cvar.h"
 #include "qel_pch.h"
 #include "race_world.h"
 #include "records/glow.h"
@@ -320,10 +319,6 @@ SwitchRun RunSwitched(bool on, ConstantSet set, bool real_menus = false) {
     SwitchRun run;
     EveryNativeSwitch switches(on);
     run.switches = switches.count();
-    // The in-race UI's movie records end their named strings through the
-    // title's std::string::_Tidy, which has no translated form yet: with the
-    // real menus its native stays on in both runs.
-    if (real_menus) kivo::cvar::SetFlag("native_std_string", "true", kivo::cvar::Source::kCommandLine);
     BuiltRace built(set, real_menus);
     RaceStartWorld& race = built.race;
     const auto blocks = RaceMemoryBlocks();
@@ -497,10 +492,8 @@ TEST(RaceEnd, TheRealMenusTakeTheRaceThroughItsEndScreensToTheNextModeOnTheScrip
 }
 
 // The same race, with the real menus and the same script, every native_*
-// switch on against every one off (native_std_string kept on in both: the
-// UI's movie records reach std::string::_Tidy, which has no translated form
-// yet): the same ticks to the race's end and the same guest memory after
-// every compared tick. The HUD panel's zone block is compared by the words
+// switch on against every one off: the same ticks to the race's end and the
+// same guest memory after every compared tick. The HUD panel's zone block is compared by the words
 // that are read (ZoneWordsHash): its ranges carry the guest stack's stale
 // bytes.
 TEST(RaceEnd, EveryNativeSwitchOnOrOffTheRaceWithTheRealMenusWritesTheSameGuestMemory) {
