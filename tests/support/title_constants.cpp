@@ -1165,6 +1165,16 @@ std::vector<TitleWord> BuildTitleWords() {
             word(lw::kSelectionTable + 4 * j, S(lw::kPlausibleSelections[j]), S(lw::kScrambledSelections[j]), false);
         word(lw::kFixedValue, S(lw::kPlausibleFixed), S(lw::kScrambledFixed));
     }
+    {
+        // The car body's composed texture: a square power of two in the
+        // plausible set, an odd-sized one in the scrambled set (the clear's
+        // rows still inside the texture).
+        namespace ct = composed_texture_words;
+        word(ct::kWidth, 256, 232);
+        word(ct::kHeight, 256, 88);
+        word(ct::kClearWidth, 64, 52);
+        word(ct::kClearRows, 8, 3);
+    }
     return words;
 }
 
