@@ -1173,7 +1173,7 @@ std::vector<TitleWord> BuildTitleWords() {
         word(ct::kWidth, 256, 232);
         word(ct::kHeight, 256, 88);
         word(ct::kClearWidth, 64, 52);
-        word(ct::kClearRows, 8, 3);
+        word(ct::kClearRows, 8, 7);
     }
     return words;
 }

@@ -508,12 +508,14 @@ TEST(RaceEnd, EveryNativeSwitchOnOrOffTheRaceWithTheRealMenusWritesTheSameGuestM
 // with the real menus: the scene's build makes a real car model for each
 // vehicle the race starts with (four of the seven racers), with the car
 // body's composed texture and the save image now in the world. Where it
-// stops: the race rules' first racing tick reports the goal reached
-// (progress outcome 1) and the race ends through its end screens, before
-// any car has moved along the route.
+// stops: the race rules' first racing tick ends the race with outcome 1
+// (the energy drain's "all racers but one are out", which a stage of one
+// racer meets at once: the front end's random race set-up these tests give
+// the stage, type 0, selects the drain), and the race goes to its end
+// screens before any car has moved along the route.
 TEST(RaceEnd, SevenCarsInTheRealSceneGetTheirCarModelsAndReachTheEndScreens) {
     constexpr uint32_t kRacers = 7, kVehiclesAtStart = 4;
-    constexpr uint32_t kGoalReached = 1;
+    constexpr uint32_t kRaceWon = 1;
     for (const ConstantSet set : kSets) {
         SCOPED_TRACE(set == ConstantSet::kPlausible ? "plausible" : "scrambled");
         BuiltRace built(set, true, true);
@@ -549,7 +551,7 @@ TEST(RaceEnd, SevenCarsInTheRealSceneGetTheirCarModelsAndReachTheEndScreens) {
         EXPECT_EQ(race.StatesOf("race rules").back(), 30u);
         EXPECT_EQ(race.StatesOf("race menus").back(), 21u);
         const uint32_t progress = race.W(race_tasks::kRaceProgressWord);
-        EXPECT_EQ(race.W(progress + race_progress::kOutcome), kGoalReached);
+        EXPECT_EQ(race.W(progress + race_progress::kOutcome), kRaceWon);
         // The race end stored the race into the world's save image, not
         // into low memory.
         EXPECT_EQ(race.W(save_image::kPointer), RaceStartWorld::kSaveImage);
