@@ -1189,6 +1189,16 @@ std::vector<TitleWord> BuildTitleWords() {
             word(kw::kClassTable + 2 * j, pair(kw::kPlausibleClasses[j], kw::kPlausibleClasses[j + 1]),
                  pair(kw::kScrambledClasses[j], kw::kScrambledClasses[j + 1]));
     }
+    {
+        // The car body's composed texture: a square power of two in the
+        // plausible set, an odd-sized one in the scrambled set (the clear's
+        // rows still inside the texture).
+        namespace ct = composed_texture_words;
+        word(ct::kWidth, 256, 232);
+        word(ct::kHeight, 256, 88);
+        word(ct::kClearWidth, 64, 52);
+        word(ct::kClearRows, 8, 7);
+    }
     return words;
 }
 

@@ -1500,6 +1500,15 @@ inline constexpr uint32_t kLowerBound = 0x82001BE0u;         // the title's -1
 inline constexpr float kTitleThumbScale = 1.0f / 32767.0f;
 inline constexpr float kTitleLowerBound = -1.0f;
 }  // namespace pad_read_words
+// The car body's composed texture (pool A kind 0's dynamic texture): its
+// width and height in pixels, and the width and the number of the last rows
+// that its clear empties (plausible values in the comments).
+namespace composed_texture_words {
+inline constexpr uint32_t kWidth = 0x82602570u;       // 256: also the row length a layer is composed into
+inline constexpr uint32_t kHeight = 0x82602574u;      // 256
+inline constexpr uint32_t kClearWidth = 0x82602578u;  // 64
+inline constexpr uint32_t kClearRows = 0x8260257Cu;   // 8
+}  // namespace composed_texture_words
 // ---- The gearbox table ------------------------------------------------------
 // The title's table of the seven gearbox records at 0x8260181C (a car's
 // field selects its row) and the records it points to: the centre

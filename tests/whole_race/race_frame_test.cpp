@@ -29,12 +29,14 @@
 #include <vector>
 
 #include "base/hash64.h"
-#include "kivo/cvar.h"
 #include "qel_pch.h"
 #include "race_world.h"
+#include "records/car_model.h"
 #include "records/glow.h"
 #include "records/post_effects.h"
+#include "records/race_progress.h"
 #include "records/race_scene.h"
+#include "records/save_image.h"
 #include "records/screen_objects.h"
 #include "support/guest_image.h"
 #include "support/post_effects_image.h"
@@ -75,7 +77,8 @@ struct BuiltRace {
     // on a race set up as the front end's random race (race mode 2, one stage
     // of type 0, the current one), four idle pads connected and pad 0's
     // "pressed" read answering the confirm action while confirm_ is set.
-    explicit BuiltRace(ConstantSet set, bool real_menus = false) : race(set, kCourse) {
+    explicit BuiltRace(ConstantSet set, bool real_menus = false, bool seven_cars = false) : race(set, kCourse) {
+        if (seven_cars) SetUpRaceEntries(race, SevenCars(set));
         if (real_menus) {
             race.StartRaceMenus();
             race.world_.SetRaceMode(kRandomRaceMode);
@@ -320,10 +323,6 @@ SwitchRun RunSwitched(bool on, ConstantSet set, bool real_menus = false) {
     SwitchRun run;
     EveryNativeSwitch switches(on);
     run.switches = switches.count();
-    // The in-race UI's movie records end their named strings through the
-    // title's std::string::_Tidy, which has no translated form yet: with the
-    // real menus its native stays on in both runs.
-    if (real_menus) kivo::cvar::SetFlag("native_std_string", "true", kivo::cvar::Source::kCommandLine);
     BuiltRace built(set, real_menus);
     RaceStartWorld& race = built.race;
     const auto blocks = RaceMemoryBlocks();
@@ -497,14 +496,67 @@ TEST(RaceEnd, TheRealMenusTakeTheRaceThroughItsEndScreensToTheNextModeOnTheScrip
 }
 
 // The same race, with the real menus and the same script, every native_*
-// switch on against every one off (native_std_string kept on in both: the
-// UI's movie records reach std::string::_Tidy, which has no translated form
-// yet): the same ticks to the race's end and the same guest memory after
-// every compared tick. The HUD panel's zone block is compared by the words
-// that are read (ZoneWordsHash): its ranges carry the guest stack's stale
-// bytes.
+// switch on against every one off: the same ticks to the race's end and the
+// same guest memory after every compared tick. The HUD panel's zone block
+// is compared by the words that are read (ZoneWordsHash): its ranges carry
+// the guest stack's stale bytes.
 TEST(RaceEnd, EveryNativeSwitchOnOrOffTheRaceWithTheRealMenusWritesTheSameGuestMemory) {
     ExpectTheSameMemoryEitherWay(true);
+}
+
+// The seven cars of the race data's car entries in the scene-real world,
+// with the real menus: the scene's build makes a real car model for each
+// vehicle the race starts with (four of the seven racers), with the car
+// body's composed texture and the save image now in the world. Where it
+// stops: the race rules' first racing tick ends the race with outcome 1
+// (the energy drain's "all racers but one are out", which a stage of one
+// racer meets at once: the front end's random race set-up these tests give
+// the stage, type 0, selects the drain), and the race goes to its end
+// screens before any car has moved along the route.
+TEST(RaceEnd, SevenCarsInTheRealSceneGetTheirCarModelsAndReachTheEndScreens) {
+    constexpr uint32_t kRacers = 7, kVehiclesAtStart = 4;
+    constexpr uint32_t kRaceWon = 1;
+    for (const ConstantSet set : kSets) {
+        SCOPED_TRACE(set == ConstantSet::kPlausible ? "plausible" : "scrambled");
+        BuiltRace built(set, true, true);
+        RaceStartWorld& race = built.race;
+        const uint32_t scene = built.Scene();
+        ASSERT_NE(scene, 0u);
+        EXPECT_EQ(race.W(race.world_.RaceData(race_data::kRacerCount)), kRacers);
+        EXPECT_EQ(race.W(scene + race_scene::data::kCarSlotCount), kRacers);
+        std::vector<uint32_t> models;
+        for (uint32_t v = 0; v < kRacers; ++v) {
+            const uint32_t model = race.W(scene + race_scene_data::CarSlot(v) + race_scene_data::car_slot::kModel);
+            if (v < kVehiclesAtStart) {
+                ASSERT_NE(model, 0u) << "vehicle " << v;
+                EXPECT_EQ(race.W(model), pool_b_head::kBaseVtable) << "vehicle " << v;
+                EXPECT_EQ(std::count(models.begin(), models.end(), model), 0) << "vehicle " << v << " shares a model";
+                models.push_back(model);
+            } else {
+                EXPECT_EQ(model, 0u) << "vehicle " << v;
+            }
+        }
+        EXPECT_EQ(race.W(race.W(race_object::kPointer) + race_object::kRacerCount), kVehiclesAtStart);
+
+        // The rules' racing state lasts one tick.
+        int racing_at = -1, ended_at = -1;
+        for (int t = 0; t < 600 && race.StatesOf("race rules").back() != 30u; ++t) {
+            race.Frame();
+            const uint32_t state = race.StatesOf("race rules").back();
+            if (state == 23u && racing_at < 0) racing_at = t;
+            if (state == 26u && ended_at < 0) ended_at = t;
+        }
+        ASSERT_GE(racing_at, 0) << "the race proper was not reached";
+        EXPECT_EQ(ended_at, racing_at + 1);
+        EXPECT_EQ(race.StatesOf("race rules").back(), 30u);
+        EXPECT_EQ(race.StatesOf("race menus").back(), 21u);
+        const uint32_t progress = race.W(race_tasks::kRaceProgressWord);
+        EXPECT_EQ(race.W(progress + race_progress::kOutcome), kRaceWon);
+        // The race end stored the race into the world's save image, not
+        // into low memory.
+        EXPECT_EQ(race.W(save_image::kPointer), RaceStartWorld::kSaveImage);
+        built.ExpectPageZeroAndVideoOutputUntouched();
+    }
 }
 
 // qel-fix: HudPanel::ShowItem on a movie 10 whose load never arrived (a

@@ -18,6 +18,7 @@
 #include "records/race_cameras.h"
 #include "records/render_buckets.h"
 #include "records/render_targets.h"
+#include "records/save_image.h"
 #include "records/race_tasks.h"
 #include "records/strings_font.h"
 #include "support/camera_image.h"
@@ -85,6 +86,7 @@ RaceStartWorld::RaceStartWorld(ConstantSet constants, uint32_t course_index, uin
     for (const auto& [id, bytes] : scenery_.files) archive_.Add(id, {bytes});
     AddTextFiles();
     world_.Write<uint32_t>(kRaceDataGlobal, world_.RaceData(0));
+    world_.Write<uint32_t>(save_image::kPointer, kSaveImage);
     world_.Write<uint32_t>(world_.RaceData(kSetUpKey), 0);
     world_.Write<uint32_t>(world_.RaceData(kCourseIndex), course_index);
     StartText();

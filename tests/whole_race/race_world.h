@@ -155,6 +155,9 @@ public:
     static constexpr uint32_t kLowListStorage = 0x5C000000u;  // clear of the car entries' tables (0x5A000000 on)
     static constexpr uint32_t kDeclarationMark = 0xDEC10000u;
     static constexpr uint32_t kDeclarations = 0x57F90000u;  // the stand-in's records, 64 bytes each
+    // The race's save image (the race end stores the race into it), which
+    // the game systems' start-up allocates.
+    static constexpr uint32_t kSaveImage = 0x5E000000u;
 
     // The build, message 4's set-up, then n ticks (stopping at a mode change).
     void Run(uint32_t ticks);
