@@ -124,7 +124,10 @@ PPC_FUNC_IMPL(__imp__sub_82213638) {
     ctx.r28 = PPC_LOAD_U32(U32(ctx.r31) + rp::kMovie10);                    // lwz r28,604(r31)
     ctx.r11 = PPC_LOAD_U32(U32(ctx.r28) + it::kScene);                      // lwz r11,16(r28)
     // qel-fix: movie 10 not loaded (word 0) has no scene; walking page 0's zero chunks never ends.
-    for (; U32(ctx.r28) != 0;) {
+    // A movie whose load was never requested or has not arrived (its file
+    // missing from the archive) has a record but no scene yet (+16 is 0):
+    // the same walk through page 0, so it is skipped too.
+    for (; U32(ctx.r28) != 0 && U32(ctx.r11) != 0;) {
         ctx.r10 = PPC_LOAD_U32(U32(ctx.r11));                               // lwz r10,0(r11)
         if (U32(ctx.r10) == it::kTrm) break;                                // cmpw r10,r9; beq
         if (U32(ctx.r10) == it::kPrm || U32(ctx.r10) == it::kPic || U32(ctx.r10) == it::kTxt)

@@ -14,6 +14,7 @@
 #include "ppc_double_ops.h"
 #include "ppc_float_ops.h"
 #include "ppc_int_ops.h"
+#include "progress_condition_steps.h"
 #include "qel_pch.h"
 #include "records/progress_conditions.h"
 
@@ -28,39 +29,14 @@ namespace {
 inline constexpr uint32_t kFrame = 112, kSaved = 2;
 inline constexpr uint32_t kFloatSlot = 80, kConvertSlot = 88;
 
-// lwz r10,4+4k(r31): argument k of the record at r31.
-uint32_t Argument(PPCContext& ctx, uint8_t* base, uint32_t k) {
-    return PPC_LOAD_U32(U32(ctx.r31 + cd::kArguments + 4 * k));
-}
-
-// At least every non-negative argument: 0 as soon as r30 is below one
-// (signed, or unsigned with `unsigned_compare`), else 1.
-uint32_t AtLeastEvery(PPCContext& ctx, uint8_t* base, bool unsigned_compare = false) {
-    for (uint32_t k = 0; k < cd::kArgumentCount; ++k) {
-        ctx.r10 = Argument(ctx, base, k);                                     // lwz r10,4(r11)
-        if (S32(ctx.r10) < 0) continue;                                       // cmpwi cr6,r10,0; blt cr6
-        const bool below = unsigned_compare ? U32(ctx.r30) < U32(ctx.r10) : S32(ctx.r30) < S32(ctx.r10);
-        if (below) return 0;                                                  // cmpw(l) cr6,r30,r10; blt cr6
-    }
-    return 1;
-}
-
-// Equals one of the non-negative arguments: 1 as soon as one is r30, else 0.
-uint32_t OneOf(PPCContext& ctx, uint8_t* base) {
-    for (uint32_t k = 0; k < cd::kArgumentCount; ++k) {
-        ctx.r10 = Argument(ctx, base, k);                                     // lwz r10,4(r11)
-        if (S32(ctx.r10) >= 0 && U32(ctx.r10) == U32(ctx.r30)) return 1;      // cmpwi; cmpw cr6,r10,r30; beq
-    }
-    return 0;
-}
+using condition_steps::Argument;
+using condition_steps::AtLeastEvery;
+using condition_steps::OneOf;
 
 // The evaluators' frame around `body`, which answers the value into r3.
 template <typename Body>
 void Evaluator(PPCContext& ctx, uint8_t* base, Body body) {
-    guest_frames::Open(ctx, base, kFrame, kSaved);
-    ctx.r31 = U32(ctx.r3);                                                    // mr r31,r3
-    ctx.r3 = body(ctx, base);
-    guest_frames::Close(ctx, base, kFrame, kSaved);
+    condition_steps::Evaluator(ctx, base, kFrame, kSaved, body);
 }
 
 // li r3,0; bl SaveData::Of: r3 save slot 0's record.
@@ -75,7 +51,7 @@ template <int32_t kOffset>
 void HalfAtLeast(PPCContext& ctx, uint8_t* base, uint32_t self) {
     Evaluator(ctx, base, [self](PPCContext& c, uint8_t* base) {
         c.r30 = SignHalf(PPC_LOAD_U16(U32(Save(c, base, self + 0x18) + kOffset)));  // lha r30,offset(r3)
-        return AtLeastEvery(c, base);
+        return AtLeastEvery(c, base, U32(c.r30));
     });
 }
 
@@ -133,7 +109,7 @@ void SaveFloatAtLeast(PPCContext& ctx, uint8_t* base, uint32_t self) {
 // sub_82140458 ProgressConditions::DayAtLeast: the day counter at least
 // every non-negative argument.
 PPC_FUNC_IMPL(__imp__sub_82140458) {
-    DayTest(ctx, base, 0x82140458u, [](PPCContext& c, uint8_t* base) { return AtLeastEvery(c, base); });
+    DayTest(ctx, base, 0x82140458u, [](PPCContext& c, uint8_t* base) { return AtLeastEvery(c, base, U32(c.r30)); });
 }
 
 // sub_821404D8 ProgressConditions::WeekdayIsOneOf: the day counter modulo 7
@@ -141,7 +117,7 @@ PPC_FUNC_IMPL(__imp__sub_82140458) {
 PPC_FUNC_IMPL(__imp__sub_821404D8) {
     DayTest(ctx, base, 0x821404D8u, [](PPCContext& c, uint8_t* base) {
         c.r30 = Remainder(c.r30, 7);                                          // li r11,7; divw; mullw; subf
-        return OneOf(c, base);
+        return OneOf(c, base, U32(c.r30));
     });
 }
 
@@ -165,7 +141,7 @@ PPC_FUNC_IMPL(__imp__sub_82140568) {
         c.r29 = U32(c.r30);                                                   // mr r29,r30 (the digits left)
         for (;;) {
             c.r30 = Remainder(c.r29, 10);                                     // li r11,10; divw; mullw; subf
-            if (OneOf(c, base) != 0) return 1;
+            if (OneOf(c, base, U32(c.r30)) != 0) return 1;
             if (S32(c.r29) <= 9) return 0;                                    // cmpwi cr6,r29,9; ble cr6
             c.r29 = Divw(c.r29, 10);                                          // divw r29,r29,r11
         }
@@ -182,7 +158,7 @@ PPC_FUNC_IMPL(__imp__sub_82140608) {
             c.r30 = U32(c.r30 + Remainder(c.r29, 10));                        // divw; mullw; subf; add
             c.r29 = Divw(c.r29, 10);                                          // divw r29,r29,r11
         } while (U32(c.r29) != 0);                                            // cmpwi cr6,r29,0; bne cr6
-        return OneOf(c, base);
+        return OneOf(c, base, U32(c.r30));
     });
 }
 
@@ -202,7 +178,7 @@ PPC_FUNC_IMPL(__imp__sub_821406A8) {
     Evaluator(ctx, base, [](PPCContext& c, uint8_t* base) {
         c.r11 = PPC_LOAD_U32(U32(Save(c, base, 0x821406C0u) + cd::kMoney));   // lwz r11,6116(r3)
         c.r30 = U32(Mulli(c.r11, 1000));                                      // mulli r30,r11,1000
-        return AtLeastEvery(c, base);
+        return AtLeastEvery(c, base, U32(c.r30));
     });
 }
 
@@ -241,7 +217,7 @@ PPC_FUNC_IMPL(__imp__sub_821409C8) {
         c.f0 = Fctiwz(c.f0);                                                  // fctiwz f0,f0
         PPC_STORE_U64(U32(c.r1 + kConvertSlot), std::bit_cast<uint64_t>(c.f0));  // stfd f0,88(r1)
         c.r30 = PPC_LOAD_U32(U32(c.r1 + kConvertSlot + 4));                   // lwz r30,92(r1)
-        return AtLeastEvery(c, base);
+        return AtLeastEvery(c, base, U32(c.r30));
     });
 }
 
@@ -299,7 +275,7 @@ PPC_FUNC_IMPL(__imp__sub_82140B80) {
         for (uint32_t i = 0; i < cd::kRangeItems; ++i)
             if (ItemRecordWord(c, base, cd::kFirstRangeItem + i, pc::save::kFinishCount, 0x82140BA0u) != 0)
                 c.r30 = U32(c.r30 + 1);                                       // addi r30,r30,1
-        return AtLeastEvery(c, base, true);
+        return AtLeastEvery(c, base, U32(c.r30), true);
     });
 }
 
@@ -309,7 +285,7 @@ PPC_FUNC_IMPL(__imp__sub_82140DB8) {
     Evaluator(ctx, base, [](PPCContext& c, uint8_t* base) {
         c.r11 = Lis(cd::kFixedValue);                                         // lis r11,-32256
         c.r30 = PPC_LOAD_U32(Join(c.r11, Low(cd::kFixedValue)));              // lwz r30,-29292(r11)
-        return OneOf(c, base);
+        return OneOf(c, base, U32(c.r30));
     });
 }
 

@@ -4,7 +4,7 @@
 // through its callee's own switch, and the shape's four floats go through the
 // record accessors' setters while native_vehicle_accessors is on. Scalar
 // code: the flush bits are cleared on entry and again after every call.
-// Both set-ups open a 144-byte frame (LR at the caller's r1 - 8, r31 down to
+// Both set-ups open a 160-byte frame (LR at the caller's r1 - 8, r31 down to
 // r28 below it) and build the body's gravity at r1 + 80 and the collision
 // object's size at r1 + 96; r31 keeps the vehicle, r30 the car data, r29 the
 // gearbox mode and r28 the collision value across the calls.
@@ -25,8 +25,15 @@ namespace {
 
 namespace bl = car_physics::body_lifetime;
 
-constexpr uint32_t kFrameSize = 144;
+// qel-fix: a 144-byte frame put r28's save slot (the caller's r1 - 40, this
+// frame's r1 + 104) inside the object size built at r1 + 96, so every
+// creation or reset gave its caller back r28 as the size's last two words
+// (Racers::RebuildVehicles lost its entry pointer and rebuilt only the first
+// racer's vehicle). The frame is 160 bytes: the saved registers lie above
+// both vectors.
+constexpr uint32_t kFrameSize = 160;
 constexpr unsigned kSavedRegisters = 4;  // r31 to r28
+static_assert(96 + 16 <= kFrameSize - 8 - 8 * kSavedRegisters, "the vectors stay below the saved registers");
 constexpr int32_t kGravity = 80;
 constexpr int32_t kSize = 96;
 

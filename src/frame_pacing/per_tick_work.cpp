@@ -13,6 +13,7 @@
 #include "interpolation/blend_state.h"
 #include "interpolation/draw_state.h"
 #include "qel_pch.h"
+#include "records/overlay_quads.h"
 
 namespace frame_pacing {
 namespace {
@@ -110,6 +111,38 @@ extern "C" void sub_82107910(PPCContext& ctx, uint8_t* base) {
         guest::store_be<uint32_t>(base, fp::kPlayTime, guest::load_be<uint32_t>(base, fp::kPlayTime) - 1);
     }
     __imp__sub_82107910(ctx, base);
+}
+
+// OverlayQuads::Update: the screen fades step once per tick. The game
+// systems' update runs it on every pass, so on a render-only pass its four
+// counters are noted and written 0 (no slot steps), the title's update draws
+// each slot's quad with the alpha and colour the logic pass left, and the
+// counters are written back; r3 is what the update answers for them.
+// qel-fix: the title steps the fades on every pass, so at more frames than
+// ticks a fade ended early and whatever waits for it (the race start's fade
+// to black) went on after fewer ticks: the game's logic followed the frame
+// rate.
+extern "C" void sub_8209D130(PPCContext& ctx, uint8_t* base) {
+    namespace oq = overlay_quads;
+    if (!fp::GameMessages_IsRenderOnlyPass()) {
+        __imp__sub_8209D130(ctx, base);
+        return;
+    }
+    std::array<uint32_t, 2 * oq::kSlots> counters{};
+    uint32_t busy = 0;
+    for (uint32_t s = 0; s < oq::kSlots; ++s) {
+        counters[2 * s] = guest::load_be<uint32_t>(base, oq::kFallCounter + oq::kSlotStride * s);
+        counters[2 * s + 1] = guest::load_be<uint32_t>(base, oq::kRiseCounter + oq::kSlotStride * s);
+        busy |= counters[2 * s] | counters[2 * s + 1];
+        guest::store_be<uint32_t>(base, oq::kFallCounter + oq::kSlotStride * s, 0);
+        guest::store_be<uint32_t>(base, oq::kRiseCounter + oq::kSlotStride * s, 0);
+    }
+    __imp__sub_8209D130(ctx, base);
+    for (uint32_t s = oq::kSlots; s-- > 0;) {
+        guest::store_be<uint32_t>(base, oq::kRiseCounter + oq::kSlotStride * s, counters[2 * s + 1]);
+        guest::store_be<uint32_t>(base, oq::kFallCounter + oq::kSlotStride * s, counters[2 * s]);
+    }
+    ctx.r3 = busy != 0 ? 1 : 0;
 }
 
 // RaceOverlays::UpdateAndRecord: a logic pass updates and records the overlays

@@ -109,6 +109,9 @@ TEST_P(BrakeLimit, ABrakeSurvivesOnlyAboveBothSteeringTerms) {
     const BrakeCase& c = GetParam();
     for (const ConstantSet set : {ConstantSet::kPlausible, ConstantSet::kScrambled}) {
         const PedalImage image = StillCar(set);
+        // The cases are worked with the steering output's scale
+        // K(0x820021E8) at 2.5 (the shared sets hold the title's 2).
+        if (set == ConstantSet::kPlausible) WriteK(image.image(), 0x820021E8u, 2.5f);
         image.SetFloat(dr::kSteeringDemand, c.steering_demand);
         image.SetFloat(dr::kSteeringOutput, c.steering_output);
         image.SetFloat(dr::kBrakeDemand, c.brake);

@@ -421,7 +421,7 @@ TEST_F(BodyLifetime, TheBlocksAreZeroedBeforeTheGearingSampleAndProbes) {
 // +2664 (the surface tables' ready byte) in both.
 
 TEST_F(BodyLifetime, AnEightGearCarsBodyIsTheSameWithTheGearingInEitherForm) {
-    constexpr uint32_t kCreateBodyFrame = 144;  // the translated set-up's frame
+    constexpr uint32_t kCreateBodyFrame = 160;  // the translated set-up's frame
     constexpr uint32_t kGearingScratch = kEntryR1 - kCreateBodyFrame - car_physics::gearbox::kSetUpGearingFrame;
     for (const ConstantSet set : {ConstantSet::kPlausible, ConstantSet::kScrambled}) {
         SCOPED_TRACE(set == ConstantSet::kPlausible ? "plausible" : "scrambled");
@@ -482,6 +482,23 @@ TEST_F(BodyLifetime, ResetBodyKeepsTheBodyAndTakesANewShapeAndObject) {
     EXPECT_EQ(ReadWords4(image_, kVehicle + v::kVector352), ReadWords4(image_, kZeroVector));
     EXPECT_EQ(ReadWords4(image_, kVehicle + v::kGroundVelocity), ReadWords4(image_, kZeroVector));
     EXPECT_EQ(VW(v::kCarData), kCarData);
+}
+
+// Both set-ups give their caller back the registers they save (r28 to r31)
+// and its stack pointer, whatever the car and the words: the object size they
+// build on their frame once overlapped r28's save slot.
+TEST_F(BodyLifetime, CreateAndResetGiveTheCallerBackItsSavedRegisters) {
+    Prepare(test_cars::kSaloon, ConstantSet::kPlausible);
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "ResetBody" : "CreateBody");
+        PPCContext ctx = CreateCall(1, 7);
+        if (reset) ctx.r5 = 7;
+        for (int r = 14; r < 32; ++r) ctx.gpr(r) = 0xA5A50000C0DE0000ull | static_cast<uint64_t>(r);
+        const PPCContext before = ctx;
+        (reset ? sub_820B5B08 : sub_820B5670)(ctx, image_.base());
+        for (int r = 14; r < 32; ++r) EXPECT_EQ(ctx.gpr(r), before.gpr(r)) << "r" << r;
+        EXPECT_EQ(ctx.r1, before.r1);
+    }
 }
 
 // ---------------------------------------------------------------------------

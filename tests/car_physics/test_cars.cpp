@@ -150,8 +150,10 @@ void WriteCarConstants(const GuestImage& image, ConstantSet set, uint32_t subste
     WriteK(image, car_physics::vehicle_constants::kSubstepStart, w.step_time / static_cast<float>(substep_count));
     WriteK(image, car_physics::suspension::kBumpStopStiffness, w.bump_stop_stiffness);
     WriteK(image, car_physics::at_rest::kStandstillSpeed, w.standstill_speed);
-    // The test cars drive without the aero's pulses: their strength is a word
-    // the course's centroid limit shares, which the shared sets now fill.
+    // The test cars drive without the aero's pulses: the pulses take the
+    // torque curve without its scale, and the test cars' curve is in newton
+    // metres (scale 1), so the shared sets' strength (64, the course's
+    // centroid limit too) would kick them with some 10 kN.
     WriteK(image, car_physics::aero::kPulseStrength, 0.0f);
 }
 

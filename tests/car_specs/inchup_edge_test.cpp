@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "inchup_forms.h"
+#include "support/physics_fixture.h"
 #include "support/title_constants.h"
 
 namespace inchup_test {
@@ -171,6 +172,10 @@ TEST_P(SizeCode, StoresTheCodeOfTheTruncatedStep) {
     TireFloats floats = kPlausibleTire;
     floats.width = 152.2f / 2.2f;  // 152 steps, 150 kept
     GuestImage image = TireImage(ConstantSet::kPlausible, floats);
+    // The codes above are worked with the radius factor K(0x820021E8) at 2.5
+    // (the shared sets hold the title's 2), so that E is no power of two of
+    // the base.
+    test_support::physics::WriteK(image, 0x820021E8u, 2.5f);
     image.Write<uint64_t>(words::kBaseDouble, std::bit_cast<uint64_t>(c.base));
     const GuestImage after = RunOn(image, form, 1);
     ASSERT_EQ(ReadFloat(after, kTire + tire::kWidth), 0.15f);
@@ -206,6 +211,7 @@ TEST_P(WidthLimit, ChoosesTheSizeStep) {
     TireFloats floats = kPlausibleTire;
     floats.width = 152.2f / 2.2f;  // a new width of 0.15, as above
     GuestImage image = TireImage(ConstantSet::kPlausible, floats);
+    test_support::physics::WriteK(image, 0x820021E8u, 2.5f);  // E = 2.5 x the step, as above
     image.Write<uint64_t>(words::kBaseDouble, std::bit_cast<uint64_t>(4.0));
     image.Write<float>(words::kWidthLimit, c.limit);
     const GuestImage after = RunOn(image, form, 1);

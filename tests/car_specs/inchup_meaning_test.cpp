@@ -23,8 +23,9 @@ namespace QEL_TEST_UNIT {
 using test_support::physics::TitleK;
 
 constexpr float kMillimetresPerMetre = 1000.0f;
-// The outer diameter 2 x 0.55 x 0.205 + 16 x 0.0254 = 0.632 m, as 2.5 radii.
-constexpr TireFloats kRealTire = {0.2528f, 0.205f, 1.5f, 16.0f, 0.55f};
+// The outer diameter 2 x 0.55 x 0.205 + 16 x 0.0254 = 0.632 m, two radii of
+// 0.316 m (K(0x820021E8), the radius to the outer size, is the title's 2).
+constexpr TireFloats kRealTire = {0.316f, 0.205f, 1.5f, 16.0f, 0.55f};
 
 // Each step of the model rounds to single; a fused step rounds once.
 double S(double x) { return static_cast<float>(x); }

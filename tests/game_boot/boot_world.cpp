@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "guest/unbuilt_body.h"
 #include "kivo/guest_execution.h"
+#include "memory/heap_testing.h"
 #include "records/boot_mode.h"
 #include "records/camera_updater.h"
 #include "records/controller_list.h"
@@ -125,7 +127,19 @@ void NothingPressed(PPCContext& ctx, uint8_t*) { ctx.r3 = 0; }
 
 }  // namespace
 
-BootWorld::BootWorld() : memory_(kivo::memory::Memory::CreateOver(image_.base())) {
+namespace {
+// The native heap's process-wide state (its range and blocks) is forgotten
+// before each world makes its memory object, as at process start: every
+// world has an image of its own, and the blocks a world's title never gives
+// back (the archive's staging buffers among them) would otherwise fill the
+// heap's range over a run of many worlds in one process.
+std::unique_ptr<kivo::memory::Memory> FreshMemoryOver(uint8_t* base) {
+    memory::testing::ResetHeap();
+    return kivo::memory::Memory::CreateOver(base);
+}
+}  // namespace
+
+BootWorld::BootWorld() : memory_(FreshMemoryOver(image_.base())) {
     sit::PlaceProgramFunctions(image_);
     no_op_ = Handler("");
     release_ = Handler("", [this](PPCContext& ctx, uint8_t*) {
@@ -167,6 +181,8 @@ BootWorld::~BootWorld() {
         guest::UnbindBody(address);
         kivo::runtime::UnbindFunction(address);
     }
+    memory::testing::ResetHeap();
+    memory_.reset();
 }
 
 // Bound as the body (for listed functions and stand-ins) and at the address
@@ -176,6 +192,12 @@ void BootWorld::Quiet(uint32_t address, PPCFunc* host) {
     guest::BindBody(address, host);
     kivo::runtime::BindFunction(address, host);
     quiet_.push_back(address);
+}
+
+void BootWorld::Unquiet(uint32_t address) {
+    guest::UnbindBody(address);
+    kivo::runtime::UnbindFunction(address);
+    quiet_.erase(std::remove(quiet_.begin(), quiet_.end(), address), quiet_.end());
 }
 
 // The node's tables as the image holds them: slot 0 of the class the
@@ -301,7 +323,7 @@ void BootWorld::BindGameSystemsEdges() {
     // The interface the game systems are given (component + 16): slot 4 the
     // archive owner, slot 11 the movie player, slot 12 the sound engine.
     std::vector<uint32_t> interface16(14, no_op_);
-    interface16[gs::kSlotArchiveOwner] = Answering("", [] { return 0x40A00000u; });
+    interface16[gs::kSlotArchiveOwner] = Answering("", [this] { return archive_owner_; });
     interface16[movie_player::kComponentSlot] = Answering("", [this] { return movie_player_; });
     // Slot 12 gives the sound object: the game component's audio manager.
     interface16[gs::kSlotSoundEngine] = Handler("", [this](PPCContext& ctx, uint8_t*) {
@@ -327,8 +349,12 @@ void BootWorld::BindGameSystemsEdges() {
     // The audio manager's interface tables as the image holds them; message 5
     // reaches the primary slot 23, which records.
     test_support::LayOutAudioManagerTables(image_, NextFake(), Handler("sound object slot 23"));
-    sound_archive_.Add(game_core::named_sounds::kCueANotFound, {std::vector<uint8_t>(kWaveBankBytes, 0x5A)});
-    sound_archive_.Add(game_core::named_sounds::kCueBNotFound, {std::vector<uint8_t>(kSoundBankBytes, 0x5B)});
+    for (auto& [id, bytes] : FallbackBankFiles()) sound_archive_.Add(id, {std::move(bytes)});
+}
+
+std::vector<std::pair<uint32_t, std::vector<uint8_t>>> BootWorld::FallbackBankFiles() {
+    return {{game_core::named_sounds::kCueANotFound, std::vector<uint8_t>(kWaveBankBytes, 0x5A)},
+            {game_core::named_sounds::kCueBNotFound, std::vector<uint8_t>(kSoundBankBytes, 0x5B)}};
 }
 
 void BootWorld::LayOutGameTables() {

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core_fixture.h"
@@ -50,6 +51,15 @@ protected:
     std::function<void()> on_pass_;
     // Ends the game as mode 4 does: the shut-down event through the game interface.
     void PostShutDown();
+    // What slot 4 of the game systems' interface answers as the archives'
+    // owner: by default a token whose slots are never called (the archive's
+    // start-up is quiet); a world that runs the real start-up gives an
+    // owner whose slot 1 starts the streaming thread.
+    uint32_t archive_owner_ = 0x40A00000u;
+    // Binds a host function (by default one that returns at once) at an edge.
+    void Quiet(uint32_t address, PPCFunc* host = nullptr);
+    // Lets the real function run again where the boot keeps a quiet edge.
+    void Unquiet(uint32_t address);
     uint32_t application_ = 0;  // the application object, once its first component is created
     std::vector<uint32_t> queued_jobs_;  // the jobs handed to the audio manager's job queue
     uint32_t sound_object_ = 0;          // what the game component's slot 12 answered
@@ -77,12 +87,12 @@ protected:
     // bank pairs ask for them: the fall-back pair's two banks (no sound name
     // matches here), delivered at once.
     test_support::course::CourseArchive sound_archive_{fakes_, image_};
+    // The fall-back pair's two banks as the archive holds them: {id, bytes}.
+    static std::vector<std::pair<uint32_t, std::vector<uint8_t>>> FallbackBankFiles();
 
 private:
     uint32_t StandInComponent(const std::string& name, uint32_t delete_slot);
     uint32_t StandInTable(uint32_t delete_slot);
-    // Binds a host function (by default one that returns at once) at an edge.
-    void Quiet(uint32_t address, PPCFunc* host = nullptr);
     void LayOutNodeTables();
     void BindComponentStandIns();
     void BindGameComponentEdges();

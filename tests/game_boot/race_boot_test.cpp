@@ -9,16 +9,37 @@
 // game systems' update runs the real Race::Tick through the mode's tick
 // delegate.
 //
-// Where it stops: the race's first update starts the course's collision
-// load and the race scene's scenery load, which read the course table and
-// the course's files (title data and archive files this world does not
-// hold); both are recording stand-ins here, so the race waits in its
-// loading states on every later pass until the test ends the game.
+// The course comes through the program's own archive layer: the world
+// writes the course table (title data) and packs the courses' files (the
+// course builders' meshes and closed routes, the small course's scenery)
+// into the title's two archives in a game data folder of the test's own;
+// the start-up's real Archive::Open opens them and starts the streaming
+// thread, and the real Archive::ResourceSize and Archive::ResourceById queue
+// the reads, which that thread reads, unpacks and completes while the title
+// waits in Archive::Hold (at the start-up's end, and between two passes).
+//
+// The front end's data load sets up the car parameter tables and reads them
+// through the same archive, and the load-once step reads the transition
+// overlay's three movies, which the race build's show writes its texts into.
+//
+// Where it stops: the race leaves its loading state, builds its racers and
+// its scene and fades in; the race data the front end's choice leaves holds
+// no stage, so the rules take the free roam, not the line-up.
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
 #include "boot_world.h"
+#include "game_data/archive_layout.h"
+#include "records/course_scenery.h"
 #include "guest/unbuilt_body.h"
 #include "records/boot_mode.h"
 #include "records/game_modes.h"
@@ -27,13 +48,42 @@
 #include "records/race_data.h"
 #include "records/race_cameras.h"
 #include "records/race_tasks.h"
+#include "records/game_component.h"
+#include "records/post_effects.h"
+#include "records/strings_font.h"
+#include "records/transition_overlay.h"
+#include "records/ui_movies.h"
+#include "car_specs/records.h"
+#include "support/car_refresh_fixture.h"
+#include "support/car_tables.h"
+#include "support/collision_shape_classes.h"
+#include "support/course_disk_archive.h"
+#include "support/race_title_data.h"
+#include "support/render_recording.h"
+#include "support/engine_class_tables.h"
+#include "support/course_files.h"
+#include "support/course_parts.h"
+#include "support/race_course_tables.h"
+#include "support/route_files.h"
 #include "support/stand_in.h"
+#include "support/log_file_capture.h"
+#include "support/text_files.h"
+#include "support/title_constants.h"
+#include "support/ui_movie_file.h"
+#include "support/zone_classes.h"
 
-QEL_TEST_STAND_IN(820C9960)  // Params::Init, recorded on the way into the race
-QEL_TEST_STAND_IN(820CC2A8)  // Params::RequestTables, recorded on the way into the race
+QEL_TEST_STAND_IN(820C9960)  // Params::Init, run behind a recording wrapper
+QEL_TEST_STAND_IN(820CC2A8)  // Params::RequestTables, run behind a recording wrapper
 QEL_TEST_STAND_IN(8210A8D0)  // Strings::LoadBanks, recorded: the boot's text start-up is a stand-in
-QEL_TEST_STAND_IN(820FF368)  // TrackCollision::Load, where the race's first tick stops
+QEL_TEST_STAND_IN(820FF368)  // TrackCollision::Load, the race's first tick's course load
 QEL_TEST_STAND_IN(8215B790)  // RaceScene::CreateScenery, the same tick's scenery load
+QEL_TEST_STAND_IN(8215E208)  // RaceOverlays::CreateSlots, which makes no car overlays here
+QEL_TEST_STAND_IN(821088B8)  // Font::CompileShaders, beneath the device
+QEL_TEST_STAND_IN(8258D8C8)  // VideoOutput::LockDevice, around the font's shader compiles
+QEL_TEST_STAND_IN(8258D908)  // VideoOutput::UnlockDevice
+QEL_TEST_STAND_IN(82596F68)  // ResourcePackage::Load, beneath a face's texture
+QEL_TEST_STAND_IN(82597118)  // ResourcePackage::ResourceAt
+QEL_TEST_STAND_IN(822A4F60)  // Texture::LevelDesc
 
 namespace game_boot_test {
 namespace {
@@ -41,6 +91,7 @@ namespace QEL_TEST_UNIT {
 
 using namespace game_core;
 namespace gs = game_core::game_systems;
+namespace gc = game_core::game_component;
 namespace rt = race_tasks;
 namespace mh = game_core::message_handlers;
 namespace gm = game_core::game_messages;
@@ -54,31 +105,117 @@ constexpr uint32_t kSetupOrigin = 1, kRaceMode = 2;
 // How many passes the race ticks before the test ends the game.
 constexpr int kRacePasses = 3;
 constexpr uint32_t kParamsInit = 0x820C9960u, kParamsRequestTables = 0x820CC2A8u;
+namespace ct = test_support::car_tables;
+constexpr uint32_t kCarModels = 5;  // the car parameter tables' specifications
 constexpr uint32_t kTextLoad = 0x8210ADF8u;       // Text::Load
 constexpr uint32_t kStringsLoadBanks = 0x8210A8D0u;  // Strings::LoadBanks
 constexpr uint32_t kCourseLoad = 0x820FF368u;     // TrackCollision::Load
 constexpr uint32_t kSceneryLoad = 0x8215B790u;    // RaceScene::CreateScenery
+// The archive's start-up, its size look-up and read request, and the wait
+// for the streaming thread, which the boot world keeps quiet or answers from
+// its fake (boot_world.cpp); here they are the program's own.
+constexpr uint32_t kArchiveOpen = 0x8209E210u, kArchiveHold = 0x8209D730u;
+
+namespace course = test_support::course;
+namespace ff = test_support::physics::font_face_words;
+namespace tw = test_support::physics::string_table_words;
+// The title words the text's files are named by are the scrambled set's.
+constexpr bool kScrambledText = true;
+// The device lock around the font's shader compiles.
+constexpr uint32_t kLockDevice = 0x8258D8C8u, kUnlockDevice = 0x8258D908u;
+// RaceOverlays::CreateSlots, and the race overlays' slots.
+constexpr uint32_t kCreateOverlaySlots = 0x8215E208u, kOverlaySlots = 25;
+// The screen fades: OverlayQuads::Init, Update, Set and SetToColor.
+constexpr uint32_t kFadesInit = 0x8209CDE8u, kFadesUpdate = 0x8209D130u, kFadeSet = 0x8209D038u,
+                   kFadeSetToColor = 0x8209D0C8u;
+// The render list component, whose command list (kListCapacity slots a
+// buffer, from kListStorage) and render buckets the render owner's graphics
+// hands to the font and to every recorder.
+constexpr uint32_t kRenderList = 0x59FF0000u, kListStorage = 0x5A000000u, kListCapacity = 16384;
+using Stored = course::CourseDiskArchive::Stored;
+// The courses of the course table, with ids no other file has; the race
+// set-up picks course kCourse, so a load of another course's ids shows.
+inline constexpr course::CourseIds kCourses[] = {{0x3EA1, 0x4EA1}, {0x3EA2, 0x4EA2}, {0x3EA3, 0x4EA3}};
+constexpr uint32_t kCourse = 1;
+// Course k's files have a shape of their own: a mesh of 2 + k sections of
+// 3 slices, a closed route of 3 + k sections of 3 slices.
+course::CourseFile MeshOf(uint32_t k) { return course::FlatMeshChain(2 + static_cast<int>(k), 3).Build(); }
+course::CourseFile RouteOf(uint32_t k) { return course::Ring(3 + static_cast<int>(k), 3).Build(); }
+// The course's two file records: the route's {file, slice total, state}, the
+// mesh's {scratch, file, state}; state 2 is loaded and relocated.
+constexpr uint32_t kRouteRecord = 0x826C5B10u, kMeshRecord = 0x826C5B1Cu, kFileState = 8, kMeshFile = 4;
+constexpr uint32_t kLoaded = 2;
+constexpr uint32_t kLoadingState = 3;  // the race start's loading state
+constexpr uint32_t kFadedIn = 7;       // the race start's state after its fade to black
+
+// A transition overlay's movie file in its container: a root scene of
+// kTransitionNodes text nodes (the show writes fields 2, 3, 9 and 10) and
+// `animations` animations on its first node, so that the named animation the
+// show plays (a title word) is registered. The registration joins the
+// scene's and each animation's names in a string on the streaming thread's
+// stack; the names are short enough for the string's own 15 characters, as
+// this world's title has made no process heap for a longer one.
+constexpr uint32_t kTransitionNodes = 12;
+std::vector<uint8_t> TransitionMovie(uint32_t animations) {
+    namespace mf = test_support::ui_movie;
+    mf::MovieSpec spec;
+    spec.scenes[0].name = "tr";
+    for (uint32_t n = 0; n < kTransitionNodes; ++n)
+        spec.scenes[0].nodes.push_back({.tag = mf::kText, .id = 40 + n, .layer = 7, .text_id = 60 + n});
+    for (uint32_t a = 0; a < animations; ++a) {
+        spec.scenes[0].animations.push_back(a);
+        spec.animations.push_back({.name = fmt::format("a{}", a), .length = 3.0f, .targets = {40}, .tracks = 1, .keys = 2});
+    }
+    return mf::BuildContainer({mf::BuildMovieFile(spec).bytes});
+}
 
 // What one pass of the scheduler finds, before its handlers run.
 struct Pass {
     uint32_t mode_id = 0, mode = 0;  // the current mode id and the game systems' mode object
     std::vector<uint32_t> states;    // the nine modules' states in task-list order, while the race exists
     uint32_t tick_counter = 0;       // the game systems' tick counter
+    uint32_t text_loaded = 0;        // Text::IsLoaded
+    uint32_t fade_alpha = 0;         // overlay slot 0's alpha
 };
 
 class RaceBoot : public BootWorld {
 protected:
     RaceBoot() {
-        // The car parameter tables and the text banks are files this world
-        // does not hold (and the boot's text start-up is a stand-in, so there
-        // is no strings object to load into).
-        for (const auto& [address, name] : {std::pair{kParamsInit, "params init"},
-                                            std::pair{kParamsRequestTables, "params request tables"},
-                                            std::pair{kTextLoad, "text load"},
-                                            std::pair{kStringsLoadBanks, "text banks load"}}) {
+        // The title's words, from the shared sets (the scrambled one, so
+        // that a copy of another value shows), where the boot world has not
+        // written title data of its own (the boot mode's fade length).
+        for (const test_support::physics::TitleWord& word : test_support::physics::TitleWords())
+            if (Read<uint32_t>(word.address) == 0) Write<uint32_t>(word.address, word.scrambled);
+        // The car parameter tables' set-up and request run for real (the
+        // tables come through the archive); each call is noted on its way in.
+        for (const auto& [address, name, body] : {std::tuple{kParamsInit, "params init", &__real_sub_820C9960},
+                                                  std::tuple{kParamsRequestTables, "params request tables",
+                                                             &__real_sub_820CC2A8}}) {
             const std::string line = name;
-            fakes_.BindBody(address, [this, line](PPCContext&, uint8_t*) { log_.push_back(line); });
+            PPCFunc* const real = body;
+            fakes_.BindBody(address, [this, line, real](PPCContext& ctx, uint8_t* b) {
+                log_.push_back(line);
+                real(ctx, b);
+            });
         }
+        // The text's load and the race menus' bank load run for real; each
+        // call is noted on its way in.
+        for (const auto& [address, name, body] : {std::tuple{kTextLoad, "text load", &__imp__sub_8210ADF8},
+                                                  std::tuple{kStringsLoadBanks, "text banks load", &__imp__sub_8210A8D0}}) {
+            const std::string line = name;
+            PPCFunc* const real = body;
+            fakes_.BindBody(address, [this, line, real](PPCContext& ctx, uint8_t* b) {
+                log_.push_back(line);
+                real(ctx, b);
+            });
+        }
+        StartRenderList();
+        // The screen fades run for real: their start-up, their start, their
+        // fade to a colour and their per-pass step, which records their quads.
+        for (const uint32_t address : {kFadesInit, kFadesUpdate, kFadeSet, kFadeSetToColor}) Unquiet(address);
+        StartText();
+        WriteRacersTitleData();
+        WriteSceneTitleData();
         // Pad 0 of the controls' pad table: the movie list is interruptible,
         // so the boot mode asks pad 0's skip button; nothing is pressed.
         const uint32_t pad = Object(std::vector<uint32_t>(12, Answering("", [] { return 0u; })));
@@ -97,16 +234,19 @@ protected:
             ASSERT_NE(race_data, 0u) << "the game data's load made the race data";
             Write<uint32_t>(race_data + race_data::kSetupOrigin, kSetupOrigin);
             Write<uint32_t>(race_data + race_data::kRaceMode, kRaceMode);
+            Write<uint32_t>(race_data + race_data::kWord32, kCourse);
             passes_until_movie_ends_ = 2;
         };
-        // The course's loads: the course table and the course's files are
-        // title data and archive files this world does not hold.
-        for (const auto& [address, name] : {std::pair{kCourseLoad, "race course load"},
-                                            std::pair{kSceneryLoad, "race scenery load"}}) {
+        // The course's loads run for real; each call is noted on its way in.
+        for (const auto& [address, name, body] :
+             {std::tuple{kCourseLoad, "race course load", &__imp__sub_820FF368},
+              std::tuple{kSceneryLoad, "race scenery load", &__imp__sub_8215B790}}) {
             const std::string line = name;
-            fakes_.BindBody(address, [this, line](PPCContext&, uint8_t*) {
+            PPCFunc* const real = body;
+            fakes_.BindBody(address, [this, line, real](PPCContext& ctx, uint8_t* b) {
                 log_.push_back(line);
                 load_states_.push_back(Read<uint32_t>(race_ + rt::StateWord(rt::kRaceStart)));
+                real(ctx, b);
             });
         }
         // The race cameras' rows use a member-function delegate class of
@@ -133,15 +273,159 @@ protected:
         for (uint32_t slot = 0; slot < slots.size(); ++slot) Write<uint32_t>(rt::kClass + 4 * slot, slots[slot]);
 
         on_pass_ = [this] {
+            Call(&sub_8209D730);
+            Call(&sub_820988C8, kRenderList);  // RenderList::BeginUpdate
             Pass pass;
             pass.mode_id = Read<uint32_t>(gs::kCurrentModeId);
             pass.mode = race_;
             pass.tick_counter = Read<uint32_t>(gs::kTickCounter);
+            pass.text_loaded = static_cast<uint32_t>(Call(&sub_82211C90));
+            pass.fade_alpha = Read<uint32_t>(rt::kOverlay0Alpha);
             if (race_ != 0)
                 for (const uint32_t table : rt::kTaskTables) pass.states.push_back(Read<uint32_t>(race_ + rt::StateWord(table)));
             passes_seen_.push_back(pass);
-            if (race_ != 0 && ++race_passes_ > kRacePasses) PostShutDown();
+            if (race_ != 0 && pass.states[0] == kFadedIn && vehicles_.empty()) vehicles_ = Vehicles();
+            if (race_ != 0 && ++race_passes_ > race_pass_limit_) {
+                if (const auto last = std::exchange(before_end_, {})) last();
+                PostShutDown();
+            }
         };
+    }
+
+    // The render list component as the program's start makes it: its
+    // command list, then the render buckets their constructor makes (the
+    // classes' tables first). Each pass begins with the list's update (the
+    // buffers and the buckets' queues swap), as the component's does.
+    void StartRenderList() {
+        test_support::WriteRenderBucketClasses(image_);
+        test_support::WriteRenderQueue(image_, kRenderList, {.storage = kListStorage, .capacity = kListCapacity});
+        Call(&sub_825915E0, kRenderList + test_support::kQueueBuckets);
+    }
+
+    // The text system starts as the game systems start it (Text::Init, for
+    // real): the font's constructor takes the video output through the
+    // component word's slot 7 and slot 3 (the boot world's video output),
+    // and the UI's command list and renderer through the render owner's
+    // slot 8 (the game component's interface G), here a holder of the
+    // render list component's list and buckets. Beneath the
+    // device: the device lock and unlock, the font's shader compiles and the
+    // texture layer under a face's package are stand-ins. The faces' and
+    // the banks' resource ids are title words.
+    void StartText() {
+        namespace tf = test_support::text_files;
+        const uint32_t holder = Object({0, Answering("", [] { return kRenderList + test_support::kQueueList; }),
+                                        Answering("", [] { return kRenderList + test_support::kQueueBuckets; })});
+        Write<uint32_t>(gc::kFinalTables[4] + 4 * strings_font::font::kGraphicsSlot,
+                        Answering("", [holder] { return holder; }));
+        Unquiet(strings_font::fn::kTextInit);
+        for (const uint32_t address : {kLockDevice, kUnlockDevice, strings_font::fn::kCompileShaders}) Quiet(address);
+        textures_ = Words(std::vector<uint32_t>(tf::kTextureStride * ff::kFaces / 4, 0));
+        fakes_.BindBody(tf::kPackageLoad,
+                        [this](PPCContext& ctx, uint8_t* b) { tf::AnswerPackageLoad(ctx, b, textures_); });
+        fakes_.BindBody(tf::kResourceAt, &tf::AnswerResourceAt);
+        fakes_.BindBody(tf::kLevelDesc, [this](PPCContext& ctx, uint8_t* b) { tf::AnswerLevelDesc(ctx, b, textures_); });
+    }
+
+    // The title data the racers' build reaches: the engine's pointer-vector
+    // class tables (the scene's resources empty their vectors through
+    // them), the box's class table (the wheels' contacts are handed to the
+    // car's box through its slot 20), with the box's kind answered at its
+    // mark as the title's kind function answers; and the track zones' class
+    // records, which the race panel's zone set-up reaches.
+    void WriteRacersTitleData() {
+        namespace sc = test_support::collision_shape_classes;
+        test_support::WriteEngineClassTables(image_, Handler("PointerVector.slot6"));
+        test_support::WriteCollisionShapeClassTables(image_);
+        fakes_.Bind(sc::kBoxKind, [](PPCContext& ctx, uint8_t*) { ctx.r3 = sc::kBoxKindValue; });
+        // The zones the race's panel creates: their class records.
+        test_support::WriteZoneClassRecords(image_);
+        // The race overlays' per-car objects (the car overlays, with their
+        // families of children and their texture package) are not made in
+        // this world: their class tables are title data it does not write.
+        // The slots' creation empties the 25 slots, as the title's does
+        // first, and makes no object; the set-up and the updates then skip
+        // the empty slots.
+        fakes_.BindBody(kCreateOverlaySlots, [this](PPCContext& ctx, uint8_t*) {
+            log_.push_back("race overlays slots");
+            for (uint32_t n = 0; n < kOverlaySlots; ++n) Write<uint32_t>(static_cast<uint32_t>(ctx.r3) + 4 * n, 0);
+        });
+    }
+
+    // What the race scene's build and the race cameras read of the title
+    // (support/race_title_data.h); beneath the device, the platform's vertex
+    // declaration is a stand-in that hands out a fresh zeroed record a call.
+    void WriteSceneTitleData() {
+        test_support::race_title_data::WriteSceneTitleData(image_);
+        test_support::race_title_data::WriteCameraViewClasses(image_);
+        fakes_.BindBody(post_effects::fn::kCreateDeclaration, [this](PPCContext& ctx, uint8_t*) {
+            log_.push_back("device declaration");
+            ctx.r3 = Words(std::vector<uint32_t>(16, 0));
+        });
+    }
+
+    // The course table and the archives on disk, mounted through the
+    // program's own archive layer; `leave_out` names files the archives do
+    // not hold, `damage` changes the files before they are written.
+    void MountCourses(std::vector<uint32_t> leave_out = {},
+                      const std::function<void(course::ArchiveFiles&, const course::CourseDiskArchive&)>& damage = {}) {
+        const auto add = [&](uint32_t id, std::vector<uint8_t> bytes, Stored stored) {
+            if (std::find(leave_out.begin(), leave_out.end(), id) == leave_out.end()) disk_.Add(id, std::move(bytes), stored);
+        };
+        // The course table (title data) names each course's files and its
+        // scenery; the files lie in the title's archives in the game data
+        // folder, which the program's start-up opens.
+        test_support::race_course_tables::WriteSceneryClassTables(image_);
+        test_support::race_course_tables::WriteCourses(image_, kCourses, scenery_);
+        for (uint32_t k = 0; k < std::size(kCourses); ++k) {
+            add(kCourses[k].mesh_id, MeshOf(k).bytes, Stored::kCompressed);
+            add(kCourses[k].route_id, RouteOf(k).bytes, Stored::kPlain);
+        }
+        for (const auto& [id, bytes] : scenery_.files)
+            add(id, bytes, id == static_cast<uint32_t>(scenery_.course.first_part) ? Stored::kCompressed : Stored::kPlain);
+        // The font's four faces and the string banks, which the text's load
+        // and the race's menus ask for.
+        for (uint32_t face = 0; face < ff::kFaces; ++face)
+            add(ff::Resource(face, kScrambledText), test_support::text_files::FaceFile(face), Stored::kPlain);
+        for (uint32_t bank = 0; bank < tw::kBanks; ++bank)
+            add(tw::Resource(bank, kScrambledText), test_support::text_files::BankFile(bank, kScrambledText), Stored::kPlain);
+        // The car parameter tables, which the front end's data load asks for.
+        for (uint32_t id = ct::kFirstId; id <= ct::kLastId; ++id) add(id, car_tables_.File(id), Stored::kPlain);
+        // The transition overlay's three movies, which the load-once step asks for.
+        for (uint32_t i = 0; i < transition_overlay::kTransitions; ++i)
+            add(transition_overlay::kResources[i], TransitionMovie(TransitionAnimations()), Stored::kPlain);
+        // The sound object's fall-back bank pair, which the start-up asks for.
+        for (auto& [id, bytes] : FallbackBankFiles()) add(id, std::move(bytes), Stored::kPlain);
+        archive_owner_ = disk_.MountForTitle([&](course::ArchiveFiles& files) {
+            if (damage) damage(files, disk_);
+        });
+        // The program's own archive layer: the start-up, the size look-up
+        // and the read request run for real, and the streaming thread reads
+        // and completes on a host thread of its own. It works while the
+        // title waits for it with Archive::Hold: at the end of the start-up
+        // and, as between two of the program's passes, at each pass's start.
+        Unquiet(kArchiveOpen);
+        for (const uint32_t address : {course::kResourceSize, course::kResourceById}) guest::UnbindBody(address);
+        Unquiet(kArchiveHold);
+        fakes_.BindBody(kArchiveHold, [this](PPCContext& ctx, uint8_t* b) {
+            disk_.GivePass();
+            __imp__sub_8209D730(ctx, b);
+        });
+    }
+
+    // Enough animations in each transition movie for every named animation
+    // the three shows play (the title's words).
+    uint32_t TransitionAnimations() const {
+        uint32_t most = 0;
+        for (uint32_t i = 0; i < transition_overlay::kTransitions; ++i)
+            most = std::max(most, Read<uint32_t>(transition_overlay::statics::AnimationId(i)) + 1);
+        return most;
+    }
+
+    // Guest bytes [at, at + size).
+    std::vector<uint8_t> Bytes(uint32_t at, uint32_t size) const {
+        std::vector<uint8_t> bytes(size);
+        for (uint32_t k = 0; k < size; ++k) bytes[k] = Read<uint8_t>(at + k);
+        return bytes;
     }
 
     // The race mode's words just after its build.
@@ -173,24 +457,59 @@ protected:
         return b;
     }
 
+    const test_support::course_scenery::CourseFiles scenery_ = test_support::course_scenery::SmallCourse();
+    // The car parameter tables on disk: kCarModels specifications, each of
+    // its own pattern, and two wheels of each file model.
+    const ct::Tables car_tables_ = test_support::car_refresh::MakeTables(kCarModels, 2 * kCarModels);
+    uint32_t textures_ = 0;  // the faces' textures, as the package stand-in hands them out
+    course::CourseDiskArchive disk_{fakes_, image_};
     std::vector<uint32_t> load_states_;  // the race start's state at each course load
     uint32_t race_ = 0;  // the race mode object, once the game systems start it
     Built built_;
     std::vector<Pass> passes_seen_;
     int race_passes_ = 0;
+    int race_pass_limit_ = kRacePasses;  // the race's passes before the test ends the game
+    std::function<void()> before_end_;   // run once, on the race's last pass, before the game's end releases it
+
+    // The racers' vehicles as the race start's fade ends: each one's record,
+    // its wheels' contact words and its box's first cache word.
+    struct Vehicle {
+        uint32_t address = 0, contacts = 0;
+        std::array<uint32_t, 4> wheels{};
+    };
+    std::vector<Vehicle> vehicles_;
+    std::vector<Vehicle> Vehicles() {
+        constexpr uint32_t kVehicles = 7;
+        std::vector<Vehicle> out;
+        for (uint32_t v = 0; v < kVehicles; ++v) {
+            Vehicle vehicle;
+            vehicle.address = static_cast<uint32_t>(Call(&sub_820C0468, v));  // Vehicle::Get
+            if (vehicle.address != 0) {
+                vehicle.contacts = Read<uint32_t>(vehicle.address + 2984);
+                for (uint32_t w = 0; w < 4; ++w) vehicle.wheels[w] = Read<uint32_t>(vehicle.address + 436 + 368 * w);
+            }
+            out.push_back(vehicle);
+        }
+        return out;
+    }
 };
 
 TEST_F(RaceBoot, TheFrontEndsRaceChoiceBootsIntoGameMode1AndTheRaceBuildsItsTasks) {
+    MountCourses();
     ASSERT_EQ(RunStartupWalk(), 0u);
     EXPECT_EQ(RunMain(), 0u);
 
     // The way in: the first movie, mode 4 and its choice (with the front
-    // end's data load), the boot mode again for the race's entry, then the
-    // race mode's build; the race's first update asks for the course's two
-    // loads and, through the race menus' in-race UI, the race's text banks.
+    // end's data load, whose text load asks for the faces and banks 0 and
+    // 15), the boot mode again for the race's entry, then the race mode's
+    // build; the race's first update asks for the course's two loads and,
+    // through the race menus' in-race UI, the race's text banks; then the
+    // race overlays' slots, and the scene's build, whose screen object makes
+    // the one vertex declaration beneath the device.
     std::vector<std::string> path;
     for (const std::string& line : Story()) {
-        for (const char* prefix : {"movie play", "boot mode", "mode 4 ", "front end", "text ", "params ", "race "}) {
+        for (const char* prefix :
+             {"movie play", "boot mode", "mode 4 ", "front end", "text ", "params ", "race ", "device "}) {
             if (line.rfind(prefix, 0) == 0) {
                 path.push_back(line);
                 break;
@@ -198,10 +517,11 @@ TEST_F(RaceBoot, TheFrontEndsRaceChoiceBootsIntoGameMode1AndTheRaceBuildsItsTask
         }
     }
     EXPECT_EQ(path, (std::vector<std::string>{"movie play 710", "boot mode stop", "mode 4 start", "mode 4 tick",
-                                              "front end race choice", "text load", "params init",
-                                              "params request tables", "mode 4 stop", "mode 4 deleted",
-                                              "movie play 700", "boot mode stop", "race build",
-                                              "race course load", "race scenery load", "text banks load"}));
+                                              "front end race choice", "text load", "text banks load",
+                                              "params init", "params request tables", "mode 4 stop",
+                                              "mode 4 deleted", "movie play 700", "boot mode stop", "race build",
+                                              "race course load", "race scenery load", "text banks load",
+                                              "race overlays slots", "device declaration"}));
     ASSERT_NE(race_, 0u);
 
     // The build: the nine modules in the task list in their delivery order,
@@ -231,14 +551,14 @@ TEST_F(RaceBoot, TheFrontEndsRaceChoiceBootsIntoGameMode1AndTheRaceBuildsItsTask
     // load and the race scene's scenery, both on the update
     // message while the race start is still in its first state (1).
     EXPECT_EQ(load_states_, (std::vector<uint32_t>{1, 1}));
-    // Every pass after the build finds the race loading: the race start,
-    // the race flow, the cameras and the rules in 3, the racers' driving and
-    // the scene in 2, the menus, the car audio and the overlays in 1; the
-    // race start waits there for the course that this world does not load.
+    // The first pass after the build finds the race loading: the race
+    // start, the race flow, the cameras and the rules in 3, the racers'
+    // driving and the scene in 2, the menus, the car audio and the overlays
+    // in 1. Every pass is the race's, one update each.
     ASSERT_GE(race_passes.size(), 2u);
+    EXPECT_EQ(race_passes[0].states, (std::vector<uint32_t>{3, 3, 2, 3, 3, 2, 1, 1, 1}));
     for (size_t n = 0; n < race_passes.size(); ++n) {
         EXPECT_EQ(race_passes[n].mode_id, mode_id::kRace) << "pass " << n;
-        EXPECT_EQ(race_passes[n].states, (std::vector<uint32_t>{3, 3, 2, 3, 3, 2, 1, 1, 1})) << "pass " << n;
         if (n > 0) {
             EXPECT_EQ(race_passes[n].tick_counter, race_passes[n - 1].tick_counter + 1) << "one update a pass";
         }
@@ -249,19 +569,379 @@ TEST_F(RaceBoot, TheFrontEndsRaceChoiceBootsIntoGameMode1AndTheRaceBuildsItsTask
     }
 }
 
-// Without the stand-ins the same path ends at the course's collision load:
-// the course table is title data this world does not write, so the race
-// data's course names no record inside the title's image, and the load ends
-// the title with a line that says so instead of reading guest page 0.
-TEST_F(RaceBoot, WithoutTheCourseTheRacesFirstUpdateEndsTheTitleAtTheCollisionLoad) {
-    guest::UnbindBody(kCourseLoad);
+// The program's archive layer delivers the course: the start-up's own
+// Archive::Open, given the owner that slot 4 answers, reads the two indexes
+// from the game data folder and starts the streaming thread; the sound
+// object's fall-back banks are the first requests, then the race's first
+// update asks for the chosen course's mesh and route with the course load's
+// completions and for the scenery's two parts. The thread reads them
+// (the mesh and the first part unpacked from their chunk runs) and completes
+// them while the title waits in Archive::Hold, so that both files are
+// relocated and the scenery is loaded.
+TEST_F(RaceBoot, TheRacesFirstUpdateLoadsTheChosenCourseThroughTheProgramsArchiveLayer) {
+    constexpr uint32_t kMeshLoaded = 0x820F69B0u, kRouteLoaded = 0x820F9050u;  // the course load's completions
+    MountCourses();
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    EXPECT_EQ(RunMain(), 0u);
+    EXPECT_TRUE(disk_.Streaming()) << "the start-up started the streaming thread";
+
+    // The course's requests, in the order they came; no other course's file
+    // is asked for. The start-up's and the front end's loads came first
+    // (the sound object's fall-back banks, the shader library's pairs).
+    const auto all = disk_.Requests();
+    std::vector<course::CourseDiskArchive::Request> requests;
+    const std::vector<uint32_t> scenery_ids{static_cast<uint32_t>(scenery_.course.first_part),
+                                            static_cast<uint32_t>(scenery_.course.second_part)};
+    for (const auto& r : all) {
+        for (const course::CourseIds& ids : kCourses)
+            if (r.id == ids.mesh_id || r.id == ids.route_id) requests.push_back(r);
+        if (std::find(scenery_ids.begin(), scenery_ids.end(), r.id) != scenery_ids.end()) requests.push_back(r);
+    }
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all[0].id, named_sounds::kCueANotFound) << "the start-up's first read";
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].id, kCourses[kCourse].mesh_id);
+    EXPECT_EQ(requests[0].callback, kMeshLoaded);
+    EXPECT_EQ(requests[0].user, kMeshRecord);
+    EXPECT_EQ(requests[1].id, kCourses[kCourse].route_id);
+    EXPECT_EQ(requests[1].callback, kRouteLoaded);
+    EXPECT_EQ(requests[1].user, kRouteRecord);
+    std::vector<uint32_t> parts{requests[2].id, requests[3].id}, scenery_parts = scenery_ids;
+    std::sort(parts.begin(), parts.end());
+    std::sort(scenery_parts.begin(), scenery_parts.end());
+    EXPECT_EQ(parts, scenery_parts);
+    EXPECT_EQ(Read<uint32_t>(game_data::archive::kQueue + game_data::archive::kListCount), 0u) << "every read completed";
+
+    EXPECT_EQ(Read<uint32_t>(kMeshRecord + kFileState), kLoaded);
+    EXPECT_EQ(Read<uint32_t>(kRouteRecord + kFileState), kLoaded);
+    EXPECT_EQ(Read<uint32_t>(rt::kLoadStateA), kLoaded);
+    EXPECT_EQ(Read<uint32_t>(rt::kLoadStateB), kLoaded);
+    // The route's slice total is the chosen course's (4 sections of 3).
+    EXPECT_EQ(Read<uint32_t>(kRouteRecord + 4), 12u);
+    // The mesh, unpacked from its chunk run: the file as built, with its
+    // section table's offset and entries relocated against its buffer.
+    const uint32_t mesh = Read<uint32_t>(kMeshRecord + kMeshFile);
+    std::vector<uint8_t> relocated = MeshOf(kCourse).bytes;
+    const auto relocate = [&](uint32_t at) {
+        guest::store_be<uint32_t>(relocated.data(), at, mesh + guest::load_be<uint32_t>(relocated.data(), at));
+    };
+    const uint32_t table = guest::load_be<uint32_t>(relocated.data(), 4);
+    for (uint32_t k = 0; k < guest::load_be<uint32_t>(relocated.data(), 0); ++k) relocate(table + 4 * k);
+    relocate(4);
+    EXPECT_TRUE(Bytes(mesh, static_cast<uint32_t>(relocated.size())) == relocated) << "the mesh as built, relocated";
+    const uint32_t scenery = Read<uint32_t>(rt::kScenery);
+    ASSERT_NE(scenery, 0u) << "the scene made the course scenery";
+    EXPECT_EQ(Call(&sub_820F1F68, scenery), 1u) << "the scenery is loaded";
+}
+
+// The front end's data load sets up the car parameter tables and asks for
+// them through the program's archive layer: the real Params::Init sizes the
+// one buffer from the archive's index, Params::RequestTables queues the
+// twelve reads with their callbacks, and the streaming thread delivers them,
+// so that each table lands in the buffer in the byte order its load leaves
+// (the specifications and table 83 swapped, the wheels swapped with their
+// model made 1-based, the part tables as stored) and nothing is left loading.
+TEST_F(RaceBoot, TheFrontEndsDataLoadLoadsTheCarParameterTablesThroughTheArchive) {
+    namespace p = car_specs::params;
+    namespace cb = car_specs::callbacks;
+    // The Params record and the buffer as the race's last pass finds them
+    // (the game's end frees both).
+    uint32_t params = 0, exists = 0;
+    std::vector<uint8_t> record, buffer_bytes;
+    before_end_ = [&] {
+        params = Read<uint32_t>(car_specs::kParamsPointer);
+        if (params == 0) return;
+        record = Bytes(params, p::kSize);
+        const uint32_t buffer = Read<uint32_t>(params + p::kBuffer);
+        if (buffer != 0) buffer_bytes = Bytes(buffer, static_cast<uint32_t>(car_tables_.TotalSize()));
+        exists = static_cast<uint32_t>(Call(&sub_820C9DD8));  // Params::Exists
+    };
+    MountCourses();
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    EXPECT_EQ(RunMain(), 0u);
+
+    ASSERT_NE(params, 0u) << "the set-up made the Params record";
+    const auto word = [&](uint32_t at) { return guest::load_be<uint32_t>(record.data(), at); };
+    const uint32_t buffer = word(p::kBuffer);
+    ASSERT_NE(buffer, 0u);
+    ASSERT_EQ(buffer_bytes.size(), car_tables_.TotalSize());
+    std::vector<course::CourseDiskArchive::Request> requests;
+    for (const auto& r : disk_.Requests())
+        if (r.id >= ct::kFirstId && r.id <= ct::kLastId) requests.push_back(r);
+    ASSERT_EQ(requests.size(), ct::kTableCount);
+    for (uint32_t n = 0; n < ct::kTableCount; ++n) {
+        const uint32_t id = ct::kFirstId + n;
+        SCOPED_TRACE(id);
+        EXPECT_EQ(requests[n].id, id) << "the tables are asked for in id order";
+        EXPECT_EQ(requests[n].destination, buffer + car_tables_.OffsetOf(id));
+        const uint32_t callback = id == ct::kCarSpecsId ? cb::kOnCarSpecsLoaded
+                                  : id == ct::kWheelsId ? cb::kOnWheelsLoaded
+                                  : id == ct::kTable83Id ? cb::kOnTable83Loaded
+                                                         : cb::kOnLoaded;
+        EXPECT_EQ(requests[n].callback, callback);
+        EXPECT_EQ(word(car_specs::tables::AddressWord(id)), buffer + car_tables_.OffsetOf(id));
+    }
+    EXPECT_EQ(word(p::kPending), 0u) << "every table arrived";
+    EXPECT_EQ(exists, 1u) << "Params::Exists";
+    EXPECT_EQ(word(p::kSpecCount), kCarModels);
+    EXPECT_EQ(word(p::kWheelCount), 2 * kCarModels);
+
+    const auto landed = [&](uint32_t id, uint32_t offset, size_t size) {
+        const auto from = buffer_bytes.begin() + car_tables_.OffsetOf(id) + offset;
+        return std::vector<uint8_t>(from, from + static_cast<std::ptrdiff_t>(size));
+    };
+    const uint32_t k30 = Read<uint32_t>(0x82000A30u), k34 = Read<uint32_t>(0x82000A34u);
+    const std::vector<uint8_t>& specs = car_tables_.File(ct::kCarSpecsId);
+    for (uint32_t m = 0; m < kCarModels; ++m) {
+        const std::span<const uint8_t> file(specs.data() + ct::kCarSpecSize * m, ct::kCarSpecSize);
+        EXPECT_TRUE(landed(ct::kCarSpecsId, ct::kCarSpecSize * m, ct::kCarSpecSize) ==
+                    ct::SwappedCarSpec(file, k30, k34))
+            << "specification " << m;
+    }
+    const std::vector<uint8_t>& wheels = car_tables_.File(ct::kWheelsId);
+    for (uint32_t w = 0; w < 2 * kCarModels; ++w) {
+        const std::span<const uint8_t> file(wheels.data() + ct::kWheelSize * w, ct::kWheelSize);
+        EXPECT_TRUE(landed(ct::kWheelsId, ct::kWheelSize * w, ct::kWheelSize) == ct::LoadedWheel(file)) << "wheel " << w;
+    }
+    // Wheels 2o and 2o + 1 are of file model o: model o + 1's first wheel is 2o.
+    for (uint32_t o = 0; o < kCarModels; ++o)
+        EXPECT_EQ(word(p::kFirstWheel + 4 * (o + 1)), 2 * o) << "model " << o + 1;
+    for (uint32_t id = ct::kFirstPartId; id < ct::kTable83Id; ++id)
+        EXPECT_TRUE(landed(id, 0, car_tables_.File(id).size()) == car_tables_.File(id))
+            << "part table " << id << " stays as stored";
+    const std::vector<uint8_t>& table83 = car_tables_.File(ct::kTable83Id);
+    EXPECT_TRUE(landed(ct::kTable83Id, 0, table83.size()) == ct::Swapped(table83, ct::Record83Fields()));
+}
+
+// The load-once step's Transition::SetUp asks for the transition overlay's
+// three movies; the streaming thread delivers them and each loads, so the
+// race build's show of the race's transition writes its texts into nodes
+// its scene holds: no look-up is refused.
+TEST_F(RaceBoot, TheTransitionOverlaysMoviesComeThroughTheArchiveAndTheRaceBuildsTextsFindTheirNodes) {
+    namespace to = transition_overlay;
+    namespace mv = ui_movies::movie;
+    test_support::LogFileCapture log;
+    // The overlay's table as the race's last pass finds it (the game's end
+    // releases the movies): each slot's movie, its loaded word, its scene.
+    struct Slot {
+        uint32_t movie = 0, loaded = 0, scene = 0, texts = 0, named = 0;
+    };
+    uint32_t count = 0, shown = 0, current = 0;
+    std::vector<Slot> slots;
+    before_end_ = [&] {
+        count = Read<uint32_t>(to::statics::kMovieCount);
+        shown = Read<uint32_t>(to::statics::kShown);
+        current = Read<uint32_t>(to::statics::kCurrent);
+        for (uint32_t i = 0; i < to::kTransitions; ++i) {
+            Slot slot;
+            slot.movie = Read<uint32_t>(to::statics::Movie(i));
+            if (slot.movie != 0) {
+                slot.loaded = Read<uint32_t>(slot.movie + mv::kLoaded);
+                slot.scene = Read<uint32_t>(slot.movie + mv::kScenes);
+                slot.texts = Read<uint32_t>(slot.movie + mv::kTextCount);
+                slot.named = Read<uint32_t>(slot.movie + mv::kNamedCount);
+            }
+            slots.push_back(slot);
+        }
+    };
+    MountCourses();
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    EXPECT_EQ(RunMain(), 0u);
+
+    std::vector<uint32_t> asked;
+    for (const auto& r : disk_.Requests())
+        if (std::find(std::begin(to::kResources), std::end(to::kResources), r.id) != std::end(to::kResources))
+            asked.push_back(r.id);
+    EXPECT_EQ(asked, std::vector<uint32_t>(std::begin(to::kResources), std::end(to::kResources)));
+    EXPECT_EQ(count, to::kTransitions);
+    ASSERT_EQ(slots.size(), to::kTransitions);
+    for (uint32_t i = 0; i < to::kTransitions; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(slots[i].movie, 0u);
+        EXPECT_EQ(slots[i].loaded, 1u) << "the movie loaded";
+        EXPECT_NE(slots[i].scene, 0u) << "its working scene";
+        EXPECT_EQ(slots[i].named, TransitionAnimations()) << "its named animations";
+    }
+    // The race build shows the front-end transition: its caption (field 3)
+    // and the clock's pair (fields 9 and 10) are its three texts; the other
+    // two movies hold none.
+    EXPECT_EQ(shown, 1u) << "the race build showed a transition";
+    EXPECT_EQ(current, to::kFrontEnd);
+    EXPECT_EQ(slots[to::kFrontEnd].texts, 3u);
+    EXPECT_EQ(slots[to::kBare].texts, 0u);
+    EXPECT_EQ(slots[to::kRace].texts, 0u);
+    const std::string text = log.Text();
+    EXPECT_EQ(text.find("has no node"), std::string::npos) << text;
+    EXPECT_EQ(text.find("named animations, not"), std::string::npos) << "the show's animation is registered";
+}
+
+// With the text loaded through the archive (the front end's data load asks
+// for the font's four faces and the banks 0 and 15), the race leaves its
+// loading state on its second pass: the race start's loading update finds
+// the scenery, both course files, the text and no data table loading, and
+// moves to 4; the racers' driving module builds the seven vehicles and the
+// scene's build ends (38). The race start fades to black through the real
+// screen fades and, once overlay slot 0 is opaque, goes on to 7. The race
+// data the front end's choice leaves holds no stage, so the rules take the
+// free roam (3, 5, 7), not the line-up (16, 21): there this world's race
+// stops.
+TEST_F(RaceBoot, TheRaceLeavesItsLoadingStateBuildsTheRacersAndTheSceneAndFadesIntoFreeRoam) {
+    constexpr uint32_t kVehicleCount = 7;
+    constexpr uint32_t kOpaque = 255;
+    race_pass_limit_ = 200;
+    MountCourses();
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    EXPECT_EQ(RunMain(), 0u);
+
+    std::vector<uint32_t> asked;
+    for (const auto& r : disk_.Requests()) asked.push_back(r.id);
+    for (uint32_t face = 0; face < ff::kFaces; ++face)
+        EXPECT_NE(std::find(asked.begin(), asked.end(), ff::Resource(face, kScrambledText)), asked.end()) << face;
+    for (const uint32_t bank : {0u, 15u})
+        EXPECT_NE(std::find(asked.begin(), asked.end(), tw::Resource(bank, kScrambledText)), asked.end()) << bank;
+
+    std::vector<Pass> race_passes;
+    for (const Pass& pass : passes_seen_)
+        if (pass.mode != 0) race_passes.push_back(pass);
+    ASSERT_GT(race_passes.size(), 200u);
+    // Each module's states, as the passes found them, each change once.
+    std::vector<std::vector<uint32_t>> states(rt::kModuleCount);
+    for (const Pass& pass : race_passes)
+        for (uint32_t m = 0; m < rt::kModuleCount; ++m)
+            if (states[m].empty() || states[m].back() != pass.states[m]) states[m].push_back(pass.states[m]);
+    EXPECT_EQ(states[0], (std::vector<uint32_t>{kLoadingState, 4, 7})) << "the race start";
+    EXPECT_EQ(states[2], (std::vector<uint32_t>{2, 7})) << "the racers' driving";
+    EXPECT_EQ(states[4], (std::vector<uint32_t>{3, 5, 7})) << "the race rules: the free roam";
+    EXPECT_EQ(states[5], (std::vector<uint32_t>{2, 38})) << "the race scene, built";
+    for (uint32_t m = 0; m < rt::kModuleCount; ++m) EXPECT_GE(states[m].size(), 2u) << "module " << m << " moved on";
+    EXPECT_EQ(race_passes[1].states[0], 4u) << "the second pass finds the race start past its loading state";
+    // The text is loaded on every pass of the race; the race start leaves
+    // its fade to black only once overlay slot 0 is opaque.
+    for (const Pass& pass : race_passes) EXPECT_EQ(pass.text_loaded, 1u);
+    size_t last_fading = 0;
+    for (size_t n = 0; n < race_passes.size(); ++n)
+        if (race_passes[n].states[0] == 4) last_fading = n;
+    ASSERT_GT(last_fading, 1u) << "the fade takes passes";
+    EXPECT_EQ(race_passes[last_fading].fade_alpha, kOpaque);
+    for (size_t n = 1; n < last_fading; ++n) EXPECT_LT(race_passes[n].fade_alpha, kOpaque) << "pass " << n;
+
+    // The racers' set-up built every vehicle: each one's wheels point at its
+    // contact records, and its box keeps them in its four cache words.
+    ASSERT_EQ(vehicles_.size(), kVehicleCount);
+    for (uint32_t v = 0; v < kVehicleCount; ++v) {
+        SCOPED_TRACE(v);
+        const Vehicle& vehicle = vehicles_[v];
+        ASSERT_NE(vehicle.address, 0u);
+        EXPECT_EQ(vehicle.contacts, vehicle.address + 5232);
+        for (uint32_t w = 0; w < 4; ++w) EXPECT_EQ(vehicle.wheels[w], vehicle.address + 5328 + 96 * w) << w;
+    }
+    for (uint32_t at = 0; at < 0x1000; at += 4) EXPECT_EQ(Read<uint32_t>(at), 0u) << "guest word 0x" << std::hex << at;
+}
+
+// A course the course table holds no record for ends the title at the
+// collision load with a line that says so, instead of reading guest page 0.
+TEST_F(RaceBoot, ACourseWithoutItsRecordEndsTheTitleAtTheCollisionLoadWithItsLine) {
+    MountCourses();
+    Write<uint32_t>(course_scenery::global::kCourseTable + course_scenery::global::kCourseEntrySize * kCourse +
+                        course_scenery::global::kCourseResourceTable,
+                    0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             RunStartupWalk();
             RunMain();
         },
-        testing::ExitedWithCode(1), "course 0: the course table's record 0x00000000 lies outside the title's image");
+        testing::ExitedWithCode(1), "course 1: the course table's record 0x00000000 lies outside the title's image");
 }
+
+// The files as the archives on disk hold them, damaged. A course file the
+// course load refuses ends the title (exit code 1) with a line naming the
+// course and the file, as it ends it for a course it cannot race on; a
+// table or a movie that the archive ends inside is reported by the
+// archive's line and the title goes on with what it read. Nothing crashes
+// and nothing is read from page 0.
+struct BadArchiveFile {
+    const char* name;
+    bool route_left_out;  // the archives hold no route for the course
+    // Changes the files; the disk archive lays the resources out.
+    void (*damage)(course::ArchiveFiles&, const course::CourseDiskArchive&);
+    bool ends_title;   // the title ends with exit code 1, else the run ends as the test ends it
+    const char* line;  // {0} the route's id
+};
+void PrintTo(const BadArchiveFile& c, std::ostream* os) { *os << c.name; }
+
+void WriteEntrySector(course::ArchiveFiles& files, uint32_t id, uint32_t sector) {
+    namespace ar = game_data::archive;
+    const size_t entry = (id + 1) * ar::kEntrySize + ar::kEntrySector;
+    for (int i = 0; i < 4; ++i) files.index1[entry + i] = static_cast<uint8_t>(sector >> (24 - 8 * i));
+}
+
+void RouteEntryPastTheEnd(course::ArchiveFiles& files, const course::CourseDiskArchive&) {
+    namespace ar = game_data::archive;
+    WriteEntrySector(files, kCourses[kCourse].route_id, static_cast<uint32_t>(files.archive1.size() / ar::kSector) + 4);
+}
+
+// The resource's first `keep` bytes copied to a sector of their own at the
+// end of "BUILD.DAT", which ends there, and its index entry pointed at them:
+// the archive ends inside the resource.
+void CutShort(course::ArchiveFiles& files, const course::CourseDiskArchive& disk, uint32_t id, uint32_t keep) {
+    namespace ar = game_data::archive;
+    const course::CourseDiskArchive::Placement at = disk.Where(id);
+    const uint32_t sector = static_cast<uint32_t>((files.archive1.size() + ar::kSector - 1) / ar::kSector);
+    files.archive1.resize(size_t{sector} * ar::kSector);
+    const std::vector<uint8_t> kept(files.archive1.begin() + at.offset, files.archive1.begin() + at.offset + keep);
+    files.archive1.insert(files.archive1.end(), kept.begin(), kept.end());
+    WriteEntrySector(files, id, sector);
+}
+// Two whole specifications and 100 bytes of the third.
+constexpr uint32_t kCutSpecs = 2 * ct::kCarSpecSize + 100;
+void CarSpecsCutShort(course::ArchiveFiles& files, const course::CourseDiskArchive& disk) {
+    CutShort(files, disk, ct::kCarSpecsId, kCutSpecs);
+}
+// The front-end transition's movie, cut inside its file.
+constexpr uint32_t kCutMovie = 200;
+void TransitionMovieCutShort(course::ArchiveFiles& files, const course::CourseDiskArchive& disk) {
+    CutShort(files, disk, transition_overlay::kResources[transition_overlay::kFrontEnd], kCutMovie);
+}
+
+class RaceBootBadFile : public RaceBoot, public testing::WithParamInterface<BadArchiveFile> {};
+
+TEST_P(RaceBootBadFile, GivesItsLineAndNoCrash) {
+    const BadArchiveFile& c = GetParam();
+    std::vector<uint32_t> leave_out;
+    if (c.route_left_out) leave_out.push_back(kCourses[kCourse].route_id);
+    const std::string line = fmt::format(fmt::runtime(c.line), kCourses[kCourse].route_id);
+    if (!c.ends_title) {
+        test_support::LogFileCapture log;
+        MountCourses(leave_out, c.damage);
+        ASSERT_EQ(RunStartupWalk(), 0u);
+        EXPECT_EQ(RunMain(), 0u);
+        EXPECT_THAT(log.Text(), testing::ContainsRegex(line));
+        EXPECT_GT(race_passes_, kRacePasses) << "the race ran its passes";
+        for (uint32_t at = 0; at < 0x1000; at += 4) EXPECT_EQ(Read<uint32_t>(at), 0u) << "guest word 0x" << std::hex << at;
+        return;
+    }
+    MountCourses(leave_out, c.damage);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RunStartupWalk();
+            RunMain();
+        },
+        testing::ExitedWithCode(1), line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RaceBootBadFile,
+    testing::Values(BadArchiveFile{"RouteMissingFromTheArchive", true, nullptr, true,
+                                   "course 1: the route resource {0} has size 0 \\(no such resource\\)"},
+                    BadArchiveFile{"RoutePastTheEndOfTheArchive", false, RouteEntryPastTheEnd, true,
+                                   "course 1: the route file \\(resource {0}\\) is refused: "},
+                    BadArchiveFile{"CarSpecsTableCutShort", false, CarSpecsCutShort, false,
+                                   "archive streaming: .* ends inside id 72: 16964 of its 42160 bytes read"},
+                    BadArchiveFile{"TransitionMovieCutShort", false, TransitionMovieCutShort, false,
+                                   "archive streaming: .* ends inside id 22575: 200 of its [0-9]+ bytes read"}),
+    [](const testing::TestParamInfo<BadArchiveFile>& info) { return info.param.name; });
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

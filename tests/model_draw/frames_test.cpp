@@ -169,13 +169,13 @@ uint32_t ExpectAgreement(const GuestImage& image, uint32_t mode, const std::stri
 struct PartCase {
     const char* name;
     Part part;
-    uint32_t result;  // in the plausible set
+    uint32_t result[2];  // in the plausible set, in modes 0 and 1 (mode 1's axis is the mirrored side, -1)
 };
 const PartCase kPartCases[] = {
-    {"a turned part and matrix with an offset", {0.4f, {0.5f, -1, 2, 1}, -0.7f, {3, 0.25f, -4, 1}, {0.8f, 0.6f, 0, 0}, {0.3f, -0.2f, 1.7f, 1}}, 1},
-    {"the offset point at the frame's origin (T = 0)", {0.4f, {0, 0, 0, 1}, 0.9f, {0, 0, 0, 1}, {1, 0, 0, 0}, {0, 0, 0, 0}}, 1},
-    {"the point behind the plane", {0, {0, 0, 0, 1}, 0, {0, 0, 0, 1}, {-1, 0, 0, 0}, {0.5f, 0.5f, 0.5f, 1}}, 0},
-    {"a far offset along z", {0.1f, {1, 1, 1, 1}, 0.2f, {1, 2, 0, 1}, {0.6f, 0, 0.8f, 0}, {0, 0, 30000, 1}}, 1},
+    {"a turned part and matrix with an offset", {0.4f, {0.5f, -1, 2, 1}, -0.7f, {3, 0.25f, -4, 1}, {0.8f, 0.6f, 0, 0}, {0.3f, -0.2f, 1.7f, 1}}, {1, 1}},
+    {"the offset point at the frame's origin (T = 0)", {0.4f, {0, 0, 0, 1}, 0.9f, {0, 0, 0, 1}, {1, 0, 0, 0}, {0, 0, 0, 0}}, {1, 0}},
+    {"the point behind the plane", {0, {0, 0, 0, 1}, 0, {0, 0, 0, 1}, {-1, 0, 0, 0}, {0.5f, 0.5f, 0.5f, 1}}, {0, 1}},
+    {"a far offset along z", {0.1f, {1, 1, 1, 1}, 0.2f, {1, 2, 0, 1}, {0.6f, 0, 0.8f, 0}, {0, 0, 30000, 1}}, {1, 1}},
 };
 
 TEST(ModelDrawComputePartMatrices, MatchesTheModelInBothModes) {
@@ -188,7 +188,7 @@ TEST(ModelDrawComputePartMatrices, MatchesTheModelInBothModes) {
                     ExpectAgreement(world.image, mode, std::string(SetName(set)) + ", mode " + std::to_string(mode) +
                                                            ": " + c.name);
                 if (set == ConstantSet::kPlausible) {
-                    EXPECT_EQ(result, c.result) << c.name;
+                    EXPECT_EQ(result, c.result[mode]) << c.name << ", mode " << mode;
                 }
             }
         }

@@ -14,6 +14,7 @@
 
 #include "progress_fixture.h"
 #include "records/progress_conditions.h"
+#include "support/caller_context.h"
 
 namespace progress_test {
 

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     Speeds, AroundPlayerWindows,
     ::testing::Values(SpeedCase{"StandingStill", ConstantSet::kPlausible, 0.0f},
                       SpeedCase{"Cruising", ConstantSet::kPlausible, 40.0f},
-                      SpeedCase{"SecondWindowPastK6WithoutTheFirstLimit", ConstantSet::kPlausible, 100.0f},
+                      SpeedCase{"SecondWindowPastK6WithoutTheFirstLimit", ConstantSet::kPlausible, 120.0f},
                       SpeedCase{"FastEnoughForBothLimits", ConstantSet::kPlausible, 5000.0f},
                       SpeedCase{"ScrambledCruising", ConstantSet::kScrambled, 33.3f},
                       SpeedCase{"ScrambledBothLimits", ConstantSet::kScrambled, 5000.0f},
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The cases above reach the limits they are named for.
 TEST(WindowLimits, TheSpeedCasesReachTheirLimits) {
     WindowsImage w(ConstantSet::kPlausible);
-    const Windows unlimited = Fused(w, 100.0f);
+    const Windows unlimited = Fused(w, 120.0f);
     EXPECT_LE(unlimited.u2, w.K(kK5));
     EXPECT_GT(unlimited.v2, w.K(kK6)) << "the second window past K6 stays as it is without the first limit";
     const Windows both = Fused(w, 5000.0f);

@@ -104,8 +104,7 @@ ArchiveFiles CourseDiskArchive::Pack() {
     return files;
 }
 
-void CourseDiskArchive::Mount(const std::function<void(ArchiveFiles&)>& damage) {
-    ASSERT_FALSE(mounted_) << "mounted twice";
+void CourseDiskArchive::WriteFolder(const std::function<void(ArchiveFiles&)>& damage) {
     ArchiveFiles files = Pack();
     if (damage) damage(files);
     const std::vector<uint8_t>* contents[] = {&files.index1, &files.index2, &files.archive1, &files.archive2};
@@ -115,12 +114,10 @@ void CourseDiskArchive::Mount(const std::function<void(ArchiveFiles&)>& damage) 
     }
     game_data::SetRoot(folder_.path());
     game_data::orphan_reads::Clear();
-    // The semaphores as the static initialisers build them (count 1); the
-    // start-up takes all but the lock.
-    for (uint32_t semaphore : archive_test::kSemaphores) engine_sync::SemaphoreConstruct(image_.base(), semaphore);
-    archive_test::BuildQueue(image_.base());
-    mounted_ = true;
-    // The owner's slot 1 starts the thread whose entry the record names.
+}
+
+// The owner's slot 1 starts the thread whose entry the record names.
+void CourseDiskArchive::BindOwner() {
     image_.Write<uint32_t>(kOwner, kOwnerClass);
     image_.Write<uint32_t>(kOwnerClass + 4, kThreadStart);
     fakes_.Bind(kThreadStart, [this](PPCContext& ctx, uint8_t* base) {
@@ -128,11 +125,30 @@ void CourseDiskArchive::Mount(const std::function<void(ArchiveFiles&)>& damage) 
         EXPECT_EQ(guest::load_be<uint32_t>(base, ar::kThreadRecord + 28), ar::kThreadEntry);
         StartThread();
     });
+}
+
+void CourseDiskArchive::Mount(const std::function<void(ArchiveFiles&)>& damage) {
+    ASSERT_FALSE(mounted_) << "mounted twice";
+    WriteFolder(damage);
+    // The semaphores as the static initialisers build them (count 1); the
+    // start-up takes all but the lock.
+    for (uint32_t semaphore : archive_test::kSemaphores) engine_sync::SemaphoreConstruct(image_.base(), semaphore);
+    archive_test::BuildQueue(image_.base());
+    mounted_ = true;
+    BindOwner();
     PPCContext ctx = MakeContext();
     ctx.r3 = kOwner;
     ctx.r4 = kExtraBytes;
     sub_8209E210(ctx, image_.base());
     ASSERT_TRUE(thread_.joinable()) << "Archive::Open started no streaming thread";
+}
+
+uint32_t CourseDiskArchive::MountForTitle(const std::function<void(ArchiveFiles&)>& damage) {
+    EXPECT_FALSE(mounted_) << "mounted twice";
+    WriteFolder(damage);
+    mounted_ = true;
+    BindOwner();
+    return kOwner;
 }
 
 void CourseDiskArchive::StartThread() {
@@ -166,6 +182,12 @@ void CourseDiskArchive::StopThread() {
 }
 
 void CourseDiskArchive::Serve() {
+    GivePass();
+    PPCContext ctx = MakeContext();
+    sub_8209D730(ctx, image_.base());
+}
+
+void CourseDiskArchive::GivePass() {
     uint8_t* base = image_.base();
     // The queue's slots, read under the archive lock.
     engine_sync::SemaphoreAcquire(base, ar::kLock);
@@ -179,13 +201,11 @@ void CourseDiskArchive::Serve() {
     }
     engine_sync::SemaphoreRelease(base, ar::kLock);
     if (count == 0) return;
-    PPCContext ctx = MakeContext();
     {
         std::lock_guard lock(mutex_);
         ++passes_given_;
     }
     changed_.notify_all();
-    sub_8209D730(ctx, base);
 }
 
 uint32_t CourseDiskArchive::Passes() const {

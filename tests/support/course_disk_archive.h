@@ -73,9 +73,22 @@ public:
     // its first pass.
     void Mount(const std::function<void(ArchiveFiles&)>& damage = {});
 
+    // For a world whose title opens the archive itself (its static
+    // initialisers have built the semaphores and the queue, and its start-up
+    // calls Archive::Open, as the program's does): writes the files as Mount
+    // does and sets the game data folder as the program's path set-up does,
+    // and answers the owner the start-up is to be given, whose slot 1 starts
+    // the streaming thread.
+    uint32_t MountForTitle(const std::function<void(ArchiveFiles&)>& damage = {});
+
     // One pass of the streaming thread over the queue, waited for with
     // Archive::Hold from the test's thread (nothing when the queue is empty).
     void Serve();
+    // The same pass given without waiting for it: for a world where the
+    // title's own Archive::Hold does the wait.
+    void GivePass();
+    // Whether the title's start-up has started the streaming thread.
+    bool Streaming() const { return thread_.joinable(); }
     // How many passes the thread has been given.
     uint32_t Passes() const;
     // Every request a pass found queued, in queue order, as its slot held it
@@ -87,6 +100,8 @@ public:
     std::vector<Request> Requests() const { return requests_; }
 
 private:
+    void WriteFolder(const std::function<void(ArchiveFiles&)>& damage);
+    void BindOwner();
     void StartThread();
     void StopThread();
     void AtPoint(game_data::archive::StreamingPoint point);

@@ -130,10 +130,10 @@ CourseFile MeshBuilder::Build(MeshLayout* layout) const {
     return CourseFile{file.Take()};
 }
 
-MeshBuilder FlatMeshChain(int sections, int slices_per_section, float side, float y, SliceCover cover) {
+MeshBuilder FlatMeshChain(int sections, int slices_per_section, float side, float y, SliceCover cover, float width) {
     MeshBuilder mesh;
     const int m = slices_per_section;
-    const float half = side / 2;
+    const float half = (width > 0 ? width : side) / 2;
     for (int i = 0; i < sections; ++i) {
         MeshSection& section = mesh.Add();
         const float z0 = static_cast<float>(i * m) * side;

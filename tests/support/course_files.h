@@ -142,8 +142,10 @@ enum class SliceCover { kTwoTriangles, kOneQuad };
 // mid_height y, half_height side; slice heights y.
 // Link 0 leaves the last slice for the next section's slice 0; link 1 leaves
 // slice 0 for the previous section's last slice; the others are unset.
+// A `width` above 0 makes the slices that wide across x (x in [-width/2,
+// width/2]) and `side` long along z.
 MeshBuilder FlatMeshChain(int sections, int slices_per_section, float side = 4.0f, float y = 0.0f,
-                          SliceCover cover = SliceCover::kTwoTriangles);
+                          SliceCover cover = SliceCover::kTwoTriangles, float width = 0.0f);
 
 // ---- the course table ----
 inline constexpr uint32_t kCourseTable = 0x82602EA4u;    // 8-byte entries: word 0 the resource record

@@ -46,4 +46,15 @@ inline constexpr int32_t kScrambledSelections[kMasks] = {7, 44, 3};
 inline constexpr int32_t kPlausibleFixed = 1, kScrambledFixed = 469;
 }  // namespace load_words
 
+// The group conditions' item-kind class table (i16 by item kind 0-9, five
+// words of two entries). Plausibly the four record kinds share class 0 and
+// the event kinds fall into classes 1 and 2; the scrambled set gives kinds
+// 1 and 2 one class, kinds 0 and 9 another, kind 6 class 0 and kind 7 a
+// negative class.
+namespace class_words {
+inline constexpr uint32_t kClassTable = 0x82008D74u, kKinds = 10;
+inline constexpr int16_t kPlausibleClasses[kKinds] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2};
+inline constexpr int16_t kScrambledClasses[kKinds] = {13, 6, 6, -2, 9, 5, 0, -7, 4, 13};
+}  // namespace class_words
+
 }  // namespace test_support::physics

@@ -15,6 +15,7 @@
 
 #include "support/course_files.h"
 #include "support/course_parts.h"
+#include "support/guest_image.h"
 #include "support/race_world.h"
 
 namespace test_support::race_course_tables {
@@ -23,10 +24,15 @@ inline constexpr uint32_t kResourceTables = 0x829A8000u, kTableStride = 0x100u, 
 
 // Writes one entry a course: course k's files are courses[k]'s ids, its
 // scenery the given course files' table.
-void WriteCourses(const race_world::RaceWorld& world, std::span<const course::CourseIds> courses,
+void WriteCourses(const GuestImage& image, std::span<const course::CourseIds> courses,
                   const course_scenery::CourseFiles& scenery);
+inline void WriteCourses(const race_world::RaceWorld& world, std::span<const course::CourseIds> courses,
+                         const course_scenery::CourseFiles& scenery) {
+    WriteCourses(world.image_, courses, scenery);
+}
 
 // The scenery's pool-object classes: slot 0 key, 1 load, 2 reset.
-void WriteSceneryClassTables(const race_world::RaceWorld& world);
+void WriteSceneryClassTables(const GuestImage& image);
+inline void WriteSceneryClassTables(const race_world::RaceWorld& world) { WriteSceneryClassTables(world.image_); }
 
 }  // namespace test_support::race_course_tables

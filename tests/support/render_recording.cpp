@@ -1,6 +1,9 @@
 #include "support/render_recording.h"
 
+#include <utility>
+
 #include "command_list/list_record.h"
+#include "records/render_buckets.h"
 
 namespace test_support {
 
@@ -78,5 +81,25 @@ uint32_t SlotWriter::SlotCommand(uint32_t id, uint32_t w1, uint32_t w2, uint32_t
 }
 
 uint32_t SlotWriter::End() { return Slot({cl::kEndCommand, 0, 0, 0}); }
+
+namespace {
+
+constexpr std::pair<uint32_t, uint32_t> kBucketSlots[] = {
+    {0, 0x82590EA0u},  // RenderBuckets::Destroy
+    {render_buckets::kSlotBeginRecording, 0x8258ED78u},
+    {render_buckets::kSlotAdd, 0x8258EDC8u},
+    {render_buckets::kSlotCaptureTargets, 0x8258ED00u},
+    {render_buckets::kSlotSwapQueues, 0x8258ECE0u},
+    {render_buckets::kSlotRecordingQueue, 0x8258ECF0u},
+    {render_buckets::kSlotReplayQueue, 0x8258ECF8u},
+};
+constexpr uint32_t kBucketQueueDestroy = 0x82590C48u;
+
+}  // namespace
+
+void WriteRenderBucketClasses(const GuestImage& image) {
+    for (const auto& [slot, function] : kBucketSlots) image.Write<uint32_t>(render_buckets::kBucketsClass + 4 * slot, function);
+    image.Write<uint32_t>(render_buckets::kQueueClass, kBucketQueueDestroy);
+}
 
 }  // namespace test_support

@@ -46,6 +46,12 @@ void WriteCommandList(const GuestImage& image, uint32_t list, const ListLayout& 
 // 0x82970BD4 the buckets at +64. Returns the list's address.
 uint32_t WriteRenderQueue(const GuestImage& image, uint32_t queue = kRenderQueue, const ListLayout& layout = {});
 
+// The render buckets' class table as the title holds it (slots 0 and 2 to
+// 8: the destructor, the recording's begin, the add, the targets' capture,
+// the queues' swap and the two queue getters) and the bucket queue's (its
+// destructor), which the buckets' constructor and their users reach.
+void WriteRenderBucketClasses(const GuestImage& image);
+
 // The four words of a slot.
 using SlotWords = std::array<uint32_t, 4>;
 

@@ -54,14 +54,24 @@ std::vector<TitleWord> BuildTitleWords() {
 
     // The course's words. Where the collision's shape tests read a word too,
     // the scrambled value is theirs (0x82001BE0, 0x82001BE4, 0x820021E8).
+    // A word read by several areas holds one value that serves them all:
+    // 0x82001BE0 is the title's -1 (the lower clamps, the mirror, the
+    // reversed normals, and the colour weights' numerator), 0x820021E8 its 2
+    // (the quaternions' and the Hermite basis's 2, the spring and damper
+    // terms' scale, the two wheels of an axle); 0x82002568 is 1 (the route
+    // sections' margin, the lowest target speed in km/h, the bump stop's
+    // stiffness over the spring's, the brakes' ambient temperature) and
+    // 0x82002A28 64 (the centroid limit, the active racers' first offset and
+    // the engine pulses' strength, which takes the torque curve's share of
+    // its peak: a shake of tens of newtons).
     k(w::kHeightTolerance, 2.0f, 2.3125f);
-    k(w::kColourWeight, 1.0f, -0.9375f);
+    k(w::kColourWeight, -1.0f, -0.9375f);
     k(w::kAveraging, 0.5f, 0.46875f);
     k(w::kWallSkin, 0.25f, 0.1875f);
     k(w::kIndexStep, 2.0f, 1.875f);
     k(w::kOutcodeMargin, 0.5f, 0.4375f);
     k(w::kSlicePointD1, 0.5f, 0.5625f);
-    k(w::kSlicePointD4, 2.5f, 2.125f);
+    k(w::kSlicePointD4, 2.0f, 2.125f);
     k(w::kSlicePointD6, 1.25f, 1.3125f);
     k(w::kDepthBase, 0.0078125f, 0.01171875f);
     k(w::kRouteMargin, 1.0f, 1.1875f);
@@ -905,7 +915,11 @@ std::vector<TitleWord> BuildTitleWords() {
         k(w::kSpoolVolumeTop, 0.8f, 0.8125732421875f);
         k(w::kSpoolRamp, 0.01f, 0.0107574462890625f);
         k(w::kSwellStart, 5.0f, 5.2109375f);
-        k(w::kHitKc, 0.3f, 0.3173828125f);
+        // The hit volume's base is also the engine's torque curve position
+        // scale (p = 34 x the normalised engine speed over 33 points): 34.
+        // At 0.3 every car's idle lay before the curve's first point and
+        // the torque read the word before it.
+        k(w::kHitKc, 34.0f, 33.6875f);
         k(w::kSlideArgument, 2.0f, 2.1416015625f);
         k(w::kSpoolRise, 512.0f, 497.375f);
     }
@@ -1164,6 +1178,16 @@ std::vector<TitleWord> BuildTitleWords() {
         for (uint32_t j = 0; j < lw::kMasks; ++j)
             word(lw::kSelectionTable + 4 * j, S(lw::kPlausibleSelections[j]), S(lw::kScrambledSelections[j]), false);
         word(lw::kFixedValue, S(lw::kPlausibleFixed), S(lw::kScrambledFixed));
+    }
+    {
+        // The group conditions' item-kind class table, two entries a word.
+        namespace kw = class_words;
+        auto pair = [](int16_t a, int16_t b) {
+            return (static_cast<uint32_t>(static_cast<uint16_t>(a)) << 16) | static_cast<uint16_t>(b);
+        };
+        for (uint32_t j = 0; j < kw::kKinds; j += 2)
+            word(kw::kClassTable + 2 * j, pair(kw::kPlausibleClasses[j], kw::kPlausibleClasses[j + 1]),
+                 pair(kw::kScrambledClasses[j], kw::kScrambledClasses[j + 1]));
     }
     return words;
 }

@@ -31,13 +31,13 @@ inline constexpr uint32_t kIdentity = 0x82953740u;    // M0
 // and the course's world (plausible values in the comments).
 namespace course_words {
 inline constexpr uint32_t kHeightTolerance = 0x82001BDCu;   // 2: a point within this of a slice's height
-inline constexpr uint32_t kColourWeight = 0x82001BE0u;      // 1: colour weights' numerator; the wall's direction factor
+inline constexpr uint32_t kColourWeight = 0x82001BE0u;      // -1: colour weights' numerator; the wall's direction factor
 inline constexpr uint32_t kAveraging = 0x82001BE4u;         // 0.5: averages a bent quad's two heights and normals
 inline constexpr uint32_t kWallSkin = 0x82001FBCu;          // 0.25: taken off a corner's distance to a wall
 inline constexpr uint32_t kIndexStep = 0x82001FC0u;         // 2: the route length of one index step
 inline constexpr uint32_t kOutcodeMargin = 0x82001FD8u;     // 0.5: widens a section's box
 inline constexpr uint32_t kSlicePointD1 = 0x820021E4u;      // 0.5
-inline constexpr uint32_t kSlicePointD4 = 0x820021E8u;      // 2.5
+inline constexpr uint32_t kSlicePointD4 = 0x820021E8u;      // 2 (also the quaternions' and the axles' 2)
 inline constexpr uint32_t kSlicePointD6 = 0x820021F4u;      // 1.25
 inline constexpr uint32_t kDepthBase = 0x8200222Cu;         // 0.0078125: the base of a ground hit's depth
 inline constexpr uint32_t kRouteMargin = 0x82002568u;       // 1: widens a route section's box
@@ -70,10 +70,8 @@ inline constexpr uint32_t kLowerCorners = 0x82002B0Cu;      // four u32 0, 1, 4,
 
 // The AI drivers' words (plausible values in the comments). The drivers also
 // read words above that other areas named: K(0x82000A30), K(0x82000A34),
-// K(0x82001BE0) (1 in the plausible set, the course's value, although the
-// drivers take it as -1: a left turn's sign, the side bias's lower clamp,
-// the contact time of a car that does not close; a meaning check that needs
-// -1 writes it with WriteK), K(0x82001BE4) (0.5), K(0x82001FBC), K(0x82001FC0),
+// K(0x82001BE0) (-1: a left turn's sign, the side bias's lower clamp,
+// the contact time of a car that does not close), K(0x82001BE4) (0.5), K(0x82001FBC), K(0x82001FC0),
 // K(0x82001FD8), K(0x820021E4), K(0x820021E8), K(0x820021F4),
 // K(0x8200222C), K(0x82002568), K(0x82002674), K(0x820027A8),
 // K(0x82002814), K(0x82002968), K(0x820029D4), K(0x82002A08),
@@ -150,9 +148,9 @@ inline constexpr uint32_t kPreferredSections = 0x82008A08u;
 inline constexpr uint32_t kPreferredSectionLists = 12;
 inline constexpr uint32_t kPreferredSectionListSize = 64;
 
-// Two words the drivers share with the course, whose plausible values are
-// the course's meaning and not the drivers'. A whole race of AI cars writes
-// the drivers' readings over them (the course's code does not run there):
+// Two words the drivers share with the course. The shared sets hold the
+// drivers' reading of the first; a whole race of AI cars writes the
+// drivers' reading of the second over the course's:
 // - K(0x82001BE0), the steering output's lower clamp (and a left turn's
 //   sign): -1, the mirror of its upper clamp K(0x82000A30);
 // - K(0x82006908), the step by which the steering output falls when it
@@ -470,11 +468,9 @@ inline constexpr uint32_t kStarTurn = 0x82002244u;       // 360: a star's whole 
 
 // The skeleton's solver nodes' words (plausible values in the comments).
 // The solvers also read K(0x82000A30) (c1), K(0x82000A34) (c0),
-// K(0x82001BE0) (the cosines' lower clamp, 1 in the plausible set, the
-// course's value: a meaning check that needs -1 writes it with WriteK),
-// K(0x82001BE4) (0.5, the half angle), K(0x820021E8) (2.5 in the plausible
-// set: the up vector's y and the law of cosines' factor, which a meaning
-// check writes as 2), K(0x82001FA4) and K(0x82001FA8) (the wrap),
+// K(0x82001BE0) (the cosines' lower clamp, -1),
+// K(0x82001BE4) (0.5, the half angle), K(0x820021E8) (2: the up vector's y
+// and the law of cosines' factor), K(0x82001FA4) and K(0x82001FA8) (the wrap),
 // K(0x82002240) (pi, the half turn) and the camera's series.
 namespace solver_words {
 inline constexpr uint32_t kEpsilon = 0x82002A44u;      // 1e-6: a length at or below it counts as none
@@ -553,8 +549,7 @@ inline constexpr uint32_t kFieldOfView = 0x8200267Cu;  // 0.785398: the game cam
 // (the chase view's follow angle), K(0x82001070), K(0x82001BE0),
 // K(0x82001BE4), K(0x82001FA4) and K(0x82001FA8) (the lens's wrap),
 // K(0x82001FB8), K(0x82001FBC), K(0x82001FCC), K(0x82001FD8),
-// K(0x820021E8) (the quaternions' 2; 2.5 in the plausible set: a meaning
-// check that needs 2 writes it with WriteK), K(0x8200222C), K(0x8200256C),
+// K(0x820021E8) (the quaternions' 2), K(0x8200222C), K(0x8200256C),
 // K(0x82002948) (degrees to radians), K(0x820029D8), K(0x820029F0),
 // K(0x820029F8), K(0x82002C00), K(0x82002CB0) and K(0x82002FB0), which
 // earlier groups hold.
@@ -860,8 +855,7 @@ inline constexpr uint32_t kAngleScale = 0x82002BDCu;  // 180 / pi: AngleBetween'
 // word with one value.
 inline constexpr uint32_t kRandomScale = race_camera_words::kAxisScale;
 // The particle emitter shapes' words; they also read K(0x82001BE0) (the
-// negative sign: 1 in the plausible set, the course's value; a meaning check
-// that needs -1 writes it with WriteK), K(0x82001BE4) (0.5), K(0x82001BE8)
+// negative sign, -1), K(0x82001BE4) (0.5), K(0x82001BE8)
 // (-0.5), K(0x82002240) (pi), K(0x820029C4) (-pi), K(0x82002948) (pi / 180)
 // and K(0x82002A0C) (3: the square's side number's range).
 inline constexpr uint32_t kEdgeRange = 0x82008650u;   // 12: the cube's edge number's range
@@ -895,7 +889,7 @@ inline constexpr uint32_t kGridOffset = 0x82002C4Cu;    // 0.2: the model-sprite
 // suites write them themselves.
 // The tyre-mark, smoke and particle steps' words. They also read
 // K(0x82001BE4) (the region ends' factor, 0.5), K(0x82001FBC) (the light
-// points' offset), K(0x820021E8) (the trail width factor, 2.5),
+// points' offset), K(0x820021E8) (the trail width factor, 2),
 // K(0x820029D0) (the slip cap, 3), K(0x82002C38) (the spin cap, 60) and
 // K(0x8200805C) (the spin scale, 0.01), which earlier groups hold.
 inline constexpr uint32_t kSlipScale = 0x82008060u;     // 0.25: the capped slip's factor
@@ -981,9 +975,9 @@ inline constexpr uint32_t kMarkerLargest = 0x82002C3Cu;  // 64: the screen-mode 
 // read K(0x82000A30) (the draw context's colour scale) and K(0x82000A34)
 // (the items' start value), which earlier groups hold.
 // The animation lists' step is
-// K(0x820021E8) (course_words::kSlicePointD4, 2.5), the start value
+// K(0x820021E8) (course_words::kSlicePointD4, 2), the start value
 // K(0x82000A34) and a time query's answer for an animation on neither list
-// K(0x82001BE0) (course_words::kColourWeight, 1), which earlier groups hold.
+// K(0x82001BE0) (course_words::kColourWeight, -1), which earlier groups hold.
 namespace ui_movie_words {
 // The text whose first character joins a scene's and an animation's names:
 // "_" (plausible), "|:." (scrambled, its first character another).
@@ -1024,7 +1018,7 @@ inline constexpr uint32_t kSpreadFactor = 0x820086F0u;  // 0.004: the spread per
 // The sparks' words (plausible values in the comments). They also read
 // K(0x82000A30), K(0x82000A34), K(0x82001BE4) (0.5: the size ratio, the
 // scatter's and the draw's factor), K(0x820021E4) and K(0x820021E8) (0.5
-// and 2.5: the tether's bounds, 2.5 the scatter radius's), K(0x82006908)
+// and 2: the tether's bounds, 2 the scatter radius's), K(0x82006908)
 // and K(0x82002208) (-0.01 and 0.1: a square's start height), K(0x82002674)
 // (3: the push), K(0x820029C4) and K(0x82002240) (-pi and pi: the scatter
 // angle), K(0x82002204) (0.1: the velocity bound above), K(0x82001FBC)
@@ -1097,7 +1091,7 @@ constexpr uint32_t Resource(uint32_t i, bool scrambled) { return scrambled ? 305
 // the scroll origin takes from the scale (K). The texts also read
 // K(0x82000A30) (ONE), K(0x82000A34) (Z, a new record's speed),
 // K(0x820021F8) (4: the scroll switch's speed, basis_words' kBasisFour),
-// K(0x820021E8) (2.5: the style's second offsets), K(0x82002200) (1/255, the
+// K(0x820021E8) (2: the style's second offsets), K(0x82002200) (1/255, the
 // colour's scale) and K(0x82000C44) (255, the trail's peak cap), which
 // earlier groups hold. The empty text at 0x82008434 lies inside the UI
 // movies' colour table of these sets (its entry 3), and is not written here.
@@ -1141,7 +1135,7 @@ inline constexpr uint32_t kSpeedOfSound = 0x820080F8u;  // 343: the 3D audio's s
 // unchanged); the spectrum analyser's table P - cos(i Q) R; the level
 // meter's threshold and scale, and its fold-down's centre weight
 // K(0x8200295C) (0.3 in these sets); the spectrum's band base
-// K(0x820021E8) (course_words::kSlicePointD4, 2.5). The effects also
+// K(0x820021E8) (course_words::kSlicePointD4, 2). The effects also
 // read K(0x82000A30) (ONE), K(0x82000A34) (Z, the get operation's first
 // word) and K(0x82001BE4) (HALF), which earlier groups hold.
 namespace sound_effect_words {
@@ -1175,8 +1169,7 @@ inline constexpr uint32_t kLevelStep = 0x82002A60u;    // 0.05: a two-player bar
 // The FFT stages' words beyond the sound effects' (plausible values in the
 // comments). The passes and the post-processing also read K(0x82000A30) (1),
 // K(0x82000A34) (0), K(0x82001BE4) (0.5), K(0x820021F8) (4) and
-// K(0x820021E8), their 2 (2.5 in the plausible set: a check of the
-// transform's values writes 2 with WriteK), which earlier groups hold.
+// K(0x820021E8), their 2, which earlier groups hold.
 namespace fft_words {
 inline constexpr uint32_t kRotationCos16 = 0x82072220u;   // cos pi/16
 inline constexpr uint32_t kRotationSin16 = 0x82072224u;   // sin pi/16
@@ -1189,7 +1182,7 @@ inline constexpr uint32_t kTwiddleStart = 0x82000A38u;    // 0: the post-process
 }  // namespace fft_words
 // The voice pools' pitch words (plausible values in the comments). The pools
 // also read K(0x82000A34) (Z: a ratio of Z means the floor, and every output
-// channel's gain), K(0x82001BE0) (course_words::kColourWeight, 1: the floor
+// channel's gain), K(0x82001BE0) (course_words::kColourWeight, -1: the floor
 // for choice 0) and K(0x82002A24) (car_model_draw_words::kNearW, 0.1: the
 // floor for other choices), which earlier groups hold.
 namespace voice_pool_words {
@@ -1219,14 +1212,14 @@ inline constexpr uint32_t kTrailScale = 0x8200F730u;  // 0.5: the trail segment'
 inline constexpr uint32_t kShownShare = 0x8200F738u;  // a double, 0.25: the share of the highest value
 }  // namespace race_hud_mode_words
 // The car sound units' words (plausible values in the comments). They also
-// read K(0x82000A34) (Z), K(0x82007FC8) (O), K(0x82001BE0) (B, 1: a curve's
+// read K(0x82000A34) (Z), K(0x82007FC8) (O), K(0x82001BE0) (B, -1: a curve's
 // end marker, the boost's rest level), K(0x82002968) (0.25: the throttle's
 // smoothing), K(0x82007FD4) (0.5), K(0x82008028) (1/128: a set's volume
 // scale, the hit volume's Kd), K(0x820056D8) (a double, 1: the upper
 // layer's exponent), K(0x82002A3C) (0.1: the throttle's share of the upper
 // gain), K(0x820067B0) (0.5), K(0x82002A60) (0.05), K(0x8200295C) (0.3),
 // K(0x8200801C) (1), K(0x820029EC) (1/30), K(0x82001FD8) (0.5),
-// K(0x82008034) (10), K(0x820021E8) (2.5: the hit class's top),
+// K(0x82008034) (10), K(0x820021E8) (2: the hit class's top),
 // K(0x82002A0C) (3: the first hit's strength), K(0x82001FC0) (2: a hit
 // within 32 ticks), K(0x8200805C) (0.01), K(0x82008058) (1/256),
 // K(0x82002C50) (0.4), K(0x820029D0) (3: the boost fade's start),
@@ -1254,7 +1247,7 @@ inline constexpr uint32_t kHitClassScale = 0x82008054u;  // 0.1: a hit's class p
 inline constexpr uint32_t kSpoolVolumeTop = 0x82008064u; // 0.8: the spool's loudest
 inline constexpr uint32_t kSpoolRamp = 0x82008068u;      // 0.01: the spool's swell per tick
 inline constexpr uint32_t kSwellStart = 0x82007FB8u;     // 5: the boost's first swell
-inline constexpr uint32_t kHitKc = 0x820029CCu;          // 0.3: the hit volume's base; the spool pitch's rounding
+inline constexpr uint32_t kHitKc = 0x820029CCu;          // 34: the hit volume's base; the spool pitch's offset; the torque curve's scale
 inline constexpr uint32_t kSlideArgument = 0x82002BCCu;  // 2: SlideValue's argument
 inline constexpr uint32_t kSpoolRise = 0x820021ECu;      // 512: the spool pitch per unit of boost rise
 }  // namespace car_sound_unit_words
@@ -1496,8 +1489,7 @@ void WriteTitleWord(const GuestImage& image, uint32_t address, ConstantSet set);
 // (the trigger factor, 1/255), K(0x82000A30)
 // (a pressed button's value and the logical pads' upper bound) and
 // K(0x82000A34) (a finished rumble's level); a logical pad's update reads
-// K(0x82000A30) and K(0x82001BE0) (its sticks' lower bound, -1 in the title;
-// the plausible set holds the course's 1). A comparison with the native
+// K(0x82000A30) and K(0x82001BE0) (its sticks' lower bound, -1). A comparison with the native
 // forms, which hold the title's values as literals, writes them with WriteK.
 namespace pad_read_words {
 inline constexpr uint32_t kThumbScale = 0x82002BD4u;         // the title's 1/32767

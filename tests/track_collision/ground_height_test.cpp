@@ -91,17 +91,34 @@ TEST_P(GroundHeight, OneVertexColourGivesMinusItsChannelsTimesTheColourScale) {
     EXPECT_EQ(Vec(kColour), (phys::Vec4{-80.0f * scale, -160.0f * scale, -240.0f * scale, 1.0f}));
 }
 
-TEST_P(GroundHeight, TheColourAtAVertexIsMinusThatVertexsColour) {
+// What holds whatever the weights' numerator K(0x82001BE0), title data,
+// is: at the triangle's third vertex both weights are 0, so the colour there
+// is minus that vertex's colour; and the weights are linear in the point, so
+// the colour is affine in it: at the midpoint of two points it is the mean
+// of their colours. The triangle {0, 1, 2} of the square, (0, 0), (4, 0) and
+// (4, 4), has the determinant -16, so every weight below is exact for the
+// numerators tried (the set's, and two others written over it).
+TEST_P(GroundHeight, TheColourIsMinusTheThirdVertexsThereAndAffineInThePoint) {
     Constants(phys::ConstantSet::kPlausible);
     Load(FlatSquare(0.0f, 0, {Colour(1, 2, 3), Colour(4, 5, 6), Colour(7, 8, 9), Colour(10, 11, 12)}));
     const float scale = F(kColourScaleWord);
-    struct Case { float x, z; float red, green, blue; };
-    const Case cases[] = {{0, 0, 8, 16, 24}, {4, 0, 32, 40, 48}, {4, 4, 56, 64, 72}};
-    for (const Case& k : cases) {
-        Place(k.x, 0.0f, k.z);
-        ASSERT_EQ(Run(form()), 0);
-        EXPECT_EQ(Vec(kColour), (phys::Vec4{-k.red * scale, -k.green * scale, -k.blue * scale, 1.0f}))
-            << "at " << k.x << ", " << k.z;
+    auto colour_at = [&](float x, float z) {
+        Place(x, 0.0f, z);
+        EXPECT_EQ(Run(form()), 0) << "at " << x << ", " << z;
+        return Vec(kColour);
+    };
+    for (const float numerator : {F(phys::course_words::kColourWeight), 1.0f, 0.75f}) {
+        SCOPED_TRACE(numerator);
+        phys::WriteK(image_, phys::course_words::kColourWeight, numerator);
+        EXPECT_EQ(colour_at(4, 4), (phys::Vec4{-56 * scale, -64 * scale, -72 * scale, 1.0f}));
+        const struct { float ax, az, bx, bz; } pairs[] = {{3, 1, 4, 2}, {2, 1, 4, 4}, {0, 0, 4, 0}, {1, 0.5f, 3.5f, 3}};
+        for (const auto& p : pairs) {
+            const phys::Vec4 a = colour_at(p.ax, p.az), b = colour_at(p.bx, p.bz);
+            const phys::Vec4 mid = colour_at((p.ax + p.bx) / 2, (p.az + p.bz) / 2);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(mid[c], (a[c] + b[c]) / 2) << "channel " << c << " between " << p.ax << ", " << p.az
+                                                     << " and " << p.bx << ", " << p.bz;
+        }
     }
 }
 

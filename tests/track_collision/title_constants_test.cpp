@@ -59,10 +59,10 @@ TEST(TitleConstants, ThePlausibleCourseWordsAreTheOnesTheCourseTestsKnow) {
     ph::WriteTitleConstants(image, ConstantSet::kPlausible);
     const std::pair<uint32_t, float> known[] = {
         {w::kHeightTolerance, 2.0f}, {w::kOutcodeMargin, 0.5f}, {w::kEdgeTolerance, 0.001f},
-        {w::kCentroidAxisLimit, 64.0f}, {w::kCentroidLimitSquared, 4096.0f}, {w::kColourWeight, 1.0f},
+        {w::kCentroidAxisLimit, 64.0f}, {w::kCentroidLimitSquared, 4096.0f}, {w::kColourWeight, -1.0f},
         {w::kAveraging, 0.5f}, {w::kHeightLift, 0.0625f}, {w::kVerticalWindow, 3.0f},
         {w::kKindFourDrop, 0.25f}, {w::kColourScale, 1.0f / 256}, {w::kSlicePointD1, 0.5f},
-        {w::kSlicePointD2, 1.5f}, {w::kSlicePointD3, 0.75f}, {w::kSlicePointD4, 2.5f},
+        {w::kSlicePointD2, 1.5f}, {w::kSlicePointD3, 0.75f}, {w::kSlicePointD4, 2.0f},
         {w::kSlicePointD5, 3.0f}, {w::kSlicePointD6, 1.25f}};
     for (const auto& [address, value] : known) EXPECT_EQ(image.Read<float>(address), value) << std::hex << address;
     for (const auto& [k, offset] : {std::pair{0u, -1}, {1u, 1}, {2u, -2}, {3u, 2}})

@@ -21,6 +21,7 @@
 #include "support/route_load.h"
 #include "support/scoped_switch.h"
 #include "support/title_end_catcher.h"
+#include "support/zone_classes.h"
 #include "track_zones/flags.h"
 #include "track_zones/zone_record.h"
 #include "track_zones/zone_setups.h"
@@ -76,12 +77,7 @@ public:
                 image().PlaceInLookupTable(static_cast<uint32_t>(m->guest), m->host);
         }
         // Zone k's class record names set-up k, the title's update and query.
-        for (uint32_t k = 0; k < tz::kZoneCount; ++k) {
-            const uint32_t record = tz::kClassRecords + tz::zone_class::kSize * k;
-            image().Write<uint32_t>(record + tz::zone_class::kSetup, tz::SetupTable[k].setup_address);
-            image().Write<uint32_t>(record + tz::zone_class::kUpdate, tz::kZoneUpdateAddress);
-            image().Write<uint32_t>(record + tz::zone_class::kIsInside, tz::kZoneIsInsideAddress);
-        }
+        test_support::WriteZoneClassRecords(image());
         // The stack the set-ups build their ranges in, patterned.
         for (uint32_t at = kCallR1 - kPatterned; at < kCallR1; at += 4) image().Write<uint32_t>(at, kStackPattern + at);
         image().Write<uint32_t>(tz::kBlockWord, 0);

@@ -93,10 +93,10 @@ TEST_P(PitchTest, SetPitchTakesTheFloorForTheZeroWordAndRaisesToIt) {
         }
     }
     // The plausible set's meaning: ratio 2 is pitch 12; ratio 1 is pitch 0,
-    // below the floor (1 for choice 0, 0.1 for another).
+    // above choice 0's floor (-1) and below another's (0.1).
     if (Set() == ConstantSet::kPlausible) {
         EXPECT_EQ(Handed(sub_8210D158, 2, 0, 2.0f), std::vector<uint32_t>{Bits(12.0f)});
-        EXPECT_EQ(Handed(sub_8210D158, 2, 0, 1.0f), std::vector<uint32_t>{Bits(1.0f)});
+        EXPECT_EQ(Handed(sub_8210D158, 2, 0, 1.0f), std::vector<uint32_t>{Bits(0.0f)});
         EXPECT_EQ(Handed(sub_8210D158, 2, 1, 1.0f), std::vector<uint32_t>{Bits(K(w::kOtherFloor))});
     }
 }

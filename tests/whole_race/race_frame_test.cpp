@@ -12,7 +12,9 @@
 // at once (this world's race data has no car entry, so no racer drives),
 // then the result choice, the restore fade and the return load, and wait in
 // state 30 for message 40, the next step the race end menu posts (the race
-// menus' registration is a stand-in of the world that adds no rows). Every
+// menus' registration is a stand-in of the world that adds no rows; the
+// RaceEnd tests below register the real menus, and the race then runs
+// through its end screens to its leave). Every
 // tick on the way updates the scene and records the race's frame (no car
 // moves, so the screen object, drawn only while its car's boost byte is set,
 // records nothing).
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "base/hash64.h"
+#include "kivo/cvar.h"
 #include "qel_pch.h"
 #include "race_world.h"
 #include "records/glow.h"
@@ -36,6 +39,15 @@
 #include "support/guest_image.h"
 #include "support/post_effects_image.h"
 #include "support/title_constants.h"
+#include "records/race_hud.h"
+#include "records/race_hud_panel.h"
+#include "records/race_menus.h"
+#include "records/race_flow.h"
+#include "records/race_results.h"
+#include "records/race_ui_setup.h"
+#include "track_zones/zone_record.h"
+#include "track_zones/route_ranges.h"
+#include "records/race_tasks.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -58,7 +70,27 @@ constexpr uint32_t kSingleViewPasses[] = {0, 3, 4, 10, 11, 12, 19, 20};
 // The race started and ticked until the scene's build has run (its module
 // in state 38), with the drawing the program's start leaves.
 struct BuiltRace {
-    explicit BuiltRace(ConstantSet set) : race(set, kCourse) {
+    // real_menus: the race menus module registered by its own registration,
+    // with the in-race UI its creation makes (RaceStartWorld::StartRaceMenus),
+    // on a race set up as the front end's random race (race mode 2, one stage
+    // of type 0, the current one), four idle pads connected and pad 0's
+    // "pressed" read answering the confirm action while confirm_ is set.
+    explicit BuiltRace(ConstantSet set, bool real_menus = false) : race(set, kCourse) {
+        if (real_menus) {
+            race.StartRaceMenus();
+            race.world_.SetRaceMode(kRandomRaceMode);
+            const uint32_t list = race.world_.RaceData(race_data::kStages);
+            race.world_.Write<uint32_t>(list + race_data::stages::kCount, 1);
+            race.world_.Write<uint32_t>(list + race_data::stages::kCurrent, 0);
+            race.world_.Write<uint32_t>(list + race_data::stage::kType, 0);
+            ConnectIdlePads(race);
+            const uint32_t table = race.W(race.W(::race_flow::pads::kMapperTable));
+            race.world_.Write<uint32_t>(table + ::race_flow::mapper_slot::kPressed,
+                                        race.world_.NewFake("ActionMapper.pressed", [this](PPCContext& ctx, uint8_t*) {
+                                            ctx.r3 = confirm_ && static_cast<uint32_t>(ctx.r4) == race_results::kConfirm;
+                                            ctx.f1 = 0.0;
+                                        }));
+        }
         race.WriteSceneTitleData();
         race.StartDrawing();
         race.LoadText();
@@ -77,7 +109,9 @@ struct BuiltRace {
             ASSERT_EQ(race.world_.Read<uint8_t>(kVideoOutput + k), video_output[k]) << "video output +" << k;
     }
 
+    static constexpr uint32_t kRandomRaceMode = 2;
     RaceStartWorld race;
+    bool confirm_ = false;
     std::vector<uint8_t> page0 = std::vector<uint8_t>(4096);
     std::vector<uint8_t> video_output = std::vector<uint8_t>(0x100);
 };
@@ -247,6 +281,31 @@ TEST(RaceFrame, TheRaceRunsThroughTheLineUpAndTheCountdownToTheNextStepDrawingEv
     }
 }
 
+// The words of the zone block the zones' update and query read: each zone's
+// class, place, vehicle and inside flag, and each of its ranges' ends.
+uint64_t ZoneWordsHash(const RaceStartWorld& race, uint32_t block) {
+    namespace tz = track_zones;
+    std::vector<uint8_t> words;
+    const auto add = [&](uint32_t address) {
+        const uint32_t w = race.W(address);
+        for (uint32_t k = 0; k < 4; ++k) words.push_back(static_cast<uint8_t>(w >> (8 * k)));
+    };
+    for (uint32_t z = 0; z < tz::kZoneCount; ++z) {
+        const uint32_t zone = block + tz::zone_block::kFirstZone + tz::zone::kSize * z;
+        for (const uint32_t field : {tz::zone::kKind, tz::zone::kIndex, tz::zone::kVehicle, tz::zone::kInside})
+            add(zone + field);
+        for (uint32_t r = 0; r < 16; ++r)
+            for (const uint32_t end : {tz::route_range::kState, tz::route_range::kStart, tz::route_range::kEnd})
+                add(zone + tz::zone::kRangeItems + 1064 * r + end);
+    }
+    return base::Hash64(std::span<const uint8_t>(words.data(), words.size()));
+}
+
+constexpr uint32_t kMostEndTicks = 1200;
+// The player's script with the real menus: confirm on every 20th tick, from
+// tick 10 on.
+constexpr bool ConfirmPressed(uint32_t tick) { return tick % 20 == 10; }
+
 struct SwitchRun {
     size_t switches = 0;
     std::vector<std::vector<uint64_t>> memory;  // per compared tick, one hash a block
@@ -257,20 +316,48 @@ struct SwitchRun {
 // The race from its build to the next step's wait (at most 600 ticks),
 // guest memory hashed after every one of the first 40 ticks and every 25th
 // after them and the last.
-SwitchRun RunSwitched(bool on, ConstantSet set) {
+SwitchRun RunSwitched(bool on, ConstantSet set, bool real_menus = false) {
     SwitchRun run;
     EveryNativeSwitch switches(on);
     run.switches = switches.count();
-    BuiltRace built(set);
+    // The in-race UI's movie records end their named strings through the
+    // title's std::string::_Tidy, which has no translated form yet: with the
+    // real menus its native stays on in both runs.
+    if (real_menus) kivo::cvar::SetFlag("native_std_string", "true", kivo::cvar::Source::kCommandLine);
+    BuiltRace built(set, real_menus);
     RaceStartWorld& race = built.race;
     const auto blocks = RaceMemoryBlocks();
+    // The HUD panel's track zones (the real menus' UI): each zone's set-up
+    // copies whole 1,064-byte route ranges from the guest stack, pads
+    // included, as the title does, so the zone block holds stale stack bytes
+    // that no one reads, and a native form leaves other stale bytes on the
+    // stack than its translation. The block is compared apart while it
+    // lives: its zones' words that are read (kind, index, vehicle, inside)
+    // and their ranges' states and ends; its bytes are left out of the
+    // blocks' hashes from its creation on, also once the race's leave has
+    // freed it (the freed block keeps them).
+    uint32_t zone_block = 0;
     const auto hash = [&] {
         std::vector<uint64_t> hashes;
-        for (const auto& [at, bytes] : blocks)
-            hashes.push_back(base::Hash64(std::span<const uint8_t>(race.world_.base() + at, bytes)));
+        const uint32_t zones = race.W(track_zones::kBlockWord);
+        if (zones != 0) zone_block = zones;
+        for (const auto& [at, bytes] : blocks) {
+            std::vector<uint8_t> copy(race.world_.base() + at, race.world_.base() + at + bytes);
+            if (zone_block != 0)
+                for (uint32_t k = 0; k < bytes; ++k)
+                    if (at + k - zone_block < track_zones::zone_block::kSize) copy[k] = 0;
+            hashes.push_back(base::Hash64(std::span<const uint8_t>(copy.data(), copy.size())));
+        }
+        hashes.push_back(zones != 0 ? ZoneWordsHash(race, zones) : 0);
         return hashes;
     };
-    for (; run.ticks < 600 && race.StatesOf("race rules").back() != 30; ++run.ticks) {
+    // Without the real menus the race runs to the rules' wait; with them on
+    // to the race's end, confirm pressed on the scripted ticks.
+    const auto done = [&] {
+        return real_menus ? race.world_.ChangeAsked() : race.StatesOf("race rules").back() == 30;
+    };
+    for (; run.ticks < kMostEndTicks && !done(); ++run.ticks) {
+        built.confirm_ = real_menus && ConfirmPressed(run.ticks);
         race.Frame();
         if (run.ticks < 40 || run.ticks % 25 == 0) {
             run.memory.push_back(hash());
@@ -287,20 +374,163 @@ SwitchRun RunSwitched(bool on, ConstantSet set) {
 // the heap's, the command list's and every other area's on this path) takes
 // the same course in the same number of ticks and leaves the same guest
 // memory after every compared tick.
-TEST(RaceFrame, EveryNativeSwitchOnOrOffTheRaceWritesTheSameGuestMemory) {
+void ExpectTheSameMemoryEitherWay(bool real_menus) {
     const auto blocks = RaceMemoryBlocks();
     for (const ConstantSet set : kSets) {
         SCOPED_TRACE(SetName(set));
-        const SwitchRun on = RunSwitched(true, set);
-        const SwitchRun off = RunSwitched(false, set);
+        const SwitchRun on = RunSwitched(true, set, real_menus);
+        const SwitchRun off = RunSwitched(false, set, real_menus);
         ASSERT_GT(on.switches, 50u);
         ASSERT_EQ(on.ticks, off.ticks);
         ASSERT_EQ(on.compared_ticks, off.compared_ticks);
-        for (size_t t = 0; t < on.memory.size(); ++t)
+        for (size_t t = 0; t < on.memory.size(); ++t) {
             for (size_t b = 0; b < blocks.size(); ++b)
                 ASSERT_EQ(on.memory[t][b], off.memory[t][b])
                     << "after tick " << on.compared_ticks[t] << " the block at 0x" << std::hex << blocks[b].first;
+            ASSERT_EQ(on.memory[t].back(), off.memory[t].back())
+                << "after tick " << on.compared_ticks[t] << " the zone block's words";
+        }
     }
+}
+
+TEST(RaceFrame, EveryNativeSwitchOnOrOffTheRaceWritesTheSameGuestMemory) { ExpectTheSameMemoryEitherWay(false); }
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
+
+namespace {
+namespace QEL_TEST_UNIT {
+
+namespace rm = race_menus;
+namespace rhp = race_hud_panel;
+namespace tw = test_support::physics::string_table_words;
+
+// The race menus module's states on the way: created (1), the HUD bound on
+// message 4 (2), the overlay (4), the countdown (5), racing (7), the race
+// finished (21), the results (22), the leave (24) and destroyed (25).
+constexpr uint32_t kMenusPath[] = {0, 1, 2, 4, 5, 7, 21, 22, 24, 25};
+// The race rules' last states: the wait for the next step (30), the leave
+// chosen by the next step (36), the quit (37) and the end (35).
+constexpr uint32_t kRulesTail[] = {30, 36, 37, 35};
+constexpr uint32_t kUiKind0Movies[] = {0, 1, 2, 3, 4, 6, 9, 10, 11, 14, 22};
+constexpr uint32_t kUiBanks[] = {1, 2, 3, 5};  // the UI's set-up's banks beside Text::Load's 0
+constexpr uint32_t kNextStep = 40;              // the step request of the race's end screens
+constexpr uint32_t kRaceEndNextMode = 12;       // the mode the race's end names
+
+// The race with the real race menus, from the build to the race's end: the
+// registration adds the module's rows, its creation makes the in-race UI of
+// kind 0 (set-up origin 1, a stage of type 0) in a block of its own at the
+// UI word, which the module keeps, and the UI's set-up asks the archive for
+// the string banks 1, 2, 3 and 5 (bank 0 is held) and the movie library for
+// kind 0's eleven movies, and for no other. The module binds the HUD on
+// message 4, shows the overlay, runs the countdown until the UI ends it,
+// races and, when the race rules end the race (the racing state ends at
+// once: no car entry), opens the end screens (21). There the race waits for
+// the player: with no press for 40 ticks the menus stay in 21 and the rules
+// in 30. Then the script presses confirm on every 20th tick (through the
+// pads' action mapper): the end screen gives way to the results (22), whose
+// menu posts the step request (40); the race rules' next step chooses the
+// leave (36), the quit (37) and their end (35), the menus leave (24) and
+// destroy their UI (25, the UI word cleared), and the race start's end asks
+// the game systems for mode 12. Every tick is drawn while the scene lives,
+// and guest page 0 and the video output stay untouched.
+TEST(RaceEnd, TheRealMenusTakeTheRaceThroughItsEndScreensToTheNextModeOnTheScriptedConfirms) {
+    constexpr uint32_t kMostTicks = 600, kIdleTicks = 40;
+    for (const ConstantSet set : kSets) {
+        SCOPED_TRACE(SetName(set));
+        BuiltRace built(set, true);
+        RaceStartWorld& race = built.race;
+        const uint32_t module = race.world_.At(race_tasks::kRaceMenus);
+        const uint32_t ui = race.W(race_tasks::kRaceUi);
+        ASSERT_NE(ui, 0u);
+        EXPECT_NE(ui, test_support::race_world::kUiObject) << "the UI the creation made, not the world's";
+        EXPECT_EQ(race.W(module + rm::module::kUi), ui);
+        EXPECT_EQ(race.W(module + rm::module::kSetupOrigin), 1u);
+        const uint32_t glow = built.Effect(1);
+        const auto frame = [&](uint32_t tick) {
+            const bool drawn = race.StatesOf("race scene").back() == kSceneState;
+            const uint32_t bank = race.W(glow + pe::effect::kBank);
+            race.Frame();
+            if (drawn) {
+                EXPECT_EQ(race.W(glow + pe::effect::kBank), bank ^ 1u) << "tick " << tick;
+            }
+        };
+        uint32_t ticks = 0;
+        for (; ticks < kMostTicks && race.StatesOf("race menus").back() != 21; ++ticks) frame(ticks);
+        ASSERT_LT(ticks, kMostTicks) << "the race menus never reached the end screens";
+        EXPECT_EQ(race.StatesOf("race rules").back(), 30u);
+        for (uint32_t t = 0; t < kIdleTicks; ++t) frame(ticks + t);
+        EXPECT_EQ(race.StatesOf("race menus").back(), 21u) << "the end screen waits for a press";
+        EXPECT_EQ(race.StatesOf("race rules").back(), 30u);
+        const std::vector<uint32_t> waiting = race.world_.DeliveredIds();
+        EXPECT_EQ(std::count(waiting.begin(), waiting.end(), kNextStep), 0);
+
+        uint32_t end = 0;
+        for (; end < kMostTicks && !race.world_.ChangeAsked(); ++end) {
+            built.confirm_ = ConfirmPressed(end);
+            frame(end);
+        }
+        ASSERT_TRUE(race.world_.ChangeAsked()) << "the race did not end";
+        EXPECT_EQ(race.world_.NextMode(), kRaceEndNextMode);
+        EXPECT_EQ(race.StatesOf("race menus"), std::vector<uint32_t>(std::begin(kMenusPath), std::end(kMenusPath)));
+        const std::vector<uint32_t> rules = race.StatesOf("race rules");
+        ASSERT_GE(rules.size(), std::size(kRulesTail));
+        EXPECT_EQ(std::vector<uint32_t>(rules.end() - std::size(kRulesTail), rules.end()),
+                  std::vector<uint32_t>(std::begin(kRulesTail), std::end(kRulesTail)));
+        EXPECT_EQ(race.StatesOf("race start").back(), 35u);
+        const std::vector<uint32_t> delivered = race.world_.DeliveredIds();
+        EXPECT_GE(std::count(delivered.begin(), delivered.end(), kNextStep), 1) << "the step request";
+        EXPECT_EQ(race.W(race_tasks::kRaceUi), 0u) << "the UI destroyed with the menus";
+
+        std::vector<uint32_t> asked;
+        for (const auto& r : race.archive_.Requests()) asked.push_back(r.id);
+        for (const uint32_t b : kUiBanks)
+            EXPECT_EQ(std::count(asked.begin(), asked.end(), tw::Resource(b, race.Scrambled())), 1) << "bank " << b;
+        for (uint32_t d = 0; d < 23; ++d) {
+            const bool in_kind = std::find(std::begin(kUiKind0Movies), std::end(kUiKind0Movies), d) != std::end(kUiKind0Movies);
+            EXPECT_EQ(std::count(asked.begin(), asked.end(), race.W(race_ui_setup::kMovieResourceTable + 4 * d)),
+                      in_kind ? 1 : 0)
+                << "movie " << d;
+        }
+        built.ExpectPageZeroAndVideoOutputUntouched();
+    }
+}
+
+// The same race, with the real menus and the same script, every native_*
+// switch on against every one off (native_std_string kept on in both: the
+// UI's movie records reach std::string::_Tidy, which has no translated form
+// yet): the same ticks to the race's end and the same guest memory after
+// every compared tick. The HUD panel's zone block is compared by the words
+// that are read (ZoneWordsHash): its ranges carry the guest stack's stale
+// bytes.
+TEST(RaceEnd, EveryNativeSwitchOnOrOffTheRaceWithTheRealMenusWritesTheSameGuestMemory) {
+    ExpectTheSameMemoryEitherWay(true);
+}
+
+// qel-fix: HudPanel::ShowItem on a movie 10 whose load never arrived (a
+// record with no working scene, word +16 0) walked the chunks from guest 0,
+// storing the shown flag at +80 of every chunk it took for one (and never
+// ending on a chunk of size 0). Page 0 holds a chunk chain here, so the walk
+// would write there; the step now leaves it alone.
+TEST(RaceEnd, ShowItemOnAMovieWithNoSceneLeavesPageZeroAlone) {
+    test_support::GuestImage image;
+    constexpr uint32_t kPanel = test_support::kScratch, kMovie = test_support::kScratch + 0x1000;
+    constexpr uint32_t kMark = 0xA5A5A5A5u;
+    image.Write<uint32_t>(kPanel + race_hud::panel::kMovie10, kMovie);
+    image.Write<uint32_t>(kMovie + rhp::item::kScene, 0);
+    image.Write<uint32_t>(0, rhp::item::kPrm);
+    image.Write<uint32_t>(rhp::item::kChunkSize, 0x100);
+    image.Write<uint32_t>(0x100, rhp::item::kTrm);
+    image.Write<uint32_t>(80, kMark);
+    std::vector<uint8_t> page0(4096);
+    for (uint32_t k = 0; k < page0.size(); ++k) page0[k] = image.Read<uint8_t>(k);
+    PPCContext ctx = test_support::MakeContext();
+    ctx.r3 = kPanel;
+    ctx.r4 = rhp::item::kNone;
+    const uint64_t r1 = ctx.r1;
+    sub_82213638(ctx, image.base());
+    EXPECT_EQ(ctx.r1, r1);
+    for (uint32_t k = 0; k < page0.size(); ++k) ASSERT_EQ(image.Read<uint8_t>(k), page0[k]) << "page 0 +" << k;
 }
 
 }  // namespace QEL_TEST_UNIT

@@ -11,6 +11,7 @@
 #include "qel_pch.h"
 #include "runtime_rand_seed.h"
 #include "support/race_course_tables.h"
+#include "support/race_title_data.h"
 #include "records/font_lifetime.h"
 #include "records/library_camera.h"
 #include "records/message_tables.h"
@@ -28,6 +29,15 @@
 #include "support/render_recording.h"
 #include "support/route_files.h"
 #include "support/title_constants.h"
+#include "support/ui_movie_file.h"
+#include "car_physics/collision_world.h"
+#include "records/model.h"
+#include "records/pool_a.h"
+#include "records/course_resources.h"
+#include "records/race_ui_setup.h"
+#include "track_zones/zone_record.h"
+#include "track_zones/zone_setups.h"
+#include "track_zones/zones.h"
 
 namespace whole_race_test {
 namespace {
@@ -47,59 +57,14 @@ namespace ff = test_support::physics::font_face_words;
 // fixed tokens.
 constexpr uint32_t kOutputHolder = 0x200, kGraphics = 0x400, kUiHolder = 0x600;
 // The faces' textures as the package stand-in hands them out, one a face.
-constexpr uint32_t kTextures = kDeviceObjects + 0x1000, kTextureStride = 0x40;
-// The first word of a face's texture entry: the face's number after it.
-constexpr uint32_t kTextureMark = 0x7E570000u;
-constexpr uint32_t kBanksLoaded = 0x8001;  // Text::Load's banks: 0 and 15
+constexpr uint32_t kTextures = kDeviceObjects + 0x1000;
+// The banks the archive holds: Text::Load's (0 and 15) and the in-race UI's
+// set-up's (0, 1, 2, 3 and 5).
+constexpr uint32_t kBanksLoaded = test_support::text_files::kBanksLoaded | 0x2F;
 
 constexpr uint32_t kLockDevice = 0x8258D8C8u, kUnlockDevice = 0x8258D908u;
-constexpr uint32_t kPackageLoad = 0x82596F68u, kResourceAt = 0x82597118u, kLevelDesc = 0x822A4F60u;
-
-// A face's glyph table: the cell size, then a map entry for every code unit;
-// the units of the printable ASCII range have cells of the cell's width.
-std::vector<uint8_t> GlyphTable(const FaceShape& shape) {
-    std::vector<uint8_t> bytes(fl::kGlyphTableBytes, 0);
-    const auto put = [&bytes](uint32_t at, uint32_t word) {
-        for (uint32_t k = 0; k < 4; ++k) bytes[at + k] = static_cast<uint8_t>(word >> (24 - 8 * k));
-    };
-    put(0, (shape.cell_width << 16) | shape.cell_height);
-    for (uint32_t unit = 0x20; unit < 0x7F; ++unit)
-        put(4 + sf::glyph::kBytes * unit, ((unit - 0x20) << 16) | (shape.cell_width << sf::glyph::kAdvanceShift));
-    return bytes;
-}
-
-std::vector<uint8_t> FaceFile(uint32_t face) {
-    test_support::PackedTable table;
-    table.Add(GlyphTable(FaceShapeOf(face)));
-    table.AddWords({kTextureMark + face, 0x11223344u});
-    return table.Bytes();
-}
-
-// Bank b: a packed table of big-endian 16-bit texts with their 0 unit.
-std::vector<uint8_t> BankFile(uint32_t bank, bool scrambled) {
-    test_support::PackedTable table;
-    const uint32_t count = tw::Bound(bank + 1, scrambled) - tw::Bound(bank, scrambled);
-    for (uint32_t k = 0; k < count; ++k) {
-        std::vector<uint8_t> units;
-        for (const char16_t unit : BankString(bank, k)) {
-            units.push_back(static_cast<uint8_t>(unit >> 8));
-            units.push_back(static_cast<uint8_t>(unit));
-        }
-        units.insert(units.end(), {0, 0});
-        table.Add(units);
-    }
-    return table.Bytes();
-}
 
 }  // namespace
-
-FaceShape FaceShapeOf(uint32_t face) { return {12 + 2 * face, 16 + 2 * face, 256, 128 + 64 * face}; }
-
-std::u16string BankString(uint32_t bank, uint32_t k) {
-    std::u16string text = u"bank ";
-    for (const char c : std::to_string(bank) + " text " + std::to_string(k)) text.push_back(static_cast<char16_t>(c));
-    return text;
-}
 
 RaceStartWorld::RaceStartWorld(ConstantSet constants, uint32_t course_index, uint32_t device_objects)
     : constants_(constants), device_objects_(device_objects), world_({.constants = constants}) {
@@ -129,9 +94,11 @@ RaceStartWorld::RaceStartWorld(ConstantSet constants, uint32_t course_index, uin
 // The font's four faces and the banks Text::Load asks for, by the resource
 // ids of the title's tables.
 void RaceStartWorld::AddTextFiles() {
-    for (uint32_t face = 0; face < ff::kFaces; ++face) archive_.Add(ff::Resource(face, Scrambled()), {FaceFile(face)});
+    namespace tf = test_support::text_files;
+    for (uint32_t face = 0; face < ff::kFaces; ++face) archive_.Add(ff::Resource(face, Scrambled()), {tf::FaceFile(face)});
     for (uint32_t bank = 0; bank < tw::kBanks; ++bank)
-        if (kBanksLoaded & (1u << bank)) archive_.Add(tw::Resource(bank, Scrambled()), {BankFile(bank, Scrambled())});
+        if (kBanksLoaded & (1u << bank))
+            archive_.Add(tw::Resource(bank, Scrambled()), {tf::BankFile(bank, Scrambled())});
 }
 
 // Text::Init as the game systems' initialisation runs it. The font's
@@ -166,24 +133,12 @@ void RaceStartWorld::StartText() {
     // The face's texture package: the load takes the texture entry (whose
     // first word names the face), the resource is the face's texture, and
     // its level 0 has the face's size.
-    world_.FakeBody(kPackageLoad, "ResourcePackage::Load", [](PPCContext& ctx, uint8_t* base) {
-        const uint32_t face = guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r4)) - kTextureMark;
-        // The holder's first word keeps the face's texture (the package's
-        // own words are the platform's).
-        guest::store_be<uint32_t>(base, static_cast<uint32_t>(ctx.r3), kTextures + kTextureStride * face);
-        ctx.r3 = 0;
-    });
-    world_.FakeBody(kResourceAt, "ResourcePackage::ResourceAt", [](PPCContext& ctx, uint8_t* base) {
-        ctx.r3 = guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r3));
-    });
-    world_.FakeBody(kLevelDesc, "Texture::LevelDesc", [](PPCContext& ctx, uint8_t* base) {
-        const FaceShape shape = FaceShapeOf((static_cast<uint32_t>(ctx.r3) - kTextures) / kTextureStride);
-        const uint32_t desc = static_cast<uint32_t>(ctx.r5);
-        for (uint32_t k = 0; k < fl::level_desc::kBytes; k += 4) guest::store_be<uint32_t>(base, desc + k, 0);
-        guest::store_be<uint32_t>(base, desc + fl::level_desc::kWidth, shape.texture_width);
-        guest::store_be<uint32_t>(base, desc + fl::level_desc::kHeight, shape.texture_height);
-        ctx.r3 = 0;
-    });
+    namespace tf = test_support::text_files;
+    world_.FakeBody(tf::kPackageLoad, "ResourcePackage::Load",
+                    [](PPCContext& ctx, uint8_t* base) { tf::AnswerPackageLoad(ctx, base, kTextures); });
+    world_.FakeBody(tf::kResourceAt, "ResourcePackage::ResourceAt", &tf::AnswerResourceAt);
+    world_.FakeBody(tf::kLevelDesc, "Texture::LevelDesc",
+                    [](PPCContext& ctx, uint8_t* base) { tf::AnswerLevelDesc(ctx, base, kTextures); });
     world_.Call(&sub_8210ADD0, {});
 }
 
@@ -199,56 +154,11 @@ void RaceStartWorld::WriteRacersTitleData() {
     world_.Fake(sc::kBoxKind, "BoxShape::Kind", [](PPCContext& ctx, uint8_t*) { ctx.r3 = sc::kBoxKindValue; });
 }
 
-void RaceStartWorld::WriteSceneTitleData() const {
-    namespace pei = test_support::post_effects_image;
-    for (uint32_t slot = 0; slot < post_effects::descriptor::kCount; ++slot)
-        pei::WriteDescriptor(world_.image_, slot, pei::Descriptors()[slot]);
-    for (uint32_t i = 0; i < pei::kGlareKinds; ++i)
-        pei::WriteGlareEntry(world_.image_, pei::kFirstGlareKind + i, pei::GlareEntries()[i]);
-    for (uint32_t i = 0; i < pei::kStarEntries; ++i) pei::WriteStarEntry(world_.image_, i, pei::StarEntries()[i]);
-    pei::WriteGlowClassTable(world_.image_);
-    pei::WriteColorFilterClassTable(world_.image_);
-    // The depth blur's and the screen copy's tables: their recording and
-    // their deleting destructor.
-    namespace pe = post_effects;
-    for (const auto& [kind, record] : {std::pair{pe::DescriptorKind::kDepthBlur, pe::depth_blur_record::kFunction},
-                                       std::pair{pe::DescriptorKind::kScreenCopy, pe::screen_copy_record::kFunction}}) {
-        const pe::EffectClass& c = pe::kClasses[static_cast<uint32_t>(kind)];
-        world_.Write<uint32_t>(c.table + 4 * pe::effect::kSlotRecord, record);
-        world_.Write<uint32_t>(c.table + 4 * pe::effect::kSlotDelete, c.deleting_destructor);
-    }
-    pei::WriteStageSettings(world_.image_);
-    pei::WriteElementList(world_.image_);
-    world_.Write<uint32_t>(post_effects::kEdramBase, pei::kEdramBaseValue);
-    resources_test::WriteFormatTable(world_.image_);
-}
+void RaceStartWorld::WriteSceneTitleData() const { test_support::race_title_data::WriteSceneTitleData(world_.image_); }
 
 void RaceStartWorld::LoadText() { world_.Call(&sub_8210ADF8, {}); }
 
 namespace {
-
-// The render buckets' class table as the title holds it (slots 0 and 2 to
-// 8) and the bucket queue's.
-constexpr std::pair<uint32_t, uint32_t> kBucketSlots[] = {
-    {0, 0x82590EA0u},                   // RenderBuckets::Destroy
-    {render_buckets::kSlotBeginRecording, 0x8258ED78u},
-    {render_buckets::kSlotAdd, 0x8258EDC8u},
-    {render_buckets::kSlotCaptureTargets, 0x8258ED00u},
-    {render_buckets::kSlotSwapQueues, 0x8258ECE0u},
-    {render_buckets::kSlotRecordingQueue, 0x8258ECF0u},
-    {render_buckets::kSlotReplayQueue, 0x8258ECF8u},
-};
-constexpr uint32_t kBucketQueueDestroy = 0x82590C48u;
-
-// The race cameras' view classes: slot 0 each view's per-tick update.
-constexpr std::pair<uint32_t, uint32_t> kViewClasses[] = {
-    {race_cameras::class_table::kChase, race_cameras::fn::kChaseUpdate},
-    {race_cameras::class_table::kFixed, race_cameras::fn::kFixedUpdate},
-    {race_cameras::class_table::kCarSized, race_cameras::fn::kCarSizedUpdate},
-    {race_cameras::class_table::kDirector, race_cameras::fn::kSequenceTick},
-    {race_cameras::class_table::kStageView, race_cameras::fn::kStageViewUpdate},
-    {race_cameras::class_table::kTrackside, race_cameras::fn::kTracksideTick},
-};
 
 // The tiling layout the title image holds: two-sample tiles, the screen in
 // two bands.
@@ -275,11 +185,7 @@ void RaceStartWorld::StartDrawing() {
                                                               guest::load_be<uint32_t>(b, self + td::kAdjustment));
                                guest::CallIndirect(ctx, b, function);
                            }));
-    for (const auto& [table, update] : kViewClasses) world_.Write<uint32_t>(table, update);
-    world_.Write<uint32_t>(library_camera::kVtable + library_camera::kSetViewportSizeSlotOffset,
-                           library_camera::fn::kSetViewportSize);
-    world_.Write<uint32_t>(library_camera::kVtable + library_camera::kSetFieldOfViewSlotOffset,
-                           library_camera::fn::kSetFieldOfView);
+    test_support::race_title_data::WriteCameraViewClasses(world_.image_);
 
     // The platform routines beneath the device: the declaration, and the C
     // library's print (the engine's report of a depth outside the buckets'
@@ -307,15 +213,68 @@ void RaceStartWorld::StartDrawing() {
 
     // The render list component: its list, then the buckets its
     // constructor makes (the classes' tables first).
-    for (const auto& [slot, function] : kBucketSlots)
-        world_.Write<uint32_t>(render_buckets::kBucketsClass + 4 * slot, function);
-    world_.Write<uint32_t>(render_buckets::kQueueClass, kBucketQueueDestroy);
+    test_support::WriteRenderBucketClasses(world_.image_);
     test_support::WriteRenderQueue(world_.image_, kRenderList, {.storage = ListStorage(), .capacity = kListCapacity});
     world_.Call(&sub_825915E0, {kRenderer});
 
     // The component's start: the effects' shared declaration and the kept
     // screen copy of slot 14, under the device lock it takes itself.
     world_.Call(&sub_82138C38, {0});
+}
+
+namespace {
+
+// The pool B kinds' class tables (title data) and their slot 0.
+constexpr std::pair<uint32_t, uint32_t> kPoolBDeletes[] = {
+    {0x82005130u, 0x820DB7C8u},  // CarBody::Delete
+    {0x82004F90u, 0x820DB400u},  // CarModel::Delete
+    {0x8200527Cu, 0x820DC448u},  // PoolB2::Delete
+    {0x820062E4u, 0x820E53A0u},  // PoolB3::Delete
+    {0x82006024u, 0x820E2F78u},  // ModelParts::Delete
+    {0x82006638u, 0x820ECEB8u},  // PoolB5::Delete
+    {0x82006424u, 0x820E6ED8u},  // PoolB6::Delete
+    {0x820056E0u, 0x820DE090u},  // BlinkLights::Delete
+};
+
+}  // namespace
+
+void RaceStartWorld::StartRaceMenus() {
+    namespace tz = track_zones;
+    namespace mf = test_support::ui_movie;
+    // The UI's movies 0 to 22 in the archive, each a movie of a root scene
+    // alone in a container of one entry (no texture package), under the
+    // resource id word d of the title's table names.
+    const std::vector<uint8_t> movie = mf::BuildContainer({mf::BuildMovieFile(mf::MovieSpec{}).bytes});
+    for (uint32_t d = 0; d < 23; ++d) archive_.Add(W(race_ui_setup::kMovieResourceTable + 4 * d), {movie});
+    // What the race's leave tears down: the collision objects' class table
+    // (slot 0 their deleting destructor, which the collision world's
+    // destruction calls on its object array),
+    // and the engine models' class table (slot 0 the model's deleting
+    // destructor, which the scenery's model lists' unload calls).
+    world_.Write<uint32_t>(car_physics::world::kObjectVtable, 0x820B9110u);
+    world_.Write<uint32_t>(model::kEngineVtable + 4 * model::kSlotDeletingDestructor, model::kDeletingDestructor);
+    // The scene's pool B records' class tables, slot 0 each kind's Delete,
+    // which the scene pools' release calls on every record.
+    for (const auto& [table, destroy] : kPoolBDeletes) world_.Write<uint32_t>(table, destroy);
+    // Pool A's kinds' class tables, slot 0 each kind's deleting destructor
+    // (pool A's release frees its objects through it).
+    for (uint32_t k = 0; k < ::pool_a::kinds::kCount; ++k)
+        world_.Write<uint32_t>(::pool_a::kinds::kClassTable[k], ::pool_a::kinds::kDeletingDestructor[k]);
+    // The course resources record's two class tables (its destruction
+    // through slot 0).
+    for (uint32_t k = 0; k < 2; ++k) {
+        world_.Write<uint32_t>(course_resources::kVtableWord + 4 * k, course_resources_tables::kFull[k]);
+        world_.Write<uint32_t>(course_resources::kBaseVtableWord + 4 * k, course_resources_tables::kBase[k]);
+    }
+    world_.FakeBody(race_tasks::fn::kRaceMenusRegister, "RaceMenus::Register",
+                    [](PPCContext& ctx, uint8_t* base) { __imp__sub_8216E6E8(ctx, base); });
+    world_.Call(&sub_825D9678, {});  // the UI movie library's static initialiser: the movie table
+    for (uint32_t k = 0; k < tz::kZoneCount; ++k) {
+        const uint32_t record = tz::kClassRecords + tz::zone_class::kSize * k;
+        world_.Write<uint32_t>(record + tz::zone_class::kSetup, tz::SetupTable[k].setup_address);
+        world_.Write<uint32_t>(record + tz::zone_class::kUpdate, tz::kZoneUpdateAddress);
+        world_.Write<uint32_t>(record + tz::zone_class::kIsInside, tz::kZoneIsInsideAddress);
+    }
 }
 
 void RaceStartWorld::Frame() {

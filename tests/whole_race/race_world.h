@@ -45,6 +45,7 @@
 #include "support/every_native_switch.h"
 #include "support/fresh_heap.h"
 #include "support/race_world.h"
+#include "support/text_files.h"
 
 namespace whole_race_test {
 
@@ -77,15 +78,11 @@ inline constexpr uint32_t kTopDeviceObjects = 0u - kDeviceObjectBytes;
 // render owner.
 inline constexpr uint32_t kVideoOutput = kDeviceObjects + 0x800, kRenderList = kDeviceObjects + 0x900;
 inline constexpr uint32_t kCommandList = kRenderList + 8, kRenderer = kRenderList + 64;
-// A face's shape: its glyph cell and its texture's size in texels (the row
-// holds whole cells, so the face is taken).
-struct FaceShape {
-    uint32_t cell_width, cell_height, texture_width, texture_height;
-};
-FaceShape FaceShapeOf(uint32_t face);
-// The strings of bank b as the world's bank files hold them: one for every
-// id the bank's bounds give it.
-std::u16string BankString(uint32_t bank, uint32_t k);
+// A face's shape, and the strings of the world's bank files
+// (support/text_files.h).
+using test_support::text_files::BankString;
+using test_support::text_files::FaceShape;
+using test_support::text_files::FaceShapeOf;
 
 class RaceStartWorld {
 public:
@@ -123,6 +120,14 @@ public:
     // number), vsprintf (the engine's print of an out-of-range bucket
     // depth; answered 0). The scrambled set's list storage ends at 2^32.
     void StartDrawing();
+    // The race menus module registered by its real RaceMenus::Register, so
+    // that its creation makes the real in-race UI (RaceUi::Create) for the
+    // race data's set-up origin and current stage type, with what the
+    // program's start leaves for it: the UI movie library's table made by
+    // its static initialiser, and the track zones' class records (title
+    // data: zone k's set-up, the zones' update and query), which the HUD
+    // panel's zone block is made from. Call before the race is built.
+    void StartRaceMenus();
     // One pass of the program: the render list's update (the list's buffers
     // and the buckets' queues swap), Race::Tick (the race's update and draw
     // messages), then OverlayQuads::Update (the screen fades count down and
@@ -147,7 +152,7 @@ public:
     uint32_t ListStorage() const { return Scrambled() ? 0u - 2 * kListCapacity * 16 : kLowListStorage; }
     uint32_t Declarations() const { return declarations_; }
     static constexpr uint32_t kListCapacity = 16384;
-    static constexpr uint32_t kLowListStorage = 0x5A000000u;
+    static constexpr uint32_t kLowListStorage = 0x5C000000u;  // clear of the car entries' tables (0x5A000000 on)
     static constexpr uint32_t kDeclarationMark = 0xDEC10000u;
     static constexpr uint32_t kDeclarations = 0x57F90000u;  // the stand-in's records, 64 bytes each
 

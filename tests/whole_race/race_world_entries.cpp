@@ -15,6 +15,8 @@
 #include "records/race_tasks.h"
 #include "support/car_refresh_fixture.h"
 #include "support/guest_image.h"
+#include "support/physics_fixture.h"
+#include "support/title_constants.h"
 #include "support/race_course_tables.h"
 #include "support/route_files.h"
 #include "gearbox_fixture.h"
@@ -75,6 +77,39 @@ void WriteCarWordsTheWorldLacks(const test_support::GuestImage& image, ConstantS
         }
     }
 }
+
+namespace {
+void WriteSurfaceTables(const test_support::GuestImage& image, ConstantSet set) {
+    // The surface tables the vehicle build reads (pairs P and Q by the
+    // axle's tire row, the nine surface kinds' factors T and the global G),
+    // which the world leaves 0: at 0 every surface's grip is 0, and no tyre
+    // ever pushes its car. Each row's pair is equal (no blend between its
+    // ends) and every surface gives the same grip.
+    constexpr uint32_t kPairsP = 0x826014A0u, kPairsQ = 0x82601560u, kFactorsT = 0x82601580u, kGlobalG = 0x82601488u;
+    constexpr uint32_t kRows = 4, kSurfaceKinds = 9;
+    const bool plausible = set == ConstantSet::kPlausible;
+    image.Write<float>(kGlobalG, plausible ? 1.0f : 1.03125f);
+    for (uint32_t a = 0; a < kRows; ++a) {
+        for (const uint32_t table : {kPairsP, kPairsQ})
+            for (uint32_t k = 0; k < 2; ++k) image.Write<float>(table + 8 * a + 4 * k, plausible ? 1.0f : 0.96875f);
+        for (uint32_t i = 0; i < kSurfaceKinds; ++i)
+            image.Write<float>(kFactorsT + 4 * (kSurfaceKinds * a + i), plausible ? 1.0f : 1.015625f);
+    }
+}
+// The drivers' readings of three words they share with the course and its
+// route, written over the shared sets' as the AI drivers' races on the real
+// cars write them (ai_words): K(0x82001FC0), the speed caps the reading of a
+// car stores each tick, above every target speed (the sets' 2 is the route
+// walk's index step, and capped the drivers at 2 km/h); K(0x82006908), the
+// steering output's fall, as large as its rise K(0x82002208); and
+// K(0x82008E60), the yaw term's scale in the real body's sense.
+void WriteDriverWords(const test_support::GuestImage& image) {
+    namespace aw = test_support::physics::ai_words;
+    test_support::physics::WriteK(image, test_support::physics::course_words::kIndexStep, 250.0f);
+    test_support::physics::WriteK(image, aw::kSteeringFall, -image.Read<float>(aw::kSteeringRise));
+    test_support::physics::WriteK(image, aw::kYawScale, aw::kRealCarYawScale);
+}
+}  // namespace
 
 void WritePlausibleCarParameters(const test_support::GuestImage& image, uint32_t record, const test_cars::Car& car,
                            float mass_step) {
@@ -177,8 +212,13 @@ void WritePlausibleCarParameters(const test_support::GuestImage& image, uint32_t
     put(1004, car.engine.max_rpm);
     put(1008, zero);
     put(1012, car.engine.top_rpm);
-    put(1016, test_cars::TorquePoint(car.engine, car_physics::car_data::kTorqueCurveCount - 1));
-    for (uint32_t i = 0; i < 32; ++i) put(1020 + 4 * i, test_cars::TorquePoint(car.engine, i));
+    // The curve as a share of the engine's peak torque and the peak as its
+    // scale (the torque the step takes is the scale times the curve): the
+    // engine's pulses, which take the curve without its scale, then stay a
+    // shake of tens of newtons.
+    const float peak = car.engine.curve_peak;
+    put(1016, peak);
+    for (uint32_t i = 0; i < 32; ++i) put(1020 + 4 * i, test_cars::TorquePoint(car.engine, i) / peak);
     put(1148, car.engine.engine_inertia);
     put(1152, car.engine.torque_factor);
     put(1156, car.engine.engine_braking);
@@ -229,6 +269,8 @@ void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars,
     cr::PlaceLoaded(image, tables, race.constants_, kEntriesParams, kEntriesTables);
     test_support::physics::WriteCarSetUpWords(image, race.constants_);
     WriteCarWordsTheWorldLacks(image, race.constants_);
+    WriteSurfaceTables(image, race.constants_);
+    WriteDriverWords(image);
     // Each model a saloon of its own mass, the odd ones karts.
     for (uint32_t m = 0; m < kCarModels; ++m)
         WritePlausibleCarParameters(image, cr::SpecAddress(tables, m, kEntriesTables), m % 2 == 0 ? test_cars::kSaloon : test_cars::kKart,
@@ -240,7 +282,13 @@ void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars,
     std::vector<course::CourseIds> courses(kCourses.begin(), kCourses.end());
     courses.push_back(kEntriesCourse);
     test_support::race_course_tables::WriteCourses(race.world_, courses, race.scenery_);
-    race.archive_.Add(kEntriesCourse.mesh_id, course::FlatMeshChain(kEntriesSections, kEntriesSlices).Build());
+    // The course's ground: mesh slice j of section i under route slice j of
+    // section i (2 m long, as the route's slices), 16 m wide, so that the
+    // road (8 m) lies on it with room on either side.
+    race.archive_.Add(kEntriesCourse.mesh_id,
+                      course::FlatMeshChain(kEntriesSections, kEntriesSlices, 2.0f, 0.0f,
+                                            course::SliceCover::kTwoTriangles, 16.0f)
+                          .Build());
     race.archive_.Add(kEntriesCourse.route_id, course::StraightChain(kEntriesSections, kEntriesSlices).Build());
     hooks::BuildRaceSetupTable(race.world_.base());
     const uint32_t data = race.world_.RaceData(0);

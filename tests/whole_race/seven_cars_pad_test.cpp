@@ -172,7 +172,8 @@ uint32_t Bits(const Bytes& b) {
 int Sign(int value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
 
 // The player's car input follows the pad on the tick of each press: the
-// throttle word and its bit, the brake word and the steering word's sign
+// throttle word and its bit, the brake word (for a standing car without the
+// throttle, the reverse request) and the steering word's sign
 // (the title's steering is positive to the left). In the line-up the
 // controller does not drive: the pedals and the steering stay 0 whatever
 // the pad holds, and the throttle pressed there is taken on the
@@ -209,7 +210,14 @@ TEST(SevenCarsPad, EachPressReachesThePlayersCarOnItsTickAndTheAiCarsIgnoreThePa
             const int steering = driving ? -Sign(r.held.steer) : 0;
             EXPECT_EQ(Word(player, ci::kThrottle) != 0, throttle) << Word(player, ci::kThrottle);
             EXPECT_EQ((Bits(player) & race_flow::input_bits::kThrottleOn) != 0, throttle);
-            EXPECT_EQ(Word(player, ci::kBrake) != 0, brake) << Word(player, ci::kBrake);
+            // A standing car (slower than 1 m/s) takes the brake without the
+            // throttle as a reverse request: the brake word 0, the reverse bit.
+            const bool reverse = (Bits(player) & race_flow::input_bits::kReverse) != 0;
+            EXPECT_EQ(Word(player, ci::kBrake) != 0 || reverse, brake) << Word(player, ci::kBrake);
+            if (reverse) {
+                EXPECT_EQ(Word(player, ci::kBrake), 0u);
+                EXPECT_FALSE(throttle);
+            }
             EXPECT_EQ(Sign(static_cast<int16_t>(Word(player, ci::kSteering))), steering);
             if (driving && r.held.throttle == kFull) {
                 EXPECT_EQ(Word(player, ci::kThrottle), 0x7FFFu);

@@ -15,17 +15,13 @@
 //
 // Where the race stops: it runs in the race rules' racing state 23 (the
 // progress checks every tick). The cars are built from plausible car
-// records (the car physics' test cars, WritePlausibleCarParameters) and placed on
-// the route with finite, plausible masses, inertias and positions, but the
-// first physics step after the placement breaks them. On the plausible set
-// the aerodynamics (Vehicle::UpdateAero 0x820B2A48) add about 1e19 N to the
-// front wheels' force: their pulses' strength is the title word 0x82002A28,
-// which the shared sets hold as the course's centroid limit (64), while the
-// car physics' test cars drive with it 0; Vehicle::ApplyForces (0x820B2CC0)
-// then takes each body to the body's speed limit straight up. On the
-// scrambled set the applied forces give NaN (the cause is not found yet).
-// No car moves along the route, no lap is counted and the race end is not
-// reached.
+// records (the car physics' test cars, WritePlausibleCarParameters), placed
+// on the route, and on the plausible title words they stand on the ground
+// and the AI drivers drive them along the route, on the road. On the
+// scrambled words the first physics steps still break them (some bodies'
+// state turns NaN, others leave the ground; the cause is not found yet). The
+// route is a straight chain with two dead ends: no lap is counted and the
+// race end is not reached.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +29,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +44,7 @@
 #include "records/race_object.h"
 #include "records/race_tasks.h"
 #include "support/race_image.h"
+#include "support/route_files.h"
 #include "support/title_constants.h"
 
 extern "C" void __real_sub_820C3608(PPCContext& __restrict ctx, uint8_t* base);
@@ -350,6 +348,103 @@ TEST(SevenCars, EveryVehicleIsPlacedFromItsCarsPlausibleRecord) {
             EXPECT_NEAR(p.position[2], 2.0f * static_cast<float>(kSlicesPerSection * n + 10), 2.0f + 0.5f * length);
         }
     }
+}
+
+// The four vehicles' bodies as a racing tick leaves them: the centre of mass
+// and the velocity.
+struct BodyState {
+    std::array<float, 3> position, velocity;
+};
+std::vector<BodyState> Bodies(const RaceStartWorld& race) {
+    namespace rb = car_physics::rigid_body;
+    namespace vr = car_physics::vehicle_record;
+    std::vector<BodyState> bodies;
+    const uint32_t vehicles = race.W(race_flow::vehicle::kTableWord);
+    for (uint32_t v = 0; v < 4; ++v) {
+        const uint32_t body = race.W(vehicles + race_flow::vehicle::kSize * v + vr::kBody);
+        BodyState b{};
+        for (uint32_t k = 0; k < 3; ++k) {
+            b.position[k] = race.world_.Read<float>(body + rb::kCenterOfMassPosition + 4 * k);
+            b.velocity[k] = race.world_.Read<float>(body + rb::kVelocity + 4 * k);
+        }
+        bodies.push_back(b);
+    }
+    return bodies;
+}
+
+// Through the line-up, the countdown and the first two seconds of the race
+// the four cars stay finite and on the ground (the course's ground at 0, its
+// lift a sixteenth of a metre): each body's centre of mass between a tenth
+// of a metre and 0.8 m above the ground and never faster than a slow start.
+// With the engine's torque curve read before its first point (the curve's
+// position scale at 0.3) the first step threw the cars up at their speed
+// limit; with a ground narrower and coarser than the route the player's car
+// crept upwards. Each vehicle also holds a collision object of its own in
+// the race: the countdown's start snapshot takes them away and its rebuild
+// gives them back (when the body set-ups handed their caller back a changed
+// r28, the rebuild stopped after the first racer and the AI cars raced with
+// none).
+TEST(SevenCars, TheCarsStayFiniteAndOnTheGroundThroughTheFirstSteps) {
+    constexpr uint32_t kRacingTicks = 60;
+    SevenCarRace seven(ConstantSet::kPlausible);
+    seven.Start();
+    ASSERT_LT(seven.TickUntilRules(23, 600), 600u);
+    const uint32_t vehicles = seven.race.W(race_flow::vehicle::kTableWord);
+    std::vector<uint32_t> objects;
+    for (uint32_t v = 0; v < 4; ++v) {
+        objects.push_back(seven.race.W(vehicles + race_flow::vehicle::kSize * v + car_physics::vehicle_record::kCollisionObject));
+        EXPECT_NE(objects.back(), 0u) << "vehicle " << v << " has no collision object";
+    }
+    EXPECT_EQ(std::set<uint32_t>(objects.begin(), objects.end()).size(), objects.size());
+    for (uint32_t t = 0; t < kRacingTicks; ++t) {
+        seven.race.world_.Tick();
+        seven.race.world_.NoteStates();
+        const std::vector<BodyState> bodies = Bodies(seven.race);
+        for (uint32_t v = 0; v < bodies.size(); ++v) {
+            SCOPED_TRACE(testing::Message() << "racing tick " << t << ", vehicle " << v);
+            const BodyState& b = bodies[v];
+            for (uint32_t k = 0; k < 3; ++k) {
+                ASSERT_TRUE(std::isfinite(b.position[k])) << k;
+                ASSERT_TRUE(std::isfinite(b.velocity[k])) << k;
+            }
+            EXPECT_GT(b.position[1], 0.1f);
+            EXPECT_LT(b.position[1], 0.8f);
+            EXPECT_LT(std::hypot(b.velocity[0], b.velocity[1], b.velocity[2]), 10.0f);
+        }
+    }
+}
+
+// The AI drivers drive: over ten seconds of racing each of the three AI
+// drivers' cars that hold a vehicle goes at least 15 m further along the
+// route (the straight chain runs along +z from the origin, so the distance
+// along it is z) and never leaves the road (its distance from the centre
+// line, |x|, within half the route's width); the player's car on the idle
+// pad stays where it was placed. Without the surfaces' tables every tyre's
+// grip was 0 and no car moved; with the title words' 2 km/h as the drivers'
+// speed caps, they crawled and wandered off the road.
+TEST(SevenCars, TheAiDriversDriveAlongTheRouteAndStayOnTheRoad) {
+    constexpr uint32_t kRacingTicks = 300;
+    constexpr float kLeastGain = 15.0f;
+    const float half_width = test_support::course::RouteSlice{}.width / 2;
+    SevenCarRace seven(ConstantSet::kPlausible);
+    seven.Start();
+    ASSERT_LT(seven.TickUntilRules(23, 600), 600u);
+    const std::vector<BodyState> start = Bodies(seven.race);
+    std::vector<float> widest(start.size(), 0.0f);
+    for (uint32_t t = 0; t < kRacingTicks; ++t) {
+        seven.race.world_.Tick();
+        seven.race.world_.NoteStates();
+        const std::vector<BodyState> bodies = Bodies(seven.race);
+        for (uint32_t v = 0; v < bodies.size(); ++v) widest[v] = std::max(widest[v], std::abs(bodies[v].position[0]));
+    }
+    EXPECT_EQ(seven.race.world_.State(rt::kRaceRules), 23u);
+    const std::vector<BodyState> end = Bodies(seven.race);
+    for (uint32_t v = 1; v < end.size(); ++v) {
+        SCOPED_TRACE(v);
+        EXPECT_GT(end[v].position[2] - start[v].position[2], kLeastGain);
+        EXPECT_LT(widest[v], half_width);
+    }
+    for (uint32_t k = 0; k < 3; k += 2) EXPECT_NEAR(end[0].position[k], start[0].position[k], 0.05f) << k;
 }
 
 }  // namespace QEL_TEST_UNIT

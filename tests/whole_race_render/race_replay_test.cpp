@@ -1,11 +1,11 @@
-// The race of the whole race world with its own frames replayed on a render
-// thread of its own (race_replay_world.h), on both title-word sets: from the
-// race start through the scene's build, the line-up and the countdown to the
-// race end's wait (the race rules in state 30 waiting for message 40, which
-// the race end menu posts; the race menus' registration is a stand-in of the
-// world that adds no rows), every pass's list replayed during the next pass
-// through RenderQueue::RenderFrame and the real executors onto the device
-// record.
+// The race of the whole race world with its own frames handed to the video
+// output component's render thread by frame pacing (race_replay_world.h), on
+// both title-word sets: from the race start through the scene's build, the
+// line-up and the countdown to the race end's wait (the race rules in state
+// 30 waiting for message 40, which the race end menu posts; the race menus'
+// registration is a stand-in of the world that adds no rows), every pass's
+// list replayed during the next pass through RenderQueue::RenderFrame and the
+// real executors onto the device record.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +22,10 @@ namespace QEL_TEST_UNIT {
 using namespace whole_race_replay_test;
 namespace pei = test_support::post_effects_image;
 
-constexpr uint32_t kMostPasses = 600;
+// What a replayed frame costs on the pacing clock: a whole tick leaves no
+// room for a render-only pass; 10 ms leaves room for two or three a tick.
+constexpr int64_t kFrameOfATick = kTickNs;
+constexpr int64_t kFrameOf10Ms = 10'000'000;
 
 // Each test runs on both title-word sets, one set a case (a case runs the
 // race once or twice: the thread-sanitizer build keeps each within its time).
@@ -45,30 +48,48 @@ bool HoldsEffects(const ReplayedFrame& frame) {
     return true;
 }
 
-ReplayRun RaceToTheEndsWait(ConstantSet set, bool native = true) {
-    ReplayRun run = RunReplayedRace(set, native, kMostPasses);
+ReplayRun RaceToTheEndsWait(ConstantSet set, int64_t frame_ns, bool native = true) {
+    ReplayRun run = RunReplayedRace({.set = set, .native = native, .render_frame_ns = frame_ns});
     EXPECT_FALSE(run.passes.empty());
     if (!run.passes.empty()) {
-        EXPECT_EQ(run.passes.back().rules_state, kWaitingForNextStep);
+        EXPECT_EQ(run.passes.back().rules_state(), kWaitingForNextStep);
     }
     return run;
 }
 
-// During each pass the render thread replays the queue the pass's update
-// swapped out: the one the pass before recorded into, with the nodes and
-// buckets it submitted, never the one being recorded; the first pass's
-// replays an empty queue. No stand-in beneath the device is reached from
-// the main thread, and guest page 0 stays as it was.
-TEST_P(RaceReplay, EachPassReplaysThePreviousPassesListOnTheRenderThread) {
+size_t RenderOnlyPasses(const ReplayRun& run) {
+    return static_cast<size_t>(
+        std::count_if(run.passes.begin(), run.passes.end(), [](const RecordedPass& p) { return !p.logic; }));
+}
+
+// Through the hand-off: during each pass the component's render thread
+// replays the queue the pass's update swapped out, the one the pass before
+// recorded into, with the nodes and buckets it submitted, never the one
+// being recorded, paired with that pass's number and kind as frame pacing
+// queued them; the first pass's frame replays an empty queue. With frames
+// of 10 ms the pacer fits render-only passes between the ticks once the race
+// draws, and their lists reach the device like the logic passes' lists. No
+// stand-in beneath the device is reached from the main thread, and guest
+// page 0 stays as it was.
+TEST_P(RaceReplay, EachFrameReplaysThePassBeforesListWithItsKind) {
     const ConstantSet set = GetParam();
-    const ReplayRun run = RaceToTheEndsWait(set);
+    const ReplayRun run = RaceToTheEndsWait(set, kFrameOf10Ms);
     ASSERT_EQ(run.frames.size(), run.passes.size());
     ASSERT_GT(run.passes.size(), 100u);
+    EXPECT_GT(RenderOnlyPasses(run), run.passes.size() / 3);
+    // The race's first pass follows one of the program's passes before it.
     EXPECT_TRUE(run.frames[0].nodes.empty());
+    EXPECT_EQ(run.frames[0].pass, 0u);
+    for (size_t k = 0; k < run.passes.size(); ++k) {
+        EXPECT_EQ(run.passes[k].number, k + 1);
+    }
     for (size_t k = 1; k < run.frames.size(); ++k) {
         SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
         const ReplayedFrame& frame = run.frames[k];
+        EXPECT_TRUE(frame.paired);
         EXPECT_TRUE(frame.off_main);
+        EXPECT_EQ(frame.pass, run.passes[k - 1].number);
+        EXPECT_EQ(frame.logic, run.passes[k - 1].logic);
         EXPECT_EQ(frame.queue, run.passes[k - 1].queue);
         EXPECT_NE(frame.queue, run.passes[k].queue);
         EXPECT_EQ(frame.nodes, run.passes[k - 1].nodes);
@@ -88,7 +109,7 @@ TEST_P(RaceReplay, TheRacesFrameReachesTheDevice) {
     constexpr uint64_t kDeclarationDirty = 0x800;
     constexpr uint32_t kFetchConstants = 0x400, kFetchConstantBytes = 24;
     const ConstantSet set = GetParam();
-    const ReplayRun run = RaceToTheEndsWait(set);
+    const ReplayRun run = RaceToTheEndsWait(set, kFrameOf10Ms);
     ASSERT_EQ(run.declarations.size(), 2u);  // the shared one, the screen object's
     size_t drawn = 0;
     for (size_t k = 0; k < run.frames.size(); ++k) {
@@ -138,7 +159,8 @@ void ExpectSameRace(const ReplayRun& a, const ReplayRun& b) {
     for (size_t k = 0; k < a.passes.size(); ++k) {
         SCOPED_TRACE(testing::Message() << "pass " << k);
         ASSERT_EQ(a.passes[k].nodes, b.passes[k].nodes);
-        ASSERT_EQ(a.passes[k].rules_state, b.passes[k].rules_state);
+        ASSERT_EQ(a.passes[k].logic, b.passes[k].logic);
+        ASSERT_EQ(a.passes[k].states, b.passes[k].states);
         ASSERT_EQ(a.frames[k].calls, b.frames[k].calls);
         const auto differ = std::mismatch(a.frames[k].device.begin(), a.frames[k].device.end(), b.frames[k].device.begin());
         ASSERT_TRUE(differ.first == a.frames[k].device.end())
@@ -157,17 +179,52 @@ void ExpectSameRace(const ReplayRun& a, const ReplayRun& b) {
 // the same device record and device calls after every replayed frame.
 TEST_P(RaceReplay, EveryNativeSwitchOnOrOffGivesTheSameMemoryAndTheSameDeviceForEveryFrame) {
     const ConstantSet set = GetParam();
-    const ReplayRun on = RaceToTheEndsWait(set, true);
-    const ReplayRun off = RaceToTheEndsWait(set, false);
+    const ReplayRun on = RaceToTheEndsWait(set, kFrameOf10Ms, true);
+    const ReplayRun off = RaceToTheEndsWait(set, kFrameOf10Ms, false);
     ASSERT_GT(on.switches, 50u);
     ExpectSameRace(on, off);
 }
 
 // The same race twice: nothing depends on the threads' timing.
 TEST_P(RaceReplay, TheSameRaceTwiceIsTheSame) {
-    const ReplayRun first = RaceToTheEndsWait(GetParam());
-    const ReplayRun second = RaceToTheEndsWait(GetParam());
+    const ReplayRun first = RaceToTheEndsWait(GetParam(), kFrameOf10Ms);
+    const ReplayRun second = RaceToTheEndsWait(GetParam(), kFrameOf10Ms);
+    ASSERT_GT(RenderOnlyPasses(first), 0u);
     ExpectSameRace(first, second);
+}
+
+// Frames that cost a whole tick leave the pacer no room: every pass is a
+// logic pass. Frames of 10 ms let it fit render-only passes between the
+// ticks, and the logic does not see them: the same number of logic passes,
+// after each the same race modules' states and the same guest memory of the
+// logic's records. A render-only pass advances nothing: every module keeps
+// the state the logic pass before it left.
+TEST_P(RaceReplay, RenderOnlyPassesLeaveTheLogicAsTheLogicPassesAloneMakeIt) {
+    const ConstantSet set = GetParam();
+    const ReplayRun ticks = RaceToTheEndsWait(set, kFrameOfATick);
+    const ReplayRun paced = RaceToTheEndsWait(set, kFrameOf10Ms);
+    EXPECT_EQ(RenderOnlyPasses(ticks), 0u);
+    ASSERT_GT(RenderOnlyPasses(paced), 0u);
+    std::vector<const RecordedPass*> logic;
+    for (size_t k = 0; k < paced.passes.size(); ++k) {
+        const RecordedPass& p = paced.passes[k];
+        if (p.logic) {
+            logic.push_back(&p);
+            continue;
+        }
+        ASSERT_FALSE(logic.empty()) << "the first pass is a logic pass";
+        EXPECT_EQ(p.states, logic.back()->states) << "render-only pass " << k;
+    }
+    ASSERT_EQ(logic.size(), ticks.passes.size());
+    for (size_t t = 0; t < logic.size(); ++t) {
+        ASSERT_EQ(logic[t]->states, ticks.passes[t].states) << "tick " << t;
+    }
+    ASSERT_EQ(paced.hashed_ticks, ticks.hashed_ticks);
+    const auto blocks = LogicBlocks();
+    for (size_t t = 0; t < paced.logic_memory.size(); ++t)
+        for (size_t m = 0; m < blocks.size(); ++m)
+            EXPECT_EQ(paced.logic_memory[t][m], ticks.logic_memory[t][m])
+                << "after tick " << paced.hashed_ticks[t] << " the block at 0x" << std::hex << blocks[m].first;
 }
 
 }  // namespace QEL_TEST_UNIT

@@ -5,23 +5,56 @@
 #include <algorithm>
 #include <bit>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <span>
 #include <thread>
 
 #include "base/hash64.h"
 #include "c_runtime/setup_functions.h"
 #include "command_list/render_commands.h"
+#include "engine_sync/kernel_link.h"
+#include "frame_pacing/fake_clock.h"
+#include "frame_pacing/flags.h"
+#include "frame_pacing/frame_pacer.h"
+#include "frame_pacing/billboard_override.h"
+#include "frame_pacing/frame_times.h"
+#include "frame_pacing/glow_recorder.h"
+#include "frame_pacing/message_delivery.h"
+#include "frame_pacing/pass_facts.h"
+#include "frame_pacing/per_tick_work.h"
+#include "frame_pacing/ui_movie_replay.h"
+#include "frame_pacing/world_sprites.h"
 #include "graphics/device_state/blend_states.h"
 #include "graphics/device_state/default_state.h"
 #include "graphics/device_state/register_shadow.h"
 #include "graphics/device_state/render_states.h"
 #include "graphics/device_state/samplers.h"
+#include "graphics/renderer/entry_points.h"
 #include "graphics/video_output/record.h"
 #include "guest/byte_order.h"
+#include "guest/indirect_call.h"
+#include "hooks/boot_hooks.h"
+#include "interpolation/draw_state.h"
+#include "interpolation/pixel_constants.h"
+#include "interpolation/replay_frame_start.h"
+#include "kivo/memory.h"
+#include "kivo/system/kernel_state.h"
 #include "qel_pch.h"
+#include "records/handler_map.h"
 #include "records/primitive_drawer.h"
+#include "records/race_data.h"
+#include "records/race_tasks.h"
+#include "records/save_data.h"
+#include "records/message_tables.h"
+#include "support/race_image.h"
+#include "support/race_world.h"
+#include "records/video_output_component.h"
 #include "whole_race/race_world.h"
+
+// The video output's own lock and unlock beneath the suite's stand-ins
+// (replay_stand_ins.cpp).
+extern "C" void __real_sub_8258D8C8(PPCContext& ctx, uint8_t* base);
+extern "C" void __real_sub_8258D908(PPCContext& ctx, uint8_t* base);
 
 namespace whole_race_replay_test {
 namespace {
@@ -31,21 +64,39 @@ namespace cl = command_list;
 namespace ds = graphics::device_state;
 namespace pd = primitive_drawer;
 namespace vr = graphics::video_output::record;
+namespace vo = game_core::video_output_component;
+namespace dg = game_core::delegate;
 
-// The replay's records, clear of the race world's (0x57FA0000 on; the
-// render thread's guest stack, 1 MiB below kRenderStackTop, is apart).
-constexpr uint32_t kOutput = 0x57FA0000u;    // the video output, made by its constructor
-constexpr uint32_t kRegistry = 0x57FA0400u;  // the registry interface (its table 0x100 on)
+// The component's surroundings, clear of the race world's records (the
+// render thread's guest stack is the kernel's, from 0x7A000000 on): the
+// scheduler with its table, the creator's record and the application
+// interface, the render handlers' delegates, the delegates' clones, the
+// device record and the inline vertex area.
+constexpr uint32_t kObjects = 0x57FA0000u;
+constexpr uint32_t kScheduler = kObjects, kSchedulerTable = kObjects + 0x100, kCreatorRecord = kObjects + 0x200;
+constexpr uint32_t kHandlerDelegates = kObjects + 0x300;  // 0x20 a key
+constexpr uint32_t kApplicationInterface = kObjects + 0x604;
+constexpr uint32_t kDelegateArena = kObjects + 0x1000;
+constexpr uint32_t kDelegateArenaBytes = 0x1000;
 constexpr uint32_t kInlineArea = 0x57FC0000u, kInlineBytes = 0x10000;
-constexpr uint32_t kRenderStackTop = 0x57E00000u;
 // The world's stand-ins at addresses of no guest function.
 constexpr uint32_t kRegistryVideoOutput = 0x83F00160u;
 constexpr uint32_t kDrawerSlot0 = 0x83F00164u;
+constexpr uint32_t kDelegateDelete = 0x83F00240u;
+constexpr uint32_t kDelegateInvoke = 0x83F00244u;
+constexpr uint32_t kDelegateClone = 0x83F00248u;
+constexpr uint32_t kSchedulerSlots = 0x83F0024Cu;  // slots 1 to 4, 4 bytes apart
 // The platform beneath the device.
 constexpr uint32_t kClear = 0x822A04F8u, kSetDeclaration = 0x822A8960u;
 constexpr uint32_t kBeginVertices = 0x825BD8F0u, kEndVertices = 0x825BDDA0u;
+constexpr uint32_t kCreateDevice = 0x8258D568u, kResolveFrontBuffer = 0x8258D998u, kAfterResolve = 0x8229F1B0u;
+constexpr uint32_t kPresent = 0x8258DC58u, kDestroyDevice = 0x8258DBA8u, kVideoOutputTeardown = 0x8258D490u;
+constexpr uint32_t kLockDevice = 0x8258D8C8u, kUnlockDevice = 0x8258D908u;
 constexpr uint32_t kDeclarationWord = 0x2D20;
 constexpr uint64_t kDeclarationDirty = 0x800;
+// The render list's frame handler and its key.
+constexpr uint32_t kRenderQueueFrame = 0x82098940u;
+constexpr uint32_t kRenderQueueKey = 1;
 
 // The title's executor tables: each command's list-form and slot-form
 // executor (14 has none; 22's slot form and 29 to 35's are not in the title's
@@ -90,67 +141,113 @@ void WriteDefaultStateTables(RaceStartWorld& race) {
     write(ds::kDefaultSamplerStates, ds::kSamplerStateCount, sampler);
 }
 
+// Frame pacing and the interpolation as a fresh program has them: what the
+// pacer, the passes, the per-tick overrides, the recorders and the replay
+// keep from pass to pass belongs to one program's race, not to the race of
+// the world before.
+void ResetPacing() {
+    frame_pacing::ResetPassFactsForTesting();
+    frame_pacing::ResetFramePacerForTesting();
+    frame_pacing::ResetFrameTimesForTesting();
+    frame_pacing::ResetMessageDeliveryForTesting();
+    frame_pacing::ResetPerTickWorkForTesting();
+    frame_pacing::ResetRecordersForTesting();
+    frame_pacing::ResetUiMovieReplayForTesting();
+    frame_pacing::ResetWorldSpritesForTesting();
+    frame_pacing::ForgetBillboardCamerasForTesting();
+    native::Renderer_ResetPassKindsForTesting();
+    hooks::ResetBootStateForTesting();
+    interpolation::DrawState::Get().ResetForTesting();
+    interpolation::ResetReplayCamerasForTesting();
+    interpolation::GetPixelConstantBlender().ResetForTesting();
+}
+
+// The pacing state and the kernel the component's thread and events run
+// on, made before the race world and undone after it.
+struct PacingAndKernel {
+    explicit PacingAndKernel(uint8_t* base) {
+        ResetPacing();
+        FLAGS_max_fps_storage_().set(0);  // the program's default: no frame cap
+        memory = kivo::memory::Memory::CreateOver(base);
+        kernel = std::make_unique<kivo::system::KernelState>(nullptr, memory.get());
+        engine_sync::UseKernelForHostThreads(kernel.get());
+    }
+    ~PacingAndKernel() {
+        engine_sync::UseKernelForHostThreads(nullptr);
+        kernel.reset();
+        memory.reset();
+        FLAGS_max_fps_storage_().set(saved_max_fps);
+        ResetPacing();
+    }
+    const int32_t saved_max_fps = FLAGS_max_fps_storage_().get();
+    frame_pacing_test::FakeClock clock;
+    std::unique_ptr<kivo::memory::Memory> memory;
+    std::unique_ptr<kivo::system::KernelState> kernel;
+};
+
 class ReplayWorld {
 public:
-    ReplayWorld(ConstantSet set, bool native) : switches_(native), race_(set, 1) {
+    explicit ReplayWorld(const ReplaySettings& settings)
+        : settings_(settings), switches_(settings.native), race_(settings.set, 1), pacing_(race_.world_.base()) {
         race_.WriteSceneTitleData();
         race_.StartDrawing();
         race_.LoadText();
         SetUpReplay();
         for (uint32_t k = 0; k < page0_.size(); ++k) page0_[k] = race_.world_.Read<uint8_t>(k);
-        render_thread_ = std::thread([this] { RenderLoop(); });
+        CreateComponent();
         race_.on_update_ = [this] { StartFrame(); };
         race_.on_pass_end_ = [this] { WaitForFrame(); };
     }
     ~ReplayWorld() {
-        {
-            std::lock_guard lock(mutex_);
-            quit_ = true;
-        }
-        wake_.notify_all();
-        render_thread_.join();
+        if (component_ != 0) Destroy();
     }
     ReplayWorld(const ReplayWorld&) = delete;
     ReplayWorld& operator=(const ReplayWorld&) = delete;
 
-    ReplayRun Run(uint32_t most_passes) {
+    ReplayRun Run() {
         ReplayRun run;
         run.switches = switches_.count();
         race_.world_.SetSetupOrigin(1);
         race_.world_.Call(&sub_82151D20, {race_.world_.mode()});
         race_.world_.Deliver(4);
         const auto blocks = RaceMemoryBlocks();
-        for (uint32_t pass = 0; pass < most_passes; ++pass) {
-            race_.Frame();
+        const auto logic_blocks = LogicBlocks();
+        uint32_t ticks = 0;
+        for (uint32_t pass = 0; pass < settings_.most_passes; ++pass) {
             RecordedPass recorded;
+            recorded.logic = !frame_pacing::GameMessages_IsRenderOnlyPass();
+            recorded.number = frame_pacing::GameMessages_PassNumber();
+            race_.Frame();
             recorded.queue = race_.W(kRenderer + kRecordingQueueWord);
             for (const auto& s : race_.SubmittedIn(recorded.queue)) {
                 recorded.buckets.push_back(s.bucket);
                 recorded.nodes.push_back(s.node);
             }
-            recorded.rules_state = race_.StatesOf("race rules").back();
+            for (uint32_t m = 0; m < race_tasks::kModuleCount; ++m)
+                recorded.states[m] = race_.world_.State(race_tasks::kTaskTables[m]);
             run.passes.push_back(std::move(recorded));
             {
                 std::lock_guard lock(mutex_);
                 run.frames.push_back(std::move(frame_));
                 frame_ = {};
             }
-            if (!(pass < 40 || pass % 25 == 0 || run.passes.back().rules_state == kWaitingForNextStep)) continue;
-            run.hashed_passes.push_back(pass);
-            std::vector<uint64_t> hashes;
-            for (const auto& [at, bytes] : blocks) {
-                std::vector<uint8_t> copy(race_.world_.base() + at, race_.world_.base() + at + bytes);
-                // The video output's device lock, which the native video
-                // output keeps on the host (its guest bytes stay zero).
-                for (uint32_t k = 0; k < kDeviceLockBytes; ++k)
-                    if (kOutput + vr::kDeviceLock + k - at < bytes) copy[kOutput + vr::kDeviceLock + k - at] = 0;
-                hashes.push_back(base::Hash64(copy));
+            const bool last = run.passes.back().rules_state() == kWaitingForNextStep;
+            if (pass < 40 || pass % 25 == 0 || last) {
+                run.hashed_passes.push_back(pass);
+                run.memory.push_back(Hashes(blocks));
             }
-            run.memory.push_back(std::move(hashes));
-            if (run.passes.back().rules_state == kWaitingForNextStep) break;
+            if (run.passes.back().logic) {
+                if (ticks < 40 || ticks % 25 == 0 || last) {
+                    run.hashed_ticks.push_back(ticks);
+                    run.logic_memory.push_back(Hashes(logic_blocks));
+                }
+                ++ticks;
+            }
+            if (last) break;
         }
         for (uint32_t k = 0; k < race_.Declarations(); ++k)
             run.declarations.push_back(RaceStartWorld::kDeclarations + 64 * k);
+        Destroy();
         run.main_thread_device_calls = main_thread_device_calls_;
         run.page_zero_untouched = true;
         for (uint32_t k = 0; k < page0_.size(); ++k)
@@ -160,7 +257,36 @@ public:
 
 private:
     static constexpr uint32_t kRecordingQueueWord = 8, kReplayQueueWord = 12;
-    static constexpr uint32_t kDeviceLockBytes = vr::kFlagBytes - vr::kDeviceLock;
+
+    struct Delegate {
+        uint32_t table, object, function, adjustment = 0;
+    };
+
+    uint8_t* base() const { return race_.world_.base(); }
+
+    // Each used block hashed, with the words left out that differ from run
+    // to run by nothing the race does: the kernel's handles and the device's
+    // owner thread (they count up through the process) and the 40 bytes of the component's video output
+    // device lock, the engine's semaphore, which the native video output
+    // keeps on the host (with native_video_output its guest bytes stay zero).
+    std::vector<uint64_t> Hashes(const std::vector<std::pair<uint32_t, uint32_t>>& blocks) const {
+        const std::pair<uint32_t, uint32_t> left_out[] = {
+            {component_ + vo::kThread + 4, 4},
+            {component_ + vo::kStartFrameEvent, 4},
+            {component_ + vo::kFrameDoneEvent, 4},
+            {component_ + vo::kVideoOutput + vr::kDeviceLock, vr::kFlagBytes - vr::kDeviceLock},
+            {kDevice + vo::kDeviceOwnerThread, 4}};
+        std::vector<uint64_t> hashes;
+        std::vector<uint8_t> copy;
+        for (const auto& [at, bytes] : blocks) {
+            copy.assign(base() + at, base() + at + bytes);
+            for (const auto& [out, count] : left_out)
+                for (uint32_t k = 0; k < count; ++k)
+                    if (out + k - at < bytes) copy[out + k - at] = 0;
+            hashes.push_back(base::Hash64(copy));
+        }
+        return hashes;
+    }
 
     void SetUpReplay() {
         RaceWorld& w = race_.world_;
@@ -172,18 +298,9 @@ private:
         w.Write<uint32_t>(pd::kTable + 4 * pd::kDrawSlot, 0x825A17A0u);
         w.Write<uint32_t>(pd::kTable + 4 * pd::kDrawIndexedSlot, 0x825A1810u);
         w.fakes_.Bind(kDrawerSlot0, [this](PPCContext& ctx, uint8_t*) { Note({"Drawer.slot0", Low(ctx.r3), Low(ctx.r4)}); });
-
-        // The video output by its constructor, holding the device; the
-        // device's default state by the real set-up over the tables.
-        w.Call(&sub_8258DB18, {kOutput});
-        w.Write<uint32_t>(kOutput + vr::kDevice, kDevice);
         WriteDefaultStateTables(race_);
-        w.Call(&sub_822ACB90, {kDevice});  // Device::SetDefaultState
-        w.Write<uint32_t>(kRegistry, kRegistry + 0x100);
-        w.Write<uint32_t>(kRegistry + 0x100 + 4 * 3, kRegistryVideoOutput);
-        w.fakes_.Bind(kRegistryVideoOutput, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kOutput; });
 
-        // The platform beneath the device.
+        // The platform beneath the device, as the replay reaches it.
         w.fakes_.BindBody(kClear, [this](PPCContext& ctx, uint8_t*) {
             Note({"Device::Clear", Low(ctx.r4), Low(ctx.r6), Low(ctx.r7), std::bit_cast<uint32_t>(static_cast<float>(ctx.f1)),
                   Low(ctx.r8)});
@@ -200,9 +317,142 @@ private:
             ctx.r3 = uint64_t{count} * stride <= kInlineBytes ? kInlineArea : 0;
         });
         w.fakes_.BindBody(kEndVertices, [this](PPCContext& ctx, uint8_t*) { Note({"Device::EndVertices", Low(ctx.r3)}); });
+
+        // The video output's platform part: the device's creation hands out
+        // the world's device record; the teardown does nothing. The lock and
+        // the unlock of the component's video output are the real ones (the
+        // race world's own video output keeps its stand-ins' answer, the
+        // video output itself, now without a trace line: the render thread
+        // locks too).
+        w.fakes_.BindBody(kCreateDevice, [](PPCContext& ctx, uint8_t* base) {
+            guest::store_be<uint32_t>(base, Low(ctx.r3) + vr::kDevice, kDevice);
+            ctx.r3 = kDevice;
+        });
+        w.fakes_.BindBody(kLockDevice, [this](PPCContext& ctx, uint8_t* base) {
+            if (Low(ctx.r3) == ComponentOutput()) __real_sub_8258D8C8(ctx, base);
+        });
+        w.fakes_.BindBody(kUnlockDevice, [this](PPCContext& ctx, uint8_t* base) {
+            if (Low(ctx.r3) == ComponentOutput()) __real_sub_8258D908(ctx, base);
+        });
+        for (const uint32_t platform : {kPresent, kDestroyDevice, kVideoOutputTeardown, kAfterResolve})
+            w.fakes_.BindBody(platform);
+        // The front buffer's resolve ends the race's part of each frame: the
+        // frame's pass kind and device record are noted there, and the
+        // frame's cost is added to the pacing clock once the main thread has
+        // recorded the pass that woke this frame.
+        w.fakes_.BindBody(kResolveFrontBuffer, [this](PPCContext&, uint8_t* base) {
+            std::unique_lock lock(mutex_);
+            recorded_.wait(lock, [this] { return passes_recorded_ == frames_started_; });
+            frame_.paired = true;
+            frame_.off_main = std::this_thread::get_id() != main_thread_;
+            frame_.logic = native::Renderer_ReplayingLogicList();
+            frame_.pass = native::Renderer_ReplayingPass();
+            frame_.device.assign(base + kDevice, base + kDevice + ds::kDeviceRecordSize);
+            // The word naming the thread that owns the device (the kernel's
+            // id of this thread, another in each run).
+            std::fill_n(frame_.device.begin() + vo::kDeviceOwnerThread, 4, uint8_t{0});
+            frame_.declaration = guest::load_be<uint32_t>(base, kDevice + kDeclarationWord);
+            frame_pacing_test::FakeClock::Advance(settings_.render_frame_ns);
+        });
+
+        // The engine around the component: the scheduler's registration
+        // slots (the passes call the ticks themselves) and the delegate
+        // classes: slot 0 deletes, slot 1 calls the member function on the
+        // object with r4 and r5 as given, slot 2 clones.
+        w.Write<uint32_t>(kScheduler, kSchedulerTable);
+        for (uint32_t slot = 1; slot <= 4; ++slot) {
+            w.Write<uint32_t>(kSchedulerTable + 4 * slot, kSchedulerSlots + 4 * (slot - 1));
+            w.fakes_.Bind(kSchedulerSlots + 4 * (slot - 1));
+        }
+        for (const uint32_t table : {dg::kWideClassTable, dg::kNarrowClassTable}) {
+            w.Write<uint32_t>(table + 4 * dg::kSlotDelete, kDelegateDelete);
+            w.Write<uint32_t>(table + 4 * dg::kSlotInvoke, kDelegateInvoke);
+            w.Write<uint32_t>(table + 4 * dg::kSlotClone, kDelegateClone);
+        }
+        w.fakes_.Bind(kDelegateDelete);
+        w.fakes_.Bind(kDelegateInvoke, [](PPCContext& ctx, uint8_t* base) {
+            const uint32_t d = Low(ctx.r3);
+            const uint32_t function = guest::load_be<uint32_t>(base, d + dg::kFunction);
+            ctx.r3 = guest::load_be<uint32_t>(base, d + dg::kObject);
+            ctx.ctr = function;
+            guest::CallIndirect(ctx, base, function);
+        });
+        w.fakes_.Bind(kDelegateClone, [this](PPCContext& ctx, uint8_t* base) {
+            const uint32_t source = Low(ctx.r3);
+            const uint32_t size = guest::load_be<uint32_t>(base, source) == dg::kWideClassTable ? dg::kWideClassSize
+                                                                                             : dg::kNarrowClassSize;
+            const uint32_t copy = kDelegateArena + next_clone_;
+            next_clone_ += 16;
+            EXPECT_LE(next_clone_, kDelegateArenaBytes);
+            for (uint32_t i = 0; i < size; i += 4)
+                guest::store_be<uint32_t>(base, copy + i, guest::load_be<uint32_t>(base, source + i));
+            ctx.r3 = copy;
+        });
+        // The registry interface's slot 3 answers the component's video
+        // output. RenderQueue::RenderFrame asks it first thing in each frame,
+        // after the replay frame is taken: the main thread draws only then.
+        w.Write<uint32_t>(vo::kRegistryTable + 4 * 3, kRegistryVideoOutput);
+        w.fakes_.Bind(kRegistryVideoOutput, [this](PPCContext& ctx, uint8_t*) {
+            ctx.r3 = Low(ctx.r3) - vo::kRegistry + vo::kVideoOutput;
+            {
+                std::lock_guard lock(mutex_);
+                frames_begun_ = frames_started_;
+            }
+            begun_.notify_all();
+        });
+    }
+
+    // The component by its constructor (its engine thread starts in the
+    // render loop), the device's default state by the real set-up over the
+    // tables, then the render list's frame handler under its key.
+    void CreateComponent() {
+        RaceWorld& w = race_.world_;
+        // The component's class table (title data): its deleting destructor
+        // and, in slot 1, the render loop its engine thread runs.
+        w.Write<uint32_t>(vo::kClassTable, vo::kDeletingDestructor);
+        w.Write<uint32_t>(vo::kClassTable + 4, vo::kRenderLoop);
+        w.Write<uint32_t>(kCreatorRecord, kScheduler);
+        w.Write<uint32_t>(kCreatorRecord + 4, kApplicationInterface);
+        const uint32_t registry = static_cast<uint32_t>(w.Call(&sub_820925A0, {kCreatorRecord}).r3);
+        ASSERT_NE(registry, 0u);
+        component_ = registry - vo::kRegistry;
+        ASSERT_EQ(w.Read<uint32_t>(component_ + vo::kVideoOutput + vr::kDevice), kDevice);
+        w.Call(&sub_822ACB90, {kDevice});  // Device::SetDefaultState
+        const uint32_t at = kHandlerDelegates + 0x20 * kRenderQueueKey;
+        const Delegate d{dg::kNarrowClassTable, kRenderList, kRenderQueueFrame};
+        w.Write<uint32_t>(at, kRenderQueueKey);
+        w.Write<uint32_t>(at + 4, d.table);
+        w.Write<uint32_t>(at + 8, d.object);
+        w.Write<uint32_t>(at + 12, d.function);
+        w.Write<uint32_t>(at + 16, d.adjustment);
+        w.Call(&sub_820922B8, {registry, at, at + 4});  // VideoOutputComponent::AddRenderHandler
+
+        // The program's passes before the race, as one that draws nothing:
+        // its frame has no render handler yet (the component applies the
+        // handlers added, its own among them, in the frame wait), and its
+        // frame wait applies them.
+        {
+            std::lock_guard lock(mutex_);
+            passes_recorded_ = ++frames_started_;
+        }
+        w.Call(&sub_82091A58, {component_});
+        w.Call(&sub_820920D8, {component_});
+    }
+
+    // The destructor wakes the render thread once more: it replays the queue
+    // it replayed last again (no update swapped the queues) and ends.
+    void Destroy() {
+        {
+            std::lock_guard lock(mutex_);
+            passes_recorded_ = ++frames_started_;
+        }
+        recorded_.notify_all();
+        race_.world_.Call(&sub_82092268, {component_, 1});  // VideoOutputComponent::DeletingDestructor
+        component_ = 0;
     }
 
     static uint32_t Low(uint64_t r) { return static_cast<uint32_t>(r); }
+    uint32_t ComponentOutput() const { return component_ + vo::kVideoOutput; }
 
     void Note(const DeviceCall& call) {
         std::lock_guard lock(mutex_);
@@ -213,72 +463,77 @@ private:
         frame_.calls.push_back(call);
     }
 
-    // Tick 2's wake-up: the render thread replays the queue the update just
-    // swapped out.
+    // Tick 2, right after the render list's update: the render thread wakes
+    // to replay the queue the update just swapped out; the main thread draws
+    // once the render thread has taken its replay frame.
     void StartFrame() {
+        uint64_t started;
         {
             std::lock_guard lock(mutex_);
-            ++started_;
+            started = ++frames_started_;
+            frame_ = {};
+            frame_.queue = race_.W(kRenderer + kReplayQueueWord);
+            for (const auto& s : race_.SubmittedIn(frame_.queue)) {
+                frame_.buckets.push_back(s.bucket);
+                frame_.nodes.push_back(s.node);
+            }
         }
-        wake_.notify_all();
-    }
-
-    // The frame wait: the pass ends once the render thread's frame is done.
-    void WaitForFrame() {
+        race_.world_.Call(&sub_82091A58, {component_});  // VideoOutputComponent::StartFrame
         std::unique_lock lock(mutex_);
-        done_cv_.wait(lock, [this] { return done_ == started_; });
+        begun_.wait(lock, [this, started] { return frames_begun_ == started; });
     }
 
-    void RenderLoop() {
-        for (;;) {
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return quit_ || done_ < started_; });
-                if (quit_) return;
-            }
-            ReplayedFrame seen;
-            seen.off_main = std::this_thread::get_id() != main_thread_;
-            seen.queue = race_.W(kRenderer + kReplayQueueWord);
-            for (const auto& s : race_.SubmittedIn(seen.queue)) {
-                seen.buckets.push_back(s.bucket);
-                seen.nodes.push_back(s.node);
-            }
-            PPCContext ctx = test_support::MakeContext(kRenderStackTop - 0x100);
-            ctx.r3 = kRenderList;
-            ctx.r4 = kRegistry;
-            ctx.r5 = kDevice;
-            sub_82098940(ctx, race_.world_.base());  // RenderQueue::RenderFrame
-            uint8_t* base = race_.world_.base();
-            seen.device.assign(base + kDevice, base + kDevice + ds::kDeviceRecordSize);
-            seen.declaration = guest::load_be<uint32_t>(base, kDevice + kDeclarationWord);
-            {
-                std::lock_guard lock(mutex_);
-                seen.calls = std::move(frame_.calls);
-                frame_ = std::move(seen);
-                ++done_;
-            }
-            done_cv_.notify_all();
+    // Tick 16: frame pacing's frame wait, once the pass is recorded.
+    void WaitForFrame() {
+        {
+            std::lock_guard lock(mutex_);
+            passes_recorded_ = frames_started_;
         }
+        recorded_.notify_all();
+        race_.world_.Call(&sub_820920D8, {component_});  // VideoOutputComponent::WaitForFrame
     }
 
+    const ReplaySettings settings_;
     EveryNativeSwitch switches_;
     RaceStartWorld race_;
+    PacingAndKernel pacing_;
     std::vector<uint8_t> page0_ = std::vector<uint8_t>(4096);
     const std::thread::id main_thread_ = std::this_thread::get_id();
+    uint32_t component_ = 0;
+    uint32_t next_clone_ = 0;
     std::mutex mutex_;
-    std::condition_variable wake_, done_cv_;
-    uint64_t started_ = 0, done_ = 0;
-    bool quit_ = false;
+    std::condition_variable begun_, recorded_;
+    uint64_t frames_started_ = 0;   // start-frame wake-ups given (and the destructor's)
+    uint64_t frames_begun_ = 0;     // the wake-up whose frame has taken its replay frame
+    uint64_t passes_recorded_ = 0;  // the wake-up whose pass the main thread has recorded
     ReplayedFrame frame_;
     uint32_t main_thread_device_calls_ = 0;
-    std::thread render_thread_;
 };
 
 }  // namespace
 
-ReplayRun RunReplayedRace(ConstantSet set, bool native, uint32_t most_passes) {
-    ReplayWorld world(set, native);
-    return world.Run(most_passes);
+std::vector<std::pair<uint32_t, uint32_t>> LogicBlocks() {
+    namespace rt = race_tasks;
+    namespace ri = test_support::race;
+    namespace gm = game_core::game_messages;
+    using test_support::race_world::kModeHeap;
+    using test_support::race_world::kResult;
+    // The race mode's message ring and its two counters: every pass's tick
+    // posts and pumps its messages, render-only passes too.
+    constexpr uint32_t kRingFirst = rt::kMessages + gm::kQueueRing;
+    constexpr uint32_t kRingEnd = rt::kMessages + gm::kQueueReadCounter + 4;
+    return {
+        {ri::kRaceData, race_data::kSize},              // the race data
+        {ri::kSaveSlot0, game_core::save_record::kSize},// save slot 0
+        {kResult, kDeviceObjects - kResult},            // the tick's result and the in-race UI object
+        {kModeHeap, kRingFirst},                        // the race mode, its modules' tables and words
+        {kModeHeap + kRingEnd, 0x00400000u - kRingEnd},  // ... and the blocks the race allocated after it
+    };
+}
+
+ReplayRun RunReplayedRace(const ReplaySettings& settings) {
+    ReplayWorld world(settings);
+    return world.Run();
 }
 
 }  // namespace whole_race_replay_test

@@ -11,3 +11,8 @@ QEL_TEST_STAND_IN(8258D908)  // VideoOutput::UnlockDevice
 QEL_TEST_STAND_IN(82596F68)  // ResourcePackage::Load
 QEL_TEST_STAND_IN(82597118)  // ResourcePackage::ResourceAt
 QEL_TEST_STAND_IN(822A4F60)  // Texture::LevelDesc
+QEL_TEST_STAND_IN(8258D568)  // VideoOutput::CreateDevice
+QEL_TEST_STAND_IN(8258D998)  // VideoOutput::ResolveFrontBuffer
+QEL_TEST_STAND_IN(8258DC58)  // VideoOutput::Present
+QEL_TEST_STAND_IN(8258DBA8)  // VideoOutput::DestroyDevice
+QEL_TEST_STAND_IN(8258D490)  // VideoOutput::~VideoOutput

@@ -204,9 +204,25 @@ inline constexpr uint32_t kSelectionCount = 3;
 inline constexpr uint32_t kLeastEncounters = 3;
 }  // namespace conditions
 
+// The group conditions (9, 19, 21, 22, 23) and the play-time seconds (16):
+// the item-kind class table, the item's mode mask, the groups counted and
+// tested, and the save's play ticks.
+namespace groups {
+inline constexpr uint32_t kClassTable = 0x82008D74u;     // 10 x i16 by item kind
+inline constexpr uint32_t kClassCount = 10;              // kinds 0-9; the selection table follows
+inline constexpr int32_t kModeMask = 40;                 // i16: the item's mode mask (its unlock block's first word)
+inline constexpr uint32_t kCounted = 48;                 // groups 0-47 are counted and tested
+inline constexpr uint32_t kMaskBits = 64;                // a group of 64 or more clears no bit
+inline constexpr uint32_t kAnyMode = 7;                  // condition 22's mode mask
+inline constexpr int32_t kPlayTicks = 6044;              // u32 save word, 30 ticks a second
+inline constexpr uint32_t kSecondsPerMinute = 60;
+static_assert(kClassTable + 2 * kClassCount == conditions::kSelectionTable);
+}  // namespace groups
+
 namespace fn {
 inline constexpr uint32_t kRecordHasId65 = 0x82140308u;
 inline constexpr uint32_t kEvaluate = 0x82142820u;
+inline constexpr uint32_t kMatchingGroupMask = 0x82140340u;
 inline constexpr uint32_t kConditionState = 0x82142C00u;
 inline constexpr uint32_t kAllConditionsState = 0x82142C80u;
 inline constexpr uint32_t kAnyConditionState = 0x82142CE0u;

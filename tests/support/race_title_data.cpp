@@ -1,0 +1,57 @@
+#include "support/race_title_data.h"
+
+#include <utility>
+
+#include "graphics_resources/resources_fixture.h"
+#include "records/library_camera.h"
+#include "records/post_effects.h"
+#include "records/race_cameras.h"
+#include "support/post_effects_image.h"
+
+namespace test_support::race_title_data {
+
+void WriteSceneTitleData(const GuestImage& image) {
+    namespace pei = test_support::post_effects_image;
+    for (uint32_t slot = 0; slot < post_effects::descriptor::kCount; ++slot)
+        pei::WriteDescriptor(image, slot, pei::Descriptors()[slot]);
+    for (uint32_t i = 0; i < pei::kGlareKinds; ++i)
+        pei::WriteGlareEntry(image, pei::kFirstGlareKind + i, pei::GlareEntries()[i]);
+    for (uint32_t i = 0; i < pei::kStarEntries; ++i) pei::WriteStarEntry(image, i, pei::StarEntries()[i]);
+    pei::WriteGlowClassTable(image);
+    pei::WriteColorFilterClassTable(image);
+    // The depth blur's and the screen copy's tables: their recording and
+    // their deleting destructor.
+    namespace pe = post_effects;
+    for (const auto& [kind, record] : {std::pair{pe::DescriptorKind::kDepthBlur, pe::depth_blur_record::kFunction},
+                                       std::pair{pe::DescriptorKind::kScreenCopy, pe::screen_copy_record::kFunction}}) {
+        const pe::EffectClass& c = pe::kClasses[static_cast<uint32_t>(kind)];
+        image.Write<uint32_t>(c.table + 4 * pe::effect::kSlotRecord, record);
+        image.Write<uint32_t>(c.table + 4 * pe::effect::kSlotDelete, c.deleting_destructor);
+    }
+    pei::WriteStageSettings(image);
+    pei::WriteElementList(image);
+    image.Write<uint32_t>(post_effects::kEdramBase, pei::kEdramBaseValue);
+    resources_test::WriteFormatTable(image);
+}
+
+namespace {
+// The race cameras' view classes: slot 0 each view's per-tick update.
+constexpr std::pair<uint32_t, uint32_t> kViewClasses[] = {
+    {race_cameras::class_table::kChase, race_cameras::fn::kChaseUpdate},
+    {race_cameras::class_table::kFixed, race_cameras::fn::kFixedUpdate},
+    {race_cameras::class_table::kCarSized, race_cameras::fn::kCarSizedUpdate},
+    {race_cameras::class_table::kDirector, race_cameras::fn::kSequenceTick},
+    {race_cameras::class_table::kStageView, race_cameras::fn::kStageViewUpdate},
+    {race_cameras::class_table::kTrackside, race_cameras::fn::kTracksideTick},
+};
+}  // namespace
+
+void WriteCameraViewClasses(const GuestImage& image) {
+    for (const auto& [table, update] : kViewClasses) image.Write<uint32_t>(table, update);
+    image.Write<uint32_t>(library_camera::kVtable + library_camera::kSetViewportSizeSlotOffset,
+                          library_camera::fn::kSetViewportSize);
+    image.Write<uint32_t>(library_camera::kVtable + library_camera::kSetFieldOfViewSlotOffset,
+                          library_camera::fn::kSetFieldOfView);
+}
+
+}  // namespace test_support::race_title_data
