@@ -8,60 +8,50 @@
 #include "graphics/passes/state.h"
 #include "graphics/renderer/entry_points.h"
 #include "graphics/renderer/renderer.h"
-#include "graphics/renderer_layout/bound_surfaces.h"
-#include "guest/byte_order.h"
-#include "kivo/ppc_context.h"
 
 namespace whole_race_gpu_test {
 namespace {
 
-std::mutex frames_mutex;
-std::vector<GpuFrame> frames;     // guarded by frames_mutex
-std::thread::id main_thread;      // guarded by frames_mutex
+// The renderer's running counts (the periodic report, which moves the
+// current frame's counts into its totals and clears them, is kept away).
+struct Counts {
+    uint64_t commands = 0, draws = 0, presented = 0, skipped = 0;
+};
 
-// After a list's replay on the world's render thread: the renderer's frame
-// counts, the frame's end, then the passes' statistics of the frame.
-void EndRendererFrame(uint8_t* base) {
-    native::Renderer* renderer = native::renderer_instance;
-    GpuFrame frame;
-    if (renderer) {
-        frame.same_guest_base = renderer->passes->state().guest_base == base;
-        frame.commands = renderer->commands;
-        frame.draws = renderer->draws;
-        frame.presented = renderer->presented;
-        frame.skipped = renderer->skipped;
-    }
-    native::Renderer_EndFrame();
-    if (renderer) {
-        frame.presented = renderer->presented - frame.presented;
-        frame.skipped = renderer->skipped - frame.skipped;
-        const native::PassStats stats = renderer->passes->TakeStats();
-        frame.clears = stats.clears;
-        frame.clears_with_rectangles = stats.clears_with_rectangles;
-        frame.tilings = stats.tilings;
-        frame.drawn = stats.draws.drawn;
-        frame.failed = std::accumulate(stats.draws.failed.begin(), stats.draws.failed.end(), uint64_t{0});
-        frame.failed_by_reason = stats.draws.failed;
-        frame.failed_without_reason = stats.draws.failed_without_reason;
-        frame.untranslated = stats.untranslated_draws;
-        frame.unsupported = stats.unsupported_draws;
-        frame.inline_space_full = stats.inline_space_full;
-        frame.inline_bytes = stats.bytes_copied;
-        frame.inline_by_kind = stats.draws.inline_by_kind;
-        frame.resolves = stats.resolves.done;
-        frame.resolves_skipped = stats.resolves.skipped;
-        frame.resolves_dropped = stats.dropped_resolves;
-        frame.tiled_resolves = stats.resolves.tiled;
-    }
-    std::lock_guard lock(frames_mutex);
-    frame.off_main = std::this_thread::get_id() != main_thread;
-    frames.push_back(frame);
+Counts CountsNow(const native::Renderer& renderer) {
+    return {renderer.total_commands + renderer.commands, renderer.total_draws + renderer.draws, renderer.presented,
+            renderer.skipped};
 }
 
-// The title's device word, which the device's creation sets in the program
-// and the race world never does: the device the list is replayed onto.
-void HoldTheTitlesDevice(const PPCContext& ctx, uint8_t* base) {
-    guest::store_be<uint32_t>(base, native::kTitleDevice, static_cast<uint32_t>(ctx.r5));
+std::mutex frames_mutex;
+std::vector<GpuFrame> frames;  // guarded by frames_mutex
+std::thread::id main_thread;   // guarded by frames_mutex
+bool open = false;             // guarded by frames_mutex
+GpuFrame open_frame;           // guarded by frames_mutex
+Counts open_counts;            // guarded by frames_mutex
+
+// The open frame closed with what the renderer counted since it began.
+void Close(GpuFrame& frame, const Counts& from, const Counts& to, const native::PassStats& stats) {
+    frame.commands = to.commands - from.commands;
+    frame.draws = to.draws - from.draws;
+    frame.presented = to.presented - from.presented;
+    frame.skipped = to.skipped - from.skipped;
+    frame.clears = stats.clears;
+    frame.clears_with_rectangles = stats.clears_with_rectangles;
+    frame.tilings = stats.tilings;
+    frame.drawn = stats.draws.drawn;
+    frame.failed = std::accumulate(stats.draws.failed.begin(), stats.draws.failed.end(), uint64_t{0});
+    frame.failed_by_reason = stats.draws.failed;
+    frame.failed_without_reason = stats.draws.failed_without_reason;
+    frame.untranslated = stats.untranslated_draws;
+    frame.unsupported = stats.unsupported_draws;
+    frame.inline_space_full = stats.inline_space_full;
+    frame.inline_bytes = stats.bytes_copied;
+    frame.inline_by_kind = stats.draws.inline_by_kind;
+    frame.resolves = stats.resolves.done;
+    frame.resolves_skipped = stats.resolves.skipped;
+    frame.resolves_dropped = stats.dropped_resolves;
+    frame.tiled_resolves = stats.resolves.tiled;
 }
 
 }  // namespace
@@ -70,7 +60,27 @@ void StartKeepingFrames() {
     if (native::renderer_instance) native::renderer_instance->passes->TakeStats();
     std::lock_guard lock(frames_mutex);
     frames.clear();
+    open = false;
     main_thread = std::this_thread::get_id();
+}
+
+void OnFrameBegun(uint8_t* base) {
+    native::Renderer* renderer = native::renderer_instance;
+    if (!renderer) return;
+    const Counts now = CountsNow(*renderer);
+    const native::PassStats stats = renderer->passes->TakeStats();
+    std::lock_guard lock(frames_mutex);
+    if (open) {
+        Close(open_frame, open_counts, now, stats);
+        frames.push_back(open_frame);
+    }
+    open = true;
+    open_counts = now;
+    open_frame = {};
+    open_frame.off_main = std::this_thread::get_id() != main_thread;
+    open_frame.same_guest_base = renderer->passes->state().guest_base == base;
+    open_frame.logic = native::Renderer_ReplayingLogicList();
+    open_frame.pass = native::Renderer_ReplayingPass();
 }
 
 std::vector<GpuFrame> KeptFrames() {
@@ -79,12 +89,3 @@ std::vector<GpuFrame> KeptFrames() {
 }
 
 }  // namespace whole_race_gpu_test
-
-// RenderQueue::RenderFrame, then the end of the renderer's frame, as the
-// program's render loop ends each list it replays.
-extern "C" void __real_sub_82098940(PPCContext& __restrict ctx, uint8_t* base);
-extern "C" void __wrap_sub_82098940(PPCContext& __restrict ctx, uint8_t* base) {
-    whole_race_gpu_test::HoldTheTitlesDevice(ctx, base);
-    __real_sub_82098940(ctx, base);
-    whole_race_gpu_test::EndRendererFrame(base);
-}

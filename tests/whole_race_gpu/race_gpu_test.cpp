@@ -1,9 +1,11 @@
-// The race of the whole race world with its own frames replayed on a render
-// thread of its own (whole_race_render/race_replay_world.h), every native_*
-// switch on, native_renderer among them, and the host renderer started on
-// the software Vulkan driver behind the executors' wrappers: from the race
-// start through the scene's build, the line-up and the countdown, each
-// replayed list ends one renderer frame (race_frame_end.h). With
+// The race of the whole race world with its frames handed to the video
+// output component's render thread by frame pacing's frame wait
+// (whole_race_render/race_replay_world.h), every native_* switch on,
+// native_renderer among them, and the host renderer started on the software
+// Vulkan driver behind the executors' wrappers: from the race start through
+// the scene's build, the line-up and the countdown, the program's render
+// loop hands the renderer each list's pass kind and ends one renderer frame
+// per list; the suite only looks (race_frame_end.h). With
 // QEL_TEST_VULKAN_VALIDATION set the renderer runs under the validation
 // layer and the run fails on any message it reports. Run under xvfb-run with
 // the lavapipe driver selected (ctest does).
@@ -43,9 +45,12 @@ using namespace whole_race_replay_test;
 using whole_race_gpu_test::GpuFrame;
 
 // Through the line-up (rules state 16) and the countdown (21, 22: 121
-// passes) into the race (23); the second race of the same set runs the
-// first kRepeatPasses of them.
-constexpr uint32_t kPasses = 237, kRepeatPasses = 60;
+// passes) into the race (23), in frames of a whole tick (every pass a logic
+// pass); the second race of the same set runs the first kRepeatPasses of
+// them. The race in frames of 10 ms, which leave the pacer room for
+// render-only passes once the race draws, runs kShortFramePasses.
+constexpr uint32_t kPasses = 237, kRepeatPasses = 60, kShortFramePasses = 90;
+constexpr int64_t kShortFrameNs = 10'000'000;
 constexpr uint32_t kLineUp = 16, kCountdown = 22, kRacing = 23;
 
 bool Validating() {
@@ -99,11 +104,13 @@ struct GpuRace {
     uint64_t validation_messages = 0;
 };
 
-GpuRace RaceOnTheGpu(ConstantSet set, uint32_t passes) {
+GpuRace RaceOnTheGpu(ConstantSet set, uint32_t passes, int64_t render_frame_ns = kTickNs) {
     whole_race_gpu_test::StartKeepingFrames();
     const uint64_t messages = native::ValidationMessageCount();
     GpuRace race;
-    race.run = RunReplayedRace(set, true, passes);
+    ReplaySettings settings{set, true, render_frame_ns, passes};
+    settings.on_frame_begun = whole_race_gpu_test::OnFrameBegun;
+    race.run = RunReplayedRace(settings);
     race.gpu = whole_race_gpu_test::KeptFrames();
     race.validation_messages = native::ValidationMessageCount() - messages;
     return race;
@@ -122,19 +129,18 @@ size_t CallsNamed(const ReplayedFrame& frame, const std::string& name) {
 
 bool RulesPassedThrough(const ReplayRun& run, uint32_t state) {
     return std::any_of(run.passes.begin(), run.passes.end(),
-                       [&](const RecordedPass& pass) { return pass.rules_state == state; });
+                       [&](const RecordedPass& pass) { return pass.rules_state() == state; });
 }
 
-// Every list the render thread replays ends one renderer frame there, on the
-// race's own guest memory, and the frame is presented; the first pass's
-// list (an empty queue) forwards nothing and still makes a frame.
-TEST(RaceOnTheGpu, EachReplayedListEndsOneRendererFrame) {
-    const GpuRace& race = FirstRace();
-    ASSERT_EQ(race.run.passes.size(), kPasses);
-    EXPECT_TRUE(RulesPassedThrough(race.run, kLineUp));
-    EXPECT_TRUE(RulesPassedThrough(race.run, kCountdown));
-    EXPECT_EQ(race.run.passes.back().rules_state, kRacing);
+// Every list the render thread replays ends one renderer frame there, by
+// the program's render loop, on the race's own guest memory, and the frame
+// is presented; the renderer replays it as the kind and number of the pass
+// that recorded it, as the frame wait handed them over (the race's first
+// frame replays the program's pass before the race). A list with nodes
+// forwards commands; an empty one forwards none and still makes a frame.
+void ExpectOneRendererFramePerList(const GpuRace& race) {
     ASSERT_EQ(race.gpu.size(), race.run.frames.size());
+    ASSERT_FALSE(race.gpu.empty());
     for (size_t k = 0; k < race.gpu.size(); ++k) {
         SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
         const GpuFrame& frame = race.gpu[k];
@@ -143,6 +149,13 @@ TEST(RaceOnTheGpu, EachReplayedListEndsOneRendererFrame) {
         EXPECT_EQ(frame.presented, 1u);
         EXPECT_EQ(frame.skipped, 0u);
         EXPECT_EQ(frame.commands == 0, race.run.frames[k].nodes.empty()) << frame.commands;
+        if (k == 0) {
+            EXPECT_TRUE(frame.logic);
+            EXPECT_EQ(frame.pass + 1, race.run.passes[0].number);
+        } else {
+            EXPECT_EQ(frame.logic, race.run.passes[k - 1].logic);
+            EXPECT_EQ(frame.pass, race.run.passes[k - 1].number);
+        }
     }
     EXPECT_EQ(race.gpu[0].commands, 0u);
     EXPECT_EQ(race.run.main_thread_device_calls, 0u);
@@ -155,8 +168,7 @@ TEST(RaceOnTheGpu, EachReplayedListEndsOneRendererFrame) {
 // failed with its reason, its vertex bytes copied into the mirror), and the
 // post effects' resolves, none dropped; under the validation layer, no
 // message over the whole race.
-TEST(RaceOnTheGpu, TheRacesDrawsClearsAndResolvesReachThePasses) {
-    const GpuRace& race = FirstRace();
+void ExpectTheDevicesWorkReachesThePasses(const GpuRace& race) {
     ASSERT_EQ(race.gpu.size(), race.run.frames.size());
     uint64_t clears = 0, draws = 0, resolves = 0;
     for (size_t k = 0; k < race.gpu.size(); ++k) {
@@ -184,6 +196,39 @@ TEST(RaceOnTheGpu, TheRacesDrawsClearsAndResolvesReachThePasses) {
         EXPECT_TRUE(native::ValidationMessengerInstalled());
         EXPECT_EQ(race.validation_messages, 0u) << RendererEnvironment::log->Text();
     }
+}
+
+TEST(RaceOnTheGpu, EachReplayedListEndsOneRendererFrame) {
+    const GpuRace& race = FirstRace();
+    ASSERT_EQ(race.run.passes.size(), kPasses);
+    EXPECT_TRUE(RulesPassedThrough(race.run, kLineUp));
+    EXPECT_TRUE(RulesPassedThrough(race.run, kCountdown));
+    EXPECT_EQ(race.run.passes.back().rules_state(), kRacing);
+    EXPECT_TRUE(std::all_of(race.run.passes.begin(), race.run.passes.end(),
+                            [](const RecordedPass& pass) { return pass.logic; }));
+    ExpectOneRendererFramePerList(race);
+}
+
+TEST(RaceOnTheGpu, TheRacesDrawsClearsAndResolvesReachThePasses) {
+    ExpectTheDevicesWorkReachesThePasses(FirstRace());
+}
+
+// In frames of 10 ms the pacer fits render-only passes between the ticks:
+// their lists reach the renderer as render-only frames, each one frame,
+// presented, its draws, clears and resolves counted as a logic pass's are.
+TEST(RaceOnTheGpu, RenderOnlyPassesReachTheRendererAsRenderOnlyFrames) {
+    const GpuRace race = RaceOnTheGpu(ConstantSet::kPlausible, kShortFramePasses, kShortFrameNs);
+    ASSERT_EQ(race.run.passes.size(), kShortFramePasses);
+    ExpectOneRendererFramePerList(race);
+    ExpectTheDevicesWorkReachesThePasses(race);
+    uint64_t render_only_frames = 0, render_only_draws = 0;
+    for (const GpuFrame& frame : race.gpu) {
+        if (frame.logic) continue;
+        ++render_only_frames;
+        render_only_draws += frame.draws;
+    }
+    EXPECT_GT(render_only_frames, 0u);
+    EXPECT_GT(render_only_draws, 0u);
 }
 
 // The same race again gives the renderer the same frames: per frame the same
