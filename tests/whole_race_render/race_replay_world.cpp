@@ -30,6 +30,7 @@
 #include "graphics/device_state/render_states.h"
 #include "graphics/device_state/samplers.h"
 #include "graphics/renderer/entry_points.h"
+#include "graphics/renderer_layout/bound_surfaces.h"
 #include "graphics/video_output/record.h"
 #include "guest/byte_order.h"
 #include "guest/indirect_call.h"
@@ -319,13 +320,15 @@ private:
         w.fakes_.BindBody(kEndVertices, [this](PPCContext& ctx, uint8_t*) { Note({"Device::EndVertices", Low(ctx.r3)}); });
 
         // The video output's platform part: the device's creation hands out
-        // the world's device record; the teardown does nothing. The lock and
+        // the world's device record and names it in the title's device word
+        // (which the host renderer's passes read); the teardown does nothing. The lock and
         // the unlock of the component's video output are the real ones (the
         // race world's own video output keeps its stand-ins' answer, the
         // video output itself, now without a trace line: the render thread
         // locks too).
         w.fakes_.BindBody(kCreateDevice, [](PPCContext& ctx, uint8_t* base) {
             guest::store_be<uint32_t>(base, Low(ctx.r3) + vr::kDevice, kDevice);
+            guest::store_be<uint32_t>(base, native::kTitleDevice, kDevice);
             ctx.r3 = kDevice;
         });
         w.fakes_.BindBody(kLockDevice, [this](PPCContext& ctx, uint8_t* base) {
@@ -392,8 +395,9 @@ private:
         // output. RenderQueue::RenderFrame asks it first thing in each frame,
         // after the replay frame is taken: the main thread draws only then.
         w.Write<uint32_t>(vo::kRegistryTable + 4 * 3, kRegistryVideoOutput);
-        w.fakes_.Bind(kRegistryVideoOutput, [this](PPCContext& ctx, uint8_t*) {
+        w.fakes_.Bind(kRegistryVideoOutput, [this](PPCContext& ctx, uint8_t* base) {
             ctx.r3 = Low(ctx.r3) - vo::kRegistry + vo::kVideoOutput;
+            if (settings_.on_frame_begun) settings_.on_frame_begun(base);
             {
                 std::lock_guard lock(mutex_);
                 frames_begun_ = frames_started_;

@@ -40,7 +40,8 @@
 // 0x800 of the first dirty mask), Device::BeginVertices 0x825BD8F0 (hands
 // out an area of the world's) and Device::EndVertices 0x825BDDA0, the
 // primitive drawer's slot 0 (whose table word is not known); the video
-// output's device creation 0x8258D568 (the world's device record), its lock
+// output's device creation 0x8258D568 (the world's device record, also
+// written to the title's device word 0x8296BD90 as the creation does), its lock
 // and unlock 0x8258D8C8 and 0x8258D908 (the device as the lock answers it;
 // the race world's recording fakes for its own video output stay as they
 // were), the front buffer's resolve 0x8258D998 and the device call after it
@@ -54,6 +55,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,10 @@ struct ReplaySettings {
     bool native = true;                // every native_* switch on, or every one off
     int64_t render_frame_ns = kTickNs;  // what one replayed frame costs on the pacing clock
     uint32_t most_passes = 2400;
+    // On the render thread, first thing in each frame that replays a list
+    // (the registry's slot 3, which RenderQueue::RenderFrame asks first),
+    // after the frame has taken its pass kind: a test's look at the frame.
+    std::function<void(uint8_t* base)> on_frame_begun = nullptr;
 };
 
 // A call of a stand-in beneath the device and its arguments: for the clear
