@@ -544,7 +544,8 @@ struct DrivenPad {
 // steering aims at a point on the centre line 0.12 rad ahead. The race rules
 // track the player's distance covered and its ticks on every racing tick and
 // end the race (message 34, state 26) on the tick the car reaches the goal
-// having covered the race distance, within three laps' time, and not before.
+// having covered the race distance, within three laps' time, and not before,
+// and keep the race's racer record (its ticks, distance and race time).
 // The distance covered falls back once in the first lap (from about 22 m to
 // 0, near racing tick 314) and then lags the car's way round by about 62 m,
 // so the goal is taken on the car's second pass. The next tick stops: a vehicle's wheel contacts call through
@@ -570,6 +571,7 @@ TEST(SevenCars, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
     BodyState last = start;
     double along = 0;
     float covered = 0;
+    uint32_t race_time = 0;
     uint32_t t = 0;
     for (; t < kMostTicks && seven.race.world_.State(rt::kRaceRules) == 23; ++t) {
         const BodyState b = Bodies(seven.race)[0];
@@ -591,6 +593,7 @@ TEST(SevenCars, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
         ASSERT_EQ(seven.race.W(progress + rp::Racer(0) + rpr::kTicks), t + 1) << "tick " << t;
         ASSERT_LE(now, along + 1.0) << "tick " << t;
         covered = now;
+        race_time = seven.race.W(progress + rp::Racer(0) + rpr::kRaceTime);
         ASSERT_EQ(seven.race.W(progress + rp::kOutcome), 0u) << "tick " << t;
     }
     ASSERT_EQ(seven.race.world_.State(rt::kRaceRules), kRaceEnd) << "no race end in " << t << " racing ticks";
@@ -601,6 +604,20 @@ TEST(SevenCars, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
     EXPECT_NEAR(std::remainder(angle(last) - angle(start), 2 * std::numbers::pi) * radius, 0.0, 2.0);
     EXPECT_GT(covered + 0.3f, race_distance);
     EXPECT_LT(covered, race_distance + 2.5 * lap);
+    // The race end appends the race's racer record to the race data's: one
+    // racer, its ticks every racing tick run, its distance at least the last
+    // tick's before the goal, its race time corrected back to the goal's
+    // crossing (the goal tick's time less the part past the goal), so not
+    // after the last tick's before the goal.
+    const uint32_t records = seven.race.world_.RaceData(rd::kRacerRecords);
+    EXPECT_EQ(seven.race.W(seven.race.world_.RaceData(rd::kRacerRecordCount)), 1u);
+    EXPECT_EQ(seven.race.W(records + rp::kRacerCount - rp::kRacerRecord), 1u);
+    const uint32_t kept = records + rp::Racer(0) - rp::kRacerRecord;
+    EXPECT_EQ(seven.race.W(kept + rpr::kTicks), t + 1);
+    EXPECT_GE(seven.race.world_.Read<float>(kept + rpr::kDistanceCovered), covered);
+    EXPECT_NE(race_time, 0u);
+    EXPECT_NE(seven.race.W(kept + rpr::kRaceTime), 0u);
+    EXPECT_LE(seven.race.W(kept + rpr::kRaceTime), race_time);
 }
 
 }  // namespace QEL_TEST_UNIT
