@@ -237,7 +237,11 @@ void WritePlausibleCarParameters(const test_support::GuestImage& image, uint32_t
 void WriteCarWordsTheWorldLacks(const test_support::GuestImage& image, ConstantSet set);
 // Where the gearbox records lie (the table at 0x8260181C points to them).
 inline constexpr uint32_t kEntriesGearboxes = 0x5AB00000u;
-inline constexpr uint32_t kEntriesSetUpKey = 9;  // the set-up table entry the race starts from
+// The set-up table entry the race starts from: key 8 follows the route's
+// links from the start {0, 10} to the goal's section, on the ring round to
+// section 0 again (a race of one lap's distance); key 9, the start's section
+// alone, puts its goal {0, 90} past the ring's first section.
+inline constexpr uint32_t kEntriesSetUpKey = 8;
 // The course those keys race on (course 3) and its route: a closed ring of
 // sections of slices 2 apart (test_support::course::Ring), with ids no other
 // course has; the ring's radius (the distance of every slice's centre from
@@ -273,6 +277,7 @@ void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars,
 // PhysicalPad::Status reads their status words) and not wheels. The objects
 // lie at kIdlePads; the mapper, owner and manager slots are recording fakes.
 inline constexpr uint32_t kIdlePads = 0x5AA00000u;
+inline constexpr uint32_t kIdlePadsMapperTable = kIdlePads + 0x4000u;  // the mappers' table of reads
 void ConnectIdlePads(RaceStartWorld& race);
 
 inline constexpr uint32_t kSceneCarModels = 0x5A900000u;

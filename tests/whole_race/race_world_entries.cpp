@@ -414,7 +414,7 @@ void ConnectIdlePads(RaceStartWorld& race) {
     constexpr uint32_t kMapperPadWord = 2888;  // the word of a mapper that names its pad
     constexpr uint32_t kPadStatus = 4, kPadState = 193;  // bit 0 connected; bit 0x2 a wheel
     constexpr uint32_t kOwnerManagerSlot = 9, kManagerPadSlot = 5;
-    constexpr uint32_t kMappers = kIdlePads, kMapperStride = 0x1000, kMapperTable = kIdlePads + 0x4000;
+    constexpr uint32_t kMappers = kIdlePads, kMapperStride = 0x1000, kMapperTable = kIdlePadsMapperTable;
     constexpr uint32_t kOwner = kIdlePads + 0x5000, kManager = kIdlePads + 0x5200, kPads = kIdlePads + 0x6000;
     const test_support::race_world::RaceWorld& world = race.world_;
     for (const uint32_t slot : {rf::mapper_slot::kAnalogFloat, rf::mapper_slot::kHeld, rf::mapper_slot::kPressed,

@@ -22,9 +22,10 @@
 // about 650 racing ticks (the cause is not found yet). On the scrambled
 // words the first physics steps still break them (some bodies' state turns
 // NaN, others leave the ground; the cause is not found yet). The race rules
-// track only the player's car, which stands on the idle pad, and the
-// set-up's goal lies past the ring's first section: no lap is counted and
-// the race end is not reached.
+// track only the player's car: on the idle pad it stands; with its pad
+// driven by the test it goes round the ring to the set-up's goal and the
+// rules end the race (state 26). The tick after that stops: a vehicle's
+// wheel contacts call through a word of -1.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +45,7 @@
 #include "race_world.h"
 #include "support/stand_in.h"
 #include "records/race_data.h"
+#include "records/race_progress.h"
 #include "records/race_flow.h"
 #include "records/race_object.h"
 #include "records/race_tasks.h"
@@ -507,6 +509,115 @@ TEST(SevenCars, TheAiDriversSaloonsGoRoundTheRingMoreThanOnceOnTheRoad) {
         EXPECT_GT(track.along[v], lap);
         EXPECT_LT(track.widest[v], half_width);
     }
+}
+
+// The player's pad as a small driver of the test's: the save data's controls
+// name the throttle, the brake and the steering pair, and the idle pads'
+// analog read answers them from `throttle` and `steer` (raw axis words).
+struct DrivenPad {
+    // Control 14 reads action 164; control 18 reads the pair 169, 170, the
+    // second when the first gives 0.
+    static constexpr uint32_t kThrottleAction = 164, kSteerAction = 170;
+    explicit DrivenPad(SevenCarRace& seven) {
+        namespace rf = ::race_flow;
+        RaceStartWorld& race = seven.race;
+        const uint32_t slots = test_support::race::kSaveSlot0 + rf::save_controls::kControls;
+        race.world_.Write<uint32_t>(slots + 4 * rf::pad_slot::kSteering, 18);
+        race.world_.Write<uint32_t>(slots + 4 * rf::pad_slot::kThrottle, 14);
+        race.world_.Write<uint32_t>(slots + 4 * rf::pad_slot::kBrake, 13);
+        race.world_.Write<uint32_t>(kIdlePadsMapperTable + rf::mapper_slot::kAnalogRaw,
+                                    race.world_.NewFake("ActionMapper.raw", [this](PPCContext& ctx, uint8_t*) {
+                                        const auto action = static_cast<uint32_t>(ctx.r4);
+                                        int32_t v = 0;
+                                        if (action == kThrottleAction) v = throttle;
+                                        if (action == kSteerAction) v = steer;
+                                        ctx.r3 = static_cast<uint32_t>(v);
+                                    }));
+    }
+    int32_t throttle = 0, steer = 0;
+};
+
+// The player's car, its pad driven by the test, races round the ring to the
+// race's end: set-up key 8 follows the route's links from the start {0, 10}
+// round the ring to the goal on the same place, a race distance of the
+// ring's length (240 slices 2 m apart). Throttle is held below 7 m/s, the
+// steering aims at a point on the centre line 0.12 rad ahead. The race rules
+// track the player's distance covered and its ticks on every racing tick and
+// end the race (message 34, state 26) on the tick the car reaches the goal
+// having covered the race distance, within three laps' time, and not before,
+// and keep the race's racer record (its ticks, distance and race time).
+// The distance covered falls back once in the first lap (from about 22 m to
+// 0, near racing tick 314) and then lags the car's way round by about 62 m,
+// so the goal is taken on the car's second pass. The next tick stops: a vehicle's wheel contacts call through
+// a word of -1 after the race end.
+TEST(SevenCars, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
+    namespace rp = ::race_progress;
+    namespace rpr = ::racer_progress;
+    constexpr uint32_t kMostTicks = 3 * 2400;  // three laps at 7 m/s, 30 ticks a second
+    constexpr uint32_t kRaceEnd = 26;
+    const float radius = EntriesRingRadius();
+    const double lap = 2 * std::numbers::pi * radius;
+    SevenCarRace seven(ConstantSet::kPlausible);
+    DrivenPad pad(seven);
+    seven.Start();
+    ASSERT_LT(seven.TickUntilRules(23, 600), 600u);
+    const uint32_t progress = seven.race.W(rt::kRaceProgressWord);
+    const float race_distance = seven.race.world_.Read<float>(progress + rp::kRaceDistance);
+    EXPECT_NEAR(race_distance, 2.0f * kEntriesSections * kEntriesSlices, 0.5f);
+    EXPECT_EQ(seven.race.W(progress + rp::kRacerCount), 1u);
+
+    const auto angle = [](const BodyState& b) { return std::atan2(double{b.position[2]}, double{b.position[0]}); };
+    const BodyState start = Bodies(seven.race)[0];
+    BodyState last = start;
+    double along = 0;
+    float covered = 0;
+    uint32_t race_time = 0;
+    uint32_t t = 0;
+    for (; t < kMostTicks && seven.race.world_.State(rt::kRaceRules) == 23; ++t) {
+        const BodyState b = Bodies(seven.race)[0];
+        const double aim = angle(b) + 0.12;
+        const double tx = radius * std::cos(aim) - b.position[0], tz = radius * std::sin(aim) - b.position[2];
+        const double speed = std::hypot(b.velocity[0], b.velocity[2]);
+        const double cross = (b.velocity[0] * tz - b.velocity[2] * tx) / (std::hypot(tx, tz) * std::max(speed, 0.1));
+        pad.steer = speed > 1.0 ? static_cast<int32_t>(std::clamp(-60000.0 * cross, -32767.0, 32767.0)) : 0;
+        pad.throttle = speed < 7.0 ? 32767 : 0;
+        seven.race.world_.Tick();
+        seven.race.world_.NoteStates();
+        const BodyState n = Bodies(seven.race)[0];
+        along += std::remainder(angle(n) - angle(last), 2 * std::numbers::pi) * radius;
+        last = n;
+        if (seven.race.world_.State(rt::kRaceRules) != 23) break;
+        // Every racing tick the rules count the player's tick and measure its
+        // distance, which never runs ahead of the car.
+        const float now = seven.race.world_.Read<float>(progress + rp::Racer(0) + rpr::kDistanceCovered);
+        ASSERT_EQ(seven.race.W(progress + rp::Racer(0) + rpr::kTicks), t + 1) << "tick " << t;
+        ASSERT_LE(now, along + 1.0) << "tick " << t;
+        covered = now;
+        race_time = seven.race.W(progress + rp::Racer(0) + rpr::kRaceTime);
+        ASSERT_EQ(seven.race.W(progress + rp::kOutcome), 0u) << "tick " << t;
+    }
+    ASSERT_EQ(seven.race.world_.State(rt::kRaceRules), kRaceEnd) << "no race end in " << t << " racing ticks";
+    // The end came at the goal, once the distance covered had reached the
+    // race distance: the car back on its start's place round the ring, the
+    // last measure within a tick's way (7 m/s) of the race distance.
+    EXPECT_GT(along, lap);
+    EXPECT_NEAR(std::remainder(angle(last) - angle(start), 2 * std::numbers::pi) * radius, 0.0, 2.0);
+    EXPECT_GT(covered + 0.3f, race_distance);
+    EXPECT_LT(covered, race_distance + 2.5 * lap);
+    // The race end appends the race's racer record to the race data's: one
+    // racer, its ticks every racing tick run, its distance at least the last
+    // tick's before the goal, its race time corrected back to the goal's
+    // crossing (the goal tick's time less the part past the goal), so not
+    // after the last tick's before the goal.
+    const uint32_t records = seven.race.world_.RaceData(rd::kRacerRecords);
+    EXPECT_EQ(seven.race.W(seven.race.world_.RaceData(rd::kRacerRecordCount)), 1u);
+    EXPECT_EQ(seven.race.W(records + rp::kRacerCount - rp::kRacerRecord), 1u);
+    const uint32_t kept = records + rp::Racer(0) - rp::kRacerRecord;
+    EXPECT_EQ(seven.race.W(kept + rpr::kTicks), t + 1);
+    EXPECT_GE(seven.race.world_.Read<float>(kept + rpr::kDistanceCovered), covered);
+    EXPECT_NE(race_time, 0u);
+    EXPECT_NE(seven.race.W(kept + rpr::kRaceTime), 0u);
+    EXPECT_LE(seven.race.W(kept + rpr::kRaceTime), race_time);
 }
 
 }  // namespace QEL_TEST_UNIT
