@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <span>
@@ -29,6 +31,8 @@
 #include <vector>
 
 #include "base/hash64.h"
+#include "car_physics/rigid_body.h"
+#include "car_physics/vehicle_record.h"
 #include "qel_pch.h"
 #include "race_world.h"
 #include "records/car_model.h"
@@ -77,15 +81,20 @@ struct BuiltRace {
     // on a race set up as the front end's random race (race mode 2, one stage
     // of type 0, the current one), four idle pads connected and pad 0's
     // "pressed" read answering the confirm action while confirm_ is set.
-    explicit BuiltRace(ConstantSet set, bool real_menus = false, bool seven_cars = false) : race(set, kCourse) {
+    // own_stage: the stage the car entries' set-up gave (type 3, set-up key
+    // 9) stays the race's, in place of the random race's one of type 0.
+    explicit BuiltRace(ConstantSet set, bool real_menus = false, bool seven_cars = false, bool own_stage = false)
+        : race(set, kCourse) {
         if (seven_cars) SetUpRaceEntries(race, SevenCars(set));
         if (real_menus) {
             race.StartRaceMenus();
             race.world_.SetRaceMode(kRandomRaceMode);
-            const uint32_t list = race.world_.RaceData(race_data::kStages);
-            race.world_.Write<uint32_t>(list + race_data::stages::kCount, 1);
-            race.world_.Write<uint32_t>(list + race_data::stages::kCurrent, 0);
-            race.world_.Write<uint32_t>(list + race_data::stage::kType, 0);
+            if (!own_stage) {
+                const uint32_t list = race.world_.RaceData(race_data::kStages);
+                race.world_.Write<uint32_t>(list + race_data::stages::kCount, 1);
+                race.world_.Write<uint32_t>(list + race_data::stages::kCurrent, 0);
+                race.world_.Write<uint32_t>(list + race_data::stage::kType, 0);
+            }
             ConnectIdlePads(race);
             const uint32_t table = race.W(race.W(::race_flow::pads::kMapperTable));
             race.world_.Write<uint32_t>(table + ::race_flow::mapper_slot::kPressed,
@@ -509,10 +518,11 @@ TEST(RaceEnd, EveryNativeSwitchOnOrOffTheRaceWithTheRealMenusWritesTheSameGuestM
 // vehicle the race starts with (four of the seven racers), with the car
 // body's composed texture and the save image now in the world. Where it
 // stops: the race rules' first racing tick ends the race with outcome 1
-// (the energy drain's "all racers but one are out", which a stage of one
-// racer meets at once: the front end's random race set-up these tests give
-// the stage, type 0, selects the drain), and the race goes to its end
-// screens before any car has moved along the route.
+// (the energy drain's "all racers but one are out", which the progress
+// record's one racer, its energy left, meets at once: the front end's random
+// race set-up these tests give the stage, type 0, selects the drain), and
+// the race goes to its end screens before any car has moved along the route.
+// On the entries' own stage the race goes on (the next test).
 TEST(RaceEnd, SevenCarsInTheRealSceneGetTheirCarModelsAndReachTheEndScreens) {
     constexpr uint32_t kRacers = 7, kVehiclesAtStart = 4;
     constexpr uint32_t kRaceWon = 1;
@@ -552,9 +562,92 @@ TEST(RaceEnd, SevenCarsInTheRealSceneGetTheirCarModelsAndReachTheEndScreens) {
         EXPECT_EQ(race.StatesOf("race menus").back(), 21u);
         const uint32_t progress = race.W(race_tasks::kRaceProgressWord);
         EXPECT_EQ(race.W(progress + race_progress::kOutcome), kRaceWon);
+        // The drain's rule, met at once: the progress record holds one
+        // racer, with energy left, and none out is "all but one out".
+        EXPECT_EQ(race.W(progress + race_progress::kRacerCount), 1u);
+        EXPECT_GT(static_cast<int32_t>(race.W(progress + race_progress::Racer(0) + racer_progress::kEnergy)), 0);
         // The race end stored the race into the world's save image, not
         // into low memory.
         EXPECT_EQ(race.W(save_image::kPointer), RaceStartWorld::kSaveImage);
+        built.ExpectPageZeroAndVideoOutputUntouched();
+    }
+}
+
+// The seven cars on the stage their entries' set-up gives (type 3, set-up
+// key 9) with the real scene and the real menus. The menus' creation then
+// makes the UI of kind 1 (set-up origin 1, stage type 3), whose set-up asks
+// for kind 1's eleven movies and no other (kind 0's with movie 13 in place
+// of 10). The race runs through the line-up and
+// the countdown into the race proper (rules 23, menus 7), and there it
+// stays: this stage's rules do not end the race on its first tick as the
+// random race's type 0 does, so for kRacingTicks ticks the rules stay in 23,
+// the menus in 7 and the progress outcome 0, every tick drawn and guest
+// page 0 and the video output untouched.
+// Where it stops: no car moves along the route. The four vehicles' centres
+// of mass keep their placed x and z (across and along the road); on the
+// plausible set they climb, y growing every tick from the first physics
+// step on; on the scrambled set they are not numbers.
+TEST(RaceEnd, SevenCarsOnTheirOwnStageHoldTheRaceProperWithTheRealSceneAndMenus) {
+    namespace rb = car_physics::rigid_body;
+    namespace vr = car_physics::vehicle_record;
+    namespace rfv = ::race_flow::vehicle;
+    constexpr uint32_t kStageType = 3, kUiKind = 1, kVehiclesAtStart = 4;
+    constexpr uint32_t kMostTicks = 600, kRacingTicks = 150;
+    for (const ConstantSet set : kSets) {
+        SCOPED_TRACE(SetName(set));
+        BuiltRace built(set, true, true, true);
+        RaceStartWorld& race = built.race;
+        const uint32_t list = race.world_.RaceData(race_data::kStages);
+        ASSERT_EQ(race.W(list + race_data::stages::kCount), 1u);
+        ASSERT_EQ(race.W(list + race_data::stage::kType), kStageType);
+        const uint32_t glow = built.Effect(1);
+        const auto frame = [&](uint32_t tick) {
+            ASSERT_EQ(race.StatesOf("race scene").back(), kSceneState) << "tick " << tick;
+            const uint32_t bank = race.W(glow + pe::effect::kBank);
+            race.Frame();
+            ASSERT_EQ(race.W(glow + pe::effect::kBank), bank ^ 1u) << "tick " << tick << " was not drawn";
+        };
+        uint32_t ticks = 0;
+        for (; ticks < kMostTicks && race.StatesOf("race rules").back() != 23u; ++ticks) frame(ticks);
+        ASSERT_LT(ticks, kMostTicks) << "the race proper was not reached";
+        EXPECT_EQ(race.StatesOf("race menus").back(), 7u);
+
+        const uint32_t vehicles = race.W(rfv::kTableWord);
+        const auto centre = [&](uint32_t n, uint32_t axis) {
+            const uint32_t body = race.W(vehicles + rfv::kSize * n + vr::kBody);
+            return race.world_.Read<float>(body + rb::kCenterOfMassPosition + 4 * axis);
+        };
+        std::vector<std::array<float, 3>> placed(kVehiclesAtStart);
+        for (uint32_t n = 0; n < kVehiclesAtStart; ++n)
+            for (uint32_t k = 0; k < 3; ++k) placed[n][k] = centre(n, k);
+        const uint32_t progress = race.W(race_tasks::kRaceProgressWord);
+        for (uint32_t t = 0; t < kRacingTicks; ++t) {
+            std::array<float, kVehiclesAtStart> height{};
+            for (uint32_t n = 0; n < kVehiclesAtStart; ++n) height[n] = centre(n, 1);
+            frame(ticks + t);
+            ASSERT_EQ(race.StatesOf("race rules").back(), 23u) << "racing tick " << t;
+            ASSERT_EQ(race.StatesOf("race menus").back(), 7u) << "racing tick " << t;
+            ASSERT_EQ(race.W(progress + race_progress::kOutcome), 0u) << "racing tick " << t;
+            for (uint32_t n = 0; n < kVehiclesAtStart; ++n) {
+                SCOPED_TRACE(testing::Message() << "vehicle " << n << ", racing tick " << t);
+                if (set == ConstantSet::kPlausible) {
+                    EXPECT_EQ(centre(n, 0), placed[n][0]);
+                    EXPECT_EQ(centre(n, 2), placed[n][2]);
+                    EXPECT_GT(centre(n, 1), height[n]);
+                } else {
+                    for (uint32_t k = 0; k < 3; ++k) EXPECT_TRUE(std::isnan(centre(n, k))) << "axis " << k;
+                }
+            }
+        }
+
+        std::vector<uint32_t> asked;
+        for (const auto& r : race.archive_.Requests()) asked.push_back(r.id);
+        for (uint32_t d = 0; d < race_ui_setup::kMovieCount; ++d) {
+            const bool in_kind = (race_ui_setup::kMasks[kUiKind] >> d & 1u) != 0;
+            EXPECT_EQ(std::count(asked.begin(), asked.end(), race.W(race_ui_setup::kMovieResourceTable + 4 * d)),
+                      in_kind ? 1 : 0)
+                << "movie " << d;
+        }
         built.ExpectPageZeroAndVideoOutputUntouched();
     }
 }
