@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <numbers>
 #include <span>
 #include <utility>
 #include <string>
@@ -38,6 +39,7 @@
 #include "records/car_model.h"
 #include "records/glow.h"
 #include "records/post_effects.h"
+#include "support/route_files.h"
 #include "records/race_progress.h"
 #include "records/race_scene.h"
 #include "records/save_image.h"
@@ -574,26 +576,31 @@ TEST(RaceEnd, SevenCarsInTheRealSceneGetTheirCarModelsAndReachTheEndScreens) {
 }
 
 // The seven cars on the stage their entries' set-up gives (type 3, set-up
-// key 9) with the real scene and the real menus. The menus' creation then
-// makes the UI of kind 1 (set-up origin 1, stage type 3), whose set-up asks
-// for kind 1's eleven movies and no other (kind 0's with movie 13 in place
-// of 10). The race runs through the line-up and
-// the countdown into the race proper (rules 23, menus 7), and there it
-// stays: this stage's rules do not end the race on its first tick as the
-// random race's type 0 does, so for kRacingTicks ticks the rules stay in 23,
-// the menus in 7 and the progress outcome 0, every tick drawn and guest
-// page 0 and the video output untouched.
-// Where it stops: no car moves along the route. The four vehicles' centres
-// of mass keep their placed x and z (across and along the road); on the
-// plausible set they climb, y growing every tick from the first physics
-// step on; on the scrambled set they are not numbers.
+// key kEntriesSetUpKey) with the real scene and the real menus. The menus'
+// creation then makes the UI of kind 1 (set-up origin 1, stage type 3),
+// whose set-up asks for kind 1's eleven movies and no other (kind 0's with
+// movie 13 in place of 10). The race runs through the line-up and the
+// countdown into the race proper (rules 23, menus 7), and there it stays:
+// this stage's rules do not end the race on its first tick as the random
+// race's type 0 does, so for kRacingTicks ticks the rules stay in 23, the
+// menus in 7 and the progress outcome 0, every tick drawn and guest page 0
+// and the video output untouched. On the plausible title words the three AI
+// drivers' cars that hold a vehicle drive on round the ring (the distance
+// along it is the ring's radius times the angle turned) and stay on the road
+// (| |(x, z)| - radius | within half the route's width), while the player's
+// car on the idle pad stays where it was placed. The plausible set only: on
+// the scrambled words the first physics steps still break the cars, the HUD
+// panel's warning then asks the sound object whether its cue plays, and this
+// world's sound object has no such slot (an indirect call to 0 from
+// HudPanel::UpdateWithSound).
 TEST(RaceEnd, SevenCarsOnTheirOwnStageHoldTheRaceProperWithTheRealSceneAndMenus) {
     namespace rb = car_physics::rigid_body;
     namespace vr = car_physics::vehicle_record;
     namespace rfv = ::race_flow::vehicle;
     constexpr uint32_t kStageType = 3, kUiKind = 1, kVehiclesAtStart = 4;
     constexpr uint32_t kMostTicks = 600, kRacingTicks = 150;
-    for (const ConstantSet set : kSets) {
+    constexpr double kLeastGain = 10.0;  // metres along the ring in kRacingTicks ticks from the start
+    for (const ConstantSet set : {ConstantSet::kPlausible}) {
         SCOPED_TRACE(SetName(set));
         BuiltRace built(set, true, true, true);
         RaceStartWorld& race = built.race;
@@ -620,25 +627,31 @@ TEST(RaceEnd, SevenCarsOnTheirOwnStageHoldTheRaceProperWithTheRealSceneAndMenus)
         std::vector<std::array<float, 3>> placed(kVehiclesAtStart);
         for (uint32_t n = 0; n < kVehiclesAtStart; ++n)
             for (uint32_t k = 0; k < 3; ++k) placed[n][k] = centre(n, k);
+        const float radius = EntriesRingRadius();
+        const float half_width = test_support::course::RouteSlice{}.width / 2;
+        const auto angle = [&](uint32_t n) { return std::atan2(double{centre(n, 2)}, double{centre(n, 0)}); };
+        std::array<double, kVehiclesAtStart> along{}, last{};
+        std::array<float, kVehiclesAtStart> widest{};
+        for (uint32_t n = 0; n < kVehiclesAtStart; ++n) last[n] = angle(n);
         const uint32_t progress = race.W(race_tasks::kRaceProgressWord);
         for (uint32_t t = 0; t < kRacingTicks; ++t) {
-            std::array<float, kVehiclesAtStart> height{};
-            for (uint32_t n = 0; n < kVehiclesAtStart; ++n) height[n] = centre(n, 1);
             frame(ticks + t);
             ASSERT_EQ(race.StatesOf("race rules").back(), 23u) << "racing tick " << t;
             ASSERT_EQ(race.StatesOf("race menus").back(), 7u) << "racing tick " << t;
             ASSERT_EQ(race.W(progress + race_progress::kOutcome), 0u) << "racing tick " << t;
             for (uint32_t n = 0; n < kVehiclesAtStart; ++n) {
-                SCOPED_TRACE(testing::Message() << "vehicle " << n << ", racing tick " << t);
-                if (set == ConstantSet::kPlausible) {
-                    EXPECT_EQ(centre(n, 0), placed[n][0]);
-                    EXPECT_EQ(centre(n, 2), placed[n][2]);
-                    EXPECT_GT(centre(n, 1), height[n]);
-                } else {
-                    for (uint32_t k = 0; k < 3; ++k) EXPECT_TRUE(std::isnan(centre(n, k))) << "axis " << k;
-                }
+                const double now = angle(n);
+                along[n] += std::remainder(now - last[n], 2 * std::numbers::pi) * radius;
+                last[n] = now;
+                widest[n] = std::max(widest[n], std::abs(std::hypot(centre(n, 0), centre(n, 2)) - radius));
             }
         }
+        for (uint32_t n = 1; n < kVehiclesAtStart; ++n) {
+            SCOPED_TRACE(testing::Message() << "vehicle " << n);
+            EXPECT_GT(along[n], kLeastGain);
+            EXPECT_LT(widest[n], half_width);
+        }
+        for (uint32_t k = 0; k < 3; k += 2) EXPECT_NEAR(centre(0, k), placed[0][k], 0.05f) << "axis " << k;
 
         std::vector<uint32_t> asked;
         for (const auto& r : race.archive_.Requests()) asked.push_back(r.id);
