@@ -45,8 +45,10 @@
 #include "race_world.h"
 #include "support/stand_in.h"
 #include "records/race_data.h"
+#include "records/save_image.h"
 #include "records/race_progress.h"
 #include "records/race_flow.h"
+#include "records/race_menus.h"
 #include "records/race_object.h"
 #include "records/race_tasks.h"
 #include "support/race_image.h"
@@ -69,6 +71,10 @@ constexpr uint32_t kCountdown = 0x821674A0u;     // RaceRules::UpdateCountdown
 constexpr uint32_t kProgress = 0x82167610u;      // RaceRules::UpdateProgress
 constexpr uint32_t kSceneLoaded = 0x8215D528u;   // RaceScene::OnLoaded
 constexpr uint32_t kCars = 7;
+// The save image the title allocates at boot: the race end stores the race
+// into it (through the word save_image::kPointer), so the world gives it one,
+// clear of the entries' tables and the pad layer.
+constexpr uint32_t kSaveImage = 0x5B000000u;
 // Racer n starts at slice 10 of section n of the ring. The four nearest the
 // player's car take the vehicles, nearest first, behind as well as ahead:
 // racer 1 (30 slices ahead), racer 6 (60 behind), racer 2 (60 ahead); -1 for
@@ -90,6 +96,7 @@ struct SevenCarRace {
         race.LoadText();
         race.world_.ModelFades();
         ConnectIdlePads(race);
+        race.world_.Write<uint32_t>(save_image::kPointer, kSaveImage);
         AnswerTheScene(race, answered, [this](uint32_t handler, uint32_t, PPCContext&, uint8_t*) {
             handlers.push_back(handler);
             if (handler == kSetUpStage && set_up_stage_at < 0) {
@@ -548,17 +555,21 @@ struct DrivenPad {
 // and keep the race's racer record (its ticks, distance and race time).
 // The distance covered falls back once in the first lap (from about 22 m to
 // 0, near racing tick 314) and then lags the car's way round by about 62 m,
-// so the goal is taken on the car's second pass. The next tick stops: a vehicle's wheel contacts call through
-// a word of -1 after the race end.
+// so the goal is taken on the car's second pass. The race end stores the race
+// into the save image; the next tick the rules wait for the next step (state
+// 30) with the real menus in their finished state, where the race waits for
+// the end screen's continue choice.
 TEST(SevenCars, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
     namespace rp = ::race_progress;
     namespace rpr = ::racer_progress;
     constexpr uint32_t kMostTicks = 3 * 2400;  // three laps at 7 m/s, 30 ticks a second
     constexpr uint32_t kRaceEnd = 26;
+    constexpr uint32_t kNextStepWait = 30;
     const float radius = EntriesRingRadius();
     const double lap = 2 * std::numbers::pi * radius;
     SevenCarRace seven(ConstantSet::kPlausible);
     DrivenPad pad(seven);
+    seven.race.StartRaceMenus();
     seven.Start();
     ASSERT_LT(seven.TickUntilRules(23, 600), 600u);
     const uint32_t progress = seven.race.W(rt::kRaceProgressWord);
@@ -618,6 +629,29 @@ TEST(SevenCars, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
     EXPECT_NE(race_time, 0u);
     EXPECT_NE(seven.race.W(kept + rpr::kRaceTime), 0u);
     EXPECT_LE(seven.race.W(kept + rpr::kRaceTime), race_time);
+    // The title stored the race into its save image: the set-up key (also in
+    // the race's head), the racer and player counts.
+    EXPECT_EQ(seven.race.W(kSaveImage + save_image::kSetupKey), kEntriesSetUpKey);
+    EXPECT_EQ(seven.race.W(kSaveImage + save_image::kRaceHead), kEntriesSetUpKey);
+    EXPECT_EQ(seven.race.W(kSaveImage + save_image::kRacerCount), kCars);
+    EXPECT_EQ(seven.race.W(kSaveImage + save_image::kPlayerCount), 1u);
+    // The next tick the rules go on to the wait for the next step (30), the
+    // menus are in their finished state, and there the race waits: the end
+    // screen's continue choice (message 40) is the player's. The vehicles
+    // go on being stepped: the player's car, coasting, moves on from the goal.
+    const BodyState at_end = Bodies(seven.race)[0];
+    pad.throttle = 0;
+    pad.steer = 0;
+    seven.race.world_.Tick();
+    ASSERT_EQ(seven.race.world_.State(rt::kRaceRules), kNextStepWait);
+    EXPECT_EQ(seven.race.world_.State(rt::kRaceMenus), race_menus::state::kFinished);
+    for (uint32_t k = 0; k < 300; ++k) {
+        seven.race.world_.Tick();
+        ASSERT_EQ(seven.race.world_.State(rt::kRaceRules), kNextStepWait) << "tick " << k;
+        ASSERT_EQ(seven.race.world_.State(rt::kRaceMenus), race_menus::state::kFinished) << "tick " << k;
+    }
+    const BodyState after = Bodies(seven.race)[0];
+    EXPECT_GT(std::hypot(after.position[0] - at_end.position[0], after.position[2] - at_end.position[2]), 1.0);
 }
 
 }  // namespace QEL_TEST_UNIT
