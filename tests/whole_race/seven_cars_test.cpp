@@ -71,10 +71,11 @@ constexpr uint32_t kCountdown = 0x821674A0u;     // RaceRules::UpdateCountdown
 constexpr uint32_t kProgress = 0x82167610u;      // RaceRules::UpdateProgress
 constexpr uint32_t kSceneLoaded = 0x8215D528u;   // RaceScene::OnLoaded
 constexpr uint32_t kCars = 7;
-// The save image the title allocates at boot: the race end stores the race
-// into it (through the word save_image::kPointer), so the world gives it one,
-// clear of the entries' tables and the pad layer.
-constexpr uint32_t kSaveImage = 0x5B000000u;
+// The save image the title allocates at boot, which the race end stores the
+// race into (through the word save_image::kPointer): the race world gives it
+// one (RaceStartWorld::kSaveImage), clear of the entries' tables and the pad
+// layer.
+constexpr uint32_t kSaveImage = RaceStartWorld::kSaveImage;
 // Racer n starts at slice 10 of section n of the ring. The four nearest the
 // player's car take the vehicles, nearest first, behind as well as ahead:
 // racer 1 (30 slices ahead), racer 6 (60 behind), racer 2 (60 ahead); -1 for
@@ -96,7 +97,6 @@ struct SevenCarRace {
         race.LoadText();
         race.world_.ModelFades();
         ConnectIdlePads(race);
-        race.world_.Write<uint32_t>(save_image::kPointer, kSaveImage);
         AnswerTheScene(race, answered, [this](uint32_t handler, uint32_t, PPCContext&, uint8_t*) {
             handlers.push_back(handler);
             if (handler == kSetUpStage && set_up_stage_at < 0) {
