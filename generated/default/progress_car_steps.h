@@ -1,9 +1,9 @@
 // The steps the car conditions share: their frame, the tests of a value
 // against a condition record's four arguments, and the resolution of the
-// current garage car, the current car and its spec block.
+// current garage car, the current car and its model block.
 //
 // Every car condition keeps the condition record in r31, the car in r30 and
-// the spec block in r29 (0 for none).
+// the model block in r29 (0 for none).
 #pragma once
 
 #include <cstdint>
@@ -60,8 +60,8 @@ inline uint32_t GarageCar(PPCContext& ctx, uint8_t* base, uint32_t site) {
     return U32(ctx.r30);
 }
 
-// The current car into r30 and its spec block into r29: with the car
-// parameter tables present the current garage car and its car spec +640
+// The current car into r30 and its model block into r29: with the car
+// parameter tables present the current garage car and its car model record +640
 // (none when Params::GetCarSpec answers 0), else the race data's first car
 // entry and its resolved data (Object::Record1888).
 inline void CurrentCar(PPCContext& ctx, uint8_t* base, uint32_t site) {
@@ -71,7 +71,7 @@ inline void CurrentCar(PPCContext& ctx, uint8_t* base, uint32_t site) {
         if (GarageCar(ctx, base, site + 0x0C) == 0) return;
         ctx.r3 = PPC_LOAD_U32(U32(ctx.r30 + cc::car::kId));                   // lwz r3,12(r30)
         Call(ctx, base, sub_820C9E98, site + 0x50);                           // bl Params::GetCarSpec
-        if (U32(ctx.r3) != 0) ctx.r29 = U32(ctx.r3 + cc::spec::kFromCarSpec);  // cmplwi; beq; addi r29,r3,640
+        if (U32(ctx.r3) != 0) ctx.r29 = U32(ctx.r3 + cc::model_block::kFromCarModelRecord);  // cmplwi; beq; addi r29,r3,640
         return;
     }
     ctx.r11 = Lis(progress_conditions::race::kData);                          // lis r11,-32148
@@ -111,9 +111,9 @@ void CarWordTest(PPCContext& ctx, uint8_t* base, uint32_t self, int32_t offset, 
     });
 }
 
-// The spec block tested by `test`; 0 without one.
+// The model block tested by `test`; 0 without one.
 template <typename Test>
-void SpecTest(PPCContext& ctx, uint8_t* base, uint32_t self, Test test) {
+void ModelTest(PPCContext& ctx, uint8_t* base, uint32_t self, Test test) {
     Evaluator(ctx, base, [self, test](PPCContext& c, uint8_t* base) -> uint32_t {
         CurrentCar(c, base, self + 0x14);
         if (U32(c.r29) == 0) return 0;                                        // cmplwi cr6,r29,0; beq cr6

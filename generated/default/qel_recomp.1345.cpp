@@ -1,6 +1,6 @@
 // Translated functions: the progress conditions on the current car (the
 // current garage car while the car parameter tables are present, else the
-// race data's first car entry) and on its spec block. Each takes the
+// race data's first car entry) and on its model block. Each takes the
 // condition record in r3 (none reads r4) and answers its value, 0 or 1; the
 // dispatcher compares it with the expected value.
 #include <cstdint>
@@ -16,7 +16,7 @@ using namespace progress_car_steps;
 namespace {
 
 namespace car = progress_conditions::car_conditions::car;
-namespace spec = progress_conditions::car_conditions::spec;
+namespace model_block = progress_conditions::car_conditions::model_block;
 
 // A word is non-zero (cmpwi cr6,r11,0; beq cr6).
 uint32_t Set(uint32_t word) { return word != 0 ? 1 : 0; }
@@ -31,9 +31,9 @@ uint32_t AnyWord(PPCContext& ctx, uint8_t* base, const int32_t (&offsets)[N], Te
     return 0;
 }
 
-// lbz r11,offset(r29): a byte of the spec block.
-uint32_t SpecByte(PPCContext& ctx, uint8_t* base, int32_t offset) { return PPC_LOAD_U8(U32(ctx.r29 + offset)); }
-uint32_t SpecWord(PPCContext& ctx, uint8_t* base, int32_t offset) { return PPC_LOAD_U32(U32(ctx.r29 + offset)); }
+// lbz r11,offset(r29): a byte of the model block.
+uint32_t ModelByte(PPCContext& ctx, uint8_t* base, int32_t offset) { return PPC_LOAD_U8(U32(ctx.r29 + offset)); }
+uint32_t ModelWord(PPCContext& ctx, uint8_t* base, int32_t offset) { return PPC_LOAD_U32(U32(ctx.r29 + offset)); }
 
 }  // namespace
 
@@ -44,11 +44,11 @@ PPC_FUNC_IMPL(__imp__sub_82141060) {
                 [](PPCContext& c, uint8_t* base, uint32_t id) { return OneOf(c, base, id); });
 }
 
-// sub_82141158 ProgressConditions::SpecByte129IsOneOf: the spec block's byte
+// sub_82141158 ProgressConditions::ModelByte129IsOneOf: the model block's byte
 // +129 equals one of the non-negative arguments.
 PPC_FUNC_IMPL(__imp__sub_82141158) {
-    SpecTest(ctx, base, 0x82141158u, [](PPCContext& c, uint8_t* base) {
-        c.r11 = SpecByte(c, base, spec::kByte129);                            // lbz r11,129(r29)
+    ModelTest(ctx, base, 0x82141158u, [](PPCContext& c, uint8_t* base) {
+        c.r11 = ModelByte(c, base, model_block::kByte129);                            // lbz r11,129(r29)
         return OneOf(c, base, U32(c.r11));
     });
 }
@@ -59,38 +59,38 @@ PPC_FUNC_IMPL(__imp__sub_82141248) {
                 [](PPCContext&, uint8_t*, uint32_t word) -> uint32_t { return word == 1 ? 1 : 0; });  // cmpwi 1
 }
 
-// sub_821412E8 ProgressConditions::SpecByte68IsSeven.
+// sub_821412E8 ProgressConditions::ModelByte68IsSeven.
 PPC_FUNC_IMPL(__imp__sub_821412E8) {
-    SpecTest(ctx, base, 0x821412E8u, [](PPCContext& c, uint8_t* base) -> uint32_t {
-        c.r11 = SpecByte(c, base, spec::kByte68);                             // lbz r11,68(r29)
+    ModelTest(ctx, base, 0x821412E8u, [](PPCContext& c, uint8_t* base) -> uint32_t {
+        c.r11 = ModelByte(c, base, model_block::kByte68);                             // lbz r11,68(r29)
         return U32(c.r11) == 7 ? 1 : 0;                                       // cmplwi cr6,r11,7
     });
 }
 
-// sub_821413A8 ProgressConditions::SpecByte131IsOne: the signed byte +131.
+// sub_821413A8 ProgressConditions::ModelByte131IsOne: the signed byte +131.
 PPC_FUNC_IMPL(__imp__sub_821413A8) {
-    SpecTest(ctx, base, 0x821413A8u, [](PPCContext& c, uint8_t* base) -> uint32_t {
-        c.r11 = static_cast<int8_t>(SpecByte(c, base, spec::kByte131));       // lbz r11,131(r29); extsb
+    ModelTest(ctx, base, 0x821413A8u, [](PPCContext& c, uint8_t* base) -> uint32_t {
+        c.r11 = static_cast<int8_t>(ModelByte(c, base, model_block::kByte131));       // lbz r11,131(r29); extsb
         return S32(c.r11) == 1 ? 1 : 0;                                       // cmpwi cr6,r11,1
     });
 }
 
-// sub_82141468 ProgressConditions::SpecYearIn1990s: the year +88 from 1990
+// sub_82141468 ProgressConditions::ModelYearIn1990s: the year +88 from 1990
 // to 1999, compared unsigned.
 PPC_FUNC_IMPL(__imp__sub_82141468) {
-    SpecTest(ctx, base, 0x82141468u, [](PPCContext& c, uint8_t* base) -> uint32_t {
-        c.r11 = SpecWord(c, base, spec::kYear);                               // lwz r11,88(r29)
-        if (U32(c.r11) < spec::kFirstYear) return 0;                          // cmplwi cr6,r11,1990; blt cr6
-        return U32(c.r11) < spec::kPastYears ? 1 : 0;                         // cmplwi cr6,r11,2000; bge cr6
+    ModelTest(ctx, base, 0x82141468u, [](PPCContext& c, uint8_t* base) -> uint32_t {
+        c.r11 = ModelWord(c, base, model_block::kYear);                               // lwz r11,88(r29)
+        if (U32(c.r11) < model_block::kFirstYear) return 0;                          // cmplwi cr6,r11,1990; blt cr6
+        return U32(c.r11) < model_block::kPastYears ? 1 : 0;                         // cmplwi cr6,r11,2000; bge cr6
     });
 }
 
-// sub_82141528 ProgressConditions::SpecWords92And96: +92 is 4 and +96 is 0.
+// sub_82141528 ProgressConditions::ModelWords92And96: +92 is 4 and +96 is 0.
 PPC_FUNC_IMPL(__imp__sub_82141528) {
-    SpecTest(ctx, base, 0x82141528u, [](PPCContext& c, uint8_t* base) -> uint32_t {
-        c.r11 = SpecWord(c, base, spec::kWord92);                             // lwz r11,92(r29)
+    ModelTest(ctx, base, 0x82141528u, [](PPCContext& c, uint8_t* base) -> uint32_t {
+        c.r11 = ModelWord(c, base, model_block::kWord92);                             // lwz r11,92(r29)
         if (S32(c.r11) != 4) return 0;                                        // cmpwi cr6,r11,4; bne cr6
-        c.r11 = SpecWord(c, base, spec::kWord96);                             // lwz r11,96(r29)
+        c.r11 = ModelWord(c, base, model_block::kWord96);                             // lwz r11,96(r29)
         return Set(c.r11) ^ 1;                                                // cmpwi cr6,r11,0; bne cr6
     });
 }
@@ -148,12 +148,12 @@ PPC_FUNC_IMPL(__imp__sub_82141D10) {
     });
 }
 
-// sub_82141E10 ProgressConditions::CarFeature1756: 0 without a spec block;
-// with the spec block's +120 at 0, 1 when the car's +1756 is non-zero; with
+// sub_82141E10 ProgressConditions::CarFeature1756: 0 without a model block;
+// with the model block's +120 at 0, 1 when the car's +1756 is non-zero; with
 // it non-zero, 1 when +1756 is 0 or more.
 PPC_FUNC_IMPL(__imp__sub_82141E10) {
-    SpecTest(ctx, base, 0x82141E10u, [](PPCContext& c, uint8_t* base) -> uint32_t {
-        c.r10 = SpecWord(c, base, spec::kWord120);                            // lwz r10,120(r29)
+    ModelTest(ctx, base, 0x82141E10u, [](PPCContext& c, uint8_t* base) -> uint32_t {
+        c.r10 = ModelWord(c, base, model_block::kWord120);                            // lwz r10,120(r29)
         c.r11 = CarWord(c, base, car::kWord1756);                             // lwz r11,1756(r30)
         if (U32(c.r10) == 0) return Set(c.r11);                               // cmplwi cr6,r10,0; bne cr6
         return S32(c.r11) >= 0 ? 1 : 0;                                       // cmpwi cr6,r11,0; blt cr6

@@ -106,7 +106,7 @@ constexpr uint32_t kSetupOrigin = 1, kRaceMode = 2;
 constexpr int kRacePasses = 3;
 constexpr uint32_t kParamsInit = 0x820C9960u, kParamsRequestTables = 0x820CC2A8u;
 namespace ct = test_support::car_tables;
-constexpr uint32_t kCarModels = 5;  // the car parameter tables' specifications
+constexpr uint32_t kCarModels = 5;  // the car parameter tables' car model records
 constexpr uint32_t kTextLoad = 0x8210ADF8u;       // Text::Load
 constexpr uint32_t kStringsLoadBanks = 0x8210A8D0u;  // Strings::LoadBanks
 constexpr uint32_t kCourseLoad = 0x820FF368u;     // TrackCollision::Load
@@ -158,15 +158,15 @@ constexpr uint32_t kFadedIn = 7;       // the race start's state after its fade 
 constexpr uint32_t kTransitionNodes = 12;
 std::vector<uint8_t> TransitionMovie(uint32_t animations) {
     namespace mf = test_support::ui_movie;
-    mf::MovieSpec spec;
-    spec.scenes[0].name = "tr";
+    mf::MovieSpec movie;
+    movie.scenes[0].name = "tr";
     for (uint32_t n = 0; n < kTransitionNodes; ++n)
-        spec.scenes[0].nodes.push_back({.tag = mf::kText, .id = 40 + n, .layer = 7, .text_id = 60 + n});
+        movie.scenes[0].nodes.push_back({.tag = mf::kText, .id = 40 + n, .layer = 7, .text_id = 60 + n});
     for (uint32_t a = 0; a < animations; ++a) {
-        spec.scenes[0].animations.push_back(a);
-        spec.animations.push_back({.name = fmt::format("a{}", a), .length = 3.0f, .targets = {40}, .tracks = 1, .keys = 2});
+        movie.scenes[0].animations.push_back(a);
+        movie.animations.push_back({.name = fmt::format("a{}", a), .length = 3.0f, .targets = {40}, .tracks = 1, .keys = 2});
     }
-    return mf::BuildContainer({mf::BuildMovieFile(spec).bytes});
+    return mf::BuildContainer({mf::BuildMovieFile(movie).bytes});
 }
 
 // What one pass of the scheduler finds, before its handlers run.
@@ -458,7 +458,7 @@ protected:
     }
 
     const test_support::course_scenery::CourseFiles scenery_ = test_support::course_scenery::SmallCourse();
-    // The car parameter tables on disk: kCarModels specifications, each of
+    // The car parameter tables on disk: kCarModels car model records, each of
     // its own pattern, and two wheels of each file model.
     const ct::Tables car_tables_ = test_support::car_refresh::MakeTables(kCarModels, 2 * kCarModels);
     uint32_t textures_ = 0;  // the faces' textures, as the package stand-in hands them out
@@ -639,7 +639,7 @@ TEST_F(RaceBoot, TheRacesFirstUpdateLoadsTheChosenCourseThroughTheProgramsArchiv
 // one buffer from the archive's index, Params::RequestTables queues the
 // twelve reads with their callbacks, and the streaming thread delivers them,
 // so that each table lands in the buffer in the byte order its load leaves
-// (the specifications and table 83 swapped, the wheels swapped with their
+// (the car model records and table 83 swapped, the wheels swapped with their
 // model made 1-based, the part tables as stored) and nothing is left loading.
 TEST_F(RaceBoot, TheFrontEndsDataLoadLoadsTheCarParameterTablesThroughTheArchive) {
     namespace p = car_specs::params;
@@ -691,12 +691,12 @@ TEST_F(RaceBoot, TheFrontEndsDataLoadLoadsTheCarParameterTablesThroughTheArchive
         return std::vector<uint8_t>(from, from + static_cast<std::ptrdiff_t>(size));
     };
     const uint32_t k30 = Read<uint32_t>(0x82000A30u), k34 = Read<uint32_t>(0x82000A34u);
-    const std::vector<uint8_t>& specs = car_tables_.File(ct::kCarSpecsId);
+    const std::vector<uint8_t>& models = car_tables_.File(ct::kCarSpecsId);
     for (uint32_t m = 0; m < kCarModels; ++m) {
-        const std::span<const uint8_t> file(specs.data() + ct::kCarSpecSize * m, ct::kCarSpecSize);
+        const std::span<const uint8_t> file(models.data() + ct::kCarSpecSize * m, ct::kCarSpecSize);
         EXPECT_TRUE(landed(ct::kCarSpecsId, ct::kCarSpecSize * m, ct::kCarSpecSize) ==
                     ct::SwappedCarSpec(file, k30, k34))
-            << "specification " << m;
+            << "car model record " << m;
     }
     const std::vector<uint8_t>& wheels = car_tables_.File(ct::kWheelsId);
     for (uint32_t w = 0; w < 2 * kCarModels; ++w) {
@@ -893,7 +893,7 @@ void CutShort(course::ArchiveFiles& files, const course::CourseDiskArchive& disk
     files.archive1.insert(files.archive1.end(), kept.begin(), kept.end());
     WriteEntrySector(files, id, sector);
 }
-// Two whole specifications and 100 bytes of the third.
+// Two whole car model records and 100 bytes of the third.
 constexpr uint32_t kCutSpecs = 2 * ct::kCarSpecSize + 100;
 void CarSpecsCutShort(course::ArchiveFiles& files, const course::CourseDiskArchive& disk) {
     CutShort(files, disk, ct::kCarSpecsId, kCutSpecs);

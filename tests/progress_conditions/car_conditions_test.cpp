@@ -1,13 +1,13 @@
 // The car conditions through the real condition dispatcher: each case builds
 // save slot 0's garage (its car list in an order unlike the records', the
 // current position chosen by the world), the car parameter tables' record
-// and the current car's spec, or the race data's first car entry and its
+// and the current car's model record, or the race data's first car entry and its
 // resolved data, writes what it tests into the car the condition must read
 // and runs Evaluate. Every other car (the garage's other cars, and the race
 // entry or the garage car that is not current) is a decoy filled with 0x01,
 // so that reading the wrong car, or the wrong word, changes the answer.
 // Four worlds: the garage car with the tables present (position 2, and the
-// head's car with the save block, the car spec and the record ending at
+// head's car with the save block, the car model record and the record ending at
 // 2^32), and the race entry without the tables (once with the entry and the
 // record ending at 2^32).
 #include <cstring>
@@ -45,9 +45,9 @@ struct WorldParam {
 
 inline constexpr uint32_t kModel = 3;  // the current garage car's car id
 inline constexpr uint32_t kParams = 0x45000000u;
-inline constexpr uint32_t kLowSpecs = 0x45100000u;
-inline constexpr uint32_t kSpecBytes = 8432;
-inline constexpr uint32_t kTopSpecs = static_cast<uint32_t>(0x100000000ull - kSpecBytes * (kModel + 1));
+inline constexpr uint32_t kLowModelRecords = 0x45100000u;
+inline constexpr uint32_t kModelRecordBytes = 8432;
+inline constexpr uint32_t kTopModelRecords = static_cast<uint32_t>(0x100000000ull - kModelRecordBytes * (kModel + 1));
 inline constexpr uint32_t kLowRace = 0x46000000u;
 inline constexpr uint32_t kTopRace = static_cast<uint32_t>(0x100000000ull - 48 - 3936);
 inline constexpr uint32_t kSaveBlockBytes = 129400;
@@ -59,7 +59,7 @@ inline constexpr uint32_t kGarageCarBytes = 1968;
 inline constexpr uint32_t kEntryBytes = 3936;
 inline constexpr uint32_t kDefaultCars = 4;
 inline constexpr uint32_t kOtherIds[] = {11, 12, 14};
-inline constexpr uint32_t kSpecBlockBytes = 256;  // the part of the spec block the conditions read
+inline constexpr uint32_t kModelBlockBytes = 256;  // the part of the model block the conditions read
 
 // The conditions that always take the current garage car.
 const std::set<uint16_t> kGarageOnly = {38, 40, 54, 56, 57, 59, 60};
@@ -70,18 +70,18 @@ public:
         : ProgressWorld(p.set),
           p_(p),
           save_(p.at_top && p.source == Source::kGarage ? kTopSave : kSave),
-          specs_(p.at_top && p.source == Source::kGarage ? kTopSpecs : kLowSpecs),
+          model_records_(p.at_top && p.source == Source::kGarage ? kTopModelRecords : kLowModelRecords),
           race_(p.at_top && p.source == Source::kRaceEntry ? kTopRace : kLowRace),
           garage_target_(garage_target || p.source == Source::kGarage) {
         image().Write<int16_t>(kTier, 3);
         image().Write<uint32_t>(kSaveSlots, save_);
         image().Write<uint32_t>(progress_conditions::race::kData, race_);
         Fill(race_ + 48, kEntryBytes, 0x01);
-        Fill(specs_ + kSpecBytes * kModel, kSpecBytes, 0x01);
+        Fill(model_records_ + kModelRecordBytes * kModel, kModelRecordBytes, 0x01);
         if (p.source == Source::kGarage) {
             image().Write<uint32_t>(car_specs::kParamsPointer, kParams);
-            image().Write<uint32_t>(kParams + car_specs::params::kCarSpecs, specs_);
-            Fill(SpecBlock(), kSpecBlockBytes, 0);
+            image().Write<uint32_t>(kParams + car_specs::params::kCarSpecs, model_records_);
+            Fill(ModelBlock(), kModelBlockBytes, 0);
         } else {
             image().Write<uint32_t>(car_specs::kParamsPointer, 0);
             if (!garage_target_) Fill(race_ + 48, kEntryBytes, 0);
@@ -116,17 +116,17 @@ public:
     // The record the case writes into: the current garage car, or the race
     // entry when the tables are absent and the condition reads the car.
     uint32_t Target() const { return garage_target_ ? GarageCar() : race_ + 48; }
-    uint32_t SpecBlock() const {
-        return p_.source == Source::kGarage ? specs_ + kSpecBytes * kModel + cc::spec::kFromCarSpec : race_ + 48 + 1888;
+    uint32_t ModelBlock() const {
+        return p_.source == Source::kGarage ? model_records_ + kModelRecordBytes * kModel + cc::model_block::kFromCarModelRecord : race_ + 48 + 1888;
     }
     template <class T>
     void Car(int32_t offset, T value) const { image().Write<T>(Target() + static_cast<uint32_t>(offset), value); }
     template <class T>
-    void Spec(int32_t offset, T value) const { image().Write<T>(SpecBlock() + static_cast<uint32_t>(offset), value); }
+    void ModelBlock(int32_t offset, T value) const { image().Write<T>(ModelBlock() + static_cast<uint32_t>(offset), value); }
     void Part(uint32_t k, int32_t id) const { Car<int32_t>(cc::car::kParts + static_cast<int32_t>(32 * k), id); }
-    // No spec block: the current car's car spec at 0, and no race data.
-    void NoSpec() const {
-        image().Write<uint32_t>(kParams + car_specs::params::kCarSpecs, 0u - kSpecBytes * kModel);
+    // No model block: the current car's car model record at 0, and no race data.
+    void NoModelBlock() const {
+        image().Write<uint32_t>(kParams + car_specs::params::kCarSpecs, 0u - kModelRecordBytes * kModel);
         NoRaceData();
     }
     void NoRaceData() const { image().Write<uint32_t>(progress_conditions::race::kData, 0); }
@@ -141,7 +141,7 @@ public:
     // Every byte the conditions may read, to check that none is written.
     std::vector<uint8_t> Sources() const {
         std::vector<uint8_t> all = Bytes(save_, kSaveBlockBytes);
-        for (const auto& part : {Bytes(race_, 48 + kEntryBytes), Bytes(specs_ + kSpecBytes * kModel, kSpecBytes),
+        for (const auto& part : {Bytes(race_, 48 + kEntryBytes), Bytes(model_records_ + kModelRecordBytes * kModel, kModelRecordBytes),
                                  Bytes(kParams, 64)})
             all.insert(all.end(), part.begin(), part.end());
         return all;
@@ -162,7 +162,7 @@ private:
     }
 
     WorldParam p_;
-    uint32_t save_, specs_, race_;
+    uint32_t save_, model_records_, race_;
     bool garage_target_;
 };
 
@@ -193,20 +193,20 @@ Setup CarWords(std::vector<std::pair<int32_t, int32_t>> words) {
     };
 }
 template <class T>
-Setup SpecWord(int32_t offset, T value) {
-    return [=](const CarWorld& w) { w.Spec<T>(offset, value); };
+Setup ModelWord(int32_t offset, T value) {
+    return [=](const CarWorld& w) { w.ModelBlock<T>(offset, value); };
 }
-Setup Spec120And1756(uint32_t s, int32_t word) {
+Setup ModelBlock120And1756(uint32_t s, int32_t word) {
     return [=](const CarWorld& w) {
-        w.Spec<uint32_t>(cc::spec::kWord120, s);
+        w.ModelBlock<uint32_t>(cc::model_block::kWord120, s);
         w.Car<int32_t>(cc::car::kWord1756, word);
     };
 }
 Setup Nothing() {
     return [](const CarWorld&) {};
 }
-Setup NoSpec() {
-    return [](const CarWorld& w) { w.NoSpec(); };
+Setup NoModelBlock() {
+    return [](const CarWorld& w) { w.NoModelBlock(); };
 }
 // Every part index word `value`, then the listed words changed.
 Setup PartIndexes(int32_t value, std::vector<std::pair<int32_t, int32_t>> changed = {}) {
@@ -245,44 +245,44 @@ Setup GarageIds(std::vector<int32_t> ids) {
 float NaN() { return std::numeric_limits<float>::quiet_NaN(); }
 
 const CarCase kCases[] = {
-    // The car's id and its spec block.
+    // The car's id and its model block.
     {"CarIdIsOneOf", 31, 1, Args(-1, 2, 3), Nothing(), 1},
     {"CarIdIsNoneOf", 31, 1, Args(2, 4, 11, 12), Nothing(), 0},
     {"CarIdWithEveryArgumentNegativeFails", 31, 1, Args(-1, -3, -1, -1), Nothing(), 0},
-    {"SpecByte129IsOneOf", 32, 1, Args(8, 200), SpecWord<uint8_t>(cc::spec::kByte129, 200), 1},
-    {"SpecByte129IsNoneOf", 32, 1, Args(8, 10), SpecWord<uint8_t>(cc::spec::kByte129, 9), 0},
-    {"SpecByte129WithoutASpecBlockFails", 32, 1, Args(0), NoSpec(), 0},
-    {"WithoutASpecBlockTheValueIsZero", 32, 0, Args(0), NoSpec(), 1},
+    {"ModelByte129IsOneOf", 32, 1, Args(8, 200), ModelWord<uint8_t>(cc::model_block::kByte129, 200), 1},
+    {"ModelByte129IsNoneOf", 32, 1, Args(8, 10), ModelWord<uint8_t>(cc::model_block::kByte129, 9), 0},
+    {"ModelByte129WithoutAModelBlockFails", 32, 1, Args(0), NoModelBlock(), 0},
+    {"WithoutAModelBlockTheValueIsZero", 32, 0, Args(0), NoModelBlock(), 1},
     {"CarWord1652IsOne", 33, 1, Args(-1), CarWord<int32_t>(cc::car::kWord1652, 1), 1},
     {"CarWord1652OfTwoFails", 33, 1, Args(-1), CarWord<int32_t>(cc::car::kWord1652, 2), 0},
-    {"SpecByte68IsSeven", 34, 1, Args(-1), SpecWord<uint8_t>(cc::spec::kByte68, 7), 1},
-    {"SpecByte68OfSixFails", 34, 1, Args(-1), SpecWord<uint8_t>(cc::spec::kByte68, 6), 0},
-    {"SpecByte68WithoutASpecBlockFails", 34, 1, Args(-1),
+    {"ModelByte68IsSeven", 34, 1, Args(-1), ModelWord<uint8_t>(cc::model_block::kByte68, 7), 1},
+    {"ModelByte68OfSixFails", 34, 1, Args(-1), ModelWord<uint8_t>(cc::model_block::kByte68, 6), 0},
+    {"ModelByte68WithoutAModelBlockFails", 34, 1, Args(-1),
      [](const CarWorld& w) {
-         w.Spec<uint8_t>(cc::spec::kByte68, 7);
-         w.NoSpec();
+         w.ModelBlock<uint8_t>(cc::model_block::kByte68, 7);
+         w.NoModelBlock();
      },
      0},
-    {"SpecByte131IsOne", 35, 1, Args(-1), SpecWord<uint8_t>(cc::spec::kByte131, 1), 1},
-    {"SpecByte131Of0x81Fails", 35, 1, Args(-1), SpecWord<uint8_t>(cc::spec::kByte131, 0x81), 0},
-    {"SpecYear1990IsInTheNineties", 36, 1, Args(-1), SpecWord<uint32_t>(cc::spec::kYear, 1990), 1},
-    {"SpecYear1999IsInTheNineties", 36, 1, Args(-1), SpecWord<uint32_t>(cc::spec::kYear, 1999), 1},
-    {"SpecYear1989IsNot", 36, 1, Args(-1), SpecWord<uint32_t>(cc::spec::kYear, 1989), 0},
-    {"SpecYear2000IsNot", 36, 1, Args(-1), SpecWord<uint32_t>(cc::spec::kYear, 2000), 0},
-    {"SpecYearComparedUnsigned", 36, 1, Args(-1), SpecWord<uint32_t>(cc::spec::kYear, 0x800007C6u), 0},
-    {"SpecWords92Is4And96Is0", 37, 1, Args(-1),
+    {"ModelByte131IsOne", 35, 1, Args(-1), ModelWord<uint8_t>(cc::model_block::kByte131, 1), 1},
+    {"ModelByte131Of0x81Fails", 35, 1, Args(-1), ModelWord<uint8_t>(cc::model_block::kByte131, 0x81), 0},
+    {"ModelYear1990IsInTheNineties", 36, 1, Args(-1), ModelWord<uint32_t>(cc::model_block::kYear, 1990), 1},
+    {"ModelYear1999IsInTheNineties", 36, 1, Args(-1), ModelWord<uint32_t>(cc::model_block::kYear, 1999), 1},
+    {"ModelYear1989IsNot", 36, 1, Args(-1), ModelWord<uint32_t>(cc::model_block::kYear, 1989), 0},
+    {"ModelYear2000IsNot", 36, 1, Args(-1), ModelWord<uint32_t>(cc::model_block::kYear, 2000), 0},
+    {"ModelYearComparedUnsigned", 36, 1, Args(-1), ModelWord<uint32_t>(cc::model_block::kYear, 0x800007C6u), 0},
+    {"ModelWords92Is4And96Is0", 37, 1, Args(-1),
      [](const CarWorld& w) {
-         w.Spec<int32_t>(cc::spec::kWord92, 4);
-         w.Spec<int32_t>(cc::spec::kWord96, 0);
+         w.ModelBlock<int32_t>(cc::model_block::kWord92, 4);
+         w.ModelBlock<int32_t>(cc::model_block::kWord96, 0);
      },
      1},
-    {"SpecWord96NotZeroFails", 37, 1, Args(-1),
+    {"ModelWord96NotZeroFails", 37, 1, Args(-1),
      [](const CarWorld& w) {
-         w.Spec<int32_t>(cc::spec::kWord92, 4);
-         w.Spec<int32_t>(cc::spec::kWord96, 1);
+         w.ModelBlock<int32_t>(cc::model_block::kWord92, 4);
+         w.ModelBlock<int32_t>(cc::model_block::kWord96, 1);
      },
      0},
-    {"SpecWord92NotFourFails", 37, 1, Args(-1), SpecWord<int32_t>(cc::spec::kWord92, 5), 0},
+    {"ModelWord92NotFourFails", 37, 1, Args(-1), ModelWord<int32_t>(cc::model_block::kWord92, 5), 0},
     // The garage car's float.
     {"GarageFloatAtLeastEveryArgument", 38, 1, Args(2, 1), CarWord<float>(cc::car::kGarageFloat, 2.5f), 1},
     {"GarageFloatBelowAnArgument", 38, 1, Args(2, 3), CarWord<float>(cc::car::kGarageFloat, 2.5f), 0},
@@ -311,14 +311,14 @@ const CarCase kCases[] = {
     {"CarAnyOfNineWithTheFirstSet", 48, 1, Args(-1), CarWord<int32_t>(1744, 1), 1},
     {"CarAnyOfNineSkips1764", 48, 1, Args(-1), CarWord<int32_t>(cc::car::kWord1764, 1), 0},
     {"CarAnyOfNineWithNoneSet", 48, 1, Args(-1), Nothing(), 0},
-    {"CarFeatureOfSpecZeroWithWordZeroFails", 49, 1, Args(-1), Spec120And1756(0, 0), 0},
-    {"CarFeatureOfSpecZeroWithNegativeWordHolds", 49, 1, Args(-1), Spec120And1756(0, -1), 1},
-    {"CarFeatureOfSpecSetWithWordZeroHolds", 49, 1, Args(-1), Spec120And1756(5, 0), 1},
-    {"CarFeatureOfSpecSetWithNegativeWordFails", 49, 1, Args(-1), Spec120And1756(0x80000000u, -1), 0},
-    {"CarFeatureWithoutASpecBlockFails", 49, 1, Args(-1),
+    {"CarFeatureOfModelBlockZeroWithWordZeroFails", 49, 1, Args(-1), ModelBlock120And1756(0, 0), 0},
+    {"CarFeatureOfModelBlockZeroWithNegativeWordHolds", 49, 1, Args(-1), ModelBlock120And1756(0, -1), 1},
+    {"CarFeatureOfModelBlockSetWithWordZeroHolds", 49, 1, Args(-1), ModelBlock120And1756(5, 0), 1},
+    {"CarFeatureOfModelBlockSetWithNegativeWordFails", 49, 1, Args(-1), ModelBlock120And1756(0x80000000u, -1), 0},
+    {"CarFeatureWithoutAModelBlockFails", 49, 1, Args(-1),
      [](const CarWorld& w) {
-         Spec120And1756(5, 0)(w);
-         w.NoSpec();
+         ModelBlock120And1756(5, 0)(w);
+         w.NoModelBlock();
      },
      0},
     {"CarWords1712To1724Zero", 50, 1, Args(-1), CarWord<int32_t>(1708, 3), 1},
@@ -387,10 +387,10 @@ const CarCase kCases[] = {
      },
      0},
     {"WithoutRaceDataTheCarConditionsFail", 41, 1, Args(-1), [](const CarWorld& w) { w.NoRaceData(); }, 1, 0},
-    {"WithoutASpecBlockTheCarIsStillRead", 33, 1, Args(-1),
+    {"WithoutAModelBlockTheCarIsStillRead", 33, 1, Args(-1),
      [](const CarWorld& w) {
          w.Car<int32_t>(cc::car::kWord1652, 1);
-         w.NoSpec();
+         w.NoModelBlock();
      },
      1, 0},
 };

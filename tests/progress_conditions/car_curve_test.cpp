@@ -57,7 +57,7 @@ public:
             WriteEngineStage(c.model, c.engine_stage, static_cast<float>(position));
         }
     }
-    // A plausible engine stage in the car spec (the tables' own are
+    // A plausible engine stage in the car model record (the tables' own are
     // patterns): its upper limit, scale and 32 rising then falling samples.
     void WriteEngineStage(uint32_t model, uint32_t stage, float shift) const {
         const uint32_t at = cr::SpecAddress(tables_, model) + car_specs::car_spec::kEngineStages +

@@ -1,6 +1,6 @@
 // The records the car conditions read: the current car (a garage car of save
 // slot 0 or the race data's first car entry, both beginning with a car's
-// 1,884-byte configuration), its spec block (a car spec +640, or a car
+// 1,884-byte configuration), its model block (a car model record +640, or a car
 // entry's resolved data +1888, of one layout) and the local car and curve
 // pair of the curve-peak condition.
 #pragma once
@@ -11,7 +11,7 @@ namespace progress_conditions::car_conditions {
 
 // The car's configuration words (a garage car and a car entry alike).
 namespace car {
-inline constexpr int32_t kId = 12;                // i32: the index of its car spec
+inline constexpr int32_t kId = 12;                // i32: the index of its car model record
 inline constexpr int32_t kParts = 24;             // part record k at +24 + 32k, its i32 part id first
 inline constexpr uint32_t kPartBytes = 32;
 inline constexpr uint32_t kFirstBodyPart = 3, kLastBodyPart = 8;    // condition 54
@@ -39,9 +39,9 @@ inline constexpr uint32_t kRecordBytes = 3936;    // a whole car record
 static_assert(kParts + kPartBytes * kLastExtraPart + 4 <= kTenBytes);  // the last part id lies before the ten bytes
 }  // namespace car
 
-// The spec block.
-namespace spec {
-inline constexpr int32_t kFromCarSpec = 640;      // the block's place in a car spec
+// The model block.
+namespace model_block {
+inline constexpr int32_t kFromCarModelRecord = 640;      // the block's place in a car model record
 inline constexpr int32_t kByte68 = 68;            // u8, 7 for condition 34
 inline constexpr int32_t kYear = 88;              // u32
 inline constexpr uint32_t kFirstYear = 1990, kPastYears = 2000;
@@ -49,7 +49,7 @@ inline constexpr int32_t kWord92 = 92, kWord96 = 96;  // i32: 4 and 0 for condit
 inline constexpr int32_t kWord120 = 120;          // u32
 inline constexpr int32_t kByte129 = 129;          // u8
 inline constexpr int32_t kByte131 = 131;          // i8
-}  // namespace spec
+}  // namespace model_block
 
 // The curve-peak condition: the curve source in the resolved data and the
 // curve pair's peak.
