@@ -154,16 +154,6 @@ inline constexpr uint32_t kRaceDataFree = 0x820FF908u;  // RaceData::Free
 inline constexpr uint32_t kSaveDataRelease = 0x821055D8u;
 inline constexpr uint32_t kEventRecordsRelease = 0x82116FB0u;
 inline constexpr uint32_t kStringCompare = 0x82296130u;
-
-// The not yet translated services that a boot of the game systems reaches
-// (start-up, a pass with and without a mode switch, shutdown): a headless
-// run binds a body at each.
-inline constexpr uint32_t kUnbuiltOnBoot[] = {
-    kCameraPassesInit, kOverlayQuadsInit, kLightBillboardsInit, kSoundsInit, kSaveManagerInit,
-    kTextInit, kFrontEndModeState, kLightBillboardsFlipRing, kOverlayQuadsUpdate,
-    kSaveManagerInstance, kSoundsShutdown, kGlowRelease, kCameraPassesReleaseAll,
-    kStringCompare,
-};
 }  // namespace system_services
 
 }  // namespace game_core
