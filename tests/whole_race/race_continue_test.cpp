@@ -1,0 +1,325 @@
+// The seven-car race past its end (the world: race_world.h): the player's
+// car, its pad driven by the test, races one lap of the ring to the race
+// end with the real race menus and their in-race UI, and the player's
+// confirm on the end screens takes the race through the continue choice,
+// the race rules' next step, the race's closing and its release to the
+// tick's result, which names the next game mode.
+//
+// The race is set up as the front end's random race (set-up origin 1, race
+// mode 2), as the no-car race of the real menus is (race_frame_test.cpp):
+// the race data's reset the car entries' set-up runs leaves race mode 0, for
+// which no end screen of the in-race UI it makes (kind 2) ever reports
+// itself done, so the end screen waits for good. The pads are the idle pads
+// of the seven-car world (recording fakes below the action mappers): pad 0's
+// analog read answers the test's throttle and steering, its "pressed" read
+// the confirm action on the scripted ticks. The scene is answered from its
+// loaded handler on, as in the seven-car world. Plausible title words only:
+// on the scrambled words the first physics steps still break the cars.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+#include "car_physics/collision_world.h"
+#include "car_physics/rigid_body.h"
+#include "car_physics/vehicle_record.h"
+#include "qel_pch.h"
+#include "race_world.h"
+#include "records/race_data.h"
+#include "records/race_flow.h"
+#include "records/race_menus.h"
+#include "records/race_object.h"
+#include "records/race_results.h"
+#include "records/race_tasks.h"
+#include "support/race_image.h"
+#include "support/stand_in.h"
+#include "support/title_constants.h"
+
+extern "C" void __real_sub_82164B50(PPCContext& __restrict ctx, uint8_t* base);
+extern "C" void __real_sub_820B6498(PPCContext& __restrict ctx, uint8_t* base);
+extern "C" void __real_sub_820C3B78(PPCContext& __restrict ctx, uint8_t* base);
+
+namespace {
+namespace QEL_TEST_UNIT {
+
+using namespace whole_race_test;
+namespace rt = race_tasks;
+namespace rf = ::race_flow;
+
+constexpr uint32_t kNextStepMessage = 0x82164B50u;  // RaceRules::NextStepMessage
+constexpr uint32_t kVehicleStep = 0x820B6498u;      // Vehicle::Step
+constexpr uint32_t kVehiclesDestroy = 0x820C3B78u;  // Vehicles::Destroy
+constexpr uint32_t kRandomRaceMode = 2;
+constexpr uint32_t kCars = 7;
+constexpr uint32_t kRacing = 23, kRaceEnd = 26, kNextStepWait = 30;
+// The messages of the race's end, in the order they first come: the result
+// chosen (38), the step request of the results' menu (40), the leave the
+// next step chooses (48), the closing (49) and the release (50).
+constexpr uint32_t kEndMessages[] = {38, 40, 48, 49, 50};
+constexpr uint32_t kLeave = 48;
+// The next mode the race's end names: the set-up origin 1 with race mode 2
+// leaves the choice to the save data's race totals, which send this save's
+// player to mode 9.
+constexpr uint32_t kNextMode = 9;
+// Pad 0's actions: the throttle and the second of the steering pair the save
+// data's controls 14 and 18 read.
+constexpr uint32_t kThrottleAction = 164, kSteerAction = 170;
+// The player's script on the end screens: confirm on every 20th tick, from
+// tick 10 on.
+constexpr bool ConfirmPressed(uint32_t tick) { return tick % 20 == 10; }
+
+struct Body {
+    double x, z, vx, vz;
+};
+Body PlayersBody(const RaceStartWorld& race) {
+    namespace rb = car_physics::rigid_body;
+    const uint32_t vehicles = race.W(rf::vehicle::kTableWord);
+    const uint32_t body = race.W(vehicles + car_physics::vehicle_record::kBody);
+    const auto f = [&](uint32_t at) { return double{race.world_.Read<float>(body + at)}; };
+    return {f(rb::kCenterOfMassPosition), f(rb::kCenterOfMassPosition + 8), f(rb::kVelocity), f(rb::kVelocity + 8)};
+}
+
+// What one race to its next mode showed: the race ends, then the ticks of
+// the end screens until the tick's result asks for a mode change.
+struct ContinueRun {
+    uint32_t racing_ticks = 0, end_ticks = 0;
+    bool rules_waited = false, menus_waited = false;  // 30 and 21 held over the idle ticks
+    std::vector<uint32_t> end_messages;                // the ids above 1 delivered from the race end on
+    std::vector<uint32_t> rules, menus, start, flow, driving;
+    std::vector<uint32_t> next_step_answers;  // RaceRules::NextStepMessage's returns
+    bool change = false;
+    uint32_t next_mode = 0;
+    // Vehicle::Step's calls from the race end on, in order with the
+    // vehicles' release: the vehicle stepped, or 0 for Vehicles::Destroy.
+    std::vector<uint32_t> steps_and_release;
+    std::vector<uint32_t> vehicles_at_end;  // the four vehicles' records
+    uint32_t racing_state_at_end = 0;
+    struct Words {
+        uint32_t race_object, vehicles, ai_drivers, collision_world, ui, car_inputs;
+    } before{}, after{};
+    bool page0_untouched = false, video_output_untouched = false;
+    // The seven racer entries' flags, route place and vehicle around the
+    // next step's decision.
+    std::vector<uint32_t> entries_at_step[2];
+};
+
+ContinueRun::Words WordsOf(const RaceStartWorld& race) {
+    return {race.W(race_object::kPointer), race.W(rf::vehicle::kTableWord), race.W(rf::ai_driver::kTableWord),
+            race.W(car_physics::world::kWorldGlobal), race.W(rt::kRaceUi), race.W(race_data::kCarInputTable)};
+}
+
+ContinueRun RunToTheNextMode(uint32_t idle_ticks) {
+    constexpr uint32_t kMostRacingTicks = 3 * 2400, kMostEndTicks = 600;
+    ContinueRun run;
+    RaceStartWorld race(ConstantSet::kPlausible, 1);
+    SetUpRaceEntries(race, SevenCars(ConstantSet::kPlausible));
+    race.LoadText();
+    race.world_.ModelFades();
+    ConnectIdlePads(race);
+    std::vector<uint32_t> answered;
+    AnswerTheScene(race, answered);
+    int32_t throttle = 0, steer = 0;
+    bool confirm = false, after_end = false;
+    const uint32_t controls = test_support::race::kSaveSlot0 + rf::save_controls::kControls;
+    race.world_.Write<uint32_t>(controls + 4 * rf::pad_slot::kSteering, 18);
+    race.world_.Write<uint32_t>(controls + 4 * rf::pad_slot::kThrottle, 14);
+    race.world_.Write<uint32_t>(controls + 4 * rf::pad_slot::kBrake, 13);
+    race.world_.Write<uint32_t>(kIdlePadsMapperTable + rf::mapper_slot::kAnalogRaw,
+                                race.world_.NewFake("ActionMapper.raw", [&](PPCContext& ctx, uint8_t*) {
+                                    const auto action = static_cast<uint32_t>(ctx.r4);
+                                    const int32_t v = action == kThrottleAction ? throttle : action == kSteerAction ? steer : 0;
+                                    ctx.r3 = static_cast<uint32_t>(v);
+                                }));
+    race.world_.Write<uint32_t>(kIdlePadsMapperTable + rf::mapper_slot::kPressed,
+                                race.world_.NewFake("ActionMapper.pressed", [&](PPCContext& ctx, uint8_t*) {
+                                    ctx.r3 = confirm && static_cast<uint32_t>(ctx.r4) == race_results::kConfirm;
+                                    ctx.f1 = 0.0;
+                                }));
+    race.world_.fakes_.BindBody(kNextStepMessage, [&](PPCContext& ctx, uint8_t* base) {
+        const auto entries = [&race] {
+            std::vector<uint32_t> words;
+            const uint32_t object = race.W(race_object::kPointer);
+            for (uint32_t n = 0; n < kCars; ++n)
+                for (uint32_t f : {racer_entry::kFlags, racer_entry::kSection, racer_entry::kVehicle})
+                    words.push_back(race.W(object + race_object::kEntries + racer_entry::kSize * n + f));
+            return words;
+        };
+        run.entries_at_step[0] = entries();
+        __real_sub_82164B50(ctx, base);
+        run.entries_at_step[1] = entries();
+        run.next_step_answers.push_back(static_cast<uint32_t>(ctx.r3));
+    });
+    race.world_.fakes_.BindBody(kVehicleStep, [&](PPCContext& ctx, uint8_t* base) {
+        if (after_end) run.steps_and_release.push_back(static_cast<uint32_t>(ctx.r3));
+        __real_sub_820B6498(ctx, base);
+    });
+    race.world_.fakes_.BindBody(kVehiclesDestroy, [&](PPCContext& ctx, uint8_t* base) {
+        run.steps_and_release.push_back(0);
+        __real_sub_820C3B78(ctx, base);
+    });
+    race.StartRaceMenus();
+    race.world_.SetRaceMode(kRandomRaceMode);
+    std::vector<uint8_t> page0(4096), video_output(0x100);
+    for (uint32_t k = 0; k < page0.size(); ++k) page0[k] = race.world_.Read<uint8_t>(k);
+    for (uint32_t k = 0; k < video_output.size(); ++k) video_output[k] = race.world_.Read<uint8_t>(kVideoOutput + k);
+
+    race.world_.SetSetupOrigin(1);
+    race.world_.Call(&sub_82151D20, {race.world_.mode()});
+    race.world_.Deliver(4);
+    // The player's car drives round the ring: throttle below 7 m/s, the
+    // steering aimed at a point of the centre line 0.12 rad ahead.
+    const float radius = EntriesRingRadius();
+    for (; run.racing_ticks < kMostRacingTicks && race.world_.State(rt::kRaceRules) != kRaceEnd; ++run.racing_ticks) {
+        const Body b = PlayersBody(race);
+        const double aim = std::atan2(b.z, b.x) + 0.12;
+        const double tx = radius * std::cos(aim) - b.x, tz = radius * std::sin(aim) - b.z;
+        const double speed = std::hypot(b.vx, b.vz);
+        const double cross = (b.vx * tz - b.vz * tx) / (std::hypot(tx, tz) * std::max(speed, 0.1));
+        steer = speed > 1.0 ? static_cast<int32_t>(std::clamp(-60000.0 * cross, -32767.0, 32767.0)) : 0;
+        throttle = speed < 7.0 ? 32767 : 0;
+        race.world_.Tick();
+        race.world_.NoteStates();
+    }
+    run.racing_state_at_end = race.StatesOf("race rules").back();
+    if (run.racing_state_at_end != kRaceEnd) return run;
+    throttle = steer = 0;
+    after_end = true;
+    race.world_.ClearTrace();
+    const uint32_t vehicles = race.W(rf::vehicle::kTableWord);
+    for (uint32_t v = 0; v < 4; ++v) run.vehicles_at_end.push_back(vehicles + rf::vehicle::kSize * v);
+    run.before = WordsOf(race);
+
+    run.rules_waited = run.menus_waited = true;
+    for (uint32_t t = 0; t < idle_ticks; ++t) {
+        race.world_.Tick();
+        race.world_.NoteStates();
+        if (t == 0) continue;  // the tick after the race end takes the rules to their wait
+        run.rules_waited = run.rules_waited && race.world_.State(rt::kRaceRules) == kNextStepWait;
+        run.menus_waited = run.menus_waited && race.world_.State(rt::kRaceMenus) == race_menus::state::kFinished;
+    }
+    for (; run.end_ticks < kMostEndTicks && !race.world_.ChangeAsked(); ++run.end_ticks) {
+        confirm = ConfirmPressed(run.end_ticks);
+        race.world_.Tick();
+        race.world_.NoteStates();
+    }
+    run.change = race.world_.ChangeAsked();
+    run.next_mode = race.world_.NextMode();
+    for (const uint32_t id : race.world_.DeliveredIds())
+        if (id > 1) run.end_messages.push_back(id);
+    run.rules = race.StatesOf("race rules");
+    run.menus = race.StatesOf("race menus");
+    run.start = race.StatesOf("race start");
+    run.flow = race.StatesOf("race flow");
+    run.driving = race.StatesOf("racers' driving");
+    run.after = WordsOf(race);
+    run.page0_untouched = run.video_output_untouched = true;
+    for (uint32_t k = 0; k < page0.size(); ++k) run.page0_untouched = run.page0_untouched && race.world_.Read<uint8_t>(k) == page0[k];
+    for (uint32_t k = 0; k < video_output.size(); ++k)
+        run.video_output_untouched = run.video_output_untouched && race.world_.Read<uint8_t>(kVideoOutput + k) == video_output[k];
+    return run;
+}
+
+// The distinct ids of `ids` in the order of their first coming.
+std::vector<uint32_t> FirstComings(const std::vector<uint32_t>& ids) {
+    std::vector<uint32_t> out;
+    for (const uint32_t id : ids)
+        if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+    return out;
+}
+
+class RaceContinue : public testing::Test {
+protected:
+    static void SetUpTestSuite() { run_ = new ContinueRun(RunToTheNextMode(40)); }
+    static void TearDownTestSuite() {
+        delete run_;
+        run_ = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(run_->racing_state_at_end, kRaceEnd) << "no race end in " << run_->racing_ticks << " ticks"; }
+    static ContinueRun* run_;
+};
+ContinueRun* RaceContinue::run_ = nullptr;
+
+// After the race end the race waits: the rules in their wait for the next
+// step (30) and the menus on the end screen (21) hold over 40 ticks without
+// a press. Then the script's confirms take the end screen (the day report
+// of the random race) to the results (22), whose menu posts the step
+// request (40) on every update while its choice stands; the rules take the
+// first one in their wait, and their next step, decided once, chooses the
+// leave (48: one stage, none after it): the rules' leave (36), the closing
+// (49) of every module (37) and the release (50) to their end (35), the
+// menus' leave (24) and destruction (25), and the race start's end fills
+// the tick's result with the mode change and the next mode. Guest page 0
+// and the video output stay untouched.
+TEST_F(RaceContinue, TheConfirmOnTheEndScreensTakesTheRaceThroughTheNextStepToTheNextMode) {
+    const ContinueRun& run = *run_;
+    EXPECT_TRUE(run.rules_waited) << "the rules left their wait without a press";
+    EXPECT_TRUE(run.menus_waited) << "the end screen went on without a press";
+    ASSERT_TRUE(run.change) << "no mode change in " << run.end_ticks << " ticks of the script";
+    EXPECT_EQ(run.next_mode, kNextMode);
+    EXPECT_EQ(FirstComings(run.end_messages), std::vector<uint32_t>(std::begin(kEndMessages), std::end(kEndMessages)));
+    EXPECT_GT(std::count(run.end_messages.begin(), run.end_messages.end(), 40u), 1);
+    EXPECT_EQ(run.next_step_answers, std::vector<uint32_t>{kLeave}) << "the next step is decided once";
+    // The states from the race end on (StatesOf begins with 0).
+    const auto from_end = [](const std::vector<uint32_t>& states) { return std::vector<uint32_t>(states.begin() + 1, states.end()); };
+    EXPECT_EQ(from_end(run.rules), (std::vector<uint32_t>{kNextStepWait, 36, 37, 35}));
+    EXPECT_EQ(from_end(run.menus), (std::vector<uint32_t>{race_menus::state::kFinished, race_menus::state::kResults,
+                                                          race_menus::state::kEnded, 25}));
+    for (const auto* module : {&run.start, &run.flow, &run.driving}) EXPECT_EQ(from_end(*module), (std::vector<uint32_t>{37, 35}));
+    EXPECT_TRUE(run.page0_untouched);
+    EXPECT_TRUE(run.video_output_untouched);
+}
+
+// The next step, decided while the vehicles still run, resets the racers
+// for the start: the progress record's slot entry (the player's) loses the
+// race's marks (0x10 among them) and keeps the rest of its flags; no
+// racer's route place or vehicle changes, and no other entry's flags.
+TEST_F(RaceContinue, TheNextStepClearsThePlayersRaceMarksAndLeavesTheRacersWhereTheyAre) {
+    namespace re = racer_entry;
+    constexpr uint32_t kRaceMarks = 0x2000 | 0x1000 | 0x10 | 0x4000 | 0x400;
+    const ContinueRun& run = *run_;
+    ASSERT_EQ(run.next_step_answers.size(), 1u);
+    const std::vector<uint32_t>& before = run.entries_at_step[0];
+    const std::vector<uint32_t>& after = run.entries_at_step[1];
+    ASSERT_EQ(before.size(), 3u * kCars);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(before[0] & 0x10, 0u) << "the player's entry carries the race's mark";
+    EXPECT_EQ(after[0], before[0] & ~kRaceMarks);
+    EXPECT_NE(after[0] & re::kFollowed, 0u);
+    for (uint32_t k = 1; k < before.size(); ++k) EXPECT_EQ(after[k], before[k]) << "racer " << k / 3 << ", word " << k % 3;
+}
+
+// The race's release tears the racers down as the race's end does: the
+// race object, the vehicles, the AI drivers, the collision world and the
+// in-race UI are gone (their words 0), the vehicles once (Vehicles::Destroy)
+// and after every step of theirs: the four vehicles were stepped on every
+// tick the race waited at its end, and none after their release.
+TEST_F(RaceContinue, TheReleaseTearsTheRaceDownAndStepsNoVehicleAfterIt) {
+    const ContinueRun& run = *run_;
+    for (const uint32_t word : {run.before.race_object, run.before.vehicles, run.before.ai_drivers, run.before.collision_world,
+                                run.before.ui})
+        EXPECT_NE(word, 0u);
+    EXPECT_EQ(run.after.race_object, 0u);
+    EXPECT_EQ(run.after.vehicles, 0u);
+    EXPECT_EQ(run.after.ai_drivers, 0u);
+    EXPECT_EQ(run.after.collision_world, 0u);
+    EXPECT_EQ(run.after.ui, 0u);
+    const std::vector<uint32_t>& events = run.steps_and_release;
+    ASSERT_EQ(std::count(events.begin(), events.end(), 0u), 1) << "the vehicles released once";
+    EXPECT_EQ(events.back(), 0u) << "a vehicle stepped after the release";
+    for (const uint32_t vehicle : run.vehicles_at_end)
+        EXPECT_GE(std::count(events.begin(), events.end(), vehicle), 40 + 1) << std::hex << vehicle;
+    for (const uint32_t stepped : events)
+        if (stepped != 0) {
+            EXPECT_NE(std::find(run.vehicles_at_end.begin(), run.vehicles_at_end.end(), stepped), run.vehicles_at_end.end());
+        }
+}
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
+
+QEL_TEST_STAND_IN(82164B50)  // RaceRules::NextStepMessage
+QEL_TEST_STAND_IN(820B6498)  // Vehicle::Step
+QEL_TEST_STAND_IN(820C3B78)  // Vehicles::Destroy
