@@ -70,6 +70,8 @@ constexpr uint32_t kThrottleAction = 164, kSteerAction = 170;
 // The player's script on the end screens: confirm on every 20th tick, from
 // tick 10 on.
 constexpr bool ConfirmPressed(uint32_t tick) { return tick % 20 == 10; }
+constexpr uint32_t kIdleTicks = 40;
+constexpr uint32_t kRelease = 0, kTickBegins = 1;  // no vehicle record lies at either
 
 struct Body {
     double x, z, vx, vz;
@@ -93,7 +95,8 @@ struct ContinueRun {
     bool change = false;
     uint32_t next_mode = 0;
     // Vehicle::Step's calls from the race end on, in order with the
-    // vehicles' release: the vehicle stepped, or 0 for Vehicles::Destroy.
+    // vehicles' release and the ticks: the vehicle stepped, kRelease for
+    // Vehicles::Destroy, kTickBegins before each tick.
     std::vector<uint32_t> steps_and_release;
     std::vector<uint32_t> vehicles_at_end;  // the four vehicles' records
     uint32_t racing_state_at_end = 0;
@@ -157,7 +160,7 @@ ContinueRun RunToTheNextMode(uint32_t idle_ticks) {
         __real_sub_820B6498(ctx, base);
     });
     race.world_.fakes_.BindBody(kVehiclesDestroy, [&](PPCContext& ctx, uint8_t* base) {
-        run.steps_and_release.push_back(0);
+        run.steps_and_release.push_back(kRelease);
         __real_sub_820C3B78(ctx, base);
     });
     race.StartRaceMenus();
@@ -194,6 +197,7 @@ ContinueRun RunToTheNextMode(uint32_t idle_ticks) {
 
     run.rules_waited = run.menus_waited = true;
     for (uint32_t t = 0; t < idle_ticks; ++t) {
+        run.steps_and_release.push_back(kTickBegins);
         race.world_.Tick();
         race.world_.NoteStates();
         if (t == 0) continue;  // the tick after the race end takes the rules to their wait
@@ -202,6 +206,7 @@ ContinueRun RunToTheNextMode(uint32_t idle_ticks) {
     }
     for (; run.end_ticks < kMostEndTicks && !race.world_.ChangeAsked(); ++run.end_ticks) {
         confirm = ConfirmPressed(run.end_ticks);
+        run.steps_and_release.push_back(kTickBegins);
         race.world_.Tick();
         race.world_.NoteStates();
     }
@@ -232,7 +237,7 @@ std::vector<uint32_t> FirstComings(const std::vector<uint32_t>& ids) {
 
 class RaceContinue : public testing::Test {
 protected:
-    static void SetUpTestSuite() { run_ = new ContinueRun(RunToTheNextMode(40)); }
+    static void SetUpTestSuite() { run_ = new ContinueRun(RunToTheNextMode(kIdleTicks)); }
     static void TearDownTestSuite() {
         delete run_;
         run_ = nullptr;
@@ -295,7 +300,7 @@ TEST_F(RaceContinue, TheNextStepClearsThePlayersRaceMarksAndLeavesTheRacersWhere
 // race object, the vehicles, the AI drivers, the collision world and the
 // in-race UI are gone (their words 0), the vehicles once (Vehicles::Destroy)
 // and after every step of theirs: the four vehicles were stepped on every
-// tick the race waited at its end, and none after their release.
+// idle tick the race waited at its end, and none after their release.
 TEST_F(RaceContinue, TheReleaseTearsTheRaceDownAndStepsNoVehicleAfterIt) {
     const ContinueRun& run = *run_;
     for (const uint32_t word : {run.before.race_object, run.before.vehicles, run.before.ai_drivers, run.before.collision_world,
@@ -307,14 +312,28 @@ TEST_F(RaceContinue, TheReleaseTearsTheRaceDownAndStepsNoVehicleAfterIt) {
     EXPECT_EQ(run.after.collision_world, 0u);
     EXPECT_EQ(run.after.ui, 0u);
     const std::vector<uint32_t>& events = run.steps_and_release;
-    ASSERT_EQ(std::count(events.begin(), events.end(), 0u), 1) << "the vehicles released once";
-    EXPECT_EQ(events.back(), 0u) << "a vehicle stepped after the release";
-    for (const uint32_t vehicle : run.vehicles_at_end)
-        EXPECT_GE(std::count(events.begin(), events.end(), vehicle), 40 + 1) << std::hex << vehicle;
-    for (const uint32_t stepped : events)
-        if (stepped != 0) {
-            EXPECT_NE(std::find(run.vehicles_at_end.begin(), run.vehicles_at_end.end(), stepped), run.vehicles_at_end.end());
+    ASSERT_EQ(std::count(events.begin(), events.end(), kRelease), 1) << "the vehicles released once";
+    const auto release = std::find(events.begin(), events.end(), kRelease);
+    EXPECT_EQ(std::count_if(release, events.end(), [](uint32_t e) { return e != kRelease && e != kTickBegins; }), 0)
+        << "a vehicle stepped after the release";
+    // The ticks, each the steps it made: every idle tick after the one that
+    // takes the rules to their wait steps each of the four vehicles, and
+    // nothing but them is stepped.
+    std::vector<std::vector<uint32_t>> ticks;
+    for (auto e = events.begin(); e != release; ++e) {
+        if (*e == kTickBegins) {
+            ticks.emplace_back();
+        } else if (!ticks.empty()) {
+            ticks.back().push_back(*e);
         }
+    }
+    ASSERT_GT(ticks.size(), kIdleTicks);
+    for (uint32_t t = 1; t < kIdleTicks; ++t)
+        for (const uint32_t vehicle : run.vehicles_at_end)
+            EXPECT_NE(std::find(ticks[t].begin(), ticks[t].end(), vehicle), ticks[t].end()) << "idle tick " << t << std::hex << ", vehicle " << vehicle;
+    for (const std::vector<uint32_t>& tick : ticks)
+        for (const uint32_t stepped : tick)
+            EXPECT_NE(std::find(run.vehicles_at_end.begin(), run.vehicles_at_end.end(), stepped), run.vehicles_at_end.end()) << std::hex << stepped;
 }
 
 }  // namespace QEL_TEST_UNIT
