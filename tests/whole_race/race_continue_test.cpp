@@ -318,7 +318,9 @@ TEST_F(RaceContinue, TheReleaseTearsTheRaceDownAndStepsNoVehicleAfterIt) {
         << "a vehicle stepped after the release";
     // The ticks, each the steps it made: every idle tick after the one that
     // takes the rules to their wait steps each of the four vehicles, and
-    // nothing but them is stepped.
+    // nothing but them is stepped. (On that first one the active racers'
+    // choice frees vehicle 2's slot, so it is not stepped, and gives the
+    // vehicle to a racer again a tick later.)
     std::vector<std::vector<uint32_t>> ticks;
     for (auto e = events.begin(); e != release; ++e) {
         if (*e == kTickBegins) {
