@@ -69,17 +69,21 @@ constexpr uint32_t kRacing = 23, kRaceEnd = 26, kNextStepWait = 30;
 // next step chooses (48), the closing (49) and the release (50).
 constexpr uint32_t kEndMessages[] = {38, 40, 48, 49, 50};
 constexpr uint32_t kLeave = 48;
-// A set-up of the race's end: the race mode, the mode the race's end names
-// and whether the end screen is the race summary (else the day report).
+// A set-up of the race's end: the race mode, the mode the race's end names,
+// whether the end screen is the race summary (else the day report), and
+// where the cars' scratch records lie (at kTopEntriesScratch the seventh
+// ends at 2^32).
 struct EndSetUp {
     const char* name;
     uint32_t race_mode, next_mode;
     bool summary;
+    uint32_t scratch;
 };
 // Race mode 2 leaves the choice of the next mode to the save data's race
 // totals, which send this save's player to 9; race mode 0 (with set-up
 // origin 1) chooses mode 2.
-constexpr EndSetUp kEndSetUps[] = {{"TheRandomRace", 2, 9, false}, {"RaceModeZero", 0, 2, true}};
+constexpr EndSetUp kEndSetUps[] = {{"TheRandomRace", 2, 9, false, kEntriesScratch},
+                                   {"RaceModeZero", 0, 2, true, kTopEntriesScratch}};
 void PrintTo(const EndSetUp& set_up, std::ostream* out) { *out << set_up.name; }
 // Pad 0's actions: the throttle and the second of the steering pair the save
 // data's controls 14 and 18 read.
@@ -144,13 +148,13 @@ struct ContinueRun {
 void AddSummaryMovie(RaceStartWorld& race) {
     namespace mf = test_support::ui_movie;
     constexpr uint32_t kSummaryMovie = 7, kNamedAnimations = 8;
-    mf::MovieSpec spec;
+    mf::MovieSpec movie;
     for (uint32_t a = 0; a < kNamedAnimations; ++a) {
-        spec.animations.push_back(mf::AnimationSpec{.name = "a" + std::to_string(a), .length = 1.0f});
-        spec.scenes[0].animations.push_back(a);
+        movie.animations.push_back(mf::AnimationSpec{.name = "a" + std::to_string(a), .length = 1.0f});
+        movie.scenes[0].animations.push_back(a);
     }
     race.archive_.Add(race.W(race_ui_setup::kMovieResourceTable + 4 * kSummaryMovie),
-                      {mf::BuildContainer({mf::BuildMovieFile(spec).bytes})});
+                      {mf::BuildContainer({mf::BuildMovieFile(movie).bytes})});
 }
 
 // The active racers (the race object's table, nearest first) by racer,
@@ -189,7 +193,7 @@ ContinueRun RunToTheNextMode(const EndSetUp& set_up, uint32_t idle_ticks) {
     constexpr uint32_t kMostRacingTicks = 3 * 2400, kMostEndTicks = 600;
     ContinueRun run;
     RaceStartWorld race(ConstantSet::kPlausible, 1);
-    SetUpRaceEntries(race, SevenCars(ConstantSet::kPlausible));
+    SetUpRaceEntries(race, SevenCars(ConstantSet::kPlausible), set_up.scratch);
     race.LoadText();
     race.world_.ModelFades();
     ConnectIdlePads(race);
