@@ -63,7 +63,7 @@ constexpr uint32_t kNextStepMessage = 0x82164B50u;  // RaceRules::NextStepMessag
 constexpr uint32_t kVehicleStep = 0x820B6498u;      // Vehicle::Step
 constexpr uint32_t kVehiclesDestroy = 0x820C3B78u;  // Vehicles::Destroy
 constexpr uint32_t kCars = 7;
-constexpr uint32_t kRacing = 23, kRaceEnd = 26, kNextStepWait = 30;
+constexpr uint32_t kRaceEnd = 26, kNextStepWait = 30;
 // The messages of the race's end, in the order they first come: the result
 // chosen (38), the step request of the results' menu (40), the leave the
 // next step chooses (48), the closing (49) and the release (50).
