@@ -91,6 +91,10 @@ struct BuiltRace {
         if (real_menus) {
             race.StartRaceMenus();
             race.world_.SetRaceMode(kRandomRaceMode);
+            // The front end's set-up leaves the race flags clear; the race
+            // image's pattern word had 0x10000 set, the interruption's mark,
+            // which took the race's end to mode 12 in place of the choice.
+            race.world_.SetRaceFlags(0);
             if (!own_stage) {
                 const uint32_t list = race.world_.RaceData(race_data::kStages);
                 race.world_.Write<uint32_t>(list + race_data::stages::kCount, 1);
@@ -425,7 +429,9 @@ constexpr uint32_t kRulesTail[] = {30, 36, 37, 35};
 constexpr uint32_t kUiKind0Movies[] = {0, 1, 2, 3, 4, 6, 9, 10, 11, 14, 22};
 constexpr uint32_t kUiBanks[] = {1, 2, 3, 5};  // the UI's set-up's banks beside Text::Load's 0
 constexpr uint32_t kNextStep = 40;              // the step request of the race's end screens
-constexpr uint32_t kRaceEndNextMode = 12;       // the mode the race's end names
+// The mode the race's end names: set-up origin 1 with race mode 2 leaves the
+// choice to the save data's race totals, which send this save's player to 9.
+constexpr uint32_t kRaceEndNextMode = 9;
 
 // The race with the real race menus, from the build to the race's end: the
 // registration adds the module's rows, its creation makes the in-race UI of
@@ -442,7 +448,7 @@ constexpr uint32_t kRaceEndNextMode = 12;       // the mode the race's end names
 // menu posts the step request (40); the race rules' next step chooses the
 // leave (36), the quit (37) and their end (35), the menus leave (24) and
 // destroy their UI (25, the UI word cleared), and the race start's end asks
-// the game systems for mode 12. Every tick is drawn while the scene lives,
+// the game systems for mode 9. Every tick is drawn while the scene lives,
 // and guest page 0 and the video output stay untouched.
 TEST(RaceEnd, TheRealMenusTakeTheRaceThroughItsEndScreensToTheNextModeOnTheScriptedConfirms) {
     constexpr uint32_t kMostTicks = 600, kIdleTicks = 40;
