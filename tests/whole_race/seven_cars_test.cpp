@@ -22,10 +22,10 @@
 // about 650 racing ticks (the cause is not found yet). On the scrambled
 // words the first physics steps still break them (some bodies' state turns
 // NaN, others leave the ground; the cause is not found yet). The race rules
-// track only the player's car: on the idle pad it stands; with its pad
-// driven by the test it goes round the ring to the set-up's goal and the
-// rules end the race (state 26). The tick after that stops: a vehicle's
-// wheel contacts call through a word of -1.
+// track only the player's car (the type-3 stage holds it alone): on the idle
+// pad it stands; with its pad driven by the test it goes round the ring to
+// the set-up's goal, the rules end the race (state 26) and wait for the next
+// step (30) with the real menus finished. Three laps: three_laps_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
