@@ -312,9 +312,9 @@ void SetStartPositions(uint8_t* base, uint32_t progress, uint32_t position) {
 
 // sub_821635D0 RaceRules::SetUpProgress(r3 module). Start kinds 3 and 1:
 // every racer starts from the set-up's position 0, the set-up section list
-// is built, and the sections of the list up to the one after the lead
-// racer's section (or one linked to it) enter every racer's path and the
-// course path. Other kinds: every racer starts from the lead racer's
+// is built, and the sections of the list from the start section to the
+// lead racer's section (or one linked to it) enter every racer's path and
+// the course path. Other kinds: every racer starts from the lead racer's
 // position, whose section enters the paths.
 PPC_FUNC_IMPL(__imp__sub_821635D0) {
     constexpr uint32_t kFrame = 384;
@@ -359,8 +359,18 @@ PPC_FUNC_IMPL(__imp__sub_821635D0) {
             }
         }
         if (found) {
-            // list[m + 1] is read even at the list's end (-1 after a reset).
-            for (ctx.r26 = 1; S32(ctx.r26) <= S32(ctx.r28 + 1); ctx.r26 = U32(ctx.r26 + 1))
+            // qel-fix: the title appended list[1] .. list[m + 1], one entry
+            // past the lead racer's, and never the start section list[0]. A
+            // grid in the start section (m = 0, where the set-up types put the
+            // local players) then began every path at the next section, and
+            // every distance covered was measured from {list[1], the start
+            // slice}: it fell back to 0 as the car crossed into list[1] and
+            // stayed short by the start section's length, so the goal never
+            // counted on its first pass; and a lead racer in the list's last
+            // section appended the -1 beyond it. The paths now take list[0]
+            // .. list[m], the sections up to the lead racer's, as the start
+            // position's section begins them for the other start kinds.
+            for (ctx.r26 = 0; S32(ctx.r26) <= S32(ctx.r28); ctx.r26 = U32(ctx.r26 + 1))
                 AppendToAll(base, progress, PPC_LOAD_U16(progress + rp::kSetupSections + 2 * U32(ctx.r26)));
         }
     } else {

@@ -108,11 +108,11 @@ TEST_F(SetUpProgress, KindsOneAndThreeStartFromTheSetUpAndFollowTheListToTheLead
         EXPECT_EQ(calls[1].name, "SetUpCourse");
         EXPECT_EQ(calls[1].values[0], kProgress);
         EXPECT_EQ(calls[1].values[1], 3u);
-        // The lead racer stands in list[1]: list[1] and list[2] enter the paths.
-        EXPECT_EQ(SlotPath(0), (std::vector<int16_t>{6, 7})) << kind;
-        EXPECT_EQ(SlotPath(1), (std::vector<int16_t>{6, 7}));
+        // The lead racer stands in list[1]: list[0] and list[1] enter the paths.
+        EXPECT_EQ(SlotPath(0), (std::vector<int16_t>{5, 6})) << kind;
+        EXPECT_EQ(SlotPath(1), (std::vector<int16_t>{5, 6}));
         EXPECT_TRUE(SlotPath(2).empty()) << "a slot without a race entry";
-        EXPECT_EQ(CoursePath(), (std::vector<int16_t>{6, 7}));
+        EXPECT_EQ(CoursePath(), (std::vector<int16_t>{5, 6}));
     }
 }
 
@@ -120,13 +120,25 @@ TEST_F(SetUpProgress, ASectionLinkedToTheLeadRacersCountsAsItsOwn) {
     Stand(1, 40, 0);
     linked_.insert({40, 7});
     Run(1);
-    EXPECT_EQ(SlotPath(1), (std::vector<int16_t>{6, 7, 8}));
+    EXPECT_EQ(SlotPath(1), (std::vector<int16_t>{5, 6, 7}));
 }
 
-TEST_F(SetUpProgress, TheLeadRacerAtTheListsEndTakesTheEntryBeyondIt) {
-    Stand(1, 8, 0);
-    Run(1);
-    EXPECT_EQ(SlotPath(0), (std::vector<int16_t>{6, 7, 8, -1}));
+// A grid in the start section begins every path with it, so that the
+// distances are measured from the start position (the title began them at
+// list[1]); a lead racer in the list's last section ends them there (the
+// title appended the -1 beyond the list).
+TEST_F(SetUpProgress, ThePathsRunFromTheStartSectionToTheLeadRacersAndNoFurther) {
+    const std::pair<int16_t, std::vector<int16_t>> cases[] = {{5, {5}}, {8, {5, 6, 7, 8}}};
+    for (const auto& [section, path] : cases) {
+        SCOPED_TRACE(section);
+        for (uint32_t i = 0; i < 3; ++i) Write<uint32_t>(Slot(i) + racer_slot::kSectionPathLength, 0);
+        Write<uint32_t>(kProgress + race_progress::kCoursePathLength, 0);
+        Stand(1, section, 0);
+        Run(3);
+        EXPECT_EQ(SlotPath(0), path);
+        EXPECT_EQ(SlotPath(1), path);
+        EXPECT_EQ(CoursePath(), path);
+    }
 }
 
 TEST_F(SetUpProgress, ALeadRacerOffTheListAddsNothing) {
@@ -140,7 +152,7 @@ TEST_F(SetUpProgress, WithoutALeadRacerSectionMinusOneIsLookedFor) {
     Write<uint32_t>(Entry(1) + racer_entry::kFlags, 0);
     list_ = {5, -1, 7};
     Run(1);
-    EXPECT_EQ(SlotPath(0), (std::vector<int16_t>{-1, 7}));
+    EXPECT_EQ(SlotPath(0), (std::vector<int16_t>{5, -1}));
 }
 
 TEST_F(SetUpProgress, AFullPathTakesNoMore) {
@@ -149,7 +161,7 @@ TEST_F(SetUpProgress, AFullPathTakesNoMore) {
     Run(1);
     EXPECT_EQ(Read<uint32_t>(Slot(0) + racer_slot::kSectionPathLength), 256u);
     EXPECT_EQ(Read<uint32_t>(Slot(1) + racer_slot::kSectionPathLength), 256u);
-    EXPECT_EQ(Read<int16_t>(Slot(1) + racer_slot::kSectionPath + 2 * 255), 6);
+    EXPECT_EQ(Read<int16_t>(Slot(1) + racer_slot::kSectionPath + 2 * 255), 5);
 }
 
 TEST_F(SetUpProgress, OtherKindsStartFromTheLeadRacer) {

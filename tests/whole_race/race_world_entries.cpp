@@ -10,6 +10,7 @@
 #include "hooks/race_setup_table.h"
 #include "qel_pch.h"
 #include "race_world.h"
+#include "seven_car_race.h"
 #include "records/action_mapper.h"
 #include "records/race_data.h"
 #include "records/race_flow.h"
@@ -338,6 +339,52 @@ test_support::course::MeshBuilder FlatMeshRing(int sections, int slices_per_sect
 }
 }  // namespace
 
+namespace {
+// The ring's route taken `turns` times round, as the route of a race of that
+// many laps: section t * sections + i (turn t) is the ring's section i, on the
+// same ground (its slices name the same mesh cells), linked on to the next
+// number and back to the one before, the last turn's last section on to
+// section 0. The title measures a race only along the route's sections, and
+// the set-up's walk ends on the first section it takes that is the goal's,
+// so a goal on section 0 lies at the end of the last turn. One turn is the
+// ring itself.
+test_support::course::RouteBuilder TurnsOfRing(int sections, int slices_per_section, int turns) {
+    namespace course = test_support::course;
+    const course::RouteBuilder ring = course::Ring(sections, slices_per_section);
+    course::RouteBuilder route = ring;
+    route.sections.clear();
+    const int total = sections * turns;
+    for (int n = 0; n < total; ++n) {
+        course::RouteSection section = ring.sections[n % sections];
+        section.links[course::kLinkAhead] = {static_cast<int16_t>((n + 1) % total), 0};
+        section.links[course::kLinkBack] = {static_cast<int16_t>((n + total - 1) % total),
+                                            static_cast<int16_t>(slices_per_section - 1)};
+        route.sections.push_back(section);
+    }
+    return route;
+}
+
+// The set-up entry of key `key` for a race of `laps` laps round the ring
+// (laps > 1): the start {0, 10}, checkpoints on the start's slice of each
+// later turn (the line at the end of laps 1 to laps - 1) and the goal back
+// on the start, so that each lap's end stores a split; the entry's other
+// pairs unused.
+void WriteLapsSetUp(const test_support::GuestImage& image, uint32_t key, int laps) {
+    namespace se = race_data::setup_entry;
+    const uint32_t entry = se::kTable + se::kSize * key;
+    const auto pair = [&](uint32_t k, uint16_t section, uint16_t slice) {
+        image.Write<uint16_t>(entry + se::kPairs + se::kPairSize * k, section);
+        image.Write<uint16_t>(entry + se::kPairs + se::kPairSize * k + 2, slice);
+    };
+    constexpr uint16_t kStartSlice = 10;
+    for (uint32_t k = 0; k < se::kPairCount; ++k) pair(k, se::kUnusedHalf, se::kUnusedHalf);
+    pair(0, 0, kStartSlice);
+    uint32_t k = 1;
+    for (int lap = 1; lap < laps; ++lap) pair(k++, static_cast<uint16_t>(kEntriesSections * lap), kStartSlice);
+    pair(k, 0, kStartSlice);
+}
+}  // namespace
+
 float EntriesRingRadius() {
     const test_support::course::Point3 c = test_support::course::Ring(kEntriesSections, kEntriesSlices).sections[0].slices[0].centre;
     return std::hypot(c.x, c.z);
@@ -352,6 +399,11 @@ std::vector<PlannedCar> SevenCars(ConstantSet set) {
 }
 
 void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars, uint32_t scratch) {
+    SetUpRaceEntries(race, cars, scratch, RaceShape{});
+}
+
+void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars, uint32_t scratch,
+                      const RaceShape& shape) {
     namespace course = test_support::course;
     const test_support::GuestImage& image = race.world_.image_;
     // The tables' placement writes the title's constants again (the same
@@ -378,8 +430,9 @@ void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars,
     // j of section i under route slice j of section i, 16 m wide, so that
     // the road (8 m) lies on it with room on either side.
     race.archive_.Add(kEntriesCourse.mesh_id, FlatMeshRing(kEntriesSections, kEntriesSlices, 16.0f).Build());
-    race.archive_.Add(kEntriesCourse.route_id, course::Ring(kEntriesSections, kEntriesSlices).Build());
+    race.archive_.Add(kEntriesCourse.route_id, TurnsOfRing(kEntriesSections, kEntriesSlices, shape.laps).Build());
     hooks::BuildRaceSetupTable(race.world_.base());
+    if (shape.laps > 1) WriteLapsSetUp(image, kEntriesSetUpKey, shape.laps);
     const uint32_t data = race.world_.RaceData(0);
     const uint32_t course_index = race.W(race.world_.RaceData(kCourseIndex));
     race.world_.Call(&sub_821020F0, {data});                                  // RaceData::Reset
@@ -398,7 +451,8 @@ void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars,
     }
     const uint32_t stages = data + rd::kStages;
     race.world_.Call(&sub_82101E90, {stages, kEntriesSetUpKey, rd::race_setup::kOwnType, rd::stages::kCurrentStage});
-    race.world_.Call(&sub_820FFAB8, {stages, 0, rd::stage::kEmptyWord, rd::stages::kCurrentStage});  // Stages::AddRacer
+    for (const uint32_t racer : shape.stage_racers)
+        race.world_.Call(&sub_820FFAB8, {stages, racer, rd::stage::kEmptyWord, rd::stages::kCurrentStage});  // Stages::AddRacer
     race.world_.Call(&sub_82101828, {3});       // RaceData::AddStage
     race.world_.Call(&sub_820FF968, {course_index});  // RaceData::SetWord32
     race.world_.Call(&sub_820FFAB0, {stages, 1});  // Stages::SetWord808

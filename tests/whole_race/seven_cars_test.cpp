@@ -22,10 +22,10 @@
 // about 650 racing ticks (the cause is not found yet). On the scrambled
 // words the first physics steps still break them (some bodies' state turns
 // NaN, others leave the ground; the cause is not found yet). The race rules
-// track only the player's car: on the idle pad it stands; with its pad
-// driven by the test it goes round the ring to the set-up's goal and the
-// rules end the race (state 26). The tick after that stops: a vehicle's
-// wheel contacts call through a word of -1.
+// track only the player's car (the type-3 stage holds it alone): on the idle
+// pad it stands; with its pad driven by the test it goes round the ring to
+// the set-up's goal, the rules end the race (state 26) and wait for the next
+// step (30) with the real menus finished. Three laps: three_laps_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +43,7 @@
 #include "car_physics/vehicle_record.h"
 #include "qel_pch.h"
 #include "race_world.h"
+#include "seven_car_race.h"
 #include "support/stand_in.h"
 #include "records/race_data.h"
 #include "records/save_image.h"
@@ -61,16 +62,14 @@ namespace {
 namespace QEL_TEST_UNIT {
 
 using namespace whole_race_test;
+using namespace whole_race_test::seven_car;
 namespace rd = race_data;
 namespace ro = race_object;
 namespace re = racer_entry;
 namespace rt = race_tasks;
 
-constexpr uint32_t kSetUpStage = 0x821654F8u;    // RaceRules::OnSetUpStage
 constexpr uint32_t kCountdown = 0x821674A0u;     // RaceRules::UpdateCountdown
 constexpr uint32_t kProgress = 0x82167610u;      // RaceRules::UpdateProgress
-constexpr uint32_t kSceneLoaded = 0x8215D528u;   // RaceScene::OnLoaded
-constexpr uint32_t kCars = 7;
 // The save image the title allocates at boot, which the race end stores the
 // race into (through the word save_image::kPointer): the race world gives it
 // one (RaceStartWorld::kSaveImage), clear of the entries' tables and the pad
@@ -82,65 +81,6 @@ constexpr uint32_t kSaveImage = RaceStartWorld::kSaveImage;
 // the racers that start without one.
 constexpr int kVehicleOfRacer[kCars] = {0, 1, 3, -1, -1, -1, 2};
 constexpr uint32_t kRacerOfVehicle[4] = {0, 1, 6, 2};
-
-uint32_t CarEntryAt(const RaceStartWorld& race, uint32_t i) {
-    return race.world_.RaceData(rd::kRacers) + rd::car_entry::kSize * i;
-}
-
-// The seven-car race world, ready for Run: the entries set up (the scratch
-// cars at the top of the window on the scrambled set), the text loaded, the
-// fades modelled, the pads connected, the scene answered from its build on.
-struct SevenCarRace {
-    explicit SevenCarRace(ConstantSet set)
-        : race(set, 1), cars(SevenCars(set)), scratch(set == ConstantSet::kScrambled ? kTopEntriesScratch : kEntriesScratch) {
-        SetUpRaceEntries(race, cars, scratch);
-        race.LoadText();
-        race.world_.ModelFades();
-        ConnectIdlePads(race);
-        AnswerTheScene(race, answered, [this](uint32_t handler, uint32_t, PPCContext&, uint8_t*) {
-            handlers.push_back(handler);
-            if (handler == kSetUpStage && set_up_stage_at < 0) {
-                set_up_stage_at = static_cast<int>(handlers.size());
-                SnapshotRaceObject();
-            }
-            return false;
-        });
-    }
-    void SnapshotRaceObject() {
-        const uint32_t object = race.W(ro::kPointer);
-        race_object.resize(ro::kSectionLists);
-        for (uint32_t k = 0; k < race_object.size(); ++k) race_object[k] = race.world_.Read<uint8_t>(object + k);
-    }
-    uint32_t Snap32(uint32_t offset) const {
-        return uint32_t{race_object[offset]} << 24 | uint32_t{race_object[offset + 1]} << 16 |
-               uint32_t{race_object[offset + 2]} << 8 | race_object[offset + 3];
-    }
-    uint32_t Entry(uint32_t n, uint32_t field) const { return Snap32(ro::kEntries + re::kSize * n + field); }
-    // Ticks until the race rules reach `state` (at most `most` ticks); the
-    // ticks taken.
-    uint32_t TickUntilRules(uint32_t state, uint32_t most) {
-        uint32_t t = 0;
-        while (t < most && race.world_.State(rt::kRaceRules) != state) {
-            race.world_.Tick();
-            race.world_.NoteStates();
-            ++t;
-        }
-        return t;
-    }
-    void Start() {
-        race.world_.SetSetupOrigin(1);
-        race.world_.Call(&sub_82151D20, {race.world_.mode()});
-        race.world_.Deliver(4);
-    }
-    size_t Count(uint32_t handler) const { return std::count(handlers.begin(), handlers.end(), handler); }
-
-    RaceStartWorld race;
-    std::vector<PlannedCar> cars;
-    uint32_t scratch;
-    std::vector<uint32_t> answered, handlers;
-    int set_up_stage_at = -1;
-    std::vector<uint8_t> race_object;  // the race object as the racers' set-up left it
-};
 
 // The race data the front end leaves: seven racers, one local player; the
 // player's car the first local player (flag 0x1) at the set-up type's start
@@ -374,28 +314,6 @@ TEST(SevenCars, EveryVehicleIsPlacedFromItsCarsPlausibleRecord) {
     }
 }
 
-// The four vehicles' bodies as a racing tick leaves them: the centre of mass
-// and the velocity.
-struct BodyState {
-    std::array<float, 3> position, velocity;
-};
-std::vector<BodyState> Bodies(const RaceStartWorld& race) {
-    namespace rb = car_physics::rigid_body;
-    namespace vr = car_physics::vehicle_record;
-    std::vector<BodyState> bodies;
-    const uint32_t vehicles = race.W(race_flow::vehicle::kTableWord);
-    for (uint32_t v = 0; v < 4; ++v) {
-        const uint32_t body = race.W(vehicles + race_flow::vehicle::kSize * v + vr::kBody);
-        BodyState b{};
-        for (uint32_t k = 0; k < 3; ++k) {
-            b.position[k] = race.world_.Read<float>(body + rb::kCenterOfMassPosition + 4 * k);
-            b.velocity[k] = race.world_.Read<float>(body + rb::kVelocity + 4 * k);
-        }
-        bodies.push_back(b);
-    }
-    return bodies;
-}
-
 // Through the line-up, the countdown and the first two seconds of the race
 // the four cars stay finite and on the ground (the course's ground at 0, its
 // lift a sixteenth of a metre): each body's centre of mass between a tenth
@@ -518,103 +436,75 @@ TEST(SevenCars, TheAiDriversSaloonsGoRoundTheRingMoreThanOnceOnTheRoad) {
     }
 }
 
-// The player's pad as a small driver of the test's: the save data's controls
-// name the throttle, the brake and the steering pair, and the idle pads'
-// analog read answers them from `throttle` and `steer` (raw axis words).
-struct DrivenPad {
-    // Control 14 reads action 164; control 18 reads the pair 169, 170, the
-    // second when the first gives 0.
-    static constexpr uint32_t kThrottleAction = 164, kSteerAction = 170;
-    explicit DrivenPad(SevenCarRace& seven) {
-        namespace rf = ::race_flow;
-        RaceStartWorld& race = seven.race;
-        const uint32_t slots = test_support::race::kSaveSlot0 + rf::save_controls::kControls;
-        race.world_.Write<uint32_t>(slots + 4 * rf::pad_slot::kSteering, 18);
-        race.world_.Write<uint32_t>(slots + 4 * rf::pad_slot::kThrottle, 14);
-        race.world_.Write<uint32_t>(slots + 4 * rf::pad_slot::kBrake, 13);
-        race.world_.Write<uint32_t>(kIdlePadsMapperTable + rf::mapper_slot::kAnalogRaw,
-                                    race.world_.NewFake("ActionMapper.raw", [this](PPCContext& ctx, uint8_t*) {
-                                        const auto action = static_cast<uint32_t>(ctx.r4);
-                                        int32_t v = 0;
-                                        if (action == kThrottleAction) v = throttle;
-                                        if (action == kSteerAction) v = steer;
-                                        ctx.r3 = static_cast<uint32_t>(v);
-                                    }));
-    }
-    int32_t throttle = 0, steer = 0;
-};
-
 // The player's car, its pad driven by the test, races round the ring to the
 // race's end: set-up key 8 follows the route's links from the start {0, 10}
 // round the ring to the goal on the same place, a race distance of the
 // ring's length (240 slices 2 m apart). Throttle is held below 7 m/s, the
 // steering aims at a point on the centre line 0.12 rad ahead. The race rules
-// track the player's distance covered and its ticks on every racing tick and
-// end the race (message 34, state 26) on the tick the car reaches the goal
-// having covered the race distance, within three laps' time, and not before,
-// and keep the race's racer record (its ticks, distance and race time).
-// The distance covered falls back once in the first lap (from about 22 m to
-// 0, near racing tick 314) and then lags the car's way round by about 62 m,
-// so the goal is taken on the car's second pass. The race end stores the race
+// track the player's distance covered and its ticks on every racing tick:
+// the distance is 0 while the car stands behind the start slice, never goes
+// back, and keeps up with the car's way round from the start (a section
+// behind when the paths began a section ahead of the start); the rules end
+// the race (message 34, state 26) on the tick the car first comes back to
+// the goal, having covered the race distance, and keep the race's racer
+// record (its ticks, distance and race time). The race end stores the race
 // into the save image; the next tick the rules wait for the next step (state
 // 30) with the real menus in their finished state, where the race waits for
 // the end screen's continue choice.
 TEST(SevenCars, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
     namespace rp = ::race_progress;
     namespace rpr = ::racer_progress;
-    constexpr uint32_t kMostTicks = 3 * 2400;  // three laps at 7 m/s, 30 ticks a second
-    constexpr uint32_t kRaceEnd = 26;
+    constexpr uint32_t kMostTicks = 2 * 2400;  // two laps at 7 m/s, 30 ticks a second
     constexpr uint32_t kNextStepWait = 30;
+    // The start slice lies this far ahead of the car's place on the grid.
+    constexpr double kGridToStart = 3.0;
     const float radius = EntriesRingRadius();
     const double lap = 2 * std::numbers::pi * radius;
     SevenCarRace seven(ConstantSet::kPlausible);
     DrivenPad pad(seven);
     seven.race.StartRaceMenus();
     seven.Start();
-    ASSERT_LT(seven.TickUntilRules(23, 600), 600u);
+    ASSERT_LT(seven.TickUntilRules(kRacing, 600), 600u);
     const uint32_t progress = seven.race.W(rt::kRaceProgressWord);
     const float race_distance = seven.race.world_.Read<float>(progress + rp::kRaceDistance);
     EXPECT_NEAR(race_distance, 2.0f * kEntriesSections * kEntriesSlices, 0.5f);
     EXPECT_EQ(seven.race.W(progress + rp::kRacerCount), 1u);
 
-    const auto angle = [](const BodyState& b) { return std::atan2(double{b.position[2]}, double{b.position[0]}); };
     const BodyState start = Bodies(seven.race)[0];
     BodyState last = start;
     double along = 0;
     float covered = 0;
     uint32_t race_time = 0;
     uint32_t t = 0;
-    for (; t < kMostTicks && seven.race.world_.State(rt::kRaceRules) == 23; ++t) {
-        const BodyState b = Bodies(seven.race)[0];
-        const double aim = angle(b) + 0.12;
-        const double tx = radius * std::cos(aim) - b.position[0], tz = radius * std::sin(aim) - b.position[2];
-        const double speed = std::hypot(b.velocity[0], b.velocity[2]);
-        const double cross = (b.velocity[0] * tz - b.velocity[2] * tx) / (std::hypot(tx, tz) * std::max(speed, 0.1));
-        pad.steer = speed > 1.0 ? static_cast<int32_t>(std::clamp(-60000.0 * cross, -32767.0, 32767.0)) : 0;
-        pad.throttle = speed < 7.0 ? 32767 : 0;
+    for (; t < kMostTicks && seven.race.world_.State(rt::kRaceRules) == kRacing; ++t) {
+        pad.DriveRound(Bodies(seven.race)[0], radius, 7.0);
         seven.race.world_.Tick();
         seven.race.world_.NoteStates();
         const BodyState n = Bodies(seven.race)[0];
-        along += std::remainder(angle(n) - angle(last), 2 * std::numbers::pi) * radius;
+        along += std::remainder(RingAngle(n) - RingAngle(last), 2 * std::numbers::pi) * radius;
         last = n;
-        if (seven.race.world_.State(rt::kRaceRules) != 23) break;
         // Every racing tick the rules count the player's tick and measure its
-        // distance, which never runs ahead of the car.
+        // distance, which never goes back and keeps up with the car.
         const float now = seven.race.world_.Read<float>(progress + rp::Racer(0) + rpr::kDistanceCovered);
         ASSERT_EQ(seven.race.W(progress + rp::Racer(0) + rpr::kTicks), t + 1) << "tick " << t;
+        ASSERT_GE(now, covered) << "tick " << t;
         ASSERT_LE(now, along + 1.0) << "tick " << t;
+        ASSERT_GE(now, along - kGridToStart) << "tick " << t;
         covered = now;
+        if (seven.race.world_.State(rt::kRaceRules) != kRacing) break;
         race_time = seven.race.W(progress + rp::Racer(0) + rpr::kRaceTime);
         ASSERT_EQ(seven.race.W(progress + rp::kOutcome), 0u) << "tick " << t;
     }
     ASSERT_EQ(seven.race.world_.State(rt::kRaceRules), kRaceEnd) << "no race end in " << t << " racing ticks";
-    // The end came at the goal, once the distance covered had reached the
-    // race distance: the car back on its start's place round the ring, the
-    // last measure within a tick's way (7 m/s) of the race distance.
-    EXPECT_GT(along, lap);
-    EXPECT_NEAR(std::remainder(angle(last) - angle(start), 2 * std::numbers::pi) * radius, 0.0, 2.0);
-    EXPECT_GT(covered + 0.3f, race_distance);
-    EXPECT_LT(covered, race_distance + 2.5 * lap);
+    // The end came at the goal on the car's first pass, once the distance
+    // covered had reached the race distance: the car back on its start's
+    // place round the ring, the goal tick's measure within a tick's way
+    // (7 m/s) and a slice of the race distance.
+    EXPECT_GT(along, lap - kGridToStart);
+    EXPECT_LT(along, lap + kGridToStart);
+    EXPECT_NEAR(std::remainder(RingAngle(last) - RingAngle(start), 2 * std::numbers::pi) * radius, 0.0, kGridToStart);
+    EXPECT_GE(covered, race_distance);
+    EXPECT_LT(covered, race_distance + 2.5f);
     // The race end appends the race's racer record to the race data's: one
     // racer, its ticks every racing tick run, its distance at least the last
     // tick's before the goal, its race time corrected back to the goal's
@@ -625,7 +515,7 @@ TEST(SevenCars, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
     EXPECT_EQ(seven.race.W(records + rp::kRacerCount - rp::kRacerRecord), 1u);
     const uint32_t kept = records + rp::Racer(0) - rp::kRacerRecord;
     EXPECT_EQ(seven.race.W(kept + rpr::kTicks), t + 1);
-    EXPECT_GE(seven.race.world_.Read<float>(kept + rpr::kDistanceCovered), covered);
+    EXPECT_EQ(seven.race.world_.Read<float>(kept + rpr::kDistanceCovered), covered);
     EXPECT_NE(race_time, 0u);
     EXPECT_NE(seven.race.W(kept + rpr::kRaceTime), 0u);
     EXPECT_LE(seven.race.W(kept + rpr::kRaceTime), race_time);

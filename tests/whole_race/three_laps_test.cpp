@@ -1,0 +1,174 @@
+// The seven-car race over three laps of the ring (seven_car_race.h): the
+// course's route taken three times round the ring's ground and the set-up
+// entry of key 8 with a checkpoint on the start's slice at the end of laps 1
+// and 2 and the goal back on the start, so that the race distance is three
+// laps and each lap's end stores a split in the racer's lap record. The title
+// keeps no lap counter of its own (nothing in the race rules sets the lap
+// mode word or moves a racer's lap index, so every split goes into lap
+// record 0): a racer's laps are the splits it has stored and the goal.
+//
+// The player's car is driven round by the test's pad; the AI drivers drive
+// theirs. The race progress keeps at most four racers (four racer slots and
+// four progress records, a stage's four slots), the race object as many
+// vehicles: of the seven cars the four nearest the start are raced.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "qel_pch.h"
+#include "race_world.h"
+#include "records/race_data.h"
+#include "records/race_progress.h"
+#include "records/race_tasks.h"
+#include "seven_car_race.h"
+
+namespace {
+namespace QEL_TEST_UNIT {
+
+using namespace whole_race_test;
+using namespace whole_race_test::seven_car;
+namespace rd = race_data;
+namespace rp = ::race_progress;
+namespace rpr = ::racer_progress;
+namespace lr = ::lap_record;
+namespace rt = race_tasks;
+
+constexpr int kLaps = 3;
+
+// A packed race time's milliseconds: bit 31 the sign, bits 16-30 minutes,
+// bits 10-15 seconds, bits 0-9 milliseconds.
+int64_t Milliseconds(uint32_t packed) {
+    const int64_t ms = ((int64_t{(packed >> 16) & 0x7FFF} * 60 + ((packed >> 10) & 63)) * 1000) + (packed & 1023);
+    return (packed & 0x80000000u) != 0 ? -ms : ms;
+}
+
+// Racer i's progress record and the lap record its splits go into.
+uint32_t Racer(const RaceStartWorld& race, uint32_t i) {
+    return race.W(rt::kRaceProgressWord) + rp::Racer(i);
+}
+uint32_t Splits(const RaceStartWorld& race, uint32_t i) {
+    return race.W(Racer(race, i) + rpr::LapRecord(0) + lr::kSplitCount);
+}
+int64_t Split(const RaceStartWorld& race, uint32_t i, uint32_t j) {
+    return Milliseconds(race.W(Racer(race, i) + rpr::LapRecord(0) + lr::kSplits + 4 * j));
+}
+
+// Each vehicle's way round the ring since the start, from the angle its body
+// turns through (anticlockwise, the route's way on).
+struct RingWays {
+    explicit RingWays(const RaceStartWorld& race) : last(Bodies(race)), along(last.size(), 0.0) {}
+    void Step(const RaceStartWorld& race, double radius) {
+        const std::vector<BodyState> now = Bodies(race);
+        for (size_t v = 0; v < now.size(); ++v)
+            along[v] += std::remainder(RingAngle(now[v]) - RingAngle(last[v]), 2 * std::numbers::pi) * radius;
+        last = now;
+    }
+    std::vector<BodyState> last;
+    std::vector<double> along;
+};
+
+// The player's car alone in the stage races three laps of the ring: the
+// set-up's walk takes the route's three turns (25 sections, from section 0
+// back to it), so the race distance is three times the ring's 480 m and the
+// checkpoints lie one and two laps on. Driven at up to 7 m/s, the car stores
+// a split as it comes back to the line at the end of laps 1 and 2 (its lap
+// count going 0, 1, 2) and the race ends (message 34, state 26) on its third
+// pass, within the time of three laps at 5 m/s: the third lap's split stored
+// on the goal's tick, each lap taking about the ring's length over the car's
+// speed, and the race time the sum of the three.
+TEST(ThreeLaps, ThePlayersCarCountsALapAtEachPassOfTheLineAndFinishesOnTheThird) {
+    constexpr double kTopSpeed = 7.0, kLeastSpeed = 5.0;  // m/s
+    constexpr double kGridToStart = 3.0;                  // m: the grid lies behind the start slice
+    const double radius = EntriesRingRadius();
+    const double lap = 2 * std::numbers::pi * radius;
+    const uint32_t most_ticks = static_cast<uint32_t>(kLaps * lap / kLeastSpeed * 30);
+    SevenCarRace seven(ConstantSet::kPlausible, RaceShape{.laps = kLaps});
+    DrivenPad pad(seven);
+    seven.Start();
+    ASSERT_LT(seven.TickUntilRules(kRacing, 600), 600u);
+    const RaceStartWorld& race = seven.race;
+    const uint32_t progress = race.W(rt::kRaceProgressWord);
+    const float ring = 2.0f * kEntriesSections * kEntriesSlices;
+    EXPECT_EQ(race.W(progress + rp::kSetupSectionsLength), static_cast<uint32_t>(kLaps * kEntriesSections + 1));
+    EXPECT_NEAR(race.world_.Read<float>(progress + rp::kRaceDistance), kLaps * ring, 1.5f);
+    for (int k = 1; k <= kLaps; ++k)
+        EXPECT_NEAR(race.world_.Read<float>(progress + rp::kCheckpointDistances + 4 * k), k * ring, 1.5f) << k;
+    EXPECT_EQ(race.W(progress + rp::kRacerCount), 1u);
+
+    RingWays ways(race);
+    std::vector<double> lap_ends;  // the car's way round when each split was stored
+    uint32_t t = 0;
+    for (; t < most_ticks && race.world_.State(rt::kRaceRules) == kRacing; ++t) {
+        pad.DriveRound(ways.last[0], radius, kTopSpeed);
+        seven.race.world_.Tick();
+        ways.Step(race, radius);
+        const uint32_t splits = Splits(race, 0);
+        ASSERT_LE(splits, lap_ends.size() + 1) << "two splits in one tick, tick " << t;
+        if (splits > lap_ends.size()) lap_ends.push_back(ways.along[0]);
+    }
+    ASSERT_EQ(race.world_.State(rt::kRaceRules), kRaceEnd) << "no race end in " << t << " racing ticks";
+    EXPECT_EQ(race.W(progress + rp::kOutcome), 1u);
+    EXPECT_EQ(race.W(progress + rp::kOutcomeParameter), 1u) << "the player's car passed the goal";
+    // A split at each pass of the line, the third on the goal's tick.
+    ASSERT_EQ(lap_ends.size(), static_cast<size_t>(kLaps));
+    for (int k = 0; k < kLaps; ++k) EXPECT_NEAR(lap_ends[k], (k + 1) * lap, kGridToStart) << "lap " << k + 1;
+    EXPECT_NEAR(ways.along[0], kLaps * lap, kGridToStart);
+    // Each lap about the ring's length over the car's speed; the race time
+    // the three laps' sum.
+    int64_t sum = 0;
+    for (uint32_t j = 0; j < kLaps; ++j) {
+        SCOPED_TRACE(j);
+        const int64_t split = Split(race, 0, j);
+        EXPECT_GT(split, static_cast<int64_t>(lap / kTopSpeed * 1000) - 1000);
+        EXPECT_LT(split, static_cast<int64_t>(lap / kLeastSpeed * 1000));
+        sum += split;
+    }
+    EXPECT_EQ(Milliseconds(race.W(Racer(race, 0) + rpr::kRaceTime)), sum);
+    // The race is about t ticks long (the time is moved back to the goal's
+    // crossing, at most a tick).
+    EXPECT_NEAR(static_cast<double>(sum), t * 1000.0 / 30, 1000.0 / 30 + 1);
+    EXPECT_EQ(race.W(Racer(race, 0) + rpr::kLapIndex), 0u);
+    EXPECT_EQ(race.W(progress + rp::kLapMode), 0u);
+}
+
+// The race progress keeps a stage of four racers, the most it has room for:
+// the stage of the player and the three AI drivers' cars nearest it (the
+// four that hold vehicles) gives the progress four racers, slot k the race
+// entry of the stage's k-th racer with its key and its car's vehicle. The
+// stage's AI drivers' cars start one slice apart ahead of the player's start
+// {0, 10}, in car entry order (cars 1, 2 and 6 on slices 11, 12 and 13).
+//
+// Such a race does not start in this world: the line-up (state 21) makes
+// every stage racer, the player's car too, a member of the drivers' start
+// group, and the group never counts as settled (each member's gap to its
+// target outside its pace state's window, the slowest member below the
+// settled speed) while no driver's output reaches its car's input: the cars
+// stand where they were placed and the line-up is redone every 900 ticks.
+TEST(ThreeLaps, AStageOfFourRacersGivesTheProgressFourRacersInStageOrder) {
+    const std::vector<uint32_t> stage = {0, 1, 6, 2};
+    const std::vector<uint32_t> vehicle_of = {0, 1, 3, 2};
+    const std::vector<uint32_t> slice_of = {10, 11, 13, 12};
+    SevenCarRace seven(ConstantSet::kPlausible, RaceShape{.laps = kLaps, .stage_racers = stage});
+    seven.Start();
+    ASSERT_LT(seven.TickUntilRules(21, 600), 600u) << "the line-up was not reached";
+    const RaceStartWorld& race = seven.race;
+    const uint32_t progress = race.W(rt::kRaceProgressWord);
+    ASSERT_EQ(race.W(progress + rp::kRacerCount), stage.size());
+    for (uint32_t k = 0; k < stage.size(); ++k) {
+        SCOPED_TRACE(k);
+        const uint32_t entry = race.W(progress + rp::Slot(k) + racer_slot::kRaceEntry);
+        ASSERT_NE(entry, 0u);
+        EXPECT_EQ(race.W(entry + racer_entry::kCarEntry), stage[k]) << "the race entry's key";
+        EXPECT_EQ(race.W(Racer(race, k) + rpr::kKey), stage[k]);
+        EXPECT_EQ(race.W(entry + racer_entry::kVehicle), vehicle_of[k]);
+        EXPECT_NE(race.W(entry + racer_entry::kFlags) & racer_entry::kHasVehicle, 0u);
+        EXPECT_EQ(race.W(entry + racer_entry::kSection), slice_of[k]) << "section 0, slice";
+    }
+}
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
