@@ -116,14 +116,15 @@ struct BranchedRace {
 
 // How far a point lies from the road's centre line: the least lateral
 // offset (along the slice's side axis) over the slices of any section whose
-// stretch along the route holds it (within half a slice length of the
-// slice's centre, along its heading).
+// stretch along the route holds it (within three quarters of a slice length
+// of the slice's centre, along its heading, so that the outer side of a
+// bend, where the slices' stretches spread apart, is covered too).
 double FromCentreLine(const course::RouteBuilder& route, double x, double z) {
     double best = 1e9;
     for (const course::RouteSection& section : route.sections) {
         for (const course::RouteSlice& s : section.slices) {
             const double dx = x - s.centre.x, dz = z - s.centre.z;
-            if (std::abs(dx * s.ahead_x + dz * s.ahead_z) > route.slice_length / 2 + 1e-3) continue;
+            if (std::abs(dx * s.ahead_x + dz * s.ahead_z) > 0.75 * route.slice_length) continue;
             best = std::min(best, std::abs(dx * s.side_x + dz * s.side_z));
         }
     }
