@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "guest/byte_order.h"
 
@@ -262,6 +263,164 @@ RouteBuilder Ring(int sections, int slices_per_section) {
     for (int i = 0; i < sections; ++i) LinkAhead(route, i, (i + 1) % sections);
     Finish(route);
     return route;
+}
+
+namespace {
+
+// The branch of a branched ring as a curve of u in [0, 1] (and on past 1):
+// the angle runs from theta0 over `sweep`, the radius is the ring's plus the
+// bow's half cosine wave.
+struct BowCurve {
+    double radius, theta0, sweep, bow;
+    double Radius(double u) const { return radius + bow * (1 - std::cos(2 * std::numbers::pi * u)) / 2; }
+    std::pair<double, double> Point(double u) const {
+        const double theta = theta0 + sweep * u;
+        return {Radius(u) * std::cos(theta), Radius(u) * std::sin(theta)};
+    }
+    Point3 At(double u) const {
+        const auto [x, z] = Point(u);
+        return {static_cast<float>(x), 0, static_cast<float>(z)};
+    }
+    // The unit heading (x, z) at u.
+    std::pair<double, double> Heading(double u) const {
+        const double r = Radius(u), dr = bow * std::numbers::pi * std::sin(2 * std::numbers::pi * u);
+        const double theta = theta0 + sweep * u;
+        const double dx = dr * std::cos(theta) - r * sweep * std::sin(theta);
+        const double dz = dr * std::sin(theta) + r * sweep * std::cos(theta);
+        const double length = std::hypot(dx, dz);
+        return {dx / length, dz / length};
+    }
+    double Length() const {
+        double length = 0;
+        constexpr int kSteps = 4096;
+        for (int i = 0; i < kSteps; ++i) {
+            const auto [ax, az] = Point(static_cast<double>(i) / kSteps);
+            const auto [bx, bz] = Point(static_cast<double>(i + 1) / kSteps);
+            length += std::hypot(bx - ax, bz - az);
+        }
+        return length;
+    }
+    // The u one chord of `step` on from u0.
+    double NextChord(double u0, double step) const {
+        const auto [x0, z0] = Point(u0);
+        const auto chord = [&](double u) {
+            const auto [x, z] = Point(u);
+            return std::hypot(x - x0, z - z0);
+        };
+        const double guess = step / (radius * sweep);
+        double low = u0, high = u0 + guess;
+        while (chord(high) < step) high += guess;
+        for (int i = 0; i < 80; ++i) {
+            const double mid = (low + high) / 2;
+            (chord(mid) < step ? low : high) = mid;
+        }
+        return (low + high) / 2;
+    }
+    // Where `chords` chords of `step` from u = 0 end.
+    double AfterChords(int chords, double step) const {
+        double u = 0;
+        for (int k = 0; k < chords; ++k) u = NextChord(u, step);
+        return u;
+    }
+};
+
+}  // namespace
+
+RouteBuilder BranchedRing(const BranchedRingShape& shape) {
+    RouteBuilder route = Ring(shape.sections, shape.slices_per_section);
+    const int m = shape.slices_per_section, total = shape.sections * m;
+    const double radius = kStep / (2 * std::sin(std::numbers::pi / total));
+    BowCurve curve{radius, 2 * std::numbers::pi * ((shape.fork + 1) * m % total) / total,
+                   2 * std::numbers::pi * shape.span * m / total, shape.bow};
+    // As many slices as the asked bow's length holds, then the bow that makes
+    // that many chords of one slice length end exactly at the join.
+    const int n = std::max(2, static_cast<int>(std::lround(curve.Length() / kStep)));
+    // Between no bow and twice the asked one: a smaller bow is shorter and
+    // ends its n chords past the join, a larger one before it.
+    double low = 0, high = 2 * shape.bow;
+    for (int i = 0; i < 60; ++i) {
+        BowCurve c = curve;
+        c.bow = (low + high) / 2;
+        (c.AfterChords(n, kStep) > 1 ? low : high) = c.bow;
+    }
+    curve.bow = (low + high) / 2;
+
+    const int branch = BranchSection(shape);
+    RouteSection& s = route.Add();
+    double u = 0;
+    for (int k = 0; k < n; ++k) {
+        const auto [ahead_x, ahead_z] = curve.Heading(u);
+        s.slices.push_back(SliceAt(curve.At(u), static_cast<float>(ahead_x), static_cast<float>(ahead_z), branch, k));
+        u = curve.NextChord(u, kStep);
+    }
+    s.group = shape.branch_group;
+    s.kind = shape.way_kind;
+    for (int i = 1; i <= shape.span; ++i) {
+        RouteSection& way = route.sections[(shape.fork + i) % shape.sections];
+        way.group = shape.main_group;
+        way.kind = shape.way_kind;
+    }
+    LinkAhead(route, shape.fork, branch, kLinkAhead + 1, kLinkBack);
+    LinkAhead(route, branch, JoinSection(shape), kLinkAhead, kLinkBack + 1);
+    Finish(route);
+    return route;
+}
+
+MeshBuilder FlatMeshUnder(const RouteBuilder& route, float width) {
+    const float half = width / 2;
+    MeshBuilder mesh;
+    for (const RouteSection& r : route.sections) {
+        MeshSection& section = mesh.Add();
+        const int m = static_cast<int>(r.slices.size());
+        if (m == 0) continue;
+        float min_x = 1e30f, max_x = -1e30f, min_z = 1e30f, max_z = -1e30f;
+        for (int k = 0; k <= m; ++k) {
+            RouteSlice row;
+            const RouteLink on = r.links[kLinkAhead];
+            if (k < m) {
+                row = r.slices[k];
+            } else if (on.section != -1) {
+                row = route.sections[on.section].slices[on.slice];
+            } else {
+                row = r.slices[m - 1];
+                row.centre.x += route.slice_length * row.ahead_x;
+                row.centre.z += route.slice_length * row.ahead_z;
+            }
+            for (const float side : {-half, half}) {
+                const float x = row.centre.x + side * row.side_x, z = row.centre.z + side * row.side_z;
+                section.points.push_back({x, z});
+                section.vertices.push_back({x, 0.0f, z});
+                min_x = std::min(min_x, x);
+                max_x = std::max(max_x, x);
+                min_z = std::min(min_z, z);
+                max_z = std::max(max_z, z);
+            }
+        }
+        for (size_t v = 0; v < section.vertices.size(); ++v) section.colours.push_back(static_cast<uint16_t>(v & 31));
+        for (int j = 0; j < m; ++j) {
+            const auto a = static_cast<uint16_t>(2 * j), b = static_cast<uint16_t>(2 * j + 1);
+            const auto c = static_cast<uint16_t>(2 * j + 3), d = static_cast<uint16_t>(2 * j + 2);
+            MeshSlice slice;
+            slice.corners = {a, b, c, d};
+            slice.polygon_count = 2;
+            slice.first_polygon = static_cast<uint16_t>(section.polygons.size());
+            section.polygons.push_back({.vertex = {a, b, c, 0xFFFF}});
+            section.polygons.push_back({.vertex = {a, c, d, 0xFFFF}});
+            section.slices.push_back(slice);
+        }
+        section.half_height = 2.0f;
+        section.mid_height = 0.0f;
+        section.min_x = min_x;
+        section.max_x = max_x;
+        section.min_z = min_z;
+        section.max_z = max_z;
+        for (int j = 0; j < 3; ++j) {
+            const RouteLink ahead = r.links[kLinkAhead + j], back = r.links[kLinkBack + j];
+            if (ahead.section != -1) section.links[2 * j] = {static_cast<int16_t>(m - 1), ahead.section, ahead.slice};
+            if (back.section != -1) section.links[2 * j + 1] = {0, back.section, back.slice};
+        }
+    }
+    return mesh;
 }
 
 RouteBuilder ThreeWayFork() {

@@ -200,6 +200,53 @@ RouteBuilder StraightChain(int sections, int slices_per_section);
 // back to the last; no dead end.
 RouteBuilder Ring(int sections, int slices_per_section);
 
+// The ring with a second way beside part of it: Ring(sections,
+// slices_per_section) with one section more, the branch (numbered
+// `sections`, after the ring's own, so that the ring's numbers and its wrap
+// in number order stay as they were). The branch leaves the end of ring
+// section `fork` by its ahead link 1 (link 0 stays the ring's way on) and
+// runs beside the `span` ring sections after it, bowing out from the ring by
+// about `bow` (above 0) at its middle, to join the start of
+// the ring section after them, whose back link 4 leads to the branch's last
+// slice (its back link 3 stays the ring's). The bow is a half cosine wave of
+// the radius over the angle the span covers, level with the ring and
+// heading along it where it leaves and where it joins; the builder adjusts
+// the bow a little so that its slices lie exactly one slice length apart,
+// the last one a slice length before the join's first. The ring sections
+// beside the branch are of group `main_group`, the branch of group
+// `branch_group`, every other section of group 0. Both ways' sections have
+// the kind byte `way_kind` (kind 0; from 48 on the whole-route search tries
+// them, so that a car that follows one way while its route position took
+// the other is found again), every other section kind byte 0.
+struct BranchedRingShape {
+    int sections = 8, slices_per_section = 30;
+    int fork = 3, span = 1;
+    double bow = 12.0;
+    uint8_t main_group = 0, branch_group = 1;
+    uint8_t way_kind = 0x30;
+};
+RouteBuilder BranchedRing(const BranchedRingShape& shape = {});
+// The sections beside the branch, the branch's number and the join's.
+inline int BranchSection(const BranchedRingShape& shape) { return shape.sections; }
+inline int JoinSection(const BranchedRingShape& shape) { return (shape.fork + shape.span + 1) % shape.sections; }
+
+// A flat ground under any route of these shapes: mesh section i under route
+// section i, its slice j from route slice j's centre to the next slice's
+// (for the last slice, the slice its ahead link 0 arrives at; with no link 0
+// one slice length on along its heading), `width` across the side axis, at
+// y = 0. Vertex 2k lies on the negative side of row k, 2k + 1 on the
+// positive side, so that a slice's corners {2j, 2j+1, 2j+3, 2j+2} run
+// counter-clockwise seen from above wherever the side axis is the heading
+// turned back a quarter turn, as in every ready shape; two triangles
+// {2j, 2j+1, 2j+3} and {2j, 2j+3, 2j+2} cover each slice; vertex v's
+// colour is v mod 32. The band: mid height 0, half height 2; each
+// section's box fits its points. The mesh links follow the route's: slot 0
+// leaves the last slice by ahead link 0, slot 1 the first slice by back link
+// 3, slots 2 and 3 ahead link 1 and back link 4, slots 4 and 5 ahead link 2
+// and back link 5, each arriving at the route link's slice; unlinked slots
+// are unused.
+MeshBuilder FlatMeshUnder(const RouteBuilder& route, float width);
+
 // A three-way fork and its merge. Section 0 (the trunk: 6 slices from the
 // origin along +z, kind 0, group 0, 3 lanes) links ahead with links 0, 1 and
 // 2 to sections 1, 2 and 3 (10 slices each); these branches bow out to

@@ -124,6 +124,10 @@ bool HasLinkTo(const ReadSection& s, int first, int last, int section) {
     return false;
 }
 
+// The branched ring of the seven-car race: the branch beside sections 6
+// and 7, bowing out about 10 m.
+const BranchedRingShape kBesideTwo{.fork = 5, .span = 2, .bow = 10.0, .main_group = 9};
+
 struct ShapeCase {
     std::string name;
     std::function<RouteBuilder()> make;
@@ -295,6 +299,8 @@ const ShapeCase kShapes[] = {
     {"RingOfFiveSections", [] { return Ring(5, 4); }, 5, 20, {}, true},
     {"RingOfTwoSections", [] { return Ring(2, 7); }, 2, 14, {}, true},
     {"ThreeWayFork", [] { return ThreeWayFork(); }, 5, 42, {}, false},
+    {"BranchedRing", [] { return BranchedRing(); }, 9, 240 + 35, {}, true},
+    {"BranchedRingBesideTwoSections", [] { return BranchedRing(kBesideTwo); }, 9, 240 + 65, {}, true},
     {"SideSections", [] { return SideSections(3); }, 5, 15, {}, true},
     {"EmptySections", [] { return EmptySections(); }, 5, 9, {1, 3}, true},
     {"AdjustedChain", [] { return AdjustedChain(); }, 2, 24, {}, true},
@@ -348,6 +354,104 @@ TEST(RouteShapes, ThreeWayForkHasItsGroupsKindsAndLanes) {
     EXPECT_LT(route.sections[2].slices[4].centre.x, -7.5f);
     EXPECT_GT(route.sections[3].slices[4].centre.x, 7.5f);
     EXPECT_EQ(route.sections[4].slices[0].centre.x, 0.0f);
+}
+
+// The branched ring keeps the ring's sections and slices; the fork's link 1
+// leads to the branch, whose own links lead back to the fork's last slice
+// and on to the join's first, where the join's back link 4 leads back to
+// the branch's last slice; the ways' groups and kind bytes are the shape's.
+// The branch leaves the ring level and heading along it, bows out to about
+// the asked bow at its middle (never inside the ring) and comes back level.
+TEST(RouteShapes, BranchedRingForksAfterItsForkSectionAndJoinsTheRingAgain) {
+    for (const BranchedRingShape& shape : {BranchedRingShape{}, kBesideTwo}) {
+        SCOPED_TRACE(testing::Message() << "fork " << shape.fork << ", span " << shape.span);
+        const ReadRoute route = ReadBack(BranchedRing(shape).Build());
+        const ReadRoute ring = ReadBack(Ring(shape.sections, shape.slices_per_section).Build());
+        const int branch = BranchSection(shape), join = JoinSection(shape);
+        ASSERT_EQ(static_cast<int>(route.sections.size()), shape.sections + 1);
+        for (int i = 0; i < shape.sections; ++i) {
+            for (size_t k = 0; k < ring.sections[i].slices.size(); ++k) {
+                EXPECT_EQ(route.sections[i].slices[k].centre.x, ring.sections[i].slices[k].centre.x) << i << " " << k;
+                EXPECT_EQ(route.sections[i].slices[k].centre.z, ring.sections[i].slices[k].centre.z) << i << " " << k;
+            }
+            EXPECT_EQ(route.sections[i].links[kLinkAhead].section, (i + 1) % shape.sections);
+            const bool way = i > shape.fork && i <= shape.fork + shape.span;
+            EXPECT_EQ(route.sections[i].group, way ? shape.main_group : 0) << i;
+            EXPECT_EQ(route.sections[i].kind, way ? shape.way_kind : 0) << i;
+        }
+        const ReadSection& b = route.sections[branch];
+        EXPECT_EQ(route.sections[shape.fork].links[kLinkAhead + 1].section, branch);
+        EXPECT_EQ(b.links[kLinkBack].section, shape.fork);
+        EXPECT_EQ(b.links[kLinkBack].slice, shape.slices_per_section - 1);
+        EXPECT_EQ(b.links[kLinkAhead].section, join);
+        EXPECT_EQ(route.sections[join].links[kLinkBack].section, join == 0 ? shape.sections - 1 : join - 1);
+        EXPECT_EQ(route.sections[join].links[kLinkBack + 1].section, branch);
+        EXPECT_EQ(route.sections[join].links[kLinkBack + 1].slice, b.count - 1);
+        EXPECT_EQ(b.group, shape.branch_group);
+        EXPECT_EQ(b.kind, shape.way_kind);
+        const double radius = std::hypot(ring.sections[0].slices[0].centre.x, ring.sections[0].slices[0].centre.z);
+        const auto out = [&](const ReadSlice& s) { return std::hypot(s.centre.x, s.centre.z) - radius; };
+        EXPECT_NEAR(b.slices.front().centre.x, route.sections[shape.fork + 1].slices[0].centre.x, 1e-4);
+        EXPECT_NEAR(b.slices.front().centre.z, route.sections[shape.fork + 1].slices[0].centre.z, 1e-4);
+        EXPECT_NEAR(b.slices.front().side_x, route.sections[shape.fork + 1].slices[0].side_x, 1e-4);
+        EXPECT_NEAR(out(b.slices[b.slices.size() / 2]), shape.bow, 0.1 * shape.bow);
+        for (const ReadSlice& s : b.slices) EXPECT_GT(out(s), -1e-3);
+        EXPECT_NEAR(out(b.slices.back()), 0.0, 0.2);  // a slice length before the join
+    }
+}
+
+// The flat ground under a route: every route slice's stretch, halfway to the
+// next slice's centre (across the ahead link 0 at a section's end), lies on
+// the mesh slice the route slice names, across all but the band's edges; the
+// mesh sections link as their route sections do.
+bool InsideQuad(const MeshSection& s, const MeshSlice& slice, double x, double z) {
+    for (int k = 0; k < 4; ++k) {
+        const MeshPoint a = s.points[slice.corners[k]], b = s.points[slice.corners[(k + 1) % 4]];
+        // Counter-clockwise seen from above with x right and z up: the point
+        // lies to the left of every edge.
+        if ((b.x - a.x) * (z - a.z) - (b.z - a.z) * (x - a.x) < 0) return false;
+    }
+    return true;
+}
+
+TEST(RouteShapes, FlatMeshUnderARouteHoldsEverySlicesStretchAndLinksAsTheRouteDoes) {
+    constexpr float kWidth = 16.0f;
+    for (const RouteBuilder& route : {Ring(8, 30), BranchedRing(), BranchedRing(kBesideTwo), StraightChain(3, 4)}) {
+        const MeshBuilder mesh = FlatMeshUnder(route, kWidth);
+        ASSERT_EQ(mesh.sections.size(), route.sections.size());
+        for (size_t i = 0; i < route.sections.size(); ++i) {
+            const RouteSection& r = route.sections[i];
+            const MeshSection& m = mesh.sections[i];
+            ASSERT_EQ(m.slices.size(), r.slices.size());
+            for (size_t k = 0; k < r.slices.size(); ++k) {
+                SCOPED_TRACE(testing::Message() << "section " << i << " slice " << k);
+                const RouteSlice& s = r.slices[k];
+                const RouteLink on = r.links[kLinkAhead];
+                Point3 next{s.centre.x + 2 * s.ahead_x, 0, s.centre.z + 2 * s.ahead_z};
+                if (k + 1 < r.slices.size()) next = r.slices[k + 1].centre;
+                else if (on.section != -1) next = route.sections[on.section].slices[on.slice].centre;
+                const double mx = (s.centre.x + next.x) / 2, mz = (s.centre.z + next.z) / 2;
+                for (const double across : {-0.45 * kWidth, 0.0, 0.45 * kWidth}) {
+                    EXPECT_TRUE(InsideQuad(m, m.slices[s.mesh_slice], mx + across * s.side_x, mz + across * s.side_z))
+                        << across;
+                }
+                EXPECT_FALSE(InsideQuad(m, m.slices[s.mesh_slice], mx + 0.55 * kWidth * s.side_x,
+                                        mz + 0.55 * kWidth * s.side_z));
+            }
+            for (int j = 0; j < 3; ++j) {
+                const RouteLink ahead = r.links[kLinkAhead + j], back = r.links[kLinkBack + j];
+                EXPECT_EQ(m.links[2 * j].from_slice, ahead.section == -1 ? -1 : static_cast<int>(r.slices.size()) - 1);
+                if (ahead.section != -1) {
+                    EXPECT_EQ(m.links[2 * j].section, ahead.section);
+                }
+                EXPECT_EQ(m.links[2 * j + 1].from_slice, back.section == -1 ? -1 : 0);
+                if (back.section != -1) {
+                    EXPECT_EQ(m.links[2 * j + 1].section, back.section);
+                    EXPECT_EQ(m.links[2 * j + 1].slice, back.slice);
+                }
+            }
+        }
+    }
 }
 
 TEST(RouteShapes, SideSectionsLieBesideTheMiddleOneAndLeadNowhereElse) {

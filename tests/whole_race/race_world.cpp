@@ -352,3 +352,13 @@ std::vector<std::pair<uint32_t, uint32_t>> RaceMemoryBlocks() {
 }
 
 }  // namespace whole_race_test
+
+// ---- The seven-car race's course ----
+namespace whole_race_test {
+
+void UseEntriesCourse(RaceStartWorld& race, const test_support::course::RouteBuilder& route) {
+    race.archive_.Add(kEntriesCourse.mesh_id, test_support::course::FlatMeshUnder(route, kEntriesGroundWidth).Build());
+    race.archive_.Add(kEntriesCourse.route_id, route.Build());
+}
+
+}  // namespace whole_race_test

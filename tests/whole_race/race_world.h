@@ -332,3 +332,20 @@ private:
 };
 
 }  // namespace whole_race_test
+
+// ---- The seven-car race's course (race_world.cpp) ----
+#include "support/route_files.h"
+
+// SetUpRaceEntries gives course 3 the ring (kEntriesSections sections of
+// kEntriesSlices slices); UseEntriesCourse, after it and before Run, has the
+// archive answer course 3's two ids with `route` instead and a flat ground
+// kEntriesGroundWidth wide under it (test_support::course::FlatMeshUnder),
+// so that the road (8 m) lies on ground with room on either side. The
+// set-up keys' positions name the ring's sections, so a route for them
+// keeps those sections as they are (a BranchedRing does).
+namespace whole_race_test {
+
+inline constexpr float kEntriesGroundWidth = 16.0f;
+void UseEntriesCourse(RaceStartWorld& race, const test_support::course::RouteBuilder& route);
+
+}  // namespace whole_race_test
