@@ -23,8 +23,12 @@
 // overlay's three movies, which the race build's show writes its texts into.
 //
 // Where it stops: the race leaves its loading state, builds its racers and
-// its scene and fades in; the race data the front end's choice leaves holds
-// no stage, so the rules take the free roam, not the line-up.
+// its scene and fades in; the random race the front end's choice leaves
+// holds no stage, so the rules take the free roam, not the line-up. The
+// front end's race of seven cars on a stage of their own (BootSevenCars,
+// boot_race_entries.h) runs through the line-up and the countdown into the
+// race, where the AI drivers drive round the ring course; the test ends the
+// game there.
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
@@ -1050,6 +1054,13 @@ TEST_F(BootSevenCars, TheRaceGoesThroughTheLineUpAndTheCountdownIntoTheRaceAndTh
         }
     }
     for (uint32_t n = 1; n < kVehiclesAtStart; ++n) EXPECT_GT(along[n], kLeastGain) << "AI vehicle " << n;
+    // The player's car stands at the set-up's start {0, 10} (its slice's
+    // centre, the body's centre of mass about a metre on along the road)
+    // and stays there.
+    const course::Point3 start =
+        course::Ring(race_entries::kRingSections, race_entries::kRingSlices).sections[0].slices[10].centre;
+    EXPECT_LT(std::hypot(racing.front().centres[0][0] - start.x, racing.front().centres[0][2] - start.z), 2.0f)
+        << "the player's car at the start {0, 10}";
     for (uint32_t k = 0; k < 3; k += 2)
         EXPECT_NEAR(racing.back().centres[0][k], racing.front().centres[0][k], 0.05f) << "the player's car, axis " << k;
     EXPECT_TRUE(Bytes(0, 0x1000) == page0) << "guest page 0";
