@@ -72,17 +72,13 @@ std::vector<uint8_t> CarSpecFileForm(std::span<const uint8_t> record, std::span<
 }
 
 ct::Tables CarTables(const test_support::GuestImage& image, uint32_t scratch) {
-    ct::TablesDescription description;
-    for (uint32_t m = 0; m < kCarModels; ++m) {
-        ct::CarSpecDescription spec;
-        spec.seed = static_cast<uint8_t>(3 + 7 * m);
-        spec.own_wheel_model = m;
-        description.car_specs.push_back(spec);
-    }
-    for (uint32_t w = 0; w < 2 * kCarModels; ++w) description.wheel_models.push_back(kFirstWheelModel + w / 2);
-    description.part_models = kCarModels;
-    description.table83_records = 1;
-    ct::Tables tables = ct::Generate(description);
+    ct::Tables tables = test_support::car_refresh::MakeTables(kCarModels, 2 * kCarModels);
+    // Wheel w's file model (its little-endian word +40) moved on past the
+    // cars' own models.
+    std::vector<uint8_t>& wheels = tables.files[ct::kWheelsId - ct::kFirstId];
+    for (uint32_t w = 0; w < 2 * kCarModels; ++w)
+        for (uint32_t i = 0; i < 4; ++i)
+            wheels[ct::kWheelSize * w + ct::kWheelModel + i] = static_cast<uint8_t>((kFirstWheelModel + w / 2) >> (8 * i));
     const uint32_t k30 = image.Read<uint32_t>(test_support::physics::kOneWord);
     const uint32_t k34 = image.Read<uint32_t>(test_support::physics::kZeroWord);
     std::vector<uint8_t>& specs = tables.files[ct::kCarSpecsId - ct::kFirstId];
