@@ -65,6 +65,7 @@
 #include "records/race_scene.h"
 #include "records/race_scene_car_slots.h"
 #include "records/race_tasks.h"
+#include "records/race_ui_setup.h"
 #include "records/strings_font.h"
 #include "records/transition_overlay.h"
 #include "records/ui_movies.h"
@@ -441,6 +442,17 @@ protected:
         // The transition overlay's three movies, which the load-once step asks for.
         for (uint32_t i = 0; i < transition_overlay::kTransitions; ++i)
             add(transition_overlay::kResources[i], TransitionMovie(TransitionAnimations()), Stored::kPlain);
+        // The race UI's movies 0 to 22 (the resource ids of the title's
+        // table), which the in-race UI's set-up asks for: each a movie of a
+        // root scene alone in a container of one entry. The scrambled set's
+        // ids lie past any index the archives hold (the set-up then reports
+        // each and asks for none).
+        if (set_ == ConstantSet::kPlausible) {
+            namespace mf = test_support::ui_movie;
+            const std::vector<uint8_t> movie = mf::BuildContainer({mf::BuildMovieFile(mf::MovieSpec{}).bytes});
+            for (uint32_t d = 0; d < race_ui_setup::kMovieCount; ++d)
+                add(Read<uint32_t>(race_ui_setup::kMovieResourceTable + 4 * d), movie, Stored::kPlain);
+        }
         // The sound object's fall-back bank pair, which the start-up asks for.
         for (auto& [id, bytes] : FallbackBankFiles()) add(id, std::move(bytes), Stored::kPlain);
         archive_owner_ = disk_.MountForTitle([&](course::ArchiveFiles& files) {
@@ -993,6 +1005,19 @@ TEST_F(BootSevenCars, TheRaceGoesThroughTheLineUpAndTheCountdownIntoTheRaceAndTh
         for (const course::CourseIds& ids : kCourses)
             if (r.id == ids.mesh_id || r.id == ids.route_id) course_files.push_back(r.id);
     EXPECT_EQ(course_files, (std::vector<uint32_t>{kCourses[kRingCourse].mesh_id, kCourses[kRingCourse].route_id}));
+    // The in-race UI the race menus make for this race data (set-up origin
+    // 1, race mode 0, a stage of type 3: kind 2; the random race's mode 2
+    // on the same stage makes kind 1) asks for its eleven movies and no
+    // other.
+    constexpr uint32_t kUiKind = 2;
+    std::vector<uint32_t> asked;
+    for (const auto& r : disk_.Requests()) asked.push_back(r.id);
+    for (uint32_t d = 0; d < race_ui_setup::kMovieCount; ++d) {
+        const bool in_kind = (race_ui_setup::kMasks[kUiKind] >> d & 1u) != 0;
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), Read<uint32_t>(race_ui_setup::kMovieResourceTable + 4 * d)),
+                  in_kind ? 1 : 0)
+            << "movie " << d;
+    }
     // Each starting vehicle's car model, a real one of its own, made by the
     // scene's build; the racers without a vehicle have none.
     EXPECT_EQ(scene_slots, kCars);
