@@ -63,8 +63,10 @@ void WriteRaceSceneClassTables(const test_support::GuestImage& image);
 // pad n is player n's, its action mapper active and every read of it
 // answering 0 (f1 0), the input owner (the word at 0x826BAB78) giving an
 // input manager whose pads report themselves connected and not wheels. The
-// objects lie from `at` on (0x7000 bytes); `fake` makes a fake function of
-// the behaviour and answers its address.
+// objects lie from `at` on (kIdlePadsBytes, the four pads' records of 0x100
+// bytes last); `fake` makes a fake function of the behaviour and answers its
+// address.
+inline constexpr uint32_t kIdlePadsBytes = 0x6400;
 using MakeFake = std::function<uint32_t(std::function<void(PPCContext&, uint8_t*)>)>;
 void ConnectIdlePads(const test_support::GuestImage& image, const MakeFake& fake, uint32_t at);
 

@@ -172,8 +172,9 @@ course::CourseFile RouteOf(uint32_t k) {
 // (seven car entries one after another), where the gearbox table's records
 // lie, and the scratch record the car tables' model records are written in.
 constexpr uint32_t kCarScratch = 0x5A800000u, kGearboxes = 0x5AB00000u, kSpecScratch = 0x5AC00000u;
-// Where the idle pads' input objects lie.
-constexpr uint32_t kIdlePads = 0x5AA00000u;
+// Where the idle pads' input objects lie: at the top of the window, the
+// last pad's record ending at 2^32 (race_entries::ConnectIdlePads).
+constexpr uint32_t kIdlePads = 0u - race_entries::kIdlePadsBytes;
 // The course's two file records: the route's {file, slice total, state}, the
 // mesh's {scratch, file, state}; state 2 is loaded and relocated.
 constexpr uint32_t kRouteRecord = 0x826C5B10u, kMeshRecord = 0x826C5B1Cu, kFileState = 8, kMeshFile = 4;
