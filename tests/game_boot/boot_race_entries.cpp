@@ -78,7 +78,8 @@ ct::Tables CarTables(const test_support::GuestImage& image, uint32_t scratch) {
     std::vector<uint8_t>& wheels = tables.files[ct::kWheelsId - ct::kFirstId];
     for (uint32_t w = 0; w < 2 * kCarModels; ++w)
         for (uint32_t i = 0; i < 4; ++i)
-            wheels[ct::kWheelSize * w + ct::kWheelModel + i] = static_cast<uint8_t>((kFirstWheelModel + w / 2) >> (8 * i));
+            wheels[ct::kWheelSize * w + ct::kWheelModel + i] =
+                static_cast<uint8_t>((kFirstWheelModel + w / 2) >> (8 * i));
     const uint32_t k30 = image.Read<uint32_t>(test_support::physics::kOneWord);
     const uint32_t k34 = image.Read<uint32_t>(test_support::physics::kZeroWord);
     std::vector<uint8_t>& specs = tables.files[ct::kCarSpecsId - ct::kFirstId];

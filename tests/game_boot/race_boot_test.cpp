@@ -910,6 +910,7 @@ TEST_F(RaceBoot, TheRaceLeavesItsLoadingStateBuildsTheRacersAndTheSceneAndFadesI
     for (uint32_t at = 0; at < 0x1000; at += 4) EXPECT_EQ(Read<uint32_t>(at), 0u) << "guest word 0x" << std::hex << at;
 }
 
+void CutShort(course::ArchiveFiles& files, const course::CourseDiskArchive& disk, uint32_t id, uint32_t keep);
 // The front end's choice of a race of seven cars on a stage of their own
 // (race_entries::SetUpSevenCars: the player's car and six AI drivers' cars
 // made from the car parameter tables the data load read through the
@@ -1089,6 +1090,31 @@ TEST_F(BootSevenCars, TheRaceGoesThroughTheLineUpAndTheCountdownIntoTheRaceAndTh
         << "the player's car at the start {0, 10}";
     for (uint32_t k = 0; k < 3; k += 2)
         EXPECT_NEAR(racing.back().centres[0][k], racing.front().centres[0][k], 0.05f) << "the player's car, axis " << k;
+    EXPECT_TRUE(Bytes(0, 0x1000) == page0) << "guest page 0";
+}
+
+// The car model records' table cut short in the archive (two whole records
+// and 100 bytes of the third): the archive's line reports it, and the race
+// of seven cars, whose cars the set-up builds from what the table holds,
+// still runs through the line-up and the countdown into the race without a
+// crash, guest page 0 untouched.
+TEST_F(BootSevenCars, ACarTableCutShortIsReportedAndTheRaceRunsOn) {
+    constexpr uint32_t kRacing = 23;
+    race_pass_limit_ = 400;
+    max_passes_ = 500;
+    test_support::LogFileCapture log;
+    MountCourses({}, [](course::ArchiveFiles& files, const course::CourseDiskArchive& disk) {
+        CutShort(files, disk, ct::kCarSpecsId, 2 * ct::kCarSpecSize + 100);
+    });
+    const std::vector<uint8_t> page0 = Bytes(0, 0x1000);
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    EXPECT_EQ(RunMain(), 0u);
+    EXPECT_THAT(log.Text(),
+                testing::ContainsRegex(fmt::format("archive streaming: .* ends inside id 72: {} of its {} bytes read",
+                                                   2 * ct::kCarSpecSize + 100, kCarModels * ct::kCarSpecSize)));
+    EXPECT_TRUE(std::any_of(passes_seen_.begin(), passes_seen_.end(), [](const Pass& p) {
+        return p.mode != 0 && p.states[4] == kRacing;
+    })) << "the race proper was reached";
     EXPECT_TRUE(Bytes(0, 0x1000) == page0) << "guest page 0";
 }
 
