@@ -45,7 +45,7 @@ void WithPendingArguments(PPCContext& ctx, uint8_t* base) {
 
 }  // namespace
 
-std::vector<uint8_t> CarSpecFileForm(std::span<const uint8_t> record, std::span<const uint8_t> file) {
+std::vector<uint8_t> ModelRecordFileForm(std::span<const uint8_t> record, std::span<const uint8_t> file) {
     std::vector<uint8_t> out(record.begin(), record.end());
     for (const ct::Field& field : ct::CarSpecFields()) {
         const uint32_t at = field.offset;
@@ -90,7 +90,7 @@ ct::Tables CarTables(const test_support::GuestImage& image, uint32_t scratch) {
                                                      10.0f * static_cast<float>(m));
         std::vector<uint8_t> record(ct::kCarSpecSize);
         for (uint32_t k = 0; k < ct::kCarSpecSize; ++k) record[k] = image.Read<uint8_t>(scratch + k);
-        const std::vector<uint8_t> form = CarSpecFileForm(record, file);
+        const std::vector<uint8_t> form = ModelRecordFileForm(record, file);
         EXPECT_TRUE(ct::SwappedCarSpec(form, k30, k34) == record)
             << "model " << m << "'s file form loads as its record";
         std::copy(form.begin(), form.end(), file.begin());

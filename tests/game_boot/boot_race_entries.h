@@ -44,7 +44,7 @@ test_support::car_tables::Tables CarTables(const test_support::GuestImage& image
 // the paint rule) gives `record`, where `file` is a file form of the same
 // record that supplies the bytes the load overwrites (the two constant words
 // and the paint colours the rule derives).
-std::vector<uint8_t> CarSpecFileForm(std::span<const uint8_t> record, std::span<const uint8_t> file);
+std::vector<uint8_t> ModelRecordFileForm(std::span<const uint8_t> record, std::span<const uint8_t> file);
 
 // The title words a race of cars reads that the shared sets do not give it:
 // the car set-up's and the test cars' words (where the sets leave 0), the

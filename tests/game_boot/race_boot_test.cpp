@@ -171,7 +171,7 @@ course::CourseFile RouteOf(uint32_t k) {
 // Where the front end's set-up of a race of seven cars makes its cars
 // (seven car entries one after another), where the gearbox table's records
 // lie, and the scratch record the car tables' model records are written in.
-constexpr uint32_t kCarScratch = 0x5A800000u, kGearboxes = 0x5AB00000u, kSpecScratch = 0x5AC00000u;
+constexpr uint32_t kCarScratch = 0x5A800000u, kGearboxes = 0x5AB00000u, kModelRecordScratch = 0x5AC00000u;
 // Where the idle pads' input objects lie: at the top of the window, the
 // last pad's record ending at 2^32 (race_entries::ConnectIdlePads).
 constexpr uint32_t kIdlePads = 0u - race_entries::kIdlePadsBytes;
@@ -225,7 +225,7 @@ protected:
                 Write<uint32_t>(word.address, set == ConstantSet::kScrambled ? word.scrambled : word.plausible);
         race_entries::WriteCarRaceTitleWords(image_, set, kGearboxes);
         race_entries::WriteRaceSceneClassTables(image_);
-        car_tables_ = race_entries::CarTables(image_, kSpecScratch);
+        car_tables_ = race_entries::CarTables(image_, kModelRecordScratch);
         // The car parameter tables' set-up and request run for real (the
         // tables come through the archive); each call is noted on its way in.
         for (const auto& [address, name, body] : {std::tuple{kParamsInit, "params init", &__real_sub_820C9960},
