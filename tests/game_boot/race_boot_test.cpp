@@ -910,7 +910,9 @@ TEST_F(RaceBoot, TheRaceLeavesItsLoadingStateBuildsTheRacersAndTheSceneAndFadesI
     for (uint32_t at = 0; at < 0x1000; at += 4) EXPECT_EQ(Read<uint32_t>(at), 0u) << "guest word 0x" << std::hex << at;
 }
 
+// A resource cut short in the archive (below, with the bad files' cases).
 void CutShort(course::ArchiveFiles& files, const course::CourseDiskArchive& disk, uint32_t id, uint32_t keep);
+
 // The front end's choice of a race of seven cars on a stage of their own
 // (race_entries::SetUpSevenCars: the player's car and six AI drivers' cars
 // made from the car parameter tables the data load read through the
