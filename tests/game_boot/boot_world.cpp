@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "guest/unbuilt_body.h"
+#include "hooks/race_setup_table.h"
 #include "kivo/guest_execution.h"
 #include "memory/heap_testing.h"
 #include "records/boot_mode.h"
@@ -268,14 +269,15 @@ void BootWorld::BindComponentStandIns() {
         // Slot 1, the application tick's update of the input, counts the
         // passes; a boot that never ends is stopped and reported.
         Write<uint32_t>(Read<uint32_t>(input) + 4, Handler("", [this](PPCContext&, uint8_t*) {
-            if (++passes_ > kMaxPasses) {
-                std::string told;
-                for (const std::string& line : log_) told += line + "; ";
-                std::fprintf(stderr, "the boot did not end within %d passes: %s\n", kMaxPasses, told.c_str());
-                std::abort();
-            }
-            if (on_pass_) on_pass_();
-        }));
+                            if (++passes_ > max_passes_) {
+                                std::string told;
+                                for (const std::string& line : log_) told += line + "; ";
+                                std::fprintf(stderr, "the boot did not end within %d passes: %s\n", max_passes_,
+                                             told.c_str());
+                                std::abort();
+                            }
+                            if (on_pass_) on_pass_();
+                        }));
         ctx.r3 = input;
     });
     const std::pair<uint32_t, const char*> constructors[] = {
@@ -551,6 +553,10 @@ std::vector<uint32_t> BootWorld::PendingReleases() const {
 
 uint64_t BootWorld::RunStartupWalk() {
     sit::LayOutTitleStartup(image_);
+    if (after_title_layout_) after_title_layout_();
+    // The title's entry writes the race set-up table before the walk, as
+    // the program's entry does (the race data's set-ups copy from it).
+    hooks::BuildRaceSetupTable(base());
     return Call(&sub_822979E0, 1);
 }
 

@@ -40,13 +40,16 @@ protected:
     uint32_t movie_player_ = 0;
     int passes_until_movie_ends_ = 3;
     int passes_ = 0;  // scheduler passes, counted by the application tick
-    static constexpr int kMaxPasses = 400;
+    int max_passes_ = 400;      // the boot ends the process past this many passes
     uint32_t mode4_ = 0;        // the mode 4 object, once created
     // When set, mode 4's first tick is the front end's choice instead of the
     // end of the game: it runs this, which leaves the movie list and the race
     // data as the choice does, and asks for the boot mode (3) to play the
     // list on to its target mode.
     std::function<void()> front_end_choice_;
+    // When set, runs after the start-up's title words (the one and the zero
+    // among them) are laid out, before the start-up walk.
+    std::function<void()> after_title_layout_;
     // When set, runs on every scheduler pass, before the pass's handlers.
     std::function<void()> on_pass_;
     // Ends the game as mode 4 does: the shut-down event through the game interface.

@@ -23,50 +23,65 @@
 // overlay's three movies, which the race build's show writes its texts into.
 //
 // Where it stops: the race leaves its loading state, builds its racers and
-// its scene and fades in; the race data the front end's choice leaves holds
-// no stage, so the rules take the free roam, not the line-up.
+// its scene and fades in; the random race the front end's choice leaves
+// holds no stage, so the rules take the free roam, not the line-up. The
+// front end's race of seven cars on a stage of their own (BootSevenCars,
+// boot_race_entries.h) runs through the line-up and the countdown into the
+// race, where the AI drivers drive round the ring course; the test ends the
+// game there.
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <span>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-#include <gmock/gmock.h>
-
+#include "boot_race_entries.h"
 #include "boot_world.h"
+#include "car_physics/rigid_body.h"
+#include "car_physics/vehicle_record.h"
+#include "car_specs/records.h"
 #include "game_data/archive_layout.h"
-#include "records/course_scenery.h"
 #include "guest/unbuilt_body.h"
 #include "records/boot_mode.h"
+#include "records/car_model.h"
+#include "records/course_scenery.h"
+#include "records/game_component.h"
 #include "records/game_modes.h"
 #include "records/game_systems.h"
 #include "records/message_tables.h"
-#include "records/race_data.h"
-#include "records/race_cameras.h"
-#include "records/race_tasks.h"
-#include "records/game_component.h"
 #include "records/post_effects.h"
+#include "records/race_cameras.h"
+#include "records/race_data.h"
+#include "records/race_flow.h"
+#include "records/race_progress.h"
+#include "records/race_scene.h"
+#include "records/race_scene_car_slots.h"
+#include "records/race_tasks.h"
+#include "records/race_ui_setup.h"
 #include "records/strings_font.h"
 #include "records/transition_overlay.h"
 #include "records/ui_movies.h"
-#include "car_specs/records.h"
 #include "support/car_refresh_fixture.h"
 #include "support/car_tables.h"
 #include "support/collision_shape_classes.h"
 #include "support/course_disk_archive.h"
-#include "support/race_title_data.h"
-#include "support/render_recording.h"
-#include "support/engine_class_tables.h"
 #include "support/course_files.h"
 #include "support/course_parts.h"
+#include "support/engine_class_tables.h"
+#include "support/log_file_capture.h"
 #include "support/race_course_tables.h"
+#include "support/race_title_data.h"
+#include "support/render_recording.h"
 #include "support/route_files.h"
 #include "support/stand_in.h"
-#include "support/log_file_capture.h"
 #include "support/text_files.h"
 #include "support/title_constants.h"
 #include "support/ui_movie_file.h"
@@ -90,6 +105,7 @@ namespace {
 namespace QEL_TEST_UNIT {
 
 using namespace game_core;
+using test_support::physics::ConstantSet;
 namespace gs = game_core::game_systems;
 namespace gc = game_core::game_component;
 namespace rt = race_tasks;
@@ -106,7 +122,7 @@ constexpr uint32_t kSetupOrigin = 1, kRaceMode = 2;
 constexpr int kRacePasses = 3;
 constexpr uint32_t kParamsInit = 0x820C9960u, kParamsRequestTables = 0x820CC2A8u;
 namespace ct = test_support::car_tables;
-constexpr uint32_t kCarModels = 5;  // the car parameter tables' car model records
+using race_entries::kCarModels;                   // the car parameter tables' car model records
 constexpr uint32_t kTextLoad = 0x8210ADF8u;       // Text::Load
 constexpr uint32_t kStringsLoadBanks = 0x8210A8D0u;  // Strings::LoadBanks
 constexpr uint32_t kCourseLoad = 0x820FF368u;     // TrackCollision::Load
@@ -119,8 +135,6 @@ constexpr uint32_t kArchiveOpen = 0x8209E210u, kArchiveHold = 0x8209D730u;
 namespace course = test_support::course;
 namespace ff = test_support::physics::font_face_words;
 namespace tw = test_support::physics::string_table_words;
-// The title words the text's files are named by are the scrambled set's.
-constexpr bool kScrambledText = true;
 // The device lock around the font's shader compiles.
 constexpr uint32_t kLockDevice = 0x8258D8C8u, kUnlockDevice = 0x8258D908u;
 // RaceOverlays::CreateSlots, and the race overlays' slots.
@@ -135,12 +149,32 @@ constexpr uint32_t kRenderList = 0x59FF0000u, kListStorage = 0x5A000000u, kListC
 using Stored = course::CourseDiskArchive::Stored;
 // The courses of the course table, with ids no other file has; the race
 // set-up picks course kCourse, so a load of another course's ids shows.
-inline constexpr course::CourseIds kCourses[] = {{0x3EA1, 0x4EA1}, {0x3EA2, 0x4EA2}, {0x3EA3, 0x4EA3}};
+// The fourth entry is the ring course a race of the stage's set-up key
+// loads (race_entries::kSetUpKey).
+inline constexpr course::CourseIds kCourses[] = {
+    {0x3EA1, 0x4EA1}, {0x3EA2, 0x4EA2}, {0x3EA3, 0x4EA3}, {0x3EA4, 0x4EA4}};
 constexpr uint32_t kCourse = 1;
+constexpr uint32_t kRingCourse = 3;
 // Course k's files have a shape of their own: a mesh of 2 + k sections of
-// 3 slices, a closed route of 3 + k sections of 3 slices.
-course::CourseFile MeshOf(uint32_t k) { return course::FlatMeshChain(2 + static_cast<int>(k), 3).Build(); }
-course::CourseFile RouteOf(uint32_t k) { return course::Ring(3 + static_cast<int>(k), 3).Build(); }
+// 3 slices, a closed route of 3 + k sections of 3 slices; the ring course's
+// route is the ring of race_entries, its ground under every slice.
+course::CourseFile MeshOf(uint32_t k) {
+    namespace re = race_entries;
+    return k == kRingCourse ? re::RingGround(re::kRingSections, re::kRingSlices, re::kGroundWidth).Build()
+                            : course::FlatMeshChain(2 + static_cast<int>(k), 3).Build();
+}
+course::CourseFile RouteOf(uint32_t k) {
+    namespace re = race_entries;
+    return k == kRingCourse ? course::Ring(re::kRingSections, re::kRingSlices).Build()
+                            : course::Ring(3 + static_cast<int>(k), 3).Build();
+}
+// Where the front end's set-up of a race of seven cars makes its cars
+// (seven car entries one after another), where the gearbox table's records
+// lie, and the scratch record the car tables' model records are written in.
+constexpr uint32_t kCarScratch = 0x5A800000u, kGearboxes = 0x5AB00000u, kModelRecordScratch = 0x5AC00000u;
+// Where the idle pads' input objects lie: at the top of the window, the
+// last pad's record ending at 2^32 (race_entries::ConnectIdlePads).
+constexpr uint32_t kIdlePads = 0u - race_entries::kIdlePadsBytes;
 // The course's two file records: the route's {file, slice total, state}, the
 // mesh's {scratch, file, state}; state 2 is loaded and relocated.
 constexpr uint32_t kRouteRecord = 0x826C5B10u, kMeshRecord = 0x826C5B1Cu, kFileState = 8, kMeshFile = 4;
@@ -180,12 +214,18 @@ struct Pass {
 
 class RaceBoot : public BootWorld {
 protected:
-    RaceBoot() {
-        // The title's words, from the shared sets (the scrambled one, so
-        // that a copy of another value shows), where the boot world has not
-        // written title data of its own (the boot mode's fade length).
+    RaceBoot() : RaceBoot(ConstantSet::kScrambled) {}
+    // The title's words, from the shared set `set` (by default the
+    // scrambled one, so that a copy of another value shows), where the boot
+    // world has not written title data of its own (the boot mode's fade
+    // length), and the words a race of cars reads besides.
+    explicit RaceBoot(ConstantSet set) : set_(set) {
         for (const test_support::physics::TitleWord& word : test_support::physics::TitleWords())
-            if (Read<uint32_t>(word.address) == 0) Write<uint32_t>(word.address, word.scrambled);
+            if (Read<uint32_t>(word.address) == 0)
+                Write<uint32_t>(word.address, set == ConstantSet::kScrambled ? word.scrambled : word.plausible);
+        race_entries::WriteCarRaceTitleWords(image_, set, kGearboxes);
+        race_entries::WriteRaceSceneClassTables(image_);
+        car_tables_ = race_entries::CarTables(image_, kModelRecordScratch);
         // The car parameter tables' set-up and request run for real (the
         // tables come through the archive); each call is noted on its way in.
         for (const auto& [address, name, body] : {std::tuple{kParamsInit, "params init", &__real_sub_820C9960},
@@ -232,9 +272,17 @@ protected:
             Write<uint32_t>(movie_list::kPosition, 0);
             const uint32_t race_data = Read<uint32_t>(race_data::kPointer);
             ASSERT_NE(race_data, 0u) << "the game data's load made the race data";
-            Write<uint32_t>(race_data + race_data::kSetupOrigin, kSetupOrigin);
-            Write<uint32_t>(race_data + race_data::kRaceMode, kRaceMode);
-            Write<uint32_t>(race_data + race_data::kWord32, kCourse);
+            if (seven_cars_) {
+                // The menus run for passes before the choice: the car
+                // tables the data load asked for have arrived.
+                Call(&sub_8209D730);  // Archive::Hold
+                race_entries::SetUpSevenCars(
+                    image_, [this](PPCFunc* function) { Call(function); }, set_, race_data, kCourse, kCarScratch);
+            } else {
+                Write<uint32_t>(race_data + race_data::kSetupOrigin, kSetupOrigin);
+                Write<uint32_t>(race_data + race_data::kRaceMode, kRaceMode);
+                Write<uint32_t>(race_data + race_data::kWord32, kCourse);
+            }
             passes_until_movie_ends_ = 2;
         };
         // The course's loads run for real; each call is noted on its way in.
@@ -285,6 +333,7 @@ protected:
                 for (const uint32_t table : rt::kTaskTables) pass.states.push_back(Read<uint32_t>(race_ + rt::StateWord(table)));
             passes_seen_.push_back(pass);
             if (race_ != 0 && pass.states[0] == kFadedIn && vehicles_.empty()) vehicles_ = Vehicles();
+            if (race_ != 0 && race_pass_) race_pass_();
             if (race_ != 0 && ++race_passes_ > race_pass_limit_) {
                 if (const auto last = std::exchange(before_end_, {})) last();
                 PostShutDown();
@@ -385,14 +434,26 @@ protected:
         // The font's four faces and the string banks, which the text's load
         // and the race's menus ask for.
         for (uint32_t face = 0; face < ff::kFaces; ++face)
-            add(ff::Resource(face, kScrambledText), test_support::text_files::FaceFile(face), Stored::kPlain);
+            add(ff::Resource(face, ScrambledText()), test_support::text_files::FaceFile(face), Stored::kPlain);
         for (uint32_t bank = 0; bank < tw::kBanks; ++bank)
-            add(tw::Resource(bank, kScrambledText), test_support::text_files::BankFile(bank, kScrambledText), Stored::kPlain);
+            add(tw::Resource(bank, ScrambledText()), test_support::text_files::BankFile(bank, ScrambledText()),
+                Stored::kPlain);
         // The car parameter tables, which the front end's data load asks for.
         for (uint32_t id = ct::kFirstId; id <= ct::kLastId; ++id) add(id, car_tables_.File(id), Stored::kPlain);
         // The transition overlay's three movies, which the load-once step asks for.
         for (uint32_t i = 0; i < transition_overlay::kTransitions; ++i)
             add(transition_overlay::kResources[i], TransitionMovie(TransitionAnimations()), Stored::kPlain);
+        // The race UI's movies 0 to 22 (the resource ids of the title's
+        // table), which the in-race UI's set-up asks for: each a movie of a
+        // root scene alone in a container of one entry. The scrambled set's
+        // ids lie past any index the archives hold (the set-up then reports
+        // each and asks for none).
+        if (set_ == ConstantSet::kPlausible) {
+            namespace mf = test_support::ui_movie;
+            const std::vector<uint8_t> movie = mf::BuildContainer({mf::BuildMovieFile(mf::MovieSpec{}).bytes});
+            for (uint32_t d = 0; d < race_ui_setup::kMovieCount; ++d)
+                add(Read<uint32_t>(race_ui_setup::kMovieResourceTable + 4 * d), movie, Stored::kPlain);
+        }
         // The sound object's fall-back bank pair, which the start-up asks for.
         for (auto& [id, bytes] : FallbackBankFiles()) add(id, std::move(bytes), Stored::kPlain);
         archive_owner_ = disk_.MountForTitle([&](course::ArchiveFiles& files) {
@@ -458,9 +519,17 @@ protected:
     }
 
     const test_support::course_scenery::CourseFiles scenery_ = test_support::course_scenery::SmallCourse();
-    // The car parameter tables on disk: kCarModels car model records, each of
-    // its own pattern, and two wheels of each file model.
-    const ct::Tables car_tables_ = test_support::car_refresh::MakeTables(kCarModels, 2 * kCarModels);
+    const ConstantSet set_;
+    // The title words the text's files are named by are the world's set's.
+    bool ScrambledText() const { return set_ == ConstantSet::kScrambled; }
+    // The front end's choice sets up a race of seven cars on a stage of its
+    // own (race_entries::SetUpSevenCars) in place of the random race's
+    // origin, race mode and course.
+    bool seven_cars_ = false;
+    // The car parameter tables on disk (race_entries::CarTables): kCarModels
+    // car model records, each of its own pattern under a test car's
+    // parameters, and two wheels of each file model.
+    ct::Tables car_tables_;
     uint32_t textures_ = 0;  // the faces' textures, as the package stand-in hands them out
     course::CourseDiskArchive disk_{fakes_, image_};
     std::vector<uint32_t> load_states_;  // the race start's state at each course load
@@ -470,6 +539,7 @@ protected:
     int race_passes_ = 0;
     int race_pass_limit_ = kRacePasses;  // the race's passes before the test ends the game
     std::function<void()> before_end_;   // run once, on the race's last pass, before the game's end releases it
+    std::function<void()> race_pass_;    // run on every pass of the race, after its Pass is noted
 
     // The racers' vehicles as the race start's fade ends: each one's record,
     // its wheels' contact words and its box's first cache word.
@@ -703,9 +773,11 @@ TEST_F(RaceBoot, TheFrontEndsDataLoadLoadsTheCarParameterTablesThroughTheArchive
         const std::span<const uint8_t> file(wheels.data() + ct::kWheelSize * w, ct::kWheelSize);
         EXPECT_TRUE(landed(ct::kWheelsId, ct::kWheelSize * w, ct::kWheelSize) == ct::LoadedWheel(file)) << "wheel " << w;
     }
-    // Wheels 2o and 2o + 1 are of file model o: model o + 1's first wheel is 2o.
+    // Wheels 2o and 2o + 1 are of file model w + o (w the first wheels'
+    // model): model w + o + 1's first wheel is 2o.
+    constexpr uint32_t w = race_entries::kFirstWheelModel;
     for (uint32_t o = 0; o < kCarModels; ++o)
-        EXPECT_EQ(word(p::kFirstWheel + 4 * (o + 1)), 2 * o) << "model " << o + 1;
+        EXPECT_EQ(word(p::kFirstWheel + 4 * (w + o + 1)), 2 * o) << "model " << w + o + 1;
     for (uint32_t id = ct::kFirstPartId; id < ct::kTable83Id; ++id)
         EXPECT_TRUE(landed(id, 0, car_tables_.File(id).size()) == car_tables_.File(id))
             << "part table " << id << " stays as stored";
@@ -796,9 +868,9 @@ TEST_F(RaceBoot, TheRaceLeavesItsLoadingStateBuildsTheRacersAndTheSceneAndFadesI
     std::vector<uint32_t> asked;
     for (const auto& r : disk_.Requests()) asked.push_back(r.id);
     for (uint32_t face = 0; face < ff::kFaces; ++face)
-        EXPECT_NE(std::find(asked.begin(), asked.end(), ff::Resource(face, kScrambledText)), asked.end()) << face;
+        EXPECT_NE(std::find(asked.begin(), asked.end(), ff::Resource(face, ScrambledText())), asked.end()) << face;
     for (const uint32_t bank : {0u, 15u})
-        EXPECT_NE(std::find(asked.begin(), asked.end(), tw::Resource(bank, kScrambledText)), asked.end()) << bank;
+        EXPECT_NE(std::find(asked.begin(), asked.end(), tw::Resource(bank, ScrambledText())), asked.end()) << bank;
 
     std::vector<Pass> race_passes;
     for (const Pass& pass : passes_seen_)
@@ -838,6 +910,216 @@ TEST_F(RaceBoot, TheRaceLeavesItsLoadingStateBuildsTheRacersAndTheSceneAndFadesI
     for (uint32_t at = 0; at < 0x1000; at += 4) EXPECT_EQ(Read<uint32_t>(at), 0u) << "guest word 0x" << std::hex << at;
 }
 
+// A resource cut short in the archive (below, with the bad files' cases).
+void CutShort(course::ArchiveFiles& files, const course::CourseDiskArchive& disk, uint32_t id, uint32_t keep);
+
+// The front end's choice of a race of seven cars on a stage of their own
+// (race_entries::SetUpSevenCars: the player's car and six AI drivers' cars
+// made from the car parameter tables the data load read through the
+// archive, one stage of type 3, set-up key 8 on the ring course), on the
+// plausible title words.
+class BootSevenCars : public RaceBoot {
+protected:
+    BootSevenCars() : RaceBoot(ConstantSet::kPlausible) {
+        seven_cars_ = true;
+        // The title's one and zero, which the start-up's layout gives values
+        // of its own (to catch a copied constant): the cars' physics takes
+        // them as 1 and 0.
+        after_title_layout_ = [this] {
+            for (const uint32_t address : {test_support::physics::kOneWord, test_support::physics::kZeroWord})
+                test_support::physics::WriteTitleWord(image_, address, ConstantSet::kPlausible);
+        };
+        race_entries::ConnectIdlePads(
+            image_, [this](std::function<void(PPCContext&, uint8_t*)> body) { return Handler("", std::move(body)); },
+            kIdlePads);
+    }
+};
+
+// The front end's race of seven cars, from the game systems' update's
+// switch to mode 1 through Race::BuildTasks to the race proper: the course
+// loaded is the ring the set-up key races on; the race start loads, fades to
+// black and goes on (3, 4, 7); the rules set the stage up (16), hold the
+// line-up (21) and count down (22) into the race (23), where they stay with
+// no outcome for kRacingPasses passes; the scene's build makes a real car
+// model for each of the four vehicles the race starts with. Over those
+// passes the three AI drivers' cars drive on round the ring (the distance
+// along it, the radius times the angle turned, grows by more than
+// kLeastGain) and stay on the road (their centres within half the route's
+// width of its centre line) and on the ground, and the player's car on the
+// idle pad stays where the line-up placed it. Guest page 0 is untouched.
+// Where it stops: the test ends the game after those passes, with the race
+// still on (no car has gone round to the goal).
+TEST_F(BootSevenCars, TheRaceGoesThroughTheLineUpAndTheCountdownIntoTheRaceAndTheAiCarsDriveRoundTheRing) {
+    namespace rb = car_physics::rigid_body;
+    namespace vr = car_physics::vehicle_record;
+    namespace rfv = ::race_flow::vehicle;
+    constexpr uint32_t kRacing = 23, kVehiclesAtStart = 4, kCars = 7;
+    constexpr size_t kRacingPasses = 300;
+    constexpr double kLeastGain = 20.0;  // metres round the ring over the racing passes
+    race_pass_limit_ = 560;
+    max_passes_ = 700;
+    // Each race pass: the rules' state, the progress outcome, and each
+    // starting vehicle's centre of mass.
+    struct Racing {
+        uint32_t rules = 0, outcome = 0;
+        std::array<std::array<float, 3>, kVehiclesAtStart> centres{};
+    };
+    std::vector<Racing> seen;
+    uint32_t racer_count = 0, player_count = 0, scene_slots = 0;
+    std::vector<uint32_t> models;
+    race_pass_ = [&] {
+        Racing r;
+        r.rules = Read<uint32_t>(race_ + rt::StateWord(rt::kRaceRules));
+        const uint32_t progress = Read<uint32_t>(rt::kRaceProgressWord);
+        if (progress != 0) r.outcome = Read<uint32_t>(progress + race_progress::kOutcome);
+        const uint32_t vehicles = Read<uint32_t>(rfv::kTableWord);
+        for (uint32_t n = 0; n < kVehiclesAtStart && vehicles != 0; ++n) {
+            const uint32_t body = Read<uint32_t>(vehicles + rfv::kSize * n + vr::kBody);
+            if (body != 0)
+                for (uint32_t k = 0; k < 3; ++k)
+                    r.centres[n][k] = Read<float>(body + rb::kCenterOfMassPosition + 4 * k);
+        }
+        seen.push_back(r);
+    };
+    before_end_ = [&] {
+        const uint32_t data = Read<uint32_t>(race_data::kPointer);
+        racer_count = Read<uint32_t>(data + race_data::kRacerCount);
+        player_count = Read<uint32_t>(data + race_data::kPlayerCount);
+        const uint32_t scene = Read<uint32_t>(race_scene::data::kPointer);
+        scene_slots = Read<uint32_t>(scene + race_scene::data::kCarSlotCount);
+        for (uint32_t v = 0; v < kCars; ++v)
+            models.push_back(Read<uint32_t>(scene + race_scene_data::CarSlot(v) + race_scene_data::car_slot::kModel));
+    };
+    MountCourses();
+    std::vector<uint8_t> page0 = Bytes(0, 0x1000);
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    EXPECT_EQ(RunMain(), 0u);
+
+    // The switch to mode 1 and the task build: the nine modules registered.
+    EXPECT_EQ(built_.mode_id, mode_id::kRace);
+    EXPECT_EQ(built_.previous_id, mode_id::kBoot);
+    EXPECT_EQ(built_.tables, std::vector<uint32_t>(std::begin(rt::kTaskTables), std::end(rt::kTaskTables)));
+    ASSERT_EQ(built_.entry_counts.size(), rt::kModuleCount);
+    for (uint32_t n = 0; n < rt::kModuleCount; ++n) EXPECT_GT(built_.entry_counts[n], 0u) << "module " << n;
+    EXPECT_EQ(racer_count, kCars);
+    EXPECT_EQ(player_count, 1u);
+    // The ring's files are the course's, and no other course's is asked for.
+    std::vector<uint32_t> course_files;
+    for (const auto& r : disk_.Requests())
+        for (const course::CourseIds& ids : kCourses)
+            if (r.id == ids.mesh_id || r.id == ids.route_id) course_files.push_back(r.id);
+    EXPECT_EQ(course_files, (std::vector<uint32_t>{kCourses[kRingCourse].mesh_id, kCourses[kRingCourse].route_id}));
+    // The in-race UI the race menus make for this race data (set-up origin
+    // 1, race mode 0, a stage of type 3: kind 2; the random race's mode 2
+    // on the same stage makes kind 1) asks for its eleven movies and no
+    // other.
+    constexpr uint32_t kUiKind = 2;
+    std::vector<uint32_t> asked;
+    for (const auto& r : disk_.Requests()) asked.push_back(r.id);
+    for (uint32_t d = 0; d < race_ui_setup::kMovieCount; ++d) {
+        const bool in_kind = (race_ui_setup::kMasks[kUiKind] >> d & 1u) != 0;
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), Read<uint32_t>(race_ui_setup::kMovieResourceTable + 4 * d)),
+                  in_kind ? 1 : 0)
+            << "movie " << d;
+    }
+    // Each starting vehicle's car model, a real one of its own, made by the
+    // scene's build; the racers without a vehicle have none.
+    EXPECT_EQ(scene_slots, kCars);
+    ASSERT_EQ(models.size(), kCars);
+    for (uint32_t v = 0; v < kCars; ++v) {
+        SCOPED_TRACE(testing::Message() << "vehicle " << v);
+        if (v >= kVehiclesAtStart) {
+            EXPECT_EQ(models[v], 0u);
+            continue;
+        }
+        ASSERT_NE(models[v], 0u);
+        EXPECT_EQ(Read<uint32_t>(models[v]), pool_b_head::kBaseVtable);
+        EXPECT_EQ(std::count(models.begin(), models.begin() + v, models[v]), 0) << "a model of its own";
+    }
+
+    std::vector<Pass> race_passes;
+    for (const Pass& pass : passes_seen_)
+        if (pass.mode != 0) race_passes.push_back(pass);
+    std::vector<std::vector<uint32_t>> states(rt::kModuleCount);
+    for (const Pass& pass : race_passes)
+        for (uint32_t m = 0; m < rt::kModuleCount; ++m)
+            if (states[m].empty() || states[m].back() != pass.states[m]) states[m].push_back(pass.states[m]);
+    EXPECT_EQ(states[0], (std::vector<uint32_t>{kLoadingState, 4, kFadedIn})) << "the race start";
+    EXPECT_EQ(states[2], (std::vector<uint32_t>{2, 7})) << "the racers' driving";
+    EXPECT_EQ(states[4], (std::vector<uint32_t>{3, 16, 21, 22, kRacing}))
+        << "the race rules: stage, line-up, countdown, race";
+    EXPECT_EQ(states[5], (std::vector<uint32_t>{2, 38})) << "the race scene, built";
+    // The countdown's passes: its counter counts 0 to 120 and posts the
+    // start on the 121st update.
+    EXPECT_EQ(std::count_if(race_passes.begin(), race_passes.end(), [](const Pass& p) { return p.states[4] == 22; }),
+              121);
+
+    const auto racing_from = std::find_if(seen.begin(), seen.end(), [](const Racing& r) { return r.rules == kRacing; });
+    ASSERT_NE(racing_from, seen.end()) << "the race proper was not reached";
+    const std::vector<Racing> racing(racing_from, seen.end());
+    ASSERT_GE(racing.size(), kRacingPasses);
+    const course::Point3 centre0 =
+        course::Ring(race_entries::kRingSections, race_entries::kRingSlices).sections[0].slices[0].centre;
+    const float radius = std::hypot(centre0.x, centre0.z);
+    const float half_width = course::RouteSlice{}.width / 2;
+    std::array<double, kVehiclesAtStart> along{};
+    for (size_t t = 0; t < racing.size(); ++t) {
+        SCOPED_TRACE(testing::Message() << "racing pass " << t);
+        ASSERT_EQ(racing[t].rules, kRacing);
+        ASSERT_EQ(racing[t].outcome, 0u);
+        for (uint32_t n = 0; n < kVehiclesAtStart; ++n) {
+            const auto& c = racing[t].centres[n];
+            ASSERT_TRUE(std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2])) << "vehicle " << n;
+            EXPECT_GT(c[1], 0.1f) << "vehicle " << n << " on the ground";
+            EXPECT_LT(c[1], 0.8f) << "vehicle " << n << " on the ground";
+            ASSERT_LT(std::abs(std::hypot(c[0], c[2]) - radius), half_width) << "vehicle " << n << " on the road";
+            if (t > 0) {
+                const auto& b = racing[t - 1].centres[n];
+                along[n] +=
+                    std::remainder(std::atan2(double{c[2]}, double{c[0]}) - std::atan2(double{b[2]}, double{b[0]}),
+                                   2 * std::numbers::pi) *
+                    radius;
+            }
+        }
+    }
+    for (uint32_t n = 1; n < kVehiclesAtStart; ++n) EXPECT_GT(along[n], kLeastGain) << "AI vehicle " << n;
+    // The player's car stands at the set-up's start {0, 10} (its slice's
+    // centre, the body's centre of mass about a metre on along the road)
+    // and stays there.
+    const course::Point3 start =
+        course::Ring(race_entries::kRingSections, race_entries::kRingSlices).sections[0].slices[10].centre;
+    EXPECT_LT(std::hypot(racing.front().centres[0][0] - start.x, racing.front().centres[0][2] - start.z), 2.0f)
+        << "the player's car at the start {0, 10}";
+    for (uint32_t k = 0; k < 3; k += 2)
+        EXPECT_NEAR(racing.back().centres[0][k], racing.front().centres[0][k], 0.05f) << "the player's car, axis " << k;
+    EXPECT_TRUE(Bytes(0, 0x1000) == page0) << "guest page 0";
+}
+
+// The car model records' table cut short in the archive (two whole records
+// and 100 bytes of the third): the archive's line reports it, and the race
+// of seven cars, whose cars the set-up builds from what the table holds,
+// still runs through the line-up and the countdown into the race without a
+// crash, guest page 0 untouched.
+TEST_F(BootSevenCars, ACarTableCutShortIsReportedAndTheRaceRunsOn) {
+    constexpr uint32_t kRacing = 23;
+    race_pass_limit_ = 400;
+    max_passes_ = 500;
+    test_support::LogFileCapture log;
+    MountCourses({}, [](course::ArchiveFiles& files, const course::CourseDiskArchive& disk) {
+        CutShort(files, disk, ct::kCarSpecsId, 2 * ct::kCarSpecSize + 100);
+    });
+    const std::vector<uint8_t> page0 = Bytes(0, 0x1000);
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    EXPECT_EQ(RunMain(), 0u);
+    EXPECT_THAT(log.Text(),
+                testing::ContainsRegex(fmt::format("archive streaming: .* ends inside id 72: {} of its {} bytes read",
+                                                   2 * ct::kCarSpecSize + 100, kCarModels * ct::kCarSpecSize)));
+    EXPECT_TRUE(std::any_of(passes_seen_.begin(), passes_seen_.end(), [](const Pass& p) {
+        return p.mode != 0 && p.states[4] == kRacing;
+    })) << "the race proper was reached";
+    EXPECT_TRUE(Bytes(0, 0x1000) == page0) << "guest page 0";
+}
+
 // A course the course table holds no record for ends the title at the
 // collision load with a line that says so, instead of reading guest page 0.
 TEST_F(RaceBoot, ACourseWithoutItsRecordEndsTheTitleAtTheCollisionLoadWithItsLine) {
@@ -866,7 +1148,7 @@ struct BadArchiveFile {
     // Changes the files; the disk archive lays the resources out.
     void (*damage)(course::ArchiveFiles&, const course::CourseDiskArchive&);
     bool ends_title;   // the title ends with exit code 1, else the run ends as the test ends it
-    const char* line;  // {0} the route's id
+    const char* line;  // {0} the route's id, {1} the car model records' table's size
 };
 void PrintTo(const BadArchiveFile& c, std::ostream* os) { *os << c.name; }
 
@@ -910,7 +1192,8 @@ TEST_P(RaceBootBadFile, GivesItsLineAndNoCrash) {
     const BadArchiveFile& c = GetParam();
     std::vector<uint32_t> leave_out;
     if (c.route_left_out) leave_out.push_back(kCourses[kCourse].route_id);
-    const std::string line = fmt::format(fmt::runtime(c.line), kCourses[kCourse].route_id);
+    const std::string line =
+        fmt::format(fmt::runtime(c.line), kCourses[kCourse].route_id, kCarModels * ct::kCarSpecSize);
     if (!c.ends_title) {
         test_support::LogFileCapture log;
         MountCourses(leave_out, c.damage);
@@ -938,7 +1221,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArchiveFile{"RoutePastTheEndOfTheArchive", false, RouteEntryPastTheEnd, true,
                                    "course 1: the route file \\(resource {0}\\) is refused: "},
                     BadArchiveFile{"CarSpecsTableCutShort", false, CarSpecsCutShort, false,
-                                   "archive streaming: .* ends inside id 72: 16964 of its 42160 bytes read"},
+                                   "archive streaming: .* ends inside id 72: 16964 of its {1} bytes read"},
                     BadArchiveFile{"TransitionMovieCutShort", false, TransitionMovieCutShort, false,
                                    "archive streaming: .* ends inside id 22575: 200 of its [0-9]+ bytes read"}),
     [](const testing::TestParamInfo<BadArchiveFile>& info) { return info.param.name; });

@@ -1,0 +1,100 @@
+// What the boot world needs for a race of seven cars on a stage of its own,
+// beside what it shares with the seven-car world (tests/whole_race:
+// SevenCars, WritePlausibleCarParameters, WriteCarWordsTheWorldLacks, compiled
+// into this suite): the car parameter tables in the archive's file form with
+// the car physics' test cars in their model records, the title words the
+// vehicles and the AI drivers read that the shared sets leave 0 or give
+// another meaning, the ring course's ground under its route, and the front
+// end's race set-up of those seven cars through the title's own race data
+// functions.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "kivo/ppc_context.h"
+#include "support/car_tables.h"
+#include "support/course_files.h"
+#include "support/guest_image.h"
+#include "support/title_constants.h"
+
+namespace game_boot_test::race_entries {
+
+using test_support::physics::ConstantSet;
+
+// The tables' model records, and the file model of their wheels' first
+// pair: two wheels of each of kCarModels file models from there on, none of
+// the cars' own models (a car of a model with wheels of its own takes their
+// sizes, and the wheel records hold only the tables' pattern).
+inline constexpr uint32_t kCarModels = 9;
+inline constexpr uint32_t kFirstWheelModel = kCarModels;
+
+// The car parameter tables as the archive holds them (little-endian), with
+// each model record holding the values of a car physics test car (the even
+// models saloons, the odd ones karts, each ten kilogrammes heavier than the
+// one before) in the file form the tables' load swaps into the record
+// WritePlausibleCarParameters writes. The records are written through
+// `image` (whose title words the parameters' units read) at `scratch`,
+// which is cleared again afterwards.
+test_support::car_tables::Tables CarTables(const test_support::GuestImage& image, uint32_t scratch);
+
+// The file form of a model record: the bytes whose load (CarSpec::Swap and
+// the paint rule) gives `record`, where `file` is a file form of the same
+// record that supplies the bytes the load overwrites (the two constant words
+// and the paint colours the rule derives).
+std::vector<uint8_t> ModelRecordFileForm(std::span<const uint8_t> record, std::span<const uint8_t> file);
+
+// The title words a race of cars reads that the shared sets do not give it:
+// the car set-up's and the test cars' words (where the sets leave 0), the
+// gearbox table (records at `gearboxes`), the surface tables, the AI
+// drivers' three ring words, and the narrow phase's box-box tables.
+void WriteCarRaceTitleWords(const test_support::GuestImage& image, ConstantSet set, uint32_t gearboxes);
+
+// The class tables (title data) the race scene's car pools and the course's
+// resources are set up and torn down through: the course resources
+// record's two classes (its acquire through slot 1), pool A's kinds' and
+// the pool B records' (slot 0 each kind's delete), the engine model's and
+// the collision objects' deleting destructors.
+void WriteRaceSceneClassTables(const test_support::GuestImage& image);
+
+// The input layer as it stands with four pads connected and none pressed:
+// pad n is player n's, its action mapper active and every read of it
+// answering 0 (f1 0), the input owner (the word at 0x826BAB78) giving an
+// input manager whose pads report themselves connected and not wheels. The
+// objects lie from `at` on (kIdlePadsBytes, the four pads' records of 0x100
+// bytes last); `fake` makes a fake function of the behaviour and answers its
+// address.
+inline constexpr uint32_t kIdlePadsBytes = 0x6400;
+using MakeFake = std::function<uint32_t(std::function<void(PPCContext&, uint8_t*)>)>;
+void ConnectIdlePads(const test_support::GuestImage& image, const MakeFake& fake, uint32_t at);
+
+// The ring's ground: mesh slice j of section i under route slice j of
+// section i of test_support::course::Ring(sections, slices), `width` across,
+// flat at y = 0, its sections linked round the ring.
+test_support::course::MeshBuilder RingGround(int sections, int slices_per_section, float width);
+
+// The ring course the stage's set-up key races on: 8 sections of 30 slices
+// (480 m round), its ground 16 m wide.
+inline constexpr int kRingSections = 8, kRingSlices = 30;
+inline constexpr float kGroundWidth = 16.0f;
+// The set-up table entry whose start {0, 10} lies on the ring's section 0
+// and whose walk goes round to it again.
+inline constexpr uint32_t kSetUpKey = 8;
+// The stage type of a race of a stage, as the race entry screen makes it.
+inline constexpr uint32_t kStageType = 3;
+
+// The front end's race set-up, run through `call` (which calls a guest
+// function on the context of the innermost running fake): the race data at `data` reset and filled from set-up key
+// kSetUpKey, the seven cars (the player's first) each made in its scratch
+// record from `scratch` on by Car::Clear, Car::SetModel and Car::Refresh,
+// the player's added by RaceData::AddPlayer and the others as stage racers
+// by Racers::Add, one stage of kStageType holding racer 0, the course index
+// `course`, the race entry screen's origin 1 and race mode 0, and the
+// current stage's set-up last.
+using GuestCall = std::function<void(PPCFunc*)>;
+void SetUpSevenCars(const test_support::GuestImage& image, const GuestCall& call, ConstantSet set, uint32_t data,
+                    uint32_t course, uint32_t scratch);
+
+}  // namespace game_boot_test::race_entries
