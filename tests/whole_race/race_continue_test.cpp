@@ -409,7 +409,11 @@ TEST_P(RaceContinue, TheNextStepClearsThePlayersRaceMarksAndChoosesTheRacersForT
         EXPECT_EQ((after[n].flags & re::kHasVehicle) != 0, active);
         EXPECT_EQ(after[n].vehicle != 0xFFFFFFFFu, active);
         if (n > 0) {
-            EXPECT_EQ(after[n].flags & ~re::kHasVehicle, before[n].flags & ~re::kHasVehicle);
+            // A racer that gets a vehicle at this step is placed anew and
+            // carries the set-up mark from then on.
+            const bool placed = active && (before[n].flags & re::kHasVehicle) == 0;
+            const uint32_t kept = ~(re::kHasVehicle | (placed ? re::kSetUp : 0u));
+            EXPECT_EQ(after[n].flags & kept, before[n].flags & kept);
         }
     }
 }
