@@ -332,3 +332,50 @@ private:
 };
 
 }  // namespace whole_race_test
+
+// ---- The seven-car race with its cars driving (race_world.cpp) -------------
+// The race of SevenCars' cars on the ring as a world of its own, for the
+// suites and benchmarks that run it whole: the entries set up, the text
+// loaded, overlay slot 0's fades modelled, the idle pads connected and the
+// scene answered from its build on, as race_world_entries.cpp's helpers
+// leave them. The player's pad is
+// driven by a small script over the idle pads' raw analog read: the save
+// data's controls name the throttle (action 164) and the steering pair
+// (169, 170); each tick the steering aims the player's car at a point on the
+// ring's centre line kAimAhead radians on, and the throttle is held while
+// the car is slower than kPlayerSpeed. The script reads only guest memory,
+// so two runs that agree in memory drive alike.
+namespace whole_race_test {
+
+class DrivenSevenCarRace {
+public:
+    static constexpr double kAimAhead = 0.12;     // rad along the ring
+    static constexpr double kPlayerSpeed = 7.0;   // m/s
+    static constexpr uint32_t kRacing = 23;       // the race rules' racing state
+
+    // The cars' scratch records from `scratch` on (kEntriesScratch, or
+    // kTopEntriesScratch: the seventh ends at 2^32).
+    DrivenSevenCarRace(ConstantSet set, uint32_t scratch);
+    DrivenSevenCarRace(const DrivenSevenCarRace&) = delete;
+    DrivenSevenCarRace& operator=(const DrivenSevenCarRace&) = delete;
+
+    // The race's build and message 4's set-up.
+    void Start();
+    // One logic tick: the player's pad set from its car, then Race::Tick
+    // and the modules' states noted.
+    void Tick();
+    uint32_t RulesState() const;
+    // Vehicle v's body: its centre of mass and velocity.
+    std::array<float, 3> Position(uint32_t v) const;
+    std::array<float, 3> Velocity(uint32_t v) const;
+
+    RaceStartWorld race;
+
+private:
+    void SteerThePlayer();
+    std::vector<uint32_t> answered_;
+    int32_t throttle_ = 0, steer_ = 0;
+    float radius_;
+};
+
+}  // namespace whole_race_test
