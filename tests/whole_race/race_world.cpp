@@ -416,7 +416,7 @@ void DrivenSevenCarRace::SteerThePlayer() {
     const double speed = std::hypot(u[0], u[2]);
     const double cross = (u[0] * tz - u[2] * tx) / (std::hypot(tx, tz) * std::max(speed, 0.1));
     steer_ = speed > 1.0 ? static_cast<int32_t>(std::clamp(-60000.0 * cross, -32767.0, 32767.0)) : 0;
-    throttle_ = speed < kPlayerSpeed ? 32767 : 0;
+    throttle_ = speed < player_speed ? 32767 : 0;
 }
 
 void DrivenSevenCarRace::Tick() {

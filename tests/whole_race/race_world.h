@@ -343,15 +343,14 @@ private:
 // data's controls name the throttle (action 164) and the steering pair
 // (169, 170); each tick the steering aims the player's car at a point on the
 // ring's centre line kAimAhead radians on, and the throttle is held while
-// the car is slower than kPlayerSpeed. The script reads only guest memory,
+// the car is slower than player_speed. The script reads only guest memory,
 // so two runs that agree in memory drive alike.
 namespace whole_race_test {
 
 class DrivenSevenCarRace {
 public:
-    static constexpr double kAimAhead = 0.12;     // rad along the ring
-    static constexpr double kPlayerSpeed = 7.0;   // m/s
-    static constexpr uint32_t kRacing = 23;       // the race rules' racing state
+    static constexpr double kAimAhead = 0.12;  // rad along the ring
+    static constexpr uint32_t kRacing = 23;    // the race rules' racing state
 
     // The cars' scratch records from `scratch` on (kEntriesScratch, or
     // kTopEntriesScratch: the seventh ends at 2^32).
@@ -370,6 +369,7 @@ public:
     std::array<float, 3> Velocity(uint32_t v) const;
 
     RaceStartWorld race;
+    double player_speed = 7.0;  // m/s: the script holds the throttle below it
 
 private:
     void SteerThePlayer();

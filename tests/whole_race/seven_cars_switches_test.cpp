@@ -1,10 +1,10 @@
 // The seven-car race with its cars driving round the ring (race_world.h,
 // DrivenSevenCarRace: six AI drivers and the player's car on its scripted
-// pad, the real vehicle step and collision world), run with every native_*
-// switch on and with every one off, and run twice the same way: after every
-// tick, from the build through the line-up, the countdown and the racing
-// ticks, the runs must have left the same guest memory and asked the same
-// of the world's stand-ins.
+// pad, the real vehicle step and collision world, the real race menus),
+// run with every native_* switch on and with every one off to the race's
+// end, and twice the same way through its first ten seconds of racing:
+// after every tick the runs must have left the same guest memory and asked
+// the same of the world's stand-ins.
 //
 // What is compared after each tick: every 64 KiB block of guest memory that
 // either run has ever written (the heap's blocks, the title's data, the
@@ -50,8 +50,6 @@ namespace QEL_TEST_UNIT {
 
 using namespace whole_race_test;
 
-constexpr uint32_t kRacingTicks = 300;   // ten seconds of racing after the countdown
-constexpr uint32_t kMostStartTicks = 600;  // the build to the racing state
 constexpr uint64_t kBlock = 0x10000;
 // The dead part of the guest stack: below the pointer every tick starts at.
 constexpr uint32_t kDeadStackFrom = test_support::kStackTop - test_support::kStackSize;
@@ -90,28 +88,56 @@ std::vector<Exempt> ExemptRanges(const test_support::GuestImage& image) {
     return out;
 }
 
-// The hash of every block either run may have written, the exempt ranges
-// made zero first.
+// The hash of every block either run may have written, with the exempt
+// ranges made zero. The memory file's written parts are read in place
+// (reading them cannot make the file grow, as reading a hole would); a
+// block with holes or an exempt range is put together in a buffer of zeros.
 std::vector<std::pair<uint64_t, uint64_t>> BlockHashes(const test_support::GuestImage& image) {
     static thread_local std::vector<uint8_t> bytes(kBlock);
     static const uint64_t zero = HashOf(std::vector<uint8_t>(kBlock));
     const std::vector<Exempt> exempt = ExemptRanges(image);
-    std::vector<std::pair<uint64_t, uint64_t>> out;
-    uint64_t next = 0;
+    // The written parts cut at the blocks' edges: {offset, length}, in order.
+    std::vector<std::pair<uint64_t, uint64_t>> pieces;
     image.window().ForEachWrittenRange([&](uint64_t offset, uint64_t length) {
-        for (uint64_t block = std::max(next, offset & ~(kBlock - 1)); block < offset + length; block += kBlock) {
-            image.window().ReadBacking(block, bytes.data(), kBlock);
-            const uint64_t address = kivo::memory::GuestWindow::GuestAddressOfBacking(block);
-            for (const Exempt& e : exempt) {
-                const uint64_t from = std::max<uint64_t>(address, e.address);
-                const uint64_t to = std::min<uint64_t>(address + kBlock, uint64_t{e.address} + e.bytes);
-                if (from < to) std::memset(bytes.data() + (from - address), 0, to - from);
-            }
-            const uint64_t hash = HashOf(bytes);
-            if (hash != zero) out.emplace_back(block, hash);
-            next = block + kBlock;
+        for (uint64_t at = offset; at < offset + length;) {
+            const uint64_t end = std::min(offset + length, (at | (kBlock - 1)) + 1);
+            pieces.emplace_back(at, end - at);
+            at = end;
         }
     });
+    std::vector<std::pair<uint64_t, uint64_t>> out;
+    for (size_t i = 0; i < pieces.size();) {
+        const uint64_t block = pieces[i].first & ~(kBlock - 1);
+        size_t j = i;
+        while (j < pieces.size() && (pieces[j].first & ~(kBlock - 1)) == block) ++j;
+        const uint64_t address = kivo::memory::GuestWindow::GuestAddressOfBacking(block);
+        const bool mapped = address != 0 || block == 0;  // else a part of the file no view maps
+        const auto overlap = [address](const Exempt& e) {
+            return std::pair{std::max<uint64_t>(address, e.address),
+                             std::min<uint64_t>(address + kBlock, uint64_t{e.address} + e.bytes)};
+        };
+        const bool masked = std::any_of(exempt.begin(), exempt.end(), [&](const Exempt& e) {
+            const auto [from, to] = overlap(e);
+            return from < to;
+        });
+        std::span<const uint8_t> seen(image.base() + address, kBlock);
+        if (!mapped || masked || j != i + 1 || pieces[i].second != kBlock) {
+            std::memset(bytes.data(), 0, kBlock);
+            for (size_t k = i; k < j; ++k) {
+                uint8_t* to = bytes.data() + (pieces[k].first - block);
+                if (mapped) std::memcpy(to, image.base() + address + (pieces[k].first - block), pieces[k].second);
+                else image.window().ReadBacking(pieces[k].first, to, pieces[k].second);
+            }
+            for (const Exempt& e : exempt) {
+                const auto [from, to] = overlap(e);
+                if (from < to) std::memset(bytes.data() + (from - address), 0, to - from);
+            }
+            seen = bytes;
+        }
+        const uint64_t hash = base::Hash64(seen);
+        if (hash != zero) out.emplace_back(block, hash);
+        i = j;
+    }
     return out;
 }
 
@@ -170,38 +196,58 @@ std::string DifferingBlocks(const TickDigest& a, const TickDigest& b) {
 struct RaceRun {
     size_t switches = 0;
     std::vector<TickDigest> ticks;
-    uint32_t racing_from = 0;  // the first tick in the racing state
-    // The AI drivers' vehicles' distance along the ring over the racing ticks
-    // (the ring's radius times the angle turned), and the player's.
-    std::vector<double> along;
+    int racing_from = -1, ended_at = -1;  // the first racing tick; the tick the rules reached the race end
+    // Each vehicle's distance along the ring over the racing ticks (the
+    // ring's radius times the angle turned, the route's way on): the
+    // player's and the three AI drivers' that hold one.
+    std::array<double, 4> along{};
 };
 
-// The race from its build to kRacingTicks racing ticks, every native_*
-// switch set to `on`, each tick's digest kept. Against a run given, each
-// tick is compared as it comes and the run stops at the first that differs.
-RaceRun RunRace(bool on, const RaceRun* against, const char* what) {
+// How far a run goes: `racing_ticks` ticks of racing, or (0) on to the
+// race's end and kWaitTicks ticks of the rules' wait for the next step
+// after it (at most kMostTicks in all).
+struct RunPlan {
+    bool on;
+    uint32_t racing_ticks;
+    const RaceRun* against;  // compared tick by tick when given
+    const char* what;
+};
+
+constexpr uint32_t kRaceEnd = 26, kNextStepWait = 30;
+constexpr uint32_t kWaitTicks = 30;
+constexpr uint32_t kMostTicks = 7200;  // the build and three laps at the player's pace
+constexpr double kFastPlayer = 11.0;   // m/s: the race's end within about 3,000 ticks
+
+// The race from its build with the real race menus, every native_* switch
+// set to `on`, each tick's digest kept. Against a run given, each tick is
+// compared as it comes and the run stops at the first that differs.
+RaceRun RunRace(const RunPlan& plan) {
     RaceRun run;
-    test_support::EveryNativeSwitch switches(on);
+    test_support::EveryNativeSwitch switches(plan.on);
     run.switches = switches.count();
     DrivenSevenCarRace seven(ConstantSet::kPlausible, kTopEntriesScratch);
+    seven.player_speed = kFastPlayer;
+    seven.race.StartRaceMenus();
     seven.Start();
     const float radius = EntriesRingRadius();
     const auto angle = [&seven](uint32_t v) {
         const std::array<float, 3> p = seven.Position(v);
         return std::atan2(double{p[2]}, double{p[0]});
     };
-    std::vector<double> last;
-    uint32_t racing = 0;
-    for (uint32_t t = 0; racing < kRacingTicks && t < kMostStartTicks + kRacingTicks; ++t) {
+    std::array<double, 4> last{};
+    uint32_t racing = 0, waited = 0;
+    const auto done = [&] {
+        return plan.racing_ticks != 0 ? racing == plan.racing_ticks : waited == kWaitTicks;
+    };
+    for (uint32_t t = 0; t < kMostTicks && !done(); ++t) {
         const size_t seen = seven.race.world_.Trace().size();
         seven.Tick();
         TickDigest digest{BlockHashes(seven.race.world_.image_), TraceHash(seven.race.world_.Trace(), seen),
                           seven.RulesState()};
         if (digest.rules == DrivenSevenCarRace::kRacing) {
             if (racing++ == 0) {
-                run.racing_from = t;
-                run.along.assign(4, 0.0);
-                for (uint32_t v = 0; v < 4; ++v) last.push_back(angle(v));
+                run.racing_from = static_cast<int>(t);
+                for (uint32_t v = 0; v < 4; ++v) last[v] = angle(v);
             }
             for (uint32_t v = 0; v < 4; ++v) {
                 const double now = angle(v);
@@ -209,14 +255,16 @@ RaceRun RunRace(bool on, const RaceRun* against, const char* what) {
                 last[v] = now;
             }
         }
-        if (against != nullptr) {
-            if (t >= against->ticks.size()) {
-                ADD_FAILURE() << what << ": tick " << t << " ran past the other run's last";
+        if (digest.rules == kRaceEnd && run.ended_at < 0) run.ended_at = static_cast<int>(t);
+        if (digest.rules == kNextStepWait) ++waited;
+        if (plan.against != nullptr) {
+            if (t >= plan.against->ticks.size()) {
+                ADD_FAILURE() << plan.what << ": tick " << t << " ran past the other run's last";
                 return run;
             }
-            const TickDigest& other = against->ticks[t];
+            const TickDigest& other = plan.against->ticks[t];
             if (digest.blocks != other.blocks || digest.trace != other.trace) {
-                ADD_FAILURE() << what << ": after tick " << t << " (rules " << digest.rules << " and "
+                ADD_FAILURE() << plan.what << ": after tick " << t << " (rules " << digest.rules << " and "
                               << other.rules << ")"
                               << (digest.trace != other.trace ? " the stand-ins' calls differ;" : "")
                               << " the blocks at" << DifferingBlocks(digest, other) << " differ";
@@ -228,24 +276,39 @@ RaceRun RunRace(bool on, const RaceRun* against, const char* what) {
     return run;
 }
 
-// The race with every switch on and with every one off: the same ticks, the
-// same memory and the same stand-in calls after each one, through the
-// line-up, the countdown and ten seconds of racing in which the AI drivers'
-// cars go on round the ring and the player's, on its pad, does too. Then the
-// same race once more with every switch on: identical again, tick for tick.
-TEST(SevenCarsSwitches, EveryNativeSwitchOnOrOffTheDrivingRaceWritesTheSameGuestMemoryAfterEveryTick) {
-    const RaceRun on = RunRace(true, nullptr, "switches on");
+// The race with every switch on and with every one off, from the build
+// through the line-up, the countdown, the race (the AI drivers' cars and the
+// player's, on its pad, round the ring) and the race's end to the rules'
+// wait for the next step with the real menus' end screens: the same ticks,
+// the same memory and the same stand-in calls after each one.
+TEST(SevenCarsSwitches, EveryNativeSwitchOnOrOffTheRaceToItsEndWritesTheSameGuestMemoryAfterEveryTick) {
+    const RaceRun on = RunRace({true, 0, nullptr, "every switch on"});
     ASSERT_GT(on.switches, 50u);
-    ASSERT_EQ(on.ticks.size() - on.racing_from, kRacingTicks) << "the race did not reach its racing ticks";
-    // The race the runs compare is one with cars driving: each car that holds
-    // a vehicle goes on round the ring (at the drivers' 40 km/h cap and the
-    // player's 7 m/s, well over 10 m in ten seconds).
-    for (uint32_t v = 0; v < on.along.size(); ++v) EXPECT_GT(on.along[v], 10.0) << "vehicle " << v;
+    ASSERT_GE(on.racing_from, 0) << "the race proper was not reached";
+    ASSERT_GE(on.ended_at, 0) << "the race did not end in " << on.ticks.size() << " ticks";
+    EXPECT_EQ(on.ticks.back().rules, kNextStepWait);
+    // The runs compare a race whose cars drive: the player's car goes round
+    // the ring more than once (the race's distance) and each AI driver's car
+    // that holds a vehicle goes on round it.
+    const double lap = 2 * std::numbers::pi * EntriesRingRadius();
+    EXPECT_GT(on.along[0], lap);
+    for (uint32_t v = 1; v < on.along.size(); ++v) EXPECT_GT(on.along[v], 100.0) << "vehicle " << v;
 
-    const RaceRun off = RunRace(false, &on, "every switch off against every switch on");
+    const RaceRun off = RunRace({false, 0, &on, "every switch off against every switch on"});
     EXPECT_EQ(off.ticks.size(), on.ticks.size());
-    const RaceRun again = RunRace(true, &on, "every switch on, the second run");
-    EXPECT_EQ(again.ticks.size(), on.ticks.size());
+}
+
+// The same race twice with every switch on, through the line-up, the
+// countdown and ten seconds of racing: identical after every tick (the
+// world's rand, heap and fakes are set up afresh for each race).
+TEST(SevenCarsSwitches, TheSameRaceTwiceIsTheSameAfterEveryTick) {
+    constexpr uint32_t kRacingTicks = 300;
+    const RaceRun first = RunRace({true, kRacingTicks, nullptr, "the first run"});
+    ASSERT_GE(first.racing_from, 0) << "the race proper was not reached";
+    ASSERT_EQ(first.ticks.size() - static_cast<size_t>(first.racing_from), kRacingTicks);
+    for (uint32_t v = 0; v < first.along.size(); ++v) EXPECT_GT(first.along[v], 10.0) << "vehicle " << v;
+    const RaceRun second = RunRace({true, kRacingTicks, &first, "the second run against the first"});
+    EXPECT_EQ(second.ticks.size(), first.ticks.size());
 }
 
 }  // namespace QEL_TEST_UNIT
