@@ -97,19 +97,19 @@ std::vector<std::pair<uint64_t, uint64_t>> BlockHashes(const test_support::Guest
     static const uint64_t zero = HashOf(std::vector<uint8_t>(kBlock));
     const std::vector<Exempt> exempt = ExemptRanges(image);
     // The written parts cut at the blocks' edges: {offset, length}, in order.
-    std::vector<std::pair<uint64_t, uint64_t>> pieces;
+    std::vector<std::pair<uint64_t, uint64_t>> extents;
     image.window().ForEachWrittenRange([&](uint64_t offset, uint64_t length) {
         for (uint64_t at = offset; at < offset + length;) {
             const uint64_t end = std::min(offset + length, (at | (kBlock - 1)) + 1);
-            pieces.emplace_back(at, end - at);
+            extents.emplace_back(at, end - at);
             at = end;
         }
     });
     std::vector<std::pair<uint64_t, uint64_t>> out;
-    for (size_t i = 0; i < pieces.size();) {
-        const uint64_t block = pieces[i].first & ~(kBlock - 1);
+    for (size_t i = 0; i < extents.size();) {
+        const uint64_t block = extents[i].first & ~(kBlock - 1);
         size_t j = i;
-        while (j < pieces.size() && (pieces[j].first & ~(kBlock - 1)) == block) ++j;
+        while (j < extents.size() && (extents[j].first & ~(kBlock - 1)) == block) ++j;
         const uint64_t address = kivo::memory::GuestWindow::GuestAddressOfBacking(block);
         const bool mapped = address != 0 || block == 0;  // else a part of the file no view maps
         const auto overlap = [address](const Exempt& e) {
@@ -121,12 +121,12 @@ std::vector<std::pair<uint64_t, uint64_t>> BlockHashes(const test_support::Guest
             return from < to;
         });
         std::span<const uint8_t> seen(image.base() + address, kBlock);
-        if (!mapped || masked || j != i + 1 || pieces[i].second != kBlock) {
+        if (!mapped || masked || j != i + 1 || extents[i].second != kBlock) {
             std::memset(bytes.data(), 0, kBlock);
             for (size_t k = i; k < j; ++k) {
-                uint8_t* to = bytes.data() + (pieces[k].first - block);
-                if (mapped) std::memcpy(to, image.base() + address + (pieces[k].first - block), pieces[k].second);
-                else image.window().ReadBacking(pieces[k].first, to, pieces[k].second);
+                uint8_t* to = bytes.data() + (extents[k].first - block);
+                if (mapped) std::memcpy(to, image.base() + address + (extents[k].first - block), extents[k].second);
+                else image.window().ReadBacking(extents[k].first, to, extents[k].second);
             }
             for (const Exempt& e : exempt) {
                 const auto [from, to] = overlap(e);
