@@ -378,4 +378,20 @@ private:
     float radius_;
 };
 
+// The race's guest memory for a comparison of two runs: the hash of every
+// 64 KiB block of the memory file that has been written, by its offset in
+// the file, in order (blocks whose bytes are all zero left out, so a block
+// one run never wrote compares as zeros). Made zero before hashing, as no
+// one reads them and the native and translated forms leave them unalike:
+// - the guest stack below kStackTop - 0x100, where the world's calls put r1:
+//   the frames of calls that have returned, which a native form does not
+//   build as its translation does;
+// - bytes +18 and +19 of each of the seven car inputs (the pointers at
+//   race_data::kCarInputTable): the race flow clears a car input in a record
+//   on its stack (+0 to +17) and copies all 20 bytes into the racer's slot,
+//   so those two carry whatever the stack held there; the title's clears
+//   never write them and nothing reads them but those copies.
+std::vector<std::pair<uint64_t, uint64_t>> RaceBlockHashes(const test_support::GuestImage& image);
+
+
 }  // namespace whole_race_test

@@ -9,18 +9,16 @@
 // What is compared after each tick: every 64 KiB block of guest memory that
 // either run has ever written (the heap's blocks, the title's data, the
 // world's records, the list storage, the lookup table, the stack, the cars'
-// scratch records, which end at 2^32), by its hash, a block one run never
-// wrote standing for zeros; and what the world's trace saw in the tick: the
-// messages delivered, the modules' state changes and the stand-ins called,
-// in order. Race::Tick hands its result back through the tick's result
-// record (in memory), not in r3 or f1, so no register is compared. Left
-// out, each for the reason given where it is made (ExemptRanges, and the
-// box's kind query): the guest stack below the stack pointer each tick
-// starts from (kStackTop - 0x100, where the world's calls put r1), which
-// holds the frames of calls that have returned, nothing reads before
-// writing, and a native form leaves unlike its translation, which builds
-// the frames; and the two stale stack bytes the race flow carries into
-// each car input.
+// scratch records, which end at 2^32) by its hash (RaceBlockHashes,
+// race_world.h, a block one run never wrote standing for zeros); and what
+// the world's trace saw in the tick: the messages delivered, the modules'
+// state changes and the stand-ins called, in order. Race::Tick hands its
+// result back through the tick's result record (in memory), not in r3 or
+// f1, so no register is compared. Left out, each for the reason given where
+// it is made (RaceBlockHashes, and the box's kind query below): the guest
+// stack below the stack pointer each tick starts from, the two stale stack
+// bytes the race flow carries into each car input, and the box's kind
+// queries.
 //
 // Both runs hand their heap blocks out through the native heap (the fresh
 // heap keeps the heap's two routing switches on while it lives), so the
@@ -50,11 +48,6 @@ namespace QEL_TEST_UNIT {
 
 using namespace whole_race_test;
 
-constexpr uint64_t kBlock = 0x10000;
-// The dead part of the guest stack: below the pointer every tick starts at.
-constexpr uint32_t kDeadStackFrom = test_support::kStackTop - test_support::kStackSize;
-constexpr uint32_t kDeadStackTo = test_support::kStackTop - 0x100;
-
 // What one tick left: each written block's hash (by backing offset, in
 // order, blocks of zeros left out) and a hash of what the tick's trace saw.
 struct TickDigest {
@@ -62,84 +55,6 @@ struct TickDigest {
     uint64_t trace = 0;
     uint32_t rules = 0;
 };
-
-uint64_t HashOf(const std::vector<uint8_t>& bytes) { return base::Hash64(std::span<const uint8_t>(bytes)); }
-
-// A guest range left out of the comparison: [address, address + bytes).
-struct Exempt {
-    uint32_t address, bytes;
-};
-
-// What each tick leaves that no one reads and the two forms leave unalike:
-// the dead stack (see the head of this file), and the last two bytes of
-// each of the seven car inputs (the race flow's table of pointers at
-// race_data::kCarInputTable). The race flow clears a car input in a record on
-// its stack (+0 to +17) and copies the whole 20 bytes into the racer's slot,
-// so +18 and +19 carry whatever the stack held there, which differs as the
-// native forms build none of their callees' frames; the title's clears
-// never write them and nothing reads them but those copies.
-std::vector<Exempt> ExemptRanges(const test_support::GuestImage& image) {
-    namespace ci = race_data::car_input;
-    std::vector<Exempt> out{{kDeadStackFrom, kDeadStackTo - kDeadStackFrom}};
-    for (uint32_t slot = 0; slot < ci::kTableSlots; ++slot) {
-        const uint32_t input = image.Read<uint32_t>(race_data::kCarInputTable + 4 * slot);
-        if (input != 0) out.push_back({input + ci::kClearedBytes, ci::kSize - ci::kClearedBytes});
-    }
-    return out;
-}
-
-// The hash of every block either run may have written, with the exempt
-// ranges made zero. The memory file's written parts are read in place
-// (reading them cannot make the file grow, as reading a hole would); a
-// block with holes or an exempt range is put together in a buffer of zeros.
-std::vector<std::pair<uint64_t, uint64_t>> BlockHashes(const test_support::GuestImage& image) {
-    static thread_local std::vector<uint8_t> bytes(kBlock);
-    static const uint64_t zero = HashOf(std::vector<uint8_t>(kBlock));
-    const std::vector<Exempt> exempt = ExemptRanges(image);
-    // The written parts cut at the blocks' edges: {offset, length}, in order.
-    std::vector<std::pair<uint64_t, uint64_t>> extents;
-    image.window().ForEachWrittenRange([&](uint64_t offset, uint64_t length) {
-        for (uint64_t at = offset; at < offset + length;) {
-            const uint64_t end = std::min(offset + length, (at | (kBlock - 1)) + 1);
-            extents.emplace_back(at, end - at);
-            at = end;
-        }
-    });
-    std::vector<std::pair<uint64_t, uint64_t>> out;
-    for (size_t i = 0; i < extents.size();) {
-        const uint64_t block = extents[i].first & ~(kBlock - 1);
-        size_t j = i;
-        while (j < extents.size() && (extents[j].first & ~(kBlock - 1)) == block) ++j;
-        const uint64_t address = kivo::memory::GuestWindow::GuestAddressOfBacking(block);
-        const bool mapped = address != 0 || block == 0;  // else a part of the file no view maps
-        const auto overlap = [address](const Exempt& e) {
-            return std::pair{std::max<uint64_t>(address, e.address),
-                             std::min<uint64_t>(address + kBlock, uint64_t{e.address} + e.bytes)};
-        };
-        const bool masked = std::any_of(exempt.begin(), exempt.end(), [&](const Exempt& e) {
-            const auto [from, to] = overlap(e);
-            return from < to;
-        });
-        std::span<const uint8_t> seen(image.base() + address, kBlock);
-        if (!mapped || masked || j != i + 1 || extents[i].second != kBlock) {
-            std::memset(bytes.data(), 0, kBlock);
-            for (size_t k = i; k < j; ++k) {
-                uint8_t* to = bytes.data() + (extents[k].first - block);
-                if (mapped) std::memcpy(to, image.base() + address + (extents[k].first - block), extents[k].second);
-                else image.window().ReadBacking(extents[k].first, to, extents[k].second);
-            }
-            for (const Exempt& e : exempt) {
-                const auto [from, to] = overlap(e);
-                if (from < to) std::memset(bytes.data() + (from - address), 0, to - from);
-            }
-            seen = bytes;
-        }
-        const uint64_t hash = base::Hash64(seen);
-        if (hash != zero) out.emplace_back(block, hash);
-        i = j;
-    }
-    return out;
-}
 
 // The box's kind query (a fake at the box class's kind slot, answering the
 // title's constant 2): the natives that take a shape for a box know it by
@@ -165,7 +80,7 @@ uint64_t TraceHash(const std::vector<Event>& trace, size_t from) {
         put(e.name.data(), e.name.size() + 1);
         if (e.kind != Event::Kind::kCall) put(e.values, sizeof e.values);
     }
-    return HashOf(bytes);
+    return base::Hash64(std::span<const uint8_t>(bytes));
 }
 
 // The guest addresses of the blocks whose hashes differ (at most eight).
@@ -242,7 +157,7 @@ RaceRun RunRace(const RunPlan& plan) {
     for (uint32_t t = 0; t < kMostTicks && !done(); ++t) {
         const size_t seen = seven.race.world_.Trace().size();
         seven.Tick();
-        TickDigest digest{BlockHashes(seven.race.world_.image_), TraceHash(seven.race.world_.Trace(), seen),
+        TickDigest digest{RaceBlockHashes(seven.race.world_.image_), TraceHash(seven.race.world_.Trace(), seen),
                           seven.RulesState()};
         if (digest.rules == DrivenSevenCarRace::kRacing) {
             if (racing++ == 0) {
