@@ -353,91 +353,12 @@ std::vector<std::pair<uint32_t, uint32_t>> RaceMemoryBlocks() {
 
 }  // namespace whole_race_test
 
-// ---- The seven-car race with its cars driving ------------------------------
-#include <cmath>
-
-#include "car_physics/rigid_body.h"
-#include "car_physics/vehicle_record.h"
-#include "records/race_flow.h"
+// ---- The race's guest memory for a comparison of two runs ------------------
 #include "base/hash64.h"
 #include "kivo/guest_memory.h"
 #include "records/race_data.h"
 
 namespace whole_race_test {
-namespace {
-
-// The save data's control numbers the script gives the player's pad slots,
-// and the actions the idle pads' raw read answers for them (control 14
-// reads action 164; control 18 the pair 169, 170, the second when the first
-// gives 0).
-constexpr uint32_t kSteeringControl = 18, kThrottleControl = 14, kBrakeControl = 13;
-constexpr uint32_t kThrottleAction = 164, kSteerAction = 170;
-
-std::array<float, 3> BodyVector(const RaceStartWorld& race, uint32_t v, uint32_t field) {
-    const uint32_t vehicles = race.W(race_flow::vehicle::kTableWord);
-    const uint32_t body = race.W(vehicles + race_flow::vehicle::kSize * v + car_physics::vehicle_record::kBody);
-    std::array<float, 3> out{};
-    for (uint32_t k = 0; k < 3; ++k) out[k] = race.world_.Read<float>(body + field + 4 * k);
-    return out;
-}
-
-}  // namespace
-
-DrivenSevenCarRace::DrivenSevenCarRace(ConstantSet set, uint32_t scratch) : race(set, 1), radius_(EntriesRingRadius()) {
-    SetUpRaceEntries(race, SevenCars(set), scratch);
-    race.LoadText();
-    race.world_.ModelFades();
-    ConnectIdlePads(race);
-    AnswerTheScene(race, answered_);
-    namespace rf = ::race_flow;
-    const uint32_t slots = test_support::race::kSaveSlot0 + rf::save_controls::kControls;
-    race.world_.Write<uint32_t>(slots + 4 * rf::pad_slot::kSteering, kSteeringControl);
-    race.world_.Write<uint32_t>(slots + 4 * rf::pad_slot::kThrottle, kThrottleControl);
-    race.world_.Write<uint32_t>(slots + 4 * rf::pad_slot::kBrake, kBrakeControl);
-    race.world_.Write<uint32_t>(kIdlePadsMapperTable + rf::mapper_slot::kAnalogRaw,
-                                race.world_.NewFake("ActionMapper.raw", [this](PPCContext& ctx, uint8_t*) {
-                                    const auto action = static_cast<uint32_t>(ctx.r4);
-                                    const int32_t v = action == kThrottleAction ? throttle_
-                                                      : action == kSteerAction  ? steer_
-                                                                                : 0;
-                                    ctx.r3 = static_cast<uint32_t>(v);
-                                }));
-}
-
-void DrivenSevenCarRace::Start() {
-    race.world_.SetSetupOrigin(1);
-    race.world_.Call(&sub_82151D20, {race.world_.mode()});  // Race::BuildTasks
-    race.world_.Deliver(4);
-}
-
-void DrivenSevenCarRace::SteerThePlayer() {
-    throttle_ = steer_ = 0;
-    if (race.W(race_flow::vehicle::kTableWord) == 0) return;  // no vehicles before the stage's set-up
-    const std::array<float, 3> p = Position(0), u = Velocity(0);
-    const double aim = std::atan2(double{p[2]}, double{p[0]}) + kAimAhead;
-    const double tx = radius_ * std::cos(aim) - p[0], tz = radius_ * std::sin(aim) - p[2];
-    const double speed = std::hypot(u[0], u[2]);
-    const double cross = (u[0] * tz - u[2] * tx) / (std::hypot(tx, tz) * std::max(speed, 0.1));
-    steer_ = speed > 1.0 ? static_cast<int32_t>(std::clamp(-60000.0 * cross, -32767.0, 32767.0)) : 0;
-    throttle_ = speed < player_speed ? 32767 : 0;
-}
-
-void DrivenSevenCarRace::Tick() {
-    SteerThePlayer();
-    race.world_.Tick();
-    race.world_.NoteStates();
-}
-
-uint32_t DrivenSevenCarRace::RulesState() const { return race.world_.State(race_tasks::kRaceRules); }
-
-std::array<float, 3> DrivenSevenCarRace::Position(uint32_t v) const {
-    return BodyVector(race, v, car_physics::rigid_body::kCenterOfMassPosition);
-}
-
-std::array<float, 3> DrivenSevenCarRace::Velocity(uint32_t v) const {
-    return BodyVector(race, v, car_physics::rigid_body::kVelocity);
-}
-
 namespace {
 
 constexpr uint64_t kBlock = 0x10000;
