@@ -23,8 +23,8 @@
 // LogicSwitches). Counters: ns per tick of each side (on_ns, off_ns: the
 // median round's; on_min_ns, off_min_ns: the fastest round's), their ratio,
 // each side's median as a share of the 33.3 ms logic tick (on_tick_share,
-// off_tick_share), and same_memory, 1 when both sides left the same guest
-// memory in the blocks the world uses.
+// off_tick_share), and same_memory, 1 when after every round both sides
+// left the same guest memory in the blocks the world uses.
 //
 // The logic tick with the seven cars driving round the ring
 // (BM_WholeRace_LogicTickWithSevenCarsDriving): the whole race suite's
@@ -305,31 +305,46 @@ private:
     uint64_t car_ticks_ = 0;
 };
 
-void BM_WholeRace_LogicTickWithSevenCars(benchmark::State& state) {
+// A logic benchmark's rounds: in each, a world of each side made by its
+// constructor World(native) outside the timing, `ticks` of its ticks timed,
+// then the world's own check (Stop on a failure); `same` stays true while
+// every round's two worlds leave the same used memory.
+struct LogicRounds {
     std::vector<double> on_ns, off_ns;
-    std::vector<uint64_t> on_memory, off_memory;
+    bool same = true;
     size_t switches = 0;
+};
+template <class World>
+LogicRounds RunLogicRounds(benchmark::State& state, int rounds, int64_t ticks) {
+    LogicRounds out;
     for (auto _ : state) {
-        for (int round = 0; round < kLogicRounds; ++round) {
+        for (int round = 0; round < rounds; ++round) {
+            decltype(std::declval<const World&>().UsedMemory()) memory[2];
             for (const bool native : {true, false}) {
                 // Only one race world lives at a time: the fakes are bound by
-                // address for the whole process.
-                auto race = std::make_unique<RunningRace>(native);
-                switches = race->switches();
+                // address for the whole process, and the heap is the process's.
+                auto race = std::make_unique<World>(native);
+                out.switches = race->switches();
                 const auto start = Clock::now();
-                const int64_t ticks = race->Ticks(kRunningTicks);
+                const int64_t ran = race->Ticks(ticks);
                 const auto end = Clock::now();
-                race->ExpectStillRunning(ticks);
-                (native ? on_ns : off_ns).push_back(NsPer(start, end, ticks));
-                (native ? on_memory : off_memory) = race->UsedMemory();
+                race->ExpectStillRunning(ran);
+                (native ? out.on_ns : out.off_ns).push_back(NsPer(start, end, ran));
+                memory[native ? 0 : 1] = race->UsedMemory();
             }
+            out.same = out.same && memory[0] == memory[1];
         }
     }
-    PutTicks(state, on_ns, off_ns);
+    return out;
+}
+
+void BM_WholeRace_LogicTickWithSevenCars(benchmark::State& state) {
+    const LogicRounds rounds = RunLogicRounds<RunningRace>(state, kLogicRounds, kRunningTicks);
+    PutTicks(state, rounds.on_ns, rounds.off_ns);
     state.counters["cars"] = ca::g::kCars;
     state.counters["ticks"] = static_cast<double>(kRunningTicks);
-    state.counters["switches"] = static_cast<double>(switches);
-    state.counters["same_memory"] = on_memory == off_memory ? 1 : 0;
+    state.counters["switches"] = static_cast<double>(rounds.switches);
+    state.counters["same_memory"] = rounds.same ? 1 : 0;
 }
 BENCHMARK(BM_WholeRace_LogicTickWithSevenCars)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -365,8 +380,8 @@ public:
     }
 
     // The race stayed in the race proper and every car that holds a vehicle
-    // went on (more than 5 m in ten seconds).
-    void ExpectDriving() const {
+    // went on (more than 5 m in the round's ten seconds).
+    void ExpectStillRunning(int64_t) const {
         if (race_.RulesState() != whole_race_test::DrivenSevenCarRace::kRacing)
             Stop("the seven-car race left its racing state");
         for (uint32_t v = 0; v < 4; ++v) {
@@ -388,31 +403,11 @@ private:
 };
 
 void BM_WholeRace_LogicTickWithSevenCarsDriving(benchmark::State& state) {
-    std::vector<double> on_ns, off_ns;
-    bool same = true;
-    size_t switches = 0;
-    for (auto _ : state) {
-        for (int round = 0; round < kDrivingRounds; ++round) {
-            std::vector<std::pair<uint64_t, uint64_t>> memory[2];
-            for (const bool native : {true, false}) {
-                // One race world at a time: the fakes are bound by address
-                // for the whole process, and the heap is the process's.
-                auto race = std::make_unique<DrivingRace>(native);
-                switches = race->switches();
-                const auto start = Clock::now();
-                const int64_t ticks = race->Ticks(kDrivingTicks);
-                const auto end = Clock::now();
-                race->ExpectDriving();
-                (native ? on_ns : off_ns).push_back(NsPer(start, end, ticks));
-                memory[native ? 0 : 1] = race->UsedMemory();
-            }
-            same = same && memory[0] == memory[1];
-        }
-    }
-    PutTicks(state, on_ns, off_ns);
+    const LogicRounds rounds = RunLogicRounds<DrivingRace>(state, kDrivingRounds, kDrivingTicks);
+    PutTicks(state, rounds.on_ns, rounds.off_ns);
     state.counters["ticks"] = static_cast<double>(kDrivingTicks);
-    state.counters["switches"] = static_cast<double>(switches);
-    state.counters["same_memory"] = same ? 1 : 0;
+    state.counters["switches"] = static_cast<double>(rounds.switches);
+    state.counters["same_memory"] = rounds.same ? 1 : 0;
 }
 BENCHMARK(BM_WholeRace_LogicTickWithSevenCarsDriving)->Iterations(1)->Unit(benchmark::kMillisecond);
 
