@@ -181,7 +181,7 @@ RaceRun RunRace(const RunPlan& plan) {
             if (digest.blocks != other.blocks || digest.trace != other.trace) {
                 ADD_FAILURE() << plan.what << ": after tick " << t << " (rules " << digest.rules << " and "
                               << other.rules << ")"
-                              << (digest.trace != other.trace ? " the stand-ins' calls differ;" : "")
+                              << (digest.trace != other.trace ? " the trace (messages, states, calls) differs;" : "")
                               << " the blocks at" << DifferingBlocks(digest, other) << " differ";
                 return run;
             }
