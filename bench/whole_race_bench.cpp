@@ -23,8 +23,28 @@
 // LogicSwitches). Counters: ns per tick of each side (on_ns, off_ns: the
 // median round's; on_min_ns, off_min_ns: the fastest round's), their ratio,
 // each side's median as a share of the 33.3 ms logic tick (on_tick_share,
-// off_tick_share), and same_memory, 1 when both sides left the same guest
-// memory in the blocks the world uses.
+// off_tick_share), and same_memory, 1 when after every round both sides
+// left the same guest memory in the blocks the world uses.
+//
+// The logic tick with the seven cars driving round the ring
+// (BM_WholeRace_LogicTickWithSevenCarsDriving): the whole race suite's
+// seven-car race (tests/whole_race/race_world.h, DrivenSevenCarRace: the
+// race data's seven car entries, the racers built from them, the course a
+// closed ring delivered by the course archive fake, the real race menus),
+// run outside the timing through the line-up and the countdown to its
+// thirtieth racing tick; then 300 racing ticks are timed, each one the
+// player's pad set by the world's script from its car and one Race::Tick
+// with every module's handlers running: the racers' AI drivers and the
+// player's control, the real vehicle step of four vehicles and the
+// collision world, the race rules' progress and the in-race UI. The
+// world's own bookkeeping after each tick (the modules' states noted, the
+// delivered messages traced) is inside the timing, a few microseconds.
+// Stand-ins: the race scene answered from its build on, the movie
+// operations, the archive's lock, the pads' mappers and overlay slot 0's
+// fades, as the suite's world binds them. Counters as the logic tick's, and
+// same_memory, 1 when after every round both sides left the same guest
+// memory (the suite's RaceBlockHashes: every written block, the dead stack
+// and the car inputs' two stale bytes made zero).
 //
 // The cars' physics of the same tick (BM_WholeRace_SevenCarsPhysicsTick),
 // which the race world above does not run yet (its racers' vehicle steps are
@@ -109,24 +129,13 @@
 #include "seven_cars_world.h"
 #include "whole_car_fixture.h"
 #include "whole_race_render/race_render_world.h"
+#include "whole_race/race_world.h"
 
-// The built functions the logic world fakes (bench/CMakeLists.txt lists the
-// same addresses): the movie operations the transition show calls, the
-// platform's local time, the archive's lock and unlock, and the archive's
-// size look-up and request (the course archive fake's).
-QEL_TEST_STAND_IN(8211ABA8)  // UiMovie::ResetPose
-QEL_TEST_STAND_IN(82290B30)  // UiMovie::SetChunkLayers
-QEL_TEST_STAND_IN(8211C1F8)  // UiMovie::SetText
-QEL_TEST_STAND_IN(8211AC00)  // UiMovie::ShowNode
-QEL_TEST_STAND_IN(8211AC48)  // UiMovie::HideNode
-QEL_TEST_STAND_IN(822968B8)  // the platform's local time
-QEL_TEST_STAND_IN(8211DF20)  // UiMovie::StopNamed
-QEL_TEST_STAND_IN(8211DAC8)  // UiMovie::PlayNamed
-QEL_TEST_STAND_IN(8211DDE8)  // UiMovie::LoopLast
-QEL_TEST_STAND_IN(82592670)  // the archive's lock
-QEL_TEST_STAND_IN(825926E8)  // the archive's unlock
-QEL_TEST_STAND_IN(820A0678)  // Archive::ResourceSize
-QEL_TEST_STAND_IN(8209DE48)  // Archive::ResourceById
+// The built functions the logic worlds fake (the movie operations the
+// transition show and the in-race UI call, the platform's local time, the
+// archive's lock, unlock, size look-up and request, the text system's
+// device lock and texture layer) are the whole race suite's stand-ins
+// (tests/whole_race/stand_ins.cpp; bench/CMakeLists.txt lists them).
 
 namespace {
 
@@ -296,33 +305,111 @@ private:
     uint64_t car_ticks_ = 0;
 };
 
-void BM_WholeRace_LogicTickWithSevenCars(benchmark::State& state) {
+// A logic benchmark's rounds: in each, a world of each side made by its
+// constructor World(native) outside the timing, `ticks` of its ticks timed,
+// then the world's own check (Stop on a failure); `same` stays true while
+// every round's two worlds leave the same used memory.
+struct LogicRounds {
     std::vector<double> on_ns, off_ns;
-    std::vector<uint64_t> on_memory, off_memory;
+    bool same = true;
     size_t switches = 0;
+};
+template <class World>
+LogicRounds RunLogicRounds(benchmark::State& state, int rounds, int64_t ticks) {
+    LogicRounds out;
     for (auto _ : state) {
-        for (int round = 0; round < kLogicRounds; ++round) {
+        for (int round = 0; round < rounds; ++round) {
+            decltype(std::declval<const World&>().UsedMemory()) memory[2];
             for (const bool native : {true, false}) {
                 // Only one race world lives at a time: the fakes are bound by
-                // address for the whole process.
-                auto race = std::make_unique<RunningRace>(native);
-                switches = race->switches();
+                // address for the whole process, and the heap is the process's.
+                auto race = std::make_unique<World>(native);
+                out.switches = race->switches();
                 const auto start = Clock::now();
-                const int64_t ticks = race->Ticks(kRunningTicks);
+                const int64_t ran = race->Ticks(ticks);
                 const auto end = Clock::now();
-                race->ExpectStillRunning(ticks);
-                (native ? on_ns : off_ns).push_back(NsPer(start, end, ticks));
-                (native ? on_memory : off_memory) = race->UsedMemory();
+                race->ExpectStillRunning(ran);
+                (native ? out.on_ns : out.off_ns).push_back(NsPer(start, end, ran));
+                memory[native ? 0 : 1] = race->UsedMemory();
             }
+            out.same = out.same && memory[0] == memory[1];
         }
     }
-    PutTicks(state, on_ns, off_ns);
+    return out;
+}
+
+void BM_WholeRace_LogicTickWithSevenCars(benchmark::State& state) {
+    const LogicRounds rounds = RunLogicRounds<RunningRace>(state, kLogicRounds, kRunningTicks);
+    PutTicks(state, rounds.on_ns, rounds.off_ns);
     state.counters["cars"] = ca::g::kCars;
     state.counters["ticks"] = static_cast<double>(kRunningTicks);
-    state.counters["switches"] = static_cast<double>(switches);
-    state.counters["same_memory"] = on_memory == off_memory ? 1 : 0;
+    state.counters["switches"] = static_cast<double>(rounds.switches);
+    state.counters["same_memory"] = rounds.same ? 1 : 0;
 }
 BENCHMARK(BM_WholeRace_LogicTickWithSevenCars)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------
+// The logic tick with the seven cars driving.
+
+constexpr int64_t kDrivingTicks = 300;  // ten seconds of racing a round
+constexpr uint32_t kDrivingFrom = 30;   // racing ticks before the timed ones
+constexpr uint32_t kMostStartTicks = 600;
+constexpr int kDrivingRounds = 5;
+
+// The seven-car race of the whole race suite (whole_race_test::
+// DrivenSevenCarRace) with the real race menus, started and run into the
+// race proper outside the timing.
+class DrivingRace {
+public:
+    explicit DrivingRace(bool native) : switches_(native) {
+        race_.race.StartRaceMenus();
+        race_.Start();
+        uint32_t t = 0, racing = 0;
+        for (; t < kMostStartTicks && racing < kDrivingFrom; ++t) {
+            race_.Tick();
+            if (race_.RulesState() == whole_race_test::DrivenSevenCarRace::kRacing) ++racing;
+        }
+        if (racing < kDrivingFrom) Stop("the seven-car race did not reach its racing ticks");
+        for (uint32_t v = 0; v < 4; ++v) start_[v] = race_.Position(v);
+    }
+
+    // n racing ticks: the player's pad set from its car, then Race::Tick.
+    int64_t Ticks(int64_t n) {
+        for (int64_t t = 0; t < n; ++t) race_.Tick();
+        return n;
+    }
+
+    // The race stayed in the race proper and every car that holds a vehicle
+    // went on (more than 5 m in the round's ten seconds).
+    void ExpectStillRunning(int64_t) const {
+        if (race_.RulesState() != whole_race_test::DrivenSevenCarRace::kRacing)
+            Stop("the seven-car race left its racing state");
+        for (uint32_t v = 0; v < 4; ++v) {
+            const std::array<float, 3> p = race_.Position(v);
+            if (std::hypot(p[0] - start_[v][0], p[2] - start_[v][2]) < 5.0f)
+                Stop("vehicle " + std::to_string(v) + " did not drive on");
+        }
+    }
+
+    std::vector<std::pair<uint64_t, uint64_t>> UsedMemory() const {
+        return whole_race_test::RaceBlockHashes(race_.race.world_.image_);
+    }
+    size_t switches() const { return switches_.count(); }
+
+private:
+    EveryNativeSwitch switches_;
+    whole_race_test::DrivenSevenCarRace race_{ConstantSet::kPlausible, whole_race_test::kEntriesScratch};
+    std::array<std::array<float, 3>, 4> start_{};
+};
+
+void BM_WholeRace_LogicTickWithSevenCarsDriving(benchmark::State& state) {
+    const LogicRounds rounds = RunLogicRounds<DrivingRace>(state, kDrivingRounds, kDrivingTicks);
+    PutTicks(state, rounds.on_ns, rounds.off_ns);
+    state.counters["ticks"] = static_cast<double>(kDrivingTicks);
+    state.counters["switches"] = static_cast<double>(rounds.switches);
+    state.counters["same_memory"] = rounds.same ? 1 : 0;
+}
+BENCHMARK(BM_WholeRace_LogicTickWithSevenCarsDriving)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------
 // The cars' physics.

@@ -359,6 +359,90 @@ namespace whole_race_test {
 void UseEntriesCourse(RaceStartWorld& race, const test_support::course::RouteBuilder& route) {
     race.archive_.Add(kEntriesCourse.mesh_id, test_support::course::FlatMeshUnder(route, kEntriesGroundWidth).Build());
     race.archive_.Add(kEntriesCourse.route_id, route.Build());
+
+// ---- The race's guest memory for a comparison of two runs ------------------
+#include "base/hash64.h"
+#include "kivo/guest_memory.h"
+#include "records/race_data.h"
+
+namespace whole_race_test {
+namespace {
+
+constexpr uint64_t kBlock = 0x10000;
+// The dead part of the guest stack: below the pointer every call starts at.
+constexpr uint32_t kDeadStackFrom = test_support::kStackTop - test_support::kStackSize;
+constexpr uint32_t kDeadStackTo = test_support::kStackTop - 0x100;
+
+uint64_t HashOf(const std::vector<uint8_t>& bytes) { return base::Hash64(std::span<const uint8_t>(bytes)); }
+
+// A guest range left out of the comparison: [address, address + bytes).
+struct Exempt {
+    uint32_t address, bytes;
+};
+
+// The ranges RaceBlockHashes makes zero (race_world.h says why).
+std::vector<Exempt> ExemptRanges(const test_support::GuestImage& image) {
+    namespace ci = race_data::car_input;
+    std::vector<Exempt> out{{kDeadStackFrom, kDeadStackTo - kDeadStackFrom}};
+    for (uint32_t slot = 0; slot < ci::kTableSlots; ++slot) {
+        const uint32_t input = image.Read<uint32_t>(race_data::kCarInputTable + 4 * slot);
+        if (input != 0) out.push_back({input + ci::kClearedBytes, ci::kSize - ci::kClearedBytes});
+    }
+    return out;
+}
+
+}  // namespace
+
+// The memory file's written parts are read in place (reading them cannot
+// make the file grow, as reading a hole would); a block with holes or an
+// exempt range is put together in a buffer of zeros.
+std::vector<std::pair<uint64_t, uint64_t>> RaceBlockHashes(const test_support::GuestImage& image) {
+    static thread_local std::vector<uint8_t> bytes(kBlock);
+    static const uint64_t zero = HashOf(std::vector<uint8_t>(kBlock));
+    const std::vector<Exempt> exempt = ExemptRanges(image);
+    // The written parts cut at the blocks' edges: {offset, length}, in order.
+    std::vector<std::pair<uint64_t, uint64_t>> extents;
+    image.window().ForEachWrittenRange([&](uint64_t offset, uint64_t length) {
+        for (uint64_t at = offset; at < offset + length;) {
+            const uint64_t end = std::min(offset + length, (at | (kBlock - 1)) + 1);
+            extents.emplace_back(at, end - at);
+            at = end;
+        }
+    });
+    std::vector<std::pair<uint64_t, uint64_t>> out;
+    for (size_t i = 0; i < extents.size();) {
+        const uint64_t block = extents[i].first & ~(kBlock - 1);
+        size_t j = i;
+        while (j < extents.size() && (extents[j].first & ~(kBlock - 1)) == block) ++j;
+        const uint64_t address = kivo::memory::GuestWindow::GuestAddressOfBacking(block);
+        const bool mapped = address != 0 || block == 0;  // else a part of the file no view maps
+        const auto overlap = [address](const Exempt& e) {
+            return std::pair{std::max<uint64_t>(address, e.address),
+                             std::min<uint64_t>(address + kBlock, uint64_t{e.address} + e.bytes)};
+        };
+        const bool masked = std::any_of(exempt.begin(), exempt.end(), [&](const Exempt& e) {
+            const auto [from, to] = overlap(e);
+            return from < to;
+        });
+        std::span<const uint8_t> seen(image.base() + address, kBlock);
+        if (!mapped || masked || j != i + 1 || extents[i].second != kBlock) {
+            std::memset(bytes.data(), 0, kBlock);
+            for (size_t k = i; k < j; ++k) {
+                uint8_t* to = bytes.data() + (extents[k].first - block);
+                if (mapped) std::memcpy(to, image.base() + address + (extents[k].first - block), extents[k].second);
+                else image.window().ReadBacking(extents[k].first, to, extents[k].second);
+            }
+            for (const Exempt& e : exempt) {
+                const auto [from, to] = overlap(e);
+                if (from < to) std::memset(bytes.data() + (from - address), 0, to - from);
+            }
+            seen = bytes;
+        }
+        const uint64_t hash = base::Hash64(seen);
+        if (hash != zero) out.emplace_back(block, hash);
+        i = j;
+    }
+    return out;
 }
 
 }  // namespace whole_race_test

@@ -348,4 +348,128 @@ namespace whole_race_test {
 inline constexpr float kEntriesGroundWidth = 16.0f;
 void UseEntriesCourse(RaceStartWorld& race, const test_support::course::RouteBuilder& route);
 
+// ---- The seven-car race with its cars driving (defined here) --------------
+// The race of SevenCars' cars on the ring as a world of its own, for the
+// suites and benchmarks that run it whole: the entries set up, the text
+// loaded, overlay slot 0's fades modelled, the idle pads connected and the
+// scene answered from its build on, with race_world_entries.cpp's helpers
+// (so only a binary that compiles that file may use it; the members are
+// defined here, inline, for that reason). The player's pad is driven by a
+// small script over the idle pads' raw analog read: the save data's
+// controls name the throttle (action 164) and the steering pair (169, 170);
+// each tick the steering aims the player's car at a point on the ring's
+// centre line kAimAhead radians on, and the throttle is held while the car
+// is slower than player_speed. The script reads only guest memory, so two
+// runs that agree in memory drive alike.
+#include <algorithm>
+#include <cmath>
+
+#include "car_physics/rigid_body.h"
+#include "car_physics/vehicle_record.h"
+#include "qel_pch.h"
+#include "records/race_flow.h"
+
+namespace whole_race_test {
+
+class DrivenSevenCarRace {
+public:
+    static constexpr double kAimAhead = 0.12;  // rad along the ring
+    static constexpr uint32_t kRacing = 23;    // the race rules' racing state
+    // The save data's control numbers the script gives the player's pad
+    // slots, and the actions the idle pads' raw read answers for them
+    // (control 14 reads action 164; control 18 the pair 169, 170, the second
+    // when the first gives 0).
+    static constexpr uint32_t kSteeringControl = 18, kThrottleControl = 14, kBrakeControl = 13;
+    static constexpr uint32_t kThrottleAction = 164, kSteerAction = 170;
+
+    // The cars' scratch records from `scratch` on (kEntriesScratch, or
+    // kTopEntriesScratch: the seventh ends at 2^32).
+    DrivenSevenCarRace(ConstantSet set, uint32_t scratch) : race(set, 1), radius_(EntriesRingRadius()) {
+        namespace rf = ::race_flow;
+        SetUpRaceEntries(race, SevenCars(set), scratch);
+        race.LoadText();
+        race.world_.ModelFades();
+        ConnectIdlePads(race);
+        AnswerTheScene(race, answered_);
+        const uint32_t slots = test_support::race::kSaveSlot0 + rf::save_controls::kControls;
+        race.world_.Write<uint32_t>(slots + 4 * rf::pad_slot::kSteering, kSteeringControl);
+        race.world_.Write<uint32_t>(slots + 4 * rf::pad_slot::kThrottle, kThrottleControl);
+        race.world_.Write<uint32_t>(slots + 4 * rf::pad_slot::kBrake, kBrakeControl);
+        race.world_.Write<uint32_t>(kIdlePadsMapperTable + rf::mapper_slot::kAnalogRaw,
+                                    race.world_.NewFake("ActionMapper.raw", [this](PPCContext& ctx, uint8_t*) {
+                                        const auto action = static_cast<uint32_t>(ctx.r4);
+                                        const int32_t v = action == kThrottleAction ? throttle_
+                                                          : action == kSteerAction  ? steer_
+                                                                                    : 0;
+                                        ctx.r3 = static_cast<uint32_t>(v);
+                                    }));
+    }
+    DrivenSevenCarRace(const DrivenSevenCarRace&) = delete;
+    DrivenSevenCarRace& operator=(const DrivenSevenCarRace&) = delete;
+
+    // The race's build (Race::BuildTasks) and message 4's set-up.
+    void Start() {
+        race.world_.SetSetupOrigin(1);
+        race.world_.Call(&sub_82151D20, {race.world_.mode()});
+        race.world_.Deliver(4);
+    }
+    // One logic tick: the player's pad set from its car, then Race::Tick
+    // and the modules' states noted.
+    void Tick() {
+        SteerThePlayer();
+        race.world_.Tick();
+        race.world_.NoteStates();
+    }
+    uint32_t RulesState() const { return race.world_.State(race_tasks::kRaceRules); }
+    // Vehicle v's body: its centre of mass and velocity.
+    std::array<float, 3> Position(uint32_t v) const {
+        return BodyVector(v, car_physics::rigid_body::kCenterOfMassPosition);
+    }
+    std::array<float, 3> Velocity(uint32_t v) const { return BodyVector(v, car_physics::rigid_body::kVelocity); }
+
+    RaceStartWorld race;
+    double player_speed = 7.0;  // m/s: the script holds the throttle below it
+
+private:
+    std::array<float, 3> BodyVector(uint32_t v, uint32_t field) const {
+        const uint32_t vehicles = race.W(race_flow::vehicle::kTableWord);
+        const uint32_t body = race.W(vehicles + race_flow::vehicle::kSize * v + car_physics::vehicle_record::kBody);
+        std::array<float, 3> out{};
+        for (uint32_t k = 0; k < 3; ++k) out[k] = race.world_.Read<float>(body + field + 4 * k);
+        return out;
+    }
+    void SteerThePlayer() {
+        throttle_ = steer_ = 0;
+        if (race.W(race_flow::vehicle::kTableWord) == 0) return;  // no vehicles before the stage's set-up
+        const std::array<float, 3> p = Position(0), u = Velocity(0);
+        const double aim = std::atan2(double{p[2]}, double{p[0]}) + kAimAhead;
+        const double tx = radius_ * std::cos(aim) - p[0], tz = radius_ * std::sin(aim) - p[2];
+        const double speed = std::hypot(u[0], u[2]);
+        const double cross = (u[0] * tz - u[2] * tx) / (std::hypot(tx, tz) * std::max(speed, 0.1));
+        steer_ = speed > 1.0 ? static_cast<int32_t>(std::clamp(-60000.0 * cross, -32767.0, 32767.0)) : 0;
+        throttle_ = speed < player_speed ? 32767 : 0;
+    }
+
+    std::vector<uint32_t> answered_;
+    int32_t throttle_ = 0, steer_ = 0;
+    float radius_;
+};
+
+// The race's guest memory for a comparison of two runs: the hash of every
+// 64 KiB block of the memory file that has been written, by its offset in
+// the file, in order (blocks whose bytes are all zero left out, so a block
+// one run never wrote compares as zeros). Made zero before hashing, as no
+// one reads them and the native and translated forms leave them unalike:
+// - the guest stack below kStackTop - 0x100, where the world's calls put r1:
+//   the frames of calls that have returned, which a native form does not
+//   build as its translation does;
+// - bytes +18 and +19 of each of the seven car inputs (the pointers at
+//   race_data::kCarInputTable): the race flow clears a car input in a record
+//   on its stack (+0 to +17) and copies all 20 bytes into the racer's slot,
+//   so those two carry whatever the stack held there; the title's clears
+//   never write them and nothing reads them but those copies.
+// (race_world.cpp)
+std::vector<std::pair<uint64_t, uint64_t>> RaceBlockHashes(const test_support::GuestImage& image);
+
+
 }  // namespace whole_race_test

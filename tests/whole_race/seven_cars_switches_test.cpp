@@ -1,0 +1,230 @@
+// The seven-car race with its cars driving round the ring (race_world.h,
+// DrivenSevenCarRace: six AI drivers and the player's car on its scripted
+// pad, the real vehicle step and collision world, the real race menus),
+// run with every native_* switch on and with every one off to the race's
+// end, and twice the same way through its first ten seconds of racing:
+// after every tick the runs must have left the same guest memory and asked
+// the same of the world's stand-ins.
+//
+// What is compared after each tick: every 64 KiB block of guest memory that
+// either run has ever written (the heap's blocks, the title's data, the
+// world's records, the list storage, the lookup table, the stack, the cars'
+// scratch records, which end at 2^32) by its hash (RaceBlockHashes,
+// race_world.h, a block one run never wrote standing for zeros); and what
+// the world's trace saw in the tick: the messages delivered, the modules'
+// state changes and the stand-ins called, in order. Race::Tick hands its
+// result back through the tick's result record (in memory), not in r3 or
+// f1, so no register is compared. Left out, each for the reason given where
+// it is made (RaceBlockHashes, and the box's kind query below): the guest
+// stack below the stack pointer each tick starts from, the two stale stack
+// bytes the race flow carries into each car input, and the box's kind
+// queries.
+//
+// Both runs hand their heap blocks out through the native heap (the fresh
+// heap keeps the heap's two routing switches on while it lives), so the
+// block addresses agree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/hash64.h"
+#include "kivo/guest_memory.h"
+#include "race_world.h"
+#include "records/race_data.h"
+#include "support/guest_image.h"
+
+namespace {
+namespace QEL_TEST_UNIT {
+
+using namespace whole_race_test;
+
+// What one tick left: each written block's hash (by backing offset, in
+// order, blocks of zeros left out) and a hash of what the tick's trace saw.
+struct TickDigest {
+    std::vector<std::pair<uint64_t, uint64_t>> blocks;
+    uint64_t trace = 0;
+    uint32_t rules = 0;
+};
+
+// The box's kind query (a fake at the box class's kind slot, answering the
+// title's constant 2): the natives that take a shape for a box know it by
+// its class table and do not ask, the translations ask; the query writes
+// nothing, so its calls are not compared. Of the other calls the name and
+// the order are compared, not the registers the trace keeps (r3 to r5, f1):
+// those beyond a stand-in's arguments hold what its caller left there,
+// which differs between a native caller and a translated one, and the
+// stand-ins' arguments are memory the blocks compare (the guest records
+// they are handed) more often than values.
+constexpr const char* kBoxKindQuery = "BoxShape::Kind";
+
+uint64_t TraceHash(const std::vector<Event>& trace, size_t from) {
+    std::vector<uint8_t> bytes;
+    const auto put = [&bytes](const void* at, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(at);
+        bytes.insert(bytes.end(), b, b + n);
+    };
+    for (size_t i = from; i < trace.size(); ++i) {
+        const Event& e = trace[i];
+        if (e.name == kBoxKindQuery) continue;
+        put(&e.kind, sizeof e.kind);
+        put(e.name.data(), e.name.size() + 1);
+        if (e.kind != Event::Kind::kCall) put(e.values, sizeof e.values);
+    }
+    return base::Hash64(std::span<const uint8_t>(bytes));
+}
+
+// The guest addresses of the blocks whose hashes differ (at most eight).
+std::string DifferingBlocks(const TickDigest& a, const TickDigest& b) {
+    std::string out;
+    size_t i = 0, j = 0, shown = 0;
+    const auto show = [&](uint64_t block) {
+        if (shown++ < 8) {
+            char line[40];
+            std::snprintf(line, sizeof line, " 0x%08X", kivo::memory::GuestWindow::GuestAddressOfBacking(block));
+            out += line;
+        }
+    };
+    while (i < a.blocks.size() || j < b.blocks.size()) {
+        if (j == b.blocks.size() || (i < a.blocks.size() && a.blocks[i].first < b.blocks[j].first)) {
+            show(a.blocks[i++].first);
+        } else if (i == a.blocks.size() || b.blocks[j].first < a.blocks[i].first) {
+            show(b.blocks[j++].first);
+        } else {
+            if (a.blocks[i].second != b.blocks[j].second) show(a.blocks[i].first);
+            ++i;
+            ++j;
+        }
+    }
+    return out;
+}
+
+struct RaceRun {
+    size_t switches = 0;
+    std::vector<TickDigest> ticks;
+    int racing_from = -1, ended_at = -1;  // the first racing tick; the tick the rules reached the race end
+    // Each vehicle's distance along the ring over the racing ticks (the
+    // ring's radius times the angle turned, the route's way on): the
+    // player's and the three AI drivers' that hold one.
+    std::array<double, 4> along{};
+};
+
+// How far a run goes: `racing_ticks` ticks of racing, or (0) on to the
+// race's end and kWaitTicks ticks of the rules' wait for the next step
+// after it (at most kMostTicks in all).
+struct RunPlan {
+    bool on;
+    uint32_t racing_ticks;
+    const RaceRun* against;  // compared tick by tick when given
+    const char* what;
+};
+
+constexpr uint32_t kRaceEnd = 26, kNextStepWait = 30;
+constexpr uint32_t kWaitTicks = 30;
+constexpr uint32_t kMostTicks = 7200;  // the build and three laps at the player's pace
+constexpr double kFastPlayer = 11.0;   // m/s: the race's end within about 3,000 ticks
+
+// The race from its build with the real race menus, every native_* switch
+// set to `on`, each tick's digest kept. Against a run given, each tick is
+// compared as it comes and the run stops at the first that differs.
+RaceRun RunRace(const RunPlan& plan) {
+    RaceRun run;
+    test_support::EveryNativeSwitch switches(plan.on);
+    run.switches = switches.count();
+    DrivenSevenCarRace seven(ConstantSet::kPlausible, kTopEntriesScratch);
+    seven.player_speed = kFastPlayer;
+    seven.race.StartRaceMenus();
+    seven.Start();
+    const float radius = EntriesRingRadius();
+    const auto angle = [&seven](uint32_t v) {
+        const std::array<float, 3> p = seven.Position(v);
+        return std::atan2(double{p[2]}, double{p[0]});
+    };
+    std::array<double, 4> last{};
+    uint32_t racing = 0, waited = 0;
+    const auto done = [&] {
+        return plan.racing_ticks != 0 ? racing == plan.racing_ticks : waited == kWaitTicks;
+    };
+    for (uint32_t t = 0; t < kMostTicks && !done(); ++t) {
+        const size_t seen = seven.race.world_.Trace().size();
+        seven.Tick();
+        TickDigest digest{RaceBlockHashes(seven.race.world_.image_), TraceHash(seven.race.world_.Trace(), seen),
+                          seven.RulesState()};
+        if (digest.rules == DrivenSevenCarRace::kRacing) {
+            if (racing++ == 0) {
+                run.racing_from = static_cast<int>(t);
+                for (uint32_t v = 0; v < 4; ++v) last[v] = angle(v);
+            }
+            for (uint32_t v = 0; v < 4; ++v) {
+                const double now = angle(v);
+                run.along[v] += std::remainder(now - last[v], 2 * std::numbers::pi) * radius;
+                last[v] = now;
+            }
+        }
+        if (digest.rules == kRaceEnd && run.ended_at < 0) run.ended_at = static_cast<int>(t);
+        if (digest.rules == kNextStepWait) ++waited;
+        if (plan.against != nullptr) {
+            if (t >= plan.against->ticks.size()) {
+                ADD_FAILURE() << plan.what << ": tick " << t << " ran past the other run's last";
+                return run;
+            }
+            const TickDigest& other = plan.against->ticks[t];
+            if (digest.blocks != other.blocks || digest.trace != other.trace) {
+                ADD_FAILURE() << plan.what << ": after tick " << t << " (rules " << digest.rules << " and "
+                              << other.rules << ")"
+                              << (digest.trace != other.trace ? " the trace (messages, states, calls) differs;" : "")
+                              << " the blocks at" << DifferingBlocks(digest, other) << " differ";
+                return run;
+            }
+        }
+        run.ticks.push_back(std::move(digest));
+    }
+    return run;
+}
+
+// The race with every switch on and with every one off, from the build
+// through the line-up, the countdown, the race (the AI drivers' cars and the
+// player's, on its pad, round the ring) and the race's end to the rules'
+// wait for the next step with the real menus' end screens: the same ticks,
+// the same memory and the same stand-in calls after each one.
+TEST(SevenCarsSwitches, EveryNativeSwitchOnOrOffTheRaceToItsEndWritesTheSameGuestMemoryAfterEveryTick) {
+    const RaceRun on = RunRace({true, 0, nullptr, "every switch on"});
+    ASSERT_GT(on.switches, 50u);
+    ASSERT_GE(on.racing_from, 0) << "the race proper was not reached";
+    ASSERT_GE(on.ended_at, 0) << "the race did not end in " << on.ticks.size() << " ticks";
+    EXPECT_EQ(on.ticks.back().rules, kNextStepWait);
+    // The runs compare a race whose cars drive: the player's car goes round
+    // the ring more than once (the race's distance) and each AI driver's car
+    // that holds a vehicle goes on round it.
+    const double lap = 2 * std::numbers::pi * EntriesRingRadius();
+    EXPECT_GT(on.along[0], lap);
+    for (uint32_t v = 1; v < on.along.size(); ++v) EXPECT_GT(on.along[v], 100.0) << "vehicle " << v;
+
+    const RaceRun off = RunRace({false, 0, &on, "every switch off against every switch on"});
+    EXPECT_EQ(off.ticks.size(), on.ticks.size());
+}
+
+// The same race twice with every switch on, through the line-up, the
+// countdown and ten seconds of racing: identical after every tick (the
+// world's rand, heap and fakes are set up afresh for each race).
+TEST(SevenCarsSwitches, TheSameRaceTwiceIsTheSameAfterEveryTick) {
+    constexpr uint32_t kRacingTicks = 300;
+    const RaceRun first = RunRace({true, kRacingTicks, nullptr, "the first run"});
+    ASSERT_GE(first.racing_from, 0) << "the race proper was not reached";
+    ASSERT_EQ(first.ticks.size() - static_cast<size_t>(first.racing_from), kRacingTicks);
+    for (uint32_t v = 0; v < first.along.size(); ++v) EXPECT_GT(first.along[v], 10.0) << "vehicle " << v;
+    const RaceRun second = RunRace({true, kRacingTicks, &first, "the second run against the first"});
+    EXPECT_EQ(second.ticks.size(), first.ticks.size());
+}
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
