@@ -359,6 +359,9 @@ namespace whole_race_test {
 void UseEntriesCourse(RaceStartWorld& race, const test_support::course::RouteBuilder& route) {
     race.archive_.Add(kEntriesCourse.mesh_id, test_support::course::FlatMeshUnder(route, kEntriesGroundWidth).Build());
     race.archive_.Add(kEntriesCourse.route_id, route.Build());
+}
+
+}  // namespace whole_race_test
 
 // ---- The race's guest memory for a comparison of two runs ------------------
 #include "base/hash64.h"

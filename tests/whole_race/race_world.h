@@ -348,6 +348,8 @@ namespace whole_race_test {
 inline constexpr float kEntriesGroundWidth = 16.0f;
 void UseEntriesCourse(RaceStartWorld& race, const test_support::course::RouteBuilder& route);
 
+}  // namespace whole_race_test
+
 // ---- The seven-car race with its cars driving (defined here) --------------
 // The race of SevenCars' cars on the ring as a world of its own, for the
 // suites and benchmarks that run it whole: the entries set up, the text
