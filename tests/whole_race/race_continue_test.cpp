@@ -14,15 +14,14 @@
 // steps play (the title's movie has them): without them the summary's
 // opening starts an animation past the movie's count, which never ends, and
 // the end screen waits for good. The pads are the idle pads
-// of the seven-car world (recording fakes below the action mappers): pad 0's
-// analog read answers the test's throttle and steering, its "pressed" read
-// the confirm action on the scripted ticks. The scene is answered from its
+// of the seven-car world (recording fakes below the action mappers), pad 0
+// driven round the ring by RingDriver (race_world.h), its "pressed" read
+// answering the confirm action on the scripted ticks. The scene is answered from its
 // loaded handler on, as in the seven-car world. Plausible title words only:
 // on the scrambled words the first physics steps still break the cars.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -31,8 +30,6 @@
 #include <vector>
 
 #include "car_physics/collision_world.h"
-#include "car_physics/rigid_body.h"
-#include "car_physics/vehicle_record.h"
 #include "qel_pch.h"
 #include "race_world.h"
 #include "records/race_data.h"
@@ -85,25 +82,11 @@ struct EndSetUp {
 constexpr EndSetUp kEndSetUps[] = {{"TheRandomRace", 2, 9, false, kEntriesScratch},
                                    {"RaceModeZero", 0, 2, true, kTopEntriesScratch}};
 void PrintTo(const EndSetUp& set_up, std::ostream* out) { *out << set_up.name; }
-// Pad 0's actions: the throttle and the second of the steering pair the save
-// data's controls 14 and 18 read.
-constexpr uint32_t kThrottleAction = 164, kSteerAction = 170;
 // The player's script on the end screens: confirm on every 20th tick, from
 // tick 10 on.
 constexpr bool ConfirmPressed(uint32_t tick) { return tick % 20 == 10; }
 constexpr uint32_t kIdleTicks = 40;
 constexpr uint32_t kRelease = 0, kTickBegins = 1;  // no vehicle record lies at either
-
-struct Body {
-    double x, z, vx, vz;
-};
-Body PlayersBody(const RaceStartWorld& race) {
-    namespace rb = car_physics::rigid_body;
-    const uint32_t vehicles = race.W(rf::vehicle::kTableWord);
-    const uint32_t body = race.W(vehicles + car_physics::vehicle_record::kBody);
-    const auto f = [&](uint32_t at) { return double{race.world_.Read<float>(body + at)}; };
-    return {f(rb::kCenterOfMassPosition), f(rb::kCenterOfMassPosition + 8), f(rb::kVelocity), f(rb::kVelocity + 8)};
-}
 
 // A racer entry's flags, route place (section and slice) and vehicle.
 struct RacerWords {
@@ -199,23 +182,9 @@ ContinueRun RunToTheNextMode(const EndSetUp& set_up, uint32_t idle_ticks) {
     ConnectIdlePads(race);
     std::vector<uint32_t> answered;
     AnswerTheScene(race, answered);
-    int32_t throttle = 0, steer = 0;
-    bool confirm = false, after_end = false;
-    const uint32_t controls = test_support::race::kSaveSlot0 + rf::save_controls::kControls;
-    race.world_.Write<uint32_t>(controls + 4 * rf::pad_slot::kSteering, 18);
-    race.world_.Write<uint32_t>(controls + 4 * rf::pad_slot::kThrottle, 14);
-    race.world_.Write<uint32_t>(controls + 4 * rf::pad_slot::kBrake, 13);
-    race.world_.Write<uint32_t>(kIdlePadsMapperTable + rf::mapper_slot::kAnalogRaw,
-                                race.world_.NewFake("ActionMapper.raw", [&](PPCContext& ctx, uint8_t*) {
-                                    const auto action = static_cast<uint32_t>(ctx.r4);
-                                    const int32_t v = action == kThrottleAction ? throttle : action == kSteerAction ? steer : 0;
-                                    ctx.r3 = static_cast<uint32_t>(v);
-                                }));
-    race.world_.Write<uint32_t>(kIdlePadsMapperTable + rf::mapper_slot::kPressed,
-                                race.world_.NewFake("ActionMapper.pressed", [&](PPCContext& ctx, uint8_t*) {
-                                    ctx.r3 = confirm && static_cast<uint32_t>(ctx.r4) == race_results::kConfirm;
-                                    ctx.f1 = 0.0;
-                                }));
+    RingDriver pad(race);
+    pad.AnswerPresses(race_results::kConfirm);
+    bool after_end = false;
     race.world_.fakes_.BindBody(kNextStepMessage, [&](PPCContext& ctx, uint8_t* base) {
         run.entries_at_step[0] = RacerEntries(race);
         __real_sub_82164B50(ctx, base);
@@ -241,23 +210,15 @@ ContinueRun RunToTheNextMode(const EndSetUp& set_up, uint32_t idle_ticks) {
     race.world_.SetSetupOrigin(1);
     race.world_.Call(&sub_82151D20, {race.world_.mode()});
     race.world_.Deliver(4);
-    // The player's car drives round the ring: throttle below 7 m/s, the
-    // steering aimed at a point of the centre line 0.12 rad ahead.
-    const float radius = EntriesRingRadius();
+    // The player's car drives round the ring (RingDriver::Aim).
     for (; run.racing_ticks < kMostRacingTicks && race.world_.State(rt::kRaceRules) != kRaceEnd; ++run.racing_ticks) {
-        const Body b = PlayersBody(race);
-        const double aim = std::atan2(b.z, b.x) + 0.12;
-        const double tx = radius * std::cos(aim) - b.x, tz = radius * std::sin(aim) - b.z;
-        const double speed = std::hypot(b.vx, b.vz);
-        const double cross = (b.vx * tz - b.vz * tx) / (std::hypot(tx, tz) * std::max(speed, 0.1));
-        steer = speed > 1.0 ? static_cast<int32_t>(std::clamp(-60000.0 * cross, -32767.0, 32767.0)) : 0;
-        throttle = speed < 7.0 ? 32767 : 0;
+        pad.Aim();
         race.world_.Tick();
         race.world_.NoteStates();
     }
     run.racing_state_at_end = race.StatesOf("race rules").back();
     if (run.racing_state_at_end != kRaceEnd) return run;
-    throttle = steer = 0;
+    pad.Stop();
     after_end = true;
     race.world_.ClearTrace();
     const uint32_t vehicles = race.W(rf::vehicle::kTableWord);
@@ -280,7 +241,7 @@ ContinueRun RunToTheNextMode(const EndSetUp& set_up, uint32_t idle_ticks) {
         run.menus_waited = run.menus_waited && race.world_.State(rt::kRaceMenus) == race_menus::state::kFinished;
     }
     for (; run.end_ticks < kMostEndTicks && !race.world_.ChangeAsked(); ++run.end_ticks) {
-        confirm = ConfirmPressed(run.end_ticks);
+        pad.pressed = ConfirmPressed(run.end_ticks);
         run.steps_and_release.push_back(kTickBegins);
         const uint32_t menus = race.world_.State(rt::kRaceMenus);
         race.world_.Tick();
