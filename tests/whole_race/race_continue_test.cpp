@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -40,6 +41,10 @@
 #include "records/race_results.h"
 #include "records/race_tasks.h"
 #include "records/race_ui_setup.h"
+#include "memory/heap_testing.h"
+#include "memory/native_heap.h"
+#include "support/free_bytes_watch.h"
+#include "support/fresh_heap.h"
 #include "support/race_image.h"
 #include "support/stand_in.h"
 #include "support/title_constants.h"
@@ -113,6 +118,12 @@ struct ContinueRun {
         uint32_t race_object, vehicles, ai_drivers, collision_world, ui, car_inputs;
     } before{}, after{};
     bool page0_untouched = false, video_output_untouched = false;
+    // The native heap's free bytes from the race's build on: the bytes
+    // watched, the ranges handed out meanwhile and the bytes written that
+    // nobody was given.
+    uint64_t free_bytes_watched = 0;
+    size_t handed_out = 0;
+    std::vector<test_support::FreeBytesWatch::Change> free_bytes_written;
     // The seven racer entries' flags, route place and vehicle around the
     // next step's decision.
     std::vector<RacerWords> entries_at_step[2];
@@ -207,6 +218,7 @@ ContinueRun RunToTheNextMode(const EndSetUp& set_up, uint32_t idle_ticks) {
     for (uint32_t k = 0; k < page0.size(); ++k) page0[k] = race.world_.Read<uint8_t>(k);
     for (uint32_t k = 0; k < video_output.size(); ++k) video_output[k] = race.world_.Read<uint8_t>(kVideoOutput + k);
 
+    const test_support::FreeBytesWatch free_bytes(race.world_.image_);
     race.world_.SetSetupOrigin(1);
     race.world_.Call(&sub_82151D20, {race.world_.mode()});
     race.world_.Deliver(4);
@@ -260,6 +272,9 @@ ContinueRun RunToTheNextMode(const EndSetUp& set_up, uint32_t idle_ticks) {
     run.flow = race.StatesOf("race flow");
     run.driving = race.StatesOf("racers' driving");
     run.after = WordsOf(race);
+    run.free_bytes_watched = free_bytes.Watched();
+    run.handed_out = free_bytes.HandedOut().size();
+    run.free_bytes_written = free_bytes.Changes();
     run.page0_untouched = run.video_output_untouched = true;
     for (uint32_t k = 0; k < page0.size(); ++k) run.page0_untouched = run.page0_untouched && race.world_.Read<uint8_t>(k) == page0[k];
     for (uint32_t k = 0; k < video_output.size(); ++k)
@@ -420,8 +435,105 @@ TEST_P(RaceContinue, TheReleaseTearsTheRaceDownAndStepsNoVehicleAfterIt) {
             EXPECT_NE(std::find(run.vehicles_at_end.begin(), run.vehicles_at_end.end(), stepped), run.vehicles_at_end.end()) << std::hex << stepped;
 }
 
+// From the race's build to the tick's result no byte of the native heap's
+// that was free before the build and that the heap did not hand out since
+// (a block placed, grown or moved) is written: the race's own blocks, the
+// vehicles', the racers', the UI's, come and go through the heap, and
+// nothing writes past them or into them once they are given back.
+TEST_P(RaceContinue, NoByteOfTheHeapThatNobodyWasGivenIsWritten) {
+    const ContinueRun& run = Run();
+    ASSERT_TRUE(run.change);
+    EXPECT_GT(run.free_bytes_watched, 0x10000000u) << "the heap's range was free when the race was built";
+    EXPECT_GT(run.handed_out, 0u) << "the race takes its blocks from the heap";
+    EXPECT_TRUE(run.free_bytes_written.empty()) << test_support::Describe(run.free_bytes_written);
+}
+
 INSTANTIATE_TEST_SUITE_P(SevenCars, RaceContinue, testing::ValuesIn(kEndSetUps),
                          [](const testing::TestParamInfo<EndSetUp>& info) { return std::string(info.param.name); });
+
+// The watch over the heap's free bytes on a small heap: blocks a, b and c
+// of 64 bytes placed, b given back (a gap among the blocks, one of its
+// bytes left non-zero as a freed block's bytes are), then the watch started.
+// Each case acts and names the one byte the watch must report, or none.
+struct WatchCase {
+    const char* name;
+    // Acts on the blocks; answers the byte it wrote last.
+    std::function<uint32_t(uint32_t a, uint32_t b, uint32_t c, const test_support::GuestImage&)> act;
+    bool reported;
+};
+constexpr uint32_t kStaleByte = 0xA7;
+const WatchCase kWatchCases[] = {
+    {"AByteInAGapAmongTheBlocks", [](uint32_t, uint32_t b, uint32_t, const auto& image) {
+         image.template Write<uint8_t>(b + 9, 1);
+         return b + 9;
+     }, true},
+    {"AFreedBlocksStaleByteOverwrittenWithZero", [](uint32_t, uint32_t b, uint32_t, const auto& image) {
+         image.template Write<uint8_t>(b + 4, 0);
+         return b + 4;
+     }, true},
+    {"AnOverrunPastTheLastBlock", [](uint32_t, uint32_t, uint32_t c, const auto& image) {
+         image.template Write<uint32_t>(c + 64, 0x01000000u);
+         return c + 64;
+     }, true},
+    {"TheLastByteOfTheHeapsRange", [](uint32_t, uint32_t, uint32_t, const auto& image) {
+         const uint32_t last = memory::testing::RangeBase() + memory::kRangeSize - 1;
+         image.template Write<uint8_t>(last, 0x80);
+         return last;
+     }, true},
+    {"ABlockHandedOutInTheGap", [](uint32_t, uint32_t, uint32_t, const auto& image) {
+         const uint32_t p = memory::Alloc(48, 0);
+         image.template Write<uint8_t>(p + 47, 1);
+         return p + 47;
+     }, false},
+    {"ABlockHandedOutAndGivenBackAgain", [](uint32_t, uint32_t, uint32_t, const auto& image) {
+         const uint32_t p = memory::Alloc(4000, 0);
+         memory::Free(p);
+         image.template Write<uint8_t>(p + 3000, 1);
+         return p + 3000;
+     }, false},
+    {"ABlockGrownInPlace", [](uint32_t, uint32_t, uint32_t c, const auto& image) {
+         EXPECT_EQ(memory::Realloc(c, 200, 0), c);
+         image.template Write<uint8_t>(c + 199, 1);
+         return c + 199;
+     }, false},
+    {"ABlockMovedToAPlaceOfItsOwn", [](uint32_t a, uint32_t, uint32_t, const auto& image) {
+         const uint32_t moved = memory::Realloc(a, 1000, 0);
+         EXPECT_NE(moved, a);
+         image.template Write<uint8_t>(moved + 999, 1);
+         return moved + 999;
+     }, false},
+    {"PagesHandedOut", [](uint32_t, uint32_t, uint32_t, const auto& image) {
+         const uint32_t p = memory::AllocPages(0x2000, 0);
+         image.template Write<uint8_t>(p + 0x1FFF, 1);
+         return p + 0x1FFF;
+     }, false},
+};
+void PrintTo(const WatchCase& c, std::ostream* out) { *out << c.name; }
+
+class FreeBytesWatchTest : public testing::TestWithParam<WatchCase> {};
+
+TEST_P(FreeBytesWatchTest, ReportsAWriteToAByteNobodyWasGivenAndNoOther) {
+    const test_support::GuestImage image;
+    test_support::FreshHeap heap(image);
+    const uint32_t a = memory::Alloc(64, 0), b = memory::Alloc(64, 0), c = memory::Alloc(64, 0);
+    image.Write<uint8_t>(b + 4, kStaleByte);
+    ASSERT_TRUE(memory::Free(b));
+    const test_support::FreeBytesWatch watch(image);
+    EXPECT_EQ(watch.Watched(), uint64_t{memory::kRangeSize} - 2 * 64);
+    const uint32_t written = GetParam().act(a, b, c, image);
+    const std::vector<test_support::FreeBytesWatch::Change> changes = watch.Changes();
+    if (!GetParam().reported) {
+        EXPECT_TRUE(changes.empty()) << test_support::Describe(changes);
+        return;
+    }
+    ASSERT_EQ(changes.size(), 1u) << test_support::Describe(changes);
+    EXPECT_EQ(changes[0].address, written);
+    EXPECT_EQ(changes[0].now, image.Read<uint8_t>(written));
+    EXPECT_EQ(changes[0].was, written == b + 4 ? kStaleByte : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallHeap, FreeBytesWatchTest, testing::ValuesIn(kWatchCases),
+                         [](const testing::TestParamInfo<WatchCase>& info) { return std::string(info.param.name); });
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

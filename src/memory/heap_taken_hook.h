@@ -1,0 +1,21 @@
+// Test-only: the ranges of the native heap's guest range that leave its free
+// ranges, told as they are taken, so that a test can tell the bytes the heap
+// handed out from the bytes nobody was given.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace memory::testing {
+
+// {first guest address, bytes}: a heap block or page allocation placed (its
+// whole granules), a block grown in place (the granules it grew by) or moved
+// (its new place).
+using TakenHook = std::function<void(uint32_t first, uint32_t bytes)>;
+
+// From now on (until the next call; an empty hook stops it) `hook` is called
+// with every range taken, inside the heap's lock: it must not call the heap.
+// ResetHeap leaves it in place.
+void OnTaken(TakenHook hook);
+
+}  // namespace memory::testing
