@@ -1,6 +1,6 @@
-// Test-only: the ranges of the native heap's guest range that leave its free
-// ranges, told as they are taken, so that a test can tell the bytes the heap
-// handed out from the bytes nobody was given.
+// Test-only: the ranges of guest memory the native heap hands out (from its
+// own range, or physical memory), told as they are taken, so that a test can
+// tell the bytes the heap handed out from the bytes nobody was given.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,8 @@ namespace memory::testing {
 
 // {first guest address, bytes}: a heap block or page allocation placed (its
 // whole granules), a block grown in place (the granules it grew by) or moved
-// (its new place).
+// (its new place), or physical memory taken (its whole pages, at the address
+// of the view it was taken through).
 using TakenHook = std::function<void(uint32_t first, uint32_t bytes)>;
 
 // From now on (until the next call; an empty hook stops it) `hook` is called

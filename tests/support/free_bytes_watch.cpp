@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <cstdio>
 #include <string>
 
@@ -62,17 +63,40 @@ Runs Difference(const Runs& a, const Runs& b) {
     return out;
 }
 
-// The guest bytes of the window's first view (the native heap's range lies
-// in it, guest address = offset in the memory file) that were ever written;
+// The memory file's physical memory that is watched, by offset: from its
+// start to where the view at 0xE0000000 shows 0xFFD00000. The window's top
+// from there on belongs to no heap, and the test worlds place their own
+// records there, at the top of the 4 GiB window.
+constexpr uint64_t kPhysicalFirst = kivo::memory::kGuestViews[5].backing;
+constexpr uint64_t kPhysicalEnd = kivo::memory::kGuestViews[7].backing + (0xFFD00000u - kivo::memory::kGuestViews[7].first);
+
+// The runs of the memory file within [first, end) that were ever written;
 // every other byte there reads as zero, and is never touched here, which
 // would give it memory.
-Runs Written(const GuestImage& image) {
-    constexpr uint64_t kFirstViewEnd = kivo::memory::kGuestViews[1].first;
+Runs Written(const GuestImage& image, uint64_t first, uint64_t end) {
     Runs out;
     image.window().ForEachWrittenRange([&](uint64_t offset, uint64_t length) {
-        if (offset < kFirstViewEnd) out.push_back({offset, std::min(offset + length, kFirstViewEnd)});
+        const uint64_t from = std::max(offset, first), to = std::min(offset + length, end);
+        if (from < to) out.push_back({from, to});
     });
     return out;
+}
+// The guest bytes of the window's first view that were ever written (the
+// heap's range lies in it, where a guest address is its offset in the file).
+Runs Written(const GuestImage& image) { return Written(image, 0, kivo::memory::kGuestViews[1].first); }
+
+// The address of the first physical view that shows an offset of the file's
+// physical memory.
+uint32_t PhysicalView(uint64_t offset) {
+    return kivo::memory::kGuestViews[5].first + static_cast<uint32_t>(offset - kPhysicalFirst);
+}
+
+// The offset in the memory file of a guest address (the view that holds it).
+uint64_t BackingOf(uint32_t address) {
+    const auto& views = kivo::memory::kGuestViews;
+    size_t v = std::size(views) - 1;
+    while (views[v].first > address) --v;
+    return views[v].backing + (address - views[v].first);
 }
 
 // Calls visit(from, to) for the parts of each run within one page.
@@ -98,6 +122,7 @@ FreeBytesWatch::FreeBytesWatch(const GuestImage& image)
         page.resize(kPage);
         std::copy(base + from, base + to, page.begin() + (from & (kPage - 1)));
     });
+    for (const Run& run : Written(image, kPhysicalFirst, kPhysicalEnd)) physical_written_.emplace_back(run.first, run.end - run.first);
     memory::testing::OnTaken([this](uint32_t first, uint32_t bytes) {
         const std::lock_guard lock(mutex_);
         handed_out_.emplace_back(first, bytes);
@@ -113,7 +138,8 @@ std::vector<std::pair<uint32_t, uint32_t>> FreeBytesWatch::HandedOut() const {
 
 std::vector<FreeBytesWatch::Change> FreeBytesWatch::Changes(size_t most) const {
     static const uint8_t zeros[kPage] = {};
-    const Runs watched = Intersection(Difference(Merged(free_), Merged(HandedOut())), Written(image_));
+    const std::vector<std::pair<uint32_t, uint32_t>> handed_out = HandedOut();
+    const Runs watched = Intersection(Difference(Merged(free_), Merged(handed_out)), Written(image_));
     const uint8_t* const base = image_.base();
     std::vector<Change> changes;
     ByPage(watched, kPage, [&](uint64_t from, uint64_t to) {
@@ -124,6 +150,26 @@ std::vector<FreeBytesWatch::Change> FreeBytesWatch::Changes(size_t most) const {
         if (std::memcmp(base + from, was + (from - page), to - from) == 0) return;
         for (uint64_t a = from; a < to && changes.size() < most; ++a)
             if (base[a] != was[a - page]) changes.push_back({static_cast<uint32_t>(a), was[a - page], base[a]});
+    });
+    // Physical memory's pages first written since the start, outside what
+    // was handed out: read through the file, reported at the address of the
+    // first physical view (0xA0000000 on).
+    std::vector<std::pair<uint32_t, uint32_t>> handed_physical;
+    for (const auto& [first, bytes] : handed_out) {
+        const uint64_t at = BackingOf(first);
+        if (at >= kPhysicalFirst) handed_physical.emplace_back(static_cast<uint32_t>(at - kPhysicalFirst), bytes);
+    }
+    Runs before;
+    for (const auto& [offset, bytes] : physical_written_) before.push_back({offset, offset + bytes});
+    Runs handed;
+    for (const Run& run : Merged(handed_physical)) handed.push_back({run.first + kPhysicalFirst, run.end + kPhysicalFirst});
+    const Runs fresh = Difference(Difference(Written(image_, kPhysicalFirst, kPhysicalEnd), before), handed);
+    std::vector<uint8_t> bytes(kPage);
+    ByPage(fresh, kPage, [&](uint64_t from, uint64_t to) {
+        if (changes.size() >= most) return;
+        image_.window().ReadBacking(from, bytes.data(), to - from);
+        for (uint64_t k = 0; k < to - from && changes.size() < most; ++k)
+            if (bytes[k] != 0) changes.push_back({PhysicalView(from + k), 0, bytes[k]});
     });
     return changes;
 }

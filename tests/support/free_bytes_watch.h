@@ -1,13 +1,21 @@
-// A watch over the native heap's free bytes. At its start it notes the heap's
-// free ranges and their bytes; from then on it records, through the heap's
-// own hook, every range the heap hands out (a block or pages placed, a block
-// grown in place or moved). Changes() then names every byte that was free at
-// the start, lies in no range handed out since, and differs from its noted
-// value: a byte nobody was given that somebody wrote (a write through a stale
-// or wild pointer, an overrun past a block's end). The heap keeps its books
-// on the host and writes nothing into free ranges itself, so the check needs
-// no pattern: the bytes are compared as they were. A write of the value a
-// byte already held goes unseen. Bytes of the memory file never written
+// A watch over the bytes the native heap has not handed out. At its start it
+// notes the heap's free ranges and their bytes, and which pages of physical
+// memory were ever written; from then on it records, through the heap's own
+// hook, every range the heap hands out (a block or pages placed, a block
+// grown in place or moved, physical memory taken). Changes() then names
+//  - every byte that was free in the heap's range at the start, lies in no
+//    range handed out since, and differs from its noted value;
+//  - every non-zero byte of physical memory on a page that was never written
+//    before the start and that no physical memory handed out since holds
+//    (physical memory taken before the start is not known to the watch: the
+//    pages written by then are left alone; and the physical memory behind
+//    the window's top from 0xFFD00000, which belongs to no heap and where
+//    the test worlds place records of their own, is not watched);
+// that is, a byte nobody was given that somebody wrote (a write through a
+// stale or wild pointer, an overrun past a block's end). The heap keeps its
+// books on the host and writes nothing into free ranges itself, so the check
+// needs no pattern: the bytes are compared as they were. A write of the value
+// a byte already held goes unseen. Bytes of the memory file never written
 // (which read as zero) are neither read nor noted: the watch gives the
 // heap's untouched range no memory.
 //
@@ -40,7 +48,7 @@ public:
     };
     // The changed bytes, ascending, at most `most` of them.
     std::vector<Change> Changes(size_t most = 16) const;
-    // The free bytes noted at the start.
+    // The free bytes of the heap's range noted at the start.
     uint64_t Watched() const { return watched_; }
     // The ranges handed out since the start, {first, bytes}, in the order taken.
     std::vector<std::pair<uint32_t, uint32_t>> HandedOut() const;
@@ -53,6 +61,9 @@ private:
     // The noted bytes of every 4 KiB page (by its address) that held a
     // non-zero free byte; a page not here held only zeros where it was free.
     std::map<uint32_t, std::vector<uint8_t>> pages_;
+    // The physical memory's written pages at the start, {offset in the
+    // memory file, bytes}.
+    std::vector<std::pair<uint64_t, uint64_t>> physical_written_;
     mutable std::mutex mutex_;
     std::vector<std::pair<uint32_t, uint32_t>> handed_out_;
 };

@@ -457,7 +457,8 @@ INSTANTIATE_TEST_SUITE_P(SevenCars, RaceContinue, testing::ValuesIn(kEndSetUps),
 // Each case acts and names the one byte the watch must report, or none.
 struct WatchCase {
     const char* name;
-    // Acts on the blocks; answers the byte it wrote last.
+    // Acts on the blocks; answers the byte it wrote last (where the watch
+    // must report it, when it must).
     std::function<uint32_t(uint32_t a, uint32_t b, uint32_t c, const test_support::GuestImage&)> act;
     bool reported;
 };
@@ -506,6 +507,19 @@ const WatchCase kWatchCases[] = {
          const uint32_t p = memory::AllocPages(0x2000, 0);
          image.template Write<uint8_t>(p + 0x1FFF, 1);
          return p + 0x1FFF;
+     }, false},
+    // Physical memory is one memory behind three views: the byte written at
+    // 0xE1100000 is reported where the first view shows it, 0xA1101000 (the
+    // view at 0xE0000000 is shifted by a page).
+    {"APhysicalPageNobodyWasGiven", [](uint32_t, uint32_t, uint32_t, const auto& image) {
+         image.template Write<uint8_t>(0xE1100000u, 0x3C);
+         return 0xA1101000u;
+     }, true},
+    {"PhysicalMemoryHandedOut", [](uint32_t, uint32_t, uint32_t, const auto& image) {
+         constexpr uint32_t kReadWrite = 0x4;
+         const uint32_t p = memory::AllocPhysical(0x1800, 0, 0xFFFFFFFFu, 0, kReadWrite);
+         image.template Write<uint8_t>(p + 0x17FF, 1);
+         return p + 0x17FF;
      }, false},
 };
 void PrintTo(const WatchCase& c, std::ostream* out) { *out << c.name; }
