@@ -193,7 +193,7 @@ ContinueRun RunToTheNextMode(const EndSetUp& set_up, uint32_t idle_ticks) {
     ConnectIdlePads(race);
     std::vector<uint32_t> answered;
     AnswerTheScene(race, answered);
-    RingDriver pad(race);
+    RingDriver pad(race, EntriesRingRadius());
     pad.AnswerPresses(race_results::kConfirm);
     bool after_end = false;
     race.world_.fakes_.BindBody(kNextStepMessage, [&](PPCContext& ctx, uint8_t* base) {

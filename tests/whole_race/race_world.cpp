@@ -360,7 +360,7 @@ std::vector<std::pair<uint32_t, uint32_t>> RaceMemoryBlocks() {
 // ---- The player's pad driven round the ring --------------------------------
 namespace whole_race_test {
 
-RingDriver::RingDriver(RaceStartWorld& race) : race_(race), radius_(EntriesRingRadius()) {
+RingDriver::RingDriver(RaceStartWorld& race, float radius) : race_(race), radius_(radius) {
     namespace rf = ::race_flow;
     RaceWorld& world = race.world_;
     const uint32_t controls = test_support::race::kSaveSlot0 + rf::save_controls::kControls;

@@ -342,8 +342,9 @@ private:
 // action from throttle and steer (raw axis words), every other action 0.
 // Aim() sets both for the next tick from the player's car (vehicle 0's
 // body): the throttle full below 7 m/s, else off; the steering towards the
-// point of the ring's centre line (radius EntriesRingRadius()) 0.12 rad
-// ahead of the car, off below 1 m/s.
+// point 0.12 rad ahead of the car on the ring's centre line (a circle of
+// `radius` round the origin: EntriesRingRadius() for the car entries'
+// course), off below 1 m/s.
 // AnswerPresses(action) also makes pad 0's "pressed" read
 // ("ActionMapper.pressed") answer 1 for `action` while pressed is set, 0
 // otherwise (a confirm on the end screens).
@@ -352,7 +353,7 @@ namespace whole_race_test {
 class RingDriver {
 public:
     static constexpr uint32_t kThrottleAction = 164, kSteerAction = 170;
-    explicit RingDriver(RaceStartWorld& race);
+    RingDriver(RaceStartWorld& race, float radius);
     RingDriver(const RingDriver&) = delete;
     RingDriver& operator=(const RingDriver&) = delete;
 
