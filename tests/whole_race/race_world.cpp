@@ -387,12 +387,12 @@ void RingDriver::Aim() {
     namespace rb = car_physics::rigid_body;
     const uint32_t vehicles = race_.W(::race_flow::vehicle::kTableWord);
     const uint32_t body = race_.W(vehicles + car_physics::vehicle_record::kBody);
-    const auto f = [&](uint32_t at) { return double{race_.world_.Read<float>(body + at)}; };
+    const auto f = [&](uint32_t at) { return race_.world_.Read<float>(body + at); };
     const double x = f(rb::kCenterOfMassPosition), z = f(rb::kCenterOfMassPosition + 8);
-    const double vx = f(rb::kVelocity), vz = f(rb::kVelocity + 8);
+    const float vx = f(rb::kVelocity), vz = f(rb::kVelocity + 8);
     const double aim = std::atan2(z, x) + 0.12;
     const double tx = radius_ * std::cos(aim) - x, tz = radius_ * std::sin(aim) - z;
-    const double speed = std::hypot(vx, vz);
+    const double speed = std::hypot(vx, vz);  // in single precision
     const double cross = (vx * tz - vz * tx) / (std::hypot(tx, tz) * std::max(speed, 0.1));
     steer = speed > 1.0 ? static_cast<int32_t>(std::clamp(-60000.0 * cross, -32767.0, 32767.0)) : 0;
     throttle = speed < 7.0 ? 32767 : 0;
