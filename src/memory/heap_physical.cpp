@@ -70,6 +70,8 @@ uint32_t AllocPhysical(uint32_t size, uint32_t low, uint32_t high, uint32_t alig
                                      RuntimeProtection(protection), true, &address)) {
         detail::OutOfMemory("physical memory", size);
     }
+    detail::HeapState& state = detail::State();
+    state.lock.Run([&] { state.Taken(address, rounded_size); });
     return address;
 }
 

@@ -28,6 +28,7 @@ struct PlaceBlock {
         ReserveRange(state);
         if (rounded == 0) return;
         address = state.ranges.TakeBlock(rounded, alignment, size, pages);
+        if (address != 0) state.Taken(address, rounded);
     }
 };
 
@@ -88,11 +89,13 @@ struct ResizeBlock {
             const uint32_t growth = new_rounded - old_rounded;
             if (state.ranges.LengthAt(address + old_rounded) >= growth) {
                 state.ranges.TakeFront(address + old_rounded, growth);
+                state.Taken(address + old_rounded, growth);
                 state.ranges.MarkBlock(address, size, false);
                 return;
             }
             result = state.ranges.TakeBlock(new_rounded, kHeapGranule, size, false);
             if (result == 0) return;
+            state.Taken(result, new_rounded);
             // The old block is no block any more but stays taken until its
             // bytes are copied: a Free or Realloc of it meanwhile is refused,
             // and nobody is handed its place.

@@ -1,10 +1,12 @@
 #include "memory/heap_state.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "base/log.h"
 #include "kivo/logging.h"
 #include "kivo/memory.h"
+#include "memory/heap_taken_hook.h"
 #include "memory/heap_testing.h"
 #include "memory/native_heap.h"
 #include "memory/override_support.h"
@@ -113,5 +115,10 @@ std::vector<std::pair<uint32_t, uint32_t>> FreeRanges() {
 }
 
 uint32_t RangeBase() { return detail::State().range_base.load(); }
+
+void OnTaken(TakenHook hook) {
+    auto& state = detail::State();
+    state.lock.Run([&] { state.on_taken = std::move(hook); });
+}
 
 }  // namespace memory::testing

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <set>
 
 #include "memory/heap_lock.h"
@@ -32,6 +33,13 @@ struct HeapState {
     // free ranges, never overlapping or adjacent.
     RangeMap ranges;
     std::set<uint64_t> reported;  // kind << 32 | value
+    // A test's hook, told of every range taken from the free ranges
+    // (memory::testing::OnTaken); empty otherwise.
+    std::function<void(uint32_t, uint32_t)> on_taken;
+
+    void Taken(uint32_t first, uint32_t bytes) const {
+        if (on_taken) on_taken(first, bytes);
+    }
 };
 
 HeapState& State();

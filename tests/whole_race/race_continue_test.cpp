@@ -14,15 +14,15 @@
 // steps play (the title's movie has them): without them the summary's
 // opening starts an animation past the movie's count, which never ends, and
 // the end screen waits for good. The pads are the idle pads
-// of the seven-car world (recording fakes below the action mappers): pad 0's
-// analog read answers the test's throttle and steering, its "pressed" read
-// the confirm action on the scripted ticks. The scene is answered from its
+// of the seven-car world (recording fakes below the action mappers), pad 0
+// driven round the ring by RingDriver (race_world.h), its "pressed" read
+// answering the confirm action on the scripted ticks. The scene is answered from its
 // loaded handler on, as in the seven-car world. Plausible title words only:
 // on the scrambled words the first physics steps still break the cars.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <functional>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -31,8 +31,6 @@
 #include <vector>
 
 #include "car_physics/collision_world.h"
-#include "car_physics/rigid_body.h"
-#include "car_physics/vehicle_record.h"
 #include "qel_pch.h"
 #include "race_world.h"
 #include "records/race_data.h"
@@ -43,6 +41,10 @@
 #include "records/race_results.h"
 #include "records/race_tasks.h"
 #include "records/race_ui_setup.h"
+#include "memory/heap_testing.h"
+#include "memory/native_heap.h"
+#include "support/free_bytes_watch.h"
+#include "support/fresh_heap.h"
 #include "support/race_image.h"
 #include "support/stand_in.h"
 #include "support/title_constants.h"
@@ -85,25 +87,11 @@ struct EndSetUp {
 constexpr EndSetUp kEndSetUps[] = {{"TheRandomRace", 2, 9, false, kEntriesScratch},
                                    {"RaceModeZero", 0, 2, true, kTopEntriesScratch}};
 void PrintTo(const EndSetUp& set_up, std::ostream* out) { *out << set_up.name; }
-// Pad 0's actions: the throttle and the second of the steering pair the save
-// data's controls 14 and 18 read.
-constexpr uint32_t kThrottleAction = 164, kSteerAction = 170;
 // The player's script on the end screens: confirm on every 20th tick, from
 // tick 10 on.
 constexpr bool ConfirmPressed(uint32_t tick) { return tick % 20 == 10; }
 constexpr uint32_t kIdleTicks = 40;
 constexpr uint32_t kRelease = 0, kTickBegins = 1;  // no vehicle record lies at either
-
-struct Body {
-    double x, z, vx, vz;
-};
-Body PlayersBody(const RaceStartWorld& race) {
-    namespace rb = car_physics::rigid_body;
-    const uint32_t vehicles = race.W(rf::vehicle::kTableWord);
-    const uint32_t body = race.W(vehicles + car_physics::vehicle_record::kBody);
-    const auto f = [&](uint32_t at) { return double{race.world_.Read<float>(body + at)}; };
-    return {f(rb::kCenterOfMassPosition), f(rb::kCenterOfMassPosition + 8), f(rb::kVelocity), f(rb::kVelocity + 8)};
-}
 
 // A racer entry's flags, route place (section and slice) and vehicle.
 struct RacerWords {
@@ -130,6 +118,12 @@ struct ContinueRun {
         uint32_t race_object, vehicles, ai_drivers, collision_world, ui, car_inputs;
     } before{}, after{};
     bool page0_untouched = false, video_output_untouched = false;
+    // The native heap's free bytes from the race's build on: the bytes
+    // watched, the ranges handed out meanwhile and the bytes written that
+    // nobody was given.
+    uint64_t free_bytes_watched = 0;
+    size_t handed_out = 0;
+    std::vector<test_support::FreeBytesWatch::Change> free_bytes_written;
     // The seven racer entries' flags, route place and vehicle around the
     // next step's decision.
     std::vector<RacerWords> entries_at_step[2];
@@ -199,23 +193,9 @@ ContinueRun RunToTheNextMode(const EndSetUp& set_up, uint32_t idle_ticks) {
     ConnectIdlePads(race);
     std::vector<uint32_t> answered;
     AnswerTheScene(race, answered);
-    int32_t throttle = 0, steer = 0;
-    bool confirm = false, after_end = false;
-    const uint32_t controls = test_support::race::kSaveSlot0 + rf::save_controls::kControls;
-    race.world_.Write<uint32_t>(controls + 4 * rf::pad_slot::kSteering, 18);
-    race.world_.Write<uint32_t>(controls + 4 * rf::pad_slot::kThrottle, 14);
-    race.world_.Write<uint32_t>(controls + 4 * rf::pad_slot::kBrake, 13);
-    race.world_.Write<uint32_t>(kIdlePadsMapperTable + rf::mapper_slot::kAnalogRaw,
-                                race.world_.NewFake("ActionMapper.raw", [&](PPCContext& ctx, uint8_t*) {
-                                    const auto action = static_cast<uint32_t>(ctx.r4);
-                                    const int32_t v = action == kThrottleAction ? throttle : action == kSteerAction ? steer : 0;
-                                    ctx.r3 = static_cast<uint32_t>(v);
-                                }));
-    race.world_.Write<uint32_t>(kIdlePadsMapperTable + rf::mapper_slot::kPressed,
-                                race.world_.NewFake("ActionMapper.pressed", [&](PPCContext& ctx, uint8_t*) {
-                                    ctx.r3 = confirm && static_cast<uint32_t>(ctx.r4) == race_results::kConfirm;
-                                    ctx.f1 = 0.0;
-                                }));
+    RingDriver pad(race, EntriesRingRadius());
+    pad.AnswerPresses(race_results::kConfirm);
+    bool after_end = false;
     race.world_.fakes_.BindBody(kNextStepMessage, [&](PPCContext& ctx, uint8_t* base) {
         run.entries_at_step[0] = RacerEntries(race);
         __real_sub_82164B50(ctx, base);
@@ -238,26 +218,19 @@ ContinueRun RunToTheNextMode(const EndSetUp& set_up, uint32_t idle_ticks) {
     for (uint32_t k = 0; k < page0.size(); ++k) page0[k] = race.world_.Read<uint8_t>(k);
     for (uint32_t k = 0; k < video_output.size(); ++k) video_output[k] = race.world_.Read<uint8_t>(kVideoOutput + k);
 
+    const test_support::FreeBytesWatch free_bytes(race.world_.image_);
     race.world_.SetSetupOrigin(1);
     race.world_.Call(&sub_82151D20, {race.world_.mode()});
     race.world_.Deliver(4);
-    // The player's car drives round the ring: throttle below 7 m/s, the
-    // steering aimed at a point of the centre line 0.12 rad ahead.
-    const float radius = EntriesRingRadius();
+    // The player's car drives round the ring (RingDriver::Aim).
     for (; run.racing_ticks < kMostRacingTicks && race.world_.State(rt::kRaceRules) != kRaceEnd; ++run.racing_ticks) {
-        const Body b = PlayersBody(race);
-        const double aim = std::atan2(b.z, b.x) + 0.12;
-        const double tx = radius * std::cos(aim) - b.x, tz = radius * std::sin(aim) - b.z;
-        const double speed = std::hypot(b.vx, b.vz);
-        const double cross = (b.vx * tz - b.vz * tx) / (std::hypot(tx, tz) * std::max(speed, 0.1));
-        steer = speed > 1.0 ? static_cast<int32_t>(std::clamp(-60000.0 * cross, -32767.0, 32767.0)) : 0;
-        throttle = speed < 7.0 ? 32767 : 0;
+        pad.Aim();
         race.world_.Tick();
         race.world_.NoteStates();
     }
     run.racing_state_at_end = race.StatesOf("race rules").back();
     if (run.racing_state_at_end != kRaceEnd) return run;
-    throttle = steer = 0;
+    pad.Stop();
     after_end = true;
     race.world_.ClearTrace();
     const uint32_t vehicles = race.W(rf::vehicle::kTableWord);
@@ -280,7 +253,7 @@ ContinueRun RunToTheNextMode(const EndSetUp& set_up, uint32_t idle_ticks) {
         run.menus_waited = run.menus_waited && race.world_.State(rt::kRaceMenus) == race_menus::state::kFinished;
     }
     for (; run.end_ticks < kMostEndTicks && !race.world_.ChangeAsked(); ++run.end_ticks) {
-        confirm = ConfirmPressed(run.end_ticks);
+        pad.pressed = ConfirmPressed(run.end_ticks);
         run.steps_and_release.push_back(kTickBegins);
         const uint32_t menus = race.world_.State(rt::kRaceMenus);
         race.world_.Tick();
@@ -299,6 +272,9 @@ ContinueRun RunToTheNextMode(const EndSetUp& set_up, uint32_t idle_ticks) {
     run.flow = race.StatesOf("race flow");
     run.driving = race.StatesOf("racers' driving");
     run.after = WordsOf(race);
+    run.free_bytes_watched = free_bytes.Watched();
+    run.handed_out = free_bytes.HandedOut().size();
+    run.free_bytes_written = free_bytes.Changes();
     run.page0_untouched = run.video_output_untouched = true;
     for (uint32_t k = 0; k < page0.size(); ++k) run.page0_untouched = run.page0_untouched && race.world_.Read<uint8_t>(k) == page0[k];
     for (uint32_t k = 0; k < video_output.size(); ++k)
@@ -463,8 +439,119 @@ TEST_P(RaceContinue, TheReleaseTearsTheRaceDownAndStepsNoVehicleAfterIt) {
             EXPECT_NE(std::find(run.vehicles_at_end.begin(), run.vehicles_at_end.end(), stepped), run.vehicles_at_end.end()) << std::hex << stepped;
 }
 
+// From the race's build to the tick's result no byte of the native heap's
+// that was free before the build and that the heap did not hand out since
+// (a block placed, grown or moved) is written: the race's own blocks, the
+// vehicles', the racers', the UI's, come and go through the heap, and
+// nothing writes past them or into them once they are given back.
+TEST_P(RaceContinue, NoByteOfTheHeapThatNobodyWasGivenIsWritten) {
+    const ContinueRun& run = Run();
+    ASSERT_TRUE(run.change);
+    EXPECT_GT(run.free_bytes_watched, 0x10000000u) << "the heap's range was free when the race was built";
+    EXPECT_GT(run.handed_out, 0u) << "the race takes its blocks from the heap";
+    EXPECT_TRUE(run.free_bytes_written.empty()) << test_support::Describe(run.free_bytes_written);
+}
+
 INSTANTIATE_TEST_SUITE_P(SevenCars, RaceContinue, testing::ValuesIn(kEndSetUps),
                          [](const testing::TestParamInfo<EndSetUp>& info) { return std::string(info.param.name); });
+
+// The watch over the heap's free bytes on a small heap: blocks a, b and c
+// of 64 bytes placed, b given back (a gap among the blocks, one of its
+// bytes left non-zero as a freed block's bytes are), then the watch started.
+// Each case acts and names the one byte the watch must report, or none.
+struct WatchCase {
+    const char* name;
+    // Acts on the blocks; answers the byte it wrote last (where the watch
+    // must report it, when it must).
+    std::function<uint32_t(uint32_t a, uint32_t b, uint32_t c, const test_support::GuestImage&)> act;
+    bool reported;
+};
+constexpr uint32_t kStaleByte = 0xA7;
+const WatchCase kWatchCases[] = {
+    {"AByteInAGapAmongTheBlocks", [](uint32_t, uint32_t b, uint32_t, const auto& image) {
+         image.template Write<uint8_t>(b + 9, 1);
+         return b + 9;
+     }, true},
+    {"AFreedBlocksStaleByteOverwrittenWithZero", [](uint32_t, uint32_t b, uint32_t, const auto& image) {
+         image.template Write<uint8_t>(b + 4, 0);
+         return b + 4;
+     }, true},
+    {"AnOverrunPastTheLastBlock", [](uint32_t, uint32_t, uint32_t c, const auto& image) {
+         image.template Write<uint32_t>(c + 64, 0x01000000u);
+         return c + 64;
+     }, true},
+    {"TheLastByteOfTheHeapsRange", [](uint32_t, uint32_t, uint32_t, const auto& image) {
+         const uint32_t last = memory::testing::RangeBase() + memory::kRangeSize - 1;
+         image.template Write<uint8_t>(last, 0x80);
+         return last;
+     }, true},
+    {"ABlockHandedOutInTheGap", [](uint32_t, uint32_t, uint32_t, const auto& image) {
+         const uint32_t p = memory::Alloc(48, 0);
+         image.template Write<uint8_t>(p + 47, 1);
+         return p + 47;
+     }, false},
+    {"ABlockHandedOutAndGivenBackAgain", [](uint32_t, uint32_t, uint32_t, const auto& image) {
+         const uint32_t p = memory::Alloc(4000, 0);
+         memory::Free(p);
+         image.template Write<uint8_t>(p + 3000, 1);
+         return p + 3000;
+     }, false},
+    {"ABlockGrownInPlace", [](uint32_t, uint32_t, uint32_t c, const auto& image) {
+         EXPECT_EQ(memory::Realloc(c, 200, 0), c);
+         image.template Write<uint8_t>(c + 199, 1);
+         return c + 199;
+     }, false},
+    {"ABlockMovedToAPlaceOfItsOwn", [](uint32_t a, uint32_t, uint32_t, const auto& image) {
+         const uint32_t moved = memory::Realloc(a, 1000, 0);
+         EXPECT_NE(moved, a);
+         image.template Write<uint8_t>(moved + 999, 1);
+         return moved + 999;
+     }, false},
+    {"PagesHandedOut", [](uint32_t, uint32_t, uint32_t, const auto& image) {
+         const uint32_t p = memory::AllocPages(0x2000, 0);
+         image.template Write<uint8_t>(p + 0x1FFF, 1);
+         return p + 0x1FFF;
+     }, false},
+    // Physical memory is one memory behind three views: the byte written at
+    // 0xE1100000 is reported where the first view shows it, 0xA1101000 (the
+    // view at 0xE0000000 is shifted by a page).
+    {"APhysicalPageNobodyWasGiven", [](uint32_t, uint32_t, uint32_t, const auto& image) {
+         image.template Write<uint8_t>(0xE1100000u, 0x3C);
+         return 0xA1101000u;
+     }, true},
+    {"PhysicalMemoryHandedOut", [](uint32_t, uint32_t, uint32_t, const auto& image) {
+         constexpr uint32_t kReadWrite = 0x4;
+         const uint32_t p = memory::AllocPhysical(0x1800, 0, 0xFFFFFFFFu, 0, kReadWrite);
+         image.template Write<uint8_t>(p + 0x17FF, 1);
+         return p + 0x17FF;
+     }, false},
+};
+void PrintTo(const WatchCase& c, std::ostream* out) { *out << c.name; }
+
+class FreeBytesWatchTest : public testing::TestWithParam<WatchCase> {};
+
+TEST_P(FreeBytesWatchTest, ReportsAWriteToAByteNobodyWasGivenAndNoOther) {
+    const test_support::GuestImage image;
+    test_support::FreshHeap heap(image);
+    const uint32_t a = memory::Alloc(64, 0), b = memory::Alloc(64, 0), c = memory::Alloc(64, 0);
+    image.Write<uint8_t>(b + 4, kStaleByte);
+    ASSERT_TRUE(memory::Free(b));
+    const test_support::FreeBytesWatch watch(image);
+    EXPECT_EQ(watch.Watched(), uint64_t{memory::kRangeSize} - 2 * 64);
+    const uint32_t written = GetParam().act(a, b, c, image);
+    const std::vector<test_support::FreeBytesWatch::Change> changes = watch.Changes();
+    if (!GetParam().reported) {
+        EXPECT_TRUE(changes.empty()) << test_support::Describe(changes);
+        return;
+    }
+    ASSERT_EQ(changes.size(), 1u) << test_support::Describe(changes);
+    EXPECT_EQ(changes[0].address, written);
+    EXPECT_EQ(changes[0].now, image.Read<uint8_t>(written));
+    EXPECT_EQ(changes[0].was, written == b + 4 ? kStaleByte : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallHeap, FreeBytesWatchTest, testing::ValuesIn(kWatchCases),
+                         [](const testing::TestParamInfo<WatchCase>& info) { return std::string(info.param.name); });
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

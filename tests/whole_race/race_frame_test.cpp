@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <iterator>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <utility>
 #include <string>
@@ -44,6 +45,7 @@
 #include "records/race_scene.h"
 #include "records/save_image.h"
 #include "records/screen_objects.h"
+#include "support/free_bytes_watch.h"
 #include "support/guest_image.h"
 #include "support/post_effects_image.h"
 #include "support/title_constants.h"
@@ -114,6 +116,7 @@ struct BuiltRace {
         race.LoadText();
         for (uint32_t k = 0; k < page0.size(); ++k) page0[k] = race.world_.Read<uint8_t>(k);
         for (uint32_t k = 0; k < video_output.size(); ++k) video_output[k] = race.world_.Read<uint8_t>(kVideoOutput + k);
+        free_bytes.emplace(race.world_.image_);
         race.world_.SetSetupOrigin(1);
         race.world_.Call(&sub_82151D20, {race.world_.mode()});
         race.world_.Deliver(4);
@@ -121,10 +124,16 @@ struct BuiltRace {
     }
     uint32_t Scene() const { return race.W(race_scene::data::kPointer); }
     uint32_t Effect(uint32_t slot) const { return race.W(pe::table::Slot(slot)); }
-    void ExpectPageZeroAndVideoOutputUntouched() const {
+    // Guest page 0, the video output and every byte of the native heap that
+    // was free before the build and that the heap handed out to nobody since
+    // are as they were.
+    void ExpectUntouched() const {
         for (uint32_t k = 0; k < page0.size(); ++k) ASSERT_EQ(race.world_.Read<uint8_t>(k), page0[k]) << "page 0 +" << k;
         for (uint32_t k = 0; k < video_output.size(); ++k)
             ASSERT_EQ(race.world_.Read<uint8_t>(kVideoOutput + k), video_output[k]) << "video output +" << k;
+        ASSERT_GT(free_bytes->Watched(), 0u) << "the heap had no free bytes to watch";
+        const auto written = free_bytes->Changes();
+        EXPECT_TRUE(written.empty()) << "heap bytes nobody was given, written:\n" << test_support::Describe(written);
     }
 
     static constexpr uint32_t kRandomRaceMode = 2;
@@ -132,6 +141,7 @@ struct BuiltRace {
     bool confirm_ = false;
     std::vector<uint8_t> page0 = std::vector<uint8_t>(4096);
     std::vector<uint8_t> video_output = std::vector<uint8_t>(0x100);
+    std::optional<test_support::FreeBytesWatch> free_bytes;  // from the build on
 };
 
 // The scene's build runs to its end: the post effects of a single view
@@ -197,7 +207,7 @@ TEST(RaceScene, TheBuildEndsWithTheScreenObjectAndTheStageSettings) {
             EXPECT_EQ(race.world_.Read<float>(glow + gl::kParameters + 4 * i), pei::StageSetting(kCourse, i)) << i;
         EXPECT_EQ(race.W(built.Effect(2) + pe::color_filter::kFactorX),
                   test_support::physics::TitleWordValue(pe::stage_effects::kFurtherValue, set));
-        built.ExpectPageZeroAndVideoOutputUntouched();
+        built.ExpectUntouched();
     }
 }
 
@@ -255,14 +265,15 @@ TEST(RaceFrame, EachTickRecordsTheRaceIntoTheCurrentBufferWithThePostEffectsLast
         }
         EXPECT_EQ(race.StatesOf("race start").back(), 4u);
         EXPECT_EQ(race.StatesOf("race rules").back(), 3u);
-        built.ExpectPageZeroAndVideoOutputUntouched();
+        built.ExpectUntouched();
     }
 }
 
 // From the build on, the race runs its course to the next step's wait
 // (above) in a bounded number of ticks, the scene drawn on every one: each
 // tick's recording flips the glow's bank and ends with the post effects'
-// submissions, and nothing is written to guest page 0 or the video output.
+// submissions, and nothing is written to guest page 0, the video output or
+// a byte of the heap that nobody was given.
 TEST(RaceFrame, TheRaceRunsThroughTheLineUpAndTheCountdownToTheNextStepDrawingEveryTick) {
     constexpr uint32_t kWaitingForNextStep = 30;
     constexpr uint32_t kRaceStates[] = {16, 21, 22, 23};  // stage load, line-up, countdown, racing
@@ -295,7 +306,7 @@ TEST(RaceFrame, TheRaceRunsThroughTheLineUpAndTheCountdownToTheNextStepDrawingEv
         }
         EXPECT_EQ(race.StatesOf("race start").back(), 7u);  // racing until the rules' end
         EXPECT_EQ(race.StatesOf("race scene").back(), kSceneState);
-        built.ExpectPageZeroAndVideoOutputUntouched();
+        built.ExpectUntouched();
     }
 }
 
@@ -449,7 +460,8 @@ constexpr uint32_t kRaceEndNextMode = 9;
 // leave (36), the quit (37) and their end (35), the menus leave (24) and
 // destroy their UI (25, the UI word cleared), and the race start's end asks
 // the game systems for mode 9. Every tick is drawn while the scene lives,
-// and guest page 0 and the video output stay untouched.
+// and guest page 0, the video output and every byte of the heap that nobody
+// was given stay untouched.
 TEST(RaceEnd, TheRealMenusTakeTheRaceThroughItsEndScreensToTheNextModeOnTheScriptedConfirms) {
     constexpr uint32_t kMostTicks = 600, kIdleTicks = 40;
     for (const ConstantSet set : kSets) {
@@ -508,7 +520,7 @@ TEST(RaceEnd, TheRealMenusTakeTheRaceThroughItsEndScreensToTheNextModeOnTheScrip
                       in_kind ? 1 : 0)
                 << "movie " << d;
         }
-        built.ExpectPageZeroAndVideoOutputUntouched();
+        built.ExpectUntouched();
     }
 }
 
@@ -577,7 +589,7 @@ TEST(RaceEnd, SevenCarsInTheRealSceneGetTheirCarModelsAndReachTheEndScreens) {
         // The race end stored the race into the world's save image, not
         // into low memory.
         EXPECT_EQ(race.W(save_image::kPointer), RaceStartWorld::kSaveImage);
-        built.ExpectPageZeroAndVideoOutputUntouched();
+        built.ExpectUntouched();
     }
 }
 
@@ -589,8 +601,8 @@ TEST(RaceEnd, SevenCarsInTheRealSceneGetTheirCarModelsAndReachTheEndScreens) {
 // countdown into the race proper (rules 23, menus 7), and there it stays:
 // this stage's rules do not end the race on its first tick as the random
 // race's type 0 does, so for kRacingTicks ticks the rules stay in 23, the
-// menus in 7 and the progress outcome 0, every tick drawn and guest page 0
-// and the video output untouched. On the plausible title words the three AI
+// menus in 7 and the progress outcome 0, every tick drawn and guest page 0,
+// the video output and the heap's bytes nobody was given untouched. On the plausible title words the three AI
 // drivers' cars that hold a vehicle drive on round the ring (the distance
 // along it is the ring's radius times the angle turned) and stay on the road
 // (| |(x, z)| - radius | within half the route's width), while the player's
@@ -667,7 +679,7 @@ TEST(RaceEnd, SevenCarsOnTheirOwnStageHoldTheRaceProperWithTheRealSceneAndMenus)
                       in_kind ? 1 : 0)
                 << "movie " << d;
         }
-        built.ExpectPageZeroAndVideoOutputUntouched();
+        built.ExpectUntouched();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "race_world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <string>
@@ -36,6 +37,9 @@
 #include "records/pool_a.h"
 #include "records/course_resources.h"
 #include "records/race_ui_setup.h"
+#include "records/race_flow.h"
+#include "car_physics/rigid_body.h"
+#include "car_physics/vehicle_record.h"
 #include "track_zones/zone_record.h"
 #include "track_zones/zone_setups.h"
 #include "track_zones/zones.h"
@@ -446,6 +450,49 @@ std::vector<std::pair<uint64_t, uint64_t>> RaceBlockHashes(const test_support::G
         i = j;
     }
     return out;
+}
+
+}  // namespace whole_race_test
+
+// ---- The player's pad driven round the ring --------------------------------
+namespace whole_race_test {
+
+RingDriver::RingDriver(RaceStartWorld& race, float radius) : race_(race), radius_(radius) {
+    namespace rf = ::race_flow;
+    RaceWorld& world = race.world_;
+    const uint32_t controls = test_support::race::kSaveSlot0 + rf::save_controls::kControls;
+    world.Write<uint32_t>(controls + 4 * rf::pad_slot::kSteering, 18);
+    world.Write<uint32_t>(controls + 4 * rf::pad_slot::kThrottle, 14);
+    world.Write<uint32_t>(controls + 4 * rf::pad_slot::kBrake, 13);
+    world.Write<uint32_t>(kIdlePadsMapperTable + rf::mapper_slot::kAnalogRaw,
+                          world.NewFake("ActionMapper.raw", [this](PPCContext& ctx, uint8_t*) {
+                              const auto action = static_cast<uint32_t>(ctx.r4);
+                              const int32_t v = action == kThrottleAction ? throttle : action == kSteerAction ? steer : 0;
+                              ctx.r3 = static_cast<uint32_t>(v);
+                          }));
+}
+
+void RingDriver::AnswerPresses(uint32_t action) {
+    race_.world_.Write<uint32_t>(kIdlePadsMapperTable + ::race_flow::mapper_slot::kPressed,
+                                 race_.world_.NewFake("ActionMapper.pressed", [this, action](PPCContext& ctx, uint8_t*) {
+                                     ctx.r3 = pressed && static_cast<uint32_t>(ctx.r4) == action;
+                                     ctx.f1 = 0.0;
+                                 }));
+}
+
+void RingDriver::Aim() {
+    namespace rb = car_physics::rigid_body;
+    const uint32_t vehicles = race_.W(::race_flow::vehicle::kTableWord);
+    const uint32_t body = race_.W(vehicles + car_physics::vehicle_record::kBody);
+    const auto f = [&](uint32_t at) { return race_.world_.Read<float>(body + at); };
+    const double x = f(rb::kCenterOfMassPosition), z = f(rb::kCenterOfMassPosition + 8);
+    const float vx = f(rb::kVelocity), vz = f(rb::kVelocity + 8);
+    const double aim = std::atan2(z, x) + 0.12;
+    const double tx = radius_ * std::cos(aim) - x, tz = radius_ * std::sin(aim) - z;
+    const double speed = std::hypot(vx, vz);  // in single precision
+    const double cross = (vx * tz - vz * tx) / (std::hypot(tx, tz) * std::max(speed, 0.1));
+    steer = speed > 1.0 ? static_cast<int32_t>(std::clamp(-60000.0 * cross, -32767.0, 32767.0)) : 0;
+    throttle = speed < 7.0 ? 32767 : 0;
 }
 
 }  // namespace whole_race_test

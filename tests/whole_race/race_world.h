@@ -472,6 +472,42 @@ private:
 //   never write them and nothing reads them but those copies.
 // (race_world.cpp)
 std::vector<std::pair<uint64_t, uint64_t>> RaceBlockHashes(const test_support::GuestImage& image);
+}  // namespace whole_race_test
 
+// ---- The player's pad driven round the ring (race_world.cpp) --------------
+// The player's pad as a test drives it over the idle pads (ConnectIdlePads,
+// call that first): the save data's controls name the throttle (control 14,
+// action 164), the brake (13) and the steering pair (18: actions 169 and 170,
+// the second read when the first gives 0), and pad 0's analog read
+// ("ActionMapper.raw") answers the throttle's and the steering's second
+// action from throttle and steer (raw axis words), every other action 0.
+// Aim() sets both for the next tick from the player's car (vehicle 0's
+// body): the throttle full below 7 m/s, else off; the steering towards the
+// point 0.12 rad ahead of the car on the ring's centre line (a circle of
+// `radius` round the origin: EntriesRingRadius() for the car entries'
+// course), off below 1 m/s.
+// AnswerPresses(action) also makes pad 0's "pressed" read
+// ("ActionMapper.pressed") answer 1 for `action` while pressed is set, 0
+// otherwise (a confirm on the end screens).
+namespace whole_race_test {
+
+class RingDriver {
+public:
+    static constexpr uint32_t kThrottleAction = 164, kSteerAction = 170;
+    RingDriver(RaceStartWorld& race, float radius);
+    RingDriver(const RingDriver&) = delete;
+    RingDriver& operator=(const RingDriver&) = delete;
+
+    void Aim();
+    void Stop() { throttle = steer = 0; }
+    void AnswerPresses(uint32_t action);
+
+    int32_t throttle = 0, steer = 0;
+    bool pressed = false;
+
+private:
+    RaceStartWorld& race_;
+    const float radius_;
+};
 
 }  // namespace whole_race_test
