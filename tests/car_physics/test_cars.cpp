@@ -121,6 +121,7 @@ const Car kKart{
 
 void WriteCarConstants(const GuestImage& image, ConstantSet set, uint32_t substep_count) {
     test_support::physics::WriteTitleConstants(image, set);
+    WriteExactWords(image, set);
     const Words& w = set == ConstantSet::kPlausible ? kPlausible : kScrambled;
     WriteK(image, cdk::kMirror, w.mirror);
     WriteK(image, bl::kHalf, w.half);
@@ -157,6 +158,36 @@ void WriteCarConstants(const GuestImage& image, ConstantSet set, uint32_t subste
     WriteK(image, car_physics::aero::kPulseStrength, 0.0f);
 }
 
+void WriteExactWords(const GuestImage& image, ConstantSet set) {
+    if (set == ConstantSet::kPlausible) return;  // the shared set's 1, 0, zero vector and 2
+    namespace ph = test_support::physics;
+    // The body's damping scales its momenta by K30 - rate * dt every
+    // integration: a one above 1 (the shared set's 1.0625) gains 6 % a
+    // sub-step and the cars flew off within a second, so the car set's one
+    // lies just below 1.
+    WriteK(image, ph::kOneWord, 1.0f - 1.0f / 16384.0f);
+    // The tyres' friction is the grip force times K30 - load * K34, and the
+    // gearbox, the engine and the at-rest check hold a pedal released while
+    // it equals K34 after the traction control has scaled it by K30. A zero
+    // other than a zero gives every tyre 1 + load / 32 times its grip (the
+    // shared set's -0.03125: some 95 times at a saloon's wheel load, the
+    // cars thrown off at 60 m/s on their first step), and no released pedal
+    // is ever released. Minus zero is the one zero whose word differs from
+    // the plausible set's.
+    WriteK(image, ph::kZeroWord, -0.0f);
+    // The zero vector is what the body's force and torque start every
+    // integration from and the spin a car at rest or done tumbling is given:
+    // the shared set's (0.125, -0.0625, 0.015625) kept every parked car
+    // turning at 0.14 rad/s. Its w stays the shared set's signalling NaN.
+    for (uint32_t lane = 0; lane < 3; ++lane) WriteK(image, ph::kZeroVector + 4 * lane, -0.0f);
+    // The quaternions' 2 (also the spring and damper terms' scale, the two
+    // wheels of an axle and the gearbox's release factor): a rotation matrix
+    // built with another factor is no rotation, and the cars' boxes and
+    // wheels sheared with their heading (the gearbox's own set has 1.25).
+    // Two and its float neighbour above.
+    WriteK(image, car_physics::gearbox::kReleaseIdle, 2.0f + 1.0f / 2097152.0f);
+}
+
 void WriteSpeedLimit(const GuestImage& image, ConstantSet set) {
     WriteK(image, bl::kSpeedLimit, (set == ConstantSet::kPlausible ? kPlausible : kScrambled).speed_limit);
 }
@@ -164,9 +195,13 @@ void WriteSpeedLimit(const GuestImage& image, ConstantSet set) {
 void WriteEngineConstants(const GuestImage& image, ConstantSet set) {
     namespace d = car_physics::drivetrain;
     const bool plausible = set == ConstantSet::kPlausible;
-    // Radians a second to rpm and back.
-    WriteK(image, d::kSpeedFraction, plausible ? 9.549296f : 9.4375f);
-    WriteK(image, d::kRpmToAngular, plausible ? 0.10471976f : 0.103515625f);
+    // Radians a second to rpm and back: each the other's reciprocal in
+    // both sets. The drivetrain takes the engine's speed through both every
+    // sub-step, so a pair whose product is not one loses (or gains) that
+    // share of the engine's speed each time: at 0.977 the engines of the
+    // scrambled set never rose above idle.
+    WriteK(image, d::kSpeedFraction, plausible ? 9.549296f : 9.5625f);
+    WriteK(image, d::kRpmToAngular, plausible ? 0.10471976f : 1.0f / 9.5625f);
     // The variable ratio's idle floor and top rule take rpm over a wheel
     // speed in radians a second: their factors carry the conversion (the
     // floor keeps the engine at 1.1 times idle, the top rule at 0.85 times
