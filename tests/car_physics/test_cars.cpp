@@ -104,8 +104,12 @@ const Car kKart{
     "Kart", 160.0f, {0.0f, 0.1875f, -0.0078125f, 0.0f}, {0.5f, 0.625f, 0.75f, 0.0f},
     {1.75f, 0.625f, 1.25f, 0.0f}, 0.40625f, 900.0f, 1300.0f, 400.0f, 0.09375f, 0.125f,
     /*drive_layout=*/2, 0.6875f,
-    {{0.5f, 0.125f, 0.5625f, 1.0f}, 0.0f, 0.140625f, 0.1875f, 3.5f, 0.03125f, -0.015625f, 400.0f, 0.25f, 0.04f, {0.75f, 0.375f, 0.9375f, 1.0f}},
-    {{-0.5f, 0.1328125f, 0.578125f, 1.0f}, 0.0f, 0.15625f, 0.203125f, 4.25f, 0.046875f, -0.01953125f, 500.0f, 0.3f, 0.05f, {0.8125f, 0.4375f, 0.9375f, 0.984375f}},
+    // Each tyre's reference load about a wheel's share of the kart's
+    // weight, 392 N (at 100 and 150 N its tyres gripped with a third of
+    // the saloon's share of the load, and at full lock the kart turned no
+    // tighter than about 155 m at 7 m/s).
+    {{0.5f, 0.125f, 0.5625f, 1.0f}, 0.0f, 0.140625f, 0.1875f, 3.5f, 0.03125f, -0.015625f, 400.0f, 0.984375f, 0.04f, {0.75f, 0.375f, 0.9375f, 1.0f}},
+    {{-0.5f, 0.1328125f, 0.578125f, 1.0f}, 0.0f, 0.15625f, 0.203125f, 4.25f, 0.046875f, -0.01953125f, 500.0f, 0.78125f, 0.05f, {0.8125f, 0.4375f, 0.9375f, 0.984375f}},
     60.0f, 0.25f, 0.375f, 5.0f, 48.0f, 0.21875f, 0.34375f, 4.0f, 0.0f, 0.6875f,
     /*gear_count=*/1,
     {{-2.5f, 2.75f, 2.375f, 2.0f, 1.625f, 1.375f, 1.125f, 0.875f, 0.75f},
@@ -113,7 +117,9 @@ const Car kKart{
      {0.375f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f},
      4.5f, 0.90625f, 0.0078125f},
     {-0.875f, -0.0625f, -0.625f, 1.0f}, {0.875f, 0.5f, 0.625f, 1.0f},
-    0.1875f, 0.21875f, 0.8125f, 500.0f, -45.0f,
+    // Mass factors that keep the first drag term past the one word and the
+    // second near its old share with the tyres' reference loads above.
+    0.1875f, 0.21875f, 0.8125f, 1600.0f, -145.0f,
     // A small single-cylinder engine: 10,000 rpm at most, the limiter at
     // 9,500, idling at 2,000; 16 N m at 7,000 rpm.
     {10000.0f, 9500.0f, 2000.0f, 10.0f, 16.0f, 13.0f, 0.7f, 0.875f, 0.125f, 0.015625f, 0.0078125f, 0.00390625f},
