@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "car_physics/car_data_layout.h"
@@ -47,8 +48,9 @@ const char* FormName(Form form) { return form == Form::kNative ? "native" : "tra
 
 // A car built on the level plane, its sub-steps in one form.
 struct LevelCar {
-    LevelCar(const test_cars::Car& car, Form form, uint32_t substep_count = test_cars::kResetSubSteps) {
-        BuildWholeCar(image, fakes, car, ConstantSet::kPlausible, substep_count, Ground::kFlat);
+    LevelCar(const test_cars::Car& car, Form form, uint32_t substep_count = test_cars::kResetSubSteps,
+             ConstantSet set = ConstantSet::kPlausible) {
+        BuildWholeCar(image, fakes, car, set, substep_count, Ground::kFlat);
         UseForm(form);
     }
     uint8_t* base() const { return image.base(); }
@@ -59,13 +61,16 @@ struct LevelCar {
 };
 
 // Parked: once settled, 95 seconds with no controls move the body less than
-// a millimetre, across the plane or up and down.
-class WholeCarParked : public testing::TestWithParam<const test_cars::Car*>, KeepSwitch {};
+// a millimetre, across the plane or up and down, on either title-word set
+// (on the scrambled one the released pedals are the zero word as the pedal
+// setters leave them; with a zero of -0.03125 or any other not a zero the
+// pedals were never released, and the car pulled away in first gear).
+class WholeCarParked : public testing::TestWithParam<std::tuple<const test_cars::Car*, ConstantSet>>, KeepSwitch {};
 
 TEST_P(WholeCarParked, StaysWithinAMillimetreOverNinetyFiveSeconds) {
     for (const Form form : kForms) {
         SCOPED_TRACE(FormName(form));
-        const LevelCar car(*GetParam(), form);
+        const LevelCar car(*std::get<0>(GetParam()), form, test_cars::kResetSubSteps, std::get<1>(GetParam()));
         Drive(car.base(), kParked, 2.0);
         const test_support::physics::Vec4 start =
             test_support::physics::ReadVec4(car.image, car.body() + rb::kPosition);
@@ -76,7 +81,13 @@ TEST_P(WholeCarParked, StaysWithinAMillimetreOverNinetyFiveSeconds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cars, WholeCarParked, testing::Values(&test_cars::kSaloon, &test_cars::kKart), CarName);
+INSTANTIATE_TEST_SUITE_P(Cars, WholeCarParked,
+                         testing::Combine(testing::Values(&test_cars::kSaloon, &test_cars::kKart),
+                                          testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
+                         [](const testing::TestParamInfo<std::tuple<const test_cars::Car*, ConstantSet>>& info) {
+                             return std::string(std::get<0>(info.param)->name) +
+                                    (std::get<1>(info.param) == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
+                         });
 
 // Dropped: settled, lifted 2 m and let go, the car's first bounce rises
 // less than a quarter of the drop (its dampers take the rest), every later
