@@ -69,9 +69,9 @@ std::array<Vec4, 8> Corners(uint8_t* base, uint32_t i) {
     return out;
 }
 
-SevenCarsWorld::SevenCarsWorld() {
+SevenCarsWorld::SevenCarsWorld(ph::ConstantSet set) {
     WriteRunWords(kWrap);
-    test_cars::WriteCarConstants(image_, ph::ConstantSet::kPlausible, kSubSteps);
+    test_cars::WriteCarConstants(image_, set, kSubSteps);
     // The course's world: as many objects, pairs and contacts as a
     // course makes.
     Create(image_.base(), 50, 1000, 100);
@@ -81,7 +81,7 @@ SevenCarsWorld::SevenCarsWorld() {
     whole_car::PlaceSubSteps(image_);
     image_.Write<uint32_t>(whole_car::kVehicleTable, kVehicles);
     for (uint32_t i = 0; i < kCarCount; ++i)
-        whole_car::BuildCarAt(image_, Vehicle(i), CarOf(i), ph::ConstantSet::kPlausible, kSubSteps);
+        whole_car::BuildCarAt(image_, Vehicle(i), CarOf(i), set, kSubSteps);
     // The gearbox's next-gear factor (1 in its suites' set) is a word the
     // title pools with the applied forces' righting threshold, the traction
     // threshold's cut and the AI drivers' held-speed ratio: this world, which
@@ -89,7 +89,7 @@ SevenCarsWorld::SevenCarsWorld() {
     // the applied forces replaced the spin of every car on its wheels with
     // the righting one in every step (its body's y axis is never exactly
     // up), and no car could turn.
-    test_support::physics::WriteTitleWord(image_, kPooledTilt, ph::ConstantSet::kPlausible);
+    test_support::physics::WriteTitleWord(image_, kPooledTilt, set);
     for (uint32_t i = 0; i < kCarCount; ++i) Place(i);
     BindCourse();
     image_.Write<float>(cs::kClockGlobal, kWrap - 1.0f);

@@ -70,7 +70,7 @@ std::array<Vec4, 8> Corners(uint8_t* base, uint32_t i);
 // queries bound and the collision clock one second before its wrap.
 class SevenCarsWorld : public collision_test::WorldRun {
 protected:
-    SevenCarsWorld();
+    explicit SevenCarsWorld(test_support::physics::ConstantSet set = test_support::physics::ConstantSet::kPlausible);
 
     // Car i standing on the ring, turned to face its centre (the first car
     // away from it), its object placed at the body and the vehicle's copies

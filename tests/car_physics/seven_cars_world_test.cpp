@@ -5,7 +5,7 @@
 // reaching its own entry, and the world stepped once per logic tick on a
 // scripted flat course. All-translated, all-native and seeded schedules that
 // flip the collision, car physics and course switches between sub-steps and
-// between the calls of a tick leave the same guest words; on the plausible
+// between the calls of a tick leave the same guest words; on either set's
 // words the cars, standing on a ring facing its centre, drive off under
 // throttle, stand on their wheels, run into each other and drive on.
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@
 #include "car_physics/vehicle_record.h"
 #include "qel_pch.h"
 #include "seven_cars_world.h"
+#include "support/constant_set_name.h"
 #include "support/differential.h"
 #include "support/scoped_switch.h"
 
@@ -68,6 +69,8 @@ struct Form {
 
 class SevenCars : public SevenCarsWorld {
 protected:
+    explicit SevenCars(ph::ConstantSet set = ph::ConstantSet::kPlausible) : SevenCarsWorld(set) {}
+
     // The run in one form, `ticks` ticks from the image as it stands;
     // `after_tick` sees the image after each.
     static void Run(uint8_t* base, Form form, uint32_t ticks = kTicks,
@@ -107,7 +110,18 @@ protected:
     ScopedSwitch keep_course_{FLAGS_native_collision_world_storage_(), FLAGS_native_collision_world_storage_().get()};
 };
 
-TEST_F(SevenCars, AllNativeLeavesTheWordsOfTheAllTranslatedRun) { ExpectSameWords({Form::kNative, 0}, "all native"); }
+
+// The world on either title-word set: on the scrambled one the car set's
+// exact words (the one, the zero, the zero vector and the quaternions' 2)
+// keep the physics sane while every other word differs.
+class SevenCarsOnEachSet : public SevenCars, public testing::WithParamInterface<ph::ConstantSet> {
+protected:
+    SevenCarsOnEachSet() : SevenCars(GetParam()) {}
+};
+
+TEST_P(SevenCarsOnEachSet, AllNativeLeavesTheWordsOfTheAllTranslatedRun) {
+    ExpectSameWords({Form::kNative, 0}, "all native");
+}
 
 TEST_F(SevenCars, SeededSwitchesBetweenSubStepsAndCallsLeaveTheSameWords) {
     for (const uint32_t seed : {51u, 8u}) {
@@ -121,14 +135,15 @@ TEST_F(SevenCars, SeededSwitchesBetweenSubStepsAndCallsLeaveTheSameWords) {
     }
 }
 
-// What the run does on the plausible words: the cars settle onto their
+// What the run does on either set's words: the cars settle onto their
 // wheels and stay there, drive off under throttle, their boxes never sink
 // into the course, they run into each other (contacts between two cars'
 // objects) and away, some of
 // them against the wall, which holds them, and every body word the rigid
 // body's check watches stays finite (in all four lanes).
 
-TEST_F(SevenCars, TheCarsDriveOffStandOnTheGroundRunIntoEachOtherAndStayFinite) {
+
+TEST_P(SevenCarsOnEachSet, TheCarsDriveOffStandOnTheGroundRunIntoEachOtherAndStayFinite) {
     uint8_t* base = image_.base();
     // Where each car was after the last tick, and how far it has travelled
     // over the course.
@@ -191,6 +206,9 @@ TEST_F(SevenCars, TheCarsDriveOffStandOnTheGroundRunIntoEachOtherAndStayFinite) 
     EXPECT_GT(car_ticks_on_three, settled_car_ticks * 49 / 50) << "the cars left the ground too often";
     for (uint32_t i = 0; i < kCarCount; ++i) EXPECT_GT(travelled[i], 2.0f) << "car " << i << " stood still";
 }
+
+INSTANTIATE_TEST_SUITE_P(TitleWords, SevenCarsOnEachSet,
+                         testing::Values(ph::ConstantSet::kPlausible, ph::ConstantSet::kScrambled), ph::SetName);
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

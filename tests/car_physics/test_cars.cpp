@@ -104,8 +104,12 @@ const Car kKart{
     "Kart", 160.0f, {0.0f, 0.1875f, -0.0078125f, 0.0f}, {0.5f, 0.625f, 0.75f, 0.0f},
     {1.75f, 0.625f, 1.25f, 0.0f}, 0.40625f, 900.0f, 1300.0f, 400.0f, 0.09375f, 0.125f,
     /*drive_layout=*/2, 0.6875f,
-    {{0.5f, 0.125f, 0.5625f, 1.0f}, 0.0f, 0.140625f, 0.1875f, 3.5f, 0.03125f, -0.015625f, 400.0f, 0.25f, 0.04f, {0.75f, 0.375f, 0.9375f, 1.0f}},
-    {{-0.5f, 0.1328125f, 0.578125f, 1.0f}, 0.0f, 0.15625f, 0.203125f, 4.25f, 0.046875f, -0.01953125f, 500.0f, 0.3f, 0.05f, {0.8125f, 0.4375f, 0.9375f, 0.984375f}},
+    // Each tyre's reference load about a wheel's share of the kart's
+    // weight, 392 N (at 100 and 150 N its tyres gripped with a third of
+    // the saloon's share of the load, and at full lock the kart turned no
+    // tighter than about 155 m at 7 m/s).
+    {{0.5f, 0.125f, 0.5625f, 1.0f}, 0.0f, 0.140625f, 0.1875f, 3.5f, 0.03125f, -0.015625f, 400.0f, 0.984375f, 0.04f, {0.75f, 0.375f, 0.9375f, 1.0f}},
+    {{-0.5f, 0.1328125f, 0.578125f, 1.0f}, 0.0f, 0.15625f, 0.203125f, 4.25f, 0.046875f, -0.01953125f, 500.0f, 0.78125f, 0.05f, {0.8125f, 0.4375f, 0.9375f, 0.984375f}},
     60.0f, 0.25f, 0.375f, 5.0f, 48.0f, 0.21875f, 0.34375f, 4.0f, 0.0f, 0.6875f,
     /*gear_count=*/1,
     {{-2.5f, 2.75f, 2.375f, 2.0f, 1.625f, 1.375f, 1.125f, 0.875f, 0.75f},
@@ -113,7 +117,9 @@ const Car kKart{
      {0.375f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f},
      4.5f, 0.90625f, 0.0078125f},
     {-0.875f, -0.0625f, -0.625f, 1.0f}, {0.875f, 0.5f, 0.625f, 1.0f},
-    0.1875f, 0.21875f, 0.8125f, 500.0f, -45.0f,
+    // Mass factors that keep the first drag term past the one word and the
+    // second near its old share with the tyres' reference loads above.
+    0.1875f, 0.21875f, 0.8125f, 1600.0f, -145.0f,
     // A small single-cylinder engine: 10,000 rpm at most, the limiter at
     // 9,500, idling at 2,000; 16 N m at 7,000 rpm.
     {10000.0f, 9500.0f, 2000.0f, 10.0f, 16.0f, 13.0f, 0.7f, 0.875f, 0.125f, 0.015625f, 0.0078125f, 0.00390625f},
@@ -121,6 +127,7 @@ const Car kKart{
 
 void WriteCarConstants(const GuestImage& image, ConstantSet set, uint32_t substep_count) {
     test_support::physics::WriteTitleConstants(image, set);
+    WriteExactWords(image, set);
     const Words& w = set == ConstantSet::kPlausible ? kPlausible : kScrambled;
     WriteK(image, cdk::kMirror, w.mirror);
     WriteK(image, bl::kHalf, w.half);
@@ -157,6 +164,36 @@ void WriteCarConstants(const GuestImage& image, ConstantSet set, uint32_t subste
     WriteK(image, car_physics::aero::kPulseStrength, 0.0f);
 }
 
+void WriteExactWords(const GuestImage& image, ConstantSet set) {
+    if (set == ConstantSet::kPlausible) return;  // the shared set's 1, 0, zero vector and 2
+    namespace ph = test_support::physics;
+    // The body's damping scales its momenta by K30 - rate * dt every
+    // integration: a one above 1 (the shared set's 1.0625) gains 6 % a
+    // sub-step and the cars flew off within a second, so the car set's one
+    // lies just below 1.
+    WriteK(image, ph::kOneWord, 1.0f - 1.0f / 16384.0f);
+    // The tyres' friction is the grip force times K30 - load * K34, and the
+    // gearbox, the engine and the at-rest check hold a pedal released while
+    // it equals K34 after the traction control has scaled it by K30. A zero
+    // other than a zero gives every tyre 1 + load / 32 times its grip (the
+    // shared set's -0.03125: some 95 times at a saloon's wheel load, the
+    // cars thrown off at 60 m/s on their first step), and no released pedal
+    // is ever released. Minus zero is the one zero whose word differs from
+    // the plausible set's.
+    WriteK(image, ph::kZeroWord, -0.0f);
+    // The zero vector is what the body's force and torque start every
+    // integration from and the spin a car at rest or done tumbling is given:
+    // the shared set's (0.125, -0.0625, 0.015625) kept every parked car
+    // turning at 0.14 rad/s. Its w stays the shared set's signalling NaN.
+    for (uint32_t lane = 0; lane < 3; ++lane) WriteK(image, ph::kZeroVector + 4 * lane, -0.0f);
+    // The quaternions' 2 (also the spring and damper terms' scale, the two
+    // wheels of an axle and the gearbox's release factor): a rotation matrix
+    // built with another factor is no rotation, and the cars' boxes and
+    // wheels sheared with their heading (the gearbox's own set has 1.25).
+    // Two and its float neighbour above.
+    WriteK(image, car_physics::gearbox::kReleaseIdle, 2.0f + 1.0f / 2097152.0f);
+}
+
 void WriteSpeedLimit(const GuestImage& image, ConstantSet set) {
     WriteK(image, bl::kSpeedLimit, (set == ConstantSet::kPlausible ? kPlausible : kScrambled).speed_limit);
 }
@@ -164,9 +201,13 @@ void WriteSpeedLimit(const GuestImage& image, ConstantSet set) {
 void WriteEngineConstants(const GuestImage& image, ConstantSet set) {
     namespace d = car_physics::drivetrain;
     const bool plausible = set == ConstantSet::kPlausible;
-    // Radians a second to rpm and back.
-    WriteK(image, d::kSpeedFraction, plausible ? 9.549296f : 9.4375f);
-    WriteK(image, d::kRpmToAngular, plausible ? 0.10471976f : 0.103515625f);
+    // Radians a second to rpm and back: each the other's reciprocal in
+    // both sets. The drivetrain takes the engine's speed through both every
+    // sub-step, so a pair whose product is not one loses (or gains) that
+    // share of the engine's speed each time: at 0.977 the engines of the
+    // scrambled set never rose above idle.
+    WriteK(image, d::kSpeedFraction, plausible ? 9.549296f : 9.5625f);
+    WriteK(image, d::kRpmToAngular, plausible ? 0.10471976f : 1.0f / 9.5625f);
     // The variable ratio's idle floor and top rule take rpm over a wheel
     // speed in radians a second: their factors carry the conversion (the
     // floor keeps the engine at 1.1 times idle, the top rule at 0.85 times

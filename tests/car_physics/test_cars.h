@@ -99,6 +99,17 @@ inline constexpr uint32_t kResetSubSteps = car_physics::kResetSubstepCount;
 // count the step will be given.
 void WriteCarConstants(const GuestImage& image, ConstantSet set, uint32_t substep_count = kResetSubSteps);
 
+// The words the car physics needs exact: the one (K30), the zero (K34),
+// the zero vector (V0) and the quaternions' 2 (0x820021E8). The plausible
+// set leaves the shared words; the scrambled set writes a one just below 1,
+// minus zero, a zero vector of minus zeros and the float above 2, since
+// the shared scrambled ones make the damping gain energy, the tyres'
+// friction grow with the load, a released pedal never equal the zero, a
+// parked body spin and the body's matrix no rotation. WriteCarConstants
+// and the whole car's build (after its suites' words) write them; a world
+// whose other areas keep the shared words writes them after those.
+void WriteExactWords(const GuestImage& image, ConstantSet set);
+
 // The body's speed limit, which the gearing's shift-point scan also runs up
 // to: the car set's, written again after the gearbox suite's words, whose
 // scan top is chosen for the scan alone.

@@ -3,7 +3,8 @@
 // time and comes to rest, and on full throttle, shifting up, it gathers speed
 // until its drag takes all its engine gives: a steady top speed below the
 // body's speed limit with the engine short of its limiter, which more drag
-// lowers.
+// lowers; steered round a bend of the race ring's radius it holds the
+// circle well inside its steering lock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,10 +12,12 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "car_physics/car_data_layout.h"
 #include "car_physics/rigid_body.h"
+#include "car_physics/tires.h"
 #include "car_physics/vehicle_record.h"
 #include "guest/byte_order.h"
 #include "support/physics_fixture.h"
@@ -45,8 +48,9 @@ const char* FormName(Form form) { return form == Form::kNative ? "native" : "tra
 
 // A car built on the level plane, its sub-steps in one form.
 struct LevelCar {
-    LevelCar(const test_cars::Car& car, Form form, uint32_t substep_count = test_cars::kResetSubSteps) {
-        BuildWholeCar(image, fakes, car, ConstantSet::kPlausible, substep_count, Ground::kFlat);
+    LevelCar(const test_cars::Car& car, Form form, uint32_t substep_count = test_cars::kResetSubSteps,
+             ConstantSet set = ConstantSet::kPlausible) {
+        BuildWholeCar(image, fakes, car, set, substep_count, Ground::kFlat);
         UseForm(form);
     }
     uint8_t* base() const { return image.base(); }
@@ -57,13 +61,16 @@ struct LevelCar {
 };
 
 // Parked: once settled, 95 seconds with no controls move the body less than
-// a millimetre, across the plane or up and down.
-class WholeCarParked : public testing::TestWithParam<const test_cars::Car*>, KeepSwitch {};
+// a millimetre, across the plane or up and down, on either title-word set
+// (on the scrambled one the released pedals are the zero word as the pedal
+// setters leave them; with a zero of -0.03125 or any other not a zero the
+// pedals were never released, and the car pulled away in first gear).
+class WholeCarParked : public testing::TestWithParam<std::tuple<const test_cars::Car*, ConstantSet>>, KeepSwitch {};
 
 TEST_P(WholeCarParked, StaysWithinAMillimetreOverNinetyFiveSeconds) {
     for (const Form form : kForms) {
         SCOPED_TRACE(FormName(form));
-        const LevelCar car(*GetParam(), form);
+        const LevelCar car(*std::get<0>(GetParam()), form, test_cars::kResetSubSteps, std::get<1>(GetParam()));
         Drive(car.base(), kParked, 2.0);
         const test_support::physics::Vec4 start =
             test_support::physics::ReadVec4(car.image, car.body() + rb::kPosition);
@@ -74,7 +81,13 @@ TEST_P(WholeCarParked, StaysWithinAMillimetreOverNinetyFiveSeconds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cars, WholeCarParked, testing::Values(&test_cars::kSaloon, &test_cars::kKart), CarName);
+INSTANTIATE_TEST_SUITE_P(Cars, WholeCarParked,
+                         testing::Combine(testing::Values(&test_cars::kSaloon, &test_cars::kKart),
+                                          testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled)),
+                         [](const testing::TestParamInfo<std::tuple<const test_cars::Car*, ConstantSet>>& info) {
+                             return std::string(std::get<0>(info.param)->name) +
+                                    (std::get<1>(info.param) == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
+                         });
 
 // Dropped: settled, lifted 2 m and let go, the car's first bounce rises
 // less than a quarter of the drop (its dampers take the rest), every later
@@ -184,6 +197,72 @@ TEST_P(WholeCarFlatOut, ReachesASteadyTopSpeedSetByDragAndPower) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, WholeCarFlatOut, testing::Values(&test_cars::kSaloon, &test_cars::kKart), CarName);
+
+// Round a circle of the race ring's radius (76 m) at a driving speed (8 m/s,
+// above the kart's idle creep), steered by a driver that turns toward the
+// circle as the car drifts off it and holds the throttle to the speed: after
+// 15 seconds to settle, 15 more seconds stay within a metre of the circle,
+// with the steering inside three quarters of full lock. The tyres' load scale is the
+// car's own record's, as the car's build from its parameter table leaves
+// it (the whole-car fixture gives every car one of its own). A kart whose
+// tyres' reference load was a quarter of a wheel's share of its weight could
+// not turn tighter than about 155 m at full lock.
+struct Circling {
+    float widest = 0.0f;      // the furthest from the circle after settling, metres
+    float most_steer = 0.0f;  // the largest steering input after settling
+    float slowest = INFINITY, fastest = 0.0f;
+};
+
+Circling Circle(const test_cars::Car& car, Form form) {
+    constexpr float kRadius = 76.0f, kSpeed = 8.0f;
+    const LevelCar level(car, form);
+    uint8_t* base = level.base();
+    const uint32_t car_data = kVehicle + v::kPhysicsSize;
+    guest::store_be<float>(base, car_data + cd::kFrontAxle + car_physics::tires::kTireLoadScale, car.front.tire_load_scale);
+    guest::store_be<float>(base, car_data + cd::kRearAxle + car_physics::tires::kTireLoadScale, car.rear.tire_load_scale);
+    const uint32_t body = level.body();
+    const auto at = [&](uint32_t lane) { return F(base, body + rb::kPosition + lane); };
+    // The circle's centre to the car's left as it stands (its forward axis,
+    // the body matrix' row 0, turned a quarter about up), on the side a
+    // positive steering input turns it to.
+    const float fx = F(base, body + rb::kMatrix), fz = F(base, body + rb::kMatrix + 8);
+    const float cx = at(0) - kRadius * fz, cz = at(8) + kRadius * fx;
+    const auto off = [&] { return std::hypot(at(0) - cx, at(8) - cz) - kRadius; };
+    Circling seen;
+    float throttle = 0.0f, held = 0.0f, last_off = 0.0f;
+    const int settle = 15 * kHertz, steps = 30 * kHertz;
+    for (int i = 0; i < steps; ++i) {
+        const float speed = F(base, kVehicle + v::kGroundVelocity);
+        throttle = std::clamp(throttle + 0.001f * (kSpeed - speed), 0.0f, 1.0f);
+        const float e = off(), de = (e - last_off) * kHertz;
+        last_off = e;
+        held = std::clamp(held + 0.002f * e, -1.0f, 1.0f);
+        const float steering = std::clamp(held + 0.2f * e + 1.0f * de, -1.0f, 1.0f);
+        const float pedal = std::clamp(throttle + 0.1f * (kSpeed - speed), 0.0f, 1.0f);
+        StepCar(base, Controls{pedal, speed > kSpeed + 1.0f ? 0.2f : 0.0f, 0.0f, steering, false, false});
+        if (i < settle) continue;
+        seen.widest = std::max(seen.widest, std::fabs(off()));
+        seen.most_steer = std::max(seen.most_steer, std::fabs(steering));
+        seen.slowest = std::min(seen.slowest, speed);
+        seen.fastest = std::max(seen.fastest, speed);
+    }
+    return seen;
+}
+
+class WholeCarOnACircle : public testing::TestWithParam<const test_cars::Car*>, KeepSwitch {};
+
+TEST_P(WholeCarOnACircle, HoldsTheRingsRadiusWellInsideFullLock) {
+    for (const Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const Circling seen = Circle(*GetParam(), form);
+        EXPECT_LT(seen.widest, 1.0f) << "off the circle";
+        EXPECT_LT(seen.most_steer, 0.75f) << "steering toward full lock";
+        EXPECT_GT(seen.slowest, 6.0f);
+        EXPECT_LT(seen.fastest, 9.5f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, WholeCarOnACircle, testing::Values(&test_cars::kSaloon, &test_cars::kKart), CarName);
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -238,6 +238,9 @@ void BuildCarAt(const GuestImage& image, uint32_t vehicle, const test_cars::Car&
     // a smaller arm would take the front tyres' grip with it.
     steering_fixture::WriteSteering(image, set, car_data);
     test_cars::WriteBrakeHeat(image, set, car_data);
+    // The gearbox's set gives the quaternions' 2 a value of its own: the
+    // words the car physics needs exact are written last.
+    test_cars::WriteExactWords(image, set);
     // The body set-up, translated, as the vehicle build calls it.
     UseForm(Form::kTranslated);
     PPCContext ctx = test_support::MakeContext(stack_r1);
@@ -261,9 +264,16 @@ void BuildWholeCar(const GuestImage& image, FakeCallees& fakes, const test_cars:
 }
 
 void StepCarAt(uint8_t* base, uint32_t vehicle, const Controls& controls, double dt) {
-    StoreF(base, vehicle + v::kThrottle, controls.throttle);
-    StoreF(base, vehicle + v::kBrake, controls.brake);
-    StoreF(base, vehicle + v::kHandbrake, controls.handbrake);
+    // The pedals through the title's own setters, which hold each in [K34,
+    // K30]: the gearbox, the engine and the at-rest check compare a pedal
+    // with the zero word, so a released pedal is that word, not a literal 0.
+    for (const auto& [setter, value] : {std::pair{&sub_820B3E68, controls.throttle}, {&sub_820B3E08, controls.brake},
+                                        {&sub_820B3E38, controls.handbrake}}) {
+        PPCContext pedal = test_support::MakeContext(kEntryR1);
+        pedal.r3 = vehicle;
+        pedal.f1 = value;
+        setter(pedal, base);
+    }
     StoreF(base, vehicle + v::kSteering, controls.steering);
     guest::store_be<uint8_t>(base, vehicle + v::kSteeringSet, 1);
     if (controls.shift_up) guest::store_be<uint8_t>(base, vehicle + v::kShiftUpRequest, 1);
