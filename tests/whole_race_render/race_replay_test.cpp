@@ -104,7 +104,10 @@ TEST_P(RaceReplay, EachFrameReplaysThePassBeforesListWithItsKind) {
 // pass (flags 0x31, opaque black, the whole target), the vertex declaration
 // of the effects (the shared one the program's start made) left current in
 // the record with its dirty bit, textures bound in fetch constants 0 to 3,
-// and every inline draw begun with a vertex area that holds it and ended.
+// and every inline draw begun with a vertex area that holds it and ended,
+// with a vertex and a pixel shader and a target bound (the shader library's
+// objects through the replayed shader commands; the back buffer and depth
+// surface the device's creation bound, as the frame captured them).
 TEST_P(RaceReplay, TheRacesFrameReachesTheDevice) {
     constexpr uint64_t kDeclarationDirty = 0x800;
     constexpr uint32_t kFetchConstants = 0x400, kFetchConstantBytes = 24;
@@ -132,6 +135,7 @@ TEST_P(RaceReplay, TheRacesFrameReachesTheDevice) {
                 EXPECT_EQ(call.a, kDevice);
                 EXPECT_GT(call.c, 0u);
                 EXPECT_LE(uint64_t{call.c} * call.d, 0x10000u);
+                EXPECT_EQ(call.e, kDrawsWithEverything) << "a draw without its shaders or a target";
                 ++open_draws;
                 ++draws;
             } else if (call.name == "Device::EndVertices") {
