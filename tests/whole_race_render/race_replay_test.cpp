@@ -26,6 +26,7 @@ namespace pei = test_support::post_effects_image;
 // room for a render-only pass; 10 ms leaves room for two or three a tick.
 constexpr int64_t kFrameOfATick = kTickNs;
 constexpr int64_t kFrameOf10Ms = 10'000'000;
+constexpr uint32_t kShaderLibraryPairs = 96;  // the pairs the shader library asks the archive for
 
 // Each test runs on both title-word sets, one set a case (a case runs the
 // race once or twice: the thread-sanitizer build keeps each within its time).
@@ -155,6 +156,11 @@ TEST_P(RaceReplay, TheRacesFrameReachesTheDevice) {
     }
     // From a few passes after the start to the race end's wait.
     EXPECT_GT(drawn + 10, run.frames.size());
+    // Every pair the library asks for was loaded, and after the race's
+    // bindings and the device's last unbinding each shader still holds the
+    // library's reference (none was destroyed under its table).
+    EXPECT_EQ(run.library_shaders, 2u * kShaderLibraryPairs);
+    EXPECT_GE(run.least_shader_references, 1u);
 }
 
 void ExpectSameRace(const ReplayRun& a, const ReplayRun& b) {

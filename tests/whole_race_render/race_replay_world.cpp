@@ -293,6 +293,7 @@ public:
         for (uint32_t k = 0; k < race_.Declarations(); ++k)
             run.declarations.push_back(RaceStartWorld::kDeclarations + 64 * k);
         Destroy();
+        NoteLibraryShaders(run);
         run.main_thread_device_calls = main_thread_device_calls_;
         run.page_zero_untouched = true;
         for (uint32_t k = 0; k < page0_.size(); ++k)
@@ -371,6 +372,21 @@ private:
         w.Call(&sub_820A08A0, {});  // ShaderLibrary::LoadAll
         w.Write<uint32_t>(sl::kArenaBase, arena);
         w.Write<uint32_t>(sl::kArenaSize, arena_size);
+    }
+
+    void NoteLibraryShaders(ReplayRun& run) const {
+        namespace sl = shader_library;
+        namespace so = shader_objects;
+        run.least_shader_references = ~0u;
+        for (const uint32_t table : {sl::kVertexTable, sl::kPixelTable}) {
+            for (uint32_t slot = 0; slot < sl::kSlotCount; ++slot) {
+                const uint32_t object = race_.W(table + 4 * slot);
+                if (object == 0) continue;
+                ++run.library_shaders;
+                run.least_shader_references =
+                    std::min(run.least_shader_references, race_.W(object + so::kReferenceCount));
+            }
+        }
     }
 
     void SetUpReplay() {

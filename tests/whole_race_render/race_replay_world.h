@@ -149,6 +149,9 @@ struct ReplayRun {
     std::vector<uint32_t> hashed_ticks;
     std::vector<uint32_t> declarations;     // the declarations the race's build had made, in order
     uint32_t main_thread_device_calls = 0;  // stand-in calls from the main thread (none expected)
+    // After the race and the device's last unbinding: the shader library's
+    // objects in its two tables, and the fewest references any of them holds.
+    uint32_t library_shaders = 0, least_shader_references = 0;
     bool page_zero_untouched = false;
 };
 
