@@ -20,6 +20,16 @@ constexpr uint32_t kOutOfMemory = 0x8007000Eu;
 // XMemAlloc attributes of the device record: native heap, zero-filled.
 constexpr uint32_t kZeroedHeapBlock = 0x40000000u;
 
+// The device's shader words: the pixel shader, and the vertex shader as the
+// binding was given it.
+constexpr uint32_t kPixelShader = 0x3090;
+constexpr uint32_t kBoundVertexShader = 0x3364;
+// Device::SetPixelShader: mflr; std r30, r31; stwu r1,-96(r1); the returns
+// of its AddRef and Release calls.
+constexpr uint32_t kBindingFrame = 96;
+constexpr uint32_t kPixelAddRefReturn = 0x822A8640u;
+constexpr uint32_t kPixelReleaseReturn = 0x822A8658u;
+
 }  // namespace
 
 // The device call before every present and vertical-blank wait (0x822A0718):
@@ -34,11 +44,39 @@ PPC_FUNC_IMPL(__imp__sub_8229DA20) { PPC_STORE_U32(ctx.r3 + gvo::device::kVertic
 // renderer's; nothing is written to guest memory here.
 PPC_FUNC_IMPL(__imp__sub_822AFA58) {}
 
-// Device::SetPixelShader (0x822A8618) and the vertex-shader binding
-// (0x822A8958): r3 = device, r4 = shader. The video output binds none, and
-// nothing it does depends on the binding.
-PPC_FUNC_IMPL(__imp__sub_822A8618) {}
-PPC_FUNC_IMPL(__imp__sub_822A8958) {}
+// Device::SetPixelShader (0x822A8618): r3 = device, r4 = shader. A reference
+// to the new shader taken, the shader stored as the device's pixel shader
+// (+0x3090) and the one it replaces released, as Device::SetVertexShader does
+// with the vertex shader.
+// qel-fix: this stand-in stored nothing, so a replayed list's pixel shader
+// never reached the device record the host renderer draws from.
+PPC_FUNC_IMPL(__imp__sub_822A8618) {
+    Enter(ctx, base, kBindingFrame, 2);
+    ctx.r31 = Low(ctx.r3);
+    ctx.r30 = Low(ctx.r4);
+    if (Low(ctx.r30) != 0) {
+        ctx.r3 = ctx.r30;
+        ctx.lr = kPixelAddRefReturn;
+        sub_822A6738(ctx, base);  // Resource::AddRef
+    }
+    ctx.r3 = PPC_LOAD_U32(ctx.r31 + kPixelShader);
+    PPC_STORE_U32(ctx.r31 + kPixelShader, Low(ctx.r30));
+    if (Low(ctx.r3) != 0) {
+        ctx.lr = kPixelReleaseReturn;
+        sub_822A67B0(ctx, base);  // Resource::Release
+    }
+    Leave(ctx, base, kBindingFrame, 2);
+}
+
+// The vertex-shader binding (0x822A8958): r3 = device, r4 = shader. The
+// shader kept at +0x3364, then Device::SetVertexShader (a tail call: its
+// return is the caller's).
+// qel-fix: this stand-in did neither, so a replayed list's vertex shader
+// never reached the device's +0x3094 and the host renderer drew nothing.
+PPC_FUNC_IMPL(__imp__sub_822A8958) {
+    PPC_STORE_U32(ctx.r3 + kBoundVertexShader, Low(ctx.r4));
+    sub_822A8808(ctx, base);  // Device::SetVertexShader
+}
 
 // The device release (0x8229D978): r3 = device. The reference count at +52
 // lowered; the last reference leaves a device with a count of 0, which

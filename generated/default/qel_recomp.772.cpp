@@ -22,6 +22,16 @@ void ZeroObject(PPCContext& ctx, uint8_t* base) {
     }
 }
 
+// qel-fix: the set-up object carries the creator's reference, as a created
+// resource does. With a count of 0 the device's first binding and unbinding
+// of the shader (Device::SetVertexShader's AddRef and Release of the one it
+// replaces) took it back to 0 and destroyed the library's shader mid-frame.
+void HoldCreatorsReference(PPCContext& ctx, uint8_t* base) {
+    if (Low(ctx.r4) < so::kReferenceCount + 4) return;
+    ctx.r11 = so::kCreatorsReferences;
+    PPC_STORE_U32(Low(ctx.r3) + so::kReferenceCount, Low(ctx.r11));
+}
+
 // The object's size word from the header record, when the object holds it.
 void StoreSize(PPCContext& ctx, uint8_t* base, uint32_t field) {
     if (Low(ctx.r4) < field + 4) return;
@@ -45,10 +55,11 @@ PPC_FUNC_IMPL(__imp__sub_822A8568) {
 }
 
 // The vertex shader object set-up (0x822A9FD8): r3 = object, r4 = its size,
-// r5 = header record. The object zeroed (not patched, no microcode yet), the
-// microcode's size at +0x258.
+// r5 = header record. The object zeroed (not patched, no microcode yet) with
+// the creator's reference, the microcode's size at +0x258.
 PPC_FUNC_IMPL(__imp__sub_822A9FD8) {
     ZeroObject(ctx, base);
+    HoldCreatorsReference(ctx, base);
     StoreSize(ctx, base, so::kVertexMicrocodeSize);
 }
 
@@ -56,6 +67,7 @@ PPC_FUNC_IMPL(__imp__sub_822A9FD8) {
 // +0x40.
 PPC_FUNC_IMPL(__imp__sub_822A9EA8) {
     ZeroObject(ctx, base);
+    HoldCreatorsReference(ctx, base);
     StoreSize(ctx, base, so::kPixelMicrocodeSize);
 }
 

@@ -85,8 +85,8 @@ TEST_F(FakedShaders, EachShaderIsMadeInTheTitlesOrder) {
     }
 }
 
-// The least forms: the object zeroed, the microcode's size and address in
-// the words the renderer reads.
+// The least forms: the object zeroed but for the creator's reference, the
+// microcode's size and address in the words the renderer reads.
 TEST_F(ModelWorld, LeastFormsMakeTheObjectsTheRendererReads) {
     const uint32_t object = kScratch + 0x3000, header = kScratch + 0x3400, compiled = kScratch + 0x3500;
     for (uint32_t k = 0; k < so::kObjectSize; k += 4) image_.Write<uint32_t>(object + k, 0xEEEEEEEEu);
@@ -100,13 +100,19 @@ TEST_F(ModelWorld, LeastFormsMakeTheObjectsTheRendererReads) {
     Run(&sub_822A9FD8, {object, so::kObjectSize, header});
     Run(&sub_822A8740, {object, 0xE1230000u});
     for (uint32_t k = 0; k < so::kObjectSize; k += 4) {
-        const uint32_t want = k == so::kVertexMicrocode ? 0xE1230000u : k == so::kVertexMicrocodeSize ? 0x40u : 0u;
+        const uint32_t want = k == so::kVertexMicrocode       ? 0xE1230000u
+                              : k == so::kVertexMicrocodeSize ? 0x40u
+                              : k == so::kReferenceCount      ? 1u
+                                                              : 0u;
         EXPECT_EQ(Word(object + k), want) << "vertex object +" << k;
     }
     Run(&sub_822A9EA8, {object, so::kObjectSize, header});
     Run(&sub_822A85B8, {object, 0xE4560000u});
     for (uint32_t k = 0; k < so::kObjectSize; k += 4) {
-        const uint32_t want = k == so::kPixelMicrocode ? 0xE4560000u : k == so::kPixelMicrocodeSize ? 0x40u : 0u;
+        const uint32_t want = k == so::kPixelMicrocode       ? 0xE4560000u
+                              : k == so::kPixelMicrocodeSize ? 0x40u
+                              : k == so::kReferenceCount     ? 1u
+                                                             : 0u;
         EXPECT_EQ(Word(object + k), want) << "pixel object +" << k;
     }
     // An object too small for the size word is zeroed and no more.

@@ -192,5 +192,72 @@ TEST_F(VertexShaderTest, UnderTheGlobalLockThereIsNoReport) {
     EXPECT_EQ(Occurrences(text, kReport), 0u) << text;
 }
 
+// The device's shader bindings the replayed shader commands call: the
+// vertex-shader binding keeps the shader at +0x3364 and binds it through
+// Device::SetVertexShader (so a rebind is the override's, counts alone);
+// Device::SetPixelShader takes a reference to the new shader, makes it the
+// device's pixel shader and releases the one it replaces, which is destroyed
+// at its last reference.
+class ShaderBindingTest : public VertexShaderTest {
+protected:
+    static constexpr uint32_t kKeptVertexShader = 0x3364, kPixelShader = 0x3090;
+    void Call(void (*binding)(PPCContext&, uint8_t*), uint32_t device, uint32_t shader) {
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = device;
+        ctx.r4 = shader;
+        ctx.lr = kCallerReturn;
+        binding(ctx, image_.base());
+        EXPECT_EQ(static_cast<uint32_t>(ctx.lr), kCallerReturn);
+        EXPECT_EQ(static_cast<uint32_t>(ctx.r1), test_support::MakeContext().r1 & 0xFFFFFFFFu) << "the frame given back";
+    }
+    static constexpr uint32_t kCallerReturn = 0x8258FF78u;
+};
+
+TEST_F(ShaderBindingTest, TheVertexShaderBindingKeepsTheShaderAndBindsIt) {
+    ScopedForm form(false);
+    WriteHeader(image_, Resource(0), kTexture, 2);
+    WriteHeader(image_, Resource(1), kTexture, 1);
+    Bind(Resource(0));
+    Call(&sub_822A8958, kDevice, Resource(1));
+    EXPECT_EQ(image_.Read<uint32_t>(kDevice + kKeptVertexShader), Resource(1));
+    EXPECT_EQ(image_.Read<uint32_t>(kDevice + kBoundShader), Resource(1));
+    EXPECT_EQ(Count(image_, Resource(0)), 1u);
+    EXPECT_EQ(Count(image_, Resource(1)), 2u);
+    Call(&sub_822A8958, kDevice, Resource(1));  // the bound one again: the override's rebind
+    EXPECT_EQ(Count(image_, Resource(1)), 2u);
+    Call(&sub_822A8958, kDevice, 0);
+    EXPECT_EQ(image_.Read<uint32_t>(kDevice + kKeptVertexShader), 0u);
+    EXPECT_EQ(image_.Read<uint32_t>(kDevice + kBoundShader), 0u);
+    EXPECT_EQ(Count(image_, Resource(1)), 1u);
+    EXPECT_TRUE(DestroyLog(image_).empty());
+}
+
+TEST_F(ShaderBindingTest, SetPixelShaderTakesAReferenceAndReleasesTheOneItReplaces) {
+    ScopedForm form(false);
+    WriteHeader(image_, Resource(0), kTexture, 2);
+    WriteHeader(image_, Resource(1), kTexture, 4);
+    image_.Write<uint32_t>(kDevice + kPixelShader, Resource(0));
+    Call(&sub_822A8618, kDevice, Resource(1));
+    EXPECT_EQ(image_.Read<uint32_t>(kDevice + kPixelShader), Resource(1));
+    EXPECT_EQ(Count(image_, Resource(0)), 1u);
+    EXPECT_EQ(Count(image_, Resource(1)), 5u);
+    Call(&sub_822A8618, kDevice, Resource(1));  // the same again: a reference taken and given back
+    EXPECT_EQ(Count(image_, Resource(1)), 5u);
+    EXPECT_TRUE(DestroyLog(image_).empty());
+    EXPECT_EQ(image_.Read<uint32_t>(kDevice + kBoundShader), 0u) << "the vertex shader is not touched";
+}
+
+// A device in the guest window's last 16 KiB.
+TEST_F(ShaderBindingTest, UnbindingThePixelShaderAtItsLastReferenceDestroysIt) {
+    ScopedForm form(false);
+    constexpr uint32_t kTopDevice = 0u - 0x4000u;
+    WriteHeader(image_, Resource(2), kTexture, 1);
+    image_.Write<uint32_t>(kTopDevice + kPixelShader, Resource(2));
+    Call(&sub_822A8618, kTopDevice, 0);
+    EXPECT_EQ(image_.Read<uint32_t>(kTopDevice + kPixelShader), 0u);
+    EXPECT_EQ(Count(image_, Resource(2)), 0u);
+    EXPECT_EQ(DestroyLog(image_), (std::vector<Destroyed>{{Resource(2), 0x822A6818u}}));
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace

@@ -14,6 +14,7 @@
 #include "records/frame_memory.h"
 #include "records/primitive_drawer.h"
 #include "records/render_buckets.h"
+#include "records/shader_objects.h"
 
 namespace render_frame_test {
 
@@ -28,7 +29,7 @@ namespace {
 constexpr uint32_t kArena = kScratch + 0x00100000u;  // operator new and new[]
 constexpr uint32_t kRegions = kScratch + 0x03000000u;  // the platform's pages
 constexpr uint32_t kRegionSpacing = 0x10000u;
-constexpr uint32_t kShaders = 0x5E000000u;  // the drawer's created shaders (never read)
+constexpr uint32_t kShaders = 0x5E000000u;  // the drawer's created shaders (only their reference counts read)
 
 // Vertex-buffer headers as the platform lays them out for the device: the
 // data address at +24 and the length at +28.
@@ -162,11 +163,19 @@ FrameWorld::FrameWorld() {
     for (const Placed& p : kPlaced) image_.PlaceInLookupTable(p.address, p.host);
     for (const auto& e : kExecutors)
         image_.Write<uint32_t>(cl::kListFormExecutors + 4 * static_cast<uint32_t>(e.id), e.address);
-    // The drawer's shaders, as its resource creation leaves them.
-    for (uint32_t k = 0; k < pd::kVertexShaders; ++k)
-        image_.Write<uint32_t>(pd::kVertexShaderWords + pd::kEntrySize * k, kShaders + 0x100 * k);
-    for (uint32_t k = 0; k < pd::kPixelShaders; ++k)
-        image_.Write<uint32_t>(pd::kPixelShaderWords + pd::kEntrySize * k, kShaders + 0x1000 + 0x100 * k);
+    // The drawer's shaders, as its resource creation leaves them: each
+    // object holds its creator's reference, which the device's bindings and
+    // the video output's unbinding take and give back around.
+    for (uint32_t k = 0; k < pd::kVertexShaders; ++k) {
+        const uint32_t object = kShaders + 0x100 * k;
+        image_.Write<uint32_t>(pd::kVertexShaderWords + pd::kEntrySize * k, object);
+        image_.Write<uint32_t>(object + shader_objects::kReferenceCount, shader_objects::kCreatorsReferences);
+    }
+    for (uint32_t k = 0; k < pd::kPixelShaders; ++k) {
+        const uint32_t object = kShaders + 0x1000 + 0x100 * k;
+        image_.Write<uint32_t>(pd::kPixelShaderWords + pd::kEntrySize * k, object);
+        image_.Write<uint32_t>(object + shader_objects::kReferenceCount, shader_objects::kCreatorsReferences);
+    }
 
     // The video output with its device, and the render loop's two events.
     RunOnMain(&sub_8258DB18, base(), kVideoOutput);

@@ -213,4 +213,40 @@ std::vector<uint32_t> GuestOrder(const std::vector<uint32_t>& words) {
     return swapped;
 }
 
+namespace {
+
+// An export of a register's four components: max of the value with itself.
+Triple ExportOf(uint32_t export_register, uint32_t source) {
+    Alu alu;
+    alu.vector_op = 2;
+    alu.is_export = true;
+    alu.vector_dest = export_register;
+    alu.vector_mask = "xyzw";
+    alu.sources[0] = R(source);
+    alu.sources[1] = R(source);
+    return Encode(alu);
+}
+
+constexpr uint32_t kPositionExport = 62;
+constexpr uint32_t kFloat4Format = 38;  // 32_32_32_32_FLOAT
+
+}  // namespace
+
+std::vector<uint32_t> PositionColourVertexShader(uint32_t slot, uint32_t stride_words, uint32_t colour_word) {
+    VertexFetch position;
+    position.slot = slot;
+    position.stride = stride_words;
+    position.format = kFloat4Format;
+    position.dest = 1;
+    VertexFetch colour = position;
+    colour.offset = static_cast<int32_t>(colour_word);
+    colour.dest = 2;
+    return Assemble({Encode(Exec{.opcode = 2, .address = 1, .sequence = "ffaa"})},
+                    {Encode(position), Encode(colour), ExportOf(kPositionExport, 1), ExportOf(0, 2)});
+}
+
+std::vector<uint32_t> InterpolatedColourPixelShader() {
+    return Assemble({Encode(Exec{.opcode = 2, .address = 1, .sequence = "a"})}, {ExportOf(0, 0)});
+}
+
 }  // namespace test_support::microcode

@@ -153,4 +153,14 @@ inline uint32_t ControlFlowTriples(size_t n) { return static_cast<uint32_t>((n +
 // The words with their bytes swapped, as the title's memory holds them.
 std::vector<uint32_t> GuestOrder(const std::vector<uint32_t>& words);
 
+// ---- Small whole programs ----
+
+// A vertex shader for vertices of `stride_words` words at fetch constant
+// `slot`: the float4 at word 0 exported as the position, the float4 at word
+// `colour_word` exported as interpolator 0 (one exece of two fetches and two
+// exports).
+std::vector<uint32_t> PositionColourVertexShader(uint32_t slot, uint32_t stride_words, uint32_t colour_word);
+// A pixel shader that exports interpolator 0 to colour target 0.
+std::vector<uint32_t> InterpolatedColourPixelShader();
+
 }  // namespace test_support::microcode

@@ -1265,4 +1265,15 @@ void WriteCarSetUpWords(const GuestImage& image, ConstantSet set) {
     image.Write<float>(kPhysicsStep, plausible ? 1.0f / 60.0f : 0.0166015625f);
 }
 
+void WriteDeviceDefaultWords(const GuestImage& image, ConstantSet set) {
+    const bool plausible = set == ConstantSet::kPlausible;
+    const uint32_t viewport[4] = {plausible ? 0u : 3u, plausible ? 0u : 5u, plausible ? 8192u : 4093u,
+                                  plausible ? 8192u : 4091u};
+    for (uint32_t k = 0; k < 4; ++k) image.Write<uint32_t>(kDefaultViewport + 4 * k, viewport[k]);
+    image.Write<float>(kDefaultViewport + 16, plausible ? 0.0f : 0.125f);
+    image.Write<float>(kDefaultViewport + 20, plausible ? 1.0f : 0.875f);
+    const int32_t scissor[4] = {plausible ? 0 : 7, plausible ? 0 : 9, plausible ? 8192 : 4001, plausible ? 8192 : 3003};
+    for (uint32_t k = 0; k < 4; ++k) image.Write<int32_t>(kDefaultScissorRect + 4 * k, scissor[k]);
+}
+
 }  // namespace test_support::physics

@@ -1527,5 +1527,13 @@ void WriteGearboxTable(const GuestImage& image, ConstantSet set, uint32_t record
 inline constexpr uint32_t kAnchorHalf = 0x82002BC0u, kAeroFactorScale = 0x82002954u, kBodyKitWidthUnit = 0x82002BFCu;
 inline constexpr uint32_t kPhysicsStep = 0x82601838u;
 void WriteCarSetUpWords(const GuestImage& image, ConstantSet set);
+// The device's defaults that a change of render target 0 (or of the depth
+// surface with no target 0) puts back: the viewport (x, y, width and height
+// as u32, the least and most depth as f32; the binding cuts it to the
+// surface) and the scissor rectangle (left, top, right, bottom as s32). The
+// plausible set's cover any surface; the scrambled set's are odd and cover
+// a part of each.
+inline constexpr uint32_t kDefaultViewport = 0x82013600u, kDefaultScissorRect = 0x82013618u;
+void WriteDeviceDefaultWords(const GuestImage& image, ConstantSet set);
 
 }  // namespace test_support::physics

@@ -8,19 +8,32 @@
 #include "graphics/passes/state.h"
 #include "graphics/renderer/entry_points.h"
 #include "graphics/renderer/renderer.h"
+#include "graphics/shader_cache/shader_cache.h"
 
 namespace whole_race_gpu_test {
 namespace {
 
 // The renderer's running counts (the periodic report, which moves the
 // current frame's counts into its totals and clears them, is kept away).
+// With the shaders the passes' cache made and the pipelines they made.
 struct Counts {
     uint64_t commands = 0, draws = 0, presented = 0, skipped = 0;
+    uint64_t shaders_made = 0, pipelines_made = 0;
 };
 
+uint64_t ShadersMade(const native::ShaderCache* cache) {
+    if (cache == nullptr) return 0;
+    return uint64_t{cache->translations_made()} + cache->disk_reuses() + cache->translation_failures();
+}
+
 Counts CountsNow(const native::Renderer& renderer) {
-    return {renderer.total_commands + renderer.commands, renderer.total_draws + renderer.draws, renderer.presented,
-            renderer.skipped};
+    const native::Passes::State& passes = renderer.passes->state();
+    return {renderer.total_commands + renderer.commands,
+            renderer.total_draws + renderer.draws,
+            renderer.presented,
+            renderer.skipped,
+            ShadersMade(passes.shader_cache),
+            passes.pipeline_count};
 }
 
 std::mutex frames_mutex;
@@ -36,6 +49,8 @@ void Close(GpuFrame& frame, const Counts& from, const Counts& to, const native::
     frame.draws = to.draws - from.draws;
     frame.presented = to.presented - from.presented;
     frame.skipped = to.skipped - from.skipped;
+    frame.shaders_made = to.shaders_made - from.shaders_made;
+    frame.pipelines_made = to.pipelines_made - from.pipelines_made;
     frame.clears = stats.clears;
     frame.clears_with_rectangles = stats.clears_with_rectangles;
     frame.tilings = stats.tilings;

@@ -30,6 +30,9 @@ struct GpuFrame {
     uint64_t inline_space_full = 0, inline_bytes = 0;
     std::array<uint64_t, native::kInlinePrimitiveKinds> inline_by_kind{};
     uint64_t resolves = 0, resolves_skipped = 0, resolves_dropped = 0, tiled_resolves = 0;
+    // What the frame's draws added to the caches: shaders translated, read
+    // from the disk cache or failed, and pipelines made.
+    uint64_t shaders_made = 0, pipelines_made = 0;
     bool operator==(const GpuFrame&) const = default;
 };
 

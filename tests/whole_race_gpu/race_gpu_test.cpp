@@ -32,6 +32,7 @@
 #include "graphics/renderer/entry_points.h"
 #include "graphics/renderer/renderer.h"
 #include "graphics/renderer/validation.h"
+#include "graphics/shader_cache/shader_cache.h"
 #include "kivo/ui/windowed_app_context.h"
 #include "race_frame_end.h"
 #include "race_replay_world.h"
@@ -166,11 +167,15 @@ void ExpectOneRendererFramePerList(const GpuRace& race) {
 // renderer and the passes count it: every clear the device executed, every
 // inline draw the device took vertices for (each one translated or counted
 // failed with its reason, its vertex bytes copied into the mirror), and the
-// post effects' resolves, none dropped; under the validation layer, no
-// message over the whole race.
+// post effects' resolves, none dropped. The draws the device began with a
+// vertex and a pixel shader and a target bound are exactly the draws the
+// passes drew; once a frame has drawn, no later frame of the race adds a
+// shader or a pipeline to the caches (they hit). Under the validation layer,
+// no message over the whole race.
 void ExpectTheDevicesWorkReachesThePasses(const GpuRace& race) {
     ASSERT_EQ(race.gpu.size(), race.run.frames.size());
-    uint64_t clears = 0, draws = 0, resolves = 0;
+    uint64_t clears = 0, draws = 0, drawn = 0, resolves = 0;
+    bool drawn_before = false;
     for (size_t k = 0; k < race.gpu.size(); ++k) {
         SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
         const GpuFrame& frame = race.gpu[k];
@@ -180,17 +185,28 @@ void ExpectTheDevicesWorkReachesThePasses(const GpuRace& race) {
         EXPECT_EQ(frame.drawn + frame.failed + frame.failed_without_reason + frame.inline_space_full, frame.draws);
         EXPECT_EQ(frame.inline_space_full, 0u);
         EXPECT_EQ(frame.unsupported, 0u);
-        uint64_t vertex_bytes = 0;
-        for (const DeviceCall& call : device.calls)
-            if (call.name == "Device::BeginVertices") vertex_bytes += uint64_t{call.c} * call.d;
+        uint64_t vertex_bytes = 0, ready = 0;
+        for (const DeviceCall& call : device.calls) {
+            if (call.name != "Device::BeginVertices") continue;
+            vertex_bytes += uint64_t{call.c} * call.d;
+            if (call.e == kDrawsWithEverything) ++ready;
+        }
+        EXPECT_EQ(frame.drawn, ready);
         EXPECT_EQ(frame.inline_bytes, vertex_bytes);
         EXPECT_EQ(frame.resolves_dropped, 0u);
+        if (drawn_before) {
+            EXPECT_EQ(frame.shaders_made, 0u);
+            EXPECT_EQ(frame.pipelines_made, 0u);
+        }
+        drawn_before = drawn_before || frame.drawn > 0;
         clears += frame.clears;
         draws += frame.draws;
+        drawn += frame.drawn;
         resolves += frame.resolves;
     }
     EXPECT_GT(clears, 0u);
     EXPECT_GT(draws, 0u);
+    EXPECT_GT(drawn, 0u);
     EXPECT_GT(resolves, 0u);
     if (Validating()) {
         EXPECT_TRUE(native::ValidationMessengerInstalled());
@@ -211,6 +227,13 @@ TEST(RaceOnTheGpu, EachReplayedListEndsOneRendererFrame) {
 
 TEST(RaceOnTheGpu, TheRacesDrawsClearsAndResolvesReachThePasses) {
     ExpectTheDevicesWorkReachesThePasses(FirstRace());
+    // The caches the frames hit hold what the race's draws made (in this
+    // process or, for the shaders, read back from the disk cache).
+    const native::Passes::State& passes = RendererEnvironment::renderer->passes->state();
+    ASSERT_NE(passes.shader_cache, nullptr);
+    EXPECT_GT(passes.shader_cache->translations_made() + passes.shader_cache->disk_reuses(), 0u);
+    EXPECT_EQ(passes.shader_cache->translation_failures(), 0u);
+    EXPECT_GT(passes.pipeline_count, 0u);
 }
 
 // In frames of 10 ms the pacer fits render-only passes between the ticks:
@@ -233,7 +256,7 @@ TEST(RaceOnTheGpu, RenderOnlyPassesReachTheRendererAsRenderOnlyFrames) {
 
 // The same race again gives the renderer the same frames: per frame the same
 // commands, draws, clears, tiling, translations and failures, vertex bytes
-// and resolves.
+// and resolves, with nothing added to the caches the first race filled.
 TEST(RaceOnTheGpu, TheSameRaceTwiceGivesTheSameFrames) {
     const GpuRace& first = FirstRace();
     const GpuRace again = RaceOnTheGpu(ConstantSet::kPlausible, kRepeatPasses);
@@ -241,7 +264,12 @@ TEST(RaceOnTheGpu, TheSameRaceTwiceGivesTheSameFrames) {
     ASSERT_GE(first.gpu.size(), kRepeatPasses);
     for (size_t k = 0; k < kRepeatPasses; ++k) {
         SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
-        EXPECT_TRUE(again.gpu[k] == first.gpu[k]);
+        // The first race filled the caches the second one hits.
+        GpuFrame first_frame = first.gpu[k];
+        first_frame.shaders_made = first_frame.pipelines_made = 0;
+        EXPECT_EQ(again.gpu[k].shaders_made, 0u);
+        EXPECT_EQ(again.gpu[k].pipelines_made, 0u);
+        EXPECT_TRUE(again.gpu[k] == first_frame);
         EXPECT_EQ(again.run.frames[k].calls, first.run.frames[k].calls);
     }
     EXPECT_EQ(again.validation_messages, 0u);

@@ -26,6 +26,7 @@ namespace pei = test_support::post_effects_image;
 // room for a render-only pass; 10 ms leaves room for two or three a tick.
 constexpr int64_t kFrameOfATick = kTickNs;
 constexpr int64_t kFrameOf10Ms = 10'000'000;
+constexpr uint32_t kShaderLibraryPairs = 96;  // the pairs the shader library asks the archive for
 
 // Each test runs on both title-word sets, one set a case (a case runs the
 // race once or twice: the thread-sanitizer build keeps each within its time).
@@ -104,7 +105,10 @@ TEST_P(RaceReplay, EachFrameReplaysThePassBeforesListWithItsKind) {
 // pass (flags 0x31, opaque black, the whole target), the vertex declaration
 // of the effects (the shared one the program's start made) left current in
 // the record with its dirty bit, textures bound in fetch constants 0 to 3,
-// and every inline draw begun with a vertex area that holds it and ended.
+// and every inline draw begun with a vertex area that holds it and ended,
+// with a vertex and a pixel shader and a target bound (the shader library's
+// objects through the replayed shader commands; the back buffer and depth
+// surface the device's creation bound, as the frame captured them).
 TEST_P(RaceReplay, TheRacesFrameReachesTheDevice) {
     constexpr uint64_t kDeclarationDirty = 0x800;
     constexpr uint32_t kFetchConstants = 0x400, kFetchConstantBytes = 24;
@@ -132,6 +136,7 @@ TEST_P(RaceReplay, TheRacesFrameReachesTheDevice) {
                 EXPECT_EQ(call.a, kDevice);
                 EXPECT_GT(call.c, 0u);
                 EXPECT_LE(uint64_t{call.c} * call.d, 0x10000u);
+                EXPECT_EQ(call.e, kDrawsWithEverything) << "a draw without its shaders or a target";
                 ++open_draws;
                 ++draws;
             } else if (call.name == "Device::EndVertices") {
@@ -151,6 +156,11 @@ TEST_P(RaceReplay, TheRacesFrameReachesTheDevice) {
     }
     // From a few passes after the start to the race end's wait.
     EXPECT_GT(drawn + 10, run.frames.size());
+    // Every pair the library asks for was loaded, and after the race's
+    // bindings and the device's last unbinding each shader still holds the
+    // library's reference (none was destroyed under its table).
+    EXPECT_EQ(run.library_shaders, 2u * kShaderLibraryPairs);
+    EXPECT_GE(run.least_shader_references, 1u);
 }
 
 void ExpectSameRace(const ReplayRun& a, const ReplayRun& b) {

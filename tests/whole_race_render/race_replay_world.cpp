@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -47,6 +48,9 @@
 #include "records/race_tasks.h"
 #include "records/save_data.h"
 #include "records/message_tables.h"
+#include "records/shader_library.h"
+#include "records/shader_objects.h"
+#include "support/microcode_builder.h"
 #include "support/race_image.h"
 #include "support/race_world.h"
 #include "records/video_output_component.h"
@@ -80,6 +84,7 @@ constexpr uint32_t kApplicationInterface = kObjects + 0x604;
 constexpr uint32_t kDelegateArena = kObjects + 0x1000;
 constexpr uint32_t kDelegateArenaBytes = 0x1000;
 constexpr uint32_t kInlineArea = 0x57FC0000u, kInlineBytes = 0x10000;
+constexpr uint32_t kShaderArena = 0x57FD0000u, kShaderArenaBytes = 0x10000;  // the shader library's load
 // The world's stand-ins at addresses of no guest function.
 constexpr uint32_t kRegistryVideoOutput = 0x83F00160u;
 constexpr uint32_t kDrawerSlot0 = 0x83F00164u;
@@ -93,7 +98,16 @@ constexpr uint32_t kBeginVertices = 0x825BD8F0u, kEndVertices = 0x825BDDA0u;
 constexpr uint32_t kCreateDevice = 0x8258D568u, kResolveFrontBuffer = 0x8258D998u, kAfterResolve = 0x8229F1B0u;
 constexpr uint32_t kPresent = 0x8258DC58u, kDestroyDevice = 0x8258DBA8u, kVideoOutputTeardown = 0x8258D490u;
 constexpr uint32_t kLockDevice = 0x8258D8C8u, kUnlockDevice = 0x8258D908u;
+// The video output's presentation parameters: the back buffer's size and
+// format and the depth-stencil surface's format.
+constexpr uint32_t kBackBufferWidth = 1280, kBackBufferHeight = 720;
+constexpr uint32_t kBackBufferFormat = 0x18280186u, kDepthStencilFormat = 0x1A220197u;
 constexpr uint32_t kDeclarationWord = 0x2D20;
+constexpr uint32_t kPixelShaderWord = 0x3090, kRenderTarget0Word = 0x2F98, kDepthSurfaceWord = 0x2FA8;
+// The inline draws' vertex fetch constant, and the post effects' quad
+// vertex: ten words, its colour from word 4.
+constexpr uint32_t kInlineFetchConstant = 95;
+constexpr uint32_t kQuadVertexWords = 10, kQuadColourWord = 4;
 constexpr uint64_t kDeclarationDirty = 0x800;
 // The render list's frame handler and its key.
 constexpr uint32_t kRenderQueueFrame = 0x82098940u;
@@ -140,6 +154,34 @@ void WriteDefaultStateTables(RaceStartWorld& race) {
     };
     write(ds::kDefaultRenderStates, ds::kRenderStateCount, render);
     write(ds::kDefaultSamplerStates, ds::kSamplerStateCount, sampler);
+}
+
+// The device's frame buffers as its creation makes them from the video
+// output's presentation parameters: the back buffer (1280 x 720, the
+// parameters' back-buffer format, no multisampling) bound as render target 0
+// and the automatic depth-stencil surface bound as the depth surface, both by
+// the real surface creation and bindings. The render list's frame captures
+// them as the frame's targets, which the post effects put back to compose
+// the frame.
+void BindFrameBuffers(PPCContext& ctx, uint8_t* base) {
+    const auto surface = [&](uint32_t format) {
+        ctx.r3 = kBackBufferWidth;
+        ctx.r4 = kBackBufferHeight;
+        ctx.r5 = format;
+        ctx.r6 = 0;  // no multisampling
+        ctx.r7 = 0;  // no parameters
+        sub_822A5E28(ctx, base);  // Device::CreateSurface
+        return static_cast<uint32_t>(ctx.r3);
+    };
+    const uint32_t back_buffer = surface(kBackBufferFormat);
+    ctx.r3 = kDevice;
+    ctx.r4 = 0;
+    ctx.r5 = back_buffer;
+    sub_822A3D30(ctx, base);  // Device::SetRenderTarget
+    const uint32_t depth = surface(kDepthStencilFormat);
+    ctx.r3 = kDevice;
+    ctx.r4 = depth;
+    sub_822A4060(ctx, base);  // Device::SetDepthStencilSurface
 }
 
 // Frame pacing and the interpolation as a fresh program has them: what the
@@ -190,6 +232,8 @@ class ReplayWorld {
 public:
     explicit ReplayWorld(const ReplaySettings& settings)
         : settings_(settings), switches_(settings.native), race_(settings.set, 1), pacing_(race_.world_.base()) {
+        LoadShaderLibrary();
+        test_support::physics::WriteDeviceDefaultWords(race_.world_.image_, settings.set);
         race_.WriteSceneTitleData();
         race_.StartDrawing();
         race_.LoadText();
@@ -249,6 +293,7 @@ public:
         for (uint32_t k = 0; k < race_.Declarations(); ++k)
             run.declarations.push_back(RaceStartWorld::kDeclarations + 64 * k);
         Destroy();
+        NoteLibraryShaders(run);
         run.main_thread_device_calls = main_thread_device_calls_;
         run.page_zero_untouched = true;
         for (uint32_t k = 0; k < page0_.size(); ++k)
@@ -289,6 +334,61 @@ private:
         return hashes;
     }
 
+    // The shader library as the game systems' start loads it: every pair
+    // the title asks for is in the world's archive, and the real
+    // ShaderLibrary::LoadAll streams them into the load arena and builds
+    // their objects (in their least form) into the two shader tables. Each
+    // pair is the same small one: a vertex shader for the quads' 40-byte
+    // vertices at the inline draws' fetch constant, the position from the
+    // vertex's first float4 and its colour from its second, and a pixel
+    // shader that writes the colour.
+    void LoadShaderLibrary() {
+        namespace sl = shader_library;
+        namespace so = shader_objects;
+        namespace mc = test_support::microcode;
+        RaceWorld& w = race_.world_;
+        const auto compiled = [](const std::vector<uint32_t>& microcode) {
+            const std::vector<uint32_t> words = mc::GuestOrder(microcode);
+            std::vector<uint8_t> bytes(so::kCompiledHeadSize + 4 * words.size());
+            guest::store_be<uint32_t>(bytes.data(), so::kCompiledMicrocodeOffset, so::kCompiledHeadSize);
+            guest::store_be<uint32_t>(bytes.data(), so::kCompiledMicrocodeSize, static_cast<uint32_t>(4 * words.size()));
+            std::memcpy(bytes.data() + so::kCompiledHeadSize, words.data(), 4 * words.size());
+            return test_support::course::CourseFile{bytes};
+        };
+        const auto vertex = compiled(mc::PositionColourVertexShader(kInlineFetchConstant, kQuadVertexWords, kQuadColourWord));
+        const auto pixel = compiled(mc::InterpolatedColourPixelShader());
+        for (const sl::PairRun& run : sl::kRuns) {
+            for (uint32_t id = run.first; id <= run.last; id += sl::kPairStep) {
+                race_.archive_.Add(id, vertex);
+                race_.archive_.Add(id + 1, pixel);
+            }
+        }
+        // The arena the start-up allocates is the world's own, lent for the
+        // load alone: the course's loads after it find the words as the
+        // race world leaves them.
+        const uint32_t arena = w.Read<uint32_t>(sl::kArenaBase), arena_size = w.Read<uint32_t>(sl::kArenaSize);
+        w.Write<uint32_t>(sl::kArenaBase, kShaderArena);
+        w.Write<uint32_t>(sl::kArenaSize, kShaderArenaBytes);
+        w.Call(&sub_820A08A0, {});  // ShaderLibrary::LoadAll
+        w.Write<uint32_t>(sl::kArenaBase, arena);
+        w.Write<uint32_t>(sl::kArenaSize, arena_size);
+    }
+
+    void NoteLibraryShaders(ReplayRun& run) const {
+        namespace sl = shader_library;
+        namespace so = shader_objects;
+        run.least_shader_references = ~0u;
+        for (const uint32_t table : {sl::kVertexTable, sl::kPixelTable}) {
+            for (uint32_t slot = 0; slot < sl::kSlotCount; ++slot) {
+                const uint32_t object = race_.W(table + 4 * slot);
+                if (object == 0) continue;
+                ++run.library_shaders;
+                run.least_shader_references =
+                    std::min(run.least_shader_references, race_.W(object + so::kReferenceCount));
+            }
+        }
+    }
+
     void SetUpReplay() {
         RaceWorld& w = race_.world_;
         for (const auto& [id, executor] : kListExecutors) w.Write<uint32_t>(cl::kListFormExecutors + 4 * id, executor);
@@ -312,9 +412,13 @@ private:
             guest::store_be<uint64_t>(base, device, guest::load_be<uint64_t>(base, device) | kDeclarationDirty);
             Note({"Device::SetVertexDeclaration", device, Low(ctx.r4)});
         });
-        w.fakes_.BindBody(kBeginVertices, [this](PPCContext& ctx, uint8_t*) {
-            const uint32_t count = Low(ctx.r5), stride = Low(ctx.r6);
-            Note({"Device::BeginVertices", Low(ctx.r3), Low(ctx.r4), count, stride});
+        w.fakes_.BindBody(kBeginVertices, [this](PPCContext& ctx, uint8_t* base) {
+            const uint32_t device = Low(ctx.r3), count = Low(ctx.r5), stride = Low(ctx.r6);
+            const auto bound = [&](uint32_t word) { return guest::load_be<uint32_t>(base, device + word) != 0; };
+            const uint32_t bindings = (bound(ds::kVertexShader) ? kDrawsVertexShader : 0) |
+                                      (bound(kPixelShaderWord) ? kDrawsPixelShader : 0) |
+                                      (bound(kRenderTarget0Word) || bound(kDepthSurfaceWord) ? kDrawsIntoATarget : 0);
+            Note({"Device::BeginVertices", device, Low(ctx.r4), count, stride, bindings});
             ctx.r3 = uint64_t{count} * stride <= kInlineBytes ? kInlineArea : 0;
         });
         w.fakes_.BindBody(kEndVertices, [this](PPCContext& ctx, uint8_t*) { Note({"Device::EndVertices", Low(ctx.r3)}); });
@@ -329,6 +433,7 @@ private:
         w.fakes_.BindBody(kCreateDevice, [](PPCContext& ctx, uint8_t* base) {
             guest::store_be<uint32_t>(base, Low(ctx.r3) + vr::kDevice, kDevice);
             guest::store_be<uint32_t>(base, native::kTitleDevice, kDevice);
+            BindFrameBuffers(ctx, base);
             ctx.r3 = kDevice;
         });
         w.fakes_.BindBody(kLockDevice, [this](PPCContext& ctx, uint8_t* base) {

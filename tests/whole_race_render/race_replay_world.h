@@ -32,7 +32,17 @@
 //
 // The device record is set up by the real Device::SetDefaultState over the
 // title's default-state tables (written by the world: each render and
-// sampler state naming one of the device's own setters).
+// sampler state naming one of the device's own setters), and the device's
+// default viewport and scissor rectangle of the title's image are written
+// (support/title_constants.h), which a change of render target 0 puts back.
+//
+// The shaders come as the program's start loads them: the real
+// ShaderLibrary::LoadAll asks the world's archive for every pair, each the
+// same small pair of microcode (support/microcode_builder.h: a vertex shader
+// for the post effects' 40-byte quad vertices at the inline draws' fetch
+// constant, the position and colour exported, and a pixel shader writing the
+// colour), over a load arena the world lends it for the load, and builds the
+// shader objects in the two tables, where the effects' recorders find them.
 //
 // Stand-ins the world binds beneath the device (each a recording fake, its
 // calls kept per frame): Device::Clear 0x822A04F8, Device::SetVertexDeclaration
@@ -41,7 +51,10 @@
 // out an area of the world's) and Device::EndVertices 0x825BDDA0, the
 // primitive drawer's slot 0 (whose table word is not known); the video
 // output's device creation 0x8258D568 (the world's device record, also
-// written to the title's device word 0x8296BD90 as the creation does), its lock
+// written to the title's device word 0x8296BD90 as the creation does, with
+// its back buffer and depth-stencil surface made by the real
+// Device::CreateSurface and bound as render target 0 and the depth surface,
+// as the creation binds them), its lock
 // and unlock 0x8258D8C8 and 0x8258D908 (the device as the lock answers it;
 // the race world's recording fakes for its own video output stay as they
 // were), the front buffer's resolve 0x8258D998 and the device call after it
@@ -67,6 +80,12 @@ using test_support::physics::ConstantSet;
 
 inline constexpr int64_t kTickNs = 33'333'333;  // the 30 Hz tick grid's period
 
+// What a draw's device had bound when the draw began its vertices.
+inline constexpr uint32_t kDrawsVertexShader = 1;  // a vertex shader object (+0x3094)
+inline constexpr uint32_t kDrawsPixelShader = 2;   // a pixel shader object (+0x3090)
+inline constexpr uint32_t kDrawsIntoATarget = 4;   // render target 0 or the depth surface
+inline constexpr uint32_t kDrawsWithEverything = kDrawsVertexShader | kDrawsPixelShader | kDrawsIntoATarget;
+
 struct ReplaySettings {
     ConstantSet set = ConstantSet::kScrambled;
     bool native = true;                // every native_* switch on, or every one off
@@ -81,8 +100,9 @@ struct ReplaySettings {
 // A call of a stand-in beneath the device and its arguments: for the clear
 // the rectangle count, the flags, the colour, the depth's bits and the
 // stencil; for BeginVertices the device, the primitive type, the vertex
-// count and the stride; for the declaration the device and the declaration;
-// for the drawer's slot 0 the drawer and the device.
+// count, the stride and what the device had bound for the draw (kDraws*
+// bits); for the declaration the device and the declaration; for the
+// drawer's slot 0 the drawer and the device.
 struct DeviceCall {
     std::string name;
     uint32_t a = 0, b = 0, c = 0, d = 0, e = 0;
@@ -129,6 +149,9 @@ struct ReplayRun {
     std::vector<uint32_t> hashed_ticks;
     std::vector<uint32_t> declarations;     // the declarations the race's build had made, in order
     uint32_t main_thread_device_calls = 0;  // stand-in calls from the main thread (none expected)
+    // After the race and the device's last unbinding: the shader library's
+    // objects in its two tables, and the fewest references any of them holds.
+    uint32_t library_shaders = 0, least_shader_references = 0;
     bool page_zero_untouched = false;
 };
 

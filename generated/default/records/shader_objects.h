@@ -3,7 +3,8 @@
 // shader they read (two words: where its microcode starts, counted from the
 // compiled shader's first byte, and the microcode's byte size), the object
 // the set-up fills (zeroed, then the microcode's size in the word the
-// renderer reads), and the microcode word the binding fills.
+// renderer reads, and the creator's reference), and the microcode word the
+// binding fills.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +16,11 @@ inline constexpr uint32_t kCompiledMicrocodeOffset = 0;
 inline constexpr uint32_t kCompiledMicrocodeSize = 4;
 inline constexpr uint32_t kCompiledHeadSize = 8;
 
-// The object: one size for both kinds, holding either kind's words.
+// The object: one size for both kinds, holding either kind's words. Its
+// resource header's reference count is the creator's one reference.
 inline constexpr uint32_t kObjectSize = 0x260;
+inline constexpr uint32_t kReferenceCount = 4;
+inline constexpr uint32_t kCreatorsReferences = 1;
 inline constexpr uint32_t kVertexPatchedFor = 0x18;  // 0: not patched for a declaration yet
 inline constexpr uint32_t kVertexMicrocode = 0x30;
 inline constexpr uint32_t kVertexMicrocodeSize = 0x258;
