@@ -25,10 +25,11 @@ namespace whole_race_test {
 // alone in the stage (the default), or more laps (the route taken that many
 // times round, the set-up's checkpoints on the line at each lap's end), and
 // the stage's racers (car entry ids, in slot order; at most four: the race
-// progress keeps four racers).
+// progress keeps four racers) and the stage's type.
 struct RaceShape {
     int laps = 1;
     std::vector<uint32_t> stage_racers = {0};
+    uint32_t stage_type = 3;
 };
 void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars, uint32_t scratch,
                       const RaceShape& shape);
