@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "car_physics/collision_world.h"
 #include "car_physics/rigid_body.h"
 #include "car_physics/vehicle_record.h"
 #include "qel_pch.h"
@@ -57,6 +58,9 @@ struct SevenCarRace {
           cars(planned.empty() ? SevenCars(set) : std::move(planned)),
           scratch(set == ConstantSet::kScrambled ? kTopEntriesScratch : kEntriesScratch) {
         SetUpRaceEntries(race, cars, scratch, shape);
+        // The collision objects' function table of the title image: the
+        // course's unload calls its slot 0 when a race is taken down.
+        race.world_.Write<uint32_t>(car_physics::world::kObjectVtable, car_physics::world::kObjectDeletingDestructor);
         race.LoadText();
         race.world_.ModelFades();
         ConnectIdlePads(race);

@@ -24,6 +24,7 @@
 #include "records/race_data.h"
 #include "records/race_progress.h"
 #include "records/race_tasks.h"
+#include "records/vehicle.h"
 #include "seven_car_race.h"
 
 namespace {
@@ -282,6 +283,40 @@ TEST(ThreeLaps, AStageOfFourLinesUpAndRacesThreeLapsToTheFirstCarsFinish) {
         }
     }
     EXPECT_EQ(finishers, 1u);
+}
+
+// A line-up whose group has not formed when the player's car leaves the
+// rivals' sections aborts the start. With car 1 the world's kart, which
+// falls behind the group, the group of four does not form; the rivals' race
+// entries keep their start section 0, so on the tick the player's car enters
+// section 2 (neither section 0 nor linked from it) the rules post the reset
+// (state 20) and the race is taken down: the rules pass 36 and 37 to their
+// end (35), and the course's collision world, the race object and the
+// vehicles are gone.
+TEST(ThreeLaps, ALineUpThatHasNotFormedWhenThePlayerLeavesTheRivalsSectionsAbortsTheStart) {
+    SevenCarRace seven(ConstantSet::kPlausible, FourRacerStage());
+    DrivenPad pad(seven);
+    seven.Start();
+    ASSERT_LT(seven.TickUntilRules(21, 600), 600u) << "the line-up was not reached";
+    RaceStartWorld& race = seven.race;
+    auto player_section = [&race] {
+        const uint32_t vehicles = race.W(race_flow::vehicle::kTableWord);
+        constexpr uint32_t kRouteSection = 4;  // i16 in the track position
+        return static_cast<int16_t>(race.world_.Read<uint16_t>(vehicles + vehicles::record::kTrackPosition + kRouteSection));
+    };
+    uint32_t t = 0;
+    for (; t < 900 && race.world_.State(rt::kRaceRules) == 21; ++t) {
+        ASSERT_LE(player_section(), 1) << "the player's car left the rivals' sections in the line-up, tick " << t;
+        pad.DriveRound(Bodies(race)[0], EntriesRingRadius(), 7.0);
+        race.world_.Tick();
+    }
+    ASSERT_EQ(race.world_.State(rt::kRaceRules), 20u) << "no reset in " << t << " line-up ticks";
+    EXPECT_EQ(player_section(), 2);
+    for (t = 0; t < 100 && race.world_.State(rt::kRaceRules) != 35; ++t) race.world_.Tick();
+    ASSERT_EQ(race.world_.State(rt::kRaceRules), 35u);
+    EXPECT_EQ(race.W(car_physics::world::kWorldGlobal), 0u) << "the course's collision world";
+    EXPECT_EQ(race.W(race_object::kPointer), 0u);
+    EXPECT_EQ(race.W(race_flow::vehicle::kTableWord), 0u);
 }
 
 }  // namespace QEL_TEST_UNIT
