@@ -26,6 +26,7 @@
 #include "records/race_tasks.h"
 #include "records/vehicle.h"
 #include "seven_car_race.h"
+#include "support/route_files.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -184,14 +185,14 @@ TEST(ThreeLaps, AStageOfFourRacersGivesTheProgressFourRacersInStageOrder) {
 // On every racing tick the places follow the distances covered (place 0 the
 // furthest), each distance follows the car's way round the ring and never
 // goes back, and a racer has stored one split for each lap's end its
-// distance has passed. At the end every lap took about the ring's length over
+// distance has passed; no AI driver's car leaves the road. At the end every lap took about the ring's length over
 // the racer's speed, and the finisher's race time is the sum of its laps and
 // its way over its mean speed (the way taken between the road's edges: the
 // drivers take the inside of the ring).
 TEST(ThreeLaps, AStageOfFourLinesUpAndRacesThreeLapsToTheFirstCarsFinish) {
     constexpr double kPadSpeed = 7.0;       // m/s: the player's car on the test's pad
     constexpr double kLeastSpeed = 4.0;     // m/s: no lap is slower on average
-    constexpr double kRoadHalfWidth = 4.0;  // m
+    const double half_width = test_support::course::RouteSlice{}.width / 2;  // m: the road's
     const double radius = EntriesRingRadius();
     const double lap = 2 * std::numbers::pi * radius;
     SevenCarRace seven(ConstantSet::kPlausible, FourRacerStage(), FourRacerCars());
@@ -226,6 +227,7 @@ TEST(ThreeLaps, AStageOfFourLinesUpAndRacesThreeLapsToTheFirstCarsFinish) {
     RingWays ways(race);
     const uint32_t most_ticks = static_cast<uint32_t>(kLaps * lap / 5.0 * 30);
     double worst_trail = 0;
+    std::vector<double> widest(n, 0.0);  // the farthest each car went from the centre line
     for (t = 0; t < most_ticks && race.world_.State(rt::kRaceRules) == kRacing; ++t) {
         tick(ways);
         const bool ended = race.world_.State(rt::kRaceRules) != kRacing;
@@ -234,6 +236,8 @@ TEST(ThreeLaps, AStageOfFourLinesUpAndRacesThreeLapsToTheFirstCarsFinish) {
             ASSERT_GE(dist(k), last[k]) << "the distance covered went back";
             last[k] = dist(k);
             worst_trail = std::max(worst_trail, std::abs(at_start[k] + ways.along[vehicle[k]] - dist(k)));
+            const BodyState& body = ways.last[vehicle[k]];
+            widest[k] = std::max(widest[k], std::abs(std::hypot(double{body.position[0]}, double{body.position[2]}) - radius));
             uint32_t passed = 0;
             for (int c = 1; c <= kLaps; ++c)
                 passed += race.world_.Read<float>(progress + rp::kCheckpointDistances + 4 * c) <= dist(k) ? 1 : 0;
@@ -249,12 +253,13 @@ TEST(ThreeLaps, AStageOfFourLinesUpAndRacesThreeLapsToTheFirstCarsFinish) {
         }
     }
     EXPECT_LT(worst_trail, 1.0) << "a distance covered left its car's way round the ring";
+    for (uint32_t k = 1; k < n; ++k) EXPECT_LT(widest[k], half_width) << "AI racer " << k << " left the road";
     ASSERT_EQ(race.world_.State(rt::kRaceRules), kRaceEnd) << "no race end in " << t << " racing ticks";
     EXPECT_EQ(race.W(progress + rp::kOutcome), 1u);
     EXPECT_EQ(race.W(progress + rp::kOutcomeParameter), 2u) << "an AI driver's car passed the goal";
-    // A car's own path lies between the road's edges, 4 m either side of
-    // the centre line along which the route measures.
-    const double inner = (radius - kRoadHalfWidth) / radius, outer = (radius + kRoadHalfWidth) / radius;
+    // A car's own path lies between the road's edges, half the route's
+    // width either side of the centre line along which the route measures.
+    const double inner = (radius - half_width) / radius, outer = (radius + half_width) / radius;
     uint32_t finishers = 0;
     for (uint32_t k = 0; k < n; ++k) {
         SCOPED_TRACE(k);
