@@ -453,7 +453,7 @@ void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars,
     race.world_.Call(&sub_82101E90, {stages, kEntriesSetUpKey, rd::race_setup::kOwnType, rd::stages::kCurrentStage});
     for (const uint32_t racer : shape.stage_racers)
         race.world_.Call(&sub_820FFAB8, {stages, racer, rd::stage::kEmptyWord, rd::stages::kCurrentStage});  // Stages::AddRacer
-    race.world_.Call(&sub_82101828, {3});       // RaceData::AddStage
+    race.world_.Call(&sub_82101828, {shape.stage_type});  // RaceData::AddStage
     race.world_.Call(&sub_820FF968, {course_index});  // RaceData::SetWord32
     race.world_.Call(&sub_820FFAB0, {stages, 1});  // Stages::SetWord808
     // As the race entry screen leaves a race of a stage: set up by the

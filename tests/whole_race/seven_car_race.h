@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "car_physics/collision_world.h"
 #include "car_physics/rigid_body.h"
 #include "car_physics/vehicle_record.h"
 #include "qel_pch.h"
@@ -25,10 +26,11 @@ namespace whole_race_test {
 // alone in the stage (the default), or more laps (the route taken that many
 // times round, the set-up's checkpoints on the line at each lap's end), and
 // the stage's racers (car entry ids, in slot order; at most four: the race
-// progress keeps four racers).
+// progress keeps four racers) and the stage's type.
 struct RaceShape {
     int laps = 1;
     std::vector<uint32_t> stage_racers = {0};
+    uint32_t stage_type = 3;
 };
 void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars, uint32_t scratch,
                       const RaceShape& shape);
@@ -56,6 +58,9 @@ struct SevenCarRace {
           cars(planned.empty() ? SevenCars(set) : std::move(planned)),
           scratch(set == ConstantSet::kScrambled ? kTopEntriesScratch : kEntriesScratch) {
         SetUpRaceEntries(race, cars, scratch, shape);
+        // The collision objects' function table of the title image: the
+        // course's unload calls its slot 0 when a race is taken down.
+        race.world_.Write<uint32_t>(car_physics::world::kObjectVtable, car_physics::world::kObjectDeletingDestructor);
         race.LoadText();
         race.world_.ModelFades();
         ConnectIdlePads(race);

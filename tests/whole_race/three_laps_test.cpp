@@ -24,7 +24,9 @@
 #include "records/race_data.h"
 #include "records/race_progress.h"
 #include "records/race_tasks.h"
+#include "records/vehicle.h"
 #include "seven_car_race.h"
+#include "support/route_files.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -135,24 +137,30 @@ TEST(ThreeLaps, ThePlayersCarCountsALapAtEachPassOfTheLineAndFinishesOnTheThird)
     EXPECT_EQ(race.W(progress + rp::kLapMode), 0u);
 }
 
-// The race progress keeps a stage of four racers, the most it has room for:
-// the stage of the player and the three AI drivers' cars nearest it (the
-// four that hold vehicles) gives the progress four racers, slot k the race
-// entry of the stage's k-th racer with its key and its car's vehicle. The
-// stage's AI drivers' cars start one slice apart ahead of the player's start
-// {0, 10}, in car entry order (cars 1, 2 and 6 on slices 11, 12 and 13).
-//
-// Such a race does not start in this world: the line-up (state 21) makes
-// every stage racer, the player's car too, a member of the drivers' start
-// group, and the group never counts as settled (each member's gap to its
-// target outside its pace state's window, the slowest member below the
-// settled speed) while no driver's output reaches its car's input: the cars
-// stand where they were placed and the line-up is redone every 900 ticks.
+// The stage of four racers: the player and the three AI drivers' cars
+// nearest the start (the four that hold vehicles), on a stage of type 1, the
+// stage a race against rivals takes. Its start is held: through the line-up
+// every stage car, the player's too, is driven by its AI driver in the
+// drivers' start group (on a stage of type 2 or 3 the race flow clears every
+// car input instead, so the group never rolls and never settles). Car 1
+// races a saloon here: the world's karts do not keep the group's pace.
+RaceShape FourRacerStage() { return RaceShape{.laps = kLaps, .stage_racers = {0, 1, 6, 2}, .stage_type = 1}; }
+std::vector<PlannedCar> FourRacerCars() {
+    std::vector<PlannedCar> cars = SevenCars(ConstantSet::kPlausible);
+    cars[1].model = 4;
+    return cars;
+}
+
+// The race progress keeps the stage of four, the most it has room for: slot
+// k the race entry of the stage's k-th racer with its key and its car's
+// vehicle. The stage's AI drivers' cars start one slice apart ahead of the
+// player's start {0, 10}, in car entry order (cars 1, 2 and 6 on slices 11,
+// 12 and 13).
 TEST(ThreeLaps, AStageOfFourRacersGivesTheProgressFourRacersInStageOrder) {
-    const std::vector<uint32_t> stage = {0, 1, 6, 2};
+    const std::vector<uint32_t> stage = FourRacerStage().stage_racers;
     const std::vector<uint32_t> vehicle_of = {0, 1, 3, 2};
     const std::vector<uint32_t> slice_of = {10, 11, 13, 12};
-    SevenCarRace seven(ConstantSet::kPlausible, RaceShape{.laps = kLaps, .stage_racers = stage});
+    SevenCarRace seven(ConstantSet::kPlausible, FourRacerStage(), FourRacerCars());
     seven.Start();
     ASSERT_LT(seven.TickUntilRules(21, 600), 600u) << "the line-up was not reached";
     const RaceStartWorld& race = seven.race;
@@ -168,6 +176,152 @@ TEST(ThreeLaps, AStageOfFourRacersGivesTheProgressFourRacersInStageOrder) {
         EXPECT_NE(race.W(entry + racer_entry::kFlags) & racer_entry::kHasVehicle, 0u);
         EXPECT_EQ(race.W(entry + racer_entry::kSection), slice_of[k]) << "section 0, slice";
     }
+}
+
+// The stage of four races three laps. The line-up (state 21) rolls the
+// group along the ring until it has formed, the countdown (22) follows and
+// the race (23) runs until the first car passes the goal on its third lap:
+// the race end (26) with the outcome {1, 2} when that car is an AI driver's.
+// On every racing tick the places follow the distances covered (place 0 the
+// furthest), each distance follows the car's way round the ring and never
+// goes back, and a racer has stored one split for each lap's end its
+// distance has passed; no AI driver's car leaves the road. At the end every lap took about the ring's length over
+// the racer's speed, and the finisher's race time is the sum of its laps and
+// its way over its mean speed (the way taken between the road's edges: the
+// drivers take the inside of the ring).
+TEST(ThreeLaps, AStageOfFourLinesUpAndRacesThreeLapsToTheFirstCarsFinish) {
+    constexpr double kPadSpeed = 7.0;       // m/s: the player's car on the test's pad
+    constexpr double kLeastSpeed = 4.0;     // m/s: no lap is slower on average
+    const double half_width = test_support::course::RouteSlice{}.width / 2;  // m: the road's
+    const double radius = EntriesRingRadius();
+    const double lap = 2 * std::numbers::pi * radius;
+    SevenCarRace seven(ConstantSet::kPlausible, FourRacerStage(), FourRacerCars());
+    DrivenPad pad(seven);
+    seven.Start();
+    ASSERT_LT(seven.TickUntilRules(21, 600), 600u) << "the line-up was not reached";
+    RaceStartWorld& race = seven.race;
+    const uint32_t progress = race.W(rt::kRaceProgressWord);
+    const uint32_t n = race.W(progress + rp::kRacerCount);
+    ASSERT_EQ(n, 4u);
+    std::vector<uint32_t> vehicle(n);
+    for (uint32_t k = 0; k < n; ++k)
+        vehicle[k] = race.W(race.W(progress + rp::Slot(k) + racer_slot::kRaceEntry) + racer_entry::kVehicle);
+    auto tick = [&](RingWays& ways) {
+        pad.DriveRound(ways.last[0], radius, kPadSpeed);
+        race.world_.Tick();
+        ways.Step(race, radius);
+    };
+    // The line-up: every car of the group drives (its AI driver's), then the
+    // group counts as formed and the countdown runs.
+    RingWays lined(race);
+    uint32_t t = 0;
+    for (; t < 900 && race.world_.State(rt::kRaceRules) == 21; ++t) tick(lined);
+    ASSERT_EQ(race.world_.State(rt::kRaceRules), 22u) << "the line-up did not end in the countdown, tick " << t;
+    for (uint32_t k = 0; k < n; ++k) EXPECT_GT(lined.along[vehicle[k]], 5.0) << "racer " << k << " stood through the line-up";
+    for (t = 0; t < 200 && race.world_.State(rt::kRaceRules) == 22; ++t) tick(lined);
+    ASSERT_EQ(race.world_.State(rt::kRaceRules), kRacing) << "the countdown did not end in the race";
+
+    std::vector<float> at_start(n), last(n);
+    for (uint32_t k = 0; k < n; ++k) last[k] = at_start[k] = race.world_.Read<float>(Racer(race, k) + rpr::kDistanceCovered);
+    auto dist = [&](uint32_t k) { return race.world_.Read<float>(Racer(race, k) + rpr::kDistanceCovered); };
+    RingWays ways(race);
+    const uint32_t most_ticks = static_cast<uint32_t>(kLaps * lap / 5.0 * 30);
+    double worst_trail = 0;
+    std::vector<double> widest(n, 0.0);  // the farthest each car went from the centre line
+    for (t = 0; t < most_ticks && race.world_.State(rt::kRaceRules) == kRacing; ++t) {
+        tick(ways);
+        const bool ended = race.world_.State(rt::kRaceRules) != kRacing;
+        for (uint32_t k = 0; k < n; ++k) {
+            SCOPED_TRACE(::testing::Message() << "racer " << k << ", racing tick " << t);
+            ASSERT_GE(dist(k), last[k]) << "the distance covered went back";
+            last[k] = dist(k);
+            worst_trail = std::max(worst_trail, std::abs(at_start[k] + ways.along[vehicle[k]] - dist(k)));
+            const BodyState& body = ways.last[vehicle[k]];
+            widest[k] = std::max(widest[k], std::abs(std::hypot(double{body.position[0]}, double{body.position[2]}) - radius));
+            uint32_t passed = 0;
+            for (int c = 1; c <= kLaps; ++c)
+                passed += race.world_.Read<float>(progress + rp::kCheckpointDistances + 4 * c) <= dist(k) ? 1 : 0;
+            ASSERT_EQ(Splits(race, k), passed) << "distance " << dist(k);
+            // The race end gives the player's car its place among the ranked
+            // runs' times (race mode 0); the others keep their places.
+            for (uint32_t j = 0; j < n; ++j) {
+                if (ended && (j == 0 || k == 0)) continue;
+                if (dist(k) > dist(j)) {
+                    ASSERT_LT(race.W(Racer(race, k) + rpr::kPlace), race.W(Racer(race, j) + rpr::kPlace)) << "racer " << j;
+                }
+            }
+        }
+    }
+    EXPECT_LT(worst_trail, 1.0) << "a distance covered left its car's way round the ring";
+    for (uint32_t k = 1; k < n; ++k) EXPECT_LT(widest[k], half_width) << "AI racer " << k << " left the road";
+    ASSERT_EQ(race.world_.State(rt::kRaceRules), kRaceEnd) << "no race end in " << t << " racing ticks";
+    EXPECT_EQ(race.W(progress + rp::kOutcome), 1u);
+    EXPECT_EQ(race.W(progress + rp::kOutcomeParameter), 2u) << "an AI driver's car passed the goal";
+    // A car's own path lies between the road's edges, half the route's
+    // width either side of the centre line along which the route measures.
+    const double inner = (radius - half_width) / radius, outer = (radius + half_width) / radius;
+    uint32_t finishers = 0;
+    for (uint32_t k = 0; k < n; ++k) {
+        SCOPED_TRACE(k);
+        const uint32_t r = Racer(race, k);
+        const double top = race.world_.Read<float>(r + rpr::kTopSpeed) / 3.6;  // m/s
+        const double mean = race.world_.Read<float>(r + rpr::kMeanSpeed) / 3.6;
+        const uint32_t splits = Splits(race, k);
+        ASSERT_LE(splits, static_cast<uint32_t>(kLaps));
+        int64_t sum = 0;
+        for (uint32_t j = 0; j < splits; ++j) {
+            const double way = j == 0 ? lap - at_start[k] : lap;
+            EXPECT_GT(Split(race, k, j), static_cast<int64_t>(way * inner / top * 1000)) << "split " << j;
+            EXPECT_LT(Split(race, k, j), static_cast<int64_t>(way / kLeastSpeed * 1000)) << "split " << j;
+            sum += Split(race, k, j);
+        }
+        const int64_t time = Milliseconds(race.W(r + rpr::kRaceTime));
+        EXPECT_NEAR(static_cast<double>(time), t * 1000.0 / 30, 2 * 1000.0 / 30 + 1) << "every racer's clock ran the race";
+        if (splits == static_cast<uint32_t>(kLaps)) {
+            ++finishers;
+            EXPECT_EQ(race.W(r + rpr::kPlace), 0u);
+            EXPECT_EQ(time, sum) << "the finisher's race time is its laps' sum";
+            EXPECT_NEAR(dist(k), kLaps * lap, 2.5);
+            const double centre_line_time = (dist(k) - at_start[k]) / mean * 1000;  // ms
+            EXPECT_GT(static_cast<double>(time), centre_line_time * inner);
+            EXPECT_LT(static_cast<double>(time), centre_line_time * outer);
+        }
+    }
+    EXPECT_EQ(finishers, 1u);
+}
+
+// A line-up whose group has not formed when the player's car leaves the
+// rivals' sections aborts the start. With car 1 the world's kart, which
+// falls behind the group, the group of four does not form; the rivals' race
+// entries keep their start section 0, so on the tick the player's car enters
+// section 2 (neither section 0 nor linked from it) the rules post the reset
+// (state 20) and the race is taken down: the rules pass 36 and 37 to their
+// end (35), and the course's collision world, the race object and the
+// vehicles are gone.
+TEST(ThreeLaps, ALineUpThatHasNotFormedWhenThePlayerLeavesTheRivalsSectionsAbortsTheStart) {
+    SevenCarRace seven(ConstantSet::kPlausible, FourRacerStage());
+    DrivenPad pad(seven);
+    seven.Start();
+    ASSERT_LT(seven.TickUntilRules(21, 600), 600u) << "the line-up was not reached";
+    RaceStartWorld& race = seven.race;
+    auto player_section = [&race] {
+        const uint32_t vehicles = race.W(race_flow::vehicle::kTableWord);
+        constexpr uint32_t kRouteSection = 4;  // i16 in the track position
+        return static_cast<int16_t>(race.world_.Read<uint16_t>(vehicles + vehicles::record::kTrackPosition + kRouteSection));
+    };
+    uint32_t t = 0;
+    for (; t < 900 && race.world_.State(rt::kRaceRules) == 21; ++t) {
+        ASSERT_LE(player_section(), 1) << "the player's car left the rivals' sections in the line-up, tick " << t;
+        pad.DriveRound(Bodies(race)[0], EntriesRingRadius(), 7.0);
+        race.world_.Tick();
+    }
+    ASSERT_EQ(race.world_.State(rt::kRaceRules), 20u) << "no reset in " << t << " line-up ticks";
+    EXPECT_EQ(player_section(), 2);
+    for (t = 0; t < 100 && race.world_.State(rt::kRaceRules) != 35; ++t) race.world_.Tick();
+    ASSERT_EQ(race.world_.State(rt::kRaceRules), 35u);
+    EXPECT_EQ(race.W(car_physics::world::kWorldGlobal), 0u) << "the course's collision world";
+    EXPECT_EQ(race.W(race_object::kPointer), 0u);
+    EXPECT_EQ(race.W(race_flow::vehicle::kTableWord), 0u);
 }
 
 }  // namespace QEL_TEST_UNIT
