@@ -70,6 +70,7 @@
 #include "records/race_scene_car_slots.h"
 #include "records/race_tasks.h"
 #include "records/race_ui_setup.h"
+#include "records/save_image.h"
 #include "records/strings_font.h"
 #include "records/transition_overlay.h"
 #include "records/ui_movies.h"
@@ -1310,6 +1311,9 @@ TEST_F(BootSevenCarsDriven, ThePlayersCarRacesToTheEndAndTheConfirmTakesTheGameS
     double last_angle = 0, along = 0;
     bool waited = true;  // the rules held 30 and the menus 21 over the idle passes
     std::vector<uint32_t> before_release, menus, start;
+    // The save image's word and what the race end stored there: the set-up
+    // key, the race head's first word (the key), the racer and player counts.
+    std::vector<uint32_t> saved;
     uint32_t race_object = 0;
     race_pass_ = [&] {
         race_object = race_;
@@ -1333,7 +1337,15 @@ TEST_F(BootSevenCarsDriven, ThePlayersCarRacesToTheEndAndTheConfirmTakesTheGameS
             return;
         }
         if (rules < kRaceEnd) return;
-        if (!noting_steps_) before_release = RaceWords();
+        if (!noting_steps_) {
+            before_release = RaceWords();
+            const uint32_t image = Read<uint32_t>(save_image::kPointer);
+            saved = {image};
+            if (image != 0)
+                for (const uint32_t at : {save_image::kSetupKey, save_image::kRaceHead, save_image::kRacerCount,
+                                          save_image::kPlayerCount})
+                    saved.push_back(Read<uint32_t>(image + at));
+        }
         noting_steps_ = true;
         steps_.push_back(kPassBegins);
         if (rules == kRaceEnd) return;
@@ -1370,6 +1382,11 @@ TEST_F(BootSevenCarsDriven, ThePlayersCarRacesToTheEndAndTheConfirmTakesTheGameS
     const double past_goal = std::remainder(last_angle - goal_angle, 2 * std::numbers::pi) * radius;
     EXPECT_GT(past_goal, 0.0) << "the race ended before the goal";
     EXPECT_LT(past_goal, 2 * 7.0 / 30) << "the race ended past the goal";
+    // The race end stored the race into the save image the program's boot
+    // made (not from guest 0: page 0 is checked below).
+    ASSERT_EQ(saved.size(), 5u) << "no save image";
+    EXPECT_EQ(std::vector<uint32_t>(saved.begin() + 1, saved.end()),
+              (std::vector<uint32_t>{race_entries::kSetUpKey, race_entries::kSetUpKey, 7, 1}));
     // The states each pass began with, and the states when the game systems
     // stopped the race (after the tick that named the next mode).
     EXPECT_EQ(states[4], (std::vector<uint32_t>{3, 16, 21, 22, kRacing, kRaceEnd, kNextStepWait, 36, 37}))
