@@ -185,6 +185,14 @@ course::CourseFile RouteOf(uint32_t k) {
     return k == kRingCourse ? course::Ring(re::kRingSections, re::kRingSlices).Build()
                             : course::Ring(3 + static_cast<int>(k), 3).Build();
 }
+// The ring course's slice {0, k}: its centre; the ring's radius.
+course::Point3 RingSliceCentre(int k) {
+    return course::Ring(race_entries::kRingSections, race_entries::kRingSlices).sections[0].slices[k].centre;
+}
+double RingRadius() {
+    const course::Point3 centre = RingSliceCentre(0);
+    return std::hypot(double{centre.x}, double{centre.z});
+}
 // Where the front end's set-up of a race of seven cars makes its cars
 // (seven car entries one after another), where the gearbox table's records
 // lie, and the scratch record the car tables' model records are written in.
@@ -1107,9 +1115,7 @@ TEST_F(BootSevenCars, TheRaceGoesThroughTheLineUpAndTheCountdownIntoTheRaceAndTh
     ASSERT_NE(racing_from, seen.end()) << "the race proper was not reached";
     const std::vector<Racing> racing(racing_from, seen.end());
     ASSERT_GE(racing.size(), kRacingPasses);
-    const course::Point3 centre0 =
-        course::Ring(race_entries::kRingSections, race_entries::kRingSlices).sections[0].slices[0].centre;
-    const float radius = std::hypot(centre0.x, centre0.z);
+    const auto radius = static_cast<float>(RingRadius());
     const float half_width = course::RouteSlice{}.width / 2;
     std::array<double, kVehiclesAtStart> along{};
     for (size_t t = 0; t < racing.size(); ++t) {
@@ -1135,8 +1141,7 @@ TEST_F(BootSevenCars, TheRaceGoesThroughTheLineUpAndTheCountdownIntoTheRaceAndTh
     // The player's car stands at the set-up's start {0, 10} (its slice's
     // centre, the body's centre of mass about a metre on along the road)
     // and stays there.
-    const course::Point3 start =
-        course::Ring(race_entries::kRingSections, race_entries::kRingSlices).sections[0].slices[10].centre;
+    const course::Point3 start = RingSliceCentre(10);
     EXPECT_LT(std::hypot(racing.front().centres[0][0] - start.x, racing.front().centres[0][2] - start.z), 2.0f)
         << "the player's car at the start {0, 10}";
     for (uint32_t k = 0; k < 3; k += 2)
@@ -1300,9 +1305,7 @@ TEST_F(BootSevenCarsDriven, ThePlayersCarRacesToTheEndAndTheConfirmTakesTheGameS
     constexpr int kIdlePasses = 40;
     race_pass_limit_ = 600 + kMostRacingPasses + 1200;
     max_passes_ = race_pass_limit_ + 200;
-    const course::Point3 centre0 =
-        course::Ring(race_entries::kRingSections, race_entries::kRingSlices).sections[0].slices[0].centre;
-    const double radius = std::hypot(centre0.x, centre0.z);
+    const double radius = RingRadius();
     const double lap = 2 * std::numbers::pi * radius;
     int racing = 0, end_passes = 0;
     // The player's car's angle round the ring, and its way round it (the
@@ -1375,8 +1378,7 @@ TEST_F(BootSevenCarsDriven, ThePlayersCarRacesToTheEndAndTheConfirmTakesTheGameS
     // The end came at the goal, the set-up's start {0, 10}: the car more than
     // a lap round, and on the race end's first pass past the goal's slice by
     // less than two ticks' way at the driver's top speed.
-    const course::Point3 goal =
-        course::Ring(race_entries::kRingSections, race_entries::kRingSlices).sections[0].slices[10].centre;
+    const course::Point3 goal = RingSliceCentre(10);
     const double goal_angle = std::atan2(double{goal.z}, double{goal.x});
     EXPECT_GT(along, lap);
     const double past_goal = std::remainder(last_angle - goal_angle, 2 * std::numbers::pi) * radius;
