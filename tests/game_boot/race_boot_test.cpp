@@ -1186,7 +1186,9 @@ TEST_F(BootSevenCars, ACarTableCutShortIsReportedAndTheRaceRunsOn) {
 // constructor run for real); its class table (title data) is the world's:
 // the start, a recording stand-in for the front end's build (out of reach
 // here: fourteen menu modules), notes the mode and installs a tick delegate
-// whose first tick ends the game; the deleting destructor is GameMode's.
+// whose first tick ends the game; the stop, which stands for the front
+// end's release (not built either), records; the deleting destructor is
+// GameMode's.
 // Vehicle::Step and Vehicles::Destroy are noted on their way in.
 class BootSevenCarsDriven : public BootSevenCars {
 protected:
