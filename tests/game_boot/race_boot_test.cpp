@@ -45,6 +45,7 @@
 
 #include "boot_race_entries.h"
 #include "boot_world.h"
+#include "car_physics/collision_world.h"
 #include "car_physics/rigid_body.h"
 #include "car_physics/vehicle_record.h"
 #include "car_specs/records.h"
@@ -61,14 +62,19 @@
 #include "records/race_cameras.h"
 #include "records/race_data.h"
 #include "records/race_flow.h"
+#include "records/race_menus.h"
+#include "records/race_object.h"
 #include "records/race_progress.h"
+#include "records/race_results.h"
 #include "records/race_scene.h"
 #include "records/race_scene_car_slots.h"
 #include "records/race_tasks.h"
 #include "records/race_ui_setup.h"
+#include "records/save_image.h"
 #include "records/strings_font.h"
 #include "records/transition_overlay.h"
 #include "records/ui_movies.h"
+#include "screen_objects/flags.h"
 #include "support/car_refresh_fixture.h"
 #include "support/car_tables.h"
 #include "support/collision_shape_classes.h"
@@ -78,9 +84,12 @@
 #include "support/engine_class_tables.h"
 #include "support/log_file_capture.h"
 #include "support/race_course_tables.h"
+#include "support/race_image.h"
 #include "support/race_title_data.h"
+#include "support/ring_driver.h"
 #include "support/render_recording.h"
 #include "support/route_files.h"
+#include "support/scoped_switch.h"
 #include "support/stand_in.h"
 #include "support/text_files.h"
 #include "support/title_constants.h"
@@ -99,6 +108,11 @@ QEL_TEST_STAND_IN(8258D908)  // VideoOutput::UnlockDevice
 QEL_TEST_STAND_IN(82596F68)  // ResourcePackage::Load, beneath a face's texture
 QEL_TEST_STAND_IN(82597118)  // ResourcePackage::ResourceAt
 QEL_TEST_STAND_IN(822A4F60)  // Texture::LevelDesc
+QEL_TEST_STAND_IN(820B6498)  // Vehicle::Step, noted on its way in
+QEL_TEST_STAND_IN(820C3B78)  // Vehicles::Destroy, noted on its way in
+
+extern "C" void __real_sub_820B6498(PPCContext& __restrict ctx, uint8_t* base);
+extern "C" void __real_sub_820C3B78(PPCContext& __restrict ctx, uint8_t* base);
 
 namespace game_boot_test {
 namespace {
@@ -139,6 +153,9 @@ namespace tw = test_support::physics::string_table_words;
 constexpr uint32_t kLockDevice = 0x8258D8C8u, kUnlockDevice = 0x8258D908u;
 // RaceOverlays::CreateSlots, and the race overlays' slots.
 constexpr uint32_t kCreateOverlaySlots = 0x8215E208u, kOverlaySlots = 25;
+constexpr uint32_t kVehicleStep = 0x820B6498u, kVehiclesDestroy = 0x820C3B78u;
+// The in-race UI's movie of the race summary, the end screen of race mode 0.
+constexpr uint32_t kSummaryMovie = 7;
 // The screen fades: OverlayQuads::Init, Update, Set and SetToColor.
 constexpr uint32_t kFadesInit = 0x8209CDE8u, kFadesUpdate = 0x8209D130u, kFadeSet = 0x8209D038u,
                    kFadeSetToColor = 0x8209D0C8u;
@@ -167,6 +184,14 @@ course::CourseFile RouteOf(uint32_t k) {
     namespace re = race_entries;
     return k == kRingCourse ? course::Ring(re::kRingSections, re::kRingSlices).Build()
                             : course::Ring(3 + static_cast<int>(k), 3).Build();
+}
+// The ring course's slice {0, k}: its centre; the ring's radius.
+course::Point3 RingSliceCentre(int k) {
+    return course::Ring(race_entries::kRingSections, race_entries::kRingSlices).sections[0].slices[k].centre;
+}
+double RingRadius() {
+    const course::Point3 centre = RingSliceCentre(0);
+    return std::hypot(double{centre.x}, double{centre.z});
 }
 // Where the front end's set-up of a race of seven cars makes its cars
 // (seven car entries one after another), where the gearbox table's records
@@ -315,9 +340,18 @@ protected:
             Call(&sub_82151D20, ctx.r3);
             built_ = Snapshot();
         });
-        slots[game_mode::kSlotStop] = Handler("race stop");
+        // The stop ends what the world reads of the race on each pass: the
+        // object is released right after it.
+        slots[game_mode::kSlotStop] = Handler("race stop", [this](PPCContext&, uint8_t*) {
+            for (const uint32_t table : rt::kTaskTables) states_at_stop_.push_back(Read<uint32_t>(race_ + rt::StateWord(table)));
+            race_ = 0;
+        });
         slots[game_mode::kSlotTick] = rt::fn::kTick;
-        slots[game_mode::kSlotDeletingDestructor] = 0x82107590u;  // RaceMode::DeletingDestructor
+        // RaceMode::DeletingDestructor, noted with its object and flags.
+        slots[game_mode::kSlotDeletingDestructor] = Handler("race deleted", [this](PPCContext& ctx, uint8_t* b) {
+            race_deleted_.emplace_back(static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4));
+            __imp__sub_82107590(ctx, b);
+        });
         for (uint32_t slot = 0; slot < slots.size(); ++slot) Write<uint32_t>(rt::kClass + 4 * slot, slots[slot]);
 
         on_pass_ = [this] {
@@ -452,7 +486,8 @@ protected:
             namespace mf = test_support::ui_movie;
             const std::vector<uint8_t> movie = mf::BuildContainer({mf::BuildMovieFile(mf::MovieSpec{}).bytes});
             for (uint32_t d = 0; d < race_ui_setup::kMovieCount; ++d)
-                add(Read<uint32_t>(race_ui_setup::kMovieResourceTable + 4 * d), movie, Stored::kPlain);
+                add(Read<uint32_t>(race_ui_setup::kMovieResourceTable + 4 * d),
+                    d == kSummaryMovie && summary_movie_ ? SummaryMovie() : movie, Stored::kPlain);
         }
         // The sound object's fall-back bank pair, which the start-up asks for.
         for (auto& [id, bytes] : FallbackBankFiles()) add(id, std::move(bytes), Stored::kPlain);
@@ -471,6 +506,21 @@ protected:
             disk_.GivePass();
             __imp__sub_8209D730(ctx, b);
         });
+    }
+
+    // UI movie 7, the race summary's, with the named animations 0 to 7 on its
+    // root scene that the summary's steps play (the title's movie has them):
+    // without them the summary's opening starts an animation past the
+    // movie's count, which never ends, and the end screen waits for good.
+    static std::vector<uint8_t> SummaryMovie() {
+        namespace mf = test_support::ui_movie;
+        constexpr uint32_t kNamedAnimations = 8;
+        mf::MovieSpec movie;
+        for (uint32_t a = 0; a < kNamedAnimations; ++a) {
+            movie.animations.push_back(mf::AnimationSpec{.name = fmt::format("a{}", a), .length = 1.0f});
+            movie.scenes[0].animations.push_back(a);
+        }
+        return mf::BuildContainer({mf::BuildMovieFile(movie).bytes});
     }
 
     // Enough animations in each transition movie for every named animation
@@ -526,6 +576,13 @@ protected:
     // own (race_entries::SetUpSevenCars) in place of the random race's
     // origin, race mode and course.
     bool seven_cars_ = false;
+    // The race summary's UI movie (kSummaryMovie) holds the animations its
+    // steps play (SummaryMovie) in place of the plain one-scene movie.
+    bool summary_movie_ = false;
+    // The nine modules' states (task-list order) when the game systems stop the race.
+    std::vector<uint32_t> states_at_stop_;
+    // RaceMode::DeletingDestructor's calls: {object, flags}.
+    std::vector<std::pair<uint32_t, uint32_t>> race_deleted_;
     // The car parameter tables on disk (race_entries::CarTables): kCarModels
     // car model records, each of its own pattern under a test car's
     // parameters, and two wheels of each file model.
@@ -1058,9 +1115,7 @@ TEST_F(BootSevenCars, TheRaceGoesThroughTheLineUpAndTheCountdownIntoTheRaceAndTh
     ASSERT_NE(racing_from, seen.end()) << "the race proper was not reached";
     const std::vector<Racing> racing(racing_from, seen.end());
     ASSERT_GE(racing.size(), kRacingPasses);
-    const course::Point3 centre0 =
-        course::Ring(race_entries::kRingSections, race_entries::kRingSlices).sections[0].slices[0].centre;
-    const float radius = std::hypot(centre0.x, centre0.z);
+    const auto radius = static_cast<float>(RingRadius());
     const float half_width = course::RouteSlice{}.width / 2;
     std::array<double, kVehiclesAtStart> along{};
     for (size_t t = 0; t < racing.size(); ++t) {
@@ -1086,8 +1141,7 @@ TEST_F(BootSevenCars, TheRaceGoesThroughTheLineUpAndTheCountdownIntoTheRaceAndTh
     // The player's car stands at the set-up's start {0, 10} (its slice's
     // centre, the body's centre of mass about a metre on along the road)
     // and stays there.
-    const course::Point3 start =
-        course::Ring(race_entries::kRingSections, race_entries::kRingSlices).sections[0].slices[10].centre;
+    const course::Point3 start = RingSliceCentre(10);
     EXPECT_LT(std::hypot(racing.front().centres[0][0] - start.x, racing.front().centres[0][2] - start.z), 2.0f)
         << "the player's car at the start {0, 10}";
     for (uint32_t k = 0; k < 3; k += 2)
@@ -1117,6 +1171,263 @@ TEST_F(BootSevenCars, ACarTableCutShortIsReportedAndTheRaceRunsOn) {
     EXPECT_TRUE(std::any_of(passes_seen_.begin(), passes_seen_.end(), [](const Pass& p) {
         return p.mode != 0 && p.states[4] == kRacing;
     })) << "the race proper was reached";
+    EXPECT_TRUE(Bytes(0, 0x1000) == page0) << "guest page 0";
+}
+
+// The race of seven cars with the player's car driven (race_entries'
+// idle pads, pad 0 answering the test's driver): the save data's controls
+// name the steering, the throttle and the brake, and pad 0's analog read
+// answers the throttle's and the steering's actions from the ring driver
+// (support/ring_driver.h), which the fixture asks on each racing pass from
+// the player's vehicle; the "pressed" read answers the confirm action while
+// confirm_ is set. The race summary's movie holds its animations. Mode 2,
+// the main front end the race's end names, is made by the game systems'
+// update through the mode factory (GameModes::Create and GameMode2's
+// constructor run for real); its class table (title data) is the world's:
+// the start, a recording stand-in for the front end's build (out of reach
+// here: fourteen menu modules), notes the mode and installs a tick delegate
+// whose first tick ends the game; the stop, which stands for the front
+// end's release (not built either), records; the deleting destructor is
+// GameMode's.
+// Vehicle::Step and Vehicles::Destroy are noted on their way in.
+class BootSevenCarsDriven : public BootSevenCars {
+protected:
+    static constexpr uint32_t kMode2Class = 0x82006B9Cu, kMode2MessagesClass = 0x82006B90u;
+    static constexpr uint32_t kModeDeletingDestructor = 0x82106E38u;  // GameMode::DeletingDestructor
+    static constexpr uint32_t kRelease = 0, kPassBegins = 1;  // no vehicle record lies at either
+    BootSevenCarsDriven() {
+        namespace rf = ::race_flow;
+        namespace rd = test_support::ring_driver;
+        summary_movie_ = true;
+        // race_entries::ConnectIdlePads' mapper class table, shared by the four pads.
+        const uint32_t mapper_table = kIdlePads + 0x4000;
+        Write<uint32_t>(mapper_table + rf::mapper_slot::kAnalogRaw, Handler("", [this](PPCContext& ctx, uint8_t*) {
+                            const auto action = static_cast<uint32_t>(ctx.r4);
+                            const int32_t v = action == rd::kThrottleAction ? controls_.throttle
+                                              : action == rd::kSteerAction  ? controls_.steer
+                                                                             : 0;
+                            ctx.r3 = static_cast<uint32_t>(v);
+                        }));
+        Write<uint32_t>(mapper_table + rf::mapper_slot::kPressed, Handler("", [this](PPCContext& ctx, uint8_t*) {
+                            ctx.r3 = confirm_ && static_cast<uint32_t>(ctx.r4) == race_results::kConfirm;
+                            ctx.f1 = 0.0;
+                        }));
+        // The player's controls in save slot 0, which the program's boot
+        // made, as the choice leaves them.
+        const std::function<void()> choice = front_end_choice_;
+        front_end_choice_ = [this, choice] {
+            choice();
+            const uint32_t slot = Read<uint32_t>(test_support::race::kSaveDataTable);
+            ASSERT_NE(slot, 0u) << "save slot 0";
+            const uint32_t controls = slot + rf::save_controls::kControls;
+            Write<uint32_t>(controls + 4 * rf::pad_slot::kSteering, rd::kSteeringControl);
+            Write<uint32_t>(controls + 4 * rf::pad_slot::kThrottle, rd::kThrottleControl);
+            Write<uint32_t>(controls + 4 * rf::pad_slot::kBrake, rd::kBrakeControl);
+        };
+        fakes_.BindBody(kVehicleStep, [this](PPCContext& ctx, uint8_t* b) {
+            if (noting_steps_) steps_.push_back(static_cast<uint32_t>(ctx.r3));
+            __real_sub_820B6498(ctx, b);
+        });
+        fakes_.BindBody(kVehiclesDestroy, [this](PPCContext& ctx, uint8_t* b) {
+            steps_.push_back(kRelease);
+            __real_sub_820C3B78(ctx, b);
+        });
+        const uint32_t tick = Handler("mode 2 tick", [this](PPCContext& ctx, uint8_t*) {
+            Write<uint8_t>(static_cast<uint32_t>(ctx.r3), 0);
+            Write<uint32_t>(static_cast<uint32_t>(ctx.r3) + 4, 0);
+            PostShutDown();
+        });
+        const uint32_t tick_class = Words({tick});
+        std::vector<uint32_t> slots(8, Handler(""));
+        slots[game_mode::kSlotStart] = Handler("mode 2 start", [this, tick_class](PPCContext& ctx, uint8_t*) {
+            mode2_ = static_cast<uint32_t>(ctx.r3);
+            mode2_ids_ = {Read<uint32_t>(gs::kCurrentModeId), Read<uint32_t>(gs::kPreviousModeId)};
+            for (const uint32_t at : {game_mode::kClass, game_mode::kTickDelegatePointer, game_mode::kMessages})
+                mode2_words_.push_back(Read<uint32_t>(mode2_ + at));
+            mode2_race_words_ = RaceWords();
+            Write<uint32_t>(mode2_ + game_mode::kTickDelegate, tick_class);
+        });
+        slots[game_mode::kSlotStop] = Handler("mode 2 stop");
+        slots[game_mode::kSlotDeletingDestructor] = kModeDeletingDestructor;
+        for (uint32_t slot = 0; slot < slots.size(); ++slot) Write<uint32_t>(kMode2Class + 4 * slot, slots[slot]);
+    }
+
+    // What the race leaves behind it: the race object, the vehicles, the AI
+    // drivers, the collision world and the in-race UI.
+    std::vector<uint32_t> RaceWords() const {
+        return {Read<uint32_t>(race_object::kPointer), Read<uint32_t>(::race_flow::vehicle::kTableWord),
+                Read<uint32_t>(::race_flow::ai_driver::kTableWord), Read<uint32_t>(car_physics::world::kWorldGlobal),
+                Read<uint32_t>(rt::kRaceUi)};
+    }
+
+    // The player's vehicle's centre and velocity on the ground plane.
+    test_support::ring_driver::Motion PlayersMotion() const {
+        namespace rb = car_physics::rigid_body;
+        const uint32_t body = Read<uint32_t>(Read<uint32_t>(::race_flow::vehicle::kTableWord) + car_physics::vehicle_record::kBody);
+        const auto f = [&](uint32_t at) { return double{Read<float>(body + at)}; };
+        return {f(rb::kCenterOfMassPosition), f(rb::kCenterOfMassPosition + 8), f(rb::kVelocity), f(rb::kVelocity + 8)};
+    }
+
+    test_support::ring_driver::Controls controls_;
+    bool confirm_ = false;
+    bool noting_steps_ = false;
+    // Vehicle::Step's vehicles once noting_steps_ is set, kRelease for
+    // Vehicles::Destroy, kPassBegins (pushed by the test) before each pass.
+    std::vector<uint32_t> steps_;
+    uint32_t mode2_ = 0;
+    std::vector<uint32_t> mode2_ids_, mode2_words_, mode2_race_words_;
+    // The screen objects' native forms take their trees' nodes from the
+    // native heap and give them back to it; in this world the title's own
+    // operator new is the fixture's heap (boot_world.cpp), where the
+    // translated ring build, which declines to the title's form without the
+    // process heap, takes its nodes, so the release's native refuses them.
+    // Here the screen objects run their translated forms throughout.
+    test_support::ScopedSwitch screen_objects_{FLAGS_native_screen_objects_storage_(), false};
+};
+
+// The boot world's race of seven cars to its end and the next mode: from
+// the game systems' update creating mode 1 and Race::BuildTasks, through the
+// line-up and the countdown, the player's car, driven round the ring on the
+// pad, takes the race to its end (the rules' race end, 26) within the time
+// of three laps; the rules then wait for the next step (30) with the menus
+// on the end screen (21), and hold there over kIdlePasses without a press.
+// The player's confirms (every 20th pass) take the end screen to the
+// results (22) and the rules through the next step (36), the closing (37)
+// and the release to their end (35); the menus leave (24) and destroy the
+// UI (25). The release steps no vehicle after the vehicles' destruction.
+// The race's tick names mode 2: the game systems' update stops the race and
+// releases it (RaceMode's deleting destructor, freeing: the race object,
+// the vehicles, the AI drivers, the collision world and the UI are gone)
+// and then creates mode 2 through the mode factory and starts it, with the
+// current mode id 2 and the previous 1. Guest page 0 is untouched.
+TEST_F(BootSevenCarsDriven, ThePlayersCarRacesToTheEndAndTheConfirmTakesTheGameSystemsToTheNextMode) {
+    constexpr uint32_t kRacing = 23, kRaceEnd = 26, kNextStepWait = 30;
+    constexpr uint32_t kNextMode = 2;       // race mode 0 from set-up origin 1
+    constexpr int kMostRacingPasses = 3 * 2400;  // three laps at 7 m/s, 30 passes a second
+    constexpr int kIdlePasses = 40;
+    race_pass_limit_ = 600 + kMostRacingPasses + 1200;
+    max_passes_ = race_pass_limit_ + 200;
+    const double radius = RingRadius();
+    const double lap = 2 * std::numbers::pi * radius;
+    int racing = 0, end_passes = 0;
+    // The player's car's angle round the ring, and its way round it (the
+    // radius times the angle turned) from the first racing pass to the race
+    // end's first pass.
+    double last_angle = 0, along = 0;
+    bool waited = true;  // the rules held 30 and the menus 21 over the idle passes
+    std::vector<uint32_t> before_release, menus, start;
+    // The save image's word and what the race end stored there: the set-up
+    // key, the race head's first word (the key), the racer and player counts.
+    std::vector<uint32_t> saved;
+    uint32_t race_object = 0;
+    race_pass_ = [&] {
+        race_object = race_;
+        const uint32_t rules = Read<uint32_t>(race_ + rt::StateWord(rt::kRaceRules));
+        if (rules >= kRaceEnd)
+            for (const auto& [states, table] : {std::pair{&menus, rt::kRaceMenus}, std::pair{&start, rt::kRaceStart}}) {
+                const uint32_t state = Read<uint32_t>(race_ + rt::StateWord(table));
+                if (states->empty() || states->back() != state) states->push_back(state);
+            }
+        controls_ = {};
+        confirm_ = false;
+        if (rules == kRacing || (rules == kRaceEnd && !noting_steps_)) {
+            const test_support::ring_driver::Motion car = PlayersMotion();
+            const double angle = std::atan2(car.z, car.x);
+            if (racing > 0) along += std::remainder(angle - last_angle, 2 * std::numbers::pi) * radius;
+            last_angle = angle;
+        }
+        if (rules == kRacing) {
+            controls_ = test_support::ring_driver::Drive(PlayersMotion(), radius);
+            ++racing;
+            return;
+        }
+        if (rules < kRaceEnd) return;
+        if (!noting_steps_) {
+            before_release = RaceWords();
+            const uint32_t image = Read<uint32_t>(save_image::kPointer);
+            saved = {image};
+            if (image != 0)
+                for (const uint32_t at : {save_image::kSetupKey, save_image::kRaceHead, save_image::kRacerCount,
+                                          save_image::kPlayerCount})
+                    saved.push_back(Read<uint32_t>(image + at));
+        }
+        noting_steps_ = true;
+        steps_.push_back(kPassBegins);
+        if (rules == kRaceEnd) return;
+        const int k = end_passes++;
+        if (k > 0 && k < kIdlePasses)
+            waited = waited && rules == kNextStepWait &&
+                     Read<uint32_t>(race_ + rt::StateWord(rt::kRaceMenus)) == race_menus::state::kFinished;
+        confirm_ = k >= kIdlePasses && (k - kIdlePasses) % 20 == 10;
+    };
+    MountCourses();
+    const std::vector<uint8_t> page0 = Bytes(0, 0x1000);
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    EXPECT_EQ(RunMain(), 0u);
+
+    std::vector<std::vector<uint32_t>> states(rt::kModuleCount);
+    for (const Pass& pass : passes_seen_)
+        if (pass.mode != 0)
+            for (uint32_t m = 0; m < rt::kModuleCount; ++m)
+                if (states[m].empty() || states[m].back() != pass.states[m]) states[m].push_back(pass.states[m]);
+    // The switch to mode 1 and the task build: the nine modules registered.
+    EXPECT_EQ(built_.mode_id, mode_id::kRace);
+    EXPECT_EQ(built_.previous_id, mode_id::kBoot);
+    EXPECT_EQ(built_.tables, std::vector<uint32_t>(std::begin(rt::kTaskTables), std::end(rt::kTaskTables)));
+    ASSERT_FALSE(states[4].empty()) << "no race";
+    EXPECT_LT(racing, kMostRacingPasses) << "no race end within three laps' time";
+    EXPECT_GT(racing, 30 * lap / 7.0) << "the race ended before a lap at the driver's top speed";
+    // The end came at the goal, the set-up's start {0, 10}: the car more than
+    // a lap round, and on the race end's first pass past the goal's slice by
+    // less than two ticks' way at the driver's top speed.
+    const course::Point3 goal = RingSliceCentre(10);
+    const double goal_angle = std::atan2(double{goal.z}, double{goal.x});
+    EXPECT_GT(along, lap);
+    const double past_goal = std::remainder(last_angle - goal_angle, 2 * std::numbers::pi) * radius;
+    EXPECT_GT(past_goal, 0.0) << "the race ended before the goal";
+    EXPECT_LT(past_goal, 2 * 7.0 / 30) << "the race ended past the goal";
+    // The race end stored the race into the save image the program's boot
+    // made (not from guest 0: page 0 is checked below).
+    ASSERT_EQ(saved.size(), 5u) << "no save image";
+    EXPECT_EQ(std::vector<uint32_t>(saved.begin() + 1, saved.end()),
+              (std::vector<uint32_t>{race_entries::kSetUpKey, race_entries::kSetUpKey, 7, 1}));
+    // The states each pass began with, and the states when the game systems
+    // stopped the race (after the tick that named the next mode).
+    EXPECT_EQ(states[4], (std::vector<uint32_t>{3, 16, 21, 22, kRacing, kRaceEnd, kNextStepWait, 36, 37}))
+        << "the race rules";
+    EXPECT_EQ(menus, (std::vector<uint32_t>{race_menus::state::kRacing, race_menus::state::kFinished,
+                                            race_menus::state::kResults, race_menus::state::kEnded}))
+        << "the race menus from the race end on";
+    EXPECT_EQ(start, (std::vector<uint32_t>{kFadedIn, 37})) << "the race start from the race end on";
+    ASSERT_EQ(states_at_stop_.size(), rt::kModuleCount);
+    // Every module at its end: 35, the menus' UI destroyed (25), the race
+    // overlays ended (8).
+    constexpr uint32_t kEnd = 35, kOverlaysEnded = 8;
+    EXPECT_EQ(states_at_stop_, (std::vector<uint32_t>{kEnd, kEnd, kEnd, kEnd, kEnd, kEnd, race_menus::state::kDestroyed,
+                                                      kEnd, kOverlaysEnded}))
+        << "the modules at the stop";
+    EXPECT_TRUE(waited) << "the race went on from its end without a press";
+    // The race's release: its stop, then its deleting destructor (freeing)
+    // on the race object; the vehicles destroyed once, none stepped after.
+    ASSERT_EQ(race_deleted_.size(), 1u);
+    EXPECT_EQ(race_deleted_[0], std::pair(race_object, 1u));
+    EXPECT_EQ(std::count(steps_.begin(), steps_.end(), kRelease), 1) << "the vehicles released once";
+    const auto release = std::find(steps_.begin(), steps_.end(), kRelease);
+    EXPECT_EQ(std::count_if(release, steps_.end(), [](uint32_t e) { return e != kRelease && e != kPassBegins; }), 0)
+        << "a vehicle stepped after the release";
+    EXPECT_GT(std::count_if(steps_.begin(), release, [](uint32_t e) { return e != kPassBegins; }), 4 * kIdlePasses)
+        << "the vehicles were stepped while the race waited at its end";
+    ASSERT_EQ(before_release.size(), 5u);
+    for (const uint32_t word : before_release) EXPECT_NE(word, 0u);
+    // The next mode, made by the game systems' update after the race's release.
+    ASSERT_NE(mode2_, 0u) << "mode 2 was not created";
+    EXPECT_EQ(mode2_ids_, (std::vector<uint32_t>{kNextMode, mode_id::kRace}));
+    EXPECT_EQ(mode2_words_, (std::vector<uint32_t>{kMode2Class, mode2_ + game_mode::kTickDelegate, kMode2MessagesClass}));
+    EXPECT_EQ(mode2_race_words_, (std::vector<uint32_t>(5, 0u))) << "the race's objects after its release";
+    std::vector<std::string> ends;
+    for (const std::string& line : Story())
+        if (line.starts_with("race stop") || line.starts_with("race deleted") || line.starts_with("mode 2 ")) ends.push_back(line);
+    EXPECT_EQ(ends, (std::vector<std::string>{"race stop", "race deleted", "mode 2 start", "mode 2 tick"}));
     EXPECT_TRUE(Bytes(0, 0x1000) == page0) << "guest page 0";
 }
 
