@@ -11,6 +11,7 @@
 #include "kivo/achievements.h"
 #include "progress_fixture.h"
 #include "support/caller_context.h"
+#include "support/race_time.h"
 
 namespace progress_test {
 namespace {
@@ -32,10 +33,7 @@ struct State {
     uint32_t counter = 0;  // player 0's pad counter
 };
 
-int64_t Milliseconds(uint32_t packed) {
-    const int64_t ms = ((packed >> 16) & 0x7FFFu) * 60000ll + ((packed >> 10) & 0x3Fu) * 1000ll + (packed & 0x3FFu);
-    return (packed & 0x80000000u) ? -ms : ms;
-}
+constexpr int64_t Milliseconds(uint32_t packed) { return test_support::RaceTimeMilliseconds(packed); }
 uint32_t Packed(int64_t ms) {
     return aw::PackedTime(static_cast<uint32_t>(ms / 60000), static_cast<uint32_t>(ms / 1000 % 60),
                           static_cast<uint32_t>(ms % 1000));

@@ -53,6 +53,7 @@
 #include "records/race_object.h"
 #include "records/race_tasks.h"
 #include "support/race_image.h"
+#include "support/race_time.h"
 #include "support/route_files.h"
 #include "support/title_constants.h"
 
@@ -508,8 +509,8 @@ TEST(SevenCars, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
     // The race end appends the race's racer record to the race data's: one
     // racer, its ticks every racing tick run, its distance at least the last
     // tick's before the goal, its race time corrected back to the goal's
-    // crossing (the goal tick's time less the part past the goal), so not
-    // after the last tick's before the goal.
+    // crossing (the goal tick's time less the part past the goal), which
+    // lies within a tick (about 33 ms) of the last tick's before the goal.
     const uint32_t records = seven.race.world_.RaceData(rd::kRacerRecords);
     EXPECT_EQ(seven.race.W(seven.race.world_.RaceData(rd::kRacerRecordCount)), 1u);
     EXPECT_EQ(seven.race.W(records + rp::kRacerCount - rp::kRacerRecord), 1u);
@@ -518,7 +519,8 @@ TEST(SevenCars, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
     EXPECT_EQ(seven.race.world_.Read<float>(kept + rpr::kDistanceCovered), covered);
     EXPECT_NE(race_time, 0u);
     EXPECT_NE(seven.race.W(kept + rpr::kRaceTime), 0u);
-    EXPECT_LE(seven.race.W(kept + rpr::kRaceTime), race_time);
+    const int64_t kept_ms = test_support::RaceTimeMilliseconds(seven.race.W(kept + rpr::kRaceTime));
+    EXPECT_NEAR(kept_ms, test_support::RaceTimeMilliseconds(race_time), 34);
     // The title stored the race into its save image: the set-up key (also in
     // the race's head), the racer and player counts.
     EXPECT_EQ(seven.race.W(kSaveImage + save_image::kSetupKey), kEntriesSetUpKey);

@@ -26,6 +26,7 @@
 #include "records/race_tasks.h"
 #include "records/vehicle.h"
 #include "seven_car_race.h"
+#include "support/race_time.h"
 #include "support/route_files.h"
 
 namespace {
@@ -41,12 +42,7 @@ namespace rt = race_tasks;
 
 constexpr int kLaps = 3;
 
-// A packed race time's milliseconds: bit 31 the sign, bits 16-30 minutes,
-// bits 10-15 seconds, bits 0-9 milliseconds.
-int64_t Milliseconds(uint32_t packed) {
-    const int64_t ms = ((int64_t{(packed >> 16) & 0x7FFF} * 60 + ((packed >> 10) & 63)) * 1000) + (packed & 1023);
-    return (packed & 0x80000000u) != 0 ? -ms : ms;
-}
+constexpr int64_t Milliseconds(uint32_t packed) { return test_support::RaceTimeMilliseconds(packed); }
 
 // Racer i's progress record and the lap record its splits go into.
 uint32_t Racer(const RaceStartWorld& race, uint32_t i) {
