@@ -207,56 +207,6 @@ void ConnectIdlePads(const test_support::GuestImage& image, const MakeFake& fake
                           }));
 }
 
-course::MeshBuilder RingGround(int sections, int slices_per_section, float width) {
-    const course::RouteBuilder route = course::Ring(sections, slices_per_section);
-    const int m = slices_per_section;
-    const float half = width / 2;
-    course::MeshBuilder mesh;
-    for (int i = 0; i < sections; ++i) {
-        course::MeshSection& section = mesh.Add();
-        float min_x = 1e30f, max_x = -1e30f, min_z = 1e30f, max_z = -1e30f;
-        // Row k spans route slice k's centre across; vertex 2k on the inner
-        // side, 2k + 1 on the outer, so that each slice's corners run
-        // counter-clockwise seen from above.
-        for (int k = 0; k <= m; ++k) {
-            const int at = (i * m + k) % (sections * m);
-            const course::RouteSlice& slice = route.sections[at / m].slices[at % m];
-            for (const float s : {-half, half}) {
-                const float x = slice.centre.x + s * slice.side_x, z = slice.centre.z + s * slice.side_z;
-                section.points.push_back({x, z});
-                section.vertices.push_back({x, 0.0f, z});
-                min_x = std::min(min_x, x);
-                max_x = std::max(max_x, x);
-                min_z = std::min(min_z, z);
-                max_z = std::max(max_z, z);
-            }
-        }
-        for (size_t v = 0; v < section.vertices.size(); ++v) section.colours.push_back(static_cast<uint16_t>(v & 31));
-        for (int j = 0; j < m; ++j) {
-            const auto a = static_cast<uint16_t>(2 * j), b = static_cast<uint16_t>(2 * j + 1);
-            const auto c = static_cast<uint16_t>(2 * j + 3), d = static_cast<uint16_t>(2 * j + 2);
-            course::MeshSlice slice;
-            slice.corners = {a, b, c, d};
-            slice.polygon_count = 2;
-            slice.first_polygon = static_cast<uint16_t>(section.polygons.size());
-            section.polygons.push_back({.vertex = {a, b, c, 0xFFFF}});
-            section.polygons.push_back({.vertex = {a, c, d, 0xFFFF}});
-            section.slices.push_back(slice);
-        }
-        section.half_height = 2.0f;
-        section.mid_height = 0.0f;
-        section.min_x = min_x;
-        section.max_x = max_x;
-        section.min_z = min_z;
-        section.max_z = max_z;
-        // Link 0 from the last slice to the next section, link 1 from the
-        // first slice back to the previous one.
-        section.links[0] = {static_cast<int16_t>(m - 1), static_cast<int16_t>((i + 1) % sections), 0};
-        section.links[1] = {0, static_cast<int16_t>((i + sections - 1) % sections), static_cast<int16_t>(m - 1)};
-    }
-    return mesh;
-}
-
 void SetUpSevenCars(const test_support::GuestImage& image, const GuestCall& call, ConstantSet set, uint32_t data,
                     uint32_t course_index, uint32_t scratch) {
     const auto guest = [&](PPCFunc* function, std::initializer_list<uint64_t> r, double f1 = 0.0) {

@@ -70,11 +70,6 @@ inline constexpr uint32_t kIdlePadsBytes = 0x6400;
 using MakeFake = std::function<uint32_t(std::function<void(PPCContext&, uint8_t*)>)>;
 void ConnectIdlePads(const test_support::GuestImage& image, const MakeFake& fake, uint32_t at);
 
-// The ring's ground: mesh slice j of section i under route slice j of
-// section i of test_support::course::Ring(sections, slices), `width` across,
-// flat at y = 0, its sections linked round the ring.
-test_support::course::MeshBuilder RingGround(int sections, int slices_per_section, float width);
-
 // The ring course the stage's set-up key races on: 8 sections of 30 slices
 // (480 m round), its ground 16 m wide.
 inline constexpr int kRingSections = 8, kRingSlices = 30;

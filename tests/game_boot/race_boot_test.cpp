@@ -160,8 +160,9 @@ constexpr uint32_t kRingCourse = 3;
 // route is the ring of race_entries, its ground under every slice.
 course::CourseFile MeshOf(uint32_t k) {
     namespace re = race_entries;
-    return k == kRingCourse ? re::RingGround(re::kRingSections, re::kRingSlices, re::kGroundWidth).Build()
-                            : course::FlatMeshChain(2 + static_cast<int>(k), 3).Build();
+    return k == kRingCourse
+               ? course::FlatMeshUnder(course::Ring(re::kRingSections, re::kRingSlices), re::kGroundWidth).Build()
+               : course::FlatMeshChain(2 + static_cast<int>(k), 3).Build();
 }
 course::CourseFile RouteOf(uint32_t k) {
     namespace re = race_entries;

@@ -283,63 +283,6 @@ void WritePlausibleCarParameters(const test_support::GuestImage& image, uint32_t
 }
 
 namespace {
-// The course's ground under the ring route (test_support::course::Ring of the
-// same sections and slices): mesh slice j of section i spans route slice j's
-// centre to the next slice's (the last section's last slice to section 0's
-// first), `width` across the side axis, flat at y = 0. Vertex 2k lies on the
-// inner side of row k, 2k + 1 on the outer side, so that a slice's corners
-// {2j, 2j+1, 2j+3, 2j+2} run as the straight chain's do (counter-clockwise
-// seen from above, normals up). Link 0 leaves each section's last slice for
-// the next section (the last for section 0), link 1 its first slice for the
-// previous one.
-test_support::course::MeshBuilder FlatMeshRing(int sections, int slices_per_section, float width) {
-    namespace course = test_support::course;
-    const course::RouteBuilder route = course::Ring(sections, slices_per_section);
-    const int m = slices_per_section;
-    const float half = width / 2;
-    course::MeshBuilder mesh;
-    for (int i = 0; i < sections; ++i) {
-        course::MeshSection& section = mesh.Add();
-        float min_x = 1e30f, max_x = -1e30f, min_z = 1e30f, max_z = -1e30f;
-        for (int k = 0; k <= m; ++k) {
-            const int at = (i * m + k) % (sections * m);
-            const course::RouteSlice& slice = route.sections[at / m].slices[at % m];
-            for (const float s : {-half, half}) {
-                const float x = slice.centre.x + s * slice.side_x, z = slice.centre.z + s * slice.side_z;
-                section.points.push_back({x, z});
-                section.vertices.push_back({x, 0.0f, z});
-                min_x = std::min(min_x, x);
-                max_x = std::max(max_x, x);
-                min_z = std::min(min_z, z);
-                max_z = std::max(max_z, z);
-            }
-        }
-        for (size_t v = 0; v < section.vertices.size(); ++v) section.colours.push_back(static_cast<uint16_t>(v & 31));
-        for (int j = 0; j < m; ++j) {
-            const auto a = static_cast<uint16_t>(2 * j), b = static_cast<uint16_t>(2 * j + 1);
-            const auto c = static_cast<uint16_t>(2 * j + 3), d = static_cast<uint16_t>(2 * j + 2);
-            course::MeshSlice slice;
-            slice.corners = {a, b, c, d};
-            slice.polygon_count = 2;
-            slice.first_polygon = static_cast<uint16_t>(section.polygons.size());
-            section.polygons.push_back({.vertex = {a, b, c, 0xFFFF}});
-            section.polygons.push_back({.vertex = {a, c, d, 0xFFFF}});
-            section.slices.push_back(slice);
-        }
-        section.half_height = 2.0f;
-        section.mid_height = 0.0f;
-        section.min_x = min_x;
-        section.max_x = max_x;
-        section.min_z = min_z;
-        section.max_z = max_z;
-        section.links[0] = {static_cast<int16_t>(m - 1), static_cast<int16_t>((i + 1) % sections), 0};
-        section.links[1] = {0, static_cast<int16_t>((i + sections - 1) % sections), static_cast<int16_t>(m - 1)};
-    }
-    return mesh;
-}
-}  // namespace
-
-namespace {
 // The ring's route taken `turns` times round, as the route of a race of that
 // many laps: section t * sections + i (turn t) is the ring's section i, on the
 // same ground (its slices name the same mesh cells), linked on to the next
@@ -429,7 +372,8 @@ void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars,
     // The course: a closed ring of sections, and its ground with mesh slice
     // j of section i under route slice j of section i, 16 m wide, so that
     // the road (8 m) lies on it with room on either side.
-    race.archive_.Add(kEntriesCourse.mesh_id, FlatMeshRing(kEntriesSections, kEntriesSlices, 16.0f).Build());
+    race.archive_.Add(kEntriesCourse.mesh_id,
+                      course::FlatMeshUnder(course::Ring(kEntriesSections, kEntriesSlices), 16.0f).Build());
     race.archive_.Add(kEntriesCourse.route_id, TurnsOfRing(kEntriesSections, kEntriesSlices, shape.laps).Build());
     hooks::BuildRaceSetupTable(race.world_.base());
     if (shape.laps > 1) WriteLapsSetUp(image, kEntriesSetUpKey, shape.laps);
