@@ -7,16 +7,13 @@
 #include <initializer_list>
 #include <utility>
 
-#include "car_physics/collision_world.h"
 #include "qel_pch.h"
 #include "records/action_mapper.h"
-#include "records/course_resources.h"
-#include "records/model.h"
-#include "records/pool_a.h"
 #include "records/race_data.h"
 #include "records/race_flow.h"
 #include "support/car_refresh_fixture.h"
 #include "support/physics_fixture.h"
+#include "support/race_entries_world.h"
 #include "support/route_files.h"
 #include "test_cars.h"
 #include "whole_race/race_world.h"
@@ -103,75 +100,10 @@ void WriteCarRaceTitleWords(const test_support::GuestImage& image, ConstantSet s
     namespace phys = test_support::physics;
     phys::WriteCarSetUpWords(image, set);
     whole_race_test::WriteCarWordsTheWorldLacks(image, set);
-    // The surface tables the vehicle build reads (pairs P and Q by the
-    // axle's tire row, the nine surface kinds' factors T and the global G):
-    // at 0 every surface's grip is 0. Each row's pair is equal and every
-    // surface gives the same grip.
-    constexpr uint32_t kPairsP = 0x826014A0u, kPairsQ = 0x82601560u, kFactorsT = 0x82601580u, kGlobalG = 0x82601488u;
-    constexpr uint32_t kRows = 4, kSurfaceKinds = 9;
-    const bool plausible = set == ConstantSet::kPlausible;
-    image.Write<float>(kGlobalG, plausible ? 1.0f : 1.03125f);
-    for (uint32_t a = 0; a < kRows; ++a) {
-        for (const uint32_t table : {kPairsP, kPairsQ})
-            for (uint32_t k = 0; k < 2; ++k) image.Write<float>(table + 8 * a + 4 * k, plausible ? 1.0f : 0.96875f);
-        for (uint32_t i = 0; i < kSurfaceKinds; ++i)
-            image.Write<float>(kFactorsT + 4 * (kSurfaceKinds * a + i), plausible ? 1.0f : 1.015625f);
-    }
-    // The AI drivers' readings of three words they share with the course
-    // and its route: the speed cap (40 km/h: the ring's route holds no
-    // corner records), the steering output's fall as large as its rise, and
-    // the yaw term's scale of the real body.
-    namespace aw = phys::ai_words;
-    phys::WriteK(image, phys::course_words::kIndexStep, 40.0f);
-    phys::WriteK(image, aw::kSteeringFall, -image.Read<float>(aw::kSteeringRise));
-    phys::WriteK(image, aw::kYawScale, aw::kRealCarYawScale);
-    // The narrow phase's box-box cells of the impact and push-out tables,
-    // the box's twelve edges (corner i to corner i + 2^k along axis normal
-    // k) and the edge stage's starting separation: two cars' boxes meeting
-    // reach them.
-    constexpr uint32_t kBoxBoxImpactWord = 0x82600ED4u, kBoxBoxFindImpact = 0x820BF038u;
-    constexpr uint32_t kBoxBoxPushOutWord = 0x82600EB0u, kBoxBoxFindPushOut = 0x820BFB28u;
-    constexpr uint32_t kEdgeStarts = 0x82600D54u, kEdgeEnds = 0x82600D84u, kEdgeDirections = 0x82600DC0u;
-    constexpr uint32_t kEdgeSeparationStart = 0x82002B94u;
-    image.Write<uint32_t>(kBoxBoxImpactWord, kBoxBoxFindImpact);
-    image.Write<uint32_t>(kBoxBoxPushOutWord, kBoxBoxFindPushOut);
-    for (uint32_t k = 0, e = 0; k < 3; ++k) {
-        for (uint32_t i = 0; i < 8; ++i) {
-            if (i & (1u << k)) continue;
-            image.Write<uint32_t>(kEdgeStarts + 4 * e, i);
-            image.Write<uint32_t>(kEdgeEnds + 4 * e, i | (1u << k));
-            for (uint32_t j = 0; j < 4; ++j) image.Write<float>(kEdgeDirections + 16 * e + 4 * j, j == k ? 1.0f : 0.0f);
-            ++e;
-        }
-    }
-    if (image.Read<uint32_t>(kEdgeSeparationStart) == 0) image.Write<float>(kEdgeSeparationStart, 1000.0f);
+    test_support::race_entries::WriteSurfaceTables(image, set);
+    test_support::race_entries::WriteDriverWords(image);
+    test_support::race_entries::WriteNarrowPhaseTables(image);
     phys::WriteGearboxTable(image, set, gearboxes);
-}
-
-namespace {
-// The pool B kinds' class tables and their slot 0.
-constexpr std::pair<uint32_t, uint32_t> kPoolBDeletes[] = {
-    {0x82005130u, 0x820DB7C8u},  // CarBody::Delete
-    {0x82004F90u, 0x820DB400u},  // CarModel::Delete
-    {0x8200527Cu, 0x820DC448u},  // PoolB2::Delete
-    {0x820062E4u, 0x820E53A0u},  // PoolB3::Delete
-    {0x82006024u, 0x820E2F78u},  // ModelParts::Delete
-    {0x82006638u, 0x820ECEB8u},  // PoolB5::Delete
-    {0x82006424u, 0x820E6ED8u},  // PoolB6::Delete
-    {0x820056E0u, 0x820DE090u},  // BlinkLights::Delete
-};
-}  // namespace
-
-void WriteRaceSceneClassTables(const test_support::GuestImage& image) {
-    image.Write<uint32_t>(car_physics::world::kObjectVtable, 0x820B9110u);
-    image.Write<uint32_t>(model::kEngineVtable + 4 * model::kSlotDeletingDestructor, model::kDeletingDestructor);
-    for (const auto& [table, destroy] : kPoolBDeletes) image.Write<uint32_t>(table, destroy);
-    for (uint32_t k = 0; k < ::pool_a::kinds::kCount; ++k)
-        image.Write<uint32_t>(::pool_a::kinds::kClassTable[k], ::pool_a::kinds::kDeletingDestructor[k]);
-    for (uint32_t k = 0; k < 2; ++k) {
-        image.Write<uint32_t>(course_resources::kVtableWord + 4 * k, course_resources_tables::kFull[k]);
-        image.Write<uint32_t>(course_resources::kBaseVtableWord + 4 * k, course_resources_tables::kBase[k]);
-    }
 }
 
 void ConnectIdlePads(const test_support::GuestImage& image, const MakeFake& fake, uint32_t at) {

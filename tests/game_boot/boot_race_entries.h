@@ -4,9 +4,9 @@
 // into this suite): the car parameter tables in the archive's file form with
 // the car physics' test cars in their model records, the title words the
 // vehicles and the AI drivers read that the shared sets leave 0 or give
-// another meaning, the ring course's ground under its route, and the front
-// end's race set-up of those seven cars through the title's own race data
-// functions.
+// another meaning (with the writers the two worlds share,
+// support/race_entries_world.h), and the front end's race set-up of those
+// seven cars through the title's own race data functions.
 #pragma once
 
 #include <cstdint>
@@ -48,16 +48,9 @@ std::vector<uint8_t> ModelRecordFileForm(std::span<const uint8_t> record, std::s
 
 // The title words a race of cars reads that the shared sets do not give it:
 // the car set-up's and the test cars' words (where the sets leave 0), the
-// gearbox table (records at `gearboxes`), the surface tables, the AI
-// drivers' three ring words, and the narrow phase's box-box tables.
+// gearbox table (records at `gearboxes`), and support/race_entries_world.h's
+// surface tables, AI drivers' three ring words and narrow phase's tables.
 void WriteCarRaceTitleWords(const test_support::GuestImage& image, ConstantSet set, uint32_t gearboxes);
-
-// The class tables (title data) the race scene's car pools and the course's
-// resources are set up and torn down through: the course resources
-// record's two classes (its acquire through slot 1), pool A's kinds' and
-// the pool B records' (slot 0 each kind's delete), the engine model's and
-// the collision objects' deleting destructors.
-void WriteRaceSceneClassTables(const test_support::GuestImage& image);
 
 // The input layer as it stands with four pads connected and none pressed:
 // pad n is player n's, its action mapper active and every read of it

@@ -78,6 +78,7 @@
 #include "support/engine_class_tables.h"
 #include "support/log_file_capture.h"
 #include "support/race_course_tables.h"
+#include "support/race_entries_world.h"
 #include "support/race_title_data.h"
 #include "support/render_recording.h"
 #include "support/route_files.h"
@@ -225,7 +226,7 @@ protected:
             if (Read<uint32_t>(word.address) == 0)
                 Write<uint32_t>(word.address, set == ConstantSet::kScrambled ? word.scrambled : word.plausible);
         race_entries::WriteCarRaceTitleWords(image_, set, kGearboxes);
-        race_entries::WriteRaceSceneClassTables(image_);
+        test_support::race_entries::WriteRaceSceneClassTables(image_);
         car_tables_ = race_entries::CarTables(image_, kModelRecordScratch);
         // The car parameter tables' set-up and request run for real (the
         // tables come through the archive); each call is noted on its way in.

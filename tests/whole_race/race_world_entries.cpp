@@ -21,6 +21,7 @@
 #include "support/physics_fixture.h"
 #include "support/title_constants.h"
 #include "support/race_course_tables.h"
+#include "support/race_entries_world.h"
 #include "support/route_files.h"
 #include "gearbox_fixture.h"
 #include "steering_fixture.h"
@@ -80,69 +81,6 @@ void WriteCarWordsTheWorldLacks(const test_support::GuestImage& image, ConstantS
         }
     }
 }
-
-namespace {
-void WriteSurfaceTables(const test_support::GuestImage& image, ConstantSet set) {
-    // The surface tables the vehicle build reads (pairs P and Q by the
-    // axle's tire row, the nine surface kinds' factors T and the global G),
-    // which the world leaves 0: at 0 every surface's grip is 0, and no tyre
-    // ever pushes its car. Each row's pair is equal (no blend between its
-    // ends) and every surface gives the same grip.
-    constexpr uint32_t kPairsP = 0x826014A0u, kPairsQ = 0x82601560u, kFactorsT = 0x82601580u, kGlobalG = 0x82601488u;
-    constexpr uint32_t kRows = 4, kSurfaceKinds = 9;
-    const bool plausible = set == ConstantSet::kPlausible;
-    image.Write<float>(kGlobalG, plausible ? 1.0f : 1.03125f);
-    for (uint32_t a = 0; a < kRows; ++a) {
-        for (const uint32_t table : {kPairsP, kPairsQ})
-            for (uint32_t k = 0; k < 2; ++k) image.Write<float>(table + 8 * a + 4 * k, plausible ? 1.0f : 0.96875f);
-        for (uint32_t i = 0; i < kSurfaceKinds; ++i)
-            image.Write<float>(kFactorsT + 4 * (kSurfaceKinds * a + i), plausible ? 1.0f : 1.015625f);
-    }
-}
-// The drivers' readings of three words they share with the course and its
-// route, written over the shared sets' as the AI drivers' races on the real
-// cars write them (ai_words): K(0x82001FC0), the speed caps the reading of a
-// car stores each tick (the sets' 2 is the route walk's index step, and
-// capped the drivers at 2 km/h), here 40 km/h: the ring's route holds no
-// corner records, so the drivers do not slow for its bend, and at 250 km/h
-// the saloons ran wide off the road above about 47 km/h; K(0x82006908), the
-// steering output's fall, as large as its rise K(0x82002208); and
-// K(0x82008E60), the yaw term's scale in the real body's sense.
-void WriteDriverWords(const test_support::GuestImage& image) {
-    namespace aw = test_support::physics::ai_words;
-    constexpr float kRingSpeedCap = 40.0f;  // km/h
-    test_support::physics::WriteK(image, test_support::physics::course_words::kIndexStep, kRingSpeedCap);
-    test_support::physics::WriteK(image, aw::kSteeringFall, -image.Read<float>(aw::kSteeringRise));
-    test_support::physics::WriteK(image, aw::kYawScale, aw::kRealCarYawScale);
-}
-}  // namespace
-
-namespace {
-// The narrow phase's title data the world lacks, which two cars' boxes
-// meeting reach (on the ring, once an AI car runs wide into another; at 0
-// the impact query called through a 0 word and the run ended): the box-box
-// cells of the impact and push-out tables, the
-// box's twelve edges (corner i to corner i + 2^k, along axis normal k) and
-// the edge stage's starting separation (where the sets leave it 0).
-void WriteNarrowPhaseTables(const test_support::GuestImage& image) {
-    constexpr uint32_t kBoxBoxImpactWord = 0x82600ED4u, kBoxBoxFindImpact = 0x820BF038u;
-    constexpr uint32_t kBoxBoxPushOutWord = 0x82600EB0u, kBoxBoxFindPushOut = 0x820BFB28u;
-    constexpr uint32_t kEdgeStarts = 0x82600D54u, kEdgeEnds = 0x82600D84u, kEdgeDirections = 0x82600DC0u;
-    constexpr uint32_t kEdgeSeparationStart = 0x82002B94u;
-    image.Write<uint32_t>(kBoxBoxImpactWord, kBoxBoxFindImpact);
-    image.Write<uint32_t>(kBoxBoxPushOutWord, kBoxBoxFindPushOut);
-    for (uint32_t k = 0, e = 0; k < 3; ++k) {
-        for (uint32_t i = 0; i < 8; ++i) {
-            if (i & (1u << k)) continue;
-            image.Write<uint32_t>(kEdgeStarts + 4 * e, i);
-            image.Write<uint32_t>(kEdgeEnds + 4 * e, i | (1u << k));
-            for (uint32_t j = 0; j < 4; ++j) image.Write<float>(kEdgeDirections + 16 * e + 4 * j, j == k ? 1.0f : 0.0f);
-            ++e;
-        }
-    }
-    if (image.Read<uint32_t>(kEdgeSeparationStart) == 0) image.Write<float>(kEdgeSeparationStart, 1000.0f);
-}
-}  // namespace
 
 void WritePlausibleCarParameters(const test_support::GuestImage& image, uint32_t record, const test_cars::Car& car,
                            float mass_step) {
@@ -355,9 +293,9 @@ void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars,
     cr::PlaceLoaded(image, tables, race.constants_, kEntriesParams, kEntriesTables);
     test_support::physics::WriteCarSetUpWords(image, race.constants_);
     WriteCarWordsTheWorldLacks(image, race.constants_);
-    WriteSurfaceTables(image, race.constants_);
-    WriteDriverWords(image);
-    WriteNarrowPhaseTables(image);
+    test_support::race_entries::WriteSurfaceTables(image, race.constants_);
+    test_support::race_entries::WriteDriverWords(image);
+    test_support::race_entries::WriteNarrowPhaseTables(image);
     // Each model a saloon of its own mass, the odd ones karts.
     for (uint32_t m = 0; m < kCarModels; ++m)
         WritePlausibleCarParameters(image, cr::SpecAddress(tables, m, kEntriesTables), m % 2 == 0 ? test_cars::kSaloon : test_cars::kKart,

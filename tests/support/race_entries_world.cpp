@@ -1,0 +1,99 @@
+#include "support/race_entries_world.h"
+
+#include <utility>
+
+#include "car_physics/collision_world.h"
+#include "records/course_resources.h"
+#include "records/model.h"
+#include "records/pool_a.h"
+#include "support/physics_fixture.h"
+
+namespace test_support::race_entries {
+
+void WriteSurfaceTables(const GuestImage& image, physics::ConstantSet set) {
+    constexpr uint32_t kPairsP = 0x826014A0u, kPairsQ = 0x82601560u, kFactorsT = 0x82601580u, kGlobalG = 0x82601488u;
+    constexpr uint32_t kRows = 4, kSurfaceKinds = 9;
+    const bool plausible = set == physics::ConstantSet::kPlausible;
+    image.Write<float>(kGlobalG, plausible ? 1.0f : 1.03125f);
+    for (uint32_t a = 0; a < kRows; ++a) {
+        for (const uint32_t table : {kPairsP, kPairsQ})
+            for (uint32_t k = 0; k < 2; ++k) image.Write<float>(table + 8 * a + 4 * k, plausible ? 1.0f : 0.96875f);
+        for (uint32_t i = 0; i < kSurfaceKinds; ++i)
+            image.Write<float>(kFactorsT + 4 * (kSurfaceKinds * a + i), plausible ? 1.0f : 1.015625f);
+    }
+}
+
+// K(0x82001FC0), the speed caps the reading of a car stores each tick (the
+// sets' 2 is the route walk's index step, and capped the drivers at
+// 2 km/h), here 40 km/h: the ring's route holds no corner records, so the
+// drivers do not slow for its bend, and at 250 km/h the saloons ran wide
+// off the road above about 47 km/h; K(0x82006908), the steering output's
+// fall, as large as its rise K(0x82002208); and K(0x82008E60), the yaw
+// term's scale in the real body's sense.
+void WriteDriverWords(const GuestImage& image) {
+    namespace aw = physics::ai_words;
+    constexpr float kRingSpeedCap = 40.0f;  // km/h
+    physics::WriteK(image, physics::course_words::kIndexStep, kRingSpeedCap);
+    physics::WriteK(image, aw::kSteeringFall, -image.Read<float>(aw::kSteeringRise));
+    physics::WriteK(image, aw::kYawScale, aw::kRealCarYawScale);
+}
+
+// On the ring, once an AI car runs wide into another: at 0 the impact query
+// called through a 0 word and the run ended. Edge e runs from corner i to
+// corner i + 2^k, along axis normal k.
+void WriteNarrowPhaseTables(const GuestImage& image) {
+    constexpr uint32_t kBoxBoxImpactWord = 0x82600ED4u, kBoxBoxFindImpact = 0x820BF038u;
+    constexpr uint32_t kBoxBoxPushOutWord = 0x82600EB0u, kBoxBoxFindPushOut = 0x820BFB28u;
+    constexpr uint32_t kEdgeStarts = 0x82600D54u, kEdgeEnds = 0x82600D84u, kEdgeDirections = 0x82600DC0u;
+    constexpr uint32_t kEdgeSeparationStart = 0x82002B94u;
+    image.Write<uint32_t>(kBoxBoxImpactWord, kBoxBoxFindImpact);
+    image.Write<uint32_t>(kBoxBoxPushOutWord, kBoxBoxFindPushOut);
+    for (uint32_t k = 0, e = 0; k < 3; ++k) {
+        for (uint32_t i = 0; i < 8; ++i) {
+            if (i & (1u << k)) continue;
+            image.Write<uint32_t>(kEdgeStarts + 4 * e, i);
+            image.Write<uint32_t>(kEdgeEnds + 4 * e, i | (1u << k));
+            for (uint32_t j = 0; j < 4; ++j) image.Write<float>(kEdgeDirections + 16 * e + 4 * j, j == k ? 1.0f : 0.0f);
+            ++e;
+        }
+    }
+    if (image.Read<uint32_t>(kEdgeSeparationStart) == 0) image.Write<float>(kEdgeSeparationStart, 1000.0f);
+}
+
+namespace {
+
+// The pool B kinds' class tables and their slot 0.
+constexpr std::pair<uint32_t, uint32_t> kPoolBDeletes[] = {
+    {0x82005130u, 0x820DB7C8u},  // CarBody::Delete
+    {0x82004F90u, 0x820DB400u},  // CarModel::Delete
+    {0x8200527Cu, 0x820DC448u},  // PoolB2::Delete
+    {0x820062E4u, 0x820E53A0u},  // PoolB3::Delete
+    {0x82006024u, 0x820E2F78u},  // ModelParts::Delete
+    {0x82006638u, 0x820ECEB8u},  // PoolB5::Delete
+    {0x82006424u, 0x820E6ED8u},  // PoolB6::Delete
+    {0x820056E0u, 0x820DE090u},  // BlinkLights::Delete
+};
+
+}  // namespace
+
+void WriteRaceSceneClassTables(const GuestImage& image) {
+    // What the race's leave tears down: the collision objects' class table
+    // (slot 0 their deleting destructor, which the collision world's
+    // destruction calls on its object array), and the engine models' (slot
+    // 0 the model's deleting destructor, which the scenery's model lists'
+    // unload calls).
+    image.Write<uint32_t>(::car_physics::world::kObjectVtable, 0x820B9110u);
+    image.Write<uint32_t>(::model::kEngineVtable + 4 * ::model::kSlotDeletingDestructor, ::model::kDeletingDestructor);
+    // The scene's pool B records, which the scene pools' release deletes
+    // one by one; pool A's kinds, whose release frees its objects through
+    // slot 0.
+    for (const auto& [table, destroy] : kPoolBDeletes) image.Write<uint32_t>(table, destroy);
+    for (uint32_t k = 0; k < ::pool_a::kinds::kCount; ++k)
+        image.Write<uint32_t>(::pool_a::kinds::kClassTable[k], ::pool_a::kinds::kDeletingDestructor[k]);
+    for (uint32_t k = 0; k < 2; ++k) {
+        image.Write<uint32_t>(::course_resources::kVtableWord + 4 * k, ::course_resources_tables::kFull[k]);
+        image.Write<uint32_t>(::course_resources::kBaseVtableWord + 4 * k, ::course_resources_tables::kBase[k]);
+    }
+}
+
+}  // namespace test_support::race_entries
