@@ -52,17 +52,6 @@ std::vector<uint8_t> ModelRecordFileForm(std::span<const uint8_t> record, std::s
 // surface tables, AI drivers' three ring words and narrow phase's tables.
 void WriteCarRaceTitleWords(const test_support::GuestImage& image, ConstantSet set, uint32_t gearboxes);
 
-// The input layer as it stands with four pads connected and none pressed:
-// pad n is player n's, its action mapper active and every read of it
-// answering 0 (f1 0), the input owner (the word at 0x826BAB78) giving an
-// input manager whose pads report themselves connected and not wheels. The
-// objects lie from `at` on (kIdlePadsBytes, the four pads' records of 0x100
-// bytes last); `fake` makes a fake function of the behaviour and answers its
-// address.
-inline constexpr uint32_t kIdlePadsBytes = 0x6400;
-using MakeFake = std::function<uint32_t(std::function<void(PPCContext&, uint8_t*)>)>;
-void ConnectIdlePads(const test_support::GuestImage& image, const MakeFake& fake, uint32_t at);
-
 // The ring course the stage's set-up key races on: 8 sections of 30 slices
 // (480 m round), its ground 16 m wide.
 inline constexpr int kRingSections = 8, kRingSlices = 30;

@@ -175,8 +175,8 @@ course::CourseFile RouteOf(uint32_t k) {
 // lie, and the scratch record the car tables' model records are written in.
 constexpr uint32_t kCarScratch = 0x5A800000u, kGearboxes = 0x5AB00000u, kModelRecordScratch = 0x5AC00000u;
 // Where the idle pads' input objects lie: at the top of the window, the
-// last pad's record ending at 2^32 (race_entries::ConnectIdlePads).
-constexpr uint32_t kIdlePads = 0u - race_entries::kIdlePadsBytes;
+// last pad's record ending at 2^32 (test_support::race_entries::ConnectIdlePads).
+constexpr uint32_t kIdlePads = 0u - test_support::race_entries::kIdlePadsBytes;
 // The course's two file records: the route's {file, slice total, state}, the
 // mesh's {scratch, file, state}; state 2 is loaded and relocated.
 constexpr uint32_t kRouteRecord = 0x826C5B10u, kMeshRecord = 0x826C5B1Cu, kFileState = 8, kMeshFile = 4;
@@ -931,8 +931,11 @@ protected:
             for (const uint32_t address : {test_support::physics::kOneWord, test_support::physics::kZeroWord})
                 test_support::physics::WriteTitleWord(image_, address, ConstantSet::kPlausible);
         };
-        race_entries::ConnectIdlePads(
-            image_, [this](std::function<void(PPCContext&, uint8_t*)> body) { return Handler("", std::move(body)); },
+        test_support::race_entries::ConnectIdlePads(
+            image_,
+            [this](const std::string&, test_support::race_entries::FakeBehaviour body) {
+                return Handler("", std::move(body));
+            },
             kIdlePads);
     }
 };

@@ -3,9 +3,12 @@
 #include <utility>
 
 #include "car_physics/collision_world.h"
+#include "guest/byte_order.h"
+#include "records/action_mapper.h"
 #include "records/course_resources.h"
 #include "records/model.h"
 #include "records/pool_a.h"
+#include "records/race_flow.h"
 #include "support/physics_fixture.h"
 
 namespace test_support::race_entries {
@@ -94,6 +97,40 @@ void WriteRaceSceneClassTables(const GuestImage& image) {
         image.Write<uint32_t>(::course_resources::kVtableWord + 4 * k, ::course_resources_tables::kFull[k]);
         image.Write<uint32_t>(::course_resources::kBaseVtableWord + 4 * k, ::course_resources_tables::kBase[k]);
     }
+}
+
+void ConnectIdlePads(const GuestImage& image, const MakeFake& fake, uint32_t at) {
+    namespace rf = ::race_flow;
+    constexpr uint32_t kMapperPadWord = 2888;            // the word of a mapper that names its pad
+    constexpr uint32_t kPadStatus = 4, kPadState = 193;  // bit 0 connected; bit 0x2 a wheel
+    constexpr uint32_t kOwnerManagerSlot = 9, kManagerPadSlot = 5;
+    constexpr uint32_t kMapperStride = 0x1000;
+    const uint32_t mappers = at, mapper_table = at + kIdlePadsMapperTable, owner = at + 0x5000,
+                   manager = at + 0x5200, pads = at + 0x6000;
+    for (const uint32_t slot : {rf::mapper_slot::kAnalogFloat, rf::mapper_slot::kHeld, rf::mapper_slot::kPressed,
+                                rf::mapper_slot::kFired, rf::mapper_slot::kAnalogRaw})
+        image.Write<uint32_t>(mapper_table + slot, fake("ActionMapper.read", [](PPCContext& ctx, uint8_t*) {
+                                  ctx.r3 = 0;
+                                  ctx.f1 = 0.0;
+                              }));
+    for (uint32_t p = 0; p < 4; ++p) {
+        image.Write<uint32_t>(rf::pads::kPadMap + 4 * p, p);
+        image.Write<uint32_t>(rf::pads::kMapperTable + rf::pads::kEntrySize * p, mappers + kMapperStride * p);
+        image.Write<uint32_t>(rf::pads::kMapperTable + rf::pads::kEntrySize * p + rf::pads::kEntryInactive, 0);
+        image.Write<uint32_t>(mappers + kMapperStride * p, mapper_table);
+        image.Write<uint32_t>(mappers + kMapperStride * p + kMapperPadWord, p);
+        image.Write<uint32_t>(pads + 0x100 * p + kPadStatus, 1);
+        image.Write<uint8_t>(pads + 0x100 * p + kPadState, 0);
+    }
+    image.Write<uint32_t>(::action_mappers::kOwnerWord, owner);
+    image.Write<uint32_t>(owner, owner + 0x100);
+    image.Write<uint32_t>(owner + 0x100 + 4 * kOwnerManagerSlot,
+                          fake("InputOwner.manager", [manager](PPCContext& ctx, uint8_t*) { ctx.r3 = manager; }));
+    image.Write<uint32_t>(manager, manager + 0x100);
+    image.Write<uint32_t>(manager + 0x100 + 4 * kManagerPadSlot,
+                          fake("InputManager.pad", [pads](PPCContext& ctx, uint8_t* base) {
+                              ctx.r3 = pads + 0x100 * guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r4));
+                          }));
 }
 
 }  // namespace test_support::race_entries

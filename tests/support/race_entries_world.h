@@ -1,14 +1,18 @@
 // What a world racing cars of the car physics' test cars writes besides the
 // shared title-word sets: the title words the vehicles and the AI drivers
 // read that the sets leave 0 or give another meaning, the narrow phase's
-// box-box tables, and the class tables (title data) the race scene's car
-// pools and the course's resources are set up and torn down through. The
+// box-box tables, the class tables (title data) the race scene's car pools
+// and the course's resources are set up and torn down through, and the
+// input layer of four connected, idle pads. The
 // seven-car world (tests/whole_race) and the boot world's race
 // (tests/game_boot) both write them here.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
+#include "kivo/ppc_context.h"
 #include "support/guest_image.h"
 #include "support/title_constants.h"
 
@@ -39,5 +43,19 @@ void WriteNarrowPhaseTables(const GuestImage& image);
 // (slot 0 each kind's delete), and the course resources record's two
 // classes (its destruction through slot 0, its acquire through slot 1).
 void WriteRaceSceneClassTables(const GuestImage& image);
+
+// The input layer as it stands with four pads connected and none pressed:
+// pad n is player n's, its action mapper active and every mapper read
+// answering 0 (f1 0 for an analog float), the input owner (the word at
+// 0x826BAB78) giving an input manager whose pads report themselves connected
+// (the real PhysicalPad::Status reads their status words) and not wheels.
+// The objects lie from `at` on, kIdlePadsBytes in all: the four mappers
+// 0x1000 apart, their table of reads at kIdlePadsMapperTable, the owner, the
+// manager, and the four pads' records of 0x100 bytes last. `fake` makes a
+// fake function of the behaviour under the name and answers its address.
+inline constexpr uint32_t kIdlePadsBytes = 0x6400, kIdlePadsMapperTable = 0x4000;
+using FakeBehaviour = std::function<void(PPCContext&, uint8_t*)>;
+using MakeFake = std::function<uint32_t(const std::string& name, FakeBehaviour behaviour)>;
+void ConnectIdlePads(const GuestImage& image, const MakeFake& fake, uint32_t at);
 
 }  // namespace test_support::race_entries

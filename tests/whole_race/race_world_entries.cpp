@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "car_physics/car_data_layout.h"
 #include "car_specs/car_record.h"
@@ -346,37 +348,12 @@ void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars,
 }
 
 void ConnectIdlePads(RaceStartWorld& race) {
-    namespace rf = ::race_flow;
-    constexpr uint32_t kMapperPadWord = 2888;  // the word of a mapper that names its pad
-    constexpr uint32_t kPadStatus = 4, kPadState = 193;  // bit 0 connected; bit 0x2 a wheel
-    constexpr uint32_t kOwnerManagerSlot = 9, kManagerPadSlot = 5;
-    constexpr uint32_t kMappers = kIdlePads, kMapperStride = 0x1000, kMapperTable = kIdlePadsMapperTable;
-    constexpr uint32_t kOwner = kIdlePads + 0x5000, kManager = kIdlePads + 0x5200, kPads = kIdlePads + 0x6000;
-    const test_support::race_world::RaceWorld& world = race.world_;
-    for (const uint32_t slot : {rf::mapper_slot::kAnalogFloat, rf::mapper_slot::kHeld, rf::mapper_slot::kPressed,
-                                rf::mapper_slot::kFired, rf::mapper_slot::kAnalogRaw})
-        world.Write<uint32_t>(kMapperTable + slot, race.world_.NewFake("ActionMapper.read", [](PPCContext& ctx, uint8_t*) {
-            ctx.r3 = 0;
-            ctx.f1 = 0.0;
-        }));
-    for (uint32_t p = 0; p < 4; ++p) {
-        world.Write<uint32_t>(rf::pads::kPadMap + 4 * p, p);
-        world.Write<uint32_t>(rf::pads::kMapperTable + rf::pads::kEntrySize * p, kMappers + kMapperStride * p);
-        world.Write<uint32_t>(rf::pads::kMapperTable + rf::pads::kEntrySize * p + rf::pads::kEntryInactive, 0);
-        world.Write<uint32_t>(kMappers + kMapperStride * p, kMapperTable);
-        world.Write<uint32_t>(kMappers + kMapperStride * p + kMapperPadWord, p);
-        world.Write<uint32_t>(kPads + 0x100 * p + kPadStatus, 1);
-        world.Write<uint8_t>(kPads + 0x100 * p + kPadState, 0);
-    }
-    world.Write<uint32_t>(::action_mappers::kOwnerWord, kOwner);
-    world.Write<uint32_t>(kOwner, kOwner + 0x100);
-    world.Write<uint32_t>(kOwner + 0x100 + 4 * kOwnerManagerSlot,
-                          race.world_.NewFake("InputOwner.manager", [](PPCContext& ctx, uint8_t*) { ctx.r3 = kManager; }));
-    world.Write<uint32_t>(kManager, kManager + 0x100);
-    world.Write<uint32_t>(kManager + 0x100 + 4 * kManagerPadSlot,
-                          race.world_.NewFake("InputManager.pad", [](PPCContext& ctx, uint8_t* base) {
-                              ctx.r3 = kPads + 0x100 * guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r4));
-                          }));
+    test_support::race_entries::ConnectIdlePads(
+        race.world_.image_,
+        [&race](const std::string& name, test_support::race_entries::FakeBehaviour behaviour) {
+            return race.world_.NewFake(name, std::move(behaviour));
+        },
+        kIdlePads);
 }
 
 void AnswerTheScene(RaceStartWorld& race, std::vector<uint32_t>& answered,
