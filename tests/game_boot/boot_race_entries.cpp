@@ -12,7 +12,6 @@
 #include "support/car_refresh_fixture.h"
 #include "support/physics_fixture.h"
 #include "support/race_entries_world.h"
-#include "support/route_files.h"
 #include "test_cars.h"
 #include "whole_race/race_world.h"
 
@@ -20,8 +19,6 @@ namespace game_boot_test::race_entries {
 namespace {
 
 namespace ct = test_support::car_tables;
-namespace course = test_support::course;
-namespace rd = race_data;
 
 // The guest call with more arguments than the fixture's Call passes: the
 // arguments wait here for the one call in flight on the test's thread.
@@ -106,40 +103,16 @@ void WriteCarRaceTitleWords(const test_support::GuestImage& image, ConstantSet s
 
 void SetUpSevenCars(const test_support::GuestImage& image, const GuestCall& call, ConstantSet set, uint32_t data,
                     uint32_t course_index, uint32_t scratch) {
-    const auto guest = [&](PPCFunc* function, std::initializer_list<uint64_t> r, double f1 = 0.0) {
+    const auto guest = [&](PPCFunc* function, std::initializer_list<uint64_t> r, double f1) {
         pending = {};
         pending.function = function;
         std::copy(r.begin(), r.end(), pending.r.begin());
         pending.f1 = f1;
         call(&WithPendingArguments);
     };
-    guest(&sub_821020F0, {data});                                 // RaceData::Reset
-    guest(&sub_82101D38, {kSetUpKey, rd::race_setup::kOwnType});  // RaceData::FillSetup
-    const std::vector<whole_race_test::PlannedCar> cars = whole_race_test::SevenCars(set);
-    for (uint32_t i = 0; i < cars.size(); ++i) {
-        const uint32_t car = scratch + rd::car_entry::kSize * i;
-        guest(&sub_820CD5D8, {car});                 // Car::Clear
-        guest(&sub_820CD8A8, {car, cars[i].model});  // Car::SetModel
-        guest(&sub_820C4998, {car});                 // Car::Refresh
-        if (cars[i].driver == whole_race_test::Driver::kPlayer) {
-            guest(&sub_821017C0, {car, 0, 0}, cars[i].add_value);  // RaceData::AddPlayer
-        } else {
-            image.Write<uint32_t>(car + rd::car_entry::kFlags, rd::racer_flags::kStageRacer);
-            guest(&sub_820FF860, {data + rd::kRacers, car, 0}, cars[i].add_value);  // Racers::Add
-        }
-    }
-    const uint32_t stages = data + rd::kStages;
-    guest(&sub_82101E90,
-          {stages, kSetUpKey, rd::race_setup::kOwnType, rd::stages::kCurrentStage});      // Stages::FillSetup
-    guest(&sub_820FFAB8, {stages, 0, rd::stage::kEmptyWord, rd::stages::kCurrentStage});  // Stages::AddRacer
-    guest(&sub_82101828, {kStageType});                                                   // RaceData::AddStage
-    guest(&sub_820FF968, {course_index});                                                 // RaceData::SetWord32
-    guest(&sub_820FFAB0, {stages, 1});                                                    // Stages::SetWord808
-    // As the race entry screen leaves a race of a stage: set up by the
-    // screen (origin 1), race mode 0.
-    image.Write<uint32_t>(data + rd::kSetupOrigin, 1);
-    image.Write<uint32_t>(data + rd::kRaceMode, 0);
-    guest(&sub_82102048, {});  // RaceData::SetUpCurrentStage
+    test_support::race_entries::SetUpRaceData(
+        image, guest, whole_race_test::SevenCars(set),
+        {.data = data, .set_up_key = kSetUpKey, .course_index = course_index, .scratch = scratch, .stage_type = kStageType});
 }
 
 }  // namespace game_boot_test::race_entries

@@ -62,14 +62,12 @@ inline constexpr uint32_t kSetUpKey = 8;
 // The stage type of a race of a stage, as the race entry screen makes it.
 inline constexpr uint32_t kStageType = 3;
 
-// The front end's race set-up, run through `call` (which calls a guest
-// function on the context of the innermost running fake): the race data at `data` reset and filled from set-up key
-// kSetUpKey, the seven cars (the player's first) each made in its scratch
-// record from `scratch` on by Car::Clear, Car::SetModel and Car::Refresh,
-// the player's added by RaceData::AddPlayer and the others as stage racers
-// by Racers::Add, one stage of kStageType holding racer 0, the course index
-// `course`, the race entry screen's origin 1 and race mode 0, and the
-// current stage's set-up last.
+// The front end's race set-up (test_support::race_entries::SetUpRaceData),
+// run through `call` (which calls a guest function on the context of the
+// innermost running fake): the race data at `data` set up from set-up key
+// kSetUpKey for the seven cars of SevenCars(set) (the player's first), each
+// made in its scratch record from `scratch` on, one stage of kStageType
+// holding racer 0, and the course index `course`.
 using GuestCall = std::function<void(PPCFunc*)>;
 void SetUpSevenCars(const test_support::GuestImage& image, const GuestCall& call, ConstantSet set, uint32_t data,
                     uint32_t course, uint32_t scratch);

@@ -7,7 +7,9 @@
 #include "records/action_mapper.h"
 #include "records/course_resources.h"
 #include "records/model.h"
+#include "qel_pch.h"
 #include "records/pool_a.h"
+#include "records/race_data.h"
 #include "records/race_flow.h"
 #include "support/physics_fixture.h"
 
@@ -131,6 +133,39 @@ void ConnectIdlePads(const GuestImage& image, const MakeFake& fake, uint32_t at)
                           fake("InputManager.pad", [pads](PPCContext& ctx, uint8_t* base) {
                               ctx.r3 = pads + 0x100 * guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r4));
                           }));
+}
+
+void SetUpRaceData(const GuestImage& image, const GuestCall& call, const std::vector<PlannedCar>& cars,
+                   const RaceDataSetUp& setup) {
+    namespace rd = ::race_data;
+    const uint32_t data = setup.data;
+    call(&sub_821020F0, {data}, 0.0);                                       // RaceData::Reset
+    call(&sub_82101D38, {setup.set_up_key, rd::race_setup::kOwnType}, 0.0);  // RaceData::FillSetup
+    for (uint32_t i = 0; i < cars.size(); ++i) {
+        const uint32_t car = setup.scratch + rd::car_entry::kSize * i;
+        call(&sub_820CD5D8, {car}, 0.0);                 // Car::Clear
+        call(&sub_820CD8A8, {car, cars[i].model}, 0.0);  // Car::SetModel
+        call(&sub_820C4998, {car}, 0.0);                 // Car::Refresh
+        if (cars[i].driver == Driver::kPlayer) {
+            call(&sub_821017C0, {car, 0, 0}, cars[i].add_value);  // RaceData::AddPlayer
+        } else {
+            image.Write<uint32_t>(car + rd::car_entry::kFlags, rd::racer_flags::kStageRacer);
+            call(&sub_820FF860, {data + rd::kRacers, car, 0}, cars[i].add_value);  // Racers::Add
+        }
+    }
+    const uint32_t stages = data + rd::kStages;
+    call(&sub_82101E90, {stages, setup.set_up_key, rd::race_setup::kOwnType, rd::stages::kCurrentStage},
+         0.0);  // Stages::FillSetup
+    for (const uint32_t racer : setup.stage_racers)
+        call(&sub_820FFAB8, {stages, racer, rd::stage::kEmptyWord, rd::stages::kCurrentStage}, 0.0);  // Stages::AddRacer
+    call(&sub_82101828, {setup.stage_type}, 0.0);     // RaceData::AddStage
+    call(&sub_820FF968, {setup.course_index}, 0.0);  // RaceData::SetWord32
+    call(&sub_820FFAB0, {stages, 1}, 0.0);           // Stages::SetWord808
+    // As the race entry screen leaves a race of a stage: set up by the
+    // screen (origin 1), race mode 0.
+    image.Write<uint32_t>(data + rd::kSetupOrigin, 1);
+    image.Write<uint32_t>(data + rd::kRaceMode, 0);
+    call(&sub_82102048, {}, 0.0);  // RaceData::SetUpCurrentStage
 }
 
 }  // namespace test_support::race_entries

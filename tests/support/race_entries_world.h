@@ -3,14 +3,18 @@
 // read that the sets leave 0 or give another meaning, the narrow phase's
 // box-box tables, the class tables (title data) the race scene's car pools
 // and the course's resources are set up and torn down through, and the
-// input layer of four connected, idle pads. The
+// input layer of four connected, idle pads; and the front ends' set-up of
+// the race data for a race of a stage through the title's own race data
+// functions. The
 // seven-car world (tests/whole_race) and the boot world's race
 // (tests/game_boot) both write them here.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "kivo/ppc_context.h"
 #include "support/guest_image.h"
@@ -57,5 +61,39 @@ inline constexpr uint32_t kIdlePadsBytes = 0x6400, kIdlePadsMapperTable = 0x4000
 using FakeBehaviour = std::function<void(PPCContext&, uint8_t*)>;
 using MakeFake = std::function<uint32_t(const std::string& name, FakeBehaviour behaviour)>;
 void ConnectIdlePads(const GuestImage& image, const MakeFake& fake, uint32_t at);
+
+// A car of the race: its model, who drives it, and the value Racers::Add
+// keeps at the entry's +3920.
+enum class Driver { kPlayer, kAi };
+struct PlannedCar {
+    uint32_t model;
+    Driver driver;
+    float add_value;
+};
+// A guest call with its arguments from r3 on and f1; `call` of the worlds
+// runs it on their own context.
+using GuestCall = std::function<void(PPCFunc* function, std::initializer_list<uint64_t> arguments, double f1)>;
+// What the race data is set up for: the race data at `data`, the set-up
+// table's key, the course index, the cars' scratch records (one after
+// another from `scratch`, race_data::car_entry::kSize each), the stage's
+// racers and its type.
+struct RaceDataSetUp {
+    uint32_t data;
+    uint32_t set_up_key;
+    uint32_t course_index;
+    uint32_t scratch;
+    std::vector<uint32_t> stage_racers = {0};
+    uint32_t stage_type = 3;  // a race of a stage, as the race entry screen makes it
+};
+// The race data as the front ends set a race of a stage up: the reset and
+// RaceData::FillSetup of the set-up key (own type); each car made in its
+// scratch record by Car::Clear, Car::SetModel and Car::Refresh, the
+// player's added by RaceData::AddPlayer and the others as stage racers
+// (flag 0x2) by Racers::Add; the current stage filled from the set-up key
+// and given its racers, RaceData::AddStage of the stage type, the course
+// index through RaceData::SetWord32 and Stages::SetWord808 1; the race entry
+// screen's origin 1 and race mode 0; RaceData::SetUpCurrentStage last.
+void SetUpRaceData(const GuestImage& image, const GuestCall& call, const std::vector<PlannedCar>& cars,
+                   const RaceDataSetUp& setup);
 
 }  // namespace test_support::race_entries

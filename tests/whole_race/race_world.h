@@ -213,12 +213,8 @@ std::vector<std::pair<uint32_t, uint32_t>> RaceMemoryBlocks();
 // (support/car_refresh_fixture.h), each car of a model of its own.
 namespace whole_race_test {
 
-enum class Driver { kPlayer, kAi };
-struct PlannedCar {
-    uint32_t model;
-    Driver driver;
-    float add_value;  // the value Racers::Add keeps at the entry's +3920
-};
+using test_support::race_entries::Driver;
+using test_support::race_entries::PlannedCar;
 // The seven cars: the player's first, then the six AI drivers'. The models
 // differ by set, so an entry copied from the wrong car shows.
 std::vector<PlannedCar> SevenCars(ConstantSet set);

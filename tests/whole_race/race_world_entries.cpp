@@ -32,22 +32,9 @@
 namespace whole_race_test {
 namespace {
 
-namespace rd = race_data;
 namespace cr = test_support::car_refresh;
 
 constexpr uint32_t kCarModels = 9;  // the tables' CarSpec records, one a model
-
-PPCContext CallWithFloat(const RaceStartWorld& race, PPCFunc* function, std::initializer_list<uint64_t> arguments,
-                         double f1) {
-    PPCContext ctx = test_support::MakeContext();
-    int reg = 3;
-    for (const uint64_t argument : arguments) ctx.gpr(reg++) = argument;
-    ctx.f1 = f1;
-    ctx.lr = test_support::race::kReturnAddress;
-    function(ctx, race.world_.base());
-    return ctx;
-}
-
 
 // Where the car data takes each field of a car parameter record from: the
 // resolved block's word r is the record's word at ParameterWordOf(r) (block 2
@@ -317,34 +304,22 @@ void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars,
     race.archive_.Add(kEntriesCourse.route_id, TurnsOfRing(kEntriesSections, kEntriesSlices, shape.laps).Build());
     hooks::BuildRaceSetupTable(race.world_.base());
     if (shape.laps > 1) WriteLapsSetUp(image, kEntriesSetUpKey, shape.laps);
-    const uint32_t data = race.world_.RaceData(0);
-    const uint32_t course_index = race.W(race.world_.RaceData(kCourseIndex));
-    race.world_.Call(&sub_821020F0, {data});                                  // RaceData::Reset
-    race.world_.Call(&sub_82101D38, {kEntriesSetUpKey, rd::race_setup::kOwnType});  // RaceData::FillSetup
-    for (uint32_t i = 0; i < cars.size(); ++i) {
-        const uint32_t car = ScratchCar(scratch, i);
-        race.world_.Call(&sub_820CD5D8, {car});                   // Car::Clear
-        race.world_.Call(&sub_820CD8A8, {car, cars[i].model});    // Car::SetModel
-        race.world_.Call(&sub_820C4998, {car});                   // Car::Refresh
-        if (cars[i].driver == Driver::kPlayer) {
-            CallWithFloat(race, &sub_821017C0, {car, 0, 0}, cars[i].add_value);  // RaceData::AddPlayer
-        } else {
-            race.world_.Write<uint32_t>(car + rd::car_entry::kFlags, rd::racer_flags::kStageRacer);
-            CallWithFloat(race, &sub_820FF860, {data + rd::kRacers, car, 0}, cars[i].add_value);  // Racers::Add
-        }
-    }
-    const uint32_t stages = data + rd::kStages;
-    race.world_.Call(&sub_82101E90, {stages, kEntriesSetUpKey, rd::race_setup::kOwnType, rd::stages::kCurrentStage});
-    for (const uint32_t racer : shape.stage_racers)
-        race.world_.Call(&sub_820FFAB8, {stages, racer, rd::stage::kEmptyWord, rd::stages::kCurrentStage});  // Stages::AddRacer
-    race.world_.Call(&sub_82101828, {3});       // RaceData::AddStage
-    race.world_.Call(&sub_820FF968, {course_index});  // RaceData::SetWord32
-    race.world_.Call(&sub_820FFAB0, {stages, 1});  // Stages::SetWord808
-    // As the race entry screen leaves a race of a stage: set up by the
-    // screen (origin 1), race mode 0.
-    race.world_.SetSetupOrigin(1);
-    race.world_.SetRaceMode(0);
-    race.world_.Call(&sub_82102048, {});        // RaceData::SetUpCurrentStage
+    // The race data through the title's functions, each called on a fresh
+    // context as RaceWorld::Call makes it, with f1 besides.
+    const auto call = [&race](PPCFunc* function, std::initializer_list<uint64_t> arguments, double f1) {
+        PPCContext ctx = test_support::MakeContext();
+        int reg = 3;
+        for (const uint64_t argument : arguments) ctx.gpr(reg++) = argument;
+        ctx.f1 = f1;
+        ctx.lr = test_support::race::kReturnAddress;
+        function(ctx, race.world_.base());
+    };
+    test_support::race_entries::SetUpRaceData(image, call, cars,
+                                              {.data = race.world_.RaceData(0),
+                                               .set_up_key = kEntriesSetUpKey,
+                                               .course_index = race.W(race.world_.RaceData(kCourseIndex)),
+                                               .scratch = scratch,
+                                               .stage_racers = shape.stage_racers});
 }
 
 void ConnectIdlePads(RaceStartWorld& race) {
