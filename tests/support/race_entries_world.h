@@ -2,12 +2,11 @@
 // shared title-word sets: the title words the vehicles and the AI drivers
 // read that the sets leave 0 or give another meaning, the narrow phase's
 // box-box tables, the class tables (title data) the race scene's car pools
-// and the course's resources are set up and torn down through, and the
-// input layer of four connected, idle pads; and the front ends' set-up of
-// the race data for a race of a stage through the title's own race data
-// functions. The
-// seven-car world (tests/whole_race) and the boot world's race
-// (tests/game_boot) both write them here.
+// and the course's resources are set up and torn down through, the input
+// layer of four connected, idle pads, and the front ends' set-up of the
+// race data for a race of a stage through the title's own race data
+// functions. The seven-car world (tests/whole_race) and the boot world's
+// race (tests/game_boot) both take them from here.
 #pragma once
 
 #include <cstdint>
