@@ -7,17 +7,11 @@
 #include <initializer_list>
 #include <utility>
 
-#include "car_physics/collision_world.h"
 #include "qel_pch.h"
-#include "records/action_mapper.h"
-#include "records/course_resources.h"
-#include "records/model.h"
-#include "records/pool_a.h"
 #include "records/race_data.h"
-#include "records/race_flow.h"
 #include "support/car_refresh_fixture.h"
 #include "support/physics_fixture.h"
-#include "support/route_files.h"
+#include "support/race_entries_world.h"
 #include "test_cars.h"
 #include "whole_race/race_world.h"
 
@@ -25,8 +19,6 @@ namespace game_boot_test::race_entries {
 namespace {
 
 namespace ct = test_support::car_tables;
-namespace course = test_support::course;
-namespace rd = race_data;
 
 // The guest call with more arguments than the fixture's Call passes: the
 // arguments wait here for the one call in flight on the test's thread.
@@ -103,196 +95,24 @@ void WriteCarRaceTitleWords(const test_support::GuestImage& image, ConstantSet s
     namespace phys = test_support::physics;
     phys::WriteCarSetUpWords(image, set);
     whole_race_test::WriteCarWordsTheWorldLacks(image, set);
-    // The surface tables the vehicle build reads (pairs P and Q by the
-    // axle's tire row, the nine surface kinds' factors T and the global G):
-    // at 0 every surface's grip is 0. Each row's pair is equal and every
-    // surface gives the same grip.
-    constexpr uint32_t kPairsP = 0x826014A0u, kPairsQ = 0x82601560u, kFactorsT = 0x82601580u, kGlobalG = 0x82601488u;
-    constexpr uint32_t kRows = 4, kSurfaceKinds = 9;
-    const bool plausible = set == ConstantSet::kPlausible;
-    image.Write<float>(kGlobalG, plausible ? 1.0f : 1.03125f);
-    for (uint32_t a = 0; a < kRows; ++a) {
-        for (const uint32_t table : {kPairsP, kPairsQ})
-            for (uint32_t k = 0; k < 2; ++k) image.Write<float>(table + 8 * a + 4 * k, plausible ? 1.0f : 0.96875f);
-        for (uint32_t i = 0; i < kSurfaceKinds; ++i)
-            image.Write<float>(kFactorsT + 4 * (kSurfaceKinds * a + i), plausible ? 1.0f : 1.015625f);
-    }
-    // The AI drivers' readings of three words they share with the course
-    // and its route: the speed cap (40 km/h: the ring's route holds no
-    // corner records), the steering output's fall as large as its rise, and
-    // the yaw term's scale of the real body.
-    namespace aw = phys::ai_words;
-    phys::WriteK(image, phys::course_words::kIndexStep, 40.0f);
-    phys::WriteK(image, aw::kSteeringFall, -image.Read<float>(aw::kSteeringRise));
-    phys::WriteK(image, aw::kYawScale, aw::kRealCarYawScale);
-    // The narrow phase's box-box cells of the impact and push-out tables,
-    // the box's twelve edges (corner i to corner i + 2^k along axis normal
-    // k) and the edge stage's starting separation: two cars' boxes meeting
-    // reach them.
-    constexpr uint32_t kBoxBoxImpactWord = 0x82600ED4u, kBoxBoxFindImpact = 0x820BF038u;
-    constexpr uint32_t kBoxBoxPushOutWord = 0x82600EB0u, kBoxBoxFindPushOut = 0x820BFB28u;
-    constexpr uint32_t kEdgeStarts = 0x82600D54u, kEdgeEnds = 0x82600D84u, kEdgeDirections = 0x82600DC0u;
-    constexpr uint32_t kEdgeSeparationStart = 0x82002B94u;
-    image.Write<uint32_t>(kBoxBoxImpactWord, kBoxBoxFindImpact);
-    image.Write<uint32_t>(kBoxBoxPushOutWord, kBoxBoxFindPushOut);
-    for (uint32_t k = 0, e = 0; k < 3; ++k) {
-        for (uint32_t i = 0; i < 8; ++i) {
-            if (i & (1u << k)) continue;
-            image.Write<uint32_t>(kEdgeStarts + 4 * e, i);
-            image.Write<uint32_t>(kEdgeEnds + 4 * e, i | (1u << k));
-            for (uint32_t j = 0; j < 4; ++j) image.Write<float>(kEdgeDirections + 16 * e + 4 * j, j == k ? 1.0f : 0.0f);
-            ++e;
-        }
-    }
-    if (image.Read<uint32_t>(kEdgeSeparationStart) == 0) image.Write<float>(kEdgeSeparationStart, 1000.0f);
+    test_support::race_entries::WriteSurfaceTables(image, set);
+    test_support::race_entries::WriteDriverWords(image);
+    test_support::race_entries::WriteNarrowPhaseTables(image);
     phys::WriteGearboxTable(image, set, gearboxes);
-}
-
-namespace {
-// The pool B kinds' class tables and their slot 0.
-constexpr std::pair<uint32_t, uint32_t> kPoolBDeletes[] = {
-    {0x82005130u, 0x820DB7C8u},  // CarBody::Delete
-    {0x82004F90u, 0x820DB400u},  // CarModel::Delete
-    {0x8200527Cu, 0x820DC448u},  // PoolB2::Delete
-    {0x820062E4u, 0x820E53A0u},  // PoolB3::Delete
-    {0x82006024u, 0x820E2F78u},  // ModelParts::Delete
-    {0x82006638u, 0x820ECEB8u},  // PoolB5::Delete
-    {0x82006424u, 0x820E6ED8u},  // PoolB6::Delete
-    {0x820056E0u, 0x820DE090u},  // BlinkLights::Delete
-};
-}  // namespace
-
-void WriteRaceSceneClassTables(const test_support::GuestImage& image) {
-    image.Write<uint32_t>(car_physics::world::kObjectVtable, 0x820B9110u);
-    image.Write<uint32_t>(model::kEngineVtable + 4 * model::kSlotDeletingDestructor, model::kDeletingDestructor);
-    for (const auto& [table, destroy] : kPoolBDeletes) image.Write<uint32_t>(table, destroy);
-    for (uint32_t k = 0; k < ::pool_a::kinds::kCount; ++k)
-        image.Write<uint32_t>(::pool_a::kinds::kClassTable[k], ::pool_a::kinds::kDeletingDestructor[k]);
-    for (uint32_t k = 0; k < 2; ++k) {
-        image.Write<uint32_t>(course_resources::kVtableWord + 4 * k, course_resources_tables::kFull[k]);
-        image.Write<uint32_t>(course_resources::kBaseVtableWord + 4 * k, course_resources_tables::kBase[k]);
-    }
-}
-
-void ConnectIdlePads(const test_support::GuestImage& image, const MakeFake& fake, uint32_t at) {
-    namespace rf = ::race_flow;
-    constexpr uint32_t kMapperPadWord = 2888;            // the word of a mapper that names its pad
-    constexpr uint32_t kPadStatus = 4, kPadState = 193;  // bit 0 connected; bit 0x2 a wheel
-    constexpr uint32_t kOwnerManagerSlot = 9, kManagerPadSlot = 5;
-    const uint32_t mappers = at, mapper_table = at + 0x4000, owner = at + 0x5000, manager = at + 0x5200,
-                   pads = at + 0x6000;
-    constexpr uint32_t kMapperStride = 0x1000;
-    for (const uint32_t slot : {rf::mapper_slot::kAnalogFloat, rf::mapper_slot::kHeld, rf::mapper_slot::kPressed,
-                                rf::mapper_slot::kFired, rf::mapper_slot::kAnalogRaw})
-        image.Write<uint32_t>(mapper_table + slot, fake([](PPCContext& ctx, uint8_t*) {
-                                  ctx.r3 = 0;
-                                  ctx.f1 = 0.0;
-                              }));
-    for (uint32_t p = 0; p < 4; ++p) {
-        image.Write<uint32_t>(rf::pads::kPadMap + 4 * p, p);
-        image.Write<uint32_t>(rf::pads::kMapperTable + rf::pads::kEntrySize * p, mappers + kMapperStride * p);
-        image.Write<uint32_t>(rf::pads::kMapperTable + rf::pads::kEntrySize * p + rf::pads::kEntryInactive, 0);
-        image.Write<uint32_t>(mappers + kMapperStride * p, mapper_table);
-        image.Write<uint32_t>(mappers + kMapperStride * p + kMapperPadWord, p);
-        image.Write<uint32_t>(pads + 0x100 * p + kPadStatus, 1);
-        image.Write<uint8_t>(pads + 0x100 * p + kPadState, 0);
-    }
-    image.Write<uint32_t>(::action_mappers::kOwnerWord, owner);
-    image.Write<uint32_t>(owner, owner + 0x100);
-    image.Write<uint32_t>(owner + 0x100 + 4 * kOwnerManagerSlot,
-                          fake([manager](PPCContext& ctx, uint8_t*) { ctx.r3 = manager; }));
-    image.Write<uint32_t>(manager, manager + 0x100);
-    image.Write<uint32_t>(manager + 0x100 + 4 * kManagerPadSlot, fake([pads](PPCContext& ctx, uint8_t* base) {
-                              ctx.r3 = pads + 0x100 * guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r4));
-                          }));
-}
-
-course::MeshBuilder RingGround(int sections, int slices_per_section, float width) {
-    const course::RouteBuilder route = course::Ring(sections, slices_per_section);
-    const int m = slices_per_section;
-    const float half = width / 2;
-    course::MeshBuilder mesh;
-    for (int i = 0; i < sections; ++i) {
-        course::MeshSection& section = mesh.Add();
-        float min_x = 1e30f, max_x = -1e30f, min_z = 1e30f, max_z = -1e30f;
-        // Row k spans route slice k's centre across; vertex 2k on the inner
-        // side, 2k + 1 on the outer, so that each slice's corners run
-        // counter-clockwise seen from above.
-        for (int k = 0; k <= m; ++k) {
-            const int at = (i * m + k) % (sections * m);
-            const course::RouteSlice& slice = route.sections[at / m].slices[at % m];
-            for (const float s : {-half, half}) {
-                const float x = slice.centre.x + s * slice.side_x, z = slice.centre.z + s * slice.side_z;
-                section.points.push_back({x, z});
-                section.vertices.push_back({x, 0.0f, z});
-                min_x = std::min(min_x, x);
-                max_x = std::max(max_x, x);
-                min_z = std::min(min_z, z);
-                max_z = std::max(max_z, z);
-            }
-        }
-        for (size_t v = 0; v < section.vertices.size(); ++v) section.colours.push_back(static_cast<uint16_t>(v & 31));
-        for (int j = 0; j < m; ++j) {
-            const auto a = static_cast<uint16_t>(2 * j), b = static_cast<uint16_t>(2 * j + 1);
-            const auto c = static_cast<uint16_t>(2 * j + 3), d = static_cast<uint16_t>(2 * j + 2);
-            course::MeshSlice slice;
-            slice.corners = {a, b, c, d};
-            slice.polygon_count = 2;
-            slice.first_polygon = static_cast<uint16_t>(section.polygons.size());
-            section.polygons.push_back({.vertex = {a, b, c, 0xFFFF}});
-            section.polygons.push_back({.vertex = {a, c, d, 0xFFFF}});
-            section.slices.push_back(slice);
-        }
-        section.half_height = 2.0f;
-        section.mid_height = 0.0f;
-        section.min_x = min_x;
-        section.max_x = max_x;
-        section.min_z = min_z;
-        section.max_z = max_z;
-        // Link 0 from the last slice to the next section, link 1 from the
-        // first slice back to the previous one.
-        section.links[0] = {static_cast<int16_t>(m - 1), static_cast<int16_t>((i + 1) % sections), 0};
-        section.links[1] = {0, static_cast<int16_t>((i + sections - 1) % sections), static_cast<int16_t>(m - 1)};
-    }
-    return mesh;
 }
 
 void SetUpSevenCars(const test_support::GuestImage& image, const GuestCall& call, ConstantSet set, uint32_t data,
                     uint32_t course_index, uint32_t scratch) {
-    const auto guest = [&](PPCFunc* function, std::initializer_list<uint64_t> r, double f1 = 0.0) {
+    const auto guest = [&](PPCFunc* function, std::initializer_list<uint64_t> r, double f1) {
         pending = {};
         pending.function = function;
         std::copy(r.begin(), r.end(), pending.r.begin());
         pending.f1 = f1;
         call(&WithPendingArguments);
     };
-    guest(&sub_821020F0, {data});                                 // RaceData::Reset
-    guest(&sub_82101D38, {kSetUpKey, rd::race_setup::kOwnType});  // RaceData::FillSetup
-    const std::vector<whole_race_test::PlannedCar> cars = whole_race_test::SevenCars(set);
-    for (uint32_t i = 0; i < cars.size(); ++i) {
-        const uint32_t car = scratch + rd::car_entry::kSize * i;
-        guest(&sub_820CD5D8, {car});                 // Car::Clear
-        guest(&sub_820CD8A8, {car, cars[i].model});  // Car::SetModel
-        guest(&sub_820C4998, {car});                 // Car::Refresh
-        if (cars[i].driver == whole_race_test::Driver::kPlayer) {
-            guest(&sub_821017C0, {car, 0, 0}, cars[i].add_value);  // RaceData::AddPlayer
-        } else {
-            image.Write<uint32_t>(car + rd::car_entry::kFlags, rd::racer_flags::kStageRacer);
-            guest(&sub_820FF860, {data + rd::kRacers, car, 0}, cars[i].add_value);  // Racers::Add
-        }
-    }
-    const uint32_t stages = data + rd::kStages;
-    guest(&sub_82101E90,
-          {stages, kSetUpKey, rd::race_setup::kOwnType, rd::stages::kCurrentStage});      // Stages::FillSetup
-    guest(&sub_820FFAB8, {stages, 0, rd::stage::kEmptyWord, rd::stages::kCurrentStage});  // Stages::AddRacer
-    guest(&sub_82101828, {kStageType});                                                   // RaceData::AddStage
-    guest(&sub_820FF968, {course_index});                                                 // RaceData::SetWord32
-    guest(&sub_820FFAB0, {stages, 1});                                                    // Stages::SetWord808
-    // As the race entry screen leaves a race of a stage: set up by the
-    // screen (origin 1), race mode 0.
-    image.Write<uint32_t>(data + rd::kSetupOrigin, 1);
-    image.Write<uint32_t>(data + rd::kRaceMode, 0);
-    guest(&sub_82102048, {});  // RaceData::SetUpCurrentStage
+    test_support::race_entries::SetUpRaceData(
+        image, guest, whole_race_test::SevenCars(set),
+        {.data = data, .set_up_key = kSetUpKey, .course_index = course_index, .scratch = scratch, .stage_type = kStageType});
 }
 
 }  // namespace game_boot_test::race_entries

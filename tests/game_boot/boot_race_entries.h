@@ -4,9 +4,9 @@
 // into this suite): the car parameter tables in the archive's file form with
 // the car physics' test cars in their model records, the title words the
 // vehicles and the AI drivers read that the shared sets leave 0 or give
-// another meaning, the ring course's ground under its route, and the front
-// end's race set-up of those seven cars through the title's own race data
-// functions.
+// another meaning (with the writers the two worlds share,
+// support/race_entries_world.h), and the front end's race set-up of those
+// seven cars through the title's own race data functions.
 #pragma once
 
 #include <cstdint>
@@ -48,32 +48,9 @@ std::vector<uint8_t> ModelRecordFileForm(std::span<const uint8_t> record, std::s
 
 // The title words a race of cars reads that the shared sets do not give it:
 // the car set-up's and the test cars' words (where the sets leave 0), the
-// gearbox table (records at `gearboxes`), the surface tables, the AI
-// drivers' three ring words, and the narrow phase's box-box tables.
+// gearbox table (records at `gearboxes`), and support/race_entries_world.h's
+// surface tables, AI drivers' three ring words and narrow phase's tables.
 void WriteCarRaceTitleWords(const test_support::GuestImage& image, ConstantSet set, uint32_t gearboxes);
-
-// The class tables (title data) the race scene's car pools and the course's
-// resources are set up and torn down through: the course resources
-// record's two classes (its acquire through slot 1), pool A's kinds' and
-// the pool B records' (slot 0 each kind's delete), the engine model's and
-// the collision objects' deleting destructors.
-void WriteRaceSceneClassTables(const test_support::GuestImage& image);
-
-// The input layer as it stands with four pads connected and none pressed:
-// pad n is player n's, its action mapper active and every read of it
-// answering 0 (f1 0), the input owner (the word at 0x826BAB78) giving an
-// input manager whose pads report themselves connected and not wheels. The
-// objects lie from `at` on (kIdlePadsBytes, the four pads' records of 0x100
-// bytes last); `fake` makes a fake function of the behaviour and answers its
-// address.
-inline constexpr uint32_t kIdlePadsBytes = 0x6400;
-using MakeFake = std::function<uint32_t(std::function<void(PPCContext&, uint8_t*)>)>;
-void ConnectIdlePads(const test_support::GuestImage& image, const MakeFake& fake, uint32_t at);
-
-// The ring's ground: mesh slice j of section i under route slice j of
-// section i of test_support::course::Ring(sections, slices), `width` across,
-// flat at y = 0, its sections linked round the ring.
-test_support::course::MeshBuilder RingGround(int sections, int slices_per_section, float width);
 
 // The ring course the stage's set-up key races on: 8 sections of 30 slices
 // (480 m round), its ground 16 m wide.
@@ -85,14 +62,12 @@ inline constexpr uint32_t kSetUpKey = 8;
 // The stage type of a race of a stage, as the race entry screen makes it.
 inline constexpr uint32_t kStageType = 3;
 
-// The front end's race set-up, run through `call` (which calls a guest
-// function on the context of the innermost running fake): the race data at `data` reset and filled from set-up key
-// kSetUpKey, the seven cars (the player's first) each made in its scratch
-// record from `scratch` on by Car::Clear, Car::SetModel and Car::Refresh,
-// the player's added by RaceData::AddPlayer and the others as stage racers
-// by Racers::Add, one stage of kStageType holding racer 0, the course index
-// `course`, the race entry screen's origin 1 and race mode 0, and the
-// current stage's set-up last.
+// The front end's race set-up (test_support::race_entries::SetUpRaceData),
+// run through `call` (which calls a guest function on the context of the
+// innermost running fake): the race data at `data` set up from set-up key
+// kSetUpKey for the seven cars of SevenCars(set) (the player's first), each
+// made in its scratch record from `scratch` on, one stage of kStageType
+// holding racer 0, and the course index `course`.
 using GuestCall = std::function<void(PPCFunc*)>;
 void SetUpSevenCars(const test_support::GuestImage& image, const GuestCall& call, ConstantSet set, uint32_t data,
                     uint32_t course, uint32_t scratch);

@@ -84,6 +84,7 @@
 #include "support/engine_class_tables.h"
 #include "support/log_file_capture.h"
 #include "support/race_course_tables.h"
+#include "support/race_entries_world.h"
 #include "support/race_image.h"
 #include "support/race_title_data.h"
 #include "support/ring_driver.h"
@@ -177,8 +178,9 @@ constexpr uint32_t kRingCourse = 3;
 // route is the ring of race_entries, its ground under every slice.
 course::CourseFile MeshOf(uint32_t k) {
     namespace re = race_entries;
-    return k == kRingCourse ? re::RingGround(re::kRingSections, re::kRingSlices, re::kGroundWidth).Build()
-                            : course::FlatMeshChain(2 + static_cast<int>(k), 3).Build();
+    return k == kRingCourse
+               ? course::FlatMeshUnder(course::Ring(re::kRingSections, re::kRingSlices), re::kGroundWidth).Build()
+               : course::FlatMeshChain(2 + static_cast<int>(k), 3).Build();
 }
 course::CourseFile RouteOf(uint32_t k) {
     namespace re = race_entries;
@@ -198,8 +200,8 @@ double RingRadius() {
 // lie, and the scratch record the car tables' model records are written in.
 constexpr uint32_t kCarScratch = 0x5A800000u, kGearboxes = 0x5AB00000u, kModelRecordScratch = 0x5AC00000u;
 // Where the idle pads' input objects lie: at the top of the window, the
-// last pad's record ending at 2^32 (race_entries::ConnectIdlePads).
-constexpr uint32_t kIdlePads = 0u - race_entries::kIdlePadsBytes;
+// last pad's record ending at 2^32 (test_support::race_entries::ConnectIdlePads).
+constexpr uint32_t kIdlePads = 0u - test_support::race_entries::kIdlePadsBytes;
 // The course's two file records: the route's {file, slice total, state}, the
 // mesh's {scratch, file, state}; state 2 is loaded and relocated.
 constexpr uint32_t kRouteRecord = 0x826C5B10u, kMeshRecord = 0x826C5B1Cu, kFileState = 8, kMeshFile = 4;
@@ -249,7 +251,7 @@ protected:
             if (Read<uint32_t>(word.address) == 0)
                 Write<uint32_t>(word.address, set == ConstantSet::kScrambled ? word.scrambled : word.plausible);
         race_entries::WriteCarRaceTitleWords(image_, set, kGearboxes);
-        race_entries::WriteRaceSceneClassTables(image_);
+        test_support::race_entries::WriteRaceSceneClassTables(image_);
         car_tables_ = race_entries::CarTables(image_, kModelRecordScratch);
         // The car parameter tables' set-up and request run for real (the
         // tables come through the archive); each call is noted on its way in.
@@ -986,8 +988,11 @@ protected:
             for (const uint32_t address : {test_support::physics::kOneWord, test_support::physics::kZeroWord})
                 test_support::physics::WriteTitleWord(image_, address, ConstantSet::kPlausible);
         };
-        race_entries::ConnectIdlePads(
-            image_, [this](std::function<void(PPCContext&, uint8_t*)> body) { return Handler("", std::move(body)); },
+        test_support::race_entries::ConnectIdlePads(
+            image_,
+            [this](const std::string&, test_support::race_entries::FakeBehaviour body) {
+                return Handler("", std::move(body));
+            },
             kIdlePads);
     }
 };

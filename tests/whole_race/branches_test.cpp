@@ -42,6 +42,7 @@
 #include "car_physics/rigid_body.h"
 #include "qel_pch.h"
 #include "race_world.h"
+#include "seven_car_race.h"
 #include "records/race_object.h"
 #include "records/race_tasks.h"
 #include "records/vehicle.h"
@@ -54,7 +55,6 @@ using namespace whole_race_test;
 namespace course = test_support::course;
 namespace rt = race_tasks;
 
-constexpr uint32_t kRacing = 23;
 constexpr uint32_t kRouteInTrackPosition = 4;  // the track position's route position: s16 section, s16 slice
 constexpr uint32_t kSaloons[] = {2, 3};
 
@@ -70,29 +70,11 @@ course::BranchedRingShape LoopShape(uint8_t main_group) {
     return shape;
 }
 
-// The seven-car race on the branched loop, ready for Start.
+// The seven-car race (seven_car_race.h) on the branched loop, ready for
+// Start.
 struct BranchedRace {
-    explicit BranchedRace(const course::BranchedRingShape& s)
-        : race(ConstantSet::kPlausible, 1), shape(s), route(course::BranchedRing(s)) {
-        SetUpRaceEntries(race, SevenCars(ConstantSet::kPlausible));
+    explicit BranchedRace(const course::BranchedRingShape& s) : shape(s), route(course::BranchedRing(s)) {
         UseEntriesCourse(race, route);
-        race.LoadText();
-        race.world_.ModelFades();
-        ConnectIdlePads(race);
-        AnswerTheScene(race, answered);
-    }
-    void Start() {
-        race.world_.SetSetupOrigin(1);
-        race.world_.Call(&sub_82151D20, {race.world_.mode()});
-        race.world_.Deliver(4);
-    }
-    uint32_t TickUntilRules(uint32_t state, uint32_t most) {
-        uint32_t t = 0;
-        for (; t < most && race.world_.State(rt::kRaceRules) != state; ++t) {
-            race.world_.Tick();
-            race.world_.NoteStates();
-        }
-        return t;
     }
     uint32_t Vehicle(uint32_t v) const { return race.W(vehicles::kTableWord) + vehicles::kRecordSize * v; }
     struct Place {
@@ -108,10 +90,10 @@ struct BranchedRace {
                 race.world_.Read<int16_t>(route_position), race.world_.Read<int16_t>(route_position + 2)};
     }
 
-    RaceStartWorld race;
+    seven_car::SevenCarRace seven{ConstantSet::kPlausible};
+    RaceStartWorld& race = seven.race;
     course::BranchedRingShape shape;
     course::RouteBuilder route;
-    std::vector<uint32_t> answered;
 };
 
 // How far a point lies from the road's centre line: the least lateral
@@ -225,14 +207,14 @@ TEST_P(BranchedLoop, TheAiSaloonsGoRoundMoreThanOnceTakingTheWayTheirMasksChoose
     constexpr double kLeastMetresASecond = 2.0;
     const course::BranchedRingShape shape = LoopShape(GetParam().main_group);
     BranchedRace b(shape);
-    b.Start();
-    ASSERT_LT(b.TickUntilRules(kRacing, 600), 600u) << "the race did not start";
+    b.seven.Start();
+    ASSERT_LT(b.seven.TickUntilRules(seven_car::kRacing, 600), 600u) << "the race did not start";
     const uint32_t object = b.race.W(race_object::kPointer);
     std::array<uint32_t, 4> racers{};
     for (const uint32_t v : kSaloons) racers[v] = b.race.W(object + race_object::kActive + 4 * v);
 
     const std::array<Round, 4> rounds = RaceRound(b, kRacingTicks);
-    EXPECT_EQ(b.race.world_.State(rt::kRaceRules), kRacing);
+    EXPECT_EQ(b.race.world_.State(rt::kRaceRules), seven_car::kRacing);
     const double lap = 2 * std::numbers::pi * EntriesRingRadius();
     const double half_road = course::RouteSlice{}.width / 2;
     for (const uint32_t v : kSaloons) {

@@ -12,6 +12,7 @@
 #include "qel_pch.h"
 #include "runtime_rand_seed.h"
 #include "support/race_course_tables.h"
+#include "support/race_entries_world.h"
 #include "support/race_title_data.h"
 #include "records/font_lifetime.h"
 #include "records/library_camera.h"
@@ -228,22 +229,6 @@ void RaceStartWorld::StartDrawing() {
     world_.Call(&sub_82138C38, {0});
 }
 
-namespace {
-
-// The pool B kinds' class tables (title data) and their slot 0.
-constexpr std::pair<uint32_t, uint32_t> kPoolBDeletes[] = {
-    {0x82005130u, 0x820DB7C8u},  // CarBody::Delete
-    {0x82004F90u, 0x820DB400u},  // CarModel::Delete
-    {0x8200527Cu, 0x820DC448u},  // PoolB2::Delete
-    {0x820062E4u, 0x820E53A0u},  // PoolB3::Delete
-    {0x82006024u, 0x820E2F78u},  // ModelParts::Delete
-    {0x82006638u, 0x820ECEB8u},  // PoolB5::Delete
-    {0x82006424u, 0x820E6ED8u},  // PoolB6::Delete
-    {0x820056E0u, 0x820DE090u},  // BlinkLights::Delete
-};
-
-}  // namespace
-
 void RaceStartWorld::StartRaceMenus() {
     namespace tz = track_zones;
     namespace mf = test_support::ui_movie;
@@ -252,26 +237,9 @@ void RaceStartWorld::StartRaceMenus() {
     // resource id word d of the title's table names.
     const std::vector<uint8_t> movie = mf::BuildContainer({mf::BuildMovieFile(mf::MovieSpec{}).bytes});
     for (uint32_t d = 0; d < 23; ++d) archive_.Add(W(race_ui_setup::kMovieResourceTable + 4 * d), {movie});
-    // What the race's leave tears down: the collision objects' class table
-    // (slot 0 their deleting destructor, which the collision world's
-    // destruction calls on its object array),
-    // and the engine models' class table (slot 0 the model's deleting
-    // destructor, which the scenery's model lists' unload calls).
-    world_.Write<uint32_t>(car_physics::world::kObjectVtable, 0x820B9110u);
-    world_.Write<uint32_t>(model::kEngineVtable + 4 * model::kSlotDeletingDestructor, model::kDeletingDestructor);
-    // The scene's pool B records' class tables, slot 0 each kind's Delete,
-    // which the scene pools' release calls on every record.
-    for (const auto& [table, destroy] : kPoolBDeletes) world_.Write<uint32_t>(table, destroy);
-    // Pool A's kinds' class tables, slot 0 each kind's deleting destructor
-    // (pool A's release frees its objects through it).
-    for (uint32_t k = 0; k < ::pool_a::kinds::kCount; ++k)
-        world_.Write<uint32_t>(::pool_a::kinds::kClassTable[k], ::pool_a::kinds::kDeletingDestructor[k]);
-    // The course resources record's two class tables (its destruction
-    // through slot 0).
-    for (uint32_t k = 0; k < 2; ++k) {
-        world_.Write<uint32_t>(course_resources::kVtableWord + 4 * k, course_resources_tables::kFull[k]);
-        world_.Write<uint32_t>(course_resources::kBaseVtableWord + 4 * k, course_resources_tables::kBase[k]);
-    }
+    // What the race's leave tears down and the course's resources are
+    // acquired through: the scene's and the course's class tables.
+    test_support::race_entries::WriteRaceSceneClassTables(world_.image_);
     world_.FakeBody(race_tasks::fn::kRaceMenusRegister, "RaceMenus::Register",
                     [](PPCContext& ctx, uint8_t* base) { __imp__sub_8216E6E8(ctx, base); });
     world_.Call(&sub_825D9678, {});  // the UI movie library's static initialiser: the movie table

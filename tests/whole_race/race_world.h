@@ -200,6 +200,7 @@ std::vector<std::pair<uint32_t, uint32_t>> RaceMemoryBlocks();
 
 // ---- The race's car entries (race_world_entries.cpp) ----------------------
 #include "records/race_data.h"
+#include "support/race_entries_world.h"
 #include "test_cars.h"
 
 // The race data of a race of seven cars set up the way the front ends set a
@@ -212,12 +213,8 @@ std::vector<std::pair<uint32_t, uint32_t>> RaceMemoryBlocks();
 // (support/car_refresh_fixture.h), each car of a model of its own.
 namespace whole_race_test {
 
-enum class Driver { kPlayer, kAi };
-struct PlannedCar {
-    uint32_t model;
-    Driver driver;
-    float add_value;  // the value Racers::Add keeps at the entry's +3920
-};
+using test_support::race_entries::Driver;
+using test_support::race_entries::PlannedCar;
 // The seven cars: the player's first, then the six AI drivers'. The models
 // differ by set, so an entry copied from the wrong car shows.
 std::vector<PlannedCar> SevenCars(ConstantSet set);
@@ -270,14 +267,12 @@ void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars,
 // car slots each with a car model (the token SceneCarModel(v)) and its
 // claimed pool index v. CarModel::Update answers 1 for those tokens (a ready
 // model). `also` sees every other delegate call first and may answer it.
-// The input layer as it stands with four pads connected and none pressed:
-// pad n is player n's, its action mapper active, every mapper read answering
-// 0 (f1 0 for an analog float), the input owner (the word at 0x826BAB78)
-// giving an input manager whose pads report themselves connected (the real
-// PhysicalPad::Status reads their status words) and not wheels. The objects
-// lie at kIdlePads; the mapper, owner and manager slots are recording fakes.
+// The input layer of four connected, idle pads
+// (test_support::race_entries::ConnectIdlePads) at kIdlePads; the mapper,
+// owner and manager slots are recording fakes.
 inline constexpr uint32_t kIdlePads = 0x5AA00000u;
-inline constexpr uint32_t kIdlePadsMapperTable = kIdlePads + 0x4000u;  // the mappers' table of reads
+inline constexpr uint32_t kIdlePadsMapperTable =
+    kIdlePads + test_support::race_entries::kIdlePadsMapperTable;  // the mappers' table of reads
 void ConnectIdlePads(RaceStartWorld& race);
 
 inline constexpr uint32_t kSceneCarModels = 0x5A900000u;

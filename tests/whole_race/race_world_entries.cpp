@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "car_physics/car_data_layout.h"
 #include "car_specs/car_record.h"
@@ -21,6 +23,7 @@
 #include "support/physics_fixture.h"
 #include "support/title_constants.h"
 #include "support/race_course_tables.h"
+#include "support/race_entries_world.h"
 #include "support/route_files.h"
 #include "gearbox_fixture.h"
 #include "steering_fixture.h"
@@ -29,22 +32,9 @@
 namespace whole_race_test {
 namespace {
 
-namespace rd = race_data;
 namespace cr = test_support::car_refresh;
 
 constexpr uint32_t kCarModels = 9;  // the tables' CarSpec records, one a model
-
-PPCContext CallWithFloat(const RaceStartWorld& race, PPCFunc* function, std::initializer_list<uint64_t> arguments,
-                         double f1) {
-    PPCContext ctx = test_support::MakeContext();
-    int reg = 3;
-    for (const uint64_t argument : arguments) ctx.gpr(reg++) = argument;
-    ctx.f1 = f1;
-    ctx.lr = test_support::race::kReturnAddress;
-    function(ctx, race.world_.base());
-    return ctx;
-}
-
 
 // Where the car data takes each field of a car parameter record from: the
 // resolved block's word r is the record's word at ParameterWordOf(r) (block 2
@@ -80,69 +70,6 @@ void WriteCarWordsTheWorldLacks(const test_support::GuestImage& image, ConstantS
         }
     }
 }
-
-namespace {
-void WriteSurfaceTables(const test_support::GuestImage& image, ConstantSet set) {
-    // The surface tables the vehicle build reads (pairs P and Q by the
-    // axle's tire row, the nine surface kinds' factors T and the global G),
-    // which the world leaves 0: at 0 every surface's grip is 0, and no tyre
-    // ever pushes its car. Each row's pair is equal (no blend between its
-    // ends) and every surface gives the same grip.
-    constexpr uint32_t kPairsP = 0x826014A0u, kPairsQ = 0x82601560u, kFactorsT = 0x82601580u, kGlobalG = 0x82601488u;
-    constexpr uint32_t kRows = 4, kSurfaceKinds = 9;
-    const bool plausible = set == ConstantSet::kPlausible;
-    image.Write<float>(kGlobalG, plausible ? 1.0f : 1.03125f);
-    for (uint32_t a = 0; a < kRows; ++a) {
-        for (const uint32_t table : {kPairsP, kPairsQ})
-            for (uint32_t k = 0; k < 2; ++k) image.Write<float>(table + 8 * a + 4 * k, plausible ? 1.0f : 0.96875f);
-        for (uint32_t i = 0; i < kSurfaceKinds; ++i)
-            image.Write<float>(kFactorsT + 4 * (kSurfaceKinds * a + i), plausible ? 1.0f : 1.015625f);
-    }
-}
-// The drivers' readings of three words they share with the course and its
-// route, written over the shared sets' as the AI drivers' races on the real
-// cars write them (ai_words): K(0x82001FC0), the speed caps the reading of a
-// car stores each tick (the sets' 2 is the route walk's index step, and
-// capped the drivers at 2 km/h), here 40 km/h: the ring's route holds no
-// corner records, so the drivers do not slow for its bend, and at 250 km/h
-// the saloons ran wide off the road above about 47 km/h; K(0x82006908), the
-// steering output's fall, as large as its rise K(0x82002208); and
-// K(0x82008E60), the yaw term's scale in the real body's sense.
-void WriteDriverWords(const test_support::GuestImage& image) {
-    namespace aw = test_support::physics::ai_words;
-    constexpr float kRingSpeedCap = 40.0f;  // km/h
-    test_support::physics::WriteK(image, test_support::physics::course_words::kIndexStep, kRingSpeedCap);
-    test_support::physics::WriteK(image, aw::kSteeringFall, -image.Read<float>(aw::kSteeringRise));
-    test_support::physics::WriteK(image, aw::kYawScale, aw::kRealCarYawScale);
-}
-}  // namespace
-
-namespace {
-// The narrow phase's title data the world lacks, which two cars' boxes
-// meeting reach (on the ring, once an AI car runs wide into another; at 0
-// the impact query called through a 0 word and the run ended): the box-box
-// cells of the impact and push-out tables, the
-// box's twelve edges (corner i to corner i + 2^k, along axis normal k) and
-// the edge stage's starting separation (where the sets leave it 0).
-void WriteNarrowPhaseTables(const test_support::GuestImage& image) {
-    constexpr uint32_t kBoxBoxImpactWord = 0x82600ED4u, kBoxBoxFindImpact = 0x820BF038u;
-    constexpr uint32_t kBoxBoxPushOutWord = 0x82600EB0u, kBoxBoxFindPushOut = 0x820BFB28u;
-    constexpr uint32_t kEdgeStarts = 0x82600D54u, kEdgeEnds = 0x82600D84u, kEdgeDirections = 0x82600DC0u;
-    constexpr uint32_t kEdgeSeparationStart = 0x82002B94u;
-    image.Write<uint32_t>(kBoxBoxImpactWord, kBoxBoxFindImpact);
-    image.Write<uint32_t>(kBoxBoxPushOutWord, kBoxBoxFindPushOut);
-    for (uint32_t k = 0, e = 0; k < 3; ++k) {
-        for (uint32_t i = 0; i < 8; ++i) {
-            if (i & (1u << k)) continue;
-            image.Write<uint32_t>(kEdgeStarts + 4 * e, i);
-            image.Write<uint32_t>(kEdgeEnds + 4 * e, i | (1u << k));
-            for (uint32_t j = 0; j < 4; ++j) image.Write<float>(kEdgeDirections + 16 * e + 4 * j, j == k ? 1.0f : 0.0f);
-            ++e;
-        }
-    }
-    if (image.Read<uint32_t>(kEdgeSeparationStart) == 0) image.Write<float>(kEdgeSeparationStart, 1000.0f);
-}
-}  // namespace
 
 void WritePlausibleCarParameters(const test_support::GuestImage& image, uint32_t record, const test_cars::Car& car,
                            float mass_step) {
@@ -283,63 +210,6 @@ void WritePlausibleCarParameters(const test_support::GuestImage& image, uint32_t
 }
 
 namespace {
-// The course's ground under the ring route (test_support::course::Ring of the
-// same sections and slices): mesh slice j of section i spans route slice j's
-// centre to the next slice's (the last section's last slice to section 0's
-// first), `width` across the side axis, flat at y = 0. Vertex 2k lies on the
-// inner side of row k, 2k + 1 on the outer side, so that a slice's corners
-// {2j, 2j+1, 2j+3, 2j+2} run as the straight chain's do (counter-clockwise
-// seen from above, normals up). Link 0 leaves each section's last slice for
-// the next section (the last for section 0), link 1 its first slice for the
-// previous one.
-test_support::course::MeshBuilder FlatMeshRing(int sections, int slices_per_section, float width) {
-    namespace course = test_support::course;
-    const course::RouteBuilder route = course::Ring(sections, slices_per_section);
-    const int m = slices_per_section;
-    const float half = width / 2;
-    course::MeshBuilder mesh;
-    for (int i = 0; i < sections; ++i) {
-        course::MeshSection& section = mesh.Add();
-        float min_x = 1e30f, max_x = -1e30f, min_z = 1e30f, max_z = -1e30f;
-        for (int k = 0; k <= m; ++k) {
-            const int at = (i * m + k) % (sections * m);
-            const course::RouteSlice& slice = route.sections[at / m].slices[at % m];
-            for (const float s : {-half, half}) {
-                const float x = slice.centre.x + s * slice.side_x, z = slice.centre.z + s * slice.side_z;
-                section.points.push_back({x, z});
-                section.vertices.push_back({x, 0.0f, z});
-                min_x = std::min(min_x, x);
-                max_x = std::max(max_x, x);
-                min_z = std::min(min_z, z);
-                max_z = std::max(max_z, z);
-            }
-        }
-        for (size_t v = 0; v < section.vertices.size(); ++v) section.colours.push_back(static_cast<uint16_t>(v & 31));
-        for (int j = 0; j < m; ++j) {
-            const auto a = static_cast<uint16_t>(2 * j), b = static_cast<uint16_t>(2 * j + 1);
-            const auto c = static_cast<uint16_t>(2 * j + 3), d = static_cast<uint16_t>(2 * j + 2);
-            course::MeshSlice slice;
-            slice.corners = {a, b, c, d};
-            slice.polygon_count = 2;
-            slice.first_polygon = static_cast<uint16_t>(section.polygons.size());
-            section.polygons.push_back({.vertex = {a, b, c, 0xFFFF}});
-            section.polygons.push_back({.vertex = {a, c, d, 0xFFFF}});
-            section.slices.push_back(slice);
-        }
-        section.half_height = 2.0f;
-        section.mid_height = 0.0f;
-        section.min_x = min_x;
-        section.max_x = max_x;
-        section.min_z = min_z;
-        section.max_z = max_z;
-        section.links[0] = {static_cast<int16_t>(m - 1), static_cast<int16_t>((i + 1) % sections), 0};
-        section.links[1] = {0, static_cast<int16_t>((i + sections - 1) % sections), static_cast<int16_t>(m - 1)};
-    }
-    return mesh;
-}
-}  // namespace
-
-namespace {
 // The ring's route taken `turns` times round, as the route of a race of that
 // many laps: section t * sections + i (turn t) is the ring's section i, on the
 // same ground (its slices name the same mesh cells), linked on to the next
@@ -412,9 +282,9 @@ void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars,
     cr::PlaceLoaded(image, tables, race.constants_, kEntriesParams, kEntriesTables);
     test_support::physics::WriteCarSetUpWords(image, race.constants_);
     WriteCarWordsTheWorldLacks(image, race.constants_);
-    WriteSurfaceTables(image, race.constants_);
-    WriteDriverWords(image);
-    WriteNarrowPhaseTables(image);
+    test_support::race_entries::WriteSurfaceTables(image, race.constants_);
+    test_support::race_entries::WriteDriverWords(image);
+    test_support::race_entries::WriteNarrowPhaseTables(image);
     // Each model a saloon of its own mass, the odd ones karts.
     for (uint32_t m = 0; m < kCarModels; ++m)
         WritePlausibleCarParameters(image, cr::SpecAddress(tables, m, kEntriesTables), m % 2 == 0 ? test_cars::kSaloon : test_cars::kKart,
@@ -429,72 +299,37 @@ void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars,
     // The course: a closed ring of sections, and its ground with mesh slice
     // j of section i under route slice j of section i, 16 m wide, so that
     // the road (8 m) lies on it with room on either side.
-    race.archive_.Add(kEntriesCourse.mesh_id, FlatMeshRing(kEntriesSections, kEntriesSlices, 16.0f).Build());
+    race.archive_.Add(kEntriesCourse.mesh_id,
+                      course::FlatMeshUnder(course::Ring(kEntriesSections, kEntriesSlices), 16.0f).Build());
     race.archive_.Add(kEntriesCourse.route_id, TurnsOfRing(kEntriesSections, kEntriesSlices, shape.laps).Build());
     hooks::BuildRaceSetupTable(race.world_.base());
     if (shape.laps > 1) WriteLapsSetUp(image, kEntriesSetUpKey, shape.laps);
-    const uint32_t data = race.world_.RaceData(0);
-    const uint32_t course_index = race.W(race.world_.RaceData(kCourseIndex));
-    race.world_.Call(&sub_821020F0, {data});                                  // RaceData::Reset
-    race.world_.Call(&sub_82101D38, {kEntriesSetUpKey, rd::race_setup::kOwnType});  // RaceData::FillSetup
-    for (uint32_t i = 0; i < cars.size(); ++i) {
-        const uint32_t car = ScratchCar(scratch, i);
-        race.world_.Call(&sub_820CD5D8, {car});                   // Car::Clear
-        race.world_.Call(&sub_820CD8A8, {car, cars[i].model});    // Car::SetModel
-        race.world_.Call(&sub_820C4998, {car});                   // Car::Refresh
-        if (cars[i].driver == Driver::kPlayer) {
-            CallWithFloat(race, &sub_821017C0, {car, 0, 0}, cars[i].add_value);  // RaceData::AddPlayer
-        } else {
-            race.world_.Write<uint32_t>(car + rd::car_entry::kFlags, rd::racer_flags::kStageRacer);
-            CallWithFloat(race, &sub_820FF860, {data + rd::kRacers, car, 0}, cars[i].add_value);  // Racers::Add
-        }
-    }
-    const uint32_t stages = data + rd::kStages;
-    race.world_.Call(&sub_82101E90, {stages, kEntriesSetUpKey, rd::race_setup::kOwnType, rd::stages::kCurrentStage});
-    for (const uint32_t racer : shape.stage_racers)
-        race.world_.Call(&sub_820FFAB8, {stages, racer, rd::stage::kEmptyWord, rd::stages::kCurrentStage});  // Stages::AddRacer
-    race.world_.Call(&sub_82101828, {shape.stage_type});  // RaceData::AddStage
-    race.world_.Call(&sub_820FF968, {course_index});  // RaceData::SetWord32
-    race.world_.Call(&sub_820FFAB0, {stages, 1});  // Stages::SetWord808
-    // As the race entry screen leaves a race of a stage: set up by the
-    // screen (origin 1), race mode 0.
-    race.world_.SetSetupOrigin(1);
-    race.world_.SetRaceMode(0);
-    race.world_.Call(&sub_82102048, {});        // RaceData::SetUpCurrentStage
+    // The race data through the title's functions, each called on a fresh
+    // context as RaceWorld::Call makes it, with f1 besides.
+    const auto call = [&race](PPCFunc* function, std::initializer_list<uint64_t> arguments, double f1) {
+        PPCContext ctx = test_support::MakeContext();
+        int reg = 3;
+        for (const uint64_t argument : arguments) ctx.gpr(reg++) = argument;
+        ctx.f1 = f1;
+        ctx.lr = test_support::race::kReturnAddress;
+        function(ctx, race.world_.base());
+    };
+    test_support::race_entries::SetUpRaceData(image, call, cars,
+                                              {.data = race.world_.RaceData(0),
+                                               .set_up_key = kEntriesSetUpKey,
+                                               .course_index = race.W(race.world_.RaceData(kCourseIndex)),
+                                               .scratch = scratch,
+                                               .stage_racers = shape.stage_racers,
+                                               .stage_type = shape.stage_type});
 }
 
 void ConnectIdlePads(RaceStartWorld& race) {
-    namespace rf = ::race_flow;
-    constexpr uint32_t kMapperPadWord = 2888;  // the word of a mapper that names its pad
-    constexpr uint32_t kPadStatus = 4, kPadState = 193;  // bit 0 connected; bit 0x2 a wheel
-    constexpr uint32_t kOwnerManagerSlot = 9, kManagerPadSlot = 5;
-    constexpr uint32_t kMappers = kIdlePads, kMapperStride = 0x1000, kMapperTable = kIdlePadsMapperTable;
-    constexpr uint32_t kOwner = kIdlePads + 0x5000, kManager = kIdlePads + 0x5200, kPads = kIdlePads + 0x6000;
-    const test_support::race_world::RaceWorld& world = race.world_;
-    for (const uint32_t slot : {rf::mapper_slot::kAnalogFloat, rf::mapper_slot::kHeld, rf::mapper_slot::kPressed,
-                                rf::mapper_slot::kFired, rf::mapper_slot::kAnalogRaw})
-        world.Write<uint32_t>(kMapperTable + slot, race.world_.NewFake("ActionMapper.read", [](PPCContext& ctx, uint8_t*) {
-            ctx.r3 = 0;
-            ctx.f1 = 0.0;
-        }));
-    for (uint32_t p = 0; p < 4; ++p) {
-        world.Write<uint32_t>(rf::pads::kPadMap + 4 * p, p);
-        world.Write<uint32_t>(rf::pads::kMapperTable + rf::pads::kEntrySize * p, kMappers + kMapperStride * p);
-        world.Write<uint32_t>(rf::pads::kMapperTable + rf::pads::kEntrySize * p + rf::pads::kEntryInactive, 0);
-        world.Write<uint32_t>(kMappers + kMapperStride * p, kMapperTable);
-        world.Write<uint32_t>(kMappers + kMapperStride * p + kMapperPadWord, p);
-        world.Write<uint32_t>(kPads + 0x100 * p + kPadStatus, 1);
-        world.Write<uint8_t>(kPads + 0x100 * p + kPadState, 0);
-    }
-    world.Write<uint32_t>(::action_mappers::kOwnerWord, kOwner);
-    world.Write<uint32_t>(kOwner, kOwner + 0x100);
-    world.Write<uint32_t>(kOwner + 0x100 + 4 * kOwnerManagerSlot,
-                          race.world_.NewFake("InputOwner.manager", [](PPCContext& ctx, uint8_t*) { ctx.r3 = kManager; }));
-    world.Write<uint32_t>(kManager, kManager + 0x100);
-    world.Write<uint32_t>(kManager + 0x100 + 4 * kManagerPadSlot,
-                          race.world_.NewFake("InputManager.pad", [](PPCContext& ctx, uint8_t* base) {
-                              ctx.r3 = kPads + 0x100 * guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r4));
-                          }));
+    test_support::race_entries::ConnectIdlePads(
+        race.world_.image_,
+        [&race](const std::string& name, test_support::race_entries::FakeBehaviour behaviour) {
+            return race.world_.NewFake(name, std::move(behaviour));
+        },
+        kIdlePads);
 }
 
 void AnswerTheScene(RaceStartWorld& race, std::vector<uint32_t>& answered,

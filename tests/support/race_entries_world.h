@@ -1,0 +1,98 @@
+// What a world racing cars of the car physics' test cars writes besides the
+// shared title-word sets: the title words the vehicles and the AI drivers
+// read that the sets leave 0 or give another meaning, the narrow phase's
+// box-box tables, the class tables (title data) the race scene's car pools
+// and the course's resources are set up and torn down through, the input
+// layer of four connected, idle pads, and the front ends' set-up of the
+// race data for a race of a stage through the title's own race data
+// functions. The seven-car world (tests/whole_race) and the boot world's
+// race (tests/game_boot) both take them from here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "kivo/ppc_context.h"
+#include "support/guest_image.h"
+#include "support/title_constants.h"
+
+namespace test_support::race_entries {
+
+// The surface tables the vehicle build reads (pairs P and Q by the axle's
+// tire row, the nine surface kinds' factors T and the global G), which the
+// sets leave 0: at 0 every surface's grip is 0, and no tyre ever pushes its
+// car. Each row's pair is equal (no blend between its ends) and every
+// surface gives the same grip.
+void WriteSurfaceTables(const GuestImage& image, physics::ConstantSet set);
+
+// The AI drivers' readings of three words they share with the course and
+// its route, written over the sets' as the AI drivers' races on the real
+// cars write them: the speed cap, the steering output's fall and the yaw
+// term's scale.
+void WriteDriverWords(const GuestImage& image);
+
+// The narrow phase's title data the sets lack, which two cars' boxes
+// meeting reach: the box-box cells of the impact and push-out tables, the
+// box's twelve edges and the edge stage's starting separation (where the
+// sets leave it 0).
+void WriteNarrowPhaseTables(const GuestImage& image);
+
+// The class tables the race scene's car pools and the course's resources
+// are set up and torn down through: the collision objects' and the engine
+// models' deleting destructors, the pool B records' and pool A's kinds'
+// (slot 0 each kind's delete), and the course resources record's two
+// classes (its destruction through slot 0, its acquire through slot 1).
+void WriteRaceSceneClassTables(const GuestImage& image);
+
+// The input layer as it stands with four pads connected and none pressed:
+// pad n is player n's, its action mapper active and every mapper read
+// answering 0 (f1 0 for an analog float), the input owner (the word at
+// 0x826BAB78) giving an input manager whose pads report themselves connected
+// (the real PhysicalPad::Status reads their status words) and not wheels.
+// The objects lie from `at` on, kIdlePadsBytes in all: the four mappers
+// 0x1000 apart, their table of reads at kIdlePadsMapperTable, the owner, the
+// manager, and the four pads' records of 0x100 bytes last. `fake` makes a
+// fake function of the behaviour under the name and answers its address.
+inline constexpr uint32_t kIdlePadsBytes = 0x6400, kIdlePadsMapperTable = 0x4000;
+using FakeBehaviour = std::function<void(PPCContext&, uint8_t*)>;
+using MakeFake = std::function<uint32_t(const std::string& name, FakeBehaviour behaviour)>;
+void ConnectIdlePads(const GuestImage& image, const MakeFake& fake, uint32_t at);
+
+// A car of the race: its model, who drives it, and the value Racers::Add
+// keeps at the entry's +3920.
+enum class Driver { kPlayer, kAi };
+struct PlannedCar {
+    uint32_t model;
+    Driver driver;
+    float add_value;
+};
+// A guest call with its arguments from r3 on and f1; `call` of the worlds
+// runs it on their own context.
+using GuestCall = std::function<void(PPCFunc* function, std::initializer_list<uint64_t> arguments, double f1)>;
+// What the race data is set up for: the race data at `data`, the set-up
+// table's key, the course index, the cars' scratch records (one after
+// another from `scratch`, race_data::car_entry::kSize each), the stage's
+// racers and its type.
+struct RaceDataSetUp {
+    uint32_t data;
+    uint32_t set_up_key;
+    uint32_t course_index;
+    uint32_t scratch;
+    std::vector<uint32_t> stage_racers = {0};
+    uint32_t stage_type = 3;  // a race of a stage, as the race entry screen makes it
+};
+// The race data as the front ends set a race of a stage up: the reset and
+// RaceData::FillSetup of the set-up key (own type); each car made in its
+// scratch record by Car::Clear, Car::SetModel and Car::Refresh, the
+// player's added by RaceData::AddPlayer and the others as stage racers
+// (flag 0x2) by Racers::Add; the current stage filled from the set-up key
+// and given its racers, RaceData::AddStage of the stage type, the course
+// index through RaceData::SetWord32 and Stages::SetWord808 1; the race entry
+// screen's origin 1 and race mode 0; RaceData::SetUpCurrentStage last.
+void SetUpRaceData(const GuestImage& image, const GuestCall& call, const std::vector<PlannedCar>& cars,
+                   const RaceDataSetUp& setup);
+
+}  // namespace test_support::race_entries
