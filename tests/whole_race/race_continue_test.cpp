@@ -74,18 +74,21 @@ constexpr uint32_t kLeave = 48;
 // A set-up of the race's end: the race mode, the mode the race's end names,
 // whether the end screen is the race summary (else the day report), and
 // where the cars' scratch records lie (at kTopEntriesScratch the seventh
-// ends at 2^32).
+// ends at 2^32), and the title words: each race on both sets.
 struct EndSetUp {
     const char* name;
     uint32_t race_mode, next_mode;
     bool summary;
     uint32_t scratch;
+    ConstantSet set = ConstantSet::kPlausible;  // the title words the race runs on
 };
 // Race mode 2 leaves the choice of the next mode to the save data's race
 // totals, which send this save's player to 9; race mode 0 (with set-up
 // origin 1) chooses mode 2.
 constexpr EndSetUp kEndSetUps[] = {{"TheRandomRace", 2, 9, false, kEntriesScratch},
-                                   {"RaceModeZero", 0, 2, true, kTopEntriesScratch}};
+                                   {"RaceModeZero", 0, 2, true, kTopEntriesScratch},
+                                   {"TheRandomRaceScrambled", 2, 9, false, kEntriesScratch, ConstantSet::kScrambled},
+                                   {"RaceModeZeroScrambled", 0, 2, true, kTopEntriesScratch, ConstantSet::kScrambled}};
 void PrintTo(const EndSetUp& set_up, std::ostream* out) { *out << set_up.name; }
 // The player's script on the end screens: confirm on every 20th tick, from
 // tick 10 on.
@@ -186,8 +189,8 @@ ContinueRun::Words WordsOf(const RaceStartWorld& race) {
 ContinueRun RunToTheNextMode(const EndSetUp& set_up, uint32_t idle_ticks) {
     constexpr uint32_t kMostRacingTicks = 3 * 2400, kMostEndTicks = 600;
     ContinueRun run;
-    RaceStartWorld race(ConstantSet::kPlausible, 1);
-    SetUpRaceEntries(race, SevenCars(ConstantSet::kPlausible), set_up.scratch);
+    RaceStartWorld race(set_up.set, 1);
+    SetUpRaceEntries(race, SevenCars(set_up.set), set_up.scratch);
     race.LoadText();
     race.world_.ModelFades();
     ConnectIdlePads(race);

@@ -69,6 +69,10 @@ void WriteCarWordsTheWorldLacks(const test_support::GuestImage& image, ConstantS
             if (word != 0 && image.Read<uint32_t>(at) == 0) image.Write<uint32_t>(at, word);
         }
     }
+    // The cars live on the car set's one, zero, zero vector and quaternion 2
+    // over the title words the world already holds (the scrambled set's are
+    // no values a body can be integrated with).
+    test_cars::WriteExactWords(image, set);
 }
 
 void WritePlausibleCarParameters(const test_support::GuestImage& image, uint32_t record, const test_cars::Car& car,

@@ -106,8 +106,9 @@ TEST(SevenCars, TheRaceDataHoldsEachCarAsItsEntry) {
         EXPECT_EQ(race.W(stages + rd::stage::kRacerCount), 1u);
         EXPECT_EQ(race.W(stages + rd::stage::kSlots), 0u);
         // A stage of type 3 starts every player and stage racer with the
-        // title's zero (the scrambled set's is not 0.0).
-        const uint32_t start_float = test_support::physics::TitleWordValue(test_support::physics::kZeroWord, set);
+        // title's zero as the world holds it (the scrambled world's cars take
+        // minus zero, whose word is not 0.0's).
+        const uint32_t start_float = race.W(test_support::physics::kZeroWord);
         for (uint32_t i = 0; i < kCars; ++i) {
             SCOPED_TRACE(i);
             const uint32_t entry = CarEntryAt(race, i);
@@ -315,6 +316,14 @@ TEST(SevenCars, EveryVehicleIsPlacedFromItsCarsPlausibleRecord) {
     }
 }
 
+// The racing tests run on each set of title words: the scrambled world's
+// cars live on the car set's own one, zero, zero vector and quaternion 2.
+class SevenCarsOnEachSet : public testing::TestWithParam<ConstantSet> {};
+INSTANTIATE_TEST_SUITE_P(TitleWords, SevenCarsOnEachSet, testing::ValuesIn(kSets),
+                         [](const testing::TestParamInfo<ConstantSet>& info) {
+                             return std::string(info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled");
+                         });
+
 // Through the line-up, the countdown and the first two seconds of the race
 // the four cars stay finite and on the ground (the course's ground at 0, its
 // lift a sixteenth of a metre): each body's centre of mass between a tenth
@@ -327,9 +336,9 @@ TEST(SevenCars, EveryVehicleIsPlacedFromItsCarsPlausibleRecord) {
 // gives them back (when the body set-ups handed their caller back a changed
 // r28, the rebuild stopped after the first racer and the AI cars raced with
 // none).
-TEST(SevenCars, TheCarsStayFiniteAndOnTheGroundThroughTheFirstSteps) {
+TEST_P(SevenCarsOnEachSet, TheCarsStayFiniteAndOnTheGroundThroughTheFirstSteps) {
     constexpr uint32_t kRacingTicks = 60;
-    SevenCarRace seven(ConstantSet::kPlausible);
+    SevenCarRace seven(GetParam());
     seven.Start();
     ASSERT_LT(seven.TickUntilRules(23, 600), 600u);
     const uint32_t vehicles = seven.race.W(race_flow::vehicle::kTableWord);
@@ -394,12 +403,12 @@ RingTrack FollowRound(SevenCarRace& seven, uint32_t ticks, float radius) {
 // the road (its distance from the centre line, | |(x, z)| - radius |, within
 // half the route's width); the player's car on the idle pad stays where it
 // was placed.
-TEST(SevenCars, TheAiDriversDriveRoundTheRingAndStayOnTheRoad) {
+TEST_P(SevenCarsOnEachSet, TheAiDriversDriveRoundTheRingAndStayOnTheRoad) {
     constexpr uint32_t kRacingTicks = 500;
     constexpr double kLeastGain = 40.0;
     const float half_width = test_support::course::RouteSlice{}.width / 2;
     const float radius = EntriesRingRadius();
-    SevenCarRace seven(ConstantSet::kPlausible);
+    SevenCarRace seven(GetParam());
     seven.Start();
     ASSERT_LT(seven.TickUntilRules(23, 600), 600u);
     const RingTrack track = FollowRound(seven, kRacingTicks, radius);
@@ -420,12 +429,12 @@ TEST(SevenCars, TheAiDriversDriveRoundTheRingAndStayOnTheRoad) {
 // about 5 m/s. Its driver's steering is at full lock from about tick 450
 // while the kart turns ever less than the bend (the saloons hold the line
 // with about a twelfth of the lock).
-TEST(SevenCars, TheAiDriversSaloonsGoRoundTheRingMoreThanOnceOnTheRoad) {
+TEST_P(SevenCarsOnEachSet, TheAiDriversSaloonsGoRoundTheRingMoreThanOnceOnTheRoad) {
     constexpr uint32_t kRacingTicks = 2100;
     const float half_width = test_support::course::RouteSlice{}.width / 2;
     const float radius = EntriesRingRadius();
     const double lap = 2 * std::numbers::pi * radius;
-    SevenCarRace seven(ConstantSet::kPlausible);
+    SevenCarRace seven(GetParam());
     seven.Start();
     ASSERT_LT(seven.TickUntilRules(23, 600), 600u);
     const RingTrack track = FollowRound(seven, kRacingTicks, radius);
@@ -452,7 +461,7 @@ TEST(SevenCars, TheAiDriversSaloonsGoRoundTheRingMoreThanOnceOnTheRoad) {
 // into the save image; the next tick the rules wait for the next step (state
 // 30) with the real menus in their finished state, where the race waits for
 // the end screen's continue choice.
-TEST(SevenCars, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
+TEST_P(SevenCarsOnEachSet, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
     namespace rp = ::race_progress;
     namespace rpr = ::racer_progress;
     constexpr uint32_t kMostTicks = 2 * 2400;  // two laps at 7 m/s, 30 ticks a second
@@ -461,7 +470,7 @@ TEST(SevenCars, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
     constexpr double kGridToStart = 3.0;
     const float radius = EntriesRingRadius();
     const double lap = 2 * std::numbers::pi * radius;
-    SevenCarRace seven(ConstantSet::kPlausible);
+    SevenCarRace seven(GetParam());
     DrivenPad pad(seven);
     seven.race.StartRaceMenus();
     seven.Start();
@@ -475,7 +484,7 @@ TEST(SevenCars, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
     BodyState last = start;
     double along = 0;
     float covered = 0;
-    uint32_t race_time = 0;
+    uint32_t race_time = 0, time_before = 0;
     uint32_t t = 0;
     for (; t < kMostTicks && seven.race.world_.State(rt::kRaceRules) == kRacing; ++t) {
         pad.DriveRound(Bodies(seven.race)[0], radius, 7.0);
@@ -493,6 +502,7 @@ TEST(SevenCars, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
         ASSERT_GE(now, along - kGridToStart) << "tick " << t;
         covered = now;
         if (seven.race.world_.State(rt::kRaceRules) != kRacing) break;
+        time_before = race_time;
         race_time = seven.race.W(progress + rp::Racer(0) + rpr::kRaceTime);
         ASSERT_EQ(seven.race.W(progress + rp::kOutcome), 0u) << "tick " << t;
     }
@@ -509,8 +519,8 @@ TEST(SevenCars, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
     // The race end appends the race's racer record to the race data's: one
     // racer, its ticks every racing tick run, its distance at least the last
     // tick's before the goal, its race time corrected back to the goal's
-    // crossing (the goal tick's time less the part past the goal), which
-    // lies within a tick (about 33 ms) of the last tick's before the goal.
+    // crossing (the goal tick's time less the part past the goal), not after
+    // the goal tick's time.
     const uint32_t records = seven.race.world_.RaceData(rd::kRacerRecords);
     EXPECT_EQ(seven.race.W(seven.race.world_.RaceData(rd::kRacerRecordCount)), 1u);
     EXPECT_EQ(seven.race.W(records + rp::kRacerCount - rp::kRacerRecord), 1u);
@@ -519,8 +529,19 @@ TEST(SevenCars, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
     EXPECT_EQ(seven.race.world_.Read<float>(kept + rpr::kDistanceCovered), covered);
     EXPECT_NE(race_time, 0u);
     EXPECT_NE(seven.race.W(kept + rpr::kRaceTime), 0u);
+    // The goal tick's time is the last one's plus a clock step, and the
+    // crossing moves it back by at most its two words' product
+    // (K(0x82001BDC) x K(0x826193A4): two ticks on the plausible words, 73 ms
+    // on the scrambled ones, whose clock still steps about 33 ms).
     const int64_t kept_ms = test_support::RaceTimeMilliseconds(seven.race.W(kept + rpr::kRaceTime));
-    EXPECT_NEAR(kept_ms, test_support::RaceTimeMilliseconds(race_time), 34);
+    const int64_t last_ms = test_support::RaceTimeMilliseconds(race_time);
+    const int64_t step_ms = last_ms - test_support::RaceTimeMilliseconds(time_before);
+    const double reach_ms = double{seven.race.world_.Read<float>(test_support::physics::course_words::kHeightTolerance)} *
+                            seven.race.world_.Read<float>(test_support::physics::clock_words::kTickLength);
+    EXPECT_GE(step_ms, 33);
+    EXPECT_LE(step_ms, 34);
+    EXPECT_LE(kept_ms, last_ms + step_ms);
+    EXPECT_GE(static_cast<double>(kept_ms), static_cast<double>(last_ms + step_ms) - reach_ms - 1.0);
     // The title stored the race into its save image: the set-up key (also in
     // the race's head), the racer and player counts.
     EXPECT_EQ(seven.race.W(kSaveImage + save_image::kSetupKey), kEntriesSetUpKey);
