@@ -300,7 +300,9 @@ class VirtualPad;
 // native_racer_controllers), else their translated forms, while it lives.
 namespace whole_race_test {
 
-inline constexpr uint32_t kPadLayer = 0x5AB00000u;  // the owner, the manager and its creator
+// The owner, the manager and its creator, clear of the car entries' records
+// (the gearbox records at kEntriesGearboxes, 0x5AB00000, among them).
+inline constexpr uint32_t kPadLayer = 0x5AD00000u;
 
 class RacePad {
 public:
