@@ -235,7 +235,7 @@ void RaceStartWorld::StartRaceMenus() {
     // The UI's movies 0 to 22 in the archive, each a movie of a root scene
     // alone in a container of one entry (no texture package), under the
     // resource id word d of the title's table names.
-    const std::vector<uint8_t> movie = mf::BuildContainer({mf::BuildMovieFile(mf::MovieSpec{}).bytes});
+    const std::vector<uint8_t> movie = mf::BuildContainer({mf::BuildMovieFile(mf::MoviePlan{}).bytes});
     for (uint32_t d = 0; d < 23; ++d) archive_.Add(W(race_ui_setup::kMovieResourceTable + 4 * d), {movie});
     // What the race's leave tears down and the course's resources are
     // acquired through: the scene's and the course's class tables.
