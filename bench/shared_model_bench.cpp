@@ -185,15 +185,15 @@ struct HostPose {
 class PoseWorld : public World {
 public:
     PoseWorld(uint32_t swinging) : World(ConstantSet::kPlausible) {
-        SkeletonSpec spec;
-        spec.nodes.push_back({.name = "root"});
-        spec.nodes.push_back({.name = "head", .parent = 0, .flags = node::kHeading});
+        SkeletonPlan plan;
+        plan.nodes.push_back({.name = "root"});
+        plan.nodes.push_back({.name = "head", .parent = 0, .flags = node::kHeading});
         for (uint32_t i = 0; i < swinging; ++i)
-            spec.nodes.push_back(
+            plan.nodes.push_back(
                 {.name = "s", .parent = static_cast<int32_t>(i + 1), .flags = node::kSwinging, .rest_length = 0.25f + 0.125f * static_cast<float>(i % 3)});
-        spec.first_special = 1;
-        spec.special_count = static_cast<int32_t>(swinging + 1);
-        arrays = WriteSkeleton(spec);
+        plan.first_special = 1;
+        plan.special_count = static_cast<int32_t>(swinging + 1);
+        arrays = WriteSkeleton(plan);
         Attach(kS, arrays);
         Put(kS + ss::kFollowEnable, 1);
         Put(kS + ss::kPoseValid, 0);
@@ -202,12 +202,12 @@ public:
                            fn::kAccumulateNormals, fn::kOrientSimulatedNodes})
             Fake(a);
 
-        host.count = static_cast<int32_t>(spec.nodes.size());
-        host.specials = spec.special_count;
-        for (uint32_t n = 0; n < spec.nodes.size(); ++n) {
-            host.parent.push_back(spec.nodes[n].parent);
-            host.flags.push_back(spec.nodes[n].flags);
-            host.rest.push_back(spec.nodes[n].rest_length);
+        host.count = static_cast<int32_t>(plan.nodes.size());
+        host.specials = plan.special_count;
+        for (uint32_t n = 0; n < plan.nodes.size(); ++n) {
+            host.parent.push_back(plan.nodes[n].parent);
+            host.flags.push_back(plan.nodes[n].flags);
+            host.rest.push_back(plan.nodes[n].rest_length);
             std::array<float, 16> m{};
             for (uint32_t e = 0; e < 16; ++e) m[e] = Float(arrays.Matrix(n) + 4 * e);
             host.matrices.push_back(m);

@@ -149,7 +149,7 @@ struct TwentyTracks {
 
     TwentyTracks() {
         test_support::physics::WriteTitleConstants(image, test_support::physics::ConstantSet::kPlausible);
-        mf::MovieSpec movie;
+        mf::MoviePlan movie;
         movie.scenes[0].name = "hud";
         for (uint32_t id = 10; id < 15; ++id) movie.scenes[0].nodes.push_back({.tag = mf::kTransform, .id = id});
         movie.scenes[0].animations = {0};

@@ -457,14 +457,14 @@ private:
     float zero_ = 0, one_ = 0, eps_ = 0, colour_factor_ = 0, rotation_factor_ = 0, depth_scale_ = 0, channel_scale_ = 0;
 };
 
-mf::MovieSpec MenuMovie() {
-    mf::MovieSpec spec;
-    auto& nodes = spec.scenes[0].nodes;
-    spec.scenes[0].name = "menu";
+mf::MoviePlan MenuMovie() {
+    mf::MoviePlan plan;
+    auto& nodes = plan.scenes[0].nodes;
+    plan.scenes[0].name = "menu";
     uint32_t id = mf::AppendMenuNodes(nodes, 30, 40);
     nodes.push_back({.tag = mf::kGroup, .id = id++, .layer = 1, .first = 58, .count = 5});
     nodes.push_back({.tag = mf::kGroup, .id = id++, .layer = 2, .first = 63, .count = 5});
-    return spec;
+    return plan;
 }
 
 // The top scene's nodes given what a menu's have, in every copy: offsets,

@@ -41,9 +41,9 @@ constexpr uint32_t kCopies[3] = {test_support::kScratch + 0x10000, test_support:
                                  test_support::kScratch + 0x30000};
 constexpr uint32_t kNodes = 100;
 
-mf::MovieSpec HundredNodes() {
-    mf::MovieSpec spec;
-    auto& nodes = spec.scenes[0].nodes;
+mf::MoviePlan HundredNodes() {
+    mf::MoviePlan plan;
+    auto& nodes = plan.scenes[0].nodes;
     for (uint32_t g = 0; g < 20; ++g) {
         nodes.push_back({.tag = mf::kPicture, .id = 5 * g, .frames = 2});
         nodes.push_back({.tag = mf::kPrimitive, .id = 5 * g + 1, .textures = 1, .vertices = 4});
@@ -51,7 +51,7 @@ mf::MovieSpec HundredNodes() {
         nodes.push_back({.tag = mf::kTransform, .id = 5 * g + 3});
     }
     for (uint32_t g = 0; g < 20; ++g) nodes.push_back({.tag = mf::kGroup, .id = 5 * g + 4, .first = 4 * g, .count = 4});
-    return spec;
+    return plan;
 }
 
 struct Scene {

@@ -32,27 +32,27 @@ constexpr uint32_t kMovie = test_support::kScratch + 0x200000u;
 constexpr uint32_t kArea = 0x4C000000u;
 constexpr double kTickNs = 1e9 / 30.0;
 
-mf::MovieSpec MenuMovie() {
-    mf::MovieSpec spec;
-    auto& nodes = spec.scenes[0].nodes;
-    spec.scenes[0].name = "menu";
+mf::MoviePlan MenuMovie() {
+    mf::MoviePlan plan;
+    auto& nodes = plan.scenes[0].nodes;
+    plan.scenes[0].name = "menu";
     uint32_t id = mf::AppendMenuNodes(nodes, 40, 30);
     nodes.push_back({.tag = mf::kGroup, .id = id++, .layer = 1, .first = 0, .count = 10});
     nodes.push_back({.tag = mf::kGroup, .id = id++, .layer = 2, .first = 40, .count = 10});
-    spec.scenes[0].animations = {0, 1, 2, 3};
+    plan.scenes[0].animations = {0, 1, 2, 3};
     for (uint32_t a = 0; a < 4; ++a) {
-        spec.animations.push_back(
+        plan.animations.push_back(
             {.name = "a", .length = 1e6f, .targets = {100 + a, 110 + a, 140 + a}, .tracks = 2, .keys = 3});
     }
-    return spec;
+    return plan;
 }
 
 void BM_UiMovieUpdateAndDrawMenuTranslated(benchmark::State& state) {
     test_support::GuestImage image;
     test_support::FakeCallees fakes{image};
     test_support::physics::WriteTitleConstants(image, test_support::physics::ConstantSet::kPlausible);
-    const mf::MovieSpec spec = MenuMovie();
-    const mf::UpdateStage stage = mf::StageForUpdate(image, fakes, kMovie, kArea, spec);
+    const mf::MoviePlan plan = MenuMovie();
+    const mf::UpdateStage stage = mf::StageForUpdate(image, fakes, kMovie, kArea, plan);
     for (uint32_t k = 0; k < 40; k += 4) mf::ClipTopSceneNode(image, stage, k, {16, 8, 600, 400});  // every fourth
     for (uint32_t a = 1; a < 4; ++a) {  // the other three animations started
         PPCContext ctx = test_support::MakeContext();

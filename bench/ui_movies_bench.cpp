@@ -91,14 +91,14 @@ BENCHMARK(BM_FindHostModel);
 
 // About 60 KB: a root scene of 190 pictures with four frames, a sub-scene,
 // 24 animations of two targets, two tracks of eight keys and a clip.
-mf::MovieSpec SixtyKilobytes() {
-    mf::MovieSpec spec = mf::SmallMovie();
-    for (uint32_t n = 0; n < 190; ++n) spec.scenes[0].nodes.push_back({.tag = mf::kPicture, .id = 100 + n, .frames = 4});
+mf::MoviePlan SixtyKilobytes() {
+    mf::MoviePlan plan = mf::SmallMovie();
+    for (uint32_t n = 0; n < 190; ++n) plan.scenes[0].nodes.push_back({.tag = mf::kPicture, .id = 100 + n, .frames = 4});
     for (uint32_t a = 3; a < 24; ++a) {
-        spec.animations.push_back({.targets = {100 + a, 101 + a}, .tracks = 2, .keys = 8, .clips = {a - 1}});
-        spec.scenes[0].animations.push_back(a);
+        plan.animations.push_back({.targets = {100 + a, 101 + a}, .tracks = 2, .keys = 8, .clips = {a - 1}});
+        plan.scenes[0].animations.push_back(a);
     }
-    return spec;
+    return plan;
 }
 
 // The memcpy and FixUpFile of each copy, FixUpFile's switch as given.
@@ -146,10 +146,10 @@ BENCHMARK(BM_CompletionCopiesHostModel);
 // the layers and the named animations' registration, translated on a
 // constructed record against the host models of the same work. Each round
 // puts the fixed-up copy back first (the layers rewrite its layer words).
-mf::MovieSpec SixtyKilobytesOfLayers() {
-    mf::MovieSpec spec = SixtyKilobytes();
-    for (uint32_t n = 6; n < spec.scenes[0].nodes.size(); ++n) spec.scenes[0].nodes[n].layer = static_cast<int32_t>(n % 40);
-    return spec;
+mf::MoviePlan SixtyKilobytesOfLayers() {
+    mf::MoviePlan plan = SixtyKilobytes();
+    for (uint32_t n = 6; n < plan.scenes[0].nodes.size(); ++n) plan.scenes[0].nodes[n].layer = static_cast<int32_t>(n % 40);
+    return plan;
 }
 
 void BM_LayersAndNamesTranslated(benchmark::State& state) {
@@ -211,13 +211,13 @@ struct HundredNodes {
     PPCContext ctx = test_support::MakeContext();
     uint32_t scene = 0;
     HundredNodes() {
-        mf::MovieSpec spec;
-        auto& nodes = spec.scenes[0].nodes;
+        mf::MoviePlan plan;
+        auto& nodes = plan.scenes[0].nodes;
         const int32_t layers[4] = {0, 5, 12, 45};
         for (uint32_t g = 0; g < 4; ++g) nodes.push_back({.tag = mf::kGroup, .layer = layers[g], .first = 4 + 24 * g, .count = 24});
         for (uint32_t n = 0; n < 96; ++n) nodes.push_back({.tag = n % 3 == 0 ? mf::kText : mf::kPicture, .layer = static_cast<int32_t>(n % 7)});
-        spec.scenes[0].tail = 96;
-        const mf::MovieFile file = mf::BuildMovieFile(spec);
+        plan.scenes[0].tail = 96;
+        const mf::MovieFile file = mf::BuildMovieFile(plan);
         mf::Place(image, kCopies, file.bytes);
         ctx.r3 = kCopies;
         sub_825A0EF0(ctx, image.base());

@@ -35,18 +35,18 @@ constexpr uint32_t kTicks = 3, kRenderOnlyPerTick = 2;
 
 // Three textured pictures (the second clipped, the third of two frames), an
 // untextured primitive, one animation on them all.
-mf::MovieSpec PicturesMovie() {
-    mf::MovieSpec spec;
-    spec.scenes[0].name = "menu";
-    spec.scenes[0].nodes = {
+mf::MoviePlan PicturesMovie() {
+    mf::MoviePlan plan;
+    plan.scenes[0].name = "menu";
+    plan.scenes[0].nodes = {
         {.tag = mf::kPicture, .id = 10, .layer = 3, .frames = 1},
         {.tag = mf::kPicture, .id = 11, .layer = 7, .frames = 1},
         {.tag = mf::kPicture, .id = 12, .layer = 5, .frames = 2},
         {.tag = mf::kPrimitive, .id = 13, .layer = 12, .textures = 0, .vertices = 4},
     };
-    spec.scenes[0].animations = {0};
-    spec.animations = {{.name = "in", .length = 1000.0f, .targets = {10, 11, 12, 13}, .tracks = 2, .keys = 3}};
-    return spec;
+    plan.scenes[0].animations = {0};
+    plan.animations = {{.name = "in", .length = 1000.0f, .targets = {10, 11, 12, 13}, .tracks = 2, .keys = 3}};
+    return plan;
 }
 
 // A renderer hand-over as the fake saw it.

@@ -219,7 +219,7 @@ constexpr uint32_t kFadedIn = 7;       // the race start's state after its fade 
 constexpr uint32_t kTransitionNodes = 12;
 std::vector<uint8_t> TransitionMovie(uint32_t animations) {
     namespace mf = test_support::ui_movie;
-    mf::MovieSpec movie;
+    mf::MoviePlan movie;
     movie.scenes[0].name = "tr";
     for (uint32_t n = 0; n < kTransitionNodes; ++n)
         movie.scenes[0].nodes.push_back({.tag = mf::kText, .id = 40 + n, .layer = 7, .text_id = 60 + n});
@@ -486,7 +486,7 @@ protected:
         // each and asks for none).
         if (set_ == ConstantSet::kPlausible) {
             namespace mf = test_support::ui_movie;
-            const std::vector<uint8_t> movie = mf::BuildContainer({mf::BuildMovieFile(mf::MovieSpec{}).bytes});
+            const std::vector<uint8_t> movie = mf::BuildContainer({mf::BuildMovieFile(mf::MoviePlan{}).bytes});
             for (uint32_t d = 0; d < race_ui_setup::kMovieCount; ++d)
                 add(Read<uint32_t>(race_ui_setup::kMovieResourceTable + 4 * d),
                     d == kSummaryMovie && summary_movie_ ? SummaryMovie() : movie, Stored::kPlain);
@@ -517,9 +517,9 @@ protected:
     static std::vector<uint8_t> SummaryMovie() {
         namespace mf = test_support::ui_movie;
         constexpr uint32_t kNamedAnimations = 8;
-        mf::MovieSpec movie;
+        mf::MoviePlan movie;
         for (uint32_t a = 0; a < kNamedAnimations; ++a) {
-            movie.animations.push_back(mf::AnimationSpec{.name = fmt::format("a{}", a), .length = 1.0f});
+            movie.animations.push_back(mf::AnimationPlan{.name = fmt::format("a{}", a), .length = 1.0f});
             movie.scenes[0].animations.push_back(a);
         }
         return mf::BuildContainer({mf::BuildMovieFile(movie).bytes});

@@ -38,7 +38,7 @@ inline uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 // Keys, tracks and blocks come from the shared builder.
 namespace tb = test_support::track_blocks;
 using tb::KeyAt;
-using tb::KeySpec;
+using tb::KeyPlan;
 
 // A set viewing the block at `data` (0: empty) with its slots at `slots`,
 // each slot of `size` bytes filled with a pattern and its time at `time`

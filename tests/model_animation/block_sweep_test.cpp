@@ -18,7 +18,7 @@ class BlockSweep : public TrackSetWorld, public testing::WithParamInterface<tb::
 protected:
     // Samples every track at every time of the case with `sample`, slots of
     // `size` bytes with the time at `time`; checks what each sampling wrote.
-    void Sweep(PPCFunc* setup, PPCFunc* sample, const tb::BlockSpec& block, uint32_t size, uint32_t time) {
+    void Sweep(PPCFunc* setup, PPCFunc* sample, const tb::BlockPlan& block, uint32_t size, uint32_t time) {
         tb::WriteBlock(image_, kBlock, block);
         Run(setup, {kSet, kBlock});
         const uint32_t tracks = static_cast<uint32_t>(block.tracks.size());
@@ -42,9 +42,9 @@ protected:
                 }
                 if (size != 16) continue;
                 std::set<uint32_t> named;
-                const tb::TrackSpec& track = block.tracks[i];
+                const tb::TrackPlan& track = block.tracks[i];
                 if (track.channel_count > 0)
-                    for (const tb::ChannelSpec& c : track.channels) named.insert(c.target);
+                    for (const tb::ChannelPlan& c : track.channels) named.insert(c.target);
                 const uint32_t defaults[] = {F34Bits(), F34Bits(), F30Bits()};
                 for (uint32_t k = 0; k < 3; ++k) {
                     if (named.count(k) == 0) {

@@ -117,12 +117,12 @@ protected:
 
 // Six nodes: 0 ordinary, 1 kind -3 (ordinary), 2 kind 8, 3 kind 4, then the
 // second pass from 4: 4 with 0x80, 5 with 0x100 only.
-sb::SkeletonSpec SixNodes() {
-    sb::SkeletonSpec spec;
-    spec.nodes = {{.kind = 0}, {.parent = 0, .kind = -3}, {.kind = 8}, {.kind = 4}, {.kind = 0x80}, {.kind = 0x100}};
-    spec.second_first = 4;
-    spec.second_count = 2;
-    return spec;
+sb::SkeletonPlan SixNodes() {
+    sb::SkeletonPlan plan;
+    plan.nodes = {{.kind = 0}, {.parent = 0, .kind = -3}, {.kind = 8}, {.kind = 4}, {.kind = 0x80}, {.kind = 0x100}};
+    plan.second_first = 4;
+    plan.second_count = 2;
+    return plan;
 }
 
 TEST_F(EulerPoses, BothPassesMatchTheHostModelOnBothSetsWithEveryProductNoted) {
@@ -204,11 +204,11 @@ TEST_F(EulerPoses, EdgeCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sb::SkeletonSpec spec;
-        spec.nodes = {{.kind = 0}, {.kind = c.kind}};
-        spec.second_first = c.second ? 1 : 0;
-        spec.second_count = c.second ? 1 : 0;
-        Place(spec);
+        sb::SkeletonPlan plan;
+        plan.nodes = {{.kind = 0}, {.kind = c.kind}};
+        plan.second_first = c.second ? 1 : 0;
+        plan.second_count = c.second ? 1 : 0;
+        Place(plan);
         UseSet(ConstantSet::kPlausible);
         WritePose(Pose(1), 1, c.angle, c.angle, c.angle);
         const GuestImage before = image_.Clone();
@@ -289,11 +289,11 @@ TEST_F(EulerPoses, KindWordGates) {
     for (const Gate& g : gates) {
         SCOPED_TRACE(g.kind);
         for (bool second : {false, true}) {
-            sb::SkeletonSpec spec;
-            spec.nodes = {{.kind = 0}, {.kind = g.kind}};
-            spec.second_first = 1;
-            spec.second_count = second ? 1 : 0;
-            Place(spec);
+            sb::SkeletonPlan plan;
+            plan.nodes = {{.kind = 0}, {.kind = g.kind}};
+            plan.second_first = 1;
+            plan.second_count = second ? 1 : 0;
+            Place(plan);
             WritePose(Pose(1), 1, 5.0f, -5.0f, 7.0f);
             const uint32_t before = Word(Matrix(1) + sk::kRow3);
             Run(&__imp__sub_8259ACE0, {kObject});
@@ -322,12 +322,12 @@ TEST_F(EulerPoses, SecondPassRangesOutsideTheArraysWriteNothingOutside) {
     };
     for (const Hostile& c : cases) {
         SCOPED_TRACE(c.name);
-        sb::SkeletonSpec spec;
-        spec.nodes.assign(8, {.kind = 0x80});
-        spec.node_count = c.node_count;
-        spec.second_first = c.first;
-        spec.second_count = c.count;
-        Place(spec);
+        sb::SkeletonPlan plan;
+        plan.nodes.assign(8, {.kind = 0x80});
+        plan.node_count = c.node_count;
+        plan.second_first = c.first;
+        plan.second_count = c.count;
+        Place(plan);
         // Node matrices and pose records beyond N hold canaries the title's
         // unchecked pass would overwrite.
         sb::WriteMatrices(image_, kMatrices, 8, 5);

@@ -19,7 +19,7 @@ using namespace track_set_forms;
 constexpr uint32_t kKeys = kBlock + 0x1000;
 
 // The host model: each step in single precision, the fused ones as one fmaf.
-float HostSegment(const KeySpec& k0, const KeySpec& k1, float t) {
+float HostSegment(const KeyPlan& k0, const KeyPlan& k1, float t) {
     const auto f = [](uint32_t w) { return std::bit_cast<float>(w); };
     const float t0 = f(k0.time), y0 = f(k0.value), t1 = f(k1.time), y1 = f(k1.value);
     if (k0.flags & ts::kLinearFlag) {
@@ -43,7 +43,7 @@ float HostSegment(const KeySpec& k0, const KeySpec& k1, float t) {
 
 struct SegmentCase {
     const char* name;
-    KeySpec k0, k1;
+    KeyPlan k0, k1;
     float t;
 };
 
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(NativeKeySegments, NativeSegment, testing::ValuesIn(kSe
 // the cubic gives other bits.
 TEST(NativeKeySegments, TheCubicReadsTheTitleFloatsNotTheirPlausibleValues) {
     const GuestImage image = ScrambledImage();
-    const KeySpec k0 = KeyAt(1.0f, 0, 3.0f, 0.0f, 0.75f), k1 = KeyAt(4.0f, 0, -2.0f, 1.5f, 0.0f);
+    const KeyPlan k0 = KeyAt(1.0f, 0, 3.0f, 0.0f, 0.75f), k1 = KeyAt(4.0f, 0, -2.0f, 1.5f, 0.0f);
     tb::WriteKeys(image, kKeys, {k0, k1});
     const double scrambled = model_animation::KeyInterpolate(image.base(), kKeys, kKeys + ts::kKeySize, 2.2f);
     image.Write<float>(ts::kOneWord, 1.0f);
@@ -125,7 +125,7 @@ TEST(NativeKeySegments, ALinearSegmentOfNoLengthDividesByZeroInBothForms) {
 // segment's extrapolation, NaN times.
 struct SampleCase {
     const char* name;
-    std::vector<KeySpec> keys;
+    std::vector<KeyPlan> keys;
     uint32_t count;  // the count the call is given
     float t;
     float expected;  // NaN: the host model of the segment the case names
@@ -133,7 +133,7 @@ struct SampleCase {
 
 const float kNaN = std::nanf("");
 
-const std::vector<KeySpec> kThree = {KeyAt(1.0f, 2, 10.0f), KeyAt(3.0f, 0, 20.0f, 1.0f, 2.0f), KeyAt(6.0f, 8, 5.0f)};
+const std::vector<KeyPlan> kThree = {KeyAt(1.0f, 2, 10.0f), KeyAt(3.0f, 0, 20.0f, 1.0f, 2.0f), KeyAt(6.0f, 8, 5.0f)};
 
 const SampleCase kSamples[] = {
     {"OneKeyAtAnyTime", {KeyAt(4.0f, 0, 7.5f)}, 1, -100.0f, 7.5f},

@@ -140,9 +140,9 @@ constexpr uint32_t kKeys = kScratch + 0x3000;
 
 class Sampling : public TrackSetWorld {
 protected:
-    void PlaceCurve(std::initializer_list<tb::KeySpec> keys) {
+    void PlaceCurve(std::initializer_list<tb::KeyPlan> keys) {
         uint32_t at = kKeys;
-        for (const tb::KeySpec& k : keys) {
+        for (const tb::KeyPlan& k : keys) {
             const uint32_t words[] = {k.time, k.flags, k.value, k.in_tangent, k.out_tangent};
             for (uint32_t w = 0; w < 5; ++w) image_.Write<uint32_t>(at + 4 * w, words[w]);
             at += ts::kKeySize;

@@ -24,11 +24,11 @@ protected:
     // Tracks whose one linear channel answers 10 + t (target `target`) over
     // keys at 0 and 8, with their own ranges; the block starts at 0.5.
     void PlaceBlock(uint32_t address, const std::vector<Range>& ranges, uint32_t target) {
-        tb::BlockSpec block;
+        tb::BlockPlan block;
         block.start = Bits(0.5f);
         block.end = Bits(9.0f);
         for (const Range& r : ranges) {
-            tb::TrackSpec track;
+            tb::TrackPlan track;
             track.channel_count = 1;
             track.channels.push_back(
                 {target, {{Bits(0.0f), 2, Bits(10.0f), 0, 0}, {Bits(8.0f), 2, Bits(18.0f), 0, 0}}});

@@ -56,9 +56,9 @@ protected:
 // the position of 2; 4 look-at; 5 under 0; 6 two-bone; 7 (kind 3) under 6
 // with the position of 0; 8 kind 7 (nothing); second pass from 9: 9 with 0x80
 // under 3, 10 without 0x80 under 1, 11 with 0x80 and no parent.
-sb::SkeletonSpec Hierarchy() {
-    sb::SkeletonSpec spec;
-    spec.nodes = {
+sb::SkeletonPlan Hierarchy() {
+    sb::SkeletonPlan plan;
+    plan.nodes = {
         {.parent = -1},
         {.parent = 0, .kind = -1},
         {.parent = 5},
@@ -72,9 +72,9 @@ sb::SkeletonSpec Hierarchy() {
         {.parent = 1, .kind = 0},
         {.parent = -1, .kind = 0x80},
     };
-    spec.second_first = 9;
-    spec.second_count = 3;
-    return spec;
+    plan.second_first = 9;
+    plan.second_count = 3;
+    return plan;
 }
 
 TEST_F(NodeMatrices, TwelveNodesComposeDownTheHierarchyAsEachParentStandsAtThatMoment) {
@@ -168,16 +168,16 @@ TEST_F(NodeMatrices, IndicesOutOfRangeCountAsNoneAndNothingIsWrittenOutsideTheAr
     };
     for (const Hostile& c : cases) {
         SCOPED_TRACE(c.name);
-        sb::SkeletonSpec spec;
-        spec.nodes.resize(c.records);
-        spec.node_count = 4;
-        spec.nodes[2].parent = c.parent;
-        spec.nodes[2].source = c.source;
+        sb::SkeletonPlan plan;
+        plan.nodes.resize(c.records);
+        plan.node_count = 4;
+        plan.nodes[2].parent = c.parent;
+        plan.nodes[2].source = c.source;
         // Records past N that a second pass beyond N would compose.
-        for (uint32_t i = 4; i < c.records; ++i) spec.nodes[i] = {.parent = 0, .kind = 0x80};
-        spec.second_first = c.second_first;
-        spec.second_count = c.second_count;
-        Place(spec);
+        for (uint32_t i = 4; i < c.records; ++i) plan.nodes[i] = {.parent = 0, .kind = 0x80};
+        plan.second_first = c.second_first;
+        plan.second_count = c.second_count;
+        Place(plan);
         // Canaries right after the matrices.
         sb::WriteMatrices(image_, kMatrices + 4 * 64, 4, 9);
         image_.Write<int32_t>(kObject + sk::kRoot, c.root);
@@ -197,12 +197,12 @@ TEST_F(NodeMatrices, IndicesOutOfRangeCountAsNoneAndNothingIsWrittenOutsideTheAr
 // bottom of the window; the same words and notes as the same skeleton's
 // matrices in the middle of memory, the addresses wrapped.
 TEST_F(NodeMatrices, MatricesCrossingTheTopOfTheWindowComposeThroughTheWrap) {
-    sb::SkeletonSpec spec = Row(4);
-    spec.nodes[1].parent = 0;
-    spec.nodes[2].parent = 1;
-    spec.nodes[2].source = 3;
-    spec.nodes[3].parent = 0;
-    Place(spec);
+    sb::SkeletonPlan plan = Row(4);
+    plan.nodes[1].parent = 0;
+    plan.nodes[2].parent = 1;
+    plan.nodes[2].source = 3;
+    plan.nodes[3].parent = 0;
+    Place(plan);
     sb::WriteMatrices(image_, kObject + sk::kBaseMatrix, 1, 3);
     const GuestImage reference = image_.Clone();
     test_support::MatrixHookCalls hooks;

@@ -48,8 +48,8 @@ std::map<std::string, int> LinesOfARun(bool native, bool native_heap) {
         TitleHeap title(image);
         const ScopedSwitch animation(FLAGS_native_model_animation_storage_(), native);
         const ScopedSwitch heap_switch(FLAGS_native_heap_storage_(), native_heap);
-        const std::vector<KeySpec> keys = {KeyAt(0.0f, 0, 1.0f, 0.5f, 0.5f), KeyAt(2.0f, 2, 3.0f), KeyAt(4.0f, 8, -1.0f)};
-        const tb::TrackSpec track = tb::CountedTrack({{0, keys}, {3, keys}}, 0.0f, 4.0f);
+        const std::vector<KeyPlan> keys = {KeyAt(0.0f, 0, 1.0f, 0.5f, 0.5f), KeyAt(2.0f, 2, 3.0f), KeyAt(4.0f, 8, -1.0f)};
+        const tb::TrackPlan track = tb::CountedTrack({{0, keys}, {3, keys}}, 0.0f, 4.0f);
         tb::WriteBlock(image, kBlock, tb::BlockOf(1.0f, 4.0f, {track, track}));
         tb::WriteBlock(image, kSecondBlock, tb::BlockOf(1.0f, 4.0f, {}));
         auto call = [&](PPCFunc* f, uint32_t r3, uint32_t r4 = 0) {

@@ -67,7 +67,7 @@ GuestImage SetupImage() {
     tb::WriteBlock(image, kOneTrack,
                    tb::MixedBlock({1, 1, 2, 0, tb::When::kOn, tb::Values::kPlain}, tb::Float4Targets()));
     // Start times that are no slot's pattern: a denormal.
-    tb::BlockSpec many = tb::MixedBlock({64, 0, 0, 0, tb::When::kBefore, tb::Values::kDenormal}, tb::Float4Targets());
+    tb::BlockPlan many = tb::MixedBlock({64, 0, 0, 0, tb::When::kBefore, tb::Values::kDenormal}, tb::Float4Targets());
     many.start = 0x00000123u;
     tb::WriteBlock(image, kManyTracks, many);
     WriteSet(image, kSet, 0, 0, 0, 0, 0, 0.0f);

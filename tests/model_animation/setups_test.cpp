@@ -35,11 +35,11 @@ class Setups : public TrackSetWorld, public testing::WithParamInterface<Kind> {
 protected:
     // Three tracks starting at 5, 6 and 7 in a block that starts at 0.75.
     void PlaceBlock(uint32_t tracks = 3) {
-        tb::BlockSpec block;
+        tb::BlockPlan block;
         block.start = Bits(0.75f);
         block.end = Bits(9.0f);
         for (uint32_t t = 0; t < tracks; ++t) {
-            tb::TrackSpec track;
+            tb::TrackPlan track;
             track.start = Bits(5.0f + static_cast<float>(t));
             track.seed352 = 0x3E000000u + 0x10000u * t;
             block.tracks.push_back(track);
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Setups, testing::ValuesIn(kKinds), KindName);
 // 0x0FFFFFFF would be 0xFFFFFFF0 bytes of slots and above, so it and
 // 0x10000000 ask for the refused request.
 TEST_F(TrackSetWorld, TheFloat4LimitIsTheSameWhicheverWayItIsWritten) {
-    tb::WriteBlock(image_, kBlock, tb::BlockSpec{});
+    tb::WriteBlock(image_, kBlock, tb::BlockPlan{});
     for (const auto& [count, request] : {std::pair{0x0FFFFFFEu, 0xFFFFFFF0u}, std::pair{0x0FFFFFFFu, 0xFFFFFFFFu},
                                          std::pair{0x10000000u, 0xFFFFFFFFu}}) {
         arena_.calls.clear();
@@ -185,11 +185,11 @@ TEST_F(TrackSetWorld, AReleaseOfSlotsSixteenBytesUpFreesBlockZero) {
 // at the bottom; the set-up, sampling and stepping follow the wrap.
 TEST_F(TrackSetWorld, ATrackBlockCrossingTheTopOfTheWindowIsReadThroughTheWrap) {
     constexpr uint32_t kTop = 0xFFFFFFF0u;
-    tb::BlockSpec block;
+    tb::BlockPlan block;
     block.start = Bits(1.0f);
     block.end = Bits(3.0f);
     for (int t = 0; t < 2; ++t) {
-        tb::TrackSpec track;
+        tb::TrackPlan track;
         track.channel_count = 1;
         track.channels.push_back(
             {static_cast<uint32_t>(t), {{Bits(0.0f), 2, Bits(10.0f), 0, 0}, {Bits(4.0f), 2, Bits(14.0f), 0, 0}}});
@@ -212,11 +212,11 @@ TEST_F(TrackSetWorld, ATrackBlockCrossingTheTopOfTheWindowIsReadThroughTheWrap) 
 // 2^32, its time and mask at addresses 0 and 4.
 TEST_F(TrackSetWorld, ASlotArrayCrossingTheTopOfTheWindowIsWrittenThroughTheWrap) {
     constexpr uint32_t kTopBlock = 0xFFFFFFC0u;  // header, slot 0 at 0xFFFFFFD0, slot 1 at 0xFFFFFFF0
-    tb::BlockSpec block;
+    tb::BlockPlan block;
     block.start = Bits(2.0f);
     block.end = Bits(6.0f);
     for (int t = 0; t < 2; ++t) {
-        tb::TrackSpec track;
+        tb::TrackPlan track;
         track.channel_count = 2;
         track.channels.push_back({2, {{Bits(0.0f), 2, Bits(10.0f), 0, 0}, {Bits(4.0f), 2, Bits(14.0f), 0, 0}}});
         track.channels.push_back({6, {{Bits(0.0f), 2, Bits(20.0f), 0, 0}, {Bits(4.0f), 2, Bits(24.0f), 0, 0}}});

@@ -34,9 +34,9 @@ protected:
     }
 
     // The data block, the arrays and the object as loading leaves them.
-    void Place(const sb::SkeletonSpec& spec, uint32_t animation = 0, bool animated = true) {
-        sb::WriteSkeletonData(image_, kData, spec);
-        const uint32_t n = spec.N() > 0 ? static_cast<uint32_t>(spec.N()) : 0;
+    void Place(const sb::SkeletonPlan& plan, uint32_t animation = 0, bool animated = true) {
+        sb::WriteSkeletonData(image_, kData, plan);
+        const uint32_t n = plan.N() > 0 ? static_cast<uint32_t>(plan.N()) : 0;
         sb::WriteMatrices(image_, kMatrices, n);
         sb::PlaceSkeleton(image_, {kObject, kData, kCursor, kPoses, kMatrices, animated ? kNodeTimes : 0u}, animation);
     }
@@ -49,10 +49,10 @@ protected:
 };
 
 // n nodes in a chain-free row: every node ordinary, without parent or source.
-inline sb::SkeletonSpec Row(uint32_t n) {
-    sb::SkeletonSpec spec;
-    spec.nodes.resize(n);
-    return spec;
+inline sb::SkeletonPlan Row(uint32_t n) {
+    sb::SkeletonPlan plan;
+    plan.nodes.resize(n);
+    return plan;
 }
 
 }  // namespace model_animation_test

@@ -185,19 +185,19 @@ void RunCursorCurveSample(PPCContext& ctx, uint8_t* base) {
 
 struct CurveCase {
     const char* name;
-    std::vector<KeySpec> keys;
+    std::vector<KeyPlan> keys;
     int32_t stored;
     std::vector<float> times;
     friend void PrintTo(const CurveCase& c, std::ostream* out) { *out << c.name; }
 };
 
-std::vector<KeySpec> Linear(int count) {
-    std::vector<KeySpec> keys;
+std::vector<KeyPlan> Linear(int count) {
+    std::vector<KeyPlan> keys;
     for (int i = 0; i < count; ++i) keys.push_back(KeyAt(static_cast<float>(2 * i), 2, static_cast<float>(i * i) - 3.5f));
     return keys;
 }
-std::vector<KeySpec> Cubic(int count) {
-    std::vector<KeySpec> keys;
+std::vector<KeyPlan> Cubic(int count) {
+    std::vector<KeyPlan> keys;
     for (int i = 0; i < count; ++i)
         keys.push_back(KeyAt(1.5f * static_cast<float>(i), i % 3 == 2 ? 8u : 0u, 0.3f * static_cast<float>(i % 4), 0.7f, -1.25f));
     return keys;

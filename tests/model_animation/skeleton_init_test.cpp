@@ -112,10 +112,10 @@ TEST_F(SkeletonLifetime, FreeNodeValuesStopsTheAnimation) {
 
 TEST_F(SkeletonLifetime, InitAllocatesEveryArrayWithItsHeaderAndInitialWords) {
     Construct();
-    sb::SkeletonSpec spec = Row(3);
-    spec.second_count = 2;
-    spec.second_first = 1;
-    sb::WriteSkeletonData(image_, kData, spec);
+    sb::SkeletonPlan plan = Row(3);
+    plan.second_count = 2;
+    plan.second_first = 1;
+    sb::WriteSkeletonData(image_, kData, plan);
     Init(0, 2);
     const uint32_t poses_bytes = 16 + 144 * 3, matrices_bytes = 16 + 64 * 3, soft_bytes = 16 + 64 * 2;
     ASSERT_EQ(arena_.Requests(), (std::vector<uint32_t>{40, poses_bytes, matrices_bytes, soft_bytes}));
@@ -260,7 +260,7 @@ TEST_F(SkeletonLifetime, EachRequestTurnsIntoTheRefusedSizeJustAboveItsLimit) {
 
 TEST_F(SkeletonLifetime, ReInitFreesEveryArrayAndBuildsFreshOnes) {
     Construct();
-    sb::SkeletonSpec first = Row(3);
+    sb::SkeletonPlan first = Row(3);
     first.second_count = 1;
     first.second_first = 2;
     sb::WriteSkeletonData(image_, kData, first);
@@ -268,7 +268,7 @@ TEST_F(SkeletonLifetime, ReInitFreesEveryArrayAndBuildsFreshOnes) {
     const std::vector<uint32_t> old{At(sk::kCursors), At(sk::kPoses) - 16, At(sk::kSoftNodes) - 16,
                                     At(sk::kOwnedMatrices) - 16};
     Fill(At(sk::kPoses), 3 * 36, kPoison);  // the old pose records scribbled on
-    sb::SkeletonSpec second = Row(5);
+    sb::SkeletonPlan second = Row(5);
     second.second_count = 2;
     second.second_first = 3;
     sb::WriteSkeletonData(image_, kData, second);
@@ -322,7 +322,7 @@ TEST_F(NodeValues, LoadingSeedsEachEntrysNodeWithItsStartAndEndTimes) {
     Place(Row(4));
     Fill(kNodeTimes, 16, kPoison);
     image_.Write<uint32_t>(kCursor + sk::kCursorWord16, kPoison);  // the view clears it
-    sb::AnimationSpec animation;
+    sb::AnimationPlan animation;
     animation.start = Bits(0.5f);
     animation.entries = {{.node = 2, .start = Bits(1.5f), .end = Bits(4.0f)},
                          {.node = 0, .start = Bits(-2.0f), .end = Bits(3.0f)}};
@@ -337,7 +337,7 @@ TEST_F(NodeValues, LoadingSeedsEachEntrysNodeWithItsStartAndEndTimes) {
 
 TEST_F(NodeValues, WithoutNodeTimesLoadingChangesNothingNotEvenTheCursor) {
     Place(Row(2), 0, false);
-    sb::AnimationSpec animation;
+    sb::AnimationPlan animation;
     animation.entries = {{.node = 1}};
     sb::WriteAnimation(image_, kAnimation, animation);
     const test_support::GuestImage before = image_.Clone();

@@ -34,7 +34,7 @@ struct Sampled {
     uint32_t value;
     int32_t index;
 };
-Sampled HostSample(const std::vector<KeySpec>& keys, int32_t stored, float t) {
+Sampled HostSample(const std::vector<KeyPlan>& keys, int32_t stored, float t) {
     const auto f = [](uint32_t w) { return std::bit_cast<float>(w); };
     const int32_t count = static_cast<int32_t>(keys.size());
     if (count < 2) return {keys[0].value, stored};
@@ -52,15 +52,15 @@ Sampled HostSample(const std::vector<KeySpec>& keys, int32_t stored, float t) {
     return {keys.back().value, c};
 }
 
-std::vector<KeySpec> LinearKeys(int count) {
-    std::vector<KeySpec> keys;
+std::vector<KeyPlan> LinearKeys(int count) {
+    std::vector<KeyPlan> keys;
     for (int i = 0; i < count; ++i) keys.push_back(KeyAt(static_cast<float>(2 * i), 2, static_cast<float>(i * i) - 3.5f));
     return keys;
 }
 
 struct SampleCase {
     const char* name;
-    std::vector<KeySpec> keys;
+    std::vector<KeyPlan> keys;
     int32_t stored;
     std::vector<float> times;  // sampled in turn, the index carried between them
     friend void PrintTo(const SampleCase& c, std::ostream* out) { *out << c.name; }

@@ -16,13 +16,13 @@ namespace QEL_TEST_UNIT {
 
 using namespace model_animation_test;
 using test_support::GuestImage;
-using test_support::track_blocks::ChannelSpec;
-using test_support::track_blocks::KeySpec;
+using test_support::track_blocks::ChannelPlan;
+using test_support::track_blocks::KeyPlan;
 
-KeySpec Linear(float t, float v) { return {Bits(t), ts::kLinearFlag, Bits(v), Bits(0.0f), Bits(0.0f)}; }
+KeyPlan Linear(float t, float v) { return {Bits(t), ts::kLinearFlag, Bits(v), Bits(0.0f), Bits(0.0f)}; }
 
 // Keys 0 -> 1, 2 -> 5, 4 -> -3 on the target.
-ChannelSpec ThreeKeys(uint32_t target) { return {target, {Linear(0, 1), Linear(2, 5), Linear(4, -3)}}; }
+ChannelPlan ThreeKeys(uint32_t target) { return {target, {Linear(0, 1), Linear(2, 5), Linear(4, -3)}}; }
 
 float Segment(float t0, float y0, float t1, float y1, float t) { return std::fmaf((y1 - y0) / (t1 - t0), t - t0, y0); }
 
@@ -35,15 +35,15 @@ protected:
     // Three nodes; node 2 animated on components 0, 7 and 15, node 0 on 3
     // with a one-key channel; an entry with a channel count of -1.
     void Animate() {
-        sb::AnimationSpec animation;
+        sb::AnimationPlan animation;
         animation.entries = {{.node = 2, .channels = {ThreeKeys(0), ThreeKeys(7), ThreeKeys(15)}},
                              {.node = 1, .channels = {ThreeKeys(1)}, .channel_count = -1},
                              {.node = 0, .channels = {{3, {Linear(9, 6.5f)}}}}};
         sb::WriteAnimation(image_, kAnimation, animation);
-        sb::SkeletonSpec spec = Row(3);
-        spec.nodes[1].kind = 0x40;
-        spec.nodes[1].vector = {Bits(7.0f), Bits(8.0f), Bits(9.0f), Bits(10.0f)};
-        Place(spec, kAnimation);
+        sb::SkeletonPlan plan = Row(3);
+        plan.nodes[1].kind = 0x40;
+        plan.nodes[1].vector = {Bits(7.0f), Bits(8.0f), Bits(9.0f), Bits(10.0f)};
+        Place(plan, kAnimation);
         Fill(kPoses, 3 * 36, 0x0BADF00Du);
         for (uint32_t i = 0; i < 3; ++i) Fill(Pose(i) + 64, 16, 0);
     }
@@ -66,7 +66,7 @@ TEST_F(SkeletonPose, EachEntrySamplesItsChannelsAtItsNodesTimeIntoItsPoseRecord)
 
 TEST_F(SkeletonPose, WithoutABlockOrWithNoEntriesTheAnimationDoesNothing) {
     for (int32_t entries : {0, -1, -2000}) {
-        sb::AnimationSpec animation;
+        sb::AnimationPlan animation;
         animation.entries = {{.node = 0, .channels = {ThreeKeys(0)}}};
         animation.entry_count = entries;
         sb::WriteAnimation(image_, kAnimation, animation);
@@ -142,7 +142,7 @@ TEST_F(SkeletonPose, EntriesAndTargetsOutOfRangeWriteNothing) {
     };
     for (const HostileEntry& c : cases) {
         SCOPED_TRACE(c.name);
-        sb::AnimationSpec animation;
+        sb::AnimationPlan animation;
         animation.entries = {{.node = c.node, .channels = {ThreeKeys(c.target)}, .start = Bits(2.5f)}};
         sb::WriteAnimation(image_, kAnimation, animation);
         Place(Row(3), kAnimation);
@@ -166,7 +166,7 @@ TEST_F(SkeletonPose, EntriesAndTargetsOutOfRangeWriteNothing) {
 // Pose records from 0xFFFFFFA0: node 0's values below the top and its
 // remembered segments across it, node 1's record at the bottom of the window.
 TEST_F(SkeletonPose, PoseRecordsCrossingTheTopOfTheWindowAreSampledThroughTheWrap) {
-    sb::AnimationSpec animation;
+    sb::AnimationPlan animation;
     animation.entries = {{.node = 0, .channels = {ThreeKeys(2), ThreeKeys(14)}},
                          {.node = 1, .channels = {ThreeKeys(5)}}};
     sb::WriteAnimation(image_, kAnimation, animation);

@@ -23,9 +23,9 @@ namespace ma = model_animation;
 inline constexpr uint32_t kKeys = kBlock + 0x1000;
 inline constexpr uint32_t kIndex = kBlock + 0x0F00;
 
-inline void WriteKeys(const GuestImage& image, const std::vector<KeySpec>& keys) {
+inline void WriteKeys(const GuestImage& image, const std::vector<KeyPlan>& keys) {
     uint32_t at = kKeys;
-    for (const KeySpec& k : keys) {
+    for (const KeyPlan& k : keys) {
         for (uint32_t w : {k.time, k.flags, k.value, k.in_tangent, k.out_tangent}) {
             image.Write<uint32_t>(at, w);
             at += 4;
@@ -120,7 +120,7 @@ inline void WriteAnimation(const GuestImage& image, const std::vector<std::pair<
         image.Write<uint32_t>(channel + ts::kChannelKeyCount, 2);
         image.Write<uint32_t>(channel + ts::kChannelTarget, entries[j].second);
         uint32_t key = channel + ts::kChannelKeys;
-        for (const KeySpec& k : {KeyAt(0.0f, 2, 0.0f), KeyAt(10.0f, 2, 20.0f)}) {
+        for (const KeyPlan& k : {KeyAt(0.0f, 2, 0.0f), KeyAt(10.0f, 2, 20.0f)}) {
             for (uint32_t w : {k.time, k.flags, k.value, k.in_tangent, k.out_tangent}) {
                 image.Write<uint32_t>(key, w);
                 key += 4;

@@ -246,13 +246,13 @@ protected:
     }
     // The skeleton with its SoftNode records (as Init leaves them: every w
     // c1, state 1, the rest distinct) and the owner's class table.
-    void PlaceSoft(const sb::SkeletonSpec& spec, ConstantSet set = ConstantSet::kScrambled) {
-        Place(spec);
+    void PlaceSoft(const sb::SkeletonPlan& plan, ConstantSet set = ConstantSet::kScrambled) {
+        Place(plan);
         set_ = set;
         test_support::physics::WriteTitleConstants(image_, set);
         image_.Write<uint32_t>(kObject + sk::kSoftNodes, kSoft);
         const uint32_t one = image_.Read<uint32_t>(sk::kOneWord);
-        for (int32_t j = 0; j < spec.second_count + 4; ++j) {
+        for (int32_t j = 0; j < plan.second_count + 4; ++j) {
             const uint32_t r = kSoft + sk::kSoftNodeSize * j;
             for (uint32_t k = 0; k < 64; k += 4) image_.Write<float>(r + k, 0.03125f * static_cast<float>(j + 1) + 0.001f * k);
             for (uint32_t w : {12u, 28u, 44u}) image_.Write<uint32_t>(r + w, one);
@@ -292,20 +292,20 @@ protected:
 
 // A 3 x 3 cloth under three anchors 0..2 at (x, 0, 0): soft node 3 + 3r + c
 // hangs from the node above it; four quads.
-sb::SkeletonSpec Cloth() {
-    sb::SkeletonSpec spec;
-    spec.nodes = {{}, {}, {}};
+sb::SkeletonPlan Cloth() {
+    sb::SkeletonPlan plan;
+    plan.nodes = {{}, {}, {}};
     for (int32_t r = 0; r < 3; ++r)
         for (int32_t c = 0; c < 3; ++c)
-            spec.nodes.push_back({.parent = r == 0 ? c : 3 * r + c, .kind = 0x100, .rest_length = Bits(0.75f + 0.125f * c)});
-    spec.second_first = 3;
-    spec.second_count = 9;
+            plan.nodes.push_back({.parent = r == 0 ? c : 3 * r + c, .kind = 0x100, .rest_length = Bits(0.75f + 0.125f * c)});
+    plan.second_first = 3;
+    plan.second_count = 9;
     for (int32_t r = 0; r < 2; ++r)
         for (int32_t c = 0; c < 2; ++c) {
             const int32_t a = 3 + 3 * r + c;
-            spec.quads.push_back({a, a + 1, a + 4, a + 3});
+            plan.quads.push_back({a, a + 1, a + 4, a + 3});
         }
-    return spec;
+    return plan;
 }
 
 TEST_F(SoftNodes, AHangingClothOverAHundredStepsMatchesTheHostModelOnBothSets) {
@@ -341,12 +341,12 @@ TEST_F(SoftNodes, AHangingClothOverAHundredStepsMatchesTheHostModelOnBothSets) {
         if (set == ConstantSet::kPlausible) {
             // Every node hangs within its rest length of its parent, below it,
             // and was pushed towards +x.
-            const sb::SkeletonSpec spec = Cloth();
+            const sb::SkeletonPlan plan = Cloth();
             for (uint32_t k = 3; k < 12; ++k) {
-                const uint32_t p = static_cast<uint32_t>(spec.nodes[k].parent);
+                const uint32_t p = static_cast<uint32_t>(plan.nodes[k].parent);
                 float d2 = 0;
                 for (uint32_t c = 0; c < 3; ++c) d2 += (Row3(k, c) - Row3(p, c)) * (Row3(k, c) - Row3(p, c));
-                EXPECT_LE(std::sqrt(d2), std::bit_cast<float>(spec.nodes[k].rest_length) * 1.0001f) << k;
+                EXPECT_LE(std::sqrt(d2), std::bit_cast<float>(plan.nodes[k].rest_length) * 1.0001f) << k;
                 EXPECT_LT(Row3(k, 1), Row3(p, 1)) << k;
                 EXPECT_GT(Row3(k, 0), Row3(p, 0)) << k;
             }
@@ -420,12 +420,12 @@ TEST_F(SoftNodes, EdgeCases) {
         SCOPED_TRACE(c.name);
         for (ConstantSet set : {ConstantSet::kPlausible, ConstantSet::kScrambled}) {
             SCOPED_TRACE(set == ConstantSet::kPlausible ? "plausible" : "scrambled");
-            sb::SkeletonSpec spec;
-            spec.nodes = {{}, {.parent = 0, .kind = 0x100, .rest_length = Bits(c.rest)}, {}, {}};
-            spec.second_first = 1;
-            spec.second_count = 1;
-            if (c.quad) spec.quads = {{0, 1, 2, 3}};
-            PlaceSoft(spec, set);
+            sb::SkeletonPlan plan;
+            plan.nodes = {{}, {.parent = 0, .kind = 0x100, .rest_length = Bits(c.rest)}, {}, {}};
+            plan.second_first = 1;
+            plan.second_count = 1;
+            if (c.quad) plan.quads = {{0, 1, 2, 3}};
+            PlaceSoft(plan, set);
             PlaceNode(0, 1, 2, 3);
             PlaceNode(2, 1, 0, 0);
             PlaceNode(3, 0, 1, 0.5f);
@@ -450,11 +450,11 @@ TEST_F(SoftNodes, EdgeCases) {
 TEST_F(SoftNodes, GravityIsSubtractedAtItsFullDoubleValue) {
     for (ConstantSet set : {ConstantSet::kPlausible, ConstantSet::kScrambled}) {
         SCOPED_TRACE(set == ConstantSet::kPlausible ? "plausible" : "scrambled");
-        sb::SkeletonSpec spec;
-        spec.nodes = {{}, {.parent = 0, .kind = 0x100, .rest_length = Bits(64.0f)}};
-        spec.second_first = 1;
-        spec.second_count = 1;
-        PlaceSoft(spec, set);
+        sb::SkeletonPlan plan;
+        plan.nodes = {{}, {.parent = 0, .kind = 0x100, .rest_length = Bits(64.0f)}};
+        plan.second_first = 1;
+        plan.second_count = 1;
+        PlaceSoft(plan, set);
         const double g = std::bit_cast<double>(static_cast<uint64_t>(image_.Read<uint32_t>(words::kGravityStep)) << 32 |
                                                image_.Read<uint32_t>(words::kGravityStep + 4));
         const float f = test_support::physics::TitleK(sk::kZeroWord, set);
@@ -491,11 +491,11 @@ TEST_F(SoftNodes, GravityIsSubtractedAtItsFullDoubleValue) {
 // 2 sees the node already on its sphere and throws it far off; slot 3 sees
 // it still there; the second pass brings it back.
 TEST_F(SoftNodes, SlotsTwoAndThreeRunBetweenTheTwoConstraintPassesInThatOrder) {
-    sb::SkeletonSpec spec;
-    spec.nodes = {{}, {.parent = 0, .kind = 0x100, .rest_length = Bits(0.5f)}};
-    spec.second_first = 1;
-    spec.second_count = 1;
-    PlaceSoft(spec, ConstantSet::kPlausible);
+    sb::SkeletonPlan plan;
+    plan.nodes = {{}, {.parent = 0, .kind = 0x100, .rest_length = Bits(0.5f)}};
+    plan.second_first = 1;
+    plan.second_count = 1;
+    PlaceSoft(plan, ConstantSet::kPlausible);
     PlaceNode(0, 1, 2, 3);
     image_.Write<uint32_t>(kObject + sk::kSimulated, 1);
     SetPosition(0, 1, -6, 3);
@@ -551,15 +551,15 @@ TEST_F(SoftNodes, HostileIndicesWriteNothingOutsideTheArrays) {
     };
     for (const Hostile& c : cases) {
         SCOPED_TRACE(c.name);
-        sb::SkeletonSpec spec;
-        spec.nodes.assign(8, {.parent = 0, .kind = 0x100, .rest_length = Bits(0.5f)});
-        spec.nodes[0] = {.kind = c.soft_kind_of_0};
-        spec.nodes[2].parent = c.parent;
-        spec.node_count = 4;
-        spec.second_first = c.first;
-        spec.second_count = c.count;
-        spec.quads = {c.quad, {1, 2, 3, 1}};
-        PlaceSoft(spec);
+        sb::SkeletonPlan plan;
+        plan.nodes.assign(8, {.parent = 0, .kind = 0x100, .rest_length = Bits(0.5f)});
+        plan.nodes[0] = {.kind = c.soft_kind_of_0};
+        plan.nodes[2].parent = c.parent;
+        plan.node_count = 4;
+        plan.second_first = c.first;
+        plan.second_count = c.count;
+        plan.quads = {c.quad, {1, 2, 3, 1}};
+        PlaceSoft(plan);
         // Canaries after the four matrices.
         sb::WriteMatrices(image_, kMatrices + 4 * 64, 4, 9);
         for (uint32_t n = 0; n < 4; ++n) PlaceNode(n, 1.0f + n, -1.0f * n, 0.5f * n);
@@ -576,12 +576,12 @@ TEST_F(SoftNodes, HostileIndicesWriteNothingOutsideTheArrays) {
 // Node matrices from 0xFFFFFF80: nodes 0 and 1 below the top, 2 and 3 at the
 // bottom of the window; the same words as the same skeleton in the middle.
 TEST_F(SoftNodes, MatricesCrossingTheTopOfTheWindowStepThroughTheWrap) {
-    sb::SkeletonSpec spec;
-    spec.nodes = {{}, {.parent = 0, .kind = 0x100}, {.parent = 1, .kind = 0x100}, {.parent = 2, .kind = 0x100}};
-    spec.second_first = 1;
-    spec.second_count = 3;
-    spec.quads = {{1, 2, 3, 0}};
-    PlaceSoft(spec);
+    sb::SkeletonPlan plan;
+    plan.nodes = {{}, {.parent = 0, .kind = 0x100}, {.parent = 1, .kind = 0x100}, {.parent = 2, .kind = 0x100}};
+    plan.second_first = 1;
+    plan.second_count = 3;
+    plan.quads = {{1, 2, 3, 0}};
+    PlaceSoft(plan);
     PlaceNode(0, 0.5f, 4.0f, -1.0f);
     const GuestImage reference = image_.Clone();
     for (int step = 0; step < 3; ++step) {

@@ -111,7 +111,7 @@ class NativeWrap : public testing::TestWithParam<WrapCase> {};
 TEST_P(NativeWrap, BothFormsStepTheTimeAndAnswerWhetherItWrapped) {
     const WrapCase& c = GetParam();
     const GuestImage image = ScrambledImage();
-    const tb::TrackSpec track = tb::CountedTrack({}, -1.0f, 3.0f);
+    const tb::TrackPlan track = tb::CountedTrack({}, -1.0f, 3.0f);
     tb::WriteBlock(image, kBlock, tb::BlockOf(10.0f, 20.0f, {track, track}));
     WriteSet(image, kSet, kBlock, kSlots, 2, ts::kFloat4SlotSize, ts::kFloat4Time, c.time);
     WriteSet(image, kSet32, kBlock, kSecondSlots, 2, ts::kSlot32Size, ts::kSlot32Time, c.time);
@@ -135,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(NativeSteps, NativeWrap, testing::ValuesIn(kWraps),
 // F34, F34 and F30.
 TEST(NativeSampleFloat4, AChannelAimedAtTheTimeMovesTheLaterChannels) {
     const GuestImage image = ScrambledImage();
-    const std::vector<KeySpec> ramp = {KeyAt(0.0f, 2, 0.0f), KeyAt(10.0f, 0, 10.0f)};
-    const std::vector<KeySpec> jump = {KeyAt(0.0f, 8, 7.0f), KeyAt(10.0f, 0, 7.0f)};
-    const tb::TrackSpec track = tb::CountedTrack({{1, ramp}, {3, jump}, {2, ramp}}, 0.0f, 10.0f);
+    const std::vector<KeyPlan> ramp = {KeyAt(0.0f, 2, 0.0f), KeyAt(10.0f, 0, 10.0f)};
+    const std::vector<KeyPlan> jump = {KeyAt(0.0f, 8, 7.0f), KeyAt(10.0f, 0, 7.0f)};
+    const tb::TrackPlan track = tb::CountedTrack({{1, ramp}, {3, jump}, {2, ramp}}, 0.0f, 10.0f);
     tb::WriteBlock(image, kBlock, tb::BlockOf(2.0f, 10.0f, {track}));
     WriteSet(image, kSet, kBlock, kSlots, 1, ts::kFloat4SlotSize, ts::kFloat4Time, 2.0f);
     BothForms(image, &sub_825A1C88, &RunSampleFloat4, kSet, 0);
@@ -152,8 +152,8 @@ TEST(NativeSampleFloat4, AChannelAimedAtTheTimeMovesTheLaterChannels) {
 // channel aimed past the slot stores nothing and sets no bit.
 TEST(NativeSample32, TheMaskNamesWhatTheSamplingWroteAndNothingPastTheSlotIsWritten) {
     const GuestImage image = ScrambledImage();
-    const std::vector<KeySpec> flat = {KeyAt(0.0f, 8, 4.5f)};
-    const tb::TrackSpec track = tb::CountedTrack({{2, flat}, {8, flat}, {33, flat}, {6, flat}}, 0.0f, 10.0f);
+    const std::vector<KeyPlan> flat = {KeyAt(0.0f, 8, 4.5f)};
+    const tb::TrackPlan track = tb::CountedTrack({{2, flat}, {8, flat}, {33, flat}, {6, flat}}, 0.0f, 10.0f);
     tb::WriteBlock(image, kBlock, tb::BlockOf(1.0f, 10.0f, {track, track}));
     WriteSet(image, kSet32, kBlock, kSecondSlots, 2, ts::kSlot32Size, ts::kSlot32Time, 1.0f);
     image.Write<uint32_t>(kSecondSlots + ts::kSlot32Mask, 0xFFFFFFFFu);
@@ -173,8 +173,8 @@ TEST(NativeSample32, TheMaskNamesWhatTheSamplingWroteAndNothingPastTheSlotIsWrit
 
 TEST(NativeSampleFloat4, AChannelAimedPastTheSlotStoresNothing) {
     const GuestImage image = ScrambledImage();
-    const std::vector<KeySpec> flat = {KeyAt(0.0f, 8, 4.5f)};
-    const tb::TrackSpec track = tb::CountedTrack({{4, flat}, {7, flat}, {0x40000000u, flat}}, 0.0f, 10.0f);
+    const std::vector<KeyPlan> flat = {KeyAt(0.0f, 8, 4.5f)};
+    const tb::TrackPlan track = tb::CountedTrack({{4, flat}, {7, flat}, {0x40000000u, flat}}, 0.0f, 10.0f);
     tb::WriteBlock(image, kBlock, tb::BlockOf(1.0f, 10.0f, {track, track}));
     WriteSet(image, kSet, kBlock, kSlots, 2, ts::kFloat4SlotSize, ts::kFloat4Time, 1.0f);
     BothForms(image, &sub_825A1C88, &RunSampleFloat4, kSet, 0);
@@ -188,10 +188,10 @@ TEST(NativeSampleFloat4, AChannelAimedPastTheSlotStoresNothing) {
 TEST(NativeTopOfTheWindow, ABlockAndSlotsCrossingTheTopAnimateTheSameInBothForms) {
     const GuestImage image = ScrambledImage();
     constexpr uint32_t kTopBlock = 0xFFFFFF00u;
-    const std::vector<KeySpec> keys = {KeyAt(0.0f, 0, 1.0f, 0.5f, 0.25f), KeyAt(1.0f, 2, 2.0f), KeyAt(4.0f, 0, -3.0f, 1.0f, 0.0f)};
-    const tb::TrackSpec track = tb::CountedTrack({{0, keys}, {1, keys}, {2, keys}}, -1.0f, 4.0f);
+    const std::vector<KeyPlan> keys = {KeyAt(0.0f, 0, 1.0f, 0.5f, 0.25f), KeyAt(1.0f, 2, 2.0f), KeyAt(4.0f, 0, -3.0f, 1.0f, 0.0f)};
+    const tb::TrackPlan track = tb::CountedTrack({{0, keys}, {1, keys}, {2, keys}}, -1.0f, 4.0f);
     tb::WriteBlock(image, kTopBlock, tb::BlockOf(0.5f, 4.0f, {track, track, track}));
-    const tb::TrackSpec track32 = tb::CountedTrack({{0, keys}, {4, keys}, {7, keys}}, -1.0f, 4.0f);
+    const tb::TrackPlan track32 = tb::CountedTrack({{0, keys}, {4, keys}, {7, keys}}, -1.0f, 4.0f);
     tb::WriteBlock(image, kTopBlock - 0x1000, tb::BlockOf(0.5f, 4.0f, {track32, track32, track32}));
     WriteSet(image, kSet, kTopBlock, 0xFFFFFFF0u, 3, ts::kFloat4SlotSize, ts::kFloat4Time, 0.5f);
     WriteSet(image, kSet32, kTopBlock - 0x1000, 0xFFFFFFE0u, 3, ts::kSlot32Size, ts::kSlot32Time, 0.5f);

@@ -20,11 +20,11 @@ protected:
     // Two tracks: start 0.5 and 1.5, end 3 and 4; channels at offsets the
     // builder chose; the block from 0.25 to 7.
     void PlaceTwoTracks() {
-        tb::BlockSpec block;
+        tb::BlockPlan block;
         block.start = Bits(0.25f);
         block.end = Bits(7.0f);
         for (int i = 0; i < 2; ++i) {
-            tb::TrackSpec track;
+            tb::TrackPlan track;
             track.channel_count = 1;
             track.channels.push_back({0, tb::EvenKeys(2, 0.0f, 1.0f, 2)});
             track.start = Bits(0.5f + i);
@@ -101,9 +101,9 @@ protected:
     // Channel c: two linear keys at 0 and 8 from value v_c to v_c + 8, so a
     // channel sampled at time t answers v_c + t.
     void PlaceTrack(std::vector<uint32_t> targets, int32_t count) {
-        tb::BlockSpec block;
+        tb::BlockPlan block;
         for (int i = 0; i < 3; ++i) {
-            tb::TrackSpec track;
+            tb::TrackPlan track;
             track.channel_count = count;
             for (uint32_t c = 0; c < targets.size(); ++c) {
                 const float v = 100.0f * static_cast<float>(c + 1);
@@ -237,11 +237,11 @@ struct Step {
 class Stepping : public TrackSetWorld, public testing::WithParamInterface<Step> {
 protected:
     Stepping() {
-        tb::BlockSpec block;
+        tb::BlockPlan block;
         block.start = Bits(0.0f);
         block.end = Bits(9.0f);
         for (int i = 0; i < 2; ++i) {
-            tb::TrackSpec track;
+            tb::TrackPlan track;
             track.start = Bits(i == 0 ? 0.0f : 2.0f);
             track.end = Bits(i == 0 ? 1.0f : 5.0f);
             block.tracks.push_back(track);
@@ -292,7 +292,7 @@ class MaskedCopy : public TrackSetWorld, public testing::WithParamInterface<Mask
 TEST_P(MaskedCopy, CopiesTheNamedComponentsAndTheFourthAsF30MinusIt) {
     const Mask& m = GetParam();
     constexpr uint32_t kDestination = kScratch + 0x9000;
-    tb::BlockSpec block;
+    tb::BlockPlan block;
     block.tracks.resize(3);
     tb::WriteBlock(image_, kBlock, block);
     PlaceSet(kSet, kBlock, kSlots);

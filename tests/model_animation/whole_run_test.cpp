@@ -25,8 +25,8 @@ TEST(NativeWholeRun, SixtyCallsWithTheSwitchFlippedMatchAnAllTranslatedRun) {
     namespace tb = test_support::track_blocks;
     const tb::Mix mix{64, 0, 0, 0, tb::When::kBefore, tb::Values::kPlain};
     const GuestImage all_translated = ScrambledImage();
-    const tb::BlockSpec float4 = tb::MixedBlock(mix, tb::Float4Targets());
-    const tb::BlockSpec slots32 = tb::MixedBlock(mix, tb::Slot32Targets());
+    const tb::BlockPlan float4 = tb::MixedBlock(mix, tb::Float4Targets());
+    const tb::BlockPlan slots32 = tb::MixedBlock(mix, tb::Slot32Targets());
     tb::WriteBlock(all_translated, kBlock, float4);
     tb::WriteBlock(all_translated, kSecondBlock, slots32);
     WriteSet(all_translated, kSet, kBlock, kSlots, 64, ts::kFloat4SlotSize, ts::kFloat4Time,

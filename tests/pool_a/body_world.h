@@ -59,7 +59,7 @@ inline constexpr uint32_t kListNodeDestruct = body::fn::kListNodeDestruct;
 
 // A skeleton as the fakes build it: node names in order (each node's matrix
 // a pattern of its own).
-struct SkeletonSpec {
+struct SkeletonPlan {
     std::vector<std::string> nodes;
 };
 
@@ -88,7 +88,7 @@ public:
     void Block(uint32_t block, uint32_t handle, uint32_t state) const;
 
     // What the fakes build.
-    SkeletonSpec skeleton;
+    SkeletonPlan skeleton;
     PackageSpec package;
     uint32_t NodeMatrix(uint32_t i) const { return kNodeMatrices + 64 * i; }
 

@@ -77,9 +77,9 @@ void EngineMatrices(pm::Pose& pose) {
 // The skeleton of the long runs: three plain nodes and six special ones (a
 // heading node, a chain of two swinging nodes, two more, one of them also a
 // heading node, and a swinging node without a parent).
-SkeletonSpec PoseSkeleton() {
-    SkeletonSpec spec;
-    spec.nodes = {
+SkeletonPlan PoseSkeleton() {
+    SkeletonPlan plan;
+    plan.nodes = {
         {"root", -1, 0, 1.0f},
         {"hang_a", 0, 0, 1.0f},
         {"hang_b", 0, 0, 1.0f},
@@ -90,16 +90,16 @@ SkeletonSpec PoseSkeleton() {
         {"swing_turn", 6, sn::kSwinging | sn::kHeading, 0.4f},
         {"loose", -1, sn::kSwinging, 1.0f},
     };
-    spec.first_special = 3;
-    spec.special_count = 6;
-    return spec;
+    plan.first_special = 3;
+    plan.special_count = 6;
+    return plan;
 }
 
 struct PoseWorld {
-    explicit PoseWorld(ConstantSet set, const SkeletonSpec& spec, uint32_t model = kModel,
+    explicit PoseWorld(ConstantSet set, const SkeletonPlan& plan, uint32_t model = kModel,
                        uint32_t arrays_at = kSkeletonArrays)
-        : world(set), spec(spec), s(model + sm::kSkeleton), model(model), words(pm::WordsOf(set)) {
-        arrays = world.WriteSkeleton(spec, arrays_at);
+        : world(set), plan(plan), s(model + sm::kSkeleton), model(model), words(pm::WordsOf(set)) {
+        arrays = world.WriteSkeleton(plan, arrays_at);
         world.Attach(s, arrays);
         WriteFreshPoseWords();
         for (const uint32_t step : kEngineSteps) world.Fake(step);
@@ -111,7 +111,7 @@ struct PoseWorld {
         });
     }
     // The nodes the engine's step builds: the definition's, where they are written.
-    int32_t EngineNodes() const { return std::min(spec.N(), static_cast<int32_t>(arrays.node_room)); }
+    int32_t EngineNodes() const { return std::min(plan.N(), static_cast<int32_t>(arrays.node_room)); }
 
     // The pose words as the skeleton object's constructor leaves them.
     void WriteFreshPoseWords() const {
@@ -142,14 +142,14 @@ struct PoseWorld {
         return v;
     }
 
-    // The pose as guest memory holds it (the node definitions from `spec`, the
+    // The pose as guest memory holds it (the node definitions from `plan`, the
     // skeleton this fixture wrote).
     pm::Pose Read() const {
         pm::Pose p;
-        p.node_count = spec.N();
-        p.special_count = spec.special_count;
-        p.first = spec.first_special;
-        for (const NodeSpec& node : spec.nodes) p.nodes.push_back({node.flags, node.parent, node.rest_length});
+        p.node_count = plan.N();
+        p.special_count = plan.special_count;
+        p.first = plan.first_special;
+        for (const NodePlan& node : plan.nodes) p.nodes.push_back({node.flags, node.parent, node.rest_length});
         for (uint32_t n = 0; n < arrays.node_room; ++n) {
             p.headings.push_back(world.Float(arrays.State(n) + st::kHeading));
             p.matrices.push_back(MatrixAt(arrays.Matrix(n)));
@@ -178,7 +178,7 @@ struct PoseWorld {
     }
 
     World world;
-    SkeletonSpec spec;
+    SkeletonPlan plan;
     uint32_t s, model;
     pm::Words words;
     SkeletonArrays arrays;
@@ -415,7 +415,7 @@ TEST(SharedModelPose, AnUpdateCallsTheEngineStepsInOrderAndCopiesFromItsOwnSites
 // prepare; every word against the host model, then the case's own meaning.
 struct EdgeCase {
     const char* name;
-    std::function<void(SkeletonSpec&)> shape;
+    std::function<void(SkeletonPlan&)> shape;
     bool settled;  // a first update before the state is prepared
     std::function<void(PoseWorld&)> prepare;
     std::function<void(const PoseWorld&, const pm::Pose& before, const pm::Pose& after,
@@ -447,7 +447,7 @@ void PlacePoint(PoseWorld& w, uint32_t i, int32_t parent, const pm::Vec4& offset
 
 const EdgeCase kEdgeCases[] = {
     {"without special nodes only the engine's node steps run",
-     [](SkeletonSpec& s) { s.special_count = 0; }, false, {},
+     [](SkeletonPlan& s) { s.special_count = 0; }, false, {},
      [](const PoseWorld&, const pm::Pose& before, const pm::Pose& after, const auto& calls) {
          EXPECT_EQ(Callees(calls), (std::vector<uint32_t>{fn::kSetNodeEulerTransform, fn::kUpdateNodeMatrices}));
          EXPECT_EQ(after.velocity, before.velocity);
@@ -455,7 +455,7 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_EQ(after.headings, before.headings);
      }},
     {"without nodes the special nodes' loops are empty and the follow still runs",
-     [](SkeletonSpec& s) { s.node_count = 0; }, false, {},
+     [](SkeletonPlan& s) { s.node_count = 0; }, false, {},
      [](const PoseWorld&, const pm::Pose& before, const pm::Pose& after, const auto& calls) {
          EXPECT_EQ(Callees(calls),
                    (std::vector<uint32_t>{fn::kRotateNodeEuler, fn::kAccumulateNormals, fn::kOrientSimulatedNodes}));
@@ -503,7 +503,7 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_EQ(after.matrices[6][13], after.points[3].position[1]);
      }},
     {"a point on its parent with a rest length of 0 becomes NaN and stays NaN",
-     [](SkeletonSpec& s) { s.nodes[6].rest_length = 0.0f; }, true,
+     [](SkeletonPlan& s) { s.nodes[6].rest_length = 0.0f; }, true,
      [](PoseWorld& w) { PlacePoint(w, 3, 2, {0.0f, 0.0f, 0.0f}, 0); },
      [](const PoseWorld&, const pm::Pose&, const pm::Pose& after, const auto&) {
          for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isnan(after.points[3].position[k])) << k;
@@ -528,9 +528,9 @@ TEST(SharedModelPose, EdgeCasesAgreeWithTheHostModelAndMeanWhatTheySay) {
     for (const ConstantSet set : kSets) {
         for (const EdgeCase& c : kEdgeCases) {
             SCOPED_TRACE(testing::Message() << c.name << (set == ConstantSet::kPlausible ? ", plausible" : ", scrambled"));
-            SkeletonSpec spec = PoseSkeleton();
-            if (c.shape) c.shape(spec);
-            PoseWorld w(set, spec);
+            SkeletonPlan plan = PoseSkeleton();
+            if (c.shape) c.shape(plan);
+            PoseWorld w(set, plan);
             if (c.settled) w.Step(FirstPlacement());
             if (c.prepare) c.prepare(w);
             pm::Pose model = w.Read();
@@ -674,14 +674,14 @@ TEST(SharedModelPose, HostileSkeletonIndexesLeaveEveryWordOutsideTheEntries) {
     for (const ConstantSet set : kSets) {
         for (const HostileCase& c : kHostileCases) {
             SCOPED_TRACE(c.name);
-            SkeletonSpec spec = PoseSkeleton();
-            spec.node_count = static_cast<int32_t>(spec.nodes.size());
-            for (int extra = 0; extra < 3; ++extra) spec.nodes.push_back({"beyond", 1, 0, 0.5f});
-            spec.first_special = c.first;
-            spec.special_count = c.count;
-            for (const auto& [node, parent] : c.parents) spec.nodes[node].parent = parent;
-            for (NodeSpec& node : spec.nodes) node.flags |= sn::kSwinging | sn::kHeading;
-            PoseWorld w(set, spec);
+            SkeletonPlan plan = PoseSkeleton();
+            plan.node_count = static_cast<int32_t>(plan.nodes.size());
+            for (int extra = 0; extra < 3; ++extra) plan.nodes.push_back({"beyond", 1, 0, 0.5f});
+            plan.first_special = c.first;
+            plan.special_count = c.count;
+            for (const auto& [node, parent] : c.parents) plan.nodes[node].parent = parent;
+            for (NodePlan& node : plan.nodes) node.flags |= sn::kSwinging | sn::kHeading;
+            PoseWorld w(set, plan);
             pm::Pose model = w.Read();
             const test_support::GuestImage before = w.world.image.Clone();
             FollowThePath(w, model, 4, 20);
@@ -704,8 +704,8 @@ const TopCase kTopCases[] = {
 };
 
 TEST(SharedModelPose, AModelAndSkeletonArraysAtTheTopOfTheWindow) {
-    const SkeletonSpec spec = PoseSkeleton();
-    const uint32_t nodes = static_cast<uint32_t>(spec.nodes.size());
+    const SkeletonPlan plan = PoseSkeleton();
+    const uint32_t nodes = static_cast<uint32_t>(plan.nodes.size());
     // The arrays packed as high as they go (their last canary ends 12 bytes
     // below 2^32, the packing keeping 16-byte starts); the node matrices are
     // then moved up to end at 2^32.
@@ -715,7 +715,7 @@ TEST(SharedModelPose, AModelAndSkeletonArraysAtTheTopOfTheWindow) {
         for (const TopCase& c : kTopCases) {
             SCOPED_TRACE(c.name);
             const uint32_t at = c.arrays_at_top ? arrays_top : kSkeletonArrays;
-            PoseWorld w(set, spec, c.model, at);
+            PoseWorld w(set, plan, c.model, at);
             if (c.arrays_at_top) {
                 std::vector<pm::Matrix> matrices;
                 for (uint32_t n = 0; n < nodes; ++n) matrices.push_back(w.MatrixAt(w.arrays.Matrix(n)));

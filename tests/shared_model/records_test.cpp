@@ -307,10 +307,10 @@ protected:
     // A constructed model with its requests' words as the course scenery
     // leaves them, the engine's node data read by a fake that attaches the
     // stand-in skeleton, and Cancel clearing a request's state.
-    void SetUpModel(const SkeletonSpec& spec) {
+    void SetUpModel(const SkeletonPlan& plan) {
         FakeLifecycleCallees();
         world_.Run(&__imp__sub_820EF258, kModel);
-        arrays_ = world_.WriteSkeleton(spec);
+        arrays_ = world_.WriteSkeleton(plan);
         world_.Fake(fn::kModelLoad);
         world_.Fake(fn::kRequestCancel, [this](PPCContext& ctx, uint8_t*) {
             world_.SetRequest(static_cast<uint32_t>(ctx.r3), 0, 0);
@@ -416,14 +416,14 @@ TEST_P(Named, TheFirstNodeHoldingTheTitleTextGivesThePosition) {
     World w(set);
     test_support::ScopedSwitch runtime{FLAGS_native_c_runtime_storage_(), native};
     const std::string text = set == ConstantSet::kPlausible ? "pivot" : "Kq9zW";
-    SkeletonSpec spec;
+    SkeletonPlan plan;
     for (const std::string& n : c.names) {
         std::string name = n;
         if (const size_t at = name.find('@'); at != std::string::npos) name.replace(at, 1, text);
         if (const size_t at = name.find('%'); at != std::string::npos) name.replace(at, 1, text.substr(0, 4));
-        spec.nodes.push_back({.name = name});
+        plan.nodes.push_back({.name = name});
     }
-    const SkeletonArrays arrays = w.WriteSkeleton(spec);
+    const SkeletonArrays arrays = w.WriteSkeleton(plan);
     for (uint32_t a : {fn::kGameModelConstruct, fn::kRequestConstruct, fn::kSkeletonBaseConstruct, fn::kModelLoad})
         w.Fake(a);
     w.Fake(fn::kSkeletonInit, [&](PPCContext& ctx, uint8_t*) { w.Attach(static_cast<uint32_t>(ctx.r3), arrays); });
@@ -478,14 +478,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, Named,
 // canaries and the special states stay; the follow words, placements,
 // movement and velocity are back at their start and the pose is invalid.
 TEST_P(Records, PoseResetCopiesBindVectorsAndTheFourthByFlag) {
-    SkeletonSpec spec;
+    SkeletonPlan plan;
     const uint32_t flags[] = {0, 0x40, 0x1BF, 0x40 | 0x80 | 0x100, 0xFFFFFFFFu};
     for (uint32_t n = 0; n < 5; ++n) {
-        NodeSpec node{.name = "n" + std::to_string(n), .flags = flags[n]};
+        NodePlan node{.name = "n" + std::to_string(n), .flags = flags[n]};
         for (uint32_t k = 0; k < 4; ++k) node.vector[k] = 0x6E000000u + 0x100u * n + k;
-        spec.nodes.push_back(node);
+        plan.nodes.push_back(node);
     }
-    const SkeletonArrays a = world_.WriteSkeleton(spec);
+    const SkeletonArrays a = world_.WriteSkeleton(plan);
     FillModel();
     world_.Attach(kS, a);
     world_.Put(kS + ss::kPoseValid, 1);
@@ -500,7 +500,7 @@ TEST_P(Records, PoseResetCopiesBindVectorsAndTheFourthByFlag) {
         const bool fourth = (flags[n] & 0x40) != 0;
         for (uint32_t k = 0; k < 4; ++k)
             EXPECT_EQ(Word(a.State(n) + 48 + 4 * k),
-                      fourth ? spec.nodes[n].vector[k] : before.Read<uint32_t>(a.State(n) + 48 + 4 * k))
+                      fourth ? plan.nodes[n].vector[k] : before.Read<uint32_t>(a.State(n) + 48 + 4 * k))
                 << "node " << n;
         for (uint32_t o = 64; o < shared_model_state::kSize; o += 4)
             EXPECT_EQ(Word(a.State(n) + o), before.Read<uint32_t>(a.State(n) + o)) << n << " +" << o;

@@ -89,15 +89,15 @@ std::vector<test_support::LoggedCall> World::Log() const {
     return log;
 }
 
-SkeletonArrays World::WriteSkeleton(const SkeletonSpec& spec, uint32_t at) const {
-    const uint32_t written = static_cast<uint32_t>(spec.nodes.size());
-    const uint32_t specials = spec.special_count > 0 ? static_cast<uint32_t>(spec.special_count) : 0;
+SkeletonArrays World::WriteSkeleton(const SkeletonPlan& plan, uint32_t at) const {
+    const uint32_t written = static_cast<uint32_t>(plan.nodes.size());
+    const uint32_t specials = plan.special_count > 0 ? static_cast<uint32_t>(plan.special_count) : 0;
     const SkeletonArrays a = PackArrays(at, written, specials < written ? written : specials);
-    Put(a.definition + shared_model_definition::kNodeCount, static_cast<uint32_t>(spec.N()));
-    Put(a.definition + shared_model_definition::kSpecialCount, static_cast<uint32_t>(spec.special_count));
-    Put(a.definition + shared_model_definition::kFirstSpecial, static_cast<uint32_t>(spec.first_special));
+    Put(a.definition + shared_model_definition::kNodeCount, static_cast<uint32_t>(plan.N()));
+    Put(a.definition + shared_model_definition::kSpecialCount, static_cast<uint32_t>(plan.special_count));
+    Put(a.definition + shared_model_definition::kFirstSpecial, static_cast<uint32_t>(plan.first_special));
     for (uint32_t n = 0; n < written; ++n) {
-        const NodeSpec& node = spec.nodes[n];
+        const NodePlan& node = plan.nodes[n];
         const uint32_t d = a.Node(n);
         EXPECT_LT(node.name.size(), 64u) << "node " << n << "'s name";
         image.WriteText(d + shared_model_node::kName, node.name);

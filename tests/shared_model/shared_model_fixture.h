@@ -41,7 +41,7 @@ inline constexpr uint32_t kSkeletonArrays = 0x48100000u;
 inline constexpr uint32_t kCanary = 0xCA0A7F11u;  // a word no code writes
 
 // One node of a stand-in skeleton.
-struct NodeSpec {
+struct NodePlan {
     std::string name;           // written at the definition's +0 (at most 63 characters)
     int32_t parent = -1;        // +128
     uint32_t flags = 0;         // +132
@@ -49,8 +49,8 @@ struct NodeSpec {
     std::array<uint32_t, 4> vector{};  // +64, the fourth bind vector (bits)
 };
 
-struct SkeletonSpec {
-    std::vector<NodeSpec> nodes;
+struct SkeletonPlan {
+    std::vector<NodePlan> nodes;
     int32_t special_count = 0;   // definition +8
     int32_t first_special = 0;   // definition +12
     // The definition's node count; -1: the number of nodes written (a test of
@@ -124,7 +124,7 @@ public:
     // Writes the stand-in skeleton's records and canaries (node states,
     // special states and matrices filled with distinct values) and answers
     // their addresses; Attach writes them into S as SkeletonBase::Init would.
-    SkeletonArrays WriteSkeleton(const SkeletonSpec& spec, uint32_t at = kSkeletonArrays) const;
+    SkeletonArrays WriteSkeleton(const SkeletonPlan& plan, uint32_t at = kSkeletonArrays) const;
     void Attach(uint32_t s, const SkeletonArrays& arrays) const;
 
     // A load request's words: +12 its state, +16 its data.

@@ -51,31 +51,31 @@ void WriteIndexHeader(const GuestImage& image, uint32_t header, uint32_t data, u
     image.Write<uint32_t>(header + 28, bytes);
 }
 
-void WriteEntry(const GuestImage& image, uint32_t entry, const EntrySpec& spec, uint32_t data, uint32_t indices) {
-    for (uint32_t k = 0; k < 4; ++k) image.Write<uint32_t>(entry + 4 * k, Bits(static_cast<float>(spec.seed + k)));
+void WriteEntry(const GuestImage& image, uint32_t entry, const EntrySpec& plan, uint32_t data, uint32_t indices) {
+    for (uint32_t k = 0; k < 4; ++k) image.Write<uint32_t>(entry + 4 * k, Bits(static_cast<float>(plan.seed + k)));
     image.Write<uint32_t>(entry + model::kEntrySpecialResource, 0xFFFFFFFFu);
     image.Write<uint32_t>(entry + model::kEntrySpecialPackage, 0xFFFFFFFFu);
     for (uint32_t k = 0; k < model::kTexturesMost; ++k) {
         image.Write<uint32_t>(entry + model::kEntryTextureTracks + 4 * k, 0xFFFFFFFFu);
     }
     image.Write<uint32_t>(entry + model::kEntryTrack32, 0xFFFFFFFFu);
-    WriteIndexHeader(image, entry + model::kEntryIndices, indices, spec.index_bytes);
+    WriteIndexHeader(image, entry + model::kEntryIndices, indices, plan.index_bytes);
     image.Write<uint32_t>(entry + model::kEntryAddress, data);
-    WriteWords(image, entry, spec.words);
+    WriteWords(image, entry, plan.words);
 }
 
 }  // namespace
 
 std::array<uint32_t, 4> WeightRecord(float x, float y, float z, float w) { return {Bits(x), Bits(y), Bits(z), Bits(w)}; }
 
-ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelSpec& spec) {
+ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelSpec& plan) {
     ModelFile file;
     file.address = address;
     Cursor c{model::kFileHeaderSize};
     for (uint32_t k = 0; k < 3; ++k) file.arrays[k] = c.Take(kArrayBytes);
-    file.parts = c.Take(model::kPartSize * static_cast<uint32_t>(spec.parts.size()));
+    file.parts = c.Take(model::kPartSize * static_cast<uint32_t>(plan.parts.size()));
     // Description records first, the physical offsets after (they need S).
-    for (const PartSpec& part : spec.parts) {
+    for (const PartSpec& part : plan.parts) {
         PartLayout layout;
         layout.record = file.parts + model::kPartSize * static_cast<uint32_t>(file.part.size());
         const uint32_t written = static_cast<uint32_t>(part.list0.size() + part.list1.size());
@@ -102,19 +102,19 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelS
         c.at = start + write(address + start);
         return start;
     };
-    if (spec.skeleton) {
-        file.skeleton = place([&](uint32_t at) { return skeleton_blocks::WriteSkeletonData(image, at, *spec.skeleton); });
+    if (plan.skeleton) {
+        file.skeleton = place([&](uint32_t at) { return skeleton_blocks::WriteSkeletonData(image, at, *plan.skeleton); });
     }
-    if (spec.animation) {
-        file.animation = place([&](uint32_t at) { return skeleton_blocks::WriteAnimation(image, at, *spec.animation); });
+    if (plan.animation) {
+        file.animation = place([&](uint32_t at) { return skeleton_blocks::WriteAnimation(image, at, *plan.animation); });
     }
-    const track_blocks::BlockSpec empty_block;
-    const std::optional<track_blocks::BlockSpec>* blocks[5] = {&spec.float4, &spec.float_a, &spec.float_b,
-                                                               &spec.tracks32, &spec.tracks208};
+    const track_blocks::BlockPlan empty_block;
+    const std::optional<track_blocks::BlockPlan>* blocks[5] = {&plan.float4, &plan.float_a, &plan.float_b,
+                                                               &plan.tracks32, &plan.tracks208};
     for (uint32_t k = 0; k < 5; ++k) {
         // The float4 block is always referenced: an absent one is empty.
         if (!blocks[k]->has_value() && k != 0) continue;
-        const track_blocks::BlockSpec& block = blocks[k]->has_value() ? **blocks[k] : empty_block;
+        const track_blocks::BlockPlan& block = blocks[k]->has_value() ? **blocks[k] : empty_block;
         file.tracks[k] = place([&](uint32_t at) {
             return k == 4 ? track_blocks::WriteBlock352(image, at, block) : track_blocks::WriteBlock(image, at, block);
         });
@@ -125,11 +125,11 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelS
     // The physical part: every part's three streams, then every entry's
     // index data.
     Cursor p{0};
-    for (size_t i = 0; i < spec.parts.size(); ++i) {
-        for (uint32_t s = 0; s < 3; ++s) file.part[i].streams[s] = p.Take(spec.parts[i].stream_bytes[s]);
+    for (size_t i = 0; i < plan.parts.size(); ++i) {
+        for (uint32_t s = 0; s < 3; ++s) file.part[i].streams[s] = p.Take(plan.parts[i].stream_bytes[s]);
     }
-    for (size_t i = 0; i < spec.parts.size(); ++i) {
-        for (const auto* list : {&spec.parts[i].list0, &spec.parts[i].list1}) {
+    for (size_t i = 0; i < plan.parts.size(); ++i) {
+        for (const auto* list : {&plan.parts[i].list0, &plan.parts[i].list1}) {
             for (const EntrySpec& entry : *list) file.part[i].entry_indices.push_back(p.Take(entry.index_bytes));
         }
     }
@@ -138,13 +138,13 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelS
 
     // Write the description part.
     const uint32_t S = file.description_bytes;
-    image.Write<uint32_t>(address + model::kFileVersion, spec.version);
-    image.Write<uint32_t>(address + model::kFileWord4, spec.word4);
-    image.Write<uint32_t>(address + model::kFileNodes, spec.nodes);
+    image.Write<uint32_t>(address + model::kFileVersion, plan.version);
+    image.Write<uint32_t>(address + model::kFileWord4, plan.word4);
+    image.Write<uint32_t>(address + model::kFileNodes, plan.nodes);
     image.Write<uint32_t>(address + model::kFilePartCount,
-                          spec.part_count >= 0 ? static_cast<uint32_t>(spec.part_count)
-                                               : static_cast<uint32_t>(spec.parts.size()));
-    image.Write<uint32_t>(address + model::kFileWord16, spec.word16);
+                          plan.part_count >= 0 ? static_cast<uint32_t>(plan.part_count)
+                                               : static_cast<uint32_t>(plan.parts.size()));
+    image.Write<uint32_t>(address + model::kFileWord16, plan.word16);
     image.Write<uint32_t>(address + model::kFileArray20, file.arrays[0]);
     image.Write<uint32_t>(address + model::kFileArray24, file.arrays[1]);
     image.Write<uint32_t>(address + model::kFileParts, file.parts);
@@ -159,13 +159,13 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelS
     image.Write<uint32_t>(address + model::kFileDescriptionSize, S);
     image.Write<uint32_t>(address + model::kFilePhysicalSize, file.physical_bytes);
     image.Write<uint32_t>(address + model::kFileShaders, file.shaders);
-    image.Write<uint32_t>(address + model::kFileAnimated, spec.animated ? 1u : 0u);
+    image.Write<uint32_t>(address + model::kFileAnimated, plan.animated ? 1u : 0u);
     for (uint32_t k = 0; k < 3; ++k) {
         for (uint32_t w = 0; w < kArrayBytes; w += 4) image.Write<uint32_t>(address + file.arrays[k] + w, 0xA0000000u + 0x100u * k + w);
     }
 
-    for (size_t i = 0; i < spec.parts.size(); ++i) {
-        const PartSpec& part = spec.parts[i];
+    for (size_t i = 0; i < plan.parts.size(); ++i) {
+        const PartSpec& part = plan.parts[i];
         const PartLayout& layout = file.part[i];
         const uint32_t record = address + layout.record;
         for (uint32_t k = 0; k < model::kCornerCount; ++k) {
@@ -239,11 +239,11 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelS
     for (uint32_t i = 0; i < file.physical_bytes; ++i) image.Write<uint8_t>(address + S + i, PhysicalByte(i));
     for (uint32_t i = S + file.physical_bytes; i < file.shaders; ++i) image.Write<uint8_t>(address + i, 0);
     const uint32_t section = address + file.shaders;
-    image.Write<uint32_t>(section + model::kSectionCount, static_cast<uint32_t>(spec.shaders.size()));
+    image.Write<uint32_t>(section + model::kSectionCount, static_cast<uint32_t>(plan.shaders.size()));
     for (uint32_t w = 4; w < model::kSectionEntries; w += 4) image.Write<uint32_t>(section + w, 0);
     uint32_t at = file.shaders + model::kSectionEntries;
-    for (size_t k = 0; k < spec.shaders.size(); ++k) {
-        const ShaderSpec& shader = spec.shaders[k];
+    for (size_t k = 0; k < plan.shaders.size(); ++k) {
+        const ShaderSpec& shader = plan.shaders[k];
         const auto compiled = [&](const std::vector<uint8_t>& microcode) {
             if (shader.raw) return microcode;
             std::vector<uint8_t> bytes(shader_objects::kCompiledHeadSize);
@@ -266,19 +266,19 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelS
         at += static_cast<uint32_t>(pixel.size());
     }
     file.size = at;
-    WriteWords(image, address, spec.header_words);
+    WriteWords(image, address, plan.header_words);
     return file;
 }
 
 ModelSpec SmallModel() {
-    ModelSpec spec;
-    spec.nodes = 2;
-    spec.animated = true;
+    ModelSpec plan;
+    plan.nodes = 2;
+    plan.animated = true;
 
     PartSpec plain;
     plain.list0 = {EntrySpec{.seed = 10}, EntrySpec{.seed = 20}};
     plain.list1 = {EntrySpec{.seed = 30}};
-    spec.parts.push_back(plain);
+    plan.parts.push_back(plain);
 
     PartSpec skinned;
     skinned.kind = model::kKindSkinned;
@@ -299,35 +299,35 @@ ModelSpec SmallModel() {
     }
     skinned.source1 = source1;
     skinned.source2 = source2;
-    spec.parts.push_back(skinned);
+    plan.parts.push_back(skinned);
 
-    skeleton_blocks::SkeletonSpec skeleton;
-    skeleton.nodes = {skeleton_blocks::NodeSpec{}, skeleton_blocks::NodeSpec{.parent = 0}};
-    spec.skeleton = skeleton;
-    skeleton_blocks::AnimationSpec animation;
+    skeleton_blocks::SkeletonPlan skeleton;
+    skeleton.nodes = {skeleton_blocks::NodePlan{}, skeleton_blocks::NodePlan{.parent = 0}};
+    plan.skeleton = skeleton;
+    skeleton_blocks::AnimationPlan animation;
     animation.entries = {skeleton_blocks::EntrySpec{
         .node = 1,
         .channels = {{0, {track_blocks::KeyAt(0.0f, 2, 1.0f), track_blocks::KeyAt(1.0f, 2, 2.0f)}}}}};
-    spec.animation = animation;
+    plan.animation = animation;
 
     const auto one_track = [](uint32_t target) {
         return track_blocks::BlockOf(
             0.0f, 1.0f,
             {track_blocks::CountedTrack({{target, track_blocks::EvenKeys(2, 0.0f, 1.0f, 2)}}, 0.0f, 1.0f)});
     };
-    spec.float4 = one_track(0);
-    spec.float_a = one_track(0);
-    spec.float_b = one_track(0);
-    spec.tracks32 = one_track(1);
-    spec.tracks208 = track_blocks::BlockOf(0.0f, 1.0f, {track_blocks::TrackSpec{.seed352 = 0x5200}});
+    plan.float4 = one_track(0);
+    plan.float_a = one_track(0);
+    plan.float_b = one_track(0);
+    plan.tracks32 = one_track(1);
+    plan.tracks208 = track_blocks::BlockOf(0.0f, 1.0f, {track_blocks::TrackPlan{.seed352 = 0x5200}});
 
     ShaderSpec first, second;
     for (uint32_t i = 0; i < 48; ++i) first.vertex.push_back(ShaderByte(0, false, i));
     for (uint32_t i = 0; i < 32; ++i) first.pixel.push_back(ShaderByte(0, true, i));
     for (uint32_t i = 0; i < 64; ++i) second.vertex.push_back(ShaderByte(1, false, i));
     for (uint32_t i = 0; i < 16; ++i) second.pixel.push_back(ShaderByte(1, true, i));
-    spec.shaders = {first, second};
-    return spec;
+    plan.shaders = {first, second};
+    return plan;
 }
 
 }  // namespace test_support::model_files

@@ -85,11 +85,11 @@ struct ModelSpec {
     // The part count word; -1: parts.size().
     int64_t part_count = -1;
     bool animated = false;  // word 76
-    std::optional<skeleton_blocks::SkeletonSpec> skeleton;
-    std::optional<skeleton_blocks::AnimationSpec> animation;
+    std::optional<skeleton_blocks::SkeletonPlan> skeleton;
+    std::optional<skeleton_blocks::AnimationPlan> animation;
     // The five track blocks: float4 (always referenced: an absent one is an
     // empty block), two float, 32-byte, 208-byte.
-    std::optional<track_blocks::BlockSpec> float4, float_a, float_b, tracks32, tracks208;
+    std::optional<track_blocks::BlockPlan> float4, float_a, float_b, tracks32, tracks208;
     std::vector<ShaderSpec> shaders;
     Words header_words;  // written last over the header
 };
@@ -129,7 +129,7 @@ inline uint8_t ShaderByte(uint32_t pair, bool pixel, uint32_t i) {
     return static_cast<uint8_t>(i * 3 + pair * 17 + (pixel ? 101 : 7));
 }
 
-ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelSpec& spec);
+ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelSpec& plan);
 
 // A small model of every kind of record: a plain part with two entries in
 // list 0 and one in list 1; a skinned part (kind 1) with one entry in list 0,

@@ -1,10 +1,15 @@
 // A small driver of a test's for the player's car on a ring course centred
 // on the origin: from the car's position and velocity on the ground plane it
 // chooses the throttle and the steering a pad would give (raw axis words,
-// -32767 .. 32767). The throttle is full below 7 m/s and off above; the
-// steering turns the car's heading towards the point of the ring's centre
-// line 0.12 rad (counter-clockwise) ahead of the car, and is off below 1 m/s,
-// where the heading is not yet known.
+// -32767 .. 32767). The throttle is full below the pace's top speed (7 m/s
+// unless a test asks otherwise) and off above; the steering turns the car's
+// heading towards the point of the ring's centre line 0.12 rad
+// (counter-clockwise) ahead of the car, and is off below 1 m/s, where the
+// heading is not yet known. The car's speed is the length of its velocity
+// on the ground, taken in double precision or, where a world reads the
+// guest's single-precision velocity words and always has, rounded to single
+// precision (the two can give a steering word one apart now and then, and
+// a race driven on them then goes its own way).
 //
 // A world hands the two words to the title through its pads: the save
 // data's controls name the steering (control kSteeringControl, whose second
@@ -29,6 +34,11 @@ struct Controls {
     int32_t throttle = 0, steer = 0;
 };
 
-Controls Drive(const Motion& car, double ring_radius);
+struct Pace {
+    double top_speed = 7.0;               // m/s: the throttle is held below it
+    bool single_precision_speed = false;  // the speed rounded to a float
+};
+
+Controls Drive(const Motion& car, double ring_radius, const Pace& pace = {});
 
 }  // namespace test_support::ring_driver

@@ -27,7 +27,7 @@ std::array<uint32_t, 4> RestVector(uint32_t which, uint32_t node) {
     return v;
 }
 
-uint32_t WriteSkeletonData(const GuestImage& image, uint32_t address, const SkeletonSpec& skeleton) {
+uint32_t WriteSkeletonData(const GuestImage& image, uint32_t address, const SkeletonPlan& skeleton) {
     const auto written = static_cast<uint32_t>(skeleton.nodes.size());
     // Arrays sized for the larger of the header's count and the nodes given.
     const uint32_t count = std::max<uint32_t>(written, skeleton.N() > 0 ? static_cast<uint32_t>(skeleton.N()) : 0);
@@ -53,7 +53,7 @@ uint32_t WriteSkeletonData(const GuestImage& image, uint32_t address, const Skel
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t record = address + nodes + kNodeSize * i;
         for (uint32_t k = 0; k < kNodeSize; k += 4) image.Write<uint32_t>(record + k, 0x40E00000u + i * kNodeSize + k);
-        const NodeSpec node = i < written ? skeleton.nodes[i] : NodeSpec{};
+        const NodePlan node = i < written ? skeleton.nodes[i] : NodePlan{};
         for (uint32_t k = 0; k < 4; ++k) image.Write<uint32_t>(record + 64 + 4 * k, node.vector[k]);
         image.Write<int32_t>(record + 92, node.source);
         image.Write<int32_t>(record + 128, node.parent);
@@ -74,7 +74,7 @@ uint32_t WriteSkeletonData(const GuestImage& image, uint32_t address, const Skel
     return end;
 }
 
-uint32_t WriteAnimation(const GuestImage& image, uint32_t address, const AnimationSpec& animation) {
+uint32_t WriteAnimation(const GuestImage& image, uint32_t address, const AnimationPlan& animation) {
     const auto entries = static_cast<uint32_t>(animation.entries.size());
     image.Write<uint32_t>(address + 0, 0xA0100000u);
     image.Write<uint32_t>(address + 4, animation.start);
@@ -92,12 +92,12 @@ uint32_t WriteAnimation(const GuestImage& image, uint32_t address, const Animati
         image.Write<uint32_t>(record + 8, offset);
         image.Write<uint32_t>(record + 12, entry.start);
         image.Write<uint32_t>(record + 16, entry.end);
-        for (const ChannelSpec& channel : entry.channels) {
+        for (const ChannelPlan& channel : entry.channels) {
             const uint32_t at = address + offset;
             image.Write<uint32_t>(at + 0, static_cast<uint32_t>(channel.keys.size()));
             image.Write<uint32_t>(at + 4, channel.target);
             for (uint32_t k = 0; k < channel.keys.size(); ++k) {
-                const KeySpec& key = channel.keys[k];
+                const KeyPlan& key = channel.keys[k];
                 const uint32_t words[] = {key.time, key.flags, key.value, key.in_tangent, key.out_tangent};
                 for (uint32_t w = 0; w < 5; ++w) image.Write<uint32_t>(at + 8 + kKeySize * k + 4 * w, words[w]);
             }

@@ -17,12 +17,12 @@
 
 namespace test_support::skeleton_blocks {
 
-using track_blocks::ChannelSpec;
-using track_blocks::KeySpec;
+using track_blocks::ChannelPlan;
+using track_blocks::KeyPlan;
 
 inline uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 
-struct NodeSpec {
+struct NodePlan {
     int32_t parent = -1;
     int32_t source = -1;  // position source
     int32_t kind = 0;
@@ -30,8 +30,8 @@ struct NodeSpec {
     uint32_t rest_length = 0x3F800000u;
 };
 
-struct SkeletonSpec {
-    std::vector<NodeSpec> nodes;
+struct SkeletonPlan {
+    std::vector<NodePlan> nodes;
     int32_t second_count = 0;  // M
     int32_t second_first = 0;  // S
     // The header's node count; by default the number of nodes (a larger one
@@ -50,18 +50,18 @@ std::array<uint32_t, 4> RestVector(uint32_t which, uint32_t node);
 // three rest vector arrays, a 16-byte array for each of the view words at
 // +100, +108 and +112, the base matrices and the quad list. Answers the
 // bytes written.
-uint32_t WriteSkeletonData(const GuestImage& image, uint32_t address, const SkeletonSpec& skeleton);
+uint32_t WriteSkeletonData(const GuestImage& image, uint32_t address, const SkeletonPlan& skeleton);
 
 struct EntrySpec {
     int32_t node = 0;
-    std::vector<ChannelSpec> channels;
+    std::vector<ChannelPlan> channels;
     uint32_t start = Bits(0.0f);
     uint32_t end = Bits(1.0f);
     // The entry's channel count; -2: the number of channels.
     int32_t channel_count = -2;
 };
 
-struct AnimationSpec {
+struct AnimationPlan {
     uint32_t start = Bits(0.0f);
     std::vector<EntrySpec> entries;
     int32_t entry_count = -2;  // -2: the number of entries
@@ -70,7 +70,7 @@ struct AnimationSpec {
 // Writes the animation block at `address`: +4 the start time, +16 the entry
 // count, the 20-byte entries from +20, then every entry's channels one after
 // another (each entry's +8 counted from `address`). Answers the bytes written.
-uint32_t WriteAnimation(const GuestImage& image, uint32_t address, const AnimationSpec& animation);
+uint32_t WriteAnimation(const GuestImage& image, uint32_t address, const AnimationPlan& animation);
 
 // Node matrix i's word k as WriteMatrices writes it: small distinct floats,
 // w of each row 1, so that products stay finite and differ per node.

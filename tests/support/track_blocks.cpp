@@ -12,7 +12,7 @@ constexpr uint32_t kRecord = 80;
 constexpr uint32_t kRecord352 = 352;
 constexpr uint32_t kKey = 20;
 
-void WriteHeader(const GuestImage& image, uint32_t address, const BlockSpec& block) {
+void WriteHeader(const GuestImage& image, uint32_t address, const BlockPlan& block) {
     image.Write<uint32_t>(address + 0, 0xB10C0000u);
     image.Write<uint32_t>(address + 4, block.start);
     image.Write<uint32_t>(address + 8, block.end);
@@ -25,8 +25,8 @@ constexpr float kKeyStep = 0.5f;
 
 }  // namespace
 
-TrackSpec CountedTrack(std::vector<ChannelSpec> channels, float start, float end) {
-    TrackSpec track;
+TrackPlan CountedTrack(std::vector<ChannelPlan> channels, float start, float end) {
+    TrackPlan track;
     track.channel_count = static_cast<int32_t>(channels.size());
     track.channels = std::move(channels);
     track.start = Bits(start);
@@ -34,8 +34,8 @@ TrackSpec CountedTrack(std::vector<ChannelSpec> channels, float start, float end
     return track;
 }
 
-uint32_t WriteKeys(const GuestImage& image, uint32_t address, const std::vector<KeySpec>& keys) {
-    for (const KeySpec& key : keys) {
+uint32_t WriteKeys(const GuestImage& image, uint32_t address, const std::vector<KeyPlan>& keys) {
+    for (const KeyPlan& key : keys) {
         for (uint32_t word : {key.time, key.flags, key.value, key.in_tangent, key.out_tangent}) {
             image.Write<uint32_t>(address, word);
             address += 4;
@@ -44,11 +44,11 @@ uint32_t WriteKeys(const GuestImage& image, uint32_t address, const std::vector<
     return address;
 }
 
-uint32_t WriteBlock(const GuestImage& image, uint32_t address, const BlockSpec& block) {
+uint32_t WriteBlock(const GuestImage& image, uint32_t address, const BlockPlan& block) {
     WriteHeader(image, address, block);
     uint32_t offset = kHeader + kRecord * static_cast<uint32_t>(block.tracks.size());
     for (uint32_t t = 0; t < block.tracks.size(); ++t) {
-        const TrackSpec& track = block.tracks[t];
+        const TrackPlan& track = block.tracks[t];
         const uint32_t record = address + kHeader + kRecord * t;
         for (uint32_t k = 0; k < 64; k += 4) image.Write<uint32_t>(record + k, 0x7EC00000u + t * 64 + k);
         image.Write<int32_t>(record + 64, track.channel_count);
@@ -56,7 +56,7 @@ uint32_t WriteBlock(const GuestImage& image, uint32_t address, const BlockSpec& 
         image.Write<uint32_t>(record + 72, track.start);
         image.Write<uint32_t>(record + 76, track.end);
         if (track.channel_count <= 0) continue;
-        for (const ChannelSpec& channel : track.channels) {
+        for (const ChannelPlan& channel : track.channels) {
             const uint32_t at = address + offset;
             image.Write<uint32_t>(at + 0, static_cast<uint32_t>(channel.keys.size()));
             image.Write<uint32_t>(at + 4, channel.target);
@@ -67,10 +67,10 @@ uint32_t WriteBlock(const GuestImage& image, uint32_t address, const BlockSpec& 
     return offset;
 }
 
-uint32_t WriteBlock352(const GuestImage& image, uint32_t address, const BlockSpec& block) {
+uint32_t WriteBlock352(const GuestImage& image, uint32_t address, const BlockPlan& block) {
     WriteHeader(image, address, block);
     for (uint32_t t = 0; t < block.tracks.size(); ++t) {
-        const TrackSpec& track = block.tracks[t];
+        const TrackPlan& track = block.tracks[t];
         const uint32_t record = address + kHeader + kRecord352 * t;
         for (uint32_t k = 0; k < kRecord352; k += 4) image.Write<uint32_t>(record + k, 0x35200000u + t * 0x400 + k);
         for (uint32_t k = 0; k < 128; k += 4) image.Write<uint32_t>(record + 64 + k, track.seed352 + k);
@@ -81,11 +81,11 @@ uint32_t WriteBlock352(const GuestImage& image, uint32_t address, const BlockSpe
     return kHeader + kRecord352 * static_cast<uint32_t>(block.tracks.size());
 }
 
-std::vector<KeySpec> EvenKeys(uint32_t count, float t0, float step, uint32_t flags, float value_seed) {
-    std::vector<KeySpec> keys;
+std::vector<KeyPlan> EvenKeys(uint32_t count, float t0, float step, uint32_t flags, float value_seed) {
+    std::vector<KeyPlan> keys;
     for (uint32_t k = 0; k < count; ++k) {
         const float sign = (k % 2 == 0) ? 1.0f : -1.0f;
-        keys.push_back(KeySpec{
+        keys.push_back(KeyPlan{
             Bits(t0 + step * static_cast<float>(k)), flags, Bits(value_seed + sign * 0.375f * static_cast<float>(k)),
             Bits(0.3f - 0.11f * static_cast<float>(k)), Bits(-0.2f + 0.07f * static_cast<float>(k))});
     }
@@ -96,30 +96,30 @@ namespace {
 
 // A copy of the block with the channels' targets spread over a 32-byte slot
 // (0 to 7, the time 4 and the mask 5 among them).
-BlockSpec Targets32(BlockSpec block) {
+BlockPlan Targets32(BlockPlan block) {
     // Component 2, the time, the mask, then the others, so that the three
     // channels of a track reach the time and the mask.
     const uint32_t order[] = {2, 4, 5, 0, 1, 3, 6, 7};
     uint32_t n = 0;
-    for (TrackSpec& track : block.tracks)
-        for (ChannelSpec& channel : track.channels) channel.target = order[(n++ + channel.target) % 8];
+    for (TrackPlan& track : block.tracks)
+        for (ChannelPlan& channel : track.channels) channel.target = order[(n++ + channel.target) % 8];
     return block;
 }
 
-TrackSpec Track(int32_t channels, uint32_t keys, uint32_t flags, uint32_t index) {
-    TrackSpec track;
+TrackPlan Track(int32_t channels, uint32_t keys, uint32_t flags, uint32_t index) {
+    TrackPlan track;
     track.channel_count = channels;
     for (int32_t c = 0; c < (channels > 0 ? channels : 1); ++c)
         track.channels.push_back(
-            ChannelSpec{static_cast<uint32_t>(c % 3), EvenKeys(keys, kFirstKey, kKeyStep, flags, 0.5f + 0.25f * c)});
+            ChannelPlan{static_cast<uint32_t>(c % 3), EvenKeys(keys, kFirstKey, kKeyStep, flags, 0.5f + 0.25f * c)});
     track.start = Bits(0.5f + 0.125f * static_cast<float>(index));
     track.end = Bits(6.0f + static_cast<float>(index));
     track.seed352 = 0x20800000u + index * 0x1000u;
     return track;
 }
 
-BlockSpec Block(std::vector<TrackSpec> tracks) {
-    BlockSpec block;
+BlockPlan Block(std::vector<TrackPlan> tracks) {
+    BlockPlan block;
     block.start = Bits(kFirstKey);
     block.end = Bits(kFirstKey + kKeyStep * 39.0f);
     block.tracks = std::move(tracks);
@@ -167,15 +167,15 @@ uint32_t ValueBits(Values values, uint32_t n, uint32_t salt) {
     return 0;
 }
 
-TrackSpec MixedTrack(int32_t channels, uint32_t keys, uint32_t flags, Values values, uint32_t salt,
+TrackPlan MixedTrack(int32_t channels, uint32_t keys, uint32_t flags, Values values, uint32_t salt,
                      const std::vector<uint32_t>& targets) {
-    TrackSpec track;
+    TrackPlan track;
     track.channel_count = channels;
     track.start = Bits(-1.25f + 0.25f * static_cast<float>(salt % 3));
     track.end = Bits(3.0f + kMixedKeyStep * static_cast<float>(salt % 5));
     const int32_t written = channels > 0 ? channels : 1;  // a channel the record does not count
     for (int32_t c = 0; c < written; ++c) {
-        ChannelSpec channel;
+        ChannelPlan channel;
         channel.target = targets[(salt + static_cast<uint32_t>(c)) % targets.size()];
         for (uint32_t k = 0; k < keys; ++k) {
             const uint32_t n = k + 5 * static_cast<uint32_t>(c) + salt;
@@ -191,7 +191,7 @@ void AddMixedCases(std::vector<BlockCase>& cases) {
     const char* when_names[] = {"Before", "On", "After"};
     const char* value_names[] = {"Plain", "NaN", "Denormal"};
     auto add = [&](std::string name, const Mix& mix) {
-        BlockSpec block = MixedBlock(mix, Float4Targets());
+        BlockPlan block = MixedBlock(mix, Float4Targets());
         const uint32_t start = block.start;
         cases.push_back({std::move(name), std::move(block), MixedBlock(mix, Slot32Targets()), {start}});
     };
@@ -234,12 +234,12 @@ std::vector<BlockCase> Make() {
     {
         // A channel aimed at the time comes first: the two after it sample at
         // the time it wrote.
-        TrackSpec track = Track(3, 40, 2, 2);
+        TrackPlan track = Track(3, 40, 2, 2);
         track.channels[0].target = 3;
         cases.push_back({"TimeChannelFirst", Block({track}), {}, Times()});
     }
     {
-        std::vector<TrackSpec> tracks;
+        std::vector<TrackPlan> tracks;
         const int32_t channels[] = {-1, 0, 1, 3};
         const uint32_t keys[] = {1, 2, 40};
         const uint32_t flags[] = {0, 2, 8, 10};
@@ -247,7 +247,7 @@ std::vector<BlockCase> Make() {
         cases.push_back({"SixtyFourTracks", Block(std::move(tracks)), {}, Times()});
     }
     {
-        TrackSpec track = Track(3, 40, 0, 3);
+        TrackPlan track = Track(3, 40, 0, 3);
         const uint32_t nans[] = {0x7FC12345u, 0x7F800001u, 0xFFC00001u};
         for (uint32_t c = 0; c < 3; ++c) {
             track.channels[c].keys[1].value = nans[c];
@@ -258,7 +258,7 @@ std::vector<BlockCase> Make() {
         cases.push_back({"NaNValuesAndTangents", Block({track}), {}, Times()});
     }
     {
-        TrackSpec track = Track(3, 40, 0, 4);
+        TrackPlan track = Track(3, 40, 0, 4);
         const uint32_t denormals[] = {0x00000001u, 0x807FFFFFu, 0x00400000u};
         for (uint32_t c = 0; c < 3; ++c) {
             for (uint32_t k = 0; k < 6; ++k) {
@@ -273,7 +273,7 @@ std::vector<BlockCase> Make() {
     {
         // The last key's time is not a number: the search finds no key past
         // a time beyond the others and answers the last key's value.
-        TrackSpec track = Track(1, 3, 2, 5);
+        TrackPlan track = Track(1, 3, 2, 5);
         track.channels[0].keys[2].time = 0x7FC00000u;
         cases.push_back({"NaNLastKeyTime", Block({track}), {}, Times()});
     }
@@ -284,8 +284,8 @@ std::vector<BlockCase> Make() {
 
 }  // namespace
 
-BlockSpec MixedBlock(const Mix& mix, const std::vector<uint32_t>& targets) {
-    BlockSpec block;
+BlockPlan MixedBlock(const Mix& mix, const std::vector<uint32_t>& targets) {
+    BlockPlan block;
     block.start = Bits(StartTime(mix.when));
     block.end = Bits(4.0f);
     if (mix.tracks == 1) {

@@ -19,7 +19,7 @@ namespace test_support::track_blocks {
 
 inline uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 
-struct KeySpec {
+struct KeyPlan {
     uint32_t time;
     uint32_t flags;
     uint32_t value;
@@ -27,16 +27,16 @@ struct KeySpec {
     uint32_t out_tangent;
 };
 
-struct ChannelSpec {
+struct ChannelPlan {
     uint32_t target;  // the slot component the channel writes
-    std::vector<KeySpec> keys;
+    std::vector<KeyPlan> keys;
 };
 
-struct TrackSpec {
+struct TrackPlan {
     // The record's channel count word; the channels written are `channels`
     // (a count of 0 or below writes none of them, whatever the vector holds).
     int32_t channel_count = 0;
-    std::vector<ChannelSpec> channels;
+    std::vector<ChannelPlan> channels;
     uint32_t start = Bits(0.0f);
     uint32_t end = Bits(1.0f);
     // The 352-byte record's copied bytes and words (the 208-byte kind): the
@@ -44,36 +44,36 @@ struct TrackSpec {
     uint32_t seed352 = 0;
 };
 
-struct BlockSpec {
+struct BlockPlan {
     uint32_t start = Bits(0.0f);
     uint32_t end = Bits(1.0f);
-    std::vector<TrackSpec> tracks;
+    std::vector<TrackPlan> tracks;
 };
 
 // A key from floats.
-inline KeySpec KeyAt(float time, uint32_t flags, float value, float in_tangent = 0.0f, float out_tangent = 0.0f) {
+inline KeyPlan KeyAt(float time, uint32_t flags, float value, float in_tangent = 0.0f, float out_tangent = 0.0f) {
     return {Bits(time), flags, Bits(value), Bits(in_tangent), Bits(out_tangent)};
 }
 // A track whose record counts the channels given.
-TrackSpec CountedTrack(std::vector<ChannelSpec> channels, float start, float end);
-inline BlockSpec BlockOf(float start, float end, std::vector<TrackSpec> tracks) {
+TrackPlan CountedTrack(std::vector<ChannelPlan> channels, float start, float end);
+inline BlockPlan BlockOf(float start, float end, std::vector<TrackPlan> tracks) {
     return {Bits(start), Bits(end), std::move(tracks)};
 }
 
 // Writes the keys one after another from `address`, 20 bytes each; answers
 // the address after them.
-uint32_t WriteKeys(const GuestImage& image, uint32_t address, const std::vector<KeySpec>& keys);
+uint32_t WriteKeys(const GuestImage& image, uint32_t address, const std::vector<KeyPlan>& keys);
 // Writes the block at `address` with 80-byte track records (the float, float4
 // and 32-byte kinds); the channels follow the records, each track's
 // contiguous. Answers the bytes written.
-uint32_t WriteBlock(const GuestImage& image, uint32_t address, const BlockSpec& block);
+uint32_t WriteBlock(const GuestImage& image, uint32_t address, const BlockPlan& block);
 // The same with 352-byte records (the 208-byte kind): start time at +204, the
 // seeded words. Channels are not written.
-uint32_t WriteBlock352(const GuestImage& image, uint32_t address, const BlockSpec& block);
+uint32_t WriteBlock352(const GuestImage& image, uint32_t address, const BlockPlan& block);
 
 // Keys at times t0, t0 + step, ... with values and tangents that differ per
 // key, all with `flags`.
-std::vector<KeySpec> EvenKeys(uint32_t count, float t0, float step, uint32_t flags, float value_seed = 0.5f);
+std::vector<KeyPlan> EvenKeys(uint32_t count, float t0, float step, uint32_t flags, float value_seed = 0.5f);
 
 // A mixed block: one track of `channels` channels (none written for -1 and
 // 0, but the record says so) of `keys` keys with `flags`; or 64 tracks, which
@@ -89,7 +89,7 @@ struct Mix {
     Values values;
 };
 // The mixed block, its channels aimed at `targets` in turn.
-BlockSpec MixedBlock(const Mix& mix, const std::vector<uint32_t>& targets);
+BlockPlan MixedBlock(const Mix& mix, const std::vector<uint32_t>& targets);
 
 // The float4 slot's targets (3 is the time, 4 past the slot) and the
 // 32-byte slot's (4 the time, 5 the mask, 8 and 33 past the slot).
@@ -98,8 +98,8 @@ const std::vector<uint32_t>& Slot32Targets();
 
 struct BlockCase {
     std::string name;             // a test name part
-    BlockSpec block;              // aimed at float4 slot components
-    BlockSpec slots32;            // the same shape aimed at 32-byte slot components
+    BlockPlan block;              // aimed at float4 slot components
+    BlockPlan slots32;            // the same shape aimed at 32-byte slot components
     std::vector<uint32_t> times;  // slot times to sample at: before, on and after keys
 };
 

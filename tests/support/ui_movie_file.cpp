@@ -27,7 +27,7 @@ public:
     std::vector<uint8_t> bytes;
 };
 
-uint32_t NodeBytes(const NodeSpec& n) {
+uint32_t NodeBytes(const NodePlan& n) {
     if (n.tag == kGroup) return 108;
     if (n.tag == kText) return 140;
     if (n.tag == kPicture) return 144 + 16 * n.frames;
@@ -52,12 +52,12 @@ void WriteHead(Writer& w, uint32_t at, uint32_t tag, uint32_t size, uint32_t id,
 }
 
 struct Builder {
-    const MovieSpec& spec;
+    const MoviePlan& plan;
     MovieFile& out;
     Writer w;
 
     uint32_t Scene(uint32_t index, uint32_t id, int32_t layer) {
-        const SceneSpec& s = spec.scenes.at(index);
+        const ScenePlan& s = plan.scenes.at(index);
         const uint32_t nodes = static_cast<uint32_t>(s.nodes.size());
         const uint32_t lead = nodes - s.tail;
         const uint32_t animations = static_cast<uint32_t>(s.animations.size());
@@ -79,7 +79,7 @@ struct Builder {
             w.Put(at + 132 + 8 * (lead + a), 0xA5A50000u | a);
         }
         for (uint32_t k = 0; k < nodes; ++k) {
-            const NodeSpec& n = s.nodes[k];
+            const NodePlan& n = s.nodes[k];
             uint32_t node = 0;
             if (n.tag == kScene) {
                 node = Scene(n.scene, n.id, n.layer);
@@ -115,7 +115,7 @@ struct Builder {
     }
 
     void Animation(uint32_t index) {
-        const AnimationSpec& a = spec.animations[index];
+        const AnimationPlan& a = plan.animations[index];
         const uint32_t targets = static_cast<uint32_t>(a.targets.size());
         const uint32_t clips = static_cast<uint32_t>(a.clips.size());
         const uint32_t entries = targets + a.tracks + clips;
@@ -176,32 +176,32 @@ void MovieFile::SetWord(uint32_t offset, uint32_t value) {
     for (int k = 0; k < 4; ++k) bytes.at(offset + k) = static_cast<uint8_t>(value >> (24 - 8 * k));
 }
 
-MovieFile BuildMovieFile(const MovieSpec& spec) {
+MovieFile BuildMovieFile(const MoviePlan& plan) {
     MovieFile out;
-    out.scenes.assign(spec.scenes.size(), 0);
-    out.nodes.assign(spec.scenes.size(), {});
-    Builder b{spec, out, {}};
-    const uint32_t animations = static_cast<uint32_t>(spec.animations.size());
-    const uint32_t entries = spec.lead_entries + animations;
+    out.scenes.assign(plan.scenes.size(), 0);
+    out.nodes.assign(plan.scenes.size(), {});
+    Builder b{plan, out, {}};
+    const uint32_t animations = static_cast<uint32_t>(plan.animations.size());
+    const uint32_t entries = plan.lead_entries + animations;
     const uint32_t header = 32 + 8 * entries;
     b.w.Reserve(header);
     b.w.Put(0, 0x48445200u);  // the header's tag, which nothing compares
     b.w.Put(4, header);
     const uint8_t magic[8] = {'X', '2', 'D', 0, '0', '0', '5', 0};
     std::memcpy(b.w.bytes.data() + 8, magic, 8);
-    b.w.Put(16, spec.lead_entries);
+    b.w.Put(16, plan.lead_entries);
     b.w.Put(20, animations);
     b.w.Put(24, entries);
     b.w.Put(28, 0x28282828u);
     const uint32_t root = b.Scene(0, 1, 0);
     for (uint32_t a = 0; a < animations; ++a) b.Animation(a);
-    for (uint32_t e = 0; e < spec.lead_entries; ++e) {
+    for (uint32_t e = 0; e < plan.lead_entries; ++e) {
         b.w.Put(32 + 8 * e, root);
         b.w.Put(36 + 8 * e, 0xEEEE0000u | e);
     }
     for (uint32_t a = 0; a < animations; ++a) {
-        b.w.Put(32 + 8 * (spec.lead_entries + a), out.animations[a]);
-        b.w.Put(36 + 8 * (spec.lead_entries + a), 0xAAAA0000u | a);
+        b.w.Put(32 + 8 * (plan.lead_entries + a), out.animations[a]);
+        b.w.Put(36 + 8 * (plan.lead_entries + a), 0xAAAA0000u | a);
     }
     out.end = b.w.Reserve(kEndBytes);
     b.w.Put(out.end, kEnd);
@@ -210,11 +210,11 @@ MovieFile BuildMovieFile(const MovieSpec& spec) {
     return out;
 }
 
-MovieSpec SmallMovie() {
-    MovieSpec spec;
-    spec.scenes.resize(2);
-    spec.scenes[0].name = "top";
-    spec.scenes[0].nodes = {
+MoviePlan SmallMovie() {
+    MoviePlan plan;
+    plan.scenes.resize(2);
+    plan.scenes[0].name = "top";
+    plan.scenes[0].nodes = {
         {.tag = kPicture, .id = 10, .layer = 3, .frames = 2},
         {.tag = kPrimitive, .id = 11, .layer = 12, .textures = 1, .vertices = 4},
         {.tag = kText, .id = 12, .layer = 50, .text_id = 7},
@@ -222,19 +222,19 @@ MovieSpec SmallMovie() {
         {.tag = kTransform, .id = 14},
         {.tag = kScene, .id = 15, .layer = 2, .scene = 1},
     };
-    spec.scenes[0].animations = {0, 1};
-    spec.scenes[1].name = "sub";
-    spec.scenes[1].nodes = {
+    plan.scenes[0].animations = {0, 1};
+    plan.scenes[1].name = "sub";
+    plan.scenes[1].nodes = {
         {.tag = kPicture, .id = 20, .layer = 5, .frames = 1},
         {.tag = kText, .id = 21, .layer = 41, .text_id = 3},
     };
-    spec.scenes[1].animations = {2};
-    spec.animations = {
+    plan.scenes[1].animations = {2};
+    plan.animations = {
         {.name = "in", .length = 2.0f, .targets = {10, 11}, .tracks = 2, .keys = 3},
         {.name = "out", .length = 1.5f, .targets = {12}, .tracks = 1, .keys = 2},
         {.name = "blink", .length = 4.0f, .targets = {20}, .tracks = 1, .keys = 4, .clips = {0}},
     };
-    return spec;
+    return plan;
 }
 
 std::vector<uint8_t> BuildContainer(const std::vector<std::vector<uint8_t>>& entries, int64_t count) {

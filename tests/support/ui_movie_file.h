@@ -27,27 +27,27 @@ inline constexpr uint32_t kEnd = ui_movies::tag::kEnd;
 inline constexpr uint32_t kAnimationTag = 0x414E4D00u;  // an animation chunk's tag (nothing reads it)
 inline constexpr uint32_t kEndBytes = 16;               // the TRM chunk's size
 
-struct NodeSpec {
+struct NodePlan {
     uint32_t tag = kTransform;
     uint32_t id = 0;
     int32_t layer = 0;
-    uint32_t scene = 0;                 // SCE: the sub-scene's index in MovieSpec::scenes
+    uint32_t scene = 0;                 // SCE: the sub-scene's index in MoviePlan::scenes
     uint32_t first = 0, count = 0;      // GRP: its members in the scene's node list
     uint32_t frames = 0;                // PIC: frame records (record f names slot f)
     uint32_t textures = 0, vertices = 0;  // PRM
     uint32_t text_id = 0;               // TXT
 };
 
-struct SceneSpec {
+struct ScenePlan {
     std::string name = "scene";
-    std::vector<NodeSpec> nodes;
+    std::vector<NodePlan> nodes;
     std::vector<uint32_t> animations;  // file animation numbers of the scene's animation range
     // The last `tail` nodes are entered after the animation range and are not
     // in the node list.
     uint32_t tail = 0;
 };
 
-struct AnimationSpec {
+struct AnimationPlan {
     std::string name = "anim";
     float length = 2.0f;
     std::vector<uint32_t> targets;  // node ids, each target referring to every track
@@ -56,16 +56,16 @@ struct AnimationSpec {
     std::vector<uint32_t> clips;    // file animation numbers
 };
 
-struct MovieSpec {
-    std::vector<SceneSpec> scenes{SceneSpec{}};  // scenes[0] is the root
-    std::vector<AnimationSpec> animations;
+struct MoviePlan {
+    std::vector<ScenePlan> scenes{ScenePlan{}};  // scenes[0] is the root
+    std::vector<AnimationPlan> animations;
     uint32_t lead_entries = 1;  // file table entries before the animations (they name the root scene)
 };
 
 struct MovieFile {
     std::vector<uint8_t> bytes;
-    std::vector<uint32_t> scenes;                   // each scene's offset, by spec index
-    std::vector<std::vector<uint32_t>> nodes;       // each scene's nodes' offsets, by spec order
+    std::vector<uint32_t> scenes;                   // each scene's offset, by plan index
+    std::vector<std::vector<uint32_t>> nodes;       // each scene's nodes' offsets, by plan order
     std::vector<uint32_t> animations;               // each animation's offset
     std::vector<std::vector<uint32_t>> clips;       // each animation's clip records
     std::vector<std::vector<uint32_t>> tracks;      // each animation's tracks
@@ -75,12 +75,12 @@ struct MovieFile {
     void SetWord(uint32_t offset, uint32_t value);
 };
 
-MovieFile BuildMovieFile(const MovieSpec& spec);
+MovieFile BuildMovieFile(const MoviePlan& plan);
 
 // A small movie: a root scene "top" with a picture, a primitive, a text, a
 // group of the three, a transform node and a sub-scene "sub" (a picture and a
 // text, one animation with a clip of animation 0); two animations on the root.
-MovieSpec SmallMovie();
+MoviePlan SmallMovie();
 
 // An XMD container: the magic, `entries.size()` entries (or `count` when
 // given), each entry at the next 16-byte boundary.

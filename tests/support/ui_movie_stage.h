@@ -53,26 +53,26 @@ struct UpdateStage {
 
 // The movie: a picture (layer 3) and a primitive (layer 12) in the top
 // scene and one animation of `length` on both.
-inline MovieSpec UpdateMovie(float length) {
-    MovieSpec spec;
-    spec.scenes[0].name = "menu";
-    spec.scenes[0].nodes = {
+inline MoviePlan UpdateMovie(float length) {
+    MoviePlan plan;
+    plan.scenes[0].name = "menu";
+    plan.scenes[0].nodes = {
         {.tag = kPicture, .id = 10, .layer = 3, .frames = 1},
         {.tag = kPrimitive, .id = 11, .layer = 12, .textures = 0, .vertices = 4},
     };
-    spec.scenes[0].animations = {0};
-    spec.animations = {{.name = "in", .length = length, .targets = {10, 11}, .tracks = 1, .keys = 2}};
-    return spec;
+    plan.scenes[0].animations = {0};
+    plan.animations = {{.name = "in", .length = length, .targets = {10, 11}, .tracks = 1, .keys = 2}};
+    return plan;
 }
 
 // Any movie of the builder's, its top scene's animation 0 started if it has one.
 inline UpdateStage StageForUpdate(const GuestImage& image, FakeCallees& fakes, uint32_t movie, uint32_t area,
-                                  const MovieSpec& spec, uint32_t hand_over = 0x82FF3300u) {
+                                  const MoviePlan& plan, uint32_t hand_over = 0x82FF3300u) {
     namespace mv = ui_movies::movie;
     namespace rr = ui_movies::recorders;
     UpdateStage stage{movie, area, hand_over, {}};
     const uint32_t copies[3] = {area, area + 0x100000u, area + 0x200000u};
-    stage.loaded = ui_movie_animations_test::PlaceMovie(image, spec, movie, copies, area + 0x320000u, 4);
+    stage.loaded = ui_movie_animations_test::PlaceMovie(image, plan, movie, copies, area + 0x320000u, 4);
     const auto run = [&image](PPCFunc* function, std::initializer_list<uint32_t> args) {
         PPCContext ctx = MakeContext();
         int r = 3;
@@ -92,7 +92,7 @@ inline UpdateStage StageForUpdate(const GuestImage& image, FakeCallees& fakes, u
     image.Write<uint32_t>(stage.Renderer() + 0x100 + 4 * rr::kHandOverSlot, hand_over);
     fakes.Bind(hand_over);
     // PlayAnimation(top scene, animation 0, forwards), when it has one.
-    if (!spec.scenes[0].animations.empty()) run(&sub_8211D978, {movie, 0xFFFFFFFFu, 0, 0, 0, 0, 0});
+    if (!plan.scenes[0].animations.empty()) run(&sub_8211D978, {movie, 0xFFFFFFFFu, 0, 0, 0, 0, 0});
     return stage;
 }
 
@@ -122,7 +122,7 @@ inline void ClipTopSceneNode(const GuestImage& image, const UpdateStage& stage, 
 // A menu's nodes from id 100 on: `pictures` pictures (layers 0 to 11 in
 // turn), 20 untextured four-vertex primitives, 8 texts and `transforms`
 // transform nodes, in that order. Answers the next id.
-inline uint32_t AppendMenuNodes(std::vector<NodeSpec>& nodes, uint32_t pictures, uint32_t transforms) {
+inline uint32_t AppendMenuNodes(std::vector<NodePlan>& nodes, uint32_t pictures, uint32_t transforms) {
     uint32_t id = 100;
     for (uint32_t k = 0; k < pictures; ++k)
         nodes.push_back({.tag = kPicture, .id = id++, .layer = static_cast<int32_t>(k % 12), .frames = 1});

@@ -38,13 +38,13 @@ constexpr uint32_t kAlpha = 4, kAlphaOffset = 28;
 
 // One transform node (id 14) and one animation of length 2.5 on it: a
 // track of three linear keys at times 0, 1, 2 with values 0, 1, 2.
-mf::MovieSpec PanelMovie() {
-    mf::MovieSpec spec;
-    spec.scenes[0].name = "panel";
-    spec.scenes[0].nodes = {{.tag = mf::kTransform, .id = 14}};
-    spec.scenes[0].animations = {0};
-    spec.animations = {{.name = "loop", .length = 2.5f, .targets = {14}, .tracks = 1, .keys = 3}};
-    return spec;
+mf::MoviePlan PanelMovie() {
+    mf::MoviePlan plan;
+    plan.scenes[0].name = "panel";
+    plan.scenes[0].nodes = {{.tag = mf::kTransform, .id = 14}};
+    plan.scenes[0].animations = {0};
+    plan.animations = {{.name = "loop", .length = 2.5f, .targets = {14}, .tracks = 1, .keys = 3}};
+    return plan;
 }
 
 class HudLoops : public AnimationTest {

@@ -20,7 +20,7 @@ struct LoadedMovie {
     uint32_t copies[3] = {};  // working, backup, pose: each copy's first byte
     uint32_t slots = 0;       // the slot array
 
-    // Node `index` of spec scene `scene` in copy `copy`.
+    // Node `index` of plan scene `scene` in copy `copy`.
     uint32_t Node(uint32_t copy, uint32_t scene, uint32_t index) const {
         return copies[copy] + file.nodes[scene][index];
     }
@@ -29,10 +29,10 @@ struct LoadedMovie {
 
 // Places the copies at `copies[k]` and the record at `movie`; `slot_count`
 // slots of words 0x7E000000 + 16k at `slots`.
-inline LoadedMovie PlaceMovie(const test_support::GuestImage& image, const mf::MovieSpec& spec, uint32_t movie,
+inline LoadedMovie PlaceMovie(const test_support::GuestImage& image, const mf::MoviePlan& plan, uint32_t movie,
                               const uint32_t (&copies)[3], uint32_t slots, uint32_t slot_count) {
     namespace mv = ui_movies::movie;
-    LoadedMovie m{mf::BuildMovieFile(spec), movie, {copies[0], copies[1], copies[2]}, slots};
+    LoadedMovie m{mf::BuildMovieFile(plan), movie, {copies[0], copies[1], copies[2]}, slots};
     for (uint32_t k = 0; k < 3; ++k) {
         mf::Place(image, copies[k], mf::FixedUp(m.file.bytes, copies[k]));
         image.Write<uint32_t>(movie + mv::kCopies + 4 * k, copies[k]);

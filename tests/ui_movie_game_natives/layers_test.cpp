@@ -26,16 +26,16 @@ constexpr uint32_t kFile = test_support::kScratch + 0x10000;
 // A stack with room for 34 of the assignment's frames.
 constexpr uint32_t kDeepStack = test_support::kScratch + 0x00C00000;
 
-mf::MovieSpec OneScene(std::vector<mf::NodeSpec> nodes, uint32_t tail = 0) {
-    mf::MovieSpec spec;
-    spec.scenes[0].nodes = std::move(nodes);
-    spec.scenes[0].tail = tail;
-    return spec;
+mf::MoviePlan OneScene(std::vector<mf::NodePlan> nodes, uint32_t tail = 0) {
+    mf::MoviePlan plan;
+    plan.scenes[0].nodes = std::move(nodes);
+    plan.scenes[0].tail = tail;
+    return plan;
 }
 
 // `levels` groups each holding the next, the last holding a text.
-mf::MovieSpec NestedGroups(uint32_t levels) {
-    std::vector<mf::NodeSpec> nodes;
+mf::MoviePlan NestedGroups(uint32_t levels) {
+    std::vector<mf::NodePlan> nodes;
     for (uint32_t g = 0; g < levels; ++g) nodes.push_back({.tag = mf::kGroup, .layer = 3, .first = g + 1, .count = 1});
     nodes.push_back({.tag = mf::kText, .layer = 1});
     return OneScene(std::move(nodes), levels);
@@ -43,7 +43,7 @@ mf::MovieSpec NestedGroups(uint32_t levels) {
 
 struct TreeCase {
     std::string name;
-    mf::MovieSpec spec;
+    mf::MoviePlan plan;
     bool fits;   // LayersFit: the native runs
     bool loads;  // the loader's check: the translated walk can hold it
 };
@@ -52,11 +52,11 @@ std::vector<TreeCase> Trees() {
     using mf::kGroup, mf::kPicture, mf::kPrimitive, mf::kScene, mf::kText, mf::kTransform;
     std::vector<TreeCase> out;
     out.push_back({"SixtyFourChildren",
-                   OneScene(std::vector<mf::NodeSpec>(64, mf::NodeSpec{.tag = kPicture, .layer = 70})), true, true});
+                   OneScene(std::vector<mf::NodePlan>(64, mf::NodePlan{.tag = kPicture, .layer = 70})), true, true});
     {
         // Over three buckets: one bucket of 65 would be written over its
         // count, and the translation's walk would then run on for ever.
-        std::vector<mf::NodeSpec> spread;
+        std::vector<mf::NodePlan> spread;
         for (int32_t k = 0; k < 65; ++k) spread.push_back({.tag = kPicture, .layer = k % 3});
         out.push_back({"SixtyFiveChildren", OneScene(spread), false, true});
     }
@@ -66,18 +66,18 @@ std::vector<TreeCase> Trees() {
                    OneScene({{.tag = kPicture, .layer = 4}, {.tag = kText, .layer = -1}}), false, false});
     {
         // Mixed kinds under a top-level group, a sub-scene among them.
-        mf::MovieSpec spec;
-        spec.scenes.resize(2);
-        spec.scenes[0].nodes = {{.tag = kGroup, .layer = 21, .first = 2, .count = 5},
+        mf::MoviePlan plan;
+        plan.scenes.resize(2);
+        plan.scenes[0].nodes = {{.tag = kGroup, .layer = 21, .first = 2, .count = 5},
                                 {.tag = kPicture, .layer = 11},
                                 {.tag = kPicture, .layer = 2},
                                 {.tag = kPrimitive, .layer = 63},
                                 {.tag = kText, .layer = 0},
                                 {.tag = kTransform, .layer = 5},
                                 {.tag = kScene, .layer = 8, .scene = 1}};
-        spec.scenes[0].tail = 5;
-        spec.scenes[1].nodes = {{.tag = kText, .layer = 40}, {.tag = kPicture, .layer = 1}};
-        out.push_back({"MixedKindsUnderATopLevelGroup", spec, true, true});
+        plan.scenes[0].tail = 5;
+        plan.scenes[1].nodes = {{.tag = kText, .layer = 40}, {.tag = kPicture, .layer = 1}};
+        out.push_back({"MixedKindsUnderATopLevelGroup", plan, true, true});
     }
     out.push_back({"NoChildren", OneScene({}), true, true});
     return out;
@@ -107,7 +107,7 @@ protected:
 TEST_P(Layers, EveryTreeLeavesTheTranslationsWords) {
     for (const TreeCase& c : Trees()) {
         SCOPED_TRACE(c.name);
-        const mf::MovieFile file = mf::BuildMovieFile(c.spec);
+        const mf::MovieFile file = mf::BuildMovieFile(c.plan);
         const uint32_t top = static_cast<uint32_t>((uint64_t{1} << 32) - ((file.bytes.size() + 15) & ~15u));
         for (const uint32_t at : {kFile, top}) {
             SCOPED_TRACE(at);
@@ -138,7 +138,7 @@ TEST_P(Layers, EveryTreeLeavesTheTranslationsWords) {
 TEST_P(Layers, TheMixedTreeGetsItsTopLevelBucket) {
     const TreeCase mixed = Trees()[5];
     ASSERT_EQ(mixed.name, "MixedKindsUnderATopLevelGroup");
-    const mf::MovieFile file = mf::BuildMovieFile(mixed.spec);
+    const mf::MovieFile file = mf::BuildMovieFile(mixed.plan);
     PlaceFixedUp(file, kFile);
     const uint32_t scene = kFile + file.scenes[0];
     ui_movies::AssignLayers(image_.base(), kDeepStack, 0, scene, scene, 0, true);
@@ -155,7 +155,7 @@ TEST_P(Layers, TheMixedTreeGetsItsTopLevelBucket) {
 // The first layer word the native sets logs SetLayer's label, once; the
 // table's rows log nothing.
 TEST_P(Layers, TheFirstLayerWordLogsSetLayerOnce) {
-    const mf::MovieFile file = mf::BuildMovieFile(Trees()[5].spec);
+    const mf::MovieFile file = mf::BuildMovieFile(Trees()[5].plan);
     const std::string text = test_support::LogOfAChild("QEL_UI_MOVIE_GAME_ONCE_LOG", "qel-ui-movie-game-once", [&] {
         test_support::ScopedSwitch on(Switch(), true);
         PlaceFixedUp(file, kFile);
@@ -178,11 +178,11 @@ TEST_P(Layers, TheFirstLayerWordLogsSetLayerOnce) {
 TEST_P(Layers, TheLoaderRefusesTheTreesTheWalkCannotHold) {
     std::vector<TreeCase> cases = Trees();
     cases.push_back({"SixtyFiveChildrenInOneBucket",
-                     OneScene(std::vector<mf::NodeSpec>(65, mf::NodeSpec{.tag = mf::kPicture, .layer = 70})), false,
+                     OneScene(std::vector<mf::NodePlan>(65, mf::NodePlan{.tag = mf::kPicture, .layer = 70})), false,
                      false});
     for (const TreeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const mf::MovieFile file = mf::BuildMovieFile(c.spec);
+        const mf::MovieFile file = mf::BuildMovieFile(c.plan);
         mf::Place(image_, kFile, file.bytes);
         EXPECT_EQ(ui_movie_file_checks::FileCheck(image_.base(), kFile, static_cast<uint32_t>(file.bytes.size()))
                       .Accepts(),

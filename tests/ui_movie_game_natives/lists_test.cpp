@@ -131,13 +131,13 @@ protected:
     // the scratch area) with its lists emptied, its scene words set and the
     // first `named` of `table` registered as its named animations, each a
     // (scene, animation of the scene) pair; answers the placed movie.
-    ui_movie_animations_test::LoadedMovie PlaceBuilt(uint32_t movie, const mf::MovieSpec& spec,
+    ui_movie_animations_test::LoadedMovie PlaceBuilt(uint32_t movie, const mf::MoviePlan& plan,
                                                      std::initializer_list<std::pair<uint32_t, uint32_t>> table,
                                                      uint32_t named) {
         constexpr uint32_t kCopiesAt[3] = {test_support::kScratch + 0x10000, test_support::kScratch + 0x20000,
                                            test_support::kScratch + 0x30000};
         const auto m =
-            ui_movie_animations_test::PlaceMovie(image_, spec, movie, kCopiesAt, test_support::kScratch + 0x40000, 4);
+            ui_movie_animations_test::PlaceMovie(image_, plan, movie, kCopiesAt, test_support::kScratch + 0x40000, 4);
         Init(movie);
         for (uint32_t k = 0; k < 3; ++k) SetWord(movie + mv::kScenes + 4 * k, m.Scene(k));
         uint32_t n = 0;
@@ -164,10 +164,10 @@ protected:
             if (named) SetWord(movie + mv::kNamedCount, *named);
             return;
         }
-        mf::MovieSpec spec = mf::SmallMovie();
-        spec.scenes[1].animations.push_back(3);
-        spec.animations.push_back({.name = "pulse", .length = 3.0f, .targets = {21}, .tracks = 1, .keys = 2});
-        PlaceBuilt(movie, spec, {{1, 0}, {0, 0}, {0, 1}, {1, 1}}, named.value_or(3));
+        mf::MoviePlan plan = mf::SmallMovie();
+        plan.scenes[1].animations.push_back(3);
+        plan.animations.push_back({.name = "pulse", .length = 3.0f, .targets = {21}, .tracks = 1, .keys = 2});
+        PlaceBuilt(movie, plan, {{1, 0}, {0, 0}, {0, 1}, {1, 1}}, named.value_or(3));
     }
 
     // Where the translated move keeps its entry copy: the caller's r1 - 96.

@@ -187,7 +187,7 @@ TEST_P(Files, TheHelpersWithoutAnOverrideMatchTheirNatives) {
 
 struct FileCase {
     const char* name;
-    std::function<mf::MovieSpec()> spec;
+    std::function<mf::MoviePlan()> plan;
     std::function<void(mf::MovieFile&)> spoil;
 };
 
@@ -195,34 +195,34 @@ const FileCase kFileCases[] = {
     {"Small", &mf::SmallMovie, {}},
     {"EmptyAnimationRanges",
      [] {
-         mf::MovieSpec spec = mf::SmallMovie();
-         for (mf::SceneSpec& scene : spec.scenes) scene.animations.clear();
-         return spec;
+         mf::MoviePlan plan = mf::SmallMovie();
+         for (mf::ScenePlan& scene : plan.scenes) scene.animations.clear();
+         return plan;
      },
      {}},
     {"ASubSceneBeforeTheParentsNextEntry",
      [] {
-         mf::MovieSpec spec = mf::SmallMovie();
-         spec.scenes.push_back({.name = "inner", .nodes = {{.tag = mf::kText, .id = 30}}, .animations = {1}});
-         spec.scenes[1].nodes.push_back({.tag = mf::kScene, .id = 22, .scene = 2});
-         spec.scenes[0].tail = 1;  // the sub-scene entered after the animation range
-         spec.animations[1].clips = {2, 0};
-         return spec;
+         mf::MoviePlan plan = mf::SmallMovie();
+         plan.scenes.push_back({.name = "inner", .nodes = {{.tag = mf::kText, .id = 30}}, .animations = {1}});
+         plan.scenes[1].nodes.push_back({.tag = mf::kScene, .id = 22, .scene = 2});
+         plan.scenes[0].tail = 1;  // the sub-scene entered after the animation range
+         plan.animations[1].clips = {2, 0};
+         return plan;
      },
      {}},
     {"AnAnimationWithoutClips",
      [] {
-         mf::MovieSpec spec = mf::SmallMovie();
-         spec.animations[2].clips.clear();
-         return spec;
+         mf::MoviePlan plan = mf::SmallMovie();
+         plan.animations[2].clips.clear();
+         return plan;
      },
      {}},
     {"NoAnimations",
      [] {
-         mf::MovieSpec spec = mf::SmallMovie();
-         for (mf::SceneSpec& scene : spec.scenes) scene.animations.clear();
-         spec.animations.clear();
-         return spec;
+         mf::MoviePlan plan = mf::SmallMovie();
+         for (mf::ScenePlan& scene : plan.scenes) scene.animations.clear();
+         plan.animations.clear();
+         return plan;
      },
      {}},
     {"ASecondChunkThatIsNoScene", &mf::SmallMovie, [](mf::MovieFile& f) { f.SetWord(f.scenes[0], mf::kGroup); }},
@@ -233,7 +233,7 @@ const FileCase kFileCases[] = {
 TEST_P(Files, EachFileIsFixedUpTheSameInBothFormsAndAsTheModelSays) {
     for (const FileCase& c : kFileCases) {
         SCOPED_TRACE(c.name);
-        mf::MovieFile file = mf::BuildMovieFile(c.spec());
+        mf::MovieFile file = mf::BuildMovieFile(c.plan());
         if (c.spoil) c.spoil(file);
         mf::Place(image_, kFile, file.bytes);
         EXPECT_EQ(ExpectSameForms(&sub_825A0EF0, kFile).native.r3, 1u);

@@ -39,9 +39,9 @@ constexpr uint32_t kFrames = 0x1000u;  // the translation's frames below r1, one
 
 // A root with a group holding a transform and a group of a primitive (three
 // vertex records) and a text; a transform after the groups.
-mf::MovieSpec NestedMovie() {
-    mf::MovieSpec spec;
-    spec.scenes[0].nodes = {
+mf::MoviePlan NestedMovie() {
+    mf::MoviePlan plan;
+    plan.scenes[0].nodes = {
         {.tag = mf::kPrimitive, .id = 1, .textures = 2, .vertices = 3},
         {.tag = mf::kText, .id = 2, .text_id = 9},
         {.tag = mf::kGroup, .id = 3, .first = 0, .count = 2},
@@ -49,15 +49,15 @@ mf::MovieSpec NestedMovie() {
         {.tag = mf::kGroup, .id = 5, .first = 2, .count = 2},
         {.tag = mf::kTransform, .id = 6},
     };
-    return spec;
+    return plan;
 }
 
 class Pose : public NativeTest {
 protected:
     // Copy k's pose words (and text ids, and each primitive's vertex records)
     // hold 0x10000000 * (k + 1) + 0x100 * n + offset for node n.
-    void Place(const mf::MovieSpec& spec, const uint32_t (&copies)[3] = kCopies) {
-        m_ = PlaceMovie(image_, spec, kMovie, copies, kSlots, 4);
+    void Place(const mf::MoviePlan& plan, const uint32_t (&copies)[3] = kCopies) {
+        m_ = PlaceMovie(image_, plan, kMovie, copies, kSlots, 4);
         for (uint32_t k = 0; k < 3; ++k) {
             uint32_t n = 0;
             for (const std::vector<uint32_t>& scene_nodes : m_.file.nodes) {
@@ -115,7 +115,7 @@ protected:
 TEST_P(Pose, NativeRestoresLeaveTheTranslationsWords) {
     struct Case {
         const char* name;
-        mf::MovieSpec spec;
+        mf::MoviePlan plan;
         uint32_t scene, index;  // the group pair's place, or kWhole
     };
     constexpr uint32_t kWhole = ~0u;
@@ -125,7 +125,7 @@ TEST_P(Pose, NativeRestoresLeaveTheTranslationsWords) {
                           Case{"nested groups, whole", NestedMovie(), 0, kWhole},
                           Case{"nested groups, the outer group", NestedMovie(), 0, 4}}) {
         SCOPED_TRACE(c.name);
-        Place(c.spec);
+        Place(c.plan);
         for (const uint32_t target : {0u, 1u}) {
             const auto outcome = c.index == kWhole
                                      ? Restore(m_.Scene(target, c.scene), m_.Scene(2, c.scene))

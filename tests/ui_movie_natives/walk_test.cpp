@@ -317,9 +317,9 @@ public:
 
     // The movie at `at`, a reset context and a list of kCapacity patterned
     // items holding `count`.
-    uint32_t Place(const mf::MovieSpec& spec, uint32_t at, uint32_t context, uint32_t list, uint32_t items,
+    uint32_t Place(const mf::MoviePlan& plan, uint32_t at, uint32_t context, uint32_t list, uint32_t items,
                    uint32_t count) {
-        file_ = mf::BuildMovieFile(spec);
+        file_ = mf::BuildMovieFile(plan);
         mf::Place(image_, at, mf::FixedUp(file_.bytes, at));
         ui_movies::ResetDrawContext(image_.base(), context);
         SetWord(list + 0, items);
@@ -482,15 +482,15 @@ TEST_P(DrawNatives, TheWalksEdgeCasesHandOverWhatTheTranslationDoes) {
          },
          {9, 8, 5, 4, 3, 2, 1, 0}},
     };
-    mf::MovieSpec spec;
-    spec.scenes.resize(2);
-    for (uint32_t k = 0; k < 6; ++k) spec.scenes[0].nodes.push_back({.tag = mf::kPicture, .id = 10 + k, .frames = 1});
-    spec.scenes[0].nodes.push_back({.tag = mf::kScene, .id = 16, .layer = 2, .scene = 1});
-    spec.scenes[1].nodes = {{.tag = mf::kPicture, .id = 20, .frames = 1}, {.tag = mf::kPicture, .id = 21, .frames = 1}};
+    mf::MoviePlan plan;
+    plan.scenes.resize(2);
+    for (uint32_t k = 0; k < 6; ++k) plan.scenes[0].nodes.push_back({.tag = mf::kPicture, .id = 10 + k, .frames = 1});
+    plan.scenes[0].nodes.push_back({.tag = mf::kScene, .id = 16, .layer = 2, .scene = 1});
+    plan.scenes[1].nodes = {{.tag = mf::kPicture, .id = 20, .frames = 1}, {.tag = mf::kPicture, .id = 21, .frames = 1}};
     const uint32_t list = test_support::kScratch + 0x200, items = test_support::kScratch + 0x1010;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const uint32_t root = Place(spec, kMovie, kContext, list, items, 0);
+        const uint32_t root = Place(plan, kMovie, kContext, list, items, 0);
         if (c.change) c.change(*this, root, kMovie);
         ExpectSameDraw(kContext, root, list, test_support::kStackTop - 0x100, !c.handed.empty());
         std::vector<uint32_t> nodes;
@@ -777,13 +777,13 @@ TEST(WalkOnceLines, EachInlineStepLogsItsLabelOnceAndTheResetNone) {
             ui_movies::ForgetWalkFirstCallsForTesting();
             test_support::GuestImage image;
             test_support::physics::WriteTitleConstants(image, ConstantSet::kPlausible);
-            mf::MovieSpec spec;
-            spec.scenes.resize(2);
-            spec.scenes[0].nodes = {{.tag = mf::kText, .id = 1, .text_id = 1},
+            mf::MoviePlan plan;
+            plan.scenes.resize(2);
+            plan.scenes[0].nodes = {{.tag = mf::kText, .id = 1, .text_id = 1},
                                     {.tag = mf::kGroup, .id = 2, .first = 0, .count = 1},
                                     {.tag = mf::kScene, .id = 3, .scene = 1}};
-            spec.scenes[1].nodes = {{.tag = mf::kText, .id = 4, .text_id = 2}};
-            const mf::MovieFile file = mf::BuildMovieFile(spec);
+            plan.scenes[1].nodes = {{.tag = mf::kText, .id = 4, .text_id = 2}};
+            const mf::MovieFile file = mf::BuildMovieFile(plan);
             mf::Place(image, kNode, mf::FixedUp(file.bytes, kNode));
             const uint32_t list = kContext + 0x200, items = kContext + 0x400;
             image.Write<uint32_t>(list + 0, items);

@@ -20,20 +20,20 @@ namespace st = strings_font::strings;
 
 namespace {
 
-mf::MovieSpec TextMovie() {
-    mf::MovieSpec spec;
-    spec.scenes.resize(2);
-    spec.scenes[0].name = "top";
-    spec.scenes[0].nodes = {
+mf::MoviePlan TextMovie() {
+    mf::MoviePlan plan;
+    plan.scenes.resize(2);
+    plan.scenes[0].name = "top";
+    plan.scenes[0].nodes = {
         {.tag = mf::kText, .id = 30, .layer = 7},
         {.tag = mf::kText, .id = 31, .layer = 8},
         {.tag = mf::kText, .id = 32, .layer = 9},
         {.tag = mf::kPicture, .id = 33, .layer = 3, .frames = 1},
         {.tag = mf::kScene, .id = 34, .layer = 2, .scene = 1},
     };
-    spec.scenes[1].name = "sub";
-    spec.scenes[1].nodes = {{.tag = mf::kText, .id = 40, .layer = 5}};
-    return spec;
+    plan.scenes[1].name = "sub";
+    plan.scenes[1].nodes = {{.tag = mf::kText, .id = 40, .layer = 5}};
+    return plan;
 }
 
 std::vector<std::u16string> BankStrings() {

@@ -48,16 +48,16 @@ struct HandOver {
     float depth;
 };
 
-mf::MovieSpec FourNodes() {
-    mf::MovieSpec spec;
-    spec.scenes[0].name = "menu";
-    spec.scenes[0].nodes = {
+mf::MoviePlan FourNodes() {
+    mf::MoviePlan plan;
+    plan.scenes[0].name = "menu";
+    plan.scenes[0].nodes = {
         {.tag = mf::kPicture, .id = 10, .layer = 3, .frames = 1},
         {.tag = mf::kPicture, .id = 11, .layer = 7, .frames = 1},
         {.tag = mf::kPrimitive, .id = 12, .layer = 12, .textures = 0, .vertices = 4},
         {.tag = mf::kText, .id = 13, .layer = 50, .text_id = 7},
     };
-    return spec;
+    return plan;
 }
 
 class DrawPath : public testing::TestWithParam<ConstantSet> {

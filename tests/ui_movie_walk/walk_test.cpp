@@ -43,8 +43,8 @@ class DrawWalkTest : public WalkTest {
 public:
     DrawWalkTest() { RecordQuadBuilders(); }
 
-    Placed Place(const mf::MovieSpec& spec, uint32_t at = kFile) {
-        Placed p{mf::BuildMovieFile(spec), at};
+    Placed Place(const mf::MoviePlan& plan, uint32_t at = kFile) {
+        Placed p{mf::BuildMovieFile(plan), at};
         mf::Place(image_, at, mf::FixedUp(p.file.bytes, at));
         return p;
     }
@@ -194,12 +194,12 @@ TEST_P(WalkSkipTest, RangeOrderAndSkipsAsTheModelHasThem) {
          [](DrawWalkTest& t, const Placed& m) { t.SetWord(m.Node(0, 0) + nd::kTag, ui_movies::tag::kTransform); },
          {5, 4, 3, 2, 1}},
     };
-    mf::MovieSpec spec;
-    for (uint32_t k = 0; k < 6; ++k) spec.scenes[0].nodes.push_back({.tag = mf::kPicture, .id = 1 + k, .layer = 1, .frames = 1});
+    mf::MoviePlan plan;
+    for (uint32_t k = 0; k < 6; ++k) plan.scenes[0].nodes.push_back({.tag = mf::kPicture, .id = 1 + k, .layer = 1, .frames = 1});
     for (const SkipCase& c : cases) {
         SCOPED_TRACE(c.name);
         handed_.clear();
-        const Placed m = Place(spec);
+        const Placed m = Place(plan);
         Prepare(kContext, kList, kItems);
         SetWord(m.Scene() + nd::kFirstChild, static_cast<uint32_t>(c.first));
         SetWord(m.Scene() + nd::kChildCount, static_cast<uint32_t>(c.count));
@@ -214,9 +214,9 @@ TEST_P(WalkSkipTest, RangeOrderAndSkipsAsTheModelHasThem) {
 // The movie's own context carries over: the root's offset moves it again at
 // every draw, even with nothing to draw.
 TEST_P(DrawWalkTest, RootTransformIsComposedAgainAtEveryDraw) {
-    mf::MovieSpec spec;
-    spec.scenes[0].nodes = {{.tag = mf::kPicture, .id = 1, .frames = 1}};
-    const Placed m = Place(spec);
+    mf::MoviePlan plan;
+    plan.scenes[0].nodes = {{.tag = mf::kPicture, .id = 1, .frames = 1}};
+    const Placed m = Place(plan);
     Prepare(kContext, kList, kItems);
     SetWord(m.Scene() + wk::node::kChildCount, 0);
     SetFloat(m.Scene() + wk::node::kOffsetX, 3.0f);
@@ -237,14 +237,14 @@ TEST_P(DrawWalkTest, RootTransformIsComposedAgainAtEveryDraw) {
 // below it; then the stack ending at 2^32 with the movie below it: every
 // word where the guest's 32-bit arithmetic puts it.
 TEST_P(DrawWalkTest, ContextOrStackEndingAtTheTopOfTheWindow) {
-    const mf::MovieSpec spec = mf::SmallMovie();
-    const uint32_t length = static_cast<uint32_t>(mf::BuildMovieFile(spec).bytes.size());
+    const mf::MoviePlan plan = mf::SmallMovie();
+    const uint32_t length = static_cast<uint32_t>(mf::BuildMovieFile(plan).bytes.size());
     for (const bool stack_at_top : {false, true}) {
         SCOPED_TRACE(stack_at_top ? "stack at the top" : "context at the top");
         handed_.clear();
         const uint32_t top = stack_at_top ? 0u - 0x2000u : 0u;
         const uint32_t context = top - dc::kBytes, list = context - 16, items = list - kCapacity * ti::kBytes;
-        const Placed m = Place(spec, (items - 16 - length) & ~15u);
+        const Placed m = Place(plan, (items - 16 - length) & ~15u);
         Prepare(context, list, items);
         SetFloat(m.Node(0, 3) + wk::node::kRotation, 90.0f);
         ExpectAsModel(m, context, list, stack_at_top ? 0u : kStack);

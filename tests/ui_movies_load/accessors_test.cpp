@@ -13,9 +13,9 @@ namespace {
 using Accessors = MovieTest;
 
 TEST_P(Accessors, AnswerTheRecordsOfAFixedUpCopy) {
-    mf::MovieSpec spec = mf::SmallMovie();
-    spec.scenes[0].animations = {2, 0};  // the scene's animation k is not file animation k
-    const mf::MovieFile file = mf::BuildMovieFile(spec);
+    mf::MoviePlan plan = mf::SmallMovie();
+    plan.scenes[0].animations = {2, 0};  // the scene's animation k is not file animation k
+    const mf::MovieFile file = mf::BuildMovieFile(plan);
     mf::Place(image_, kFile, file.bytes);
     ASSERT_EQ(Run(&sub_825A0EF0, kFile), 1u);
     const uint32_t scene = kFile + file.scenes[0];

@@ -90,9 +90,9 @@ TEST_P(Helpers, FileSceneIsTheNextChunkOnlyWhenItIsAScene) {
 }
 
 TEST_P(Helpers, FileAnimationReadsTheTableFromTheFirstAnimationEntry) {
-    mf::MovieSpec spec = mf::SmallMovie();
-    spec.lead_entries = 3;
-    const mf::MovieFile file = mf::BuildMovieFile(spec);
+    mf::MoviePlan plan = mf::SmallMovie();
+    plan.lead_entries = 3;
+    const mf::MovieFile file = mf::BuildMovieFile(plan);
     mf::Place(image_, kFile, file.bytes);
     for (uint32_t a = 0; a < 3; ++a) EXPECT_EQ(Run(&sub_825A0ED8, kFile, a), file.animations[a]) << a;
     // No bound: one past the animations is the next table word (the scene chunk's tag here).

@@ -33,40 +33,40 @@ std::string Compare(const std::vector<uint8_t>& got, const std::vector<uint8_t>&
 
 struct FileCase {
     const char* name;
-    mf::MovieSpec (*spec)();
+    mf::MoviePlan (*plan)();
 };
 
-mf::MovieSpec NoAnimationReferences() {
-    mf::MovieSpec spec = mf::SmallMovie();
-    spec.scenes[0].animations.clear();
-    spec.scenes[1].animations.clear();
-    return spec;
+mf::MoviePlan NoAnimationReferences() {
+    mf::MoviePlan plan = mf::SmallMovie();
+    plan.scenes[0].animations.clear();
+    plan.scenes[1].animations.clear();
+    return plan;
 }
 
-mf::MovieSpec EntryJustPastTheAnimations() {
-    mf::MovieSpec spec = mf::SmallMovie();
-    spec.scenes[0].tail = 2;  // the transform node and the sub-scene at a + n and after
-    return spec;
+mf::MoviePlan EntryJustPastTheAnimations() {
+    mf::MoviePlan plan = mf::SmallMovie();
+    plan.scenes[0].tail = 2;  // the transform node and the sub-scene at a + n and after
+    return plan;
 }
 
-mf::MovieSpec AnimationWithoutClips() {
-    mf::MovieSpec spec = mf::SmallMovie();
-    spec.animations[2].clips.clear();
-    return spec;
+mf::MoviePlan AnimationWithoutClips() {
+    mf::MoviePlan plan = mf::SmallMovie();
+    plan.animations[2].clips.clear();
+    return plan;
 }
 
-mf::MovieSpec NoAnimations() {
-    mf::MovieSpec spec = NoAnimationReferences();
-    spec.animations.clear();
-    return spec;
+mf::MoviePlan NoAnimations() {
+    mf::MoviePlan plan = NoAnimationReferences();
+    plan.animations.clear();
+    return plan;
 }
 
-mf::MovieSpec NestedSubScenes() {
-    mf::MovieSpec spec = mf::SmallMovie();
-    spec.scenes.push_back({.name = "inner", .nodes = {{.tag = mf::kText, .id = 30}}, .animations = {1}});
-    spec.scenes[1].nodes.push_back({.tag = mf::kScene, .id = 22, .scene = 2});
-    spec.animations[1].clips = {2, 0};
-    return spec;
+mf::MoviePlan NestedSubScenes() {
+    mf::MoviePlan plan = mf::SmallMovie();
+    plan.scenes.push_back({.name = "inner", .nodes = {{.tag = mf::kText, .id = 30}}, .animations = {1}});
+    plan.scenes[1].nodes.push_back({.tag = mf::kScene, .id = 22, .scene = 2});
+    plan.animations[1].clips = {2, 0};
+    return plan;
 }
 
 const FileCase kFiles[] = {
@@ -80,7 +80,7 @@ const FileCase kFiles[] = {
 
 TEST_P(FixUp, EachFileMatchesTheModelOfItsFixedUpCopy) {
     for (const FileCase& c : kFiles) {
-        const mf::MovieFile file = mf::BuildMovieFile(c.spec());
+        const mf::MovieFile file = mf::BuildMovieFile(c.plan());
         mf::Place(image_, kFile, file.bytes);
         EXPECT_EQ(Run(&sub_825A0EF0, kFile), 1u) << c.name;
         EXPECT_EQ(Compare(mf::Take(image_, kFile, file.bytes.size()), mf::FixedUp(file.bytes, kFile)), "") << c.name;

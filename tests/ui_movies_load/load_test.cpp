@@ -547,10 +547,10 @@ protected:
 };
 
 TEST_P(Lifetime, AMovieIsBuiltLoadedAndDestroyedWithEveryBlockGivenBack) {
-    mf::MovieSpec spec = mf::SmallMovie();
-    spec.scenes[1].name = "a_sub_scene_15c";
-    spec.animations[2].name = "an_animation_15";
-    const mf::MovieFile file = mf::BuildMovieFile(spec);
+    mf::MoviePlan plan = mf::SmallMovie();
+    plan.scenes[1].name = "a_sub_scene_15c";
+    plan.animations[2].name = "an_animation_15";
+    const mf::MovieFile file = mf::BuildMovieFile(plan);
     UseMovie(file.bytes);
     const auto ranges = memory::testing::FreeRanges();
     ASSERT_EQ(LoadMovie(), 1u);
@@ -594,10 +594,10 @@ TEST_P(Lifetime, AMovieIsBuiltLoadedAndDestroyedWithEveryBlockGivenBack) {
 // names made on that thread) are all seen once the movie is loaded.
 TEST_P(Lifetime, ALaterDeliveryOnAnotherThreadIsSeenWhole) {
     at_once_ = false;
-    mf::MovieSpec spec = mf::SmallMovie();
-    spec.scenes[0].name = "a_top_scene_15c";
-    spec.animations[0].name = "an_animation_15";
-    const mf::MovieFile file = mf::BuildMovieFile(spec);
+    mf::MoviePlan plan = mf::SmallMovie();
+    plan.scenes[0].name = "a_top_scene_15c";
+    plan.animations[0].name = "an_animation_15";
+    const mf::MovieFile file = mf::BuildMovieFile(plan);
     UseMovie(file.bytes);
     ASSERT_EQ(LoadMovie(), 1u);
     const uint32_t movie = Movie();

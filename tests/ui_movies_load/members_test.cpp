@@ -127,15 +127,15 @@ TEST_P(Members, SetLayerGivesEachLayerItsPriority) {
 // group's range past the animation entries.
 struct LayerCase {
     const char* name;
-    mf::MovieSpec spec;
+    mf::MoviePlan plan;
     std::vector<std::pair<std::pair<uint32_t, uint32_t>, uint32_t>> values;  // {scene, node} -> layer word
 };
 
-mf::MovieSpec OneScene(std::vector<mf::NodeSpec> nodes, uint32_t tail = 0) {
-    mf::MovieSpec spec;
-    spec.scenes[0].nodes = std::move(nodes);
-    spec.scenes[0].tail = tail;
-    return spec;
+mf::MoviePlan OneScene(std::vector<mf::NodePlan> nodes, uint32_t tail = 0) {
+    mf::MoviePlan plan;
+    plan.scenes[0].nodes = std::move(nodes);
+    plan.scenes[0].tail = tail;
+    return plan;
 }
 
 std::vector<LayerCase> LayerCases() {
@@ -151,12 +151,12 @@ std::vector<LayerCase> LayerCases() {
                             2),
                    {{{0, 0}, 3}, {{0, 1}, 130}, {{0, 2}, 130}}});
     {
-        mf::MovieSpec spec;
-        spec.scenes.resize(2);
-        spec.scenes[0].nodes = {{.tag = kScene, .layer = 20, .scene = 1}};
-        spec.scenes[1].nodes = {{.tag = kGroup, .layer = 0, .first = 1, .count = 1}, {.tag = kText, .layer = 9}};
-        spec.scenes[1].tail = 1;
-        out.push_back({"ASubSceneHoldingAGroupHoldingAText", spec, {{{1, 0}, 0}, {{1, 1}, 622}}});
+        mf::MoviePlan plan;
+        plan.scenes.resize(2);
+        plan.scenes[0].nodes = {{.tag = kScene, .layer = 20, .scene = 1}};
+        plan.scenes[1].nodes = {{.tag = kGroup, .layer = 0, .first = 1, .count = 1}, {.tag = kText, .layer = 9}};
+        plan.scenes[1].tail = 1;
+        out.push_back({"ASubSceneHoldingAGroupHoldingAText", plan, {{{1, 0}, 0}, {{1, 1}, 622}}});
     }
     out.push_back({"TwoTopLevelNodesOfOneLayer",
                    OneScene({{.tag = kPicture, .layer = 7}, {.tag = kTransform, .layer = 7}, {.tag = kText, .layer = 7}}),
@@ -184,7 +184,7 @@ void RunAssign(test_support::GuestImage& image, PPCContext& ctx, uint32_t scene,
 TEST_P(Members, AssignLayersMatchesTheModelTreeByTree) {
     for (const LayerCase& c : LayerCases()) {
         SCOPED_TRACE(c.name);
-        const mf::MovieFile file = mf::BuildMovieFile(c.spec);
+        const mf::MovieFile file = mf::BuildMovieFile(c.plan);
         for (const uint32_t at : {kFile, static_cast<uint32_t>((uint64_t{1} << 32) - ((file.bytes.size() + 15) & ~15u))}) {
             PlaceFixedUp(file, at);
             const uint32_t scene = at + file.scenes[0];
@@ -230,7 +230,7 @@ TEST_P(Members, TheLoaderRefusesTreesTheLayersCannotWalk) {
             .Accepts();
     };
     auto pictures = [](uint32_t n) {
-        return OneScene(std::vector<mf::NodeSpec>(n, mf::NodeSpec{.tag = mf::kPicture, .layer = 70}));
+        return OneScene(std::vector<mf::NodePlan>(n, mf::NodePlan{.tag = mf::kPicture, .layer = 70}));
     };
     EXPECT_TRUE(accepts(mf::BuildMovieFile(pictures(64))));
     EXPECT_FALSE(accepts(mf::BuildMovieFile(pictures(65)))) << "a 65th child in one bucket";
@@ -253,10 +253,10 @@ TEST_P(Members, TheLoaderRefusesTreesTheLayersCannotWalk) {
 }
 
 TEST_P(Members, TheNamedAnimationsComeSubScenesFirst) {
-    mf::MovieSpec spec = mf::SmallMovie();
-    spec.scenes[0].name = "a_scene_of_15ch";  // names of 31 characters live on the heap
-    spec.animations[1].name = "an_animation_15";
-    const mf::MovieFile file = mf::BuildMovieFile(spec);
+    mf::MoviePlan plan = mf::SmallMovie();
+    plan.scenes[0].name = "a_scene_of_15ch";  // names of 31 characters live on the heap
+    plan.animations[1].name = "an_animation_15";
+    const mf::MovieFile file = mf::BuildMovieFile(plan);
     Run(&sub_825A70E8, NewBlock(16));  // the heap's range reserved
     const auto ranges = memory::testing::FreeRanges();
     const uint32_t movie = NewBlock(mv::kBytes);
@@ -283,16 +283,16 @@ TEST_P(Members, TheNamedAnimationsComeSubScenesFirst) {
 // More animations than entries: the first 1,024 registered, the count and
 // the play list behind the table untouched past it, one line.
 TEST_P(Members, RegistrationStopsAtTheTablesEnd) {
-    mf::MovieSpec spec;
-    spec.scenes.resize(2);
-    spec.scenes[0].name = "top";
-    spec.scenes[0].nodes = {{.tag = mf::kScene, .scene = 1}};
-    spec.scenes[1].name = "sub";
+    mf::MoviePlan plan;
+    plan.scenes.resize(2);
+    plan.scenes[0].name = "top";
+    plan.scenes[0].nodes = {{.tag = mf::kScene, .scene = 1}};
+    plan.scenes[1].name = "sub";
     for (uint32_t a = 0; a < 1027; ++a) {
-        spec.animations.push_back({.name = "a" + std::to_string(a), .tracks = 0, .keys = 0});
-        spec.scenes[a < 3 ? 1 : 0].animations.push_back(a);
+        plan.animations.push_back({.name = "a" + std::to_string(a), .tracks = 0, .keys = 0});
+        plan.scenes[a < 3 ? 1 : 0].animations.push_back(a);
     }
-    const mf::MovieFile file = mf::BuildMovieFile(spec);
+    const mf::MovieFile file = mf::BuildMovieFile(plan);
     const uint32_t movie = NewBlock(mv::kBytes);
     Construct(movie);
     PlaceFixedUp(file, kFile);

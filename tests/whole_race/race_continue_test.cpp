@@ -145,9 +145,9 @@ struct ContinueRun {
 void AddSummaryMovie(RaceStartWorld& race) {
     namespace mf = test_support::ui_movie;
     constexpr uint32_t kSummaryMovie = 7, kNamedAnimations = 8;
-    mf::MovieSpec movie;
+    mf::MoviePlan movie;
     for (uint32_t a = 0; a < kNamedAnimations; ++a) {
-        movie.animations.push_back(mf::AnimationSpec{.name = "a" + std::to_string(a), .length = 1.0f});
+        movie.animations.push_back(mf::AnimationPlan{.name = "a" + std::to_string(a), .length = 1.0f});
         movie.scenes[0].animations.push_back(a);
     }
     race.archive_.Add(race.W(race_ui_setup::kMovieResourceTable + 4 * kSummaryMovie),

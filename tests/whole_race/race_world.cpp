@@ -235,7 +235,7 @@ void RaceStartWorld::StartRaceMenus() {
     // The UI's movies 0 to 22 in the archive, each a movie of a root scene
     // alone in a container of one entry (no texture package), under the
     // resource id word d of the title's table names.
-    const std::vector<uint8_t> movie = mf::BuildContainer({mf::BuildMovieFile(mf::MovieSpec{}).bytes});
+    const std::vector<uint8_t> movie = mf::BuildContainer({mf::BuildMovieFile(mf::MoviePlan{}).bytes});
     for (uint32_t d = 0; d < 23; ++d) archive_.Add(W(race_ui_setup::kMovieResourceTable + 4 * d), {movie});
     // What the race's leave tears down and the course's resources are
     // acquired through: the scene's and the course's class tables.
@@ -427,15 +427,18 @@ namespace whole_race_test {
 
 RingDriver::RingDriver(RaceStartWorld& race, float radius) : race_(race), radius_(radius) {
     namespace rf = ::race_flow;
+    namespace rd = test_support::ring_driver;
     RaceWorld& world = race.world_;
     const uint32_t controls = test_support::race::kSaveSlot0 + rf::save_controls::kControls;
-    world.Write<uint32_t>(controls + 4 * rf::pad_slot::kSteering, 18);
-    world.Write<uint32_t>(controls + 4 * rf::pad_slot::kThrottle, 14);
-    world.Write<uint32_t>(controls + 4 * rf::pad_slot::kBrake, 13);
+    world.Write<uint32_t>(controls + 4 * rf::pad_slot::kSteering, rd::kSteeringControl);
+    world.Write<uint32_t>(controls + 4 * rf::pad_slot::kThrottle, rd::kThrottleControl);
+    world.Write<uint32_t>(controls + 4 * rf::pad_slot::kBrake, rd::kBrakeControl);
     world.Write<uint32_t>(kIdlePadsMapperTable + rf::mapper_slot::kAnalogRaw,
                           world.NewFake("ActionMapper.raw", [this](PPCContext& ctx, uint8_t*) {
                               const auto action = static_cast<uint32_t>(ctx.r4);
-                              const int32_t v = action == kThrottleAction ? throttle : action == kSteerAction ? steer : 0;
+                              const int32_t v = action == rd::kThrottleAction ? throttle
+                                                : action == rd::kSteerAction  ? steer
+                                                                               : 0;
                               ctx.r3 = static_cast<uint32_t>(v);
                           }));
 }
@@ -450,17 +453,19 @@ void RingDriver::AnswerPresses(uint32_t action) {
 
 void RingDriver::Aim() {
     namespace rb = car_physics::rigid_body;
+    namespace rd = test_support::ring_driver;
     const uint32_t vehicles = race_.W(::race_flow::vehicle::kTableWord);
+    if (vehicles == 0) {  // no vehicles before the stage's set-up
+        Stop();
+        return;
+    }
     const uint32_t body = race_.W(vehicles + car_physics::vehicle_record::kBody);
-    const auto f = [&](uint32_t at) { return race_.world_.Read<float>(body + at); };
-    const double x = f(rb::kCenterOfMassPosition), z = f(rb::kCenterOfMassPosition + 8);
-    const float vx = f(rb::kVelocity), vz = f(rb::kVelocity + 8);
-    const double aim = std::atan2(z, x) + 0.12;
-    const double tx = radius_ * std::cos(aim) - x, tz = radius_ * std::sin(aim) - z;
-    const double speed = std::hypot(vx, vz);  // in single precision
-    const double cross = (vx * tz - vz * tx) / (std::hypot(tx, tz) * std::max(speed, 0.1));
-    steer = speed > 1.0 ? static_cast<int32_t>(std::clamp(-60000.0 * cross, -32767.0, 32767.0)) : 0;
-    throttle = speed < 7.0 ? 32767 : 0;
+    const auto f = [&](uint32_t at) { return double{race_.world_.Read<float>(body + at)}; };
+    const rd::Motion car{f(rb::kCenterOfMassPosition), f(rb::kCenterOfMassPosition + 8), f(rb::kVelocity),
+                         f(rb::kVelocity + 8)};
+    const rd::Controls c = rd::Drive(car, radius_, {.top_speed = top_speed, .single_precision_speed = true});
+    throttle = c.throttle;
+    steer = c.steer;
 }
 
 }  // namespace whole_race_test

@@ -300,7 +300,9 @@ class VirtualPad;
 // native_racer_controllers), else their translated forms, while it lives.
 namespace whole_race_test {
 
-inline constexpr uint32_t kPadLayer = 0x5AB00000u;  // the owner, the manager and its creator
+// The owner, the manager and its creator, clear of the car entries' records
+// (the gearbox records at kEntriesGearboxes, 0x5AB00000, among them).
+inline constexpr uint32_t kPadLayer = 0x5AD00000u;
 
 class RacePad {
 public:
@@ -345,21 +347,60 @@ void UseEntriesCourse(RaceStartWorld& race, const test_support::course::RouteBui
 
 }  // namespace whole_race_test
 
+// ---- The player's pad driven round the ring (race_world.cpp) --------------
+// The player's pad as a test drives it over the idle pads (ConnectIdlePads,
+// call that first): the save data's controls name the throttle, the brake
+// and the steering pair (test_support::ring_driver's controls: 14 reads
+// action 164; 18 the pair 169, 170, the second read when the first gives
+// 0), and pad 0's analog read ("ActionMapper.raw") answers the throttle's
+// and the steering's second action from throttle and steer (raw axis
+// words), every other action 0.
+// Aim() sets both for the next tick from the player's car (vehicle 0's
+// body) by test_support::ring_driver::Drive round the ring of `radius`
+// (EntriesRingRadius() for the car entries' course): the throttle held
+// below top_speed, the steering towards the ring's centre line 0.12 rad
+// ahead of the car; the car's speed read in single precision, as the
+// world's drivers always have. While the race has no vehicles (before the
+// stage's set-up) Aim leaves the pad idle.
+// AnswerPresses(action) also makes pad 0's "pressed" read
+// ("ActionMapper.pressed") answer 1 for `action` while pressed is set, 0
+// otherwise (a confirm on the end screens).
+#include "support/ring_driver.h"
+
+namespace whole_race_test {
+
+class RingDriver {
+public:
+    RingDriver(RaceStartWorld& race, float radius);
+    RingDriver(const RingDriver&) = delete;
+    RingDriver& operator=(const RingDriver&) = delete;
+
+    void Aim();
+    void Stop() { throttle = steer = 0; }
+    void AnswerPresses(uint32_t action);
+
+    int32_t throttle = 0, steer = 0;
+    bool pressed = false;
+    double top_speed = 7.0;  // m/s
+
+private:
+    RaceStartWorld& race_;
+    const float radius_;
+};
+
+}  // namespace whole_race_test
+
 // ---- The seven-car race with its cars driving (defined here) --------------
 // The race of SevenCars' cars on the ring as a world of its own, for the
 // suites and benchmarks that run it whole: the entries set up, the text
 // loaded, overlay slot 0's fades modelled, the idle pads connected and the
 // scene answered from its build on, with race_world_entries.cpp's helpers
 // (so only a binary that compiles that file may use it; the members are
-// defined here, inline, for that reason). The player's pad is driven by a
-// small script over the idle pads' raw analog read: the save data's
-// controls name the throttle (action 164) and the steering pair (169, 170);
-// each tick the steering aims the player's car at a point on the ring's
-// centre line kAimAhead radians on, and the throttle is held while the car
-// is slower than player_speed. The script reads only guest memory, so two
+// defined here, inline, for that reason). The player's pad is a RingDriver
+// round the ring, aimed before each tick, its throttle held while the car
+// is slower than player_speed. The driver reads only guest memory, so two
 // runs that agree in memory drive alike.
-#include <algorithm>
-#include <cmath>
+#include <optional>
 
 #include "car_physics/rigid_body.h"
 #include "car_physics/vehicle_record.h"
@@ -370,36 +411,17 @@ namespace whole_race_test {
 
 class DrivenSevenCarRace {
 public:
-    static constexpr double kAimAhead = 0.12;  // rad along the ring
-    static constexpr uint32_t kRacing = 23;    // the race rules' racing state
-    // The save data's control numbers the script gives the player's pad
-    // slots, and the actions the idle pads' raw read answers for them
-    // (control 14 reads action 164; control 18 the pair 169, 170, the second
-    // when the first gives 0).
-    static constexpr uint32_t kSteeringControl = 18, kThrottleControl = 14, kBrakeControl = 13;
-    static constexpr uint32_t kThrottleAction = 164, kSteerAction = 170;
+    static constexpr uint32_t kRacing = 23;  // the race rules' racing state
 
     // The cars' scratch records from `scratch` on (kEntriesScratch, or
     // kTopEntriesScratch: the seventh ends at 2^32).
-    DrivenSevenCarRace(ConstantSet set, uint32_t scratch) : race(set, 1), radius_(EntriesRingRadius()) {
-        namespace rf = ::race_flow;
+    DrivenSevenCarRace(ConstantSet set, uint32_t scratch) : race(set, 1) {
         SetUpRaceEntries(race, SevenCars(set), scratch);
         race.LoadText();
         race.world_.ModelFades();
         ConnectIdlePads(race);
         AnswerTheScene(race, answered_);
-        const uint32_t slots = test_support::race::kSaveSlot0 + rf::save_controls::kControls;
-        race.world_.Write<uint32_t>(slots + 4 * rf::pad_slot::kSteering, kSteeringControl);
-        race.world_.Write<uint32_t>(slots + 4 * rf::pad_slot::kThrottle, kThrottleControl);
-        race.world_.Write<uint32_t>(slots + 4 * rf::pad_slot::kBrake, kBrakeControl);
-        race.world_.Write<uint32_t>(kIdlePadsMapperTable + rf::mapper_slot::kAnalogRaw,
-                                    race.world_.NewFake("ActionMapper.raw", [this](PPCContext& ctx, uint8_t*) {
-                                        const auto action = static_cast<uint32_t>(ctx.r4);
-                                        const int32_t v = action == kThrottleAction ? throttle_
-                                                          : action == kSteerAction  ? steer_
-                                                                                    : 0;
-                                        ctx.r3 = static_cast<uint32_t>(v);
-                                    }));
+        pad_.emplace(race, EntriesRingRadius());
     }
     DrivenSevenCarRace(const DrivenSevenCarRace&) = delete;
     DrivenSevenCarRace& operator=(const DrivenSevenCarRace&) = delete;
@@ -413,7 +435,8 @@ public:
     // One logic tick: the player's pad set from its car, then Race::Tick
     // and the modules' states noted.
     void Tick() {
-        SteerThePlayer();
+        pad_->top_speed = player_speed;
+        pad_->Aim();
         race.world_.Tick();
         race.world_.NoteStates();
     }
@@ -425,7 +448,7 @@ public:
     std::array<float, 3> Velocity(uint32_t v) const { return BodyVector(v, car_physics::rigid_body::kVelocity); }
 
     RaceStartWorld race;
-    double player_speed = 7.0;  // m/s: the script holds the throttle below it
+    double player_speed = 7.0;  // m/s: the pad holds the throttle below it
 
 private:
     std::array<float, 3> BodyVector(uint32_t v, uint32_t field) const {
@@ -435,21 +458,9 @@ private:
         for (uint32_t k = 0; k < 3; ++k) out[k] = race.world_.Read<float>(body + field + 4 * k);
         return out;
     }
-    void SteerThePlayer() {
-        throttle_ = steer_ = 0;
-        if (race.W(race_flow::vehicle::kTableWord) == 0) return;  // no vehicles before the stage's set-up
-        const std::array<float, 3> p = Position(0), u = Velocity(0);
-        const double aim = std::atan2(double{p[2]}, double{p[0]}) + kAimAhead;
-        const double tx = radius_ * std::cos(aim) - p[0], tz = radius_ * std::sin(aim) - p[2];
-        const double speed = std::hypot(u[0], u[2]);
-        const double cross = (u[0] * tz - u[2] * tx) / (std::hypot(tx, tz) * std::max(speed, 0.1));
-        steer_ = speed > 1.0 ? static_cast<int32_t>(std::clamp(-60000.0 * cross, -32767.0, 32767.0)) : 0;
-        throttle_ = speed < player_speed ? 32767 : 0;
-    }
 
     std::vector<uint32_t> answered_;
-    int32_t throttle_ = 0, steer_ = 0;
-    float radius_;
+    std::optional<RingDriver> pad_;  // made after the scene's answers, as the world always has
 };
 
 // The race's guest memory for a comparison of two runs: the hash of every
@@ -469,40 +480,3 @@ private:
 std::vector<std::pair<uint64_t, uint64_t>> RaceBlockHashes(const test_support::GuestImage& image);
 }  // namespace whole_race_test
 
-// ---- The player's pad driven round the ring (race_world.cpp) --------------
-// The player's pad as a test drives it over the idle pads (ConnectIdlePads,
-// call that first): the save data's controls name the throttle (control 14,
-// action 164), the brake (13) and the steering pair (18: actions 169 and 170,
-// the second read when the first gives 0), and pad 0's analog read
-// ("ActionMapper.raw") answers the throttle's and the steering's second
-// action from throttle and steer (raw axis words), every other action 0.
-// Aim() sets both for the next tick from the player's car (vehicle 0's
-// body): the throttle full below 7 m/s, else off; the steering towards the
-// point 0.12 rad ahead of the car on the ring's centre line (a circle of
-// `radius` round the origin: EntriesRingRadius() for the car entries'
-// course), off below 1 m/s.
-// AnswerPresses(action) also makes pad 0's "pressed" read
-// ("ActionMapper.pressed") answer 1 for `action` while pressed is set, 0
-// otherwise (a confirm on the end screens).
-namespace whole_race_test {
-
-class RingDriver {
-public:
-    static constexpr uint32_t kThrottleAction = 164, kSteerAction = 170;
-    RingDriver(RaceStartWorld& race, float radius);
-    RingDriver(const RingDriver&) = delete;
-    RingDriver& operator=(const RingDriver&) = delete;
-
-    void Aim();
-    void Stop() { throttle = steer = 0; }
-    void AnswerPresses(uint32_t action);
-
-    int32_t throttle = 0, steer = 0;
-    bool pressed = false;
-
-private:
-    RaceStartWorld& race_;
-    const float radius_;
-};
-
-}  // namespace whole_race_test

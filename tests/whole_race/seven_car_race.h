@@ -1,6 +1,7 @@
-// The seven-car race world ready to run (race_world.h, race_world_entries.cpp),
-// the four vehicles' bodies as a tick leaves them, and the player's pad as a
-// small driver of the test's, shared by the seven-car and the three-lap tests.
+// The seven-car race world ready to run (race_world.h, race_world_entries.cpp)
+// and the four vehicles' bodies as a tick leaves them, shared by the
+// seven-car and the three-lap tests (their player's pad: RingDriver,
+// race_world.h).
 #pragma once
 
 #include <algorithm>
@@ -136,44 +137,5 @@ inline std::vector<BodyState> Bodies(const RaceStartWorld& race) {
 // A body's angle round the ring's centre (anticlockwise seen from +y, the
 // route's way on).
 inline double RingAngle(const BodyState& b) { return std::atan2(double{b.position[2]}, double{b.position[0]}); }
-
-// The player's pad as a small driver of the test's: the save data's controls
-// name the throttle, the brake and the steering pair, and the idle pads'
-// analog read answers them from `throttle` and `steer` (raw axis words).
-struct DrivenPad {
-    // Control 14 reads action 164; control 18 reads the pair 169, 170, the
-    // second when the first gives 0.
-    static constexpr uint32_t kThrottleAction = 164, kSteerAction = 170;
-    explicit DrivenPad(SevenCarRace& seven) {
-        namespace rf = ::race_flow;
-        RaceStartWorld& race = seven.race;
-        const uint32_t slots = test_support::race::kSaveSlot0 + rf::save_controls::kControls;
-        race.world_.Write<uint32_t>(slots + 4 * rf::pad_slot::kSteering, 18);
-        race.world_.Write<uint32_t>(slots + 4 * rf::pad_slot::kThrottle, 14);
-        race.world_.Write<uint32_t>(slots + 4 * rf::pad_slot::kBrake, 13);
-        race.world_.Write<uint32_t>(kIdlePadsMapperTable + rf::mapper_slot::kAnalogRaw,
-                                    race.world_.NewFake("ActionMapper.raw", [this](PPCContext& ctx, uint8_t*) {
-                                        const auto action = static_cast<uint32_t>(ctx.r4);
-                                        int32_t v = 0;
-                                        if (action == kThrottleAction) v = throttle;
-                                        if (action == kSteerAction) v = steer;
-                                        ctx.r3 = static_cast<uint32_t>(v);
-                                    }));
-    }
-    DrivenPad(const DrivenPad&) = delete;
-    DrivenPad& operator=(const DrivenPad&) = delete;
-    // Round the ring of `radius`: the throttle held below `top_speed` (m/s),
-    // the steering aimed at a point on the centre line 0.12 rad ahead of the
-    // body `b`.
-    void DriveRound(const BodyState& b, double radius, double top_speed) {
-        const double aim = RingAngle(b) + 0.12;
-        const double tx = radius * std::cos(aim) - b.position[0], tz = radius * std::sin(aim) - b.position[2];
-        const double speed = std::hypot(b.velocity[0], b.velocity[2]);
-        const double cross = (b.velocity[0] * tz - b.velocity[2] * tx) / (std::hypot(tx, tz) * std::max(speed, 0.1));
-        steer = speed > 1.0 ? static_cast<int32_t>(std::clamp(-60000.0 * cross, -32767.0, 32767.0)) : 0;
-        throttle = speed < top_speed ? 32767 : 0;
-    }
-    int32_t throttle = 0, steer = 0;
-};
 
 }  // namespace whole_race_test::seven_car

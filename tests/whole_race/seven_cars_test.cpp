@@ -471,7 +471,7 @@ TEST_P(SevenCarsOnEachSet, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
     const float radius = EntriesRingRadius();
     const double lap = 2 * std::numbers::pi * radius;
     SevenCarRace seven(GetParam());
-    DrivenPad pad(seven);
+    RingDriver pad(seven.race, radius);
     seven.race.StartRaceMenus();
     seven.Start();
     ASSERT_LT(seven.TickUntilRules(kRacing, 600), 600u);
@@ -487,7 +487,7 @@ TEST_P(SevenCarsOnEachSet, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
     uint32_t race_time = 0, time_before = 0;
     uint32_t t = 0;
     for (; t < kMostTicks && seven.race.world_.State(rt::kRaceRules) == kRacing; ++t) {
-        pad.DriveRound(Bodies(seven.race)[0], radius, 7.0);
+        pad.Aim();
         seven.race.world_.Tick();
         seven.race.world_.NoteStates();
         const BodyState n = Bodies(seven.race)[0];

@@ -85,7 +85,8 @@ TEST(ThreeLaps, ThePlayersCarCountsALapAtEachPassOfTheLineAndFinishesOnTheThird)
     const double lap = 2 * std::numbers::pi * radius;
     const uint32_t most_ticks = static_cast<uint32_t>(kLaps * lap / kLeastSpeed * 30);
     SevenCarRace seven(ConstantSet::kPlausible, RaceShape{.laps = kLaps});
-    DrivenPad pad(seven);
+    RingDriver pad(seven.race, EntriesRingRadius());
+    pad.top_speed = kTopSpeed;
     seven.Start();
     ASSERT_LT(seven.TickUntilRules(kRacing, 600), 600u);
     const RaceStartWorld& race = seven.race;
@@ -101,7 +102,7 @@ TEST(ThreeLaps, ThePlayersCarCountsALapAtEachPassOfTheLineAndFinishesOnTheThird)
     std::vector<double> lap_ends;  // the car's way round when each split was stored
     uint32_t t = 0;
     for (; t < most_ticks && race.world_.State(rt::kRaceRules) == kRacing; ++t) {
-        pad.DriveRound(ways.last[0], radius, kTopSpeed);
+        pad.Aim();
         seven.race.world_.Tick();
         ways.Step(race, radius);
         const uint32_t splits = Splits(race, 0);
@@ -192,7 +193,8 @@ TEST(ThreeLaps, AStageOfFourLinesUpAndRacesThreeLapsToTheFirstCarsFinish) {
     const double radius = EntriesRingRadius();
     const double lap = 2 * std::numbers::pi * radius;
     SevenCarRace seven(ConstantSet::kPlausible, FourRacerStage(), FourRacerCars());
-    DrivenPad pad(seven);
+    RingDriver pad(seven.race, EntriesRingRadius());
+    pad.top_speed = kPadSpeed;
     seven.Start();
     ASSERT_LT(seven.TickUntilRules(21, 600), 600u) << "the line-up was not reached";
     RaceStartWorld& race = seven.race;
@@ -203,7 +205,7 @@ TEST(ThreeLaps, AStageOfFourLinesUpAndRacesThreeLapsToTheFirstCarsFinish) {
     for (uint32_t k = 0; k < n; ++k)
         vehicle[k] = race.W(race.W(progress + rp::Slot(k) + racer_slot::kRaceEntry) + racer_entry::kVehicle);
     auto tick = [&](RingWays& ways) {
-        pad.DriveRound(ways.last[0], radius, kPadSpeed);
+        pad.Aim();
         race.world_.Tick();
         ways.Step(race, radius);
     };
@@ -296,7 +298,7 @@ TEST(ThreeLaps, AStageOfFourLinesUpAndRacesThreeLapsToTheFirstCarsFinish) {
 // vehicles are gone.
 TEST(ThreeLaps, ALineUpThatHasNotFormedWhenThePlayerLeavesTheRivalsSectionsAbortsTheStart) {
     SevenCarRace seven(ConstantSet::kPlausible, FourRacerStage());
-    DrivenPad pad(seven);
+    RingDriver pad(seven.race, EntriesRingRadius());
     seven.Start();
     ASSERT_LT(seven.TickUntilRules(21, 600), 600u) << "the line-up was not reached";
     RaceStartWorld& race = seven.race;
@@ -308,7 +310,7 @@ TEST(ThreeLaps, ALineUpThatHasNotFormedWhenThePlayerLeavesTheRivalsSectionsAbort
     uint32_t t = 0;
     for (; t < 900 && race.world_.State(rt::kRaceRules) == 21; ++t) {
         ASSERT_LE(player_section(), 1) << "the player's car left the rivals' sections in the line-up, tick " << t;
-        pad.DriveRound(Bodies(race)[0], EntriesRingRadius(), 7.0);
+        pad.Aim();
         race.world_.Tick();
     }
     ASSERT_EQ(race.world_.State(rt::kRaceRules), 20u) << "no reset in " << t << " line-up ticks";
