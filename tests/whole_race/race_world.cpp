@@ -336,7 +336,7 @@ void UseEntriesCourse(RaceStartWorld& race, const test_support::course::RouteBui
 }  // namespace whole_race_test
 
 // ---- The race's guest memory for a comparison of two runs ------------------
-#include "base/hash64.h"
+#include "support/mapped_hash.h"
 #include "kivo/guest_memory.h"
 #include "records/race_data.h"
 
@@ -348,7 +348,7 @@ constexpr uint64_t kBlock = 0x10000;
 constexpr uint32_t kDeadStackFrom = test_support::kStackTop - test_support::kStackSize;
 constexpr uint32_t kDeadStackTo = test_support::kStackTop - 0x100;
 
-uint64_t HashOf(const std::vector<uint8_t>& bytes) { return base::Hash64(std::span<const uint8_t>(bytes)); }
+uint64_t HashOf(const std::vector<uint8_t>& bytes) { return test_support::HashOfMappedBytes(bytes); }
 
 // A guest range left out of the comparison: [address, address + bytes).
 struct Exempt {
@@ -413,7 +413,7 @@ std::vector<std::pair<uint64_t, uint64_t>> RaceBlockHashes(const test_support::G
             }
             seen = bytes;
         }
-        const uint64_t hash = base::Hash64(seen);
+        const uint64_t hash = test_support::HashOfMappedBytes(seen);
         if (hash != zero) out.emplace_back(block, hash);
         i = j;
     }
