@@ -47,6 +47,7 @@
 #include "records/screen_objects.h"
 #include "support/free_bytes_watch.h"
 #include "support/guest_image.h"
+#include "support/mapped_hash.h"
 #include "support/post_effects_image.h"
 #include "support/title_constants.h"
 #include "records/race_hud.h"
@@ -371,7 +372,7 @@ SwitchRun RunSwitched(bool on, ConstantSet set, bool real_menus = false) {
             if (zone_block != 0)
                 for (uint32_t k = 0; k < bytes; ++k)
                     if (at + k - zone_block < track_zones::zone_block::kSize) copy[k] = 0;
-            hashes.push_back(base::Hash64(std::span<const uint8_t>(copy.data(), copy.size())));
+            hashes.push_back(test_support::HashOfMappedBytes(copy));
         }
         hashes.push_back(zones != 0 ? ZoneWordsHash(race, zones) : 0);
         return hashes;
