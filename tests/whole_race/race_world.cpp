@@ -339,6 +339,8 @@ void UseEntriesCourse(RaceStartWorld& race, const test_support::course::RouteBui
 #include "support/mapped_hash.h"
 #include "kivo/guest_memory.h"
 #include "records/race_data.h"
+#include "track_zones/range_route.h"
+#include "track_zones/route_ranges.h"
 
 namespace whole_race_test {
 namespace {
@@ -355,13 +357,56 @@ struct Exempt {
     uint32_t address, bytes;
 };
 
+// The items of a link list that none of its used entries names, and its
+// pad, as runs of adjacent bytes. An item number outside the list counts for
+// no item.
+void UnnamedItems(const test_support::GuestImage& image, uint32_t list, uint32_t capacity, std::vector<Exempt>& out) {
+    namespace ll = track_zones::link_list;
+    std::vector<bool> named(capacity, false);
+    const uint32_t count = std::min<uint32_t>(image.Read<uint16_t>(list + ll::Count(capacity)), capacity);
+    for (uint32_t i = 0; i < count; ++i) {
+        const int16_t item = track_zones::ListEntryItem(image.base(), list, capacity, i);
+        if (item >= 0 && static_cast<uint32_t>(item) < capacity) named[static_cast<uint32_t>(item)] = true;
+    }
+    // The pad (the two bytes after the count) lies just before item 0.
+    Exempt run{list + ll::Count(capacity) + 2, 2};
+    for (uint32_t item = 0; item < capacity; ++item) {
+        if (!named[item]) {
+            if (run.bytes == 0) run.address = list + ll::Items(capacity) + 4 * item;
+            run.bytes += 4;
+        } else if (run.bytes != 0) {
+            out.push_back(run);
+            run.bytes = 0;
+        }
+    }
+    if (run.bytes != 0) out.push_back(run);
+}
+
 // The ranges RaceBlockHashes makes zero (race_world.h says why).
 std::vector<Exempt> ExemptRanges(const test_support::GuestImage& image) {
     namespace ci = race_data::car_input;
+    namespace tz = track_zones;
     std::vector<Exempt> out{{kDeadStackFrom, kDeadStackTo - kDeadStackFrom}};
     for (uint32_t slot = 0; slot < ci::kTableSlots; ++slot) {
         const uint32_t input = image.Read<uint32_t>(race_data::kCarInputTable + 4 * slot);
         if (input != 0) out.push_back({input + ci::kClearedBytes, ci::kSize - ci::kClearedBytes});
+    }
+    // Each zone's route ranges in use: of both their lists, the items no
+    // entry names and the pad.
+    constexpr uint32_t kZoneRanges = 16;
+    const uint32_t block = image.Read<uint32_t>(tz::kBlockWord);
+    for (uint32_t k = 0; block != 0 && k < tz::kZoneCount; ++k) {
+        const uint32_t zone = block + tz::zone_block::kFirstZone + tz::zone::kSize * k;
+        const uint32_t ranges = zone + tz::zone::kRanges;
+        const uint32_t count =
+            std::min<uint32_t>(image.Read<uint16_t>(ranges + tz::link_list::Count(kZoneRanges)), kZoneRanges);
+        for (uint32_t i = 0; i < count; ++i) {
+            const int16_t item = tz::ListEntryItem(image.base(), ranges, kZoneRanges, i);
+            if (item < 0 || static_cast<uint32_t>(item) >= kZoneRanges) continue;
+            const uint32_t range = zone + tz::zone::kRangeItems + tz::route_range::kSize * static_cast<uint32_t>(item);
+            UnnamedItems(image, range + tz::route_range::kBranches, tz::kRangeListCapacity, out);
+            UnnamedItems(image, range + tz::route_range::kExcluded, tz::kRangeListCapacity, out);
+        }
     }
     return out;
 }

@@ -475,7 +475,15 @@ private:
 //   race_data::kCarInputTable): the race flow clears a car input in a record
 //   on its stack (+0 to +17) and copies all 20 bytes into the racer's slot,
 //   so those two carry whatever the stack held there; the title's clears
-//   never write them and nothing reads them but those copies.
+//   never write them and nothing reads them but those copies;
+// - in each zone's route ranges in use (the zones' block at its title word),
+//   the pad and the items that no entry names of both the branch and the
+//   excluded list: a zone's set-up builds each range in a record on its
+//   stack, resets the lists (chains, heads and count, not the pad or the
+//   items) and copies all 1,064 bytes into the zone, so those carry what
+//   the stack held there (a return address a translated callee saved where
+//   its native form writes nothing, say); nothing reads an item no entry
+//   names.
 // (race_world.cpp)
 std::vector<std::pair<uint64_t, uint64_t>> RaceBlockHashes(const test_support::GuestImage& image);
 }  // namespace whole_race_test

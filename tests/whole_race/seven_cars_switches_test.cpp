@@ -126,6 +126,7 @@ struct RunPlan {
     uint32_t racing_ticks;
     const RaceRun* against;  // compared tick by tick when given
     const char* what;
+    ConstantSet set = ConstantSet::kPlausible;  // the title words the race runs on
 };
 
 constexpr uint32_t kRaceEnd = 26, kNextStepWait = 30;
@@ -140,7 +141,7 @@ RaceRun RunRace(const RunPlan& plan) {
     RaceRun run;
     test_support::EveryNativeSwitch switches(plan.on);
     run.switches = switches.count();
-    DrivenSevenCarRace seven(ConstantSet::kPlausible, kTopEntriesScratch);
+    DrivenSevenCarRace seven(plan.set, kTopEntriesScratch);
     seven.player_speed = kFastPlayer;
     seven.race.StartRaceMenus();
     seven.Start();
@@ -195,9 +196,14 @@ RaceRun RunRace(const RunPlan& plan) {
 // through the line-up, the countdown, the race (the AI drivers' cars and the
 // player's, on its pad, round the ring) and the race's end to the rules'
 // wait for the next step with the real menus' end screens: the same ticks,
-// the same memory and the same stand-in calls after each one.
-TEST(SevenCarsSwitches, EveryNativeSwitchOnOrOffTheRaceToItsEndWritesTheSameGuestMemoryAfterEveryTick) {
-    const RaceRun on = RunRace({true, 0, nullptr, "every switch on"});
+// the same memory and the same stand-in calls after each one. On each set of
+// title words: the scrambled set takes other branches, which leave other
+// stale stack bytes for the zones' set-ups to copy (race_world.h).
+class SevenCarsSwitchesOnEachSet : public ::testing::TestWithParam<ConstantSet> {};
+
+TEST_P(SevenCarsSwitchesOnEachSet, EveryNativeSwitchOnOrOffTheRaceToItsEndWritesTheSameGuestMemoryAfterEveryTick) {
+    const ConstantSet set = GetParam();
+    const RaceRun on = RunRace({true, 0, nullptr, "every switch on", set});
     ASSERT_GT(on.switches, 50u);
     ASSERT_GE(on.racing_from, 0) << "the race proper was not reached";
     ASSERT_GE(on.ended_at, 0) << "the race did not end in " << on.ticks.size() << " ticks";
@@ -209,9 +215,14 @@ TEST(SevenCarsSwitches, EveryNativeSwitchOnOrOffTheRaceToItsEndWritesTheSameGues
     EXPECT_GT(on.along[0], lap);
     for (uint32_t v = 1; v < on.along.size(); ++v) EXPECT_GT(on.along[v], 100.0) << "vehicle " << v;
 
-    const RaceRun off = RunRace({false, 0, &on, "every switch off against every switch on"});
+    const RaceRun off = RunRace({false, 0, &on, "every switch off against every switch on", set});
     EXPECT_EQ(off.ticks.size(), on.ticks.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(TitleWords, SevenCarsSwitchesOnEachSet, ::testing::ValuesIn(kSets),
+                         [](const ::testing::TestParamInfo<ConstantSet>& info) {
+                             return info.param == ConstantSet::kPlausible ? "Plausible" : "Scrambled";
+                         });
 
 // The same race twice with every switch on, through the line-up, the
 // countdown and ten seconds of racing: identical after every tick (the
@@ -228,3 +239,4 @@ TEST(SevenCarsSwitches, TheSameRaceTwiceIsTheSameAfterEveryTick) {
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace
+
