@@ -382,8 +382,36 @@ void UnnamedItems(const test_support::GuestImage& image, uint32_t list, uint32_t
     if (run.bytes != 0) out.push_back(run);
 }
 
-// The ranges RaceBlockHashes makes zero (race_world.h says why).
-std::vector<Exempt> ExemptRanges(const test_support::GuestImage& image) {
+// The view a guest address lies in (its index in kGuestViews) and that
+// view's end.
+std::pair<size_t, uint64_t> ViewOf(uint32_t address) {
+    namespace km = kivo::memory;
+    size_t view = 0;
+    while (view + 1 < std::size(km::kGuestViews) && km::kGuestViews[view + 1].first <= address) ++view;
+    return {view, view + 1 < std::size(km::kGuestViews) ? km::kGuestViews[view + 1].first : km::kWindowSize};
+}
+
+// An exempt range as the blocks are hashed: at the guest addresses of the
+// lowest view that maps its bytes (an address in an alias view, such as the
+// physical views at the window's top, stands for those), cut where either
+// view ends (a range past 2^32 goes on at guest 0, as the guest's
+// addresses wrap).
+void AddAtLowestView(const Exempt& e, std::vector<Exempt>& out) {
+    namespace km = kivo::memory;
+    for (uint32_t done = 0; done < e.bytes;) {
+        const uint32_t at = e.address + done;
+        const auto [view, view_end] = ViewOf(at);
+        const uint64_t backing = km::kGuestViews[view].backing + (at - km::kGuestViews[view].first);
+        const uint32_t lowest = km::GuestWindow::GuestAddressOfBacking(backing);
+        const uint64_t n = std::min({uint64_t{e.bytes - done}, view_end - at, ViewOf(lowest).second - lowest});
+        out.push_back({lowest, static_cast<uint32_t>(n)});
+        done += static_cast<uint32_t>(n);
+    }
+}
+
+// The ranges RaceBlockHashes makes zero (race_world.h says why), at the
+// addresses the title uses.
+std::vector<Exempt> ExemptRangesAsWritten(const test_support::GuestImage& image) {
     namespace ci = race_data::car_input;
     namespace tz = track_zones;
     std::vector<Exempt> out{{kDeadStackFrom, kDeadStackTo - kDeadStackFrom}};
@@ -408,6 +436,13 @@ std::vector<Exempt> ExemptRanges(const test_support::GuestImage& image) {
             UnnamedItems(image, range + tz::route_range::kExcluded, tz::kRangeListCapacity, out);
         }
     }
+    return out;
+}
+
+// The same at the lowest view's addresses, as the blocks are hashed.
+std::vector<Exempt> ExemptRanges(const test_support::GuestImage& image) {
+    std::vector<Exempt> out;
+    for (const Exempt& e : ExemptRangesAsWritten(image)) AddAtLowestView(e, out);
     return out;
 }
 

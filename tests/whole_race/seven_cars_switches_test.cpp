@@ -42,6 +42,9 @@
 #include "race_world.h"
 #include "records/race_data.h"
 #include "support/guest_image.h"
+#include "track_zones/range_route.h"
+#include "track_zones/route_ranges.h"
+#include "track_zones/zone_record.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
@@ -237,6 +240,82 @@ TEST(SevenCarsSwitches, TheSameRaceTwiceIsTheSameAfterEveryTick) {
     EXPECT_EQ(second.ticks.size(), first.ticks.size());
 }
 
+// The comparison's zone mask on a zones' block (each case changes one
+// half-word): its last zone holds one range in use (slot 0) whose branch
+// list names one item; a change to the pad or to an item no entry names
+// leaves the hashes as they were, a change anywhere else (the named item,
+// the count, the state, a range slot or a zone not in use) shows, as does
+// every change once the title's block word is 0.
+TEST(SevenCarsSwitches, TheMemoryComparisonLeavesOutOnlyTheZoneRangesUnnamedItemsAndPads) {
+    namespace tz = track_zones;
+    namespace ll = tz::link_list;
+    namespace rr = tz::route_range;
+    constexpr uint32_t kLists = tz::kRangeListCapacity;
+    // At the window's top (a physical view, hashed at its lowest alias) and
+    // in the heap's part of the first view.
+    const uint32_t top = static_cast<uint32_t>((uint64_t{1} << 32) - tz::zone_block::kSize);
+    for (const uint32_t block : {top, 0x0031D000u}) {
+        SCOPED_TRACE(block == top ? "the block at the window's top" : "the block in the heap");
+        const auto zone = [block](uint32_t k) { return block + tz::zone_block::kFirstZone + tz::zone::kSize * k; };
+        const auto range = [&zone](uint32_t k, uint32_t slot) {
+            return zone(k) + tz::zone::kRangeItems + rr::kSize * slot;
+        };
+        const uint32_t last = tz::kZoneCount - 1;
+        if (block == top) {
+            ASSERT_EQ(uint64_t{zone(last)} + tz::zone::kSize, uint64_t{1} << 32);
+        }
+
+        struct Case {
+            const char* what;
+            uint32_t address;
+            bool masked;
+            bool block_word = true;
+        };
+        const uint32_t in_use = range(last, 0);
+        const Case cases[] = {
+            {"an excluded-list item no entry names", in_use + rr::kExcluded + ll::Items(kLists) + 20, true},
+            {"the excluded list's last item", in_use + rr::kExcluded + ll::Items(kLists) + 4 * (kLists - 1), true},
+            {"the branch list's pad", in_use + rr::kBranches + ll::Count(kLists) + 2, true},
+            {"the branch-list item after the named one", in_use + rr::kBranches + ll::Items(kLists) + 4, true},
+            {"the branch-list item its entry names", in_use + rr::kBranches + ll::Items(kLists), false},
+            {"the branch list's count", in_use + rr::kBranches + ll::Count(kLists), false},
+            {"the range's state", in_use + rr::kState, false},
+            {"the range's side-link word", in_use + rr::kNeighbours, false},
+            {"an item of a range slot the zone names not", range(last, 1) + rr::kExcluded + ll::Items(kLists) + 20,
+             false},
+            {"an item of a zone without ranges in use", range(last - 1, 0) + rr::kExcluded + ll::Items(kLists) + 20,
+             false},
+            {"an unnamed item with the block word 0", in_use + rr::kExcluded + ll::Items(kLists) + 20, false, false},
+        };
+        for (const Case& c : cases) {
+            test_support::GuestImage image;
+            uint8_t* base = image.base();
+            image.Write<uint32_t>(tz::kBlockWord, c.block_word ? block : 0u);
+            for (uint32_t k : {last - 1, last}) {
+                tz::ResetList(base, zone(k) + tz::zone::kRanges, 16);
+                for (uint32_t slot : {0u, 1u}) {
+                    tz::ResetList(base, range(k, slot) + rr::kBranches, kLists);
+                    tz::ResetList(base, range(k, slot) + rr::kExcluded, kLists);
+                    image.Write<uint32_t>(range(k, slot) + rr::kState, rr::kStateOutside);
+                    // What the set-up's stack left in the items and the pads.
+                    for (uint32_t i = 0; i < kLists; ++i) {
+                        image.Write<uint32_t>(range(k, slot) + rr::kBranches + ll::Items(kLists) + 4 * i,
+                                              0x820B85BCu + i);
+                        image.Write<uint32_t>(range(k, slot) + rr::kExcluded + ll::Items(kLists) + 4 * i,
+                                              0x7000FB80u + i);
+                    }
+                }
+            }
+            tz::List16Link(base, zone(last) + tz::zone::kRanges, 0);
+            tz::List64Insert(base, in_use + rr::kBranches, 7, 0);
+            ASSERT_EQ(image.Read<uint16_t>(in_use + rr::kBranches + ll::Count(kLists)), 1u);
+
+            const auto before = RaceBlockHashes(image);
+            image.Write<uint16_t>(c.address, static_cast<uint16_t>(image.Read<uint16_t>(c.address) ^ 0x00FFu));
+            EXPECT_EQ(RaceBlockHashes(image) == before, c.masked) << c.what;
+        }
+    }
+}
+
 }  // namespace QEL_TEST_UNIT
 }  // namespace
-
