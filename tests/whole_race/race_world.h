@@ -466,8 +466,9 @@ private:
 // The race's guest memory for a comparison of two runs: the hash of every
 // 64 KiB block of the memory file that has been written, by its offset in
 // the file, in order (blocks whose bytes are all zero left out, so a block
-// one run never wrote compares as zeros). Made zero before hashing, as no
-// one reads them and the native and translated forms leave them unalike:
+// one run never wrote compares as zeros). Made zero before hashing (each
+// at the lowest view that maps it, an alias view's range too), as no one
+// reads them and the native and translated forms leave them unalike:
 // - the guest stack below kStackTop - 0x100, where the world's calls put r1:
 //   the frames of calls that have returned, which a native form does not
 //   build as its translation does;
