@@ -150,11 +150,11 @@ void PrintTo(const FullCase& c, std::ostream* os) { *os << c.name; }
 class FullCommandList : public testing::TestWithParam<FullCase> {};
 
 TEST_P(FullCommandList, RefusingAtEverySlotQueuesNothing) {
-    PartSpec p;
-    EntrySpec e;
+    PartPlan p;
+    EntryPlan e;
     e.textures = 2;
     e.tracks = {2, -1, 5, -1};
-    p.list0 = {EntrySpec{}, e};
+    p.list0 = {EntryPlan{}, e};
     p.kind = 1;
     p.wait_handle = 0x77;
     uint32_t slots = 0;

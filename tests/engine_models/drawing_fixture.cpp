@@ -106,12 +106,12 @@ DrawingWorld::DrawingWorld(ConstantSet set) : set_(set) {
     const float directions[][4] = {{3, 0, 4, 2}, {0, 0, 0, 5}, {1, 2, 2, -1}};
     for (uint32_t k = 0; k < 3; ++k)
         for (uint32_t c = 0; c < 4; ++c) image_.Write<uint32_t>(model::kLightVectors + 16 * k + 4 * c, F(directions[k][c]));
-    WriteParts({PartSpec{}});
+    WriteParts({PartPlan{}});
 }
 
-void DrawingWorld::WriteParts(const std::vector<PartSpec>& parts) {
+void DrawingWorld::WriteParts(const std::vector<PartPlan>& parts) {
     for (uint32_t p = 0; p < parts.size(); ++p) {
-        const PartSpec& spec = parts[p];
+        const PartPlan& plan = parts[p];
         const uint32_t part = Part(p);
         for (uint32_t w = 0; w < model::kPartSize; w += 4) image_.Write<uint32_t>(part + w, 0x9A000000u + w);
         // A box around the origin, well inside the view.
@@ -120,26 +120,26 @@ void DrawingWorld::WriteParts(const std::vector<PartSpec>& parts) {
             for (uint32_t i = 0; i < 4; ++i)
                 image_.Write<uint32_t>(part + model::kPartCorners + model::kCornerSize * c + 4 * i, F(corner[i]));
         }
-        image_.Write<uint32_t>(part + model::kPartCode0, spec.codes[0]);
-        image_.Write<uint32_t>(part + model::kPartCode1, spec.codes[1]);
-        image_.Write<uint32_t>(part + model::kPartCode2, spec.codes[2]);
+        image_.Write<uint32_t>(part + model::kPartCode0, plan.codes[0]);
+        image_.Write<uint32_t>(part + model::kPartCode1, plan.codes[1]);
+        image_.Write<uint32_t>(part + model::kPartCode2, plan.codes[2]);
         image_.Write<uint32_t>(part + model::kPartStride0, 12);
         image_.Write<uint32_t>(part + model::kPartStride1, 20 + p);
         image_.Write<uint32_t>(part + model::kPartStride2, 28);
-        image_.Write<uint32_t>(part + model::kPartKind, spec.kind);
+        image_.Write<uint32_t>(part + model::kPartKind, plan.kind);
         image_.Write<uint32_t>(part + model::kPartSampler, 0x5A0 + p);
         image_.Write<uint32_t>(part + model::kPartSkinned1, kSkinnedHeaders);
         image_.Write<uint32_t>(part + model::kPartSkinned2, kSkinnedHeaders + 32);
         image_.Write<uint32_t>(part + model::kPartWeights, kWeightTable);
-        image_.Write<uint32_t>(kWeightTable + model::kWeightWait, spec.wait_handle);
+        image_.Write<uint32_t>(kWeightTable + model::kWeightWait, plan.wait_handle);
         const uint32_t meshes = kMeshBlocks + 0x4000u * p;
         image_.Write<uint32_t>(part + model::kPartMeshes, meshes);
-        const uint32_t n0 = static_cast<uint32_t>(spec.list0.size()), n1 = static_cast<uint32_t>(spec.list1.size());
+        const uint32_t n0 = static_cast<uint32_t>(plan.list0.size()), n1 = static_cast<uint32_t>(plan.list1.size());
         image_.Write<uint32_t>(meshes + model::kMeshTotal, n0 + n1);
         image_.Write<uint32_t>(meshes + model::kMeshList0, n0);
         image_.Write<uint32_t>(meshes + model::kMeshList1, n1);
         for (uint32_t e = 0; e < n0 + n1; ++e) {
-            const EntrySpec& s = e < n0 ? spec.list0[e] : spec.list1[e - n0];
+            const EntryPlan& s = e < n0 ? plan.list0[e] : plan.list1[e - n0];
             const uint32_t entry = meshes + model::kMeshEntries + model::kEntrySize * e;
             for (uint32_t w = 0; w < model::kEntrySize; w += 4)
                 image_.Write<uint32_t>(entry + w, F(static_cast<float>(e + 1) + 0.001953125f * w));

@@ -1,6 +1,6 @@
 // The model drawing's guest world and its host model. The world: a model
 // record with a test class table (slot 1 the per-entry hook), parts with
-// their mesh blocks and entries built from small specs, a shader table, a
+// their mesh blocks and entries built from small plans, a shader table, a
 // package list whose slots 5 and 6 answer textures made from their
 // arguments, float4 and 32-byte track sets, the render queue's command list
 // with its buffer pre-filled with a pattern, and a draw queue whose slot 4
@@ -89,7 +89,7 @@ inline uint32_t Pattern(uint32_t address) { return 0xA5000000u | ((address >> 2)
 inline uint32_t F(float value) { return std::bit_cast<uint32_t>(value); }
 inline float AsFloat(uint32_t word) { return std::bit_cast<float>(word); }
 
-struct EntrySpec {
+struct EntryPlan {
     uint32_t textures = 0;                       // +128
     std::array<int32_t, 4> tracks{-1, -1, -1, -1};  // +208
     int32_t track32 = -1;                        // +396
@@ -102,11 +102,11 @@ struct EntrySpec {
     uint32_t blend = 2;         // +108
 };
 
-struct PartSpec {
+struct PartPlan {
     uint32_t kind = 0;
     std::array<uint32_t, 3> codes{4, 5, 7};
-    std::vector<EntrySpec> list0{EntrySpec{}};
-    std::vector<EntrySpec> list1;
+    std::vector<EntryPlan> list0{EntryPlan{}};
+    std::vector<EntryPlan> list1;
     uint32_t wait_handle = 0;  // of a computed part's weight table
 };
 
@@ -134,7 +134,7 @@ public:
     test_support::FakeCallees& fakes() { return fakes_; }
 
     // Writes the parts (part i at kParts + 544 i) and their entries.
-    void WriteParts(const std::vector<PartSpec>& parts);
+    void WriteParts(const std::vector<PartPlan>& parts);
     uint32_t Part(uint32_t part) const { return kParts + model::kPartSize * part; }
     uint32_t Entry(uint32_t part, uint32_t list, uint32_t index) const;
     void SetCapacity(uint32_t slots) const { image_.Write<uint32_t>(list_ + command_list::kCapacity, slots); }

@@ -18,7 +18,7 @@ using namespace drawing_test;
 
 struct GoldenCase {
     std::string name;
-    std::vector<PartSpec> parts;
+    std::vector<PartPlan> parts;
     std::function<void(DrawingWorld&)> more;  // further set-up, or none
     bool simple_recorder = false;              // RecordSimple, else Record
     RecordArgs record{};
@@ -26,8 +26,8 @@ struct GoldenCase {
 };
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 
-EntrySpec Textured(uint32_t t) {
-    EntrySpec e;
+EntryPlan Textured(uint32_t t) {
+    EntryPlan e;
     e.textures = t;
     e.tracks = {2, -1, 5, -1};
     return e;
@@ -35,10 +35,10 @@ EntrySpec Textured(uint32_t t) {
 
 std::vector<GoldenCase> Cases() {
     std::vector<GoldenCase> cases;
-    cases.push_back({"ListZeroOnly", {PartSpec{}}});
+    cases.push_back({"ListZeroOnly", {PartPlan{}}});
     {
-        PartSpec both;
-        both.list0 = {EntrySpec{}, Textured(2)};
+        PartPlan both;
+        both.list0 = {EntryPlan{}, Textured(2)};
         both.list1 = {Textured(1)};
         cases.push_back({"BothLists", {both}});
         GoldenCase simple{"BothListsAndTheSimpleBlock", {both}};
@@ -46,11 +46,11 @@ std::vector<GoldenCase> Cases() {
         cases.push_back(simple);
     }
     {
-        PartSpec p;
-        EntrySpec e = Textured(4);
+        PartPlan p;
+        EntryPlan e = Textured(4);
         e.track32 = 1;  // mask 0xB: components 0, 1 and the complement of 3
         e.library = 3;  // the shader library's pair
-        p.list0 = {EntrySpec{}, e};
+        p.list0 = {EntryPlan{}, e};
         cases.push_back({"NoTexturesAndFourTexturesWithTracks", {p}});
         GoldenCase none{"FourTexturesWithoutAPackageListAreFourNullTextures", {p}, [](DrawingWorld& w) {
                             w.DropPackageList();
@@ -58,12 +58,12 @@ std::vector<GoldenCase> Cases() {
         cases.push_back(none);
     }
     for (const uint32_t flags : {2u, 4u, 6u}) {
-        PartSpec p;
-        EntrySpec e = Textured(1);
+        PartPlan p;
+        EntryPlan e = Textured(1);
         e.flags = flags;
         e.special_package = 7;
         e.special_resource = 9;
-        EntrySpec missing = e;
+        EntryPlan missing = e;
         missing.special_resource = -1;  // no special texture
         p.list0 = {e, missing};
         cases.push_back({"SpecialTextureBits" + std::to_string(flags), {p}});
@@ -71,28 +71,28 @@ std::vector<GoldenCase> Cases() {
             cases.push_back({"SpecialTextureBitsWithoutAPackageList", {p}, [](DrawingWorld& w) { w.DropPackageList(); }});
     }
     {
-        GoldenCase c{"ARangeAndAPixelVector", {PartSpec{}}};
+        GoldenCase c{"ARangeAndAPixelVector", {PartPlan{}}};
         c.record.range = kRange;
         c.record.pixel = kPixelVector;
         cases.push_back(c);
-        GoldenCase r{"ARangeAlone", {PartSpec{}}};
+        GoldenCase r{"ARangeAlone", {PartPlan{}}};
         r.record.range = kRange;
         cases.push_back(r);
     }
     for (const auto& [name, codes] : std::vector<std::pair<std::string, std::array<uint32_t, 3>>>{
              {"StreamCode9", {4, 9, 7}}, {"StreamCode10", {6, 10, 8}}, {"StreamCode6With5", {4, 5, 6}},
              {"StreamCode11", {2, 11, 7}}}) {
-        PartSpec p;
+        PartPlan p;
         p.codes = codes;
         GoldenCase c{name, {p}};
         c.record.simple = 1;
         cases.push_back(c);
     }
     {
-        PartSpec skinned;
+        PartPlan skinned;
         skinned.kind = 1;
         skinned.wait_handle = 0x0000BEE5u;
-        skinned.list1 = {EntrySpec{}};
+        skinned.list1 = {EntryPlan{}};
         GoldenCase c{"ASkinnedPartWithAWaitHandle", {skinned}};
         c.record.simple = 1;
         cases.push_back(c);
@@ -106,8 +106,8 @@ std::vector<GoldenCase> Cases() {
         cases.push_back(none);
     }
     {
-        PartSpec p;
-        EntrySpec marked, plain, other;
+        PartPlan p;
+        EntryPlan marked, plain, other;
         marked.marked = 1, marked.mask_bits = 0x3;
         plain.mask_bits = 0x1;
         other.mask_bits = 0x4;
@@ -131,24 +131,24 @@ std::vector<GoldenCase> Cases() {
         }
     }
     {
-        PartSpec p;
-        p.list1 = {EntrySpec{}};
+        PartPlan p;
+        p.list1 = {EntryPlan{}};
         p.list0 = {};
         GoldenCase c{"ListOneOnlyWithTheSimplePassQueuesOnlyListOne", {p}};
         c.record.simple = 1;
         cases.push_back(c);
-        EntrySpec past;
+        EntryPlan past;
         past.pair = kPairs;  // past the model's pairs: null shader objects
         past.textures = 3;
         past.tracks = {static_cast<int32_t>(kFloat4Count), -1, 0};  // past the set: as -1
         past.track32 = static_cast<int32_t>(kCount32);
-        PartSpec q;
+        PartPlan q;
         q.list0 = {past};
         cases.push_back({"IndexesPastTheirTables", {q}});
-        EntrySpec many;
+        EntryPlan many;
         many.textures = 0xFFFFFFFFu;
         many.tracks = {0, 1, 2, 3};
-        PartSpec r;
+        PartPlan r;
         r.list0 = {many};
         cases.push_back({"ATextureCountPastFourCountsAsFour", {r}});
     }
@@ -190,8 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Model, DrawingImages,
 // the same way as the draw cannot hide them.
 TEST(DrawingQueue, ListZeroAndSimpleSortByMinusZListOneByPlusZ) {
     DrawingWorld world;
-    PartSpec p;
-    p.list1 = {EntrySpec{}};
+    PartPlan p;
+    p.list1 = {EntryPlan{}};
     world.WriteParts({p});
     world.Run(&sub_82596B18, {kModel, kMatrixA, kMatrixB, 0, 1, 0, 0});
     ASSERT_EQ(world.queued().size(), 3u);
@@ -244,8 +244,8 @@ TEST(DrawingQueue, RecordPartOfAnEmptyListAnswersZeroAndOpensNothing) {
 // leaves is what is recorded: the blend mode, pixel c67 and vertex c13.
 TEST(DrawingHook, AGameModelClassChangesTheBlendModeC67AndC13) {
     DrawingWorld world;
-    PartSpec p;
-    EntrySpec a = Textured(2), b;
+    PartPlan p;
+    EntryPlan a = Textured(2), b;
     b.blend = 5;
     p.list0 = {a, b};
     world.WriteParts({p});

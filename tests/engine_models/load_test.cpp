@@ -116,7 +116,7 @@ TEST_F(ModelWorld, LoadAsksForItsBlocksInTheTitlesOrder) {
 // The edge cases of the load, each a file change and what must follow.
 struct EdgeCase {
     std::string name;
-    std::function<void(mf::ModelSpec&)> change;
+    std::function<void(mf::ModelPlan&)> change;
     std::function<void(ModelWorld&, const mf::ModelFile&)> check;
 };
 
@@ -133,7 +133,7 @@ std::string EdgeName(const testing::TestParamInfo<EdgeCase>& info) { return info
 
 const EdgeCase kEdges[] = {
     {"NoPartsAllocatesNoPhysicalBlock",
-     [](mf::ModelSpec& spec) { spec.parts.clear(); },
+     [](mf::ModelPlan& plan) { plan.parts.clear(); },
      [](ModelWorld& w, const mf::ModelFile& file) {
          auto& world = static_cast<LoadEdges&>(w);
          EXPECT_EQ(world.Field(model::kPhysical), 0u);
@@ -144,7 +144,7 @@ const EdgeCase kEdges[] = {
                                    Bytes(world.image_, kFile, file.description_bytes)),
                    -1);
      }},
-    {"SkinnedPartRelocatesOnlyItsFirstBufferHeader", [](mf::ModelSpec&) {},
+    {"SkinnedPartRelocatesOnlyItsFirstBufferHeader", [](mf::ModelPlan&) {},
      [](ModelWorld& w, const mf::ModelFile& file) {
          auto& world = static_cast<LoadEdges&>(w);
          const uint32_t part = world.Field(model::kParts) + model::kPartSize;
@@ -160,13 +160,13 @@ const EdgeCase kEdges[] = {
          for (uint32_t header : {model::kPartBuffer0, model::kPartBuffer1, model::kPartBuffer2})
              EXPECT_EQ(world.Word(part + header + 28) & 0x30000000u, 0x10000000u);
      }},
-    {"WrongVersionWordOnlyPrints", [](mf::ModelSpec& spec) { spec.version = 0x00140000u; },
+    {"WrongVersionWordOnlyPrints", [](mf::ModelPlan& plan) { plan.version = 0x00140000u; },
      [](ModelWorld& w, const mf::ModelFile&) {
          auto& world = static_cast<LoadEdges&>(w);
          EXPECT_NE(world.Field(model::kLoaded), 0u);
          EXPECT_NE(world.Field(model::kPhysical), 0u);
      }},
-    {"WithoutAnimationWordSetsUpOnlyTheFloat4Tracks", [](mf::ModelSpec& spec) { spec.animated = false; },
+    {"WithoutAnimationWordSetsUpOnlyTheFloat4Tracks", [](mf::ModelPlan& plan) { plan.animated = false; },
      [](ModelWorld& w, const mf::ModelFile& file) {
          auto& world = static_cast<LoadEdges&>(w);
          const uint32_t B = world.Field(model::kDescription);
@@ -175,7 +175,7 @@ const EdgeCase kEdges[] = {
              EXPECT_EQ(world.Field(set + track_sets::kBlock), 0u) << set;
          EXPECT_EQ(world.Field(model::kSkeleton + skeleton::kHeader), 0u);
      }},
-    {"NoShaderPairsMakesNoTable", [](mf::ModelSpec& spec) { spec.shaders.clear(); },
+    {"NoShaderPairsMakesNoTable", [](mf::ModelPlan& plan) { plan.shaders.clear(); },
      [](ModelWorld& w, const mf::ModelFile&) {
          auto& world = static_cast<LoadEdges&>(w);
          EXPECT_EQ(world.Field(model::kShaderTable), 0u);
@@ -185,9 +185,9 @@ const EdgeCase kEdges[] = {
 };
 
 TEST_P(LoadEdges, Holds) {
-    mf::ModelSpec spec = mf::SmallModel();
-    GetParam().change(spec);
-    const mf::ModelFile file = Write(spec);
+    mf::ModelPlan plan = mf::SmallModel();
+    GetParam().change(plan);
+    const mf::ModelFile file = Write(plan);
     Load();
     GetParam().check(*this, file);
 }

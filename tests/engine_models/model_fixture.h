@@ -106,7 +106,7 @@ protected:
         return ctx;
     }
 
-    mf::ModelFile Write(const mf::ModelSpec& spec, uint32_t at = kFile) { return mf::WriteModelFile(image_, at, spec); }
+    mf::ModelFile Write(const mf::ModelPlan& plan, uint32_t at = kFile) { return mf::WriteModelFile(image_, at, plan); }
     void Load(uint32_t file = kFile, uint32_t package = 0, uint32_t model_address = kModel) {
         Run(&sub_82596920, {model_address, file, package});
     }

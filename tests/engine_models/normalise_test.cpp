@@ -26,18 +26,18 @@ struct NormaliseCase {
     std::vector<std::array<float, 4>> plausible;
 };
 
-mf::ModelSpec OneSkinnedPart(const NormaliseCase& c) {
-    mf::ModelSpec spec;
-    mf::PartSpec part;
+mf::ModelPlan OneSkinnedPart(const NormaliseCase& c) {
+    mf::ModelPlan plan;
+    mf::PartPlan part;
     part.kind = model::kKindSkinned;
-    part.list0 = {mf::EntrySpec{}};
-    mf::WeightSpec weights;
+    part.list0 = {mf::EntryPlan{}};
+    mf::WeightPlan weights;
     weights.counts = c.counts;
     for (const auto& r : c.records) weights.records.push_back(mf::WeightRecord(r[0], r[1], r[2], r[3]));
     weights.bones.assign(c.records.size(), 0);
     part.weights = weights;
-    spec.parts = {part};
-    return spec;
+    plan.parts = {part};
+    return plan;
 }
 
 // The plausible set's quantisation of v: trunc(2v + 0.5) * 0.001.

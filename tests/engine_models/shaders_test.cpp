@@ -124,8 +124,8 @@ TEST_F(ModelWorld, LeastFormsMakeTheObjectsTheRendererReads) {
 // Microcode outside its compiled shader makes nothing of that shader (its
 // words 0, with a line); the rest of the model loads.
 TEST_F(ModelWorld, MicrocodeOutsideItsShaderIsNotMade) {
-    mf::ModelSpec spec = mf::SmallModel();
-    const mf::ModelFile file = Write(spec);
+    mf::ModelPlan plan = mf::SmallModel();
+    const mf::ModelFile file = Write(plan);
     // Pair 1's vertex shader says 1,000 bytes of microcode in its 72.
     image_.Write<uint32_t>(kFile + file.shader_entries[1] + 32 + 4, 1000);
     test_support::LogFileCapture log;

@@ -57,7 +57,7 @@ constexpr uint32_t kRow0 = 0, kRow1 = 16, kRow2 = 32, kRow4 = 64;
 constexpr uint32_t kFloats = 80;
 constexpr uint32_t kKind = 392, kId = 408;
 
-struct EntrySpec {
+struct EntryPlan {
     int32_t id, kind;
 };
 using Words = std::vector<uint32_t>;  // one entry's 128 words
@@ -71,7 +71,7 @@ std::array<uint32_t, 4> Convert(uint32_t h, uint32_t s, uint32_t v) {
 
 struct ColourWorld {
     // parts[p] = {list 0's entries, list 1's entries}.
-    ColourWorld(ConstantSet set, std::vector<std::pair<std::vector<EntrySpec>, std::vector<EntrySpec>>> parts,
+    ColourWorld(ConstantSet set, std::vector<std::pair<std::vector<EntryPlan>, std::vector<EntryPlan>>> parts,
                 bool fake_conversion = true)
         : set(set), parts(std::move(parts)), fakes(image) {
         WriteTitleConstants(image, set);
@@ -87,7 +87,7 @@ struct ColourWorld {
             image.Write<uint32_t>(block + 4, 0xB10C0004u);
             image.Write<uint32_t>(block + 8, static_cast<uint32_t>(list0.size()));
             image.Write<uint32_t>(block + 12, static_cast<uint32_t>(list1.size()));
-            std::vector<EntrySpec> all = list0;
+            std::vector<EntryPlan> all = list0;
             all.insert(all.end(), list1.begin(), list1.end());
             for (uint32_t e = 0; e < all.size(); ++e) {
                 Words w(kEntryWords);
@@ -139,7 +139,7 @@ struct ColourWorld {
     }
 
     ConstantSet set;
-    std::vector<std::pair<std::vector<EntrySpec>, std::vector<EntrySpec>>> parts;
+    std::vector<std::pair<std::vector<EntryPlan>, std::vector<EntryPlan>>> parts;
     GuestImage image;
     FakeCallees fakes;
     uint32_t one = 0;
@@ -187,7 +187,7 @@ std::vector<uint64_t> PaintSlots(uint32_t model) {
 }
 std::array<uint32_t, 4> K(int t) { return Convert(kTriples[t][0], kTriples[t][1], kTriples[t][2]); }
 
-const std::vector<std::pair<std::vector<EntrySpec>, std::vector<EntrySpec>>> kPaintModel = {
+const std::vector<std::pair<std::vector<EntryPlan>, std::vector<EntryPlan>>> kPaintModel = {
     {{{0, 0}, {1, 0}, {0, 1000}, {0, 1001}}, {{2, 0}, {0, 1004}, {1, 1004}}},
     {{{3, 5}, {2, 1000}}, {{1, 1001}, {0, 1002}, {2, 1004}, {-1, -1}}},
 };
@@ -309,7 +309,7 @@ void TableSet(Words& w, uint32_t record, uint32_t z_record, uint32_t one) {
 }
 
 TEST(ColourTable, IdsAndKindsTakeTheirRecords) {
-    std::vector<EntrySpec> list0, list1;
+    std::vector<EntryPlan> list0, list1;
     for (int32_t id = -1; id <= 11; ++id) list0.push_back({id, 0});
     for (int32_t kind = 999; kind <= 1005; ++kind) list1.push_back({0, kind});
     list1.push_back({3, 1002});  // both: the kind's set is written last
@@ -421,7 +421,7 @@ TEST(EntryOverride, AnEntryEndingAtTheTopOfTheWindow) {
 // The keys: id key (-2, -1, 0, 5) x kind key (-1, 0, 1000) over entries of
 // every (id, kind) the keys can meet.
 TEST(NodeBlock, KeysTable) {
-    std::vector<EntrySpec> list0, list1;
+    std::vector<EntryPlan> list0, list1;
     for (const int32_t id : {0, 5, 2})
         for (const int32_t kind : {0, 1000, 3}) (id == 5 ? list1 : list0).push_back({id, kind});
     for (const int32_t id_key : {-2, -1, 0, 5}) {

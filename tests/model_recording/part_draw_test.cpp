@@ -55,7 +55,7 @@ uint32_t FakeChunk(PPCContext& ctx, uint8_t* base, uint32_t slots, uint32_t tag,
 }
 
 struct PartSetup {
-    std::vector<EntrySpec> list0{EntrySpec{}}, list1{EntrySpec{}};
+    std::vector<EntryPlan> list0{EntryPlan{}}, list1{EntryPlan{}};
     bool visible = true;
     uint32_t loaded = 1;
 };
@@ -63,7 +63,7 @@ struct PartSetup {
 class PartWorld : public World {
 public:
     explicit PartWorld(ConstantSet set, const PartSetup& s = {}, const Layout& layout = {}) : World(set, layout) {
-        WriteParts({PartSpec{}, PartSpec{.list0 = s.list0, .list1 = s.list1}, PartSpec{}});
+        WriteParts({PartPlan{}, PartPlan{.list0 = s.list0, .list1 = s.list1}, PartPlan{}});
         WriteModelPart(kPartIndex);
         if (s.loaded == 0) SetWord(model() + mdr::model::kLoaded, 0);
         fakes().BindBody(mdr::fn::kPartVisible, [v = s.visible](PPCContext& ctx, uint8_t*) { ctx.r3 = v ? 0x101u : 0x100u; });

@@ -245,41 +245,41 @@ private:
 
 struct Case {
     std::string name;
-    std::vector<PartSpec> parts;
+    std::vector<PartPlan> parts;
     Call call{};
     std::function<void(World&)> more;  // further set-up, or none
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-EntrySpec Staged(int32_t stages, std::array<int32_t, 4> tracks = {-1, -1, -1, -1}) {
-    EntrySpec e;
+EntryPlan Staged(int32_t stages, std::array<int32_t, 4> tracks = {-1, -1, -1, -1}) {
+    EntryPlan e;
     e.stages = stages;
     e.tracks = tracks;
     return e;
 }
-EntrySpec OfKind(uint32_t kind) {
-    EntrySpec e;
+EntryPlan OfKind(uint32_t kind) {
+    EntryPlan e;
     e.kind = kind;
     return e;
 }
-EntrySpec Culled(uint32_t cull) {
-    EntrySpec e;
+EntryPlan Culled(uint32_t cull) {
+    EntryPlan e;
     e.cull = cull;
     return e;
 }
-PartSpec List0(std::vector<EntrySpec> entries) {
-    PartSpec p;
+PartPlan List0(std::vector<EntryPlan> entries) {
+    PartPlan p;
     p.list0 = std::move(entries);
     return p;
 }
-PartSpec Streams(uint32_t kind_a, uint32_t variant_b) {
-    PartSpec p;
+PartPlan Streams(uint32_t kind_a, uint32_t variant_b) {
+    PartPlan p;
     p.kind_a = kind_a;
     p.variant_b = variant_b;
     return p;
 }
-PartSpec External(uint32_t external, uint32_t skin_word) {
-    PartSpec p;
+PartPlan External(uint32_t external, uint32_t skin_word) {
+    PartPlan p;
     p.external = external;
     p.skin_word = skin_word;
     return p;
@@ -292,22 +292,22 @@ std::vector<Case> Cases() {
     cases.push_back({"BlockAKind10RecordsTwoStreams", {Streams(10, 5)}});
     cases.push_back({"BlockBVariant6RecordsTwoStreams", {Streams(4, 6)}});
     cases.push_back({"OtherLayoutsRecordThreeStreams", {Streams(6, 9)}});
-    const PartSpec culls = List0({Culled(2), Culled(6), Culled(0)});
+    const PartPlan culls = List0({Culled(2), Culled(6), Culled(0)});
     cases.push_back({"UnmirroredCullWordsPassUnchanged", {culls}});
     cases.push_back({"MirroredDrawingExchangesCullWords2And6Only", {culls}, {},
                      [](World& w) { w.SetWord(gl::kMirrored, 0x00010000u); }});
-    cases.push_back({"TheDrawModeWordSetTurnsState48Off", {List0({EntrySpec{}})}, {},
+    cases.push_back({"TheDrawModeWordSetTurnsState48Off", {List0({EntryPlan{}})}, {},
                      [](World& w) { w.SetWord(gl::kDrawMode, 0x80000000u); }});
     {
-        EntrySpec marked;
+        EntryPlan marked;
         marked.marked = 0x100;
-        PartSpec p;
-        p.list0 = {marked, EntrySpec{}};
+        PartPlan p;
+        p.list0 = {marked, EntryPlan{}};
         p.list1 = {marked, OfKind(7)};
         cases.push_back({"ListZeroRecordsState96FromTheMarkedWord", {p}});
         cases.push_back({"ListOneRecordsNoState96", {p}, {0, 1, 1}});
     }
-    const PartSpec kinds = List0({OfKind(0), OfKind(1004), OfKind(1000), OfKind(7), OfKind(0x3FF)});
+    const PartPlan kinds = List0({OfKind(0), OfKind(1004), OfKind(1000), OfKind(7), OfKind(0x3FF)});
     cases.push_back({"KindsPickThePairTableOrTheLibrary", {kinds}});
     cases.push_back({"AShaderOverrideRecords1005ForEveryKind", {kinds}, {}, [](World& w) {
                          w.SetWord(w.model() + mo::kShaderOverride, 1);
@@ -325,19 +325,19 @@ std::vector<Case> Cases() {
     cases.push_back({"TheSceneTextureStandsInForStage6", {List0({Staged(1), OfKind(7)})}, {},
                      [](World& w) { w.SetWord(gl::kSceneTexture, 0x5CE7E000u); }});
     {
-        PartSpec two;
+        PartPlan two;
         two.list0 = {Staged(1)};
         two.list1 = {Staged(2)};
-        cases.push_back({"TheSecondPartOfAModel", {PartSpec{}, two}, {1, 1, 1}});
+        cases.push_back({"TheSecondPartOfAModel", {PartPlan{}, two}, {1, 1, 1}});
     }
     // Hostile words of the model file.
     cases.push_back({"StageCountMinusOneIsNone", {List0({Staged(-1, {0, 1, 2, 3})})}});
     cases.push_back({"StageCountFiveIsFour", {List0({Staged(5, {0, 1, 2, 3})})}});
     cases.push_back({"StageCountAtTheTopIsFour", {List0({Staged(0x7FFFFFFF, {3, -1, 1, 0})})}});
     {
-        EntrySpec past;
+        EntryPlan past;
         past.material = kPairs;
-        EntrySpec far;
+        EntryPlan far;
         far.material = 0xFFFFFFFFu;
         cases.push_back({"MaterialsPastThePairTableHaveNullShaders", {List0({past, far})}});
     }
@@ -379,9 +379,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecordSkinnedTest,
 
 TEST(RecordSkinned, AnEmptyListRecordsNothingAndAnswersZero) {
     World w;
-    PartSpec p;
+    PartPlan p;
     p.list0 = {};
-    p.list1 = {EntrySpec{}};
+    p.list1 = {EntryPlan{}};
     w.WriteParts({p});
     const uint32_t start = w.WritePointer();
     const PPCContext ctx = w.Run(sub_820CECA0, {w.model(), 0, 0, 1});
@@ -395,7 +395,7 @@ TEST(RecordSkinned, AnEmptyListRecordsNothingAndAnswersZero) {
 // while the list records is followed.
 TEST(RecordSkinned, TheEntryCountIsReadAgainAfterEachEntry) {
     World w;
-    PartSpec p;
+    PartPlan p;
     p.list0 = {Staged(1), Staged(2), Staged(0)};
     w.WriteParts({p});
     const uint32_t meshes = w.Word(w.Part(0) + pt::kMeshes);
@@ -426,7 +426,7 @@ constexpr uint32_t kOpenChunks = 0x8296BD28u;  // the lists' open-chunk count
 class RecordSkinnedFullListTest : public ::testing::TestWithParam<ConstantSet> {};
 
 TEST_P(RecordSkinnedFullListTest, StopsAtEveryBoundaryWithoutWritingPastIt) {
-    PartSpec p = External(1, 0x5C1E0002u);
+    PartPlan p = External(1, 0x5C1E0002u);
     p.list0 = {Staged(2, {1, -1, -1, -1}), OfKind(7)};
     std::set<uint32_t> stops;
     std::vector<uint32_t> boundaries;
@@ -480,7 +480,7 @@ TEST_P(RecordSkinnedTopTest, RecordsFromRecordsEndingAtTheTop) {
     Layout layout;
     GetParam().place(layout);
     World w(ConstantSet::kScrambled, layout);
-    PartSpec p;
+    PartPlan p;
     p.list0 = {Staged(3, {2, -1, 0, -1})};
     p.list1 = {Staged(1, {4, -1, -1, -1})};
     w.WriteParts({p});

@@ -26,15 +26,15 @@ namespace sm = scenery_model;
 
 struct DrawCase {
     std::string name;
-    PartSpec part;
+    PartPlan part;
     DrawArgs args{};
 };
 void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
 
-PartSpec Lists(uint32_t list0, uint32_t list1) {
-    PartSpec p;
-    p.list0.assign(list0, EntrySpec{});
-    p.list1.assign(list1, EntrySpec{});
+PartPlan Lists(uint32_t list0, uint32_t list1) {
+    PartPlan p;
+    p.list0.assign(list0, EntryPlan{});
+    p.list1.assign(list1, EntryPlan{});
     if (list0 > 0) p.list0[0].stages = 2;
     return p;
 }
@@ -168,7 +168,7 @@ TEST(SceneryDraw, TheTransformsCallHoldsTheModelInR31AndThePartInR30AtOneReturnA
 }
 
 TEST(SceneryDraw, AListRefusingAtEverySlotBoundaryHandsOnlyCompleteChunks) {
-    PartSpec part = Lists(2, 1);
+    PartPlan part = Lists(2, 1);
     part.list0[1].flags = 6;
     const DrawArgs args{0, 1, kPixelVector, kRange, 0};
     uint32_t slots = 0;

@@ -25,21 +25,21 @@ constexpr uint32_t kTop = 0u;  // 2^32, as the window wraps
 
 struct RecordCase {
     std::string name;
-    std::vector<PartSpec> parts;
+    std::vector<PartPlan> parts;
     RecordArgs args{};
     std::function<void(SceneryWorld&)> more;  // further set-up, or none
 };
 void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
 
-EntrySpec Staged(int32_t stages, std::array<int32_t, 4> tracks = {-1, -1, -1, -1}) {
-    EntrySpec e;
+EntryPlan Staged(int32_t stages, std::array<int32_t, 4> tracks = {-1, -1, -1, -1}) {
+    EntryPlan e;
     e.stages = stages;
     e.tracks = tracks;
     return e;
 }
 
-PartSpec Part(std::vector<EntrySpec> list0, std::vector<EntrySpec> list1 = {}) {
-    PartSpec p;
+PartPlan Part(std::vector<EntryPlan> list0, std::vector<EntryPlan> list1 = {}) {
+    PartPlan p;
     p.list0 = std::move(list0);
     p.list1 = std::move(list1);
     return p;
@@ -47,18 +47,18 @@ PartSpec Part(std::vector<EntrySpec> list0, std::vector<EntrySpec> list1 = {}) {
 
 std::vector<RecordCase> Cases() {
     std::vector<RecordCase> cases;
-    cases.push_back({"OneEntryWithoutStages", {PartSpec{}}});
+    cases.push_back({"OneEntryWithoutStages", {PartPlan{}}});
     {
-        EntrySpec marked = Staged(1);
+        EntryPlan marked = Staged(1);
         marked.marked = 1;
-        const PartSpec p = Part({EntrySpec{}, Staged(2, {-1, 3, -1, -1}), marked}, {Staged(1, {2, -1, -1, -1})});
+        const PartPlan p = Part({EntryPlan{}, Staged(2, {-1, 3, -1, -1}), marked}, {Staged(1, {2, -1, -1, -1})});
         cases.push_back({"ThreeEntriesOfListZero", {p}});
         cases.push_back({"ListOne", {p}, {0, 1}});
     }
     cases.push_back({"FourTrackedStages", {Part({Staged(4, {0, 1, 2, 3})})}});
     cases.push_back({"StagesTrackedAndNot", {Part({Staged(3, {-1, 2, 4, -1})})}});
     {
-        EntrySpec masked = Staged(1), other = Staged(1);
+        EntryPlan masked = Staged(1), other = Staged(1);
         masked.colour_track = 1;  // mask 0xB: components 0, 1 and the complement of 3
         other.colour_track = 2;   // mask 0x6
         cases.push_back({"ColourTracks", {Part({masked, other})}});
@@ -77,25 +77,25 @@ std::vector<RecordCase> Cases() {
                          }});
     }
     for (const uint32_t flags : {2u, 4u, 6u}) {
-        EntrySpec e = Staged(2);
+        EntryPlan e = Staged(2);
         e.flags = flags;
         cases.push_back({"StageSixFlags" + std::to_string(flags), {Part({e})}});
     }
     {
-        EntrySpec e = Staged(2);
+        EntryPlan e = Staged(2);
         e.flags = 6;
         cases.push_back({"NoTextureSource", {Part({e})}, {}, [](SceneryWorld& w) { w.DropTextureSource(); }});
     }
-    cases.push_back({"RangeAndPixelVector", {Part({EntrySpec{}, Staged(1)})}, {0, 0, 1, kPixelVector, kRange}});
-    cases.push_back({"RangeOnly", {PartSpec{}}, {0, 0, 1, 0, kRange}});
+    cases.push_back({"RangeAndPixelVector", {Part({EntryPlan{}, Staged(1)})}, {0, 0, 1, kPixelVector, kRange}});
+    cases.push_back({"RangeOnly", {PartPlan{}}, {0, 0, 1, 0, kRange}});
     {
-        EntrySpec five, plain;
+        EntryPlan five, plain;
         five.kind = 5;
         cases.push_back({"ShaderOffset", {Part({five, plain})}, {0, 0, 1, 0, 0, 28}});
         cases.push_back({"WithoutShaders", {Part({five, plain})}, {0, 0, 0}});
     }
     {
-        PartSpec external = Part({Staged(1)});
+        PartPlan external = Part({Staged(1)});
         external.external = 1;
         external.skin_word = 0x00077E11u;
         cases.push_back({"ExternalBuffersWithPartDraw", {external}});
@@ -104,14 +104,14 @@ std::vector<RecordCase> Cases() {
     }
     for (const auto& [name, kind_a, variant_b] : std::vector<std::tuple<std::string, uint32_t, uint32_t>>{
              {"TwoStreamsKind9", 9, 5}, {"TwoStreamsKind10", 10, 7}, {"TwoStreamsVariant6", 4, 6}}) {
-        PartSpec p;
+        PartPlan p;
         p.kind_a = kind_a;
         p.variant_b = variant_b;
         cases.push_back({name, {p}});
     }
     {
         // Hostile words of the model file, each recorded within its slots.
-        EntrySpec below = Staged(-1, {0, 0, 0, 0}), above = Staged(5, {0, 1, 2, 3}),
+        EntryPlan below = Staged(-1, {0, 0, 0, 0}), above = Staged(5, {0, 1, 2, 3}),
                   huge = Staged(0x7FFFFFFF, {3, 2, 1, 0}), material, tracks = Staged(3, {5, 100, -2, 0}),
                   colour;
         material.material = kPairs;
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Scenery, SceneryRecordImages,
 
 TEST(SceneryRecord, AnEmptyListRecordsNothingAndAnswersZero) {
     SceneryWorld world;
-    world.WriteParts({Part({EntrySpec{}})});
+    world.WriteParts({Part({EntryPlan{}})});
     const uint32_t start = world.WritePointer();
     EXPECT_EQ(static_cast<uint32_t>(RunRecordModel(world, {0, 1}).r3), 0u);
     EXPECT_EQ(world.WritePointer(), start);
@@ -185,7 +185,7 @@ ReadChunk Record(SceneryWorld& world, const RecordArgs& args = {}) {
 
 TEST(SceneryRecordDifferences, ShadersOfANonZeroKindAreTheLibrarysAtKindPlusOffset) {
     SceneryWorld world;
-    EntrySpec five, zero;
+    EntryPlan five, zero;
     five.kind = 5;
     zero.material = 2;
     world.WriteParts({Part({five, zero})});
@@ -198,7 +198,7 @@ TEST(SceneryRecordDifferences, ShadersOfANonZeroKindAreTheLibrarysAtKindPlusOffs
 
 TEST(SceneryRecordDifferences, ShaderOverrideWordOfAGameModelIsNotRead) {
     SceneryWorld world;
-    EntrySpec kind1004;
+    EntryPlan kind1004;
     kind1004.kind = 1004;
     world.WriteParts({Part({kind1004})});
     world.SetWord(world.model() + mdr::model::kShaderOverride, 1);
@@ -208,7 +208,7 @@ TEST(SceneryRecordDifferences, ShaderOverrideWordOfAGameModelIsNotRead) {
 
 TEST(SceneryRecordDifferences, SamplerStatesAroundTheEntries) {
     SceneryWorld world;
-    world.WriteParts({Part({EntrySpec{}})});
+    world.WriteParts({Part({EntryPlan{}})});
     const ReadChunk chunk = Record(world);
     const ReadCommand* before = Find(chunk, 2, 1);
     ASSERT_EQ(before->count, 12u);
@@ -239,7 +239,7 @@ TEST(SceneryRecordDifferences, UnwrittenVertexRowsHoldTheSceneRecordersRow) {
 
 TEST(SceneryRecordDifferences, PixelRowOneIsOneEntryWordAndConstants) {
     SceneryWorld world(ConstantSet::kScrambled);
-    world.WriteParts({Part({EntrySpec{}})});
+    world.WriteParts({Part({EntryPlan{}})});
     const ReadChunk chunk = Record(world);
     const ReadCommand* rows = Find(chunk, 7, 1);
     ASSERT_EQ(rows->third, 0x01013F05u);
@@ -250,7 +250,7 @@ TEST(SceneryRecordDifferences, PixelRowOneIsOneEntryWordAndConstants) {
 
 TEST(SceneryRecordDifferences, BlendControlComesFromTheSceneryTable) {
     SceneryWorld world;
-    EntrySpec e;
+    EntryPlan e;
     e.blend = 5;
     world.WriteParts({Part({e})});
     const ReadChunk chunk = Record(world);
@@ -260,7 +260,7 @@ TEST(SceneryRecordDifferences, BlendControlComesFromTheSceneryTable) {
 
 TEST(SceneryRecordDifferences, MarkedEntryForcesRenderStateHundredTo64AndListOneHasNeither) {
     SceneryWorld world;
-    EntrySpec marked;
+    EntryPlan marked;
     marked.marked = 1;
     world.WriteParts({Part({marked}, {marked})});
     const ReadChunk list0 = Record(world);
@@ -278,7 +278,7 @@ TEST(SceneryRecordDifferences, MarkedEntryForcesRenderStateHundredTo64AndListOne
 
 TEST(SceneryRecordDifferences, CullWordAsStoredWithoutStateFortyEightOrMirroring) {
     SceneryWorld world;
-    EntrySpec two, six;
+    EntryPlan two, six;
     two.cull = 2;
     six.cull = 6;
     world.WriteParts({Part({two, six})});
@@ -309,7 +309,7 @@ TEST(SceneryRecordDifferences, EveryStageGetsSamplerStateTwentyFourOfTheModel) {
 
 TEST(SceneryRecordDifferences, RangeRowAndItsDefaultAroundTheDraw) {
     SceneryWorld world;
-    world.WriteParts({Part({EntrySpec{}})});
+    world.WriteParts({Part({EntryPlan{}})});
     const ReadChunk chunk = Record(world, {0, 0, 1, 0, kRange});
     std::vector<uint32_t> ids;
     for (const ReadCommand& c : chunk.commands) ids.push_back(c.id == 7 ? c.third : c.id);
@@ -330,7 +330,7 @@ TEST(SceneryRecordDifferences, RangeRowAndItsDefaultAroundTheDraw) {
 TEST(SceneryRecord, ColourTrackThenTheHookChangeRowFourAndTheBlendIndexBeforeTheyAreRecorded) {
     for (const ConstantSet set : {ConstantSet::kPlausible, ConstantSet::kScrambled}) {
         SceneryWorld world(set);
-        EntrySpec first, second;
+        EntryPlan first, second;
         first.colour_track = 1;
         second.blend = 1;
         world.WriteParts({Part({first, second})});
@@ -371,7 +371,7 @@ TEST(SceneryRecord, ColourTrackThenTheHookChangeRowFourAndTheBlendIndexBeforeThe
 
 TEST(SceneryRecord, TheEntryCountIsAskedAgainAfterEveryEntry) {
     SceneryWorld world;
-    world.WriteParts({Part({EntrySpec{}, EntrySpec{}, EntrySpec{}})});
+    world.WriteParts({Part({EntryPlan{}, EntryPlan{}, EntryPlan{}})});
     const uint32_t meshes = world.Word(world.Part(0) + mdr::part::kMeshes);
     // The hook of entry 0 shortens list 0 to two entries.
     uint32_t hooked = 0;
@@ -388,7 +388,7 @@ TEST(SceneryRecord, TheEntryCountIsAskedAgainAfterEveryEntry) {
 
 TEST(SceneryRecord, BothStageSixTexturesSeventhOperationFirst) {
     SceneryWorld world;
-    EntrySpec e = Staged(1);
+    EntryPlan e = Staged(1);
     e.flags = 6;
     world.WriteParts({Part({e})});
     const ReadChunk chunk = Record(world);
@@ -407,8 +407,8 @@ TEST(SceneryRecord, BothStageSixTexturesSeventhOperationFirst) {
 // ---------------------------------------------------------------------------
 
 TEST(SceneryRecord, AListRefusingAtEverySlotBoundaryWritesNothingAtZeroAndClosesTheChunk) {
-    const PartSpec part = [] {
-        PartSpec p = Part({Staged(2, {1, -1, -1, -1}), Staged(1)});
+    const PartPlan part = [] {
+        PartPlan p = Part({Staged(2, {1, -1, -1, -1}), Staged(1)});
         p.list0[0].flags = 6;
         p.external = 1;
         p.skin_word = 0x99;
@@ -446,7 +446,7 @@ class SceneryRecordAtTheTop : public testing::TestWithParam<TopCase> {};
 
 TEST_P(SceneryRecordAtTheTop, RecordsAsAnywhereElse) {
     SceneryWorld world(ConstantSet::kPlausible, GetParam().layout);
-    EntrySpec e = Staged(2, {0, -1, -1, -1});
+    EntryPlan e = Staged(2, {0, -1, -1, -1});
     e.colour_track = 0;
     e.flags = 2;
     world.WriteParts({Part({e})});

@@ -46,7 +46,7 @@ struct Overrides {
 
 struct TextureCase {
     std::string name;
-    EntrySpec entry;
+    EntryPlan entry;
     Overrides g{};
     bool no_source = false;
     uint32_t scene_texture = 0;
@@ -64,7 +64,7 @@ uint32_t Texture(const World& world, uint32_t entry, const Tex& t, bool source) 
 }
 
 void Prepare(World& world, const TextureCase& c) {
-    world.WriteParts({PartSpec{.list0 = {c.entry}}});
+    world.WriteParts({PartPlan{.list0 = {c.entry}}});
     const uint32_t m = world.model();
     world.SetWord(m + mdr::model::kOverrideSwitch, c.g.on);
     world.SetWord(m + mdr::model::kReplacedNumber, c.g.replaced);

@@ -42,7 +42,7 @@ class ThroughCaller : public ::testing::TestWithParam<ConstantSet> {};
 // in view, the camera pass's view, a scene whose second-view pass is off,
 // and the mesh recorder's fake (kMeshChunk + list).
 void Prepare(World& world) {
-    world.WriteParts({PartSpec{}, PartSpec{.list0 = {EntrySpec{}}, .list1 = {EntrySpec{}, EntrySpec{}}}});
+    world.WriteParts({PartPlan{}, PartPlan{.list0 = {EntryPlan{}}, .list1 = {EntryPlan{}, EntryPlan{}}}});
     world.WriteModelPart(kPartIndex);
     // A box about the origin, well inside the view.
     const uint32_t part = world.Part(kPartIndex);

@@ -26,7 +26,7 @@ constexpr int16_t kSection = 2;
 constexpr int16_t kSlice = 50;
 
 // Entry k d slices ahead of the followed racer on its section.
-EntrySpec Near(int16_t d, int32_t vehicle = -1, uint32_t flags = 0) {
+EntryPlan Near(int16_t d, int32_t vehicle = -1, uint32_t flags = 0) {
     return {.flags = flags, .section = kSection, .slice = static_cast<int16_t>(kSlice + d), .vehicle = vehicle};
 }
 
@@ -36,9 +36,9 @@ ChooseImage Followed() {
     return image;
 }
 
-void Set(const ChooseImage& image, uint32_t k, EntrySpec spec) {
-    spec.car_entry = static_cast<int32_t>(k);
-    image.SetEntry(k, spec);
+void Set(const ChooseImage& image, uint32_t k, EntryPlan plan) {
+    plan.car_entry = static_cast<int32_t>(k);
+    image.SetEntry(k, plan);
 }
 
 enum class Chooser { kForStart, kChoose, kReorder };

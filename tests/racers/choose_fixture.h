@@ -56,7 +56,7 @@ inline constexpr uint32_t kAiSetup = 0x82170FF8u;
 constexpr uint32_t Entry(uint32_t k) { return kRace + ro::kEntries + re::kSize * k; }
 constexpr uint32_t Vehicle(uint32_t v) { return kVehicles + kVehicleSize * v; }
 
-struct EntrySpec {
+struct EntryPlan {
     uint32_t flags = 0;
     int16_t section = 0;
     int16_t slice = 0;
@@ -112,20 +112,20 @@ public:
     }
     void SetRoadKind(uint32_t section, uint8_t kind) const { image_.Write<uint8_t>(kSectionRecords + 16 * section + 3, kind); }
 
-    // Entry k as `EntrySpec` gives it; the main entry count becomes at least k + 1
+    // Entry k as `EntryPlan` gives it; the main entry count becomes at least k + 1
     // for a main entry.
-    void SetEntry(uint32_t k, const EntrySpec& spec) const {
+    void SetEntry(uint32_t k, const EntryPlan& plan) const {
         const GuestImage& g = image_;
-        uint32_t flags = spec.flags;
-        if (spec.vehicle >= 0) {
+        uint32_t flags = plan.flags;
+        if (plan.vehicle >= 0) {
             flags |= re::kHasVehicle;
-            g.Write<int32_t>(kRace + ro::kSlots + 4 * spec.vehicle, 1);
+            g.Write<int32_t>(kRace + ro::kSlots + 4 * plan.vehicle, 1);
         }
         g.Write<uint32_t>(Entry(k) + re::kFlags, flags);
-        g.Write<int16_t>(Entry(k) + re::kSection, spec.section);
-        g.Write<int16_t>(Entry(k) + re::kSlice, spec.slice);
-        g.Write<int32_t>(Entry(k) + re::kVehicle, spec.vehicle);
-        g.Write<int32_t>(Entry(k) + re::kCarEntry, spec.car_entry);
+        g.Write<int16_t>(Entry(k) + re::kSection, plan.section);
+        g.Write<int16_t>(Entry(k) + re::kSlice, plan.slice);
+        g.Write<int32_t>(Entry(k) + re::kVehicle, plan.vehicle);
+        g.Write<int32_t>(Entry(k) + re::kCarEntry, plan.car_entry);
         if (k < ro::kMainEntryCount && MainCount() < k + 1) g.Write<uint32_t>(kRace + ro::kMainCount, k + 1);
     }
     // The followed racer: entry k with flag 0x4 on vehicle v at (section, slice).

@@ -66,7 +66,7 @@ struct Added {
     std::array<uint32_t, 6> slots;  // each slot's command half and argument word
 };
 
-struct PartSpec {
+struct PartPlan {
     int32_t count0 = 1, count1 = 1;
     uint32_t skinned = 0;
     uint32_t offset = 0;
@@ -121,7 +121,7 @@ public:
             ctx.r3 = extras;
         });
         Fake(fn::kPartMeshWord, [this](PPCContext& ctx, uint8_t*) {
-            const PartSpec& p = specs.at(ctx.r4);
+            const PartPlan& p = plans.at(ctx.r4);
             ctx.r3 = static_cast<uint32_t>(ctx.r5 == 0 ? p.count0 : p.count1);
         });
         Fake(fn::kRecordPart, [this](PPCContext& ctx, uint8_t*) {
@@ -137,8 +137,8 @@ public:
         Put(kDeferredClass + 4, kDeferredFake);
     }
 
-    void SetParts(const std::vector<PartSpec>& parts) {
-        specs = parts;
+    void SetParts(const std::vector<PartPlan>& parts) {
+        plans = parts;
         Put(model + sm::kPartCount, static_cast<uint32_t>(parts.size()));
         for (uint32_t p = 0; p < parts.size(); ++p) {
             Put(parts_at + part::kSize * p + part::kSkinned, parts[p].skinned);
@@ -192,7 +192,7 @@ public:
     // second-view draw when `second`.
     void ExpectPart(std::vector<Added>& want, uint32_t p, uint32_t key0, uint32_t key1, uint32_t t, bool second,
                     uint32_t second_key0, uint32_t second_key1) const {
-        const PartSpec& s = specs[p];
+        const PartPlan& s = plans[p];
         const uint32_t k0 = std::min(key0 + s.offset, sk::kLayerKeyLimit);
         const uint32_t k1 = std::min(key1 + s.offset, sk::kLayerKeyLimit);
         const float depth = FloatOf(Word(t + smd::kDepth));
@@ -257,7 +257,7 @@ public:
 
     uint32_t model, parts_at;
     static constexpr uint32_t kDefinition = 0x4BA00000u;
-    std::vector<PartSpec> specs;
+    std::vector<PartPlan> plans;
     std::vector<Added> added;
     std::vector<Matrix> transform_matrices;
     Matrix extras_matrix{};
@@ -295,7 +295,7 @@ TEST_P(Draw, FinishesThePoseSkinsAndRecordsEveryPart) {
         const std::string at = "part " + std::to_string(p) + " list " + std::to_string(list);
         want.push_back(ExpectedCall{at + " count", fn::kPartMeshWord}.R(3, world.model).R(4, p).R(5, list));
         want.back().lr = smd::kListSites[list].mesh_word;
-        if ((list == 0 ? world.specs[p].count0 : world.specs[p].count1) <= 0) return;
+        if ((list == 0 ? world.plans[p].count0 : world.plans[p].count1) <= 0) return;
         want.push_back(ExpectedCall{at + " record", fn::kRecordPart}.R(3, world.model).R(4, p).R(5, list).R(6, 1).R(7, 0).R(8, 0));
         want.back().lr = smd::kListSites[list].record;
         want.push_back(ExpectedCall{at + " queue", kAddFake}.R(3, kQueue));

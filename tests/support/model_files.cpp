@@ -32,7 +32,7 @@ void WriteWords(const GuestImage& image, uint32_t address, const Words& words) {
     for (const auto& [offset, word] : words) image.Write<uint32_t>(address + offset, word);
 }
 
-uint32_t Total(const PartSpec& part) {
+uint32_t Total(const PartPlan& part) {
     return part.total >= 0 ? static_cast<uint32_t>(part.total)
                            : static_cast<uint32_t>(part.list0.size() + part.list1.size());
 }
@@ -51,7 +51,7 @@ void WriteIndexHeader(const GuestImage& image, uint32_t header, uint32_t data, u
     image.Write<uint32_t>(header + 28, bytes);
 }
 
-void WriteEntry(const GuestImage& image, uint32_t entry, const EntrySpec& plan, uint32_t data, uint32_t indices) {
+void WriteEntry(const GuestImage& image, uint32_t entry, const EntryPlan& plan, uint32_t data, uint32_t indices) {
     for (uint32_t k = 0; k < 4; ++k) image.Write<uint32_t>(entry + 4 * k, Bits(static_cast<float>(plan.seed + k)));
     image.Write<uint32_t>(entry + model::kEntrySpecialResource, 0xFFFFFFFFu);
     image.Write<uint32_t>(entry + model::kEntrySpecialPackage, 0xFFFFFFFFu);
@@ -68,14 +68,14 @@ void WriteEntry(const GuestImage& image, uint32_t entry, const EntrySpec& plan, 
 
 std::array<uint32_t, 4> WeightRecord(float x, float y, float z, float w) { return {Bits(x), Bits(y), Bits(z), Bits(w)}; }
 
-ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelSpec& plan) {
+ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelPlan& plan) {
     ModelFile file;
     file.address = address;
     Cursor c{model::kFileHeaderSize};
     for (uint32_t k = 0; k < 3; ++k) file.arrays[k] = c.Take(kArrayBytes);
     file.parts = c.Take(model::kPartSize * static_cast<uint32_t>(plan.parts.size()));
     // Description records first, the physical offsets after (they need S).
-    for (const PartSpec& part : plan.parts) {
+    for (const PartPlan& part : plan.parts) {
         PartLayout layout;
         layout.record = file.parts + model::kPartSize * static_cast<uint32_t>(file.part.size());
         const uint32_t written = static_cast<uint32_t>(part.list0.size() + part.list1.size());
@@ -84,8 +84,8 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelS
             layout.entries.push_back(layout.meshes + model::kMeshEntries + model::kEntrySize * i);
             layout.entry_data.push_back(c.Take(kEntryDataBytes));
         }
-        const WeightSpec empty;
-        const WeightSpec& weights = part.weights ? *part.weights : empty;
+        const WeightPlan empty;
+        const WeightPlan& weights = part.weights ? *part.weights : empty;
         layout.weights = c.Take(model::kWeightTableSize);
         layout.counts = c.Take(4 * static_cast<uint32_t>(weights.counts.size()));
         layout.records = c.Take(model::kWeightRecordSize * static_cast<uint32_t>(weights.records.size()));
@@ -130,7 +130,7 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelS
     }
     for (size_t i = 0; i < plan.parts.size(); ++i) {
         for (const auto* list : {&plan.parts[i].list0, &plan.parts[i].list1}) {
-            for (const EntrySpec& entry : *list) file.part[i].entry_indices.push_back(p.Take(entry.index_bytes));
+            for (const EntryPlan& entry : *list) file.part[i].entry_indices.push_back(p.Take(entry.index_bytes));
         }
     }
     file.physical_bytes = Align(p.at, 16);
@@ -165,7 +165,7 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelS
     }
 
     for (size_t i = 0; i < plan.parts.size(); ++i) {
-        const PartSpec& part = plan.parts[i];
+        const PartPlan& part = plan.parts[i];
         const PartLayout& layout = file.part[i];
         const uint32_t record = address + layout.record;
         for (uint32_t k = 0; k < model::kCornerCount; ++k) {
@@ -198,7 +198,7 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelS
         image.Write<uint32_t>(meshes + model::kMeshList1, static_cast<uint32_t>(part.list1.size()));
         uint32_t e = 0;
         for (const auto* list : {&part.list0, &part.list1}) {
-            for (const EntrySpec& entry : *list) {
+            for (const EntryPlan& entry : *list) {
                 const uint32_t data = address + layout.entry_data[e];
                 for (uint32_t w = 0; w < kEntryDataBytes; w += 4) image.Write<uint32_t>(data + w, 0xE0000000u + 0x100u * e + w);
                 WriteEntry(image, address + layout.entries[e], entry, layout.entry_data[e], layout.entry_indices[e]);
@@ -206,8 +206,8 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelS
             }
         }
 
-        const WeightSpec empty;
-        const WeightSpec& weights = part.weights ? *part.weights : empty;
+        const WeightPlan empty;
+        const WeightPlan& weights = part.weights ? *part.weights : empty;
         const uint32_t table = address + layout.weights;
         image.Write<uint32_t>(table + model::kWeightVertices,
                               weights.vertices >= 0 ? static_cast<uint32_t>(weights.vertices)
@@ -223,11 +223,11 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelS
         }
         for (size_t k = 0; k < weights.bones.size(); ++k) image.Write<uint32_t>(address + layout.bones + 4 * static_cast<uint32_t>(k), weights.bones[k]);
 
-        const std::pair<const std::optional<SourceSpec>*, uint32_t> sources[2] = {{&part.source1, layout.source1},
+        const std::pair<const std::optional<SourcePlan>*, uint32_t> sources[2] = {{&part.source1, layout.source1},
                                                                                   {&part.source2, layout.source2}};
         for (const auto& [source, at] : sources) {
             if (!source->has_value()) continue;
-            const SourceSpec& s = **source;
+            const SourcePlan& s = **source;
             image.Write<uint32_t>(address + at + model::kSourceVertices, s.vertices);
             image.Write<uint32_t>(address + at + model::kSourceCode, s.code);
             image.Write<uint32_t>(address + at + model::kSourceBytes, s.computed_bytes);
@@ -243,7 +243,7 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelS
     for (uint32_t w = 4; w < model::kSectionEntries; w += 4) image.Write<uint32_t>(section + w, 0);
     uint32_t at = file.shaders + model::kSectionEntries;
     for (size_t k = 0; k < plan.shaders.size(); ++k) {
-        const ShaderSpec& shader = plan.shaders[k];
+        const ShaderPlan& shader = plan.shaders[k];
         const auto compiled = [&](const std::vector<uint8_t>& microcode) {
             if (shader.raw) return microcode;
             std::vector<uint8_t> bytes(shader_objects::kCompiledHeadSize);
@@ -270,29 +270,29 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelS
     return file;
 }
 
-ModelSpec SmallModel() {
-    ModelSpec plan;
+ModelPlan SmallModel() {
+    ModelPlan plan;
     plan.nodes = 2;
     plan.animated = true;
 
-    PartSpec plain;
-    plain.list0 = {EntrySpec{.seed = 10}, EntrySpec{.seed = 20}};
-    plain.list1 = {EntrySpec{.seed = 30}};
+    PartPlan plain;
+    plain.list0 = {EntryPlan{.seed = 10}, EntryPlan{.seed = 20}};
+    plain.list1 = {EntryPlan{.seed = 30}};
     plan.parts.push_back(plain);
 
-    PartSpec skinned;
+    PartPlan skinned;
     skinned.kind = model::kKindSkinned;
     skinned.codes = {4, 5, 7};
-    skinned.list0 = {EntrySpec{.seed = 40}};
-    WeightSpec weights;
+    skinned.list0 = {EntryPlan{.seed = 40}};
+    WeightPlan weights;
     weights.counts = {1, 2, 3};
     weights.records = {WeightRecord(1.0f, 1.0f, 1.0f),     WeightRecord(0.25f, 0.5f, 0.75f),
                        WeightRecord(0.75f, 0.5f, 0.25f),   WeightRecord(0.2f, 0.3f, 0.1f),
                        WeightRecord(0.3f, 0.3f, 0.6f),     WeightRecord(0.5f, 0.4f, 0.3f)};
     weights.bones = {0, 0, 1, 0, 1, 1};
     skinned.weights = weights;
-    SourceSpec source1{.vertices = 3, .code = 5, .computed_bytes = 48, .data = {}};
-    SourceSpec source2{.vertices = 3, .code = 7, .computed_bytes = 48, .data = {}};
+    SourcePlan source1{.vertices = 3, .code = 5, .computed_bytes = 48, .data = {}};
+    SourcePlan source2{.vertices = 3, .code = 7, .computed_bytes = 48, .data = {}};
     for (uint32_t k = 0; k < 12; ++k) {
         source1.data.push_back(Bits(static_cast<float>(k) * 0.5f));
         source2.data.push_back(Bits(static_cast<float>(k) * 0.25f));
@@ -305,7 +305,7 @@ ModelSpec SmallModel() {
     skeleton.nodes = {skeleton_blocks::NodePlan{}, skeleton_blocks::NodePlan{.parent = 0}};
     plan.skeleton = skeleton;
     skeleton_blocks::AnimationPlan animation;
-    animation.entries = {skeleton_blocks::EntrySpec{
+    animation.entries = {skeleton_blocks::EntryPlan{
         .node = 1,
         .channels = {{0, {track_blocks::KeyAt(0.0f, 2, 1.0f), track_blocks::KeyAt(1.0f, 2, 2.0f)}}}}};
     plan.animation = animation;
@@ -321,7 +321,7 @@ ModelSpec SmallModel() {
     plan.tracks32 = one_track(1);
     plan.tracks208 = track_blocks::BlockOf(0.0f, 1.0f, {track_blocks::TrackPlan{.seed352 = 0x5200}});
 
-    ShaderSpec first, second;
+    ShaderPlan first, second;
     for (uint32_t i = 0; i < 48; ++i) first.vertex.push_back(ShaderByte(0, false, i));
     for (uint32_t i = 0; i < 32; ++i) first.pixel.push_back(ShaderByte(0, true, i));
     for (uint32_t i = 0; i < 64; ++i) second.vertex.push_back(ShaderByte(1, false, i));

@@ -25,7 +25,7 @@ inline uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 // (byte offset, word) pairs written over a record after its defaults.
 using Words = std::vector<std::pair<uint32_t, uint32_t>>;
 
-struct EntrySpec {
+struct EntryPlan {
     // Defaults: all zero but the texture and special texture indexes (-1),
     // the 32-byte track index (-1), E+0..15 = (seed, seed+1, seed+2, seed+3)
     // as floats, E+384 the file offset of the entry's own 16 bytes of
@@ -37,14 +37,14 @@ struct EntrySpec {
     Words words;                // written last
 };
 
-struct SourceSpec {
+struct SourcePlan {
     uint32_t vertices = 0;
     uint32_t code = 0;
     uint32_t computed_bytes = 0;     // +12
     std::vector<uint32_t> data;      // from +16
 };
 
-struct WeightSpec {
+struct WeightPlan {
     std::vector<uint32_t> counts;                  // influence count of each vertex
     std::vector<std::array<uint32_t, 4>> records;  // one per influence, in order
     std::vector<uint32_t> bones;                   // one per influence
@@ -52,36 +52,36 @@ struct WeightSpec {
     int64_t vertices = -1;
 };
 
-struct PartSpec {
+struct PartPlan {
     uint32_t kind = 0;  // 1: skinned
-    std::vector<EntrySpec> list0;
-    std::vector<EntrySpec> list1;
+    std::vector<EntryPlan> list0;
+    std::vector<EntryPlan> list1;
     // The mesh block's total; -1: the entries written.
     int64_t total = -1;
     std::array<uint32_t, 3> codes{4, 5, 7};
     std::array<uint32_t, 3> strides{16, 16, 16};
     std::array<uint32_t, 3> stream_bytes{64, 64, 64};  // vertex data in the physical part
     uint32_t sampler = 0x1234;                         // +432
-    std::optional<WeightSpec> weights;
-    std::optional<SourceSpec> source1, source2;
+    std::optional<WeightPlan> weights;
+    std::optional<SourcePlan> source1, source2;
     Words words;  // written last over the part record
 };
 
 // A shader pair. Each compiled shader is written as the graphics library's
 // least form reads it (records/shader_objects.h): its microcode offset (8)
 // and size, then the microcode; with `raw`, the bytes alone as given.
-struct ShaderSpec {
+struct ShaderPlan {
     std::vector<uint8_t> vertex;  // microcode
     std::vector<uint8_t> pixel;
     bool raw = false;
 };
 
-struct ModelSpec {
+struct ModelPlan {
     uint32_t version = 0x00150000u;
     uint32_t word4 = 0x44440004u;
     uint32_t nodes = 0;  // word 8
     uint32_t word16 = 0x16161616u;
-    std::vector<PartSpec> parts;
+    std::vector<PartPlan> parts;
     // The part count word; -1: parts.size().
     int64_t part_count = -1;
     bool animated = false;  // word 76
@@ -90,7 +90,7 @@ struct ModelSpec {
     // The five track blocks: float4 (always referenced: an absent one is an
     // empty block), two float, 32-byte, 208-byte.
     std::optional<track_blocks::BlockPlan> float4, float_a, float_b, tracks32, tracks208;
-    std::vector<ShaderSpec> shaders;
+    std::vector<ShaderPlan> shaders;
     Words header_words;  // written last over the header
 };
 
@@ -129,14 +129,14 @@ inline uint8_t ShaderByte(uint32_t pair, bool pixel, uint32_t i) {
     return static_cast<uint8_t>(i * 3 + pair * 17 + (pixel ? 101 : 7));
 }
 
-ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelSpec& plan);
+ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelPlan& plan);
 
 // A small model of every kind of record: a plain part with two entries in
 // list 0 and one in list 1; a skinned part (kind 1) with one entry in list 0,
 // a weight table of three vertices (1, 2 and 3 influences) and two source
 // blocks; a skeleton of two nodes with an animation block; the five track
 // blocks; two shader pairs.
-ModelSpec SmallModel();
+ModelPlan SmallModel();
 
 // Weights: `count` influences of records (x, y, z, w) from the seeds given.
 std::array<uint32_t, 4> WeightRecord(float x, float y, float z, float w = 1.0f);

@@ -131,36 +131,36 @@ World::World(ConstantSet set, const Layout& layout) : set_(set), layout_(layout)
         image_.Write<uint32_t>(frame_memory::kVariantSelector + 4 * i, i % 3);
     }
     image_.Write<uint32_t>(kSkinRecord + mdr::part::kSkinWord, 0);
-    WriteParts({PartSpec{}});
+    WriteParts({PartPlan{}});
 }
 
-void World::WriteParts(const std::vector<PartSpec>& parts) {
+void World::WriteParts(const std::vector<PartPlan>& parts) {
     image_.Write<uint32_t>(layout_.model + mdr::model::kPartCount, static_cast<uint32_t>(parts.size()));
     for (uint32_t p = 0; p < parts.size(); ++p) {
-        const PartSpec& spec = parts[p];
+        const PartPlan& plan = parts[p];
         const uint32_t part = Part(p);
         for (uint32_t w = 0; w < kPartSize; w += 4) image_.Write<uint32_t>(part + w, 0x9A000000u + w);
         image_.Write<uint32_t>(part + mdr::part::kLookupIndex, 3 + p);
         image_.Write<uint32_t>(part + mdr::part::kStride0, 12);
-        image_.Write<uint32_t>(part + mdr::part::kBlockA + mdr::part::kBlockKind, spec.kind_a);
+        image_.Write<uint32_t>(part + mdr::part::kBlockA + mdr::part::kBlockKind, plan.kind_a);
         image_.Write<uint32_t>(part + mdr::part::kBlockA + mdr::part::kBlockStride, 20 + p);
-        image_.Write<uint32_t>(part + mdr::part::kBlockB + mdr::part::kBlockKind, spec.variant_b);
+        image_.Write<uint32_t>(part + mdr::part::kBlockB + mdr::part::kBlockKind, plan.variant_b);
         image_.Write<uint32_t>(part + mdr::part::kBlockB + mdr::part::kBlockStride, 28);
         image_.Write<uint32_t>(part + mdr::part::kSkin, kSkinRecord);
-        image_.Write<uint32_t>(kSkinRecord + mdr::part::kSkinWord, spec.skin_word);
+        image_.Write<uint32_t>(kSkinRecord + mdr::part::kSkinWord, plan.skin_word);
         image_.Write<uint32_t>(part + mdr::part::kExternal1, kExternalHeaders);
         image_.Write<uint32_t>(part + mdr::part::kExternal2, kExternalHeaders + 32);
-        image_.Write<uint32_t>(part + mdr::part::kUsesExternal, spec.external);
+        image_.Write<uint32_t>(part + mdr::part::kUsesExternal, plan.external);
         image_.Write<uint32_t>(part + mdr::part::kSampler28, 0x5A0 + p);
         const uint32_t meshes = layout_.meshes + layout_.mesh_stride * p;
         image_.Write<uint32_t>(part + mdr::part::kMeshes, meshes);
-        const uint32_t n0 = static_cast<uint32_t>(spec.list0.size()), n1 = static_cast<uint32_t>(spec.list1.size());
+        const uint32_t n0 = static_cast<uint32_t>(plan.list0.size()), n1 = static_cast<uint32_t>(plan.list1.size());
         image_.Write<uint32_t>(meshes + kMeshTotal, n0 + n1);
         image_.Write<uint32_t>(meshes + 4, 0x3E5A0004u);
         image_.Write<uint32_t>(meshes + kMeshList0, n0);
         image_.Write<uint32_t>(meshes + kMeshList1, n1);
         for (uint32_t e = 0; e < n0 + n1; ++e) {
-            const EntrySpec& s = e < n0 ? spec.list0[e] : spec.list1[e - n0];
+            const EntryPlan& s = e < n0 ? plan.list0[e] : plan.list1[e - n0];
             const uint32_t entry = meshes + kMeshEntries + kEntrySize * e;
             for (uint32_t w = 0; w < kEntrySize; w += 4)
                 image_.Write<uint32_t>(entry + w, F(static_cast<float>(e + 1) + 0.001953125f * w));

@@ -1,6 +1,6 @@
 // The model recorders' guest world: an engine model with the game model's
 // override words, parts with their mesh blocks and entries built from small
-// specs, a shader-pair table, a texture source whose sixth and seventh
+// plans, a shader-pair table, a texture source whose sixth and seventh
 // operations answer textures made from their arguments, float4 and 32-byte
 // track sets, the render queue's command list with its buffer pre-filled with
 // a pattern (so that words no recorder names are checked to survive), a group
@@ -83,7 +83,7 @@ inline uint32_t TextureWord(uint32_t slot, uint32_t a, uint32_t b) {
     return (slot == 6 ? 0x6E000000u : 0x7E000000u) | (a & 0xFFFu) << 12 | (b & 0xFFFu);
 }
 
-struct EntrySpec {
+struct EntryPlan {
     uint32_t kind = 0;                              // +392
     uint32_t source = 0;                            // +408
     int32_t stages = 0;                             // +128
@@ -98,13 +98,13 @@ struct EntrySpec {
     std::array<uint32_t, 4> numbers{};
 };
 
-struct PartSpec {
+struct PartPlan {
     uint32_t kind_a = 4;     // block A's kind (+260)
     uint32_t variant_b = 5;  // block B's variant (+276)
     uint32_t external = 0;   // +428
     uint32_t skin_word = 0;  // the skin record's +20
-    std::vector<EntrySpec> list0{EntrySpec{}};
-    std::vector<EntrySpec> list1;
+    std::vector<EntryPlan> list0{EntryPlan{}};
+    std::vector<EntryPlan> list1;
 };
 
 // A group as the collector saw it when it was handed over.
@@ -130,7 +130,7 @@ public:
 
     // Writes the parts (part i at layout.parts + 544 i) and their entries;
     // the model's part count follows.
-    void WriteParts(const std::vector<PartSpec>& parts);
+    void WriteParts(const std::vector<PartPlan>& parts);
     uint32_t Part(uint32_t part) const { return layout_.parts + 544 * part; }
     uint32_t Entry(uint32_t part, uint32_t list, uint32_t index) const;
     // The ModelPart record bound to `part_index` of the model (by part name).

@@ -84,7 +84,7 @@ uint32_t WriteAnimation(const GuestImage& image, uint32_t address, const Animati
                          animation.entry_count == -2 ? static_cast<int32_t>(entries) : animation.entry_count);
     uint32_t offset = 20 + kEntrySize * entries;
     for (uint32_t e = 0; e < entries; ++e) {
-        const EntrySpec& entry = animation.entries[e];
+        const EntryPlan& entry = animation.entries[e];
         const uint32_t record = address + 20 + kEntrySize * e;
         image.Write<int32_t>(record + 0, entry.node);
         image.Write<int32_t>(

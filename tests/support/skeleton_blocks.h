@@ -52,7 +52,7 @@ std::array<uint32_t, 4> RestVector(uint32_t which, uint32_t node);
 // bytes written.
 uint32_t WriteSkeletonData(const GuestImage& image, uint32_t address, const SkeletonPlan& skeleton);
 
-struct EntrySpec {
+struct EntryPlan {
     int32_t node = 0;
     std::vector<ChannelPlan> channels;
     uint32_t start = Bits(0.0f);
@@ -63,7 +63,7 @@ struct EntrySpec {
 
 struct AnimationPlan {
     uint32_t start = Bits(0.0f);
-    std::vector<EntrySpec> entries;
+    std::vector<EntryPlan> entries;
     int32_t entry_count = -2;  // -2: the number of entries
 };
 
