@@ -60,12 +60,12 @@ protected:
 
 // A 64 x 64 linear RGBA8 texture at `base`.
 inline native::TextureFetch Rgba8At(uint32_t base, uint32_t width = 64, uint32_t height = 64) {
-    FetchSpec spec;
-    spec.format = 6;
-    spec.width = width;
-    spec.height = height;
-    spec.base = base;
-    return MakeFetch(spec);
+    FetchPlan plan;
+    plan.format = 6;
+    plan.width = width;
+    plan.height = height;
+    plan.base = base;
+    return MakeFetch(plan);
 }
 
 }  // namespace texture_test

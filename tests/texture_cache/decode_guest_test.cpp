@@ -13,14 +13,14 @@
 namespace {
 namespace QEL_TEST_UNIT {
 
-using texture_test::FetchSpec;
+using texture_test::FetchPlan;
 using texture_test::MakeFetch;
 using texture_test::Pattern;
 
 class DecodeGuestTest : public testing::Test {
 protected:
-    bool Decode(const FetchSpec& spec) {
-        return native::TextureCache::DecodeGuest(image.base(), MakeFetch(spec), bytes, format, width, height);
+    bool Decode(const FetchPlan& plan) {
+        return native::TextureCache::DecodeGuest(image.base(), MakeFetch(plan), bytes, format, width, height);
     }
     test_support::GuestImage image;
     std::vector<uint8_t> bytes;

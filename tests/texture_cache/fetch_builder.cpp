@@ -7,7 +7,7 @@
 
 namespace texture_test {
 
-native::TextureFetch MakeFetch(const FetchSpec& s) {
+native::TextureFetch MakeFetch(const FetchPlan& s) {
     const uint32_t pitch = s.pitch != 0 ? s.pitch : (s.width + 31) / 32 * 32;
     native::TextureFetch f{};
     f[0] = s.type | ((pitch / 32) << 22) | (s.tiled ? 1u << 31 : 0u);

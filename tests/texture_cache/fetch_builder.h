@@ -10,7 +10,7 @@
 
 namespace texture_test {
 
-struct FetchSpec {
+struct FetchPlan {
     uint32_t format = 6;
     uint32_t width = 1, height = 1;
     uint32_t base = 0, mip = 0;  // guest physical addresses (page aligned)
@@ -24,7 +24,7 @@ struct FetchSpec {
     uint32_t type = 2;
 };
 
-native::TextureFetch MakeFetch(const FetchSpec& spec);
+native::TextureFetch MakeFetch(const FetchPlan& plan);
 
 // A source of `size` bytes that differs at every byte from a shifted copy.
 std::vector<uint8_t> Pattern(size_t size, uint32_t seed);

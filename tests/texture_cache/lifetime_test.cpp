@@ -13,7 +13,7 @@ namespace {
 namespace QEL_TEST_UNIT {
 
 using texture_test::CacheFixture;
-using texture_test::FetchSpec;
+using texture_test::FetchPlan;
 using texture_test::MakeFetch;
 using texture_test::Rgba8At;
 

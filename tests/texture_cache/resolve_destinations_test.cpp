@@ -13,7 +13,7 @@ namespace {
 namespace QEL_TEST_UNIT {
 
 using texture_test::CacheFixture;
-using texture_test::FetchSpec;
+using texture_test::FetchPlan;
 using texture_test::MakeFetch;
 using texture_test::Rgba8At;
 using Destination = native::TextureCache::ResolveDestination;
@@ -26,12 +26,12 @@ protected:
         return out;
     }
     static native::TextureFetch Format(uint32_t format, uint32_t base, uint32_t width, uint32_t height) {
-        FetchSpec spec;
-        spec.format = format;
-        spec.width = width;
-        spec.height = height;
-        spec.base = base;
-        return MakeFetch(spec);
+        FetchPlan plan;
+        plan.format = format;
+        plan.width = width;
+        plan.height = height;
+        plan.base = base;
+        return MakeFetch(plan);
     }
     // Makes the held destination at `base` look last requested `ns` ago.
     void RequestedAgo(uint32_t base, int64_t ns) {

@@ -12,7 +12,7 @@ namespace {
 namespace QEL_TEST_UNIT {
 
 using native::SamplerOverrides;
-using texture_test::FetchSpec;
+using texture_test::FetchPlan;
 using texture_test::MakeFetch;
 
 native::DeviceContext Device(bool anisotropy = true, bool mirror_clamp = true, float max_anisotropy = 16.0f) {

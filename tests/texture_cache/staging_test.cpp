@@ -22,7 +22,7 @@ namespace QEL_TEST_UNIT {
 
 using native::Format;
 using native::Layout;
-using texture_test::FetchSpec;
+using texture_test::FetchPlan;
 using texture_test::MakeFetch;
 using texture_test::Pattern;
 
@@ -31,10 +31,10 @@ struct Texture {
     Format format;
 };
 
-Texture Describe(const FetchSpec& spec) {
+Texture Describe(const FetchPlan& plan) {
     Texture t;
-    EXPECT_TRUE(native::GetLayout(MakeFetch(spec), t.layout));
-    EXPECT_TRUE(native::GetFormat(spec.format, t.format));
+    EXPECT_TRUE(native::GetLayout(MakeFetch(plan), t.layout));
+    EXPECT_TRUE(native::GetFormat(plan.format, t.format));
     return t;
 }
 
@@ -49,7 +49,7 @@ std::vector<uint8_t> HostBytes(const Format& format, std::vector<uint8_t> linear
 
 struct UntileCase {
     const char* name;
-    FetchSpec spec;
+    FetchPlan plan;
 };
 
 class UntileTest : public testing::TestWithParam<UntileCase> {
@@ -58,35 +58,35 @@ protected:
 };
 
 TEST_P(UntileTest, StagesTheLinearSource) {
-    const FetchSpec& spec = GetParam().spec;
-    const Texture t = Describe(spec);
+    const FetchPlan& plan = GetParam().plan;
+    const Texture t = Describe(plan);
     const uint32_t bpb = t.format.bytes_per_block;
-    const uint32_t wide = (spec.width + t.format.block_width - 1) / t.format.block_width;
-    const uint32_t high = (spec.height + t.format.block_height - 1) / t.format.block_height;
-    const std::vector<uint8_t> linear = Pattern(size_t{wide} * high * bpb, spec.format + spec.width);
+    const uint32_t wide = (plan.width + t.format.block_width - 1) / t.format.block_width;
+    const uint32_t high = (plan.height + t.format.block_height - 1) / t.format.block_height;
+    const std::vector<uint8_t> linear = Pattern(size_t{wide} * high * bpb, plan.format + plan.width);
     // The guest holds the blocks in its byte order: each row swapped (each
     // swap undoes itself, a row's trailing partial unit left).
     std::vector<uint8_t> guest = linear;
-    for (uint32_t r = 0; r < high; ++r) native::SwapEndian(guest.data() + size_t{r} * wide * bpb, wide * bpb, spec.endian);
+    for (uint32_t r = 0; r < high; ++r) native::SwapEndian(guest.data() + size_t{r} * wide * bpb, wide * bpb, plan.endian);
     const auto level = native::Place(t.layout, t.format, 0);
-    if (spec.tiled) {
-        texture_test::WriteTiled(image.base(), spec.base, level.row_pitch, bpb, wide, high, guest);
+    if (plan.tiled) {
+        texture_test::WriteTiled(image.base(), plan.base, level.row_pitch, bpb, wide, high, guest);
     } else {
-        texture_test::WriteRows(image.base(), spec.base, level.row_bytes, wide * bpb, high, guest);
+        texture_test::WriteRows(image.base(), plan.base, level.row_bytes, wide * bpb, high, guest);
     }
 
     std::vector<uint8_t> staging(native::UploadSize(t.layout, t.format) + 64, 0xCC);
     native::StagingArea area{staging.data(), staging.size(), 32};
     native::StagingScratch scratch;
-    ASSERT_TRUE(native::StageTexture(image.base(), t.layout, t.format, spec.endian, area, scratch));
+    ASSERT_TRUE(native::StageTexture(image.base(), t.layout, t.format, plan.endian, area, scratch));
 
     const std::vector<uint8_t> expected = HostBytes(t.format, linear);
     EXPECT_EQ(std::vector<uint8_t>(staging.begin() + 32, staging.begin() + 32 + expected.size()), expected);
     ASSERT_EQ(scratch.regions.size(), 1u);
     EXPECT_EQ(scratch.regions[0].bufferOffset, 32u);
     EXPECT_EQ(scratch.regions[0].bufferRowLength, wide * t.format.block_width);
-    EXPECT_EQ(scratch.regions[0].imageExtent.width, spec.width);
-    EXPECT_EQ(scratch.regions[0].imageExtent.height, spec.height);
+    EXPECT_EQ(scratch.regions[0].imageExtent.width, plan.width);
+    EXPECT_EQ(scratch.regions[0].imageExtent.height, plan.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,7 +166,7 @@ TEST_F(StagingTest, GivesEachLevelAndLayerARegion) {
 TEST_F(StagingTest, StagesEveryLevelOfAPackedTiledMipChain) {
     // 64 x 64 with levels 1 to 6: levels 2 to 6 share the packed tail, each
     // at its own place in it, the smallest a single texel.
-    const FetchSpec spec{.format = 6,
+    const FetchPlan plan{.format = 6,
                          .width = 64,
                          .height = 64,
                          .base = 0x100000,
@@ -175,7 +175,7 @@ TEST_F(StagingTest, StagesEveryLevelOfAPackedTiledMipChain) {
                          .packed = true,
                          .highest = 6,
                          .endian = 2};
-    const Texture t = Describe(spec);
+    const Texture t = Describe(plan);
     ASSERT_EQ(t.layout.last_level, 6u);
     std::vector<std::vector<uint8_t>> linear;
     for (uint32_t level = 0; level <= 6; ++level) {
@@ -272,9 +272,9 @@ protected:
         slot.mapped = memory.data();
         slot.size = memory.size();
     }
-    native::TextureCache::State::Texture Make(const FetchSpec& spec) {
+    native::TextureCache::State::Texture Make(const FetchPlan& plan) {
         native::TextureCache::State::Texture t;
-        const Texture d = Describe(spec);
+        const Texture d = Describe(plan);
         t.layout = d.layout;
         t.format = d.format;
         return t;

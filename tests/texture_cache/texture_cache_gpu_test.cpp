@@ -44,11 +44,11 @@ uint8_t* Guest() {
 }
 
 native::TextureFetch Rgba8At(uint32_t base, uint32_t size = kSize) {
-    texture_test::FetchSpec spec;
-    spec.format = 6;
-    spec.width = spec.height = size;
-    spec.base = base;
-    return texture_test::MakeFetch(spec);
+    texture_test::FetchPlan plan;
+    plan.format = 6;
+    plan.width = plan.height = size;
+    plan.base = base;
+    return texture_test::MakeFetch(plan);
 }
 
 class TextureCacheGpuTest : public testing::Test {

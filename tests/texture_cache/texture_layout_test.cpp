@@ -12,7 +12,7 @@ namespace QEL_TEST_UNIT {
 
 using native::Format;
 using native::Layout;
-using texture_test::FetchSpec;
+using texture_test::FetchPlan;
 using texture_test::MakeFetch;
 
 Format FormatOf(uint32_t guest) {
@@ -21,15 +21,15 @@ Format FormatOf(uint32_t guest) {
     return f;
 }
 
-Layout LayoutOf(const FetchSpec& spec) {
+Layout LayoutOf(const FetchPlan& plan) {
     Layout layout;
-    EXPECT_TRUE(native::GetLayout(MakeFetch(spec), layout));
+    EXPECT_TRUE(native::GetLayout(MakeFetch(plan), layout));
     return layout;
 }
 
 struct LayoutCase {
     const char* name;
-    FetchSpec spec;
+    FetchPlan plan;
     uint32_t layers, base, mip, first, last, tail;
     bool cube;
 };
@@ -38,9 +38,9 @@ class GetLayoutTest : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(GetLayoutTest, DecodesTheFetchConstant) {
     const auto& c = GetParam();
-    const Layout l = LayoutOf(c.spec);
-    EXPECT_EQ(l.width, c.spec.width);
-    EXPECT_EQ(l.height, c.spec.height);
+    const Layout l = LayoutOf(c.plan);
+    EXPECT_EQ(l.width, c.plan.width);
+    EXPECT_EQ(l.height, c.plan.height);
     EXPECT_EQ(l.layers, c.layers);
     EXPECT_EQ(l.base_address, c.base);
     EXPECT_EQ(l.mip_address, c.mip);

@@ -24,7 +24,7 @@ namespace QEL_TEST_UNIT {
 namespace vk = native::vk;
 using native::TextureCache;
 using Texture = native::TextureCache::State::Texture;
-using texture_test::FetchSpec;
+using texture_test::FetchPlan;
 using texture_test::MakeFetch;
 using texture_test::Pattern;
 
@@ -95,11 +95,11 @@ protected:
         cache_ = Cache();
         ASSERT_NE(cache_, nullptr) << passes_test::HeadlessDevice().error;
     }
-    bool Make(const FetchSpec& spec, Texture& t) {
+    bool Make(const FetchPlan& plan, Texture& t) {
         t = Texture{};
-        t.key = MakeFetch(spec);
-        if (!native::GetLayout(t.key, t.layout) || !native::GetFormat(spec.format, t.format)) return false;
-        t.endian = spec.endian;
+        t.key = MakeFetch(plan);
+        if (!native::GetLayout(t.key, t.layout) || !native::GetFormat(plan.format, t.format)) return false;
+        t.endian = plan.endian;
         return cache_->state().CreateTexture(t);
     }
     // Uploads in a frame of its own and runs the frame's upload commands.
@@ -139,15 +139,15 @@ protected:
 
 struct UploadCase {
     const char* name;
-    FetchSpec spec;
+    FetchPlan plan;
 };
 
 class UploadReadBackTest : public UploadGpuTest, public testing::WithParamInterface<UploadCase> {};
 
 TEST_P(UploadReadBackTest, ReadsBackTheLinearSource) {
     Texture t;
-    ASSERT_TRUE(Make(GetParam().spec, t));
-    const std::vector<uint8_t> linear = Pattern(LevelBytes(t, 0), GetParam().spec.format * 7 + 1);
+    ASSERT_TRUE(Make(GetParam().plan, t));
+    const std::vector<uint8_t> linear = Pattern(LevelBytes(t, 0), GetParam().plan.format * 7 + 1);
     WriteLevel(t, 0, 0, linear);
     ASSERT_TRUE(UploadNow(t));
     EXPECT_EQ(ReadBack(t, 0, 0), Widened(t, linear));

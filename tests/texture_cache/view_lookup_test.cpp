@@ -16,7 +16,7 @@ namespace QEL_TEST_UNIT {
 
 using native::Hide;
 using texture_test::CacheFixture;
-using texture_test::FetchSpec;
+using texture_test::FetchPlan;
 using texture_test::MakeFetch;
 using texture_test::Rgba8At;
 
@@ -24,22 +24,22 @@ class ViewLookupTest : public CacheFixture {};
 
 struct UnsupportedCase {
     const char* name;
-    FetchSpec spec;
+    FetchPlan plan;
     uint32_t example;  // format << 8 | dimension, all ones when none is recorded
 };
 
 class UnsupportedLookupTest : public CacheFixture, public testing::WithParamInterface<UnsupportedCase> {};
 
 TEST_P(UnsupportedLookupTest, GivesNoViewAndCountsIt) {
-    EXPECT_EQ(View(MakeFetch(GetParam().spec)), VK_NULL_HANDLE);
+    EXPECT_EQ(View(MakeFetch(GetParam().plan)), VK_NULL_HANDLE);
     const native::TextureCacheStats stats = cache_.TakeStats();
     EXPECT_EQ(stats.unsupported, 1u);
     EXPECT_EQ(stats.first_unsupported, GetParam().example);
     EXPECT_TRUE(fake_.images.empty()) << "nothing is made";
 }
 
-FetchSpec Spec(uint32_t format, uint32_t dimension, uint32_t type = 2) {
-    FetchSpec s;
+FetchPlan Plan(uint32_t format, uint32_t dimension, uint32_t type = 2) {
+    FetchPlan s;
     s.format = format;
     s.width = s.height = 16;
     s.base = 0x200000;
@@ -48,19 +48,19 @@ FetchSpec Spec(uint32_t format, uint32_t dimension, uint32_t type = 2) {
     return s;
 }
 
-FetchSpec Sides(FetchSpec s, uint32_t width, uint32_t height) {
+FetchPlan Sides(FetchPlan s, uint32_t width, uint32_t height) {
     s.width = width;
     s.height = height;
     return s;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnsupportedLookupTest,
-                         testing::Values(UnsupportedCase{"AConstantThatIsNotATexture", Spec(6, 1, 3), 0xFFFFFFFFu},
-                                         UnsupportedCase{"DimensionZero", Spec(6, 0), 6u << 8 | 0},
-                                         UnsupportedCase{"AThreeDimensionalTexture", Spec(7, 2), 7u << 8 | 2},
-                                         UnsupportedCase{"AFormatWithoutAVulkanForm", Spec(41, 1), 41u << 8 | 1},
-                                         UnsupportedCase{"ACubeOfUnequalSides", Sides(Spec(6, 3), 16, 8), 6u << 8 | 3},
-                                         UnsupportedCase{"ACubeTallerThanWide", Sides(Spec(6, 3), 4, 32),
+                         testing::Values(UnsupportedCase{"AConstantThatIsNotATexture", Plan(6, 1, 3), 0xFFFFFFFFu},
+                                         UnsupportedCase{"DimensionZero", Plan(6, 0), 6u << 8 | 0},
+                                         UnsupportedCase{"AThreeDimensionalTexture", Plan(7, 2), 7u << 8 | 2},
+                                         UnsupportedCase{"AFormatWithoutAVulkanForm", Plan(41, 1), 41u << 8 | 1},
+                                         UnsupportedCase{"ACubeOfUnequalSides", Sides(Plan(6, 3), 16, 8), 6u << 8 | 3},
+                                         UnsupportedCase{"ACubeTallerThanWide", Sides(Plan(6, 3), 4, 32),
                                                          6u << 8 | 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -89,11 +89,11 @@ TEST_F(ViewLookupTest, TwoSwizzlesOfOneTextureShareItsImageWithAViewEach) {
 }
 
 TEST_F(ViewLookupTest, ASelectorPastTheFormatsChannelsReadsItsLastChannel) {
-    FetchSpec spec;
-    spec.format = 10;  // two channels
-    spec.width = spec.height = 8;
-    spec.base = 0x180000;
-    native::TextureFetch fetch = MakeFetch(spec);
+    FetchPlan plan;
+    plan.format = 10;  // two channels
+    plan.width = plan.height = 8;
+    plan.base = 0x180000;
+    native::TextureFetch fetch = MakeFetch(plan);
     fetch[3] |= (3u | 2u << 3 | 1u << 6 | 0u << 9) << 1;
     ASSERT_NE(View(fetch), VK_NULL_HANDLE);
     ASSERT_EQ(fake_.views.size(), 1u);
@@ -114,12 +114,12 @@ TEST_F(ViewLookupTest, ACubeDeclaredForATwoDimensionalTextureGivesNothingAndReco
 }
 
 TEST_F(ViewLookupTest, ACubeTextureHasACubeView) {
-    FetchSpec spec;
-    spec.format = 6;
-    spec.width = spec.height = 16;
-    spec.base = 0x300000;
-    spec.dimension = 3;
-    ASSERT_NE(View(MakeFetch(spec), VK_IMAGE_VIEW_TYPE_CUBE), VK_NULL_HANDLE);
+    FetchPlan plan;
+    plan.format = 6;
+    plan.width = plan.height = 16;
+    plan.base = 0x300000;
+    plan.dimension = 3;
+    ASSERT_NE(View(MakeFetch(plan), VK_IMAGE_VIEW_TYPE_CUBE), VK_NULL_HANDLE);
     ASSERT_EQ(fake_.views.size(), 1u);
     EXPECT_EQ(fake_.views[0].viewType, VK_IMAGE_VIEW_TYPE_CUBE);
     EXPECT_EQ(fake_.views[0].subresourceRange.layerCount, 6u);
@@ -130,14 +130,14 @@ TEST_F(ViewLookupTest, ACubeTextureHasACubeView) {
 // refused with a line (for the first few such lookups) instead of making an
 // image the device does not allow.
 TEST_F(ViewLookupTest, ACubeOfUnequalSidesIsRefusedWithALine) {
-    FetchSpec spec;
-    spec.format = 6;
-    spec.width = 16;
-    spec.height = 8;
-    spec.base = 0x300000;
-    spec.dimension = 3;
+    FetchPlan plan;
+    plan.format = 6;
+    plan.width = 16;
+    plan.height = 8;
+    plan.base = 0x300000;
+    plan.dimension = 3;
     test_support::LogFileCapture log;
-    for (int k = 0; k < 10; ++k) EXPECT_EQ(View(MakeFetch(spec), VK_IMAGE_VIEW_TYPE_CUBE), VK_NULL_HANDLE);
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(View(MakeFetch(plan), VK_IMAGE_VIEW_TYPE_CUBE), VK_NULL_HANDLE);
     EXPECT_TRUE(fake_.images.empty());
     EXPECT_EQ(cache_.TakeStats().unsupported, 10u);
     const std::string text = log.Text();
@@ -165,15 +165,15 @@ TEST_P(TextureSizeTest, IsRefusedWithALineWhenTheDeviceCannotMakeIt) {
     const TextureSizeCase& c = GetParam();
     state().context.max_image_dimension_2d = c.most_2d;
     state().context.max_image_dimension_cube = c.most_cube;
-    FetchSpec spec;
-    spec.format = 6;
-    spec.width = c.width;
-    spec.height = c.height;
-    spec.base = 0x300000;
-    spec.dimension = c.dimension;
+    FetchPlan plan;
+    plan.format = 6;
+    plan.width = c.width;
+    plan.height = c.height;
+    plan.base = 0x300000;
+    plan.dimension = c.dimension;
     const VkImageViewType type = c.dimension == 3 ? VK_IMAGE_VIEW_TYPE_CUBE : VK_IMAGE_VIEW_TYPE_2D_ARRAY;
     test_support::LogFileCapture log;
-    const VkImageView view = View(MakeFetch(spec), type);
+    const VkImageView view = View(MakeFetch(plan), type);
     if (c.refused == nullptr) {
         EXPECT_NE(view, VK_NULL_HANDLE);
         EXPECT_EQ(fake_.images.size(), 1u);
@@ -291,11 +291,11 @@ TEST_F(ViewLookupTest, TakingTheStatisticsKeepsTheTotalsMadeAndResetsTheRest) {
 }
 
 TEST_F(ViewLookupTest, SamplerAnswersAreRememberedUntilBaseLevelOnlyChanges) {
-    FetchSpec spec;
-    spec.width = spec.height = 64;
-    spec.base = 0x100000;
-    spec.highest = 6;
-    const native::TextureFetch fetch = MakeFetch(spec);
+    FetchPlan plan;
+    plan.width = plan.height = 64;
+    plan.base = 0x100000;
+    plan.highest = 6;
+    const native::TextureFetch fetch = MakeFetch(plan);
     native::SamplerOverrides overrides;
     overrides.slot = 4;
     const VkSampler first = cache_.GetSampler(fetch, overrides);
