@@ -109,7 +109,7 @@ void LoadPathRoute(const GuestImage& image, int sections) {
     test_support::course::LoadRoute(image, PathRoute(sections).Build(), test_support::course::Form::kNative);
 }
 
-void SetUpRange(const GuestImage& image, const RangeSpec& range) {
+void SetUpRange(const GuestImage& image, const RangePlan& range) {
     LayOutRange(image, range.s0, range.o0, range.s1, range.o1, range.neighbours);
     for (int16_t section : range.branches)
         track_zones::RangeAddBranch(image.base(), kRangeAt, static_cast<uint32_t>(int32_t{section}));

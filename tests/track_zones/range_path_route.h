@@ -56,14 +56,14 @@ void LoadPathRoute(const test_support::GuestImage& image, int sections = kPathSe
 // A range as a zone's set-up leaves it: the ends, the branches appended in
 // order, the excluded sections, the state and `neighbours`; the rest of its
 // bytes a pattern. RangeDistance holds a canary.
-struct RangeSpec {
+struct RangePlan {
     int16_t s0 = 0, o0 = 0, s1 = 0, o1 = 0;
     std::initializer_list<int16_t> branches = {};
     std::initializer_list<int16_t> excluded = {};
     uint32_t state = 1;
     uint32_t neighbours = 0;
 };
-void SetUpRange(const test_support::GuestImage& image, const RangeSpec& range);
+void SetUpRange(const test_support::GuestImage& image, const RangePlan& range);
 
 enum class PathCall { kOnPath, kTest, kUpdate, kDistanceOf, kPositionOf };
 

@@ -44,11 +44,11 @@ void SweepBothForms(const GuestImage& image, int sections) {
 // Each range over the route `load` lays out, with the course files low and at
 // the top of the window.
 template <size_t N, class Load>
-void SweepEveryRange(const RangeSpec (&ranges)[N], Load load, int sections) {
+void SweepEveryRange(const RangePlan (&ranges)[N], Load load, int sections) {
     for (CoursePlacement placement : test_support::course::kBothPlacements) {
         const test_support::course::ScopedCoursePlacement at(placement);
         SCOPED_TRACE(test_support::course::PlacementName(placement));
-        for (const RangeSpec& range : ranges) {
+        for (const RangePlan& range : ranges) {
             SCOPED_TRACE(testing::Message() << "range " << range.s0 << ":" << range.o0 << " to " << range.s1 << ":"
                                             << range.o1 << " neighbours " << range.neighbours);
             GuestImage image;
@@ -60,7 +60,7 @@ void SweepEveryRange(const RangeSpec (&ranges)[N], Load load, int sections) {
 }
 
 TEST(RangePathSweep, BothFormsAgreeEverywhereOnTheForkedRoute) {
-    const RangeSpec ranges[] = {
+    const RangePlan ranges[] = {
         {0, 2, 6, 3, {3}},
         {0, 2, 6, 3, {3}, {}, 2, 1},
         {0, 0, 6, 9},
@@ -83,7 +83,7 @@ TEST(RangePathSweep, BothFormsAgreeEverywhereOnTheForkedRoute) {
 // counts, sharing an ahead link or not: the ends and the position carried
 // across, shifted or not.
 TEST(RangePathSweep, BothFormsAgreeEverywhereOnTheSideRoute) {
-    const RangeSpec ranges[] = {
+    const RangePlan ranges[] = {
         {0, 3, 2, 5, {}, {}, 1, 1},  {0, 0, 1, 9, {}, {}, 1, 1},     {1, 2, 1, 8, {}, {}, 2, 1},
         {6, 1, 8, 2, {8}, {}, 1, 1}, {12, 0, 2, 4, {2}, {13}, 1, 1}, {0, 3, 2, 5, {}, {}, 1, 0},
     };
@@ -96,7 +96,7 @@ TEST(RangePathSweep, BothFormsAgreeEverywhereOnTheSideRoute) {
 // ranges, RangeDistance and every answer stay the same.
 TEST(RangePathSweep, TheSwitchMayFlipBetweenAnyTwoUpdates) {
     constexpr uint32_t kStride = 0x800;
-    const RangeSpec ranges[] = {
+    const RangePlan ranges[] = {
         {0, 2, 6, 3, {3}},
         {1, 1, 1, 5, {}, {}, 1, 1},
         {0, 0, 6, 9, {3}, {5}, 1, 1},

@@ -29,7 +29,7 @@ constexpr int32_t kUntouched = static_cast<int32_t>(kDistanceCanary);
 
 struct PathCase {
     const char* name;
-    RangeSpec range;
+    RangePlan range;
     int16_t section, offset;  // the position (halves unequal)
     uint32_t on_path;         // OnPath's answer
     int32_t distance;         // RangeDistance after OnPath
@@ -39,24 +39,24 @@ struct PathCase {
 // Range A runs from (0, 2) to (6, 3) through the branch 3 at the fork of
 // section 2. Distances count the position's offset plus the slice counts of
 // the sections walked (0: 5, 1: 7, 2: 6, 3: 8, 4: 9, 5: 4, 6: 10).
-constexpr RangeSpec kA{0, 2, 6, 3, {3}};
-constexpr RangeSpec kWhole{0, 0, 6, 9};
-constexpr RangeSpec kWholeByFour{0, 0, 6, 9, {4}};
-constexpr RangeSpec kToFour{0, 0, 4, 2};
-constexpr RangeSpec kOnOne{1, 1, 1, 5, {}, {}, 1, 1};
-constexpr RangeSpec kOnOneAlone{1, 1, 1, 5, {}, {}, 1, 0};
-constexpr RangeSpec kWholeExcludingFive{0, 0, 6, 9, {3}, {5}};
-constexpr RangeSpec kOff{0, 2, 6, 3, {3}, {}, 0};
-constexpr RangeSpec kFromLinkTwo{15, 0, 5, 3};
-constexpr RangeSpec kFromSelfFork{8, 0, 6, 0};
+constexpr RangePlan kA{0, 2, 6, 3, {3}};
+constexpr RangePlan kWhole{0, 0, 6, 9};
+constexpr RangePlan kWholeByFour{0, 0, 6, 9, {4}};
+constexpr RangePlan kToFour{0, 0, 4, 2};
+constexpr RangePlan kOnOne{1, 1, 1, 5, {}, {}, 1, 1};
+constexpr RangePlan kOnOneAlone{1, 1, 1, 5, {}, {}, 1, 0};
+constexpr RangePlan kWholeExcludingFive{0, 0, 6, 9, {3}, {5}};
+constexpr RangePlan kOff{0, 2, 6, 3, {3}, {}, 0};
+constexpr RangePlan kFromLinkTwo{15, 0, 5, 3};
+constexpr RangePlan kFromSelfFork{8, 0, 6, 0};
 // Forks whose link 0 (16) or link 1 (20) leads back to the fork before a
 // link into the listed branch 17: the walk ends at the fork.
-constexpr RangeSpec kSelfFirstThenBranch{16, 0, 19, 2, {17}};
-constexpr RangeSpec kSelfSecondThenBranch{20, 0, 19, 2, {17}};
+constexpr RangePlan kSelfFirstThenBranch{16, 0, 19, 2, {17}};
+constexpr RangePlan kSelfSecondThenBranch{20, 0, 19, 2, {17}};
 // From 0 to (3, 3) with the neighbours on: section 21 lies beside 3, is 4
 // slices longer and shares its ahead link, so a position on 21 is carried
 // to 3 four slices lower.
-constexpr RangeSpec kToThreeBeside{0, 0, 3, 3, {}, {}, 1, 1};
+constexpr RangePlan kToThreeBeside{0, 0, 3, 3, {}, {}, 1, 1};
 
 const PathCase kPathCases[] = {
     {"BeforeTheStartOffsetIsOutside", kA, 0, 1, 1, 1, 1},
@@ -180,7 +180,7 @@ struct DistanceCase {
     uint32_t state;
     int16_t section, offset;
     int32_t distance;
-    RangeSpec range = kA;  // its state set from `state`
+    RangePlan range = kA;  // its state set from `state`
 };
 
 const DistanceCase kDistanceCases[] = {
@@ -207,7 +207,7 @@ TEST_P(RangeDistanceOf, AnswersAndPutsTheStateBackWithTestEitherWay) {
     const DistanceCase& c = GetParam();
     GuestImage image;
     LoadPathRoute(image);
-    RangeSpec range = c.range;
+    RangePlan range = c.range;
     range.state = c.state;
     SetUpRange(image, range);
     WritePosition(image, kPositionAt, c.section, c.offset);
@@ -230,16 +230,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, RangeDistanceOf, testing::ValuesIn(kDistanceCase
 
 struct PositionCase {
     const char* name;
-    RangeSpec range;
+    RangePlan range;
     int32_t distance;
     int16_t section, offset;  // the result
     bool cycle = false;       // the walk comes back without a lower rest
 };
 
-constexpr RangeSpec kRingNoEnd{9, 0, 0, 0};
-constexpr RangeSpec kZeroRing{12, 0, 0, 0};
-constexpr RangeSpec kZeroDeadEnd{14, 0, 0, 0};
-constexpr RangeSpec kSameSection{1, 0, 1, 0};
+constexpr RangePlan kRingNoEnd{9, 0, 0, 0};
+constexpr RangePlan kZeroRing{12, 0, 0, 0};
+constexpr RangePlan kZeroDeadEnd{14, 0, 0, 0};
+constexpr RangePlan kSameSection{1, 0, 1, 0};
 
 const PositionCase kPositionCases[] = {
     {"BelowTheStartCountStaysOnTheStart", kA, 3, 0, 3},
