@@ -33,7 +33,7 @@ constexpr uint32_t kPixelWord = test_support::kScratch + 0x220;
 constexpr int kRounds = 9;
 
 std::vector<uint8_t> File(uint8_t type, uint8_t depth, uint32_t run) {
-    TgaSpec s;
+    TgaPlan s;
     s.type = type;
     s.width = kSide;
     s.height = kSide;

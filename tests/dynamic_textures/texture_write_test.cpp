@@ -35,8 +35,8 @@ struct WriteCase {
 
 class TextureWrite : public testing::TestWithParam<WriteCase> {};
 
-TgaSpec Spec(const WriteCase& c) {
-    TgaSpec s = TrueColour(c.width, c.height, c.depth, c.width);
+TgaPlan Plan(const WriteCase& c) {
+    TgaPlan s = TrueColour(c.width, c.height, c.depth, c.width);
     if (c.type != tga_header::kTypeTrueColour) {
         const uint32_t p = c.depth / 8;
         const std::vector<uint8_t> pixels = std::move(s.body);
@@ -60,7 +60,7 @@ TEST_P(TextureWrite, RowsGoInWithTheTexturesPitch) {
     PairWorld w;
     std::vector<PageBlock> blocks;
     RecordPageBlocks(w.fakes_, blocks);
-    const std::vector<uint8_t> file = TgaBytes(Spec(c));
+    const std::vector<uint8_t> file = TgaBytes(Plan(c));
     w.PutBytes(kFile, file);
     w.Call(&sub_820ED528, {static_cast<uint32_t>(file.size()), kFile, kPair, kPair + 4});
     const uint32_t header = w.W(kPair), data = w.W(kPair + 4);
@@ -120,7 +120,7 @@ TEST(TextureWriteRefused, AZeroWidthMakesNoTexture) {
 // no lock, no rows, and the converted pixels still go back.
 TEST(TextureWriteRefused, NoTextureTakesNoLockAndNoRows) {
     PairWorld w;
-    const std::vector<uint8_t> file = TgaBytes(Spec({"", 2, 32, 4, 4}));
+    const std::vector<uint8_t> file = TgaBytes(Plan({"", 2, 32, 4, 4}));
     w.PutBytes(kFile, file);
     std::vector<PageBlock> blocks;
     RecordPageBlocks(w.fakes_, blocks);

@@ -32,8 +32,8 @@ std::vector<uint8_t> Pixel(uint32_t p, uint8_t v) {
 
 // A run-length image built from packets: each entry is a count n, a run
 // when positive, a raw packet of distinct pixels when negative.
-TgaSpec Rle(uint16_t w, uint16_t h, uint8_t depth, const std::vector<int>& packets) {
-    TgaSpec s;
+TgaPlan Rle(uint16_t w, uint16_t h, uint8_t depth, const std::vector<int>& packets) {
+    TgaPlan s;
     s.type = tga_header::kTypeRunLength;
     s.width = w;
     s.height = h;
@@ -49,7 +49,7 @@ TgaSpec Rle(uint16_t w, uint16_t h, uint8_t depth, const std::vector<int>& packe
 
 struct FileCase {
     const char* name;
-    TgaSpec spec;
+    TgaPlan plan;
 };
 
 std::vector<FileCase> ValidFiles() {
@@ -57,18 +57,18 @@ std::vector<FileCase> ValidFiles() {
     cases.push_back({"Uncompressed24IsOpaque", TrueColour(3, 2, 24)});
     cases.push_back({"Uncompressed32KeepsAlpha", TrueColour(3, 2, 32)});
     cases.push_back({"OddSize24", TrueColour(7, 5, 24, 9)});
-    TgaSpec id = TrueColour(4, 3, 32, 4);
+    TgaPlan id = TrueColour(4, 3, 32, 4);
     id.id_length = 5;  // the ID bytes are taken as pixels, as in the title
     id.body.insert(id.body.begin(), {'Q', 'E', 'L', '!', '?'});
     cases.push_back({"IdFieldNotSkipped", id});
-    TgaSpec map = TrueColour(3, 3, 24, 5);
+    TgaPlan map = TrueColour(3, 3, 24, 5);
     map.map_type = 1;
     map.map_first = 2;
     map.map_length = 2;
     map.map_entry = 24;
     map.body.insert(map.body.begin(), {1, 2, 3, 4, 5, 6});
     cases.push_back({"ColourMapNotSkipped", map});
-    TgaSpec origin = TrueColour(2, 3, 32, 6);
+    TgaPlan origin = TrueColour(2, 3, 32, 6);
     origin.descriptor = 0x28;  // top-left origin, 8 alpha bits: not consulted
     origin.x = 0x1234;
     origin.y = 0x8765;
@@ -80,10 +80,10 @@ std::vector<FileCase> ValidFiles() {
     cases.push_back({"StreamEndsEarly", Rle(4, 4, 24, {3, -2})});
     cases.push_back({"RunOvershootsLastPacket", Rle(3, 3, 32, {-4, 128})});
     cases.push_back({"RawOvershootsLastPacket", Rle(2, 2, 24, {1, -128})});
-    TgaSpec cut = Rle(4, 2, 32, {2, -6});
+    TgaPlan cut = Rle(4, 2, 32, {2, -6});
     cut.body.resize(cut.body.size() - 6);  // the raw packet loses a pixel and a half
     cases.push_back({"RawCutByTheFilesEnd", cut});
-    TgaSpec cut_run = Rle(4, 2, 24, {3, 5});
+    TgaPlan cut_run = Rle(4, 2, 24, {3, 5});
     cut_run.body.resize(cut_run.body.size() - 1);  // the run's pixel is cut
     cases.push_back({"RunCutByTheFilesEnd", cut_run});
     return cases;
@@ -93,10 +93,10 @@ class ValidFile : public testing::TestWithParam<FileCase> {};
 
 TEST_P(ValidFile, DecodesAsTheHostDecoderDoes) {
     EntryWorld w;
-    const std::vector<uint8_t> file = TgaBytes(GetParam().spec);
+    const std::vector<uint8_t> file = TgaBytes(GetParam().plan);
     EXPECT_EQ(w.Check(file, static_cast<uint32_t>(file.size())), "");
     // A size word of 0 gives no size: the file is read as it says.
-    if (GetParam().spec.type == tga_header::kTypeTrueColour) {
+    if (GetParam().plan.type == tga_header::kTypeTrueColour) {
         EXPECT_EQ(w.Check(file, 0), "");
     }
 }
@@ -108,12 +108,12 @@ INSTANTIATE_TEST_SUITE_P(Files, ValidFile, testing::ValuesIn(ValidFiles()),
 // B, G, R (A) become A << 24 | R << 16 | G << 8 | B, 24 bits opaque.
 TEST(TgaEntry, ConvertedWordsAreTopDownArgb) {
     EntryWorld w;
-    TgaSpec s24 = TrueColour(2, 2, 24);
+    TgaPlan s24 = TrueColour(2, 2, 24);
     s24.body = {0x01, 0x02, 0x03, 0x11, 0x12, 0x13, 0x21, 0x22, 0x23, 0x31, 0x32, 0x33};
     EntryWorld::Outcome o = w.Run(TgaBytes(s24), 30);
     EXPECT_EQ(o.outside, "");
     EXPECT_EQ(o.argb, (std::vector<uint32_t>{0xFF232221u, 0xFF333231u, 0xFF030201u, 0xFF131211u}));
-    TgaSpec s32 = TrueColour(1, 2, 32);
+    TgaPlan s32 = TrueColour(1, 2, 32);
     s32.body = {0x01, 0x02, 0x03, 0x00, 0x11, 0x12, 0x13, 0x7F};
     o = w.Run(TgaBytes(s32), 26);
     EXPECT_EQ(o.argb, (std::vector<uint32_t>{0x7F131211u, 0x00030201u}));
@@ -166,10 +166,10 @@ TEST(TgaEntry, AllocationsThatFailGiveNoPixels) {
 // there too: nothing is read or written past the window, and the canary
 // before the blocks holds.
 TEST(TgaEntry, FilesAndBlocksAtTheTopOfMemory) {
-    for (const TgaSpec& spec : {TrueColour(6, 5, 32), Rle(6, 5, 24, {7, -9, 14}), Rle(6, 5, 32, {3, -27})}) {
+    for (const TgaPlan& plan : {TrueColour(6, 5, 32), Rle(6, 5, 24, {7, -9, 14}), Rle(6, 5, 32, {3, -27})}) {
         EntryWorld w;
-        const std::vector<uint8_t> file = TgaBytes(spec);
-        const uint32_t p = spec.depth / 8;
+        const std::vector<uint8_t> file = TgaBytes(plan);
+        const uint32_t p = plan.depth / 8;
         const uint32_t decoded = 6 * 5 * p, converted = 6 * 5 * 4;
         const uint32_t at = static_cast<uint32_t>(0x100000000ull - file.size());
         const uint32_t decode_block = at - 0x1000 - decoded, convert_block = decode_block - 0x1000 - converted;
@@ -219,10 +219,10 @@ TEST(TgaEntry, TheScenesResourceCallbackBuildsItsEntry) {
     constexpr uint32_t r = 18;
     for (const Row& row : {Row{972, 992, 976, 1012, 968, 988},
                            Row{3204 + 24 * r, 3732 + 20 * r, 3208 + 24 * r, 3656 + 4 * r, 3200 + 24 * r, 3220 + 24 * r}}) {
-        for (const TgaSpec& spec : {TrueColour(9, 7, 24), Rle(9, 7, 32, {40, -23})}) {
+        for (const TgaPlan& plan : {TrueColour(9, 7, 24), Rle(9, 7, 32, {40, -23})}) {
             SCOPED_TRACE(row.entry);
             EntryWorld w;
-            const std::vector<uint8_t> file = TgaBytes(spec);
+            const std::vector<uint8_t> file = TgaBytes(plan);
             w.PutBytes(EntryWorld::kFile, file);
             w.Fill(kScene + row.entry, tga_header::kSize);
             w.PutW(kScene + row.id_word, kId);

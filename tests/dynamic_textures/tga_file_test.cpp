@@ -36,8 +36,8 @@ protected:
     }
     // A file in pages of its own, as a caller that hands it to the record
     // would hold it.
-    uint32_t PlaceFile(const TgaSpec& spec) {
-        const std::vector<uint8_t> file = TgaBytes(spec);
+    uint32_t PlaceFile(const TgaPlan& plan) {
+        const std::vector<uint8_t> file = TgaBytes(plan);
         const uint32_t at = memory::AllocPages(static_cast<uint32_t>(file.size()), 0x1000);
         PutBytes(at, file);
         size_ = static_cast<uint32_t>(file.size());
@@ -48,8 +48,8 @@ protected:
     uint32_t size_ = 0;
 };
 
-TgaSpec Image(uint8_t type, uint8_t depth) {
-    TgaSpec s;
+TgaPlan Image(uint8_t type, uint8_t depth) {
+    TgaPlan s;
     s.type = type;
     s.width = 3;
     s.height = 2;

@@ -14,7 +14,7 @@ void PutLe16(std::vector<uint8_t>& out, uint16_t v) {
 
 }  // namespace
 
-std::vector<uint8_t> TgaBytes(const TgaSpec& s) {
+std::vector<uint8_t> TgaBytes(const TgaPlan& s) {
     std::vector<uint8_t> out{s.id_length, s.map_type, s.type};
     PutLe16(out, s.map_first);
     PutLe16(out, s.map_length);
@@ -29,8 +29,8 @@ std::vector<uint8_t> TgaBytes(const TgaSpec& s) {
     return out;
 }
 
-TgaSpec TrueColour(uint16_t width, uint16_t height, uint8_t depth, uint32_t seed) {
-    TgaSpec s;
+TgaPlan TrueColour(uint16_t width, uint16_t height, uint8_t depth, uint32_t seed) {
+    TgaPlan s;
     s.type = tga_header::kTypeTrueColour;
     s.width = width;
     s.height = height;

@@ -10,7 +10,7 @@
 
 namespace dynamic_textures_test {
 
-struct TgaSpec {
+struct TgaPlan {
     uint8_t id_length = 0;
     uint8_t map_type = 0;
     uint8_t type = 2;
@@ -24,7 +24,7 @@ struct TgaSpec {
     std::vector<uint8_t> body;  // the bytes after the 18-byte header
 };
 
-std::vector<uint8_t> TgaBytes(const TgaSpec& spec);
+std::vector<uint8_t> TgaBytes(const TgaPlan& plan);
 
 // Uncompressed pixels of a width x height image (file order: bottom row
 // first, B, G, R[, A] per pixel), each distinct, from a seed.
@@ -32,7 +32,7 @@ std::vector<uint8_t> DistinctPixels(uint32_t width, uint32_t height, uint32_t pi
 
 // An uncompressed image of width x height pixels at `depth` bits, each
 // pixel distinct, from a seed.
-TgaSpec TrueColour(uint16_t width, uint16_t height, uint8_t depth, uint32_t seed = 1);
+TgaPlan TrueColour(uint16_t width, uint16_t height, uint8_t depth, uint32_t seed = 1);
 
 // Run-length packets: a run of n copies of one pixel, a raw packet of n
 // pixels (n 1 to 128).

@@ -25,8 +25,8 @@ struct Seed {
 };
 
 std::vector<Seed> Seeds() {
-    const TgaSpec raw = TrueColour(4, 3, 32, 7);
-    TgaSpec rle;
+    const TgaPlan raw = TrueColour(4, 3, 32, 7);
+    TgaPlan rle;
     rle.type = tga_header::kTypeRunLength;
     rle.width = 4;
     rle.height = 3;
@@ -100,7 +100,7 @@ TEST(TgaHostile, StreamsOfEdgePackets) {
         cases.push_back({9, 9, {b}});                           // a packet byte and nothing after
     }
     for (size_t i = 0; i < cases.size(); ++i) {
-        TgaSpec s;
+        TgaPlan s;
         s.type = tga_header::kTypeRunLength;
         s.width = cases[i].width;
         s.height = cases[i].height;
