@@ -125,9 +125,9 @@ void MakeRenderTarget(uint8_t* base, uint32_t frame, uint32_t index, const Devic
                 calls.createTexture({side, side, cube ? cs::kCubeFaces : 1, 1, 1, cs::kTarget1Format, 0,
                                      cube ? cs::kCubeType : cs::kFlatType}));
         } else if (index != cs::kCubeTarget) {
-            const cs::TargetSpec& spec = cs::kTargets[index];
-            const uint32_t height = index == 0 ? cs::kTarget0Height : spec.size;
-            Put(base, word, calls.createTexture({spec.size, height, 1, 1, 1, spec.format, 0, cs::kFlatType}));
+            const cs::TargetPlan& plan = cs::kTargets[index];
+            const uint32_t height = index == 0 ? cs::kTarget0Height : plan.size;
+            Put(base, word, calls.createTexture({plan.size, height, 1, 1, 1, plan.format, 0, cs::kFlatType}));
         }
     }
     calls.unlock(calls.videoOutput(1), frame + cs::kDeviceWord);

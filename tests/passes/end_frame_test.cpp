@@ -179,7 +179,7 @@ VKAPI_ATTR void VKAPI_CALL CmdDispatch(VkCommandBuffer, uint32_t x, uint32_t y, 
 VKAPI_ATTR void VKAPI_CALL CmdEndRendering(VkCommandBuffer) { Line("end rendering"); }
 
 // A target of the frame as the composition sees it.
-struct TargetSpec {
+struct TargetPlan {
     uint32_t host_width, host_height;
     VkSampleCountFlagBits samples;
     VkFormat format;
@@ -210,13 +210,13 @@ protected:
 
     native::Passes::State& state() { return passes_.state(); }
 
-    void SetFront(const TargetSpec& spec, native::Extent guest_size) {
-        Fill(front_, spec, kFront);
+    void SetFront(const TargetPlan& plan, native::Extent guest_size) {
+        Fill(front_, plan, kFront);
         state().front_buffer_target = &front_;
         state().front_buffer_size = guest_size;
     }
-    void SetMain(const TargetSpec& spec) {
-        Fill(main_, spec, kMain);
+    void SetMain(const TargetPlan& plan) {
+        Fill(main_, plan, kMain);
         state().main_view_target = &main_;
     }
     void AddResolve(uint32_t host_width, uint32_t host_height) {
@@ -246,12 +246,12 @@ protected:
     native::Target front_, main_;
 
 private:
-    static void Fill(native::Target& target, const TargetSpec& spec, uint64_t handle) {
+    static void Fill(native::Target& target, const TargetPlan& plan, uint64_t handle) {
         target.image.image = FakeHandle<VkImage>(handle);
-        target.host_width = spec.host_width;
-        target.host_height = spec.host_height;
-        target.samples = spec.samples;
-        target.format = spec.format;
+        target.host_width = plan.host_width;
+        target.host_height = plan.host_height;
+        target.samples = plan.samples;
+        target.format = plan.format;
         // As the target's first use leaves it.
         target.layout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
     }
@@ -264,9 +264,9 @@ struct CompositionCase {
     const char* name;
     int show_resolve;
     std::vector<native::Extent> resolves;  // host sizes
-    std::optional<TargetSpec> front;
+    std::optional<TargetPlan> front;
     native::Extent front_size;
-    std::optional<TargetSpec> main_view;
+    std::optional<TargetPlan> main_view;
     bool rendering_open;
     std::vector<std::string> lines;
     native::Extent region;
@@ -292,7 +292,7 @@ TEST_P(ComposedFrameTest, RecordsItsCopyIntoTheOutputAndReturnsTheRegion) {
     EXPECT_EQ(passes_.frame_resolve_count(), c.resolves.size());
 }
 
-const TargetSpec kOneSampleFront{1280, 2048, VK_SAMPLE_COUNT_1_BIT, kBytes};
+const TargetPlan kOneSampleFront{1280, 2048, VK_SAMPLE_COUNT_1_BIT, kBytes};
 
 INSTANTIATE_TEST_SUITE_P(
     Plans, ComposedFrameTest,
@@ -321,9 +321,9 @@ INSTANTIATE_TEST_SUITE_P(
         CompositionCase{"AOneSampleFrontBufferIsBlittedOverItsGuestSize",
                         -1,
                         {{256, 144}},
-                        TargetSpec{1280, 2048, VK_SAMPLE_COUNT_1_BIT, kBytes},
+                        TargetPlan{1280, 2048, VK_SAMPLE_COUNT_1_BIT, kBytes},
                         {640, 480},
-                        TargetSpec{1040, 1256, VK_SAMPLE_COUNT_4_BIT, kHalfFloat},
+                        TargetPlan{1040, 1256, VK_SAMPLE_COUNT_4_BIT, kHalfFloat},
                         false,
                         {"barrier output UNDEFINED->TRANSFER_DST", "barrier front TRANSFER_DST->TRANSFER_SRC",
                          "blit front->output (0,0)-(640,480) nearest", "barrier output TRANSFER_DST->TRANSFER_SRC"},
@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompositionCase{"AMultisampledHalfFloatFrontBufferIsResolved",
                         -1,
                         {},
-                        TargetSpec{1280, 1024, VK_SAMPLE_COUNT_4_BIT, kHalfFloat},
+                        TargetPlan{1280, 1024, VK_SAMPLE_COUNT_4_BIT, kHalfFloat},
                         {1280, 720},
                         std::nullopt,
                         false,
@@ -341,9 +341,9 @@ INSTANTIATE_TEST_SUITE_P(
         CompositionCase{"AMultisampledFrontBufferOfAnotherFormatCopiesNothing",
                         -1,
                         {},
-                        TargetSpec{1280, 1024, VK_SAMPLE_COUNT_4_BIT, kBytes},
+                        TargetPlan{1280, 1024, VK_SAMPLE_COUNT_4_BIT, kBytes},
                         {1280, 720},
-                        TargetSpec{1040, 1256, VK_SAMPLE_COUNT_4_BIT, kHalfFloat},
+                        TargetPlan{1040, 1256, VK_SAMPLE_COUNT_4_BIT, kHalfFloat},
                         false,
                         {"barrier output UNDEFINED->TRANSFER_DST", "barrier front TRANSFER_DST->TRANSFER_SRC",
                          "barrier output TRANSFER_DST->TRANSFER_SRC"},
@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {},
                         std::nullopt,
                         {},
-                        TargetSpec{1040, 1256, VK_SAMPLE_COUNT_4_BIT, kHalfFloat},
+                        TargetPlan{1040, 1256, VK_SAMPLE_COUNT_4_BIT, kHalfFloat},
                         false,
                         {"barrier output UNDEFINED->TRANSFER_DST", "barrier main TRANSFER_DST->TRANSFER_SRC",
                          "resolve main->output 1024x576", "barrier output TRANSFER_DST->TRANSFER_SRC"},

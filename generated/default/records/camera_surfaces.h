@@ -66,11 +66,11 @@ inline constexpr uint32_t kPass4ColourFormat = 0x1A2201BFu;
 inline constexpr uint32_t kModeFlat = 0;  // the mode word: target 1 two-dimensional
 inline constexpr uint32_t kModeCube = 1;  // target 1 a cube, passes 4-9 its faces
 
-struct TargetSpec {
+struct TargetPlan {
     uint32_t size;    // width; the height too but for target 0; target 1's is the word at kTarget1SizeWord
     uint32_t format;
 };
-inline constexpr TargetSpec kTargets[kTargetCount] = {
+inline constexpr TargetPlan kTargets[kTargetCount] = {
     {512, kTarget1Format},  {0, kTarget1Format},   {1024, kDepthFormat}, {512, kColourFormat},
     {1024, kColourFormat},  {512, kDepthFormat},   {256, kColourFormat}, {256, kColourFormat},
     {512, kDepthFormat},    {256, kColourFormat},  {256, kColourFormat}, {256, kColourFormat},
