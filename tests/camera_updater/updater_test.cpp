@@ -55,12 +55,12 @@ void BindConstructors(UpdaterWorld& world) {
 // of the title sets: a slot fake over a constant would make the code under
 // test read the fake's address as the constant.
 TEST(CameraUpdaterWorld, TablesCoverNoTitleWordAndNoOtherTable) {
-    for (const TableSpec& table : kTables) {
+    for (const TablePlan& table : kTables) {
         const uint64_t begin = table.address, end = begin + 4ull * table.slots;
         for (const test_support::physics::TitleWord& word : test_support::physics::TitleWords())
             EXPECT_FALSE(word.address >= begin && word.address < end)
                 << table.name << " covers title word " << fmt::format("{:08X}", word.address);
-        for (const TableSpec& other : kTables) {
+        for (const TablePlan& other : kTables) {
             if (&other == &table) continue;
             EXPECT_FALSE(other.address >= begin && other.address < end) << table.name << " covers " << other.name;
         }

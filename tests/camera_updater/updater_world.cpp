@@ -62,7 +62,7 @@ UpdaterWorld::UpdaterWorld(ConstantSet constants)
     : image(test_support::camera::MakeCameraImage({.constants = constants})), ctx(test_support::MakeContext()) {
     EXPECT_EQ(g_world, nullptr) << "one updater world at a time";
     g_world = this;
-    for (const TableSpec& table : kTables) {
+    for (const TablePlan& table : kTables) {
         for (uint32_t slot = 0; slot < table.slots; ++slot) {
             const uint32_t fake = SlotFake(table.address, slot);
             image.Write<uint32_t>(table.address + 4 * slot, fake);
@@ -111,7 +111,7 @@ UpdaterWorld::UpdaterWorld(ConstantSet constants)
 }
 
 UpdaterWorld::~UpdaterWorld() {
-    for (const TableSpec& table : kTables)
+    for (const TablePlan& table : kTables)
         for (uint32_t slot = 0; slot < table.slots; ++slot)
             kivo::runtime::UnbindFunction(SlotFake(table.address, slot));
     g_world = nullptr;

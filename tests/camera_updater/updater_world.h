@@ -31,7 +31,7 @@ using test_support::camera::ConstantSet;
 using test_support::camera::LoggedCall;
 
 // A class table the world writes and how many slots the tests give it.
-struct TableSpec {
+struct TablePlan {
     uint32_t address;
     uint32_t slots;
     const char* name;
@@ -53,7 +53,7 @@ inline constexpr uint32_t kArenaSize = 0x00100000u;
 
 // Each table holds only the slots that fit before the next title word or
 // table (the title's tables sit side by side with its constants).
-inline constexpr TableSpec kTables[] = {
+inline constexpr TablePlan kTables[] = {
     {camera_updater::kPrimaryTable, camera_updater::slot::kCount, "updater"},
     {camera_updater::kSecondFinalTable, 4, "updater+8"},
     {camera_updater::kThirdFinalTable, 3, "updater+12"},

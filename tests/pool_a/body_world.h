@@ -64,7 +64,7 @@ struct SkeletonPlan {
 };
 
 // A package as the Load fake builds it: entry names in order.
-struct PackageSpec {
+struct PackagePlan {
     std::vector<std::string> entries;
 };
 
@@ -89,7 +89,7 @@ public:
 
     // What the fakes build.
     SkeletonPlan skeleton;
-    PackageSpec package;
+    PackagePlan package;
     uint32_t NodeMatrix(uint32_t i) const { return kNodeMatrices + 64 * i; }
 
     // Runs a completion (r3 handle, r4 data, r6 the object).

@@ -295,7 +295,7 @@ TEST(FollowedRacer, IsTheFirstFlaggedMainEntry) {
 
 struct RefusalCase {
     const char* name;
-    std::vector<RacerSpec> racers;
+    std::vector<RacerPlan> racers;
     uint32_t main_count;
     bool no_vehicle_table;
 };
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
 // of the followed one: flag 0x40 and a vehicle index of the seven.
 struct LeaderRefusalCase {
     const char* name;
-    RacerSpec racer0, racer1;
+    RacerPlan racer0, racer1;
 };
 
 class NoLeaderVehicles : public ::testing::TestWithParam<LeaderRefusalCase> {};

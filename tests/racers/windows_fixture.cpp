@@ -48,9 +48,9 @@ WindowsImage::WindowsImage(ConstantSet set) : set_(set), fakes_(image_) {
 
 float WindowsImage::K(uint32_t address) const { return test_support::physics::TitleK(address, set_); }
 
-void WindowsImage::SetRacers(const std::vector<RacerSpec>& racers) {
+void WindowsImage::SetRacers(const std::vector<RacerPlan>& racers) {
     for (uint32_t i = 0; i < racers.size(); ++i) {
-        const RacerSpec& r = racers[i];
+        const RacerPlan& r = racers[i];
         const uint32_t e = Entry(i);
         image_.Write<uint32_t>(e + 0, r.flags);
         image_.Write<int16_t>(e + 8, r.section);

@@ -48,7 +48,7 @@ struct WindowCall {
     uint32_t return_address;
 };
 
-struct RacerSpec {
+struct RacerPlan {
     uint32_t flags = 0;
     int32_t vehicle = -1;
     int32_t car_entry = -1;
@@ -68,7 +68,7 @@ public:
 
     static constexpr uint32_t Entry(uint32_t i) { return kRace + race_object::kEntries + 28 * i; }
     // Entries 0..n-1 as given; the main entry count n.
-    void SetRacers(const std::vector<RacerSpec>& racers);
+    void SetRacers(const std::vector<RacerPlan>& racers);
     void SetRaceMode(uint32_t mode);
     void SetRaceFlags(uint32_t flags);
     void SetSetupFlags(uint32_t flags);

@@ -191,7 +191,7 @@ TEST(FlagValues, EntriesDescribeTheirFlags) {
     EXPECT_EQ(static_cast<uint32_t>(b->lifecycle), 1u);
 }
 
-TEST(FlagValues, EntriesFromTheHelpersFillTheSpecFields) {
+TEST(FlagValues, EntriesFromTheHelpersFillEveryField) {
     cvar::FlagEntry e = cvar::IntEntry<&ShadowStorage>("x", "QEL", -1, "h");
     EXPECT_EQ(e.default_value, "-1");
     EXPECT_NE(e.parse, nullptr);

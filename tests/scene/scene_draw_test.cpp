@@ -209,7 +209,7 @@ TEST(SceneDraw, TheFlagWordByViewKindPlayerAndLighting) {
             if (row.player == 1) s.race_mode = 6, s.players = 2, s.online = 0;
             for (uint32_t p = 1; p <= 4; ++p) s.passes[p] = {p == 1 ? 1u : 0u, row.kind};
             const uint32_t f = 0xFFFFFFFFu;
-            for (ViewSpec& v : s.race_views) v.flags = f;
+            for (ViewPlan& v : s.race_views) v.flags = f;
             DrawWorld world(s);
             world.Run();
             ASSERT_EQ(world.draws.size(), 3u);

@@ -29,7 +29,7 @@ float Float(uint32_t w) { return std::bit_cast<float>(w); }
 
 uint32_t ViewWord(uint32_t table, uint32_t k, uint32_t word) { return 0x56000000u | (table << 16) | (k << 8) | word; }
 
-void WriteView(const GuestImage& image, uint32_t at, uint32_t table, uint32_t k, const ViewSpec& v) {
+void WriteView(const GuestImage& image, uint32_t at, uint32_t table, uint32_t k, const ViewPlan& v) {
     for (uint32_t w = 0; w < 16; ++w) image.Write<uint32_t>(at + 4 * w, ViewWord(table, k, w));
     image.Write<uint32_t>(at + sd::view::kPass, v.pass);
     image.Write<uint32_t>(at + sd::view::kKeyA, v.keys[0]);
@@ -325,7 +325,7 @@ Expected Model(const DrawWorld& w) {
     const auto inside = [&](uint32_t vp) {
         return s.viewports && (vp == 1 ? s.viewport1_mode : s.viewport2_mode) == sd::race::kInsideMode;
     };
-    std::vector<std::pair<uint32_t, ViewSpec>> views;
+    std::vector<std::pair<uint32_t, ViewPlan>> views;
     if (race) {
         for (uint32_t k = 0; k < 4; ++k) views.emplace_back(sd::kRaceViews + 64 * k, s.race_views[k]);
     } else {
@@ -335,7 +335,7 @@ Expected Model(const DrawWorld& w) {
     std::optional<uint32_t> last_pass;
     bool drew = false;
     for (const auto& [record, view] : views) {
-        const PassSpec& p = s.passes[view.pass];
+        const PassPlan& p = s.passes[view.pass];
         if (p.enabled == 0) continue;
         last_pass = view.pass;
         if (race && s.race_data) {

@@ -54,15 +54,15 @@ inline constexpr uint32_t kStagesCopy = 0x820FFD88u;
 inline constexpr uint32_t kCarPassesMark = 0x82FF0010u;
 inline constexpr uint32_t kLightSlotsMark = 0x82FF0014u;
 
-struct CarSpec {
+struct CarPlan {
     uint32_t state = 3;
     uint32_t kind0 = 0x4B000000u;  // 0: no kind-0 record
 };
-struct PassSpec {
+struct PassPlan {
     uint32_t enabled = 0;
     uint32_t kind = 7;
 };
-struct ViewSpec {
+struct ViewPlan {
     uint32_t pass = 0;
     std::array<uint32_t, 3> keys{};  // the view's +20, +24, +28
     uint32_t flags = 0;              // +60
@@ -76,11 +76,11 @@ struct DrawSetup {
     uint32_t load_slot = 3;   // +84
     uint32_t set_up_word = 0;  // +5044
     uint32_t lighting = 0;     // +5052
-    std::vector<CarSpec> cars = std::vector<CarSpec>(7);
+    std::vector<CarPlan> cars = std::vector<CarPlan>(7);
     bool empty_list = false;   // the count word says cars.size() but the list has no node
-    std::array<PassSpec, 21> passes{};
-    std::array<ViewSpec, 4> race_views{};
-    ViewSpec front_view{}, front_alt{};
+    std::array<PassPlan, 21> passes{};
+    std::array<ViewPlan, 4> race_views{};
+    ViewPlan front_view{}, front_alt{};
     uint32_t front_word = 0;   // 0x826032DC
     bool race_data = true;
     uint32_t race_mode = 1, players = 1, online = 0, stage_type = 1;

@@ -92,11 +92,11 @@ protected:
         table(subs, smp::kFirstSub, smp::kSubs);
     }
     // A binding record for `id` with references {property, key list, start}.
-    struct RefSpec {
+    struct RefPlan {
         uint32_t property, list;
         float start;
     };
-    uint32_t MakeBinding(uint32_t id, const std::vector<RefSpec>& refs) {
+    uint32_t MakeBinding(uint32_t id, const std::vector<RefPlan>& refs) {
         const uint32_t b = Alloc(16 + 16 * static_cast<uint32_t>(refs.size()));
         SetWord(b + smp::kBindingId, id);
         SetWord(b + smp::kRefCount, static_cast<uint32_t>(refs.size()));
