@@ -87,6 +87,7 @@
 #include "support/race_entries_world.h"
 #include "support/race_image.h"
 #include "support/race_title_data.h"
+#include "support/race_time.h"
 #include "support/ring_driver.h"
 #include "support/render_recording.h"
 #include "support/route_files.h"
@@ -175,16 +176,17 @@ constexpr uint32_t kCourse = 1;
 constexpr uint32_t kRingCourse = 3;
 // Course k's files have a shape of their own: a mesh of 2 + k sections of
 // 3 slices, a closed route of 3 + k sections of 3 slices; the ring course's
-// route is the ring of race_entries, its ground under every slice.
+// route is the ring of race_entries taken `laps` times round (one section
+// each turn on the same ground), its ground under every slice.
 course::CourseFile MeshOf(uint32_t k) {
     namespace re = race_entries;
     return k == kRingCourse
                ? course::FlatMeshUnder(course::Ring(re::kRingSections, re::kRingSlices), re::kGroundWidth).Build()
                : course::FlatMeshChain(2 + static_cast<int>(k), 3).Build();
 }
-course::CourseFile RouteOf(uint32_t k) {
+course::CourseFile RouteOf(uint32_t k, int laps) {
     namespace re = race_entries;
-    return k == kRingCourse ? course::Ring(re::kRingSections, re::kRingSlices).Build()
+    return k == kRingCourse ? test_support::race_entries::TurnsOfRing(re::kRingSections, re::kRingSlices, laps).Build()
                             : course::Ring(3 + static_cast<int>(k), 3).Build();
 }
 // The ring course's slice {0, k}: its centre; the ring's radius.
@@ -463,7 +465,7 @@ protected:
         test_support::race_course_tables::WriteCourses(image_, kCourses, scenery_);
         for (uint32_t k = 0; k < std::size(kCourses); ++k) {
             add(kCourses[k].mesh_id, MeshOf(k).bytes, Stored::kCompressed);
-            add(kCourses[k].route_id, RouteOf(k).bytes, Stored::kPlain);
+            add(kCourses[k].route_id, RouteOf(k, laps_).bytes, Stored::kPlain);
         }
         for (const auto& [id, bytes] : scenery_.files)
             add(id, bytes, id == static_cast<uint32_t>(scenery_.course.first_part) ? Stored::kCompressed : Stored::kPlain);
@@ -581,6 +583,10 @@ protected:
     // The race summary's UI movie (kSummaryMovie) holds the animations its
     // steps play (SummaryMovie) in place of the plain one-scene movie.
     bool summary_movie_ = false;
+    // The laps of a race on the ring course: its route takes the ring this
+    // many times round, and the set-up key's entry has a checkpoint on the
+    // line at the end of each lap but the last.
+    int laps_ = 1;
     // The nine modules' states (task-list order) when the game systems stop the race.
     std::vector<uint32_t> states_at_stop_;
     // RaceMode::DeletingDestructor's calls: {object, flags}.
@@ -1200,10 +1206,12 @@ protected:
     static constexpr uint32_t kMode2Class = 0x82006B9Cu, kMode2MessagesClass = 0x82006B90u;
     static constexpr uint32_t kModeDeletingDestructor = 0x82106E38u;  // GameMode::DeletingDestructor
     static constexpr uint32_t kRelease = 0, kPassBegins = 1;  // no vehicle record lies at either
+    static constexpr int kLaps = 3;
     BootSevenCarsDriven() {
         namespace rf = ::race_flow;
         namespace rd = test_support::ring_driver;
         summary_movie_ = true;
+        laps_ = kLaps;
         // race_entries::ConnectIdlePads' mapper class table, shared by the four pads.
         const uint32_t mapper_table = kIdlePads + 0x4000;
         Write<uint32_t>(mapper_table + rf::mapper_slot::kAnalogRaw, Handler("", [this](PPCContext& ctx, uint8_t*) {
@@ -1221,6 +1229,10 @@ protected:
         // made, as the choice leaves them.
         const std::function<void()> choice = front_end_choice_;
         front_end_choice_ = [this, choice] {
+            // The start-up walk built the set-up table; the choice's set-up
+            // copies the key's entry from it.
+            test_support::race_entries::WriteLapsSetUp(image_, race_entries::kSetUpKey, race_entries::kRingSections,
+                                                       laps_);
             choice();
             const uint32_t slot = Read<uint32_t>(test_support::race::kSaveDataTable);
             ASSERT_NE(slot, 0u) << "save slot 0";
@@ -1265,6 +1277,23 @@ protected:
                 Read<uint32_t>(rt::kRaceUi)};
     }
 
+    // The player's car's race progress record (racer 0: the stage's only
+    // racer), its split count and split j (milliseconds) in the lap record
+    // its splits go into, and its race time.
+    uint32_t PlayersProgress() const {
+        return Read<uint32_t>(rt::kRaceProgressWord) + race_progress::Racer(0);
+    }
+    uint32_t Splits() const {
+        return Read<uint32_t>(PlayersProgress() + racer_progress::LapRecord(0) + lap_record::kSplitCount);
+    }
+    int64_t Split(uint32_t j) const {
+        return test_support::RaceTimeMilliseconds(
+            Read<uint32_t>(PlayersProgress() + racer_progress::LapRecord(0) + lap_record::kSplits + 4 * j));
+    }
+    int64_t RaceTime() const {
+        return test_support::RaceTimeMilliseconds(Read<uint32_t>(PlayersProgress() + racer_progress::kRaceTime));
+    }
+
     // The player's vehicle's centre and velocity on the ground plane.
     test_support::ring_driver::Motion PlayersMotion() const {
         namespace rb = car_physics::rigid_body;
@@ -1293,9 +1322,13 @@ protected:
 // The boot world's race of seven cars to its end and the next mode: from
 // the game systems' update creating mode 1 and Race::BuildTasks, through the
 // line-up and the countdown, the player's car, driven round the ring on the
-// pad, takes the race to its end (the rules' race end, 26) within the time
-// of three laps; the rules then wait for the next step (30) with the menus
-// on the end screen (21), and hold there over kIdlePasses without a press.
+// pad, races three laps of the ring: its route takes the ring three times
+// round and the set-up key's entry has checkpoints on the line at the end of
+// laps 1 and 2, so the car stores a split at each pass of the line and the
+// third pass, at the goal, takes the race to its end (the rules' race end,
+// 26) with the race time the splits' sum; the rules then wait for the next
+// step (30) with the menus on the end screen (21), and hold there over
+// kIdlePasses without a press.
 // The player's confirms (every 20th pass) take the end screen to the
 // results (22) and the rules through the next step (36), the closing (37)
 // and the release to their end (35); the menus leave (24) and destroy the
@@ -1308,7 +1341,8 @@ protected:
 TEST_F(BootSevenCarsDriven, ThePlayersCarRacesToTheEndAndTheConfirmTakesTheGameSystemsToTheNextMode) {
     constexpr uint32_t kRacing = 23, kRaceEnd = 26, kNextStepWait = 30;
     constexpr uint32_t kNextMode = 2;       // race mode 0 from set-up origin 1
-    constexpr int kMostRacingPasses = 3 * 2400;  // three laps at 7 m/s, 30 passes a second
+    constexpr int kMostRacingPasses = kLaps * 2400;  // three laps at 6 m/s, 30 passes a second
+    constexpr double kGridToStart = 3.0;  // m: the grid lies behind the start slice
     constexpr int kIdlePasses = 40;
     race_pass_limit_ = 600 + kMostRacingPasses + 1200;
     max_passes_ = race_pass_limit_ + 200;
@@ -1319,6 +1353,13 @@ TEST_F(BootSevenCarsDriven, ThePlayersCarRacesToTheEndAndTheConfirmTakesTheGameS
     // radius times the angle turned) from the first racing pass to the race
     // end's first pass.
     double last_angle = 0, along = 0;
+    // The car's way round at the first pass that saw each split; a pass that
+    // saw more than one new split; the splits and the race time at the race
+    // end.
+    std::vector<double> lap_ends;
+    bool two_splits_in_a_pass = false;
+    std::vector<int64_t> splits;
+    int64_t race_time = -1;
     bool waited = true;  // the rules held 30 and the menus 21 over the idle passes
     std::vector<uint32_t> before_release, menus, start;
     // The save image's word and what the race end stored there: the set-up
@@ -1340,6 +1381,9 @@ TEST_F(BootSevenCarsDriven, ThePlayersCarRacesToTheEndAndTheConfirmTakesTheGameS
             const double angle = std::atan2(car.z, car.x);
             if (racing > 0) along += std::remainder(angle - last_angle, 2 * std::numbers::pi) * radius;
             last_angle = angle;
+            const uint32_t stored = Splits();
+            two_splits_in_a_pass = two_splits_in_a_pass || stored > lap_ends.size() + 1;
+            while (stored > lap_ends.size() && lap_ends.size() <= kLaps) lap_ends.push_back(along);
         }
         if (rules == kRacing) {
             controls_ = test_support::ring_driver::Drive(PlayersMotion(), radius);
@@ -1349,6 +1393,8 @@ TEST_F(BootSevenCarsDriven, ThePlayersCarRacesToTheEndAndTheConfirmTakesTheGameS
         if (rules < kRaceEnd) return;
         if (!noting_steps_) {
             before_release = RaceWords();
+            for (uint32_t j = 0; j < Splits(); ++j) splits.push_back(Split(j));
+            race_time = RaceTime();
             const uint32_t image = Read<uint32_t>(save_image::kPointer);
             saved = {image};
             if (image != 0)
@@ -1381,13 +1427,30 @@ TEST_F(BootSevenCarsDriven, ThePlayersCarRacesToTheEndAndTheConfirmTakesTheGameS
     EXPECT_EQ(built_.tables, std::vector<uint32_t>(std::begin(rt::kTaskTables), std::end(rt::kTaskTables)));
     ASSERT_FALSE(states[4].empty()) << "no race";
     EXPECT_LT(racing, kMostRacingPasses) << "no race end within three laps' time";
-    EXPECT_GT(racing, 30 * lap / 7.0) << "the race ended before a lap at the driver's top speed";
-    // The end came at the goal, the set-up's start {0, 10}: the car more than
-    // a lap round, and on the race end's first pass past the goal's slice by
+    EXPECT_GT(racing, kLaps * 30 * lap / 7.0) << "the race ended before three laps at the driver's top speed";
+    // A split at each pass of the line, the third on the race end's first
+    // pass; each a lap's time between the driver's top speed and a third of
+    // it; the race time their sum.
+    EXPECT_FALSE(two_splits_in_a_pass);
+    ASSERT_EQ(lap_ends.size(), static_cast<size_t>(kLaps)) << "the splits stored";
+    for (int k = 0; k < kLaps; ++k) EXPECT_NEAR(lap_ends[k], (k + 1) * lap, kGridToStart) << "lap " << k + 1;
+    ASSERT_EQ(splits.size(), static_cast<size_t>(kLaps));
+    int64_t sum = 0;
+    for (int k = 0; k < kLaps; ++k) {
+        EXPECT_GT(splits[k], static_cast<int64_t>(lap / 7.0 * 1000) - 1000) << "lap " << k + 1;
+        EXPECT_LT(splits[k], static_cast<int64_t>(3 * lap / 7.0 * 1000)) << "lap " << k + 1;
+        sum += splits[k];
+    }
+    EXPECT_EQ(race_time, sum) << "the race time";
+    // The race is about its racing passes long (the time is moved back to
+    // the goal's crossing, at most a tick).
+    EXPECT_NEAR(static_cast<double>(race_time), racing * 1000.0 / 30, 1000.0 / 30 + 1);
+    // The end came at the goal, the set-up's start {0, 10}: the car three
+    // laps round, and on the race end's first pass past the goal's slice by
     // less than two ticks' way at the driver's top speed.
     const course::Point3 goal = RingSliceCentre(10);
     const double goal_angle = std::atan2(double{goal.z}, double{goal.x});
-    EXPECT_GT(along, lap);
+    EXPECT_NEAR(along, kLaps * lap, kGridToStart);
     const double past_goal = std::remainder(last_angle - goal_angle, 2 * std::numbers::pi) * radius;
     EXPECT_GT(past_goal, 0.0) << "the race ended before the goal";
     EXPECT_LT(past_goal, 2 * 7.0 / 30) << "the race ended past the goal";

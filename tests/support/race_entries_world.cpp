@@ -11,6 +11,7 @@
 #include "records/pool_a.h"
 #include "records/race_data.h"
 #include "records/race_flow.h"
+#include "support/route_files.h"
 #include "support/physics_fixture.h"
 
 namespace test_support::race_entries {
@@ -166,6 +167,36 @@ void SetUpRaceData(const GuestImage& image, const GuestCall& call, const std::ve
     image.Write<uint32_t>(data + rd::kSetupOrigin, 1);
     image.Write<uint32_t>(data + rd::kRaceMode, 0);
     call(&sub_82102048, {}, 0.0);  // RaceData::SetUpCurrentStage
+}
+
+course::RouteBuilder TurnsOfRing(int sections, int slices_per_section, int turns) {
+    const course::RouteBuilder ring = course::Ring(sections, slices_per_section);
+    course::RouteBuilder route = ring;
+    route.sections.clear();
+    const int total = sections * turns;
+    for (int n = 0; n < total; ++n) {
+        course::RouteSection section = ring.sections[n % sections];
+        section.links[course::kLinkAhead] = {static_cast<int16_t>((n + 1) % total), 0};
+        section.links[course::kLinkBack] = {static_cast<int16_t>((n + total - 1) % total),
+                                            static_cast<int16_t>(slices_per_section - 1)};
+        route.sections.push_back(section);
+    }
+    return route;
+}
+
+void WriteLapsSetUp(const GuestImage& image, uint32_t key, int sections, int laps) {
+    namespace se = ::race_data::setup_entry;
+    const uint32_t entry = se::kTable + se::kSize * key;
+    const auto pair = [&](uint32_t k, uint16_t section, uint16_t slice) {
+        image.Write<uint16_t>(entry + se::kPairs + se::kPairSize * k, section);
+        image.Write<uint16_t>(entry + se::kPairs + se::kPairSize * k + 2, slice);
+    };
+    constexpr uint16_t kStartSlice = 10;
+    for (uint32_t k = 0; k < se::kPairCount; ++k) pair(k, se::kUnusedHalf, se::kUnusedHalf);
+    pair(0, 0, kStartSlice);
+    uint32_t k = 1;
+    for (int lap = 1; lap < laps; ++lap) pair(k++, static_cast<uint16_t>(sections * lap), kStartSlice);
+    pair(k, 0, kStartSlice);
 }
 
 }  // namespace test_support::race_entries

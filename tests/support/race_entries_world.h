@@ -17,6 +17,7 @@
 
 #include "kivo/ppc_context.h"
 #include "support/guest_image.h"
+#include "support/route_files.h"
 #include "support/title_constants.h"
 
 namespace test_support::race_entries {
@@ -94,5 +95,21 @@ struct RaceDataSetUp {
 // screen's origin 1 and race mode 0; RaceData::SetUpCurrentStage last.
 void SetUpRaceData(const GuestImage& image, const GuestCall& call, const std::vector<PlannedCar>& cars,
                    const RaceDataSetUp& setup);
+
+// The ring's route taken `turns` times round, as the route of a race of that
+// many laps: section t * sections + i (turn t) is the ring's section i, on the
+// same ground (its slices name the same mesh cells), linked on to the next
+// number and back to the one before, the last turn's last section on to
+// section 0. The title measures a race only along the route's sections, and
+// the set-up's walk ends on the first section it takes that is the goal's,
+// so a goal on section 0 lies at the end of the last turn. One turn is the
+// ring itself.
+course::RouteBuilder TurnsOfRing(int sections, int slices_per_section, int turns);
+// The set-up entry of key `key` for a race of `laps` laps round a ring of
+// `sections` sections (laps > 1): the start {0, 10}, checkpoints on the
+// start's slice of each later turn (the line at the end of laps 1 to
+// laps - 1) and the goal back on the start, so that each lap's end stores a
+// split; the entry's other pairs unused.
+void WriteLapsSetUp(const GuestImage& image, uint32_t key, int sections, int laps);
 
 }  // namespace test_support::race_entries

@@ -213,51 +213,6 @@ void WritePlausibleCarParameters(const test_support::GuestImage& image, uint32_t
     }
 }
 
-namespace {
-// The ring's route taken `turns` times round, as the route of a race of that
-// many laps: section t * sections + i (turn t) is the ring's section i, on the
-// same ground (its slices name the same mesh cells), linked on to the next
-// number and back to the one before, the last turn's last section on to
-// section 0. The title measures a race only along the route's sections, and
-// the set-up's walk ends on the first section it takes that is the goal's,
-// so a goal on section 0 lies at the end of the last turn. One turn is the
-// ring itself.
-test_support::course::RouteBuilder TurnsOfRing(int sections, int slices_per_section, int turns) {
-    namespace course = test_support::course;
-    const course::RouteBuilder ring = course::Ring(sections, slices_per_section);
-    course::RouteBuilder route = ring;
-    route.sections.clear();
-    const int total = sections * turns;
-    for (int n = 0; n < total; ++n) {
-        course::RouteSection section = ring.sections[n % sections];
-        section.links[course::kLinkAhead] = {static_cast<int16_t>((n + 1) % total), 0};
-        section.links[course::kLinkBack] = {static_cast<int16_t>((n + total - 1) % total),
-                                            static_cast<int16_t>(slices_per_section - 1)};
-        route.sections.push_back(section);
-    }
-    return route;
-}
-
-// The set-up entry of key `key` for a race of `laps` laps round the ring
-// (laps > 1): the start {0, 10}, checkpoints on the start's slice of each
-// later turn (the line at the end of laps 1 to laps - 1) and the goal back
-// on the start, so that each lap's end stores a split; the entry's other
-// pairs unused.
-void WriteLapsSetUp(const test_support::GuestImage& image, uint32_t key, int laps) {
-    namespace se = race_data::setup_entry;
-    const uint32_t entry = se::kTable + se::kSize * key;
-    const auto pair = [&](uint32_t k, uint16_t section, uint16_t slice) {
-        image.Write<uint16_t>(entry + se::kPairs + se::kPairSize * k, section);
-        image.Write<uint16_t>(entry + se::kPairs + se::kPairSize * k + 2, slice);
-    };
-    constexpr uint16_t kStartSlice = 10;
-    for (uint32_t k = 0; k < se::kPairCount; ++k) pair(k, se::kUnusedHalf, se::kUnusedHalf);
-    pair(0, 0, kStartSlice);
-    uint32_t k = 1;
-    for (int lap = 1; lap < laps; ++lap) pair(k++, static_cast<uint16_t>(kEntriesSections * lap), kStartSlice);
-    pair(k, 0, kStartSlice);
-}
-}  // namespace
 
 float EntriesRingRadius() {
     const test_support::course::Point3 c = test_support::course::Ring(kEntriesSections, kEntriesSlices).sections[0].slices[0].centre;
@@ -305,9 +260,9 @@ void SetUpRaceEntries(RaceStartWorld& race, const std::vector<PlannedCar>& cars,
     // the road (8 m) lies on it with room on either side.
     race.archive_.Add(kEntriesCourse.mesh_id,
                       course::FlatMeshUnder(course::Ring(kEntriesSections, kEntriesSlices), 16.0f).Build());
-    race.archive_.Add(kEntriesCourse.route_id, TurnsOfRing(kEntriesSections, kEntriesSlices, shape.laps).Build());
+    race.archive_.Add(kEntriesCourse.route_id, test_support::race_entries::TurnsOfRing(kEntriesSections, kEntriesSlices, shape.laps).Build());
     hooks::BuildRaceSetupTable(race.world_.base());
-    if (shape.laps > 1) WriteLapsSetUp(image, kEntriesSetUpKey, shape.laps);
+    if (shape.laps > 1) test_support::race_entries::WriteLapsSetUp(image, kEntriesSetUpKey, kEntriesSections, shape.laps);
     // The race data through the title's functions, each called on a fresh
     // context as RaceWorld::Call makes it, with f1 besides.
     const auto call = [&race](PPCFunc* function, std::initializer_list<uint64_t> arguments, double f1) {
