@@ -32,7 +32,6 @@
 #include <string>
 #include <vector>
 
-#include "base/hash64.h"
 #include "car_physics/rigid_body.h"
 #include "car_physics/vehicle_record.h"
 #include "qel_pch.h"
@@ -57,7 +56,6 @@
 #include "records/race_results.h"
 #include "records/race_ui_setup.h"
 #include "track_zones/zone_record.h"
-#include "track_zones/route_ranges.h"
 #include "records/race_tasks.h"
 
 namespace {
@@ -311,26 +309,6 @@ TEST(RaceFrame, TheRaceRunsThroughTheLineUpAndTheCountdownToTheNextStepDrawingEv
     }
 }
 
-// The words of the zone block the zones' update and query read: each zone's
-// class, place, vehicle and inside flag, and each of its ranges' ends.
-uint64_t ZoneWordsHash(const RaceStartWorld& race, uint32_t block) {
-    namespace tz = track_zones;
-    std::vector<uint8_t> words;
-    const auto add = [&](uint32_t address) {
-        const uint32_t w = race.W(address);
-        for (uint32_t k = 0; k < 4; ++k) words.push_back(static_cast<uint8_t>(w >> (8 * k)));
-    };
-    for (uint32_t z = 0; z < tz::kZoneCount; ++z) {
-        const uint32_t zone = block + tz::zone_block::kFirstZone + tz::zone::kSize * z;
-        for (const uint32_t field : {tz::zone::kKind, tz::zone::kIndex, tz::zone::kVehicle, tz::zone::kInside})
-            add(zone + field);
-        for (uint32_t r = 0; r < 16; ++r)
-            for (const uint32_t end : {tz::route_range::kState, tz::route_range::kStart, tz::route_range::kEnd})
-                add(zone + tz::zone::kRangeItems + 1064 * r + end);
-    }
-    return base::Hash64(std::span<const uint8_t>(words.data(), words.size()));
-}
-
 constexpr uint32_t kMostEndTicks = 1200;
 // The player's script with the real menus: confirm on every 20th tick, from
 // tick 10 on.
@@ -354,27 +332,24 @@ SwitchRun RunSwitched(bool on, ConstantSet set, bool real_menus = false) {
     RaceStartWorld& race = built.race;
     const auto blocks = RaceMemoryBlocks();
     // The HUD panel's track zones (the real menus' UI): each zone's set-up
-    // copies whole 1,064-byte route ranges from the guest stack, pads
-    // included, as the title does, so the zone block holds stale stack bytes
-    // that no one reads, and a native form leaves other stale bytes on the
-    // stack than its translation. The block is compared apart while it
-    // lives: its zones' words that are read (kind, index, vehicle, inside)
-    // and their ranges' states and ends; its bytes are left out of the
-    // blocks' hashes from its creation on, also once the race's leave has
-    // freed it (the freed block keeps them).
-    uint32_t zone_block = 0;
+    // copies whole 1,064-byte route ranges from the guest stack, pads and
+    // unnamed items included, as the title does, so those hold stale stack
+    // bytes that no one reads, and a native form leaves other stale bytes on
+    // the stack than its translation. Those bytes (the seven-car
+    // comparison's zone mask) are left out; every other zone byte is
+    // compared. Once the race's leave has freed the block, its last mask
+    // stays: the freed block keeps those bytes.
+    std::vector<std::pair<uint32_t, uint32_t>> stale;
     const auto hash = [&] {
+        if (race.W(track_zones::kBlockWord) != 0) stale = ZoneRangeStaleBytes(race.world_.image_);
         std::vector<uint64_t> hashes;
-        const uint32_t zones = race.W(track_zones::kBlockWord);
-        if (zones != 0) zone_block = zones;
         for (const auto& [at, bytes] : blocks) {
             std::vector<uint8_t> copy(race.world_.base() + at, race.world_.base() + at + bytes);
-            if (zone_block != 0)
-                for (uint32_t k = 0; k < bytes; ++k)
-                    if (at + k - zone_block < track_zones::zone_block::kSize) copy[k] = 0;
+            for (const auto& [from, n] : stale)
+                for (uint32_t k = 0; k < n; ++k)
+                    if (from + k - at < bytes) copy[from + k - at] = 0;
             hashes.push_back(test_support::HashOfMappedBytes(copy));
         }
-        hashes.push_back(zones != 0 ? ZoneWordsHash(race, zones) : 0);
         return hashes;
     };
     // Without the real menus the race runs to the rules' wait; with them on
@@ -413,8 +388,6 @@ void ExpectTheSameMemoryEitherWay(bool real_menus) {
             for (size_t b = 0; b < blocks.size(); ++b)
                 ASSERT_EQ(on.memory[t][b], off.memory[t][b])
                     << "after tick " << on.compared_ticks[t] << " the block at 0x" << std::hex << blocks[b].first;
-            ASSERT_EQ(on.memory[t].back(), off.memory[t].back())
-                << "after tick " << on.compared_ticks[t] << " the zone block's words";
         }
     }
 }
@@ -527,9 +500,9 @@ TEST(RaceEnd, TheRealMenusTakeTheRaceThroughItsEndScreensToTheNextModeOnTheScrip
 
 // The same race, with the real menus and the same script, every native_*
 // switch on against every one off: the same ticks to the race's end and the
-// same guest memory after every compared tick. The HUD panel's zone block
-// is compared by the words that are read (ZoneWordsHash): its ranges carry
-// the guest stack's stale bytes.
+// same guest memory after every compared tick. Of the HUD panel's zone
+// block only its ranges' stale stack bytes (ZoneRangeStaleBytes) are left
+// out.
 TEST(RaceEnd, EveryNativeSwitchOnOrOffTheRaceWithTheRealMenusWritesTheSameGuestMemory) {
     ExpectTheSameMemoryEitherWay(true);
 }

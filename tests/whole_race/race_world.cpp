@@ -413,14 +413,27 @@ void AddAtLowestView(const Exempt& e, std::vector<Exempt>& out) {
 // addresses the title uses.
 std::vector<Exempt> ExemptRangesAsWritten(const test_support::GuestImage& image) {
     namespace ci = race_data::car_input;
-    namespace tz = track_zones;
     std::vector<Exempt> out{{kDeadStackFrom, kDeadStackTo - kDeadStackFrom}};
     for (uint32_t slot = 0; slot < ci::kTableSlots; ++slot) {
         const uint32_t input = image.Read<uint32_t>(race_data::kCarInputTable + 4 * slot);
         if (input != 0) out.push_back({input + ci::kClearedBytes, ci::kSize - ci::kClearedBytes});
     }
-    // Each zone's route ranges in use: of both their lists, the items no
-    // entry names and the pad.
+    for (const auto& [address, bytes] : ZoneRangeStaleBytes(image)) out.push_back({address, bytes});
+    return out;
+}
+
+// The same at the lowest view's addresses, as the blocks are hashed.
+std::vector<Exempt> ExemptRanges(const test_support::GuestImage& image) {
+    std::vector<Exempt> out;
+    for (const Exempt& e : ExemptRangesAsWritten(image)) AddAtLowestView(e, out);
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::pair<uint32_t, uint32_t>> ZoneRangeStaleBytes(const test_support::GuestImage& image) {
+    namespace tz = track_zones;
+    std::vector<Exempt> out;
     constexpr uint32_t kZoneRanges = 16;
     const uint32_t block = image.Read<uint32_t>(tz::kBlockWord);
     for (uint32_t k = 0; block != 0 && k < tz::kZoneCount; ++k) {
@@ -436,17 +449,10 @@ std::vector<Exempt> ExemptRangesAsWritten(const test_support::GuestImage& image)
             UnnamedItems(image, range + tz::route_range::kExcluded, tz::kRangeListCapacity, out);
         }
     }
-    return out;
+    std::vector<std::pair<uint32_t, uint32_t>> stale;
+    for (const Exempt& e : out) stale.emplace_back(e.address, e.bytes);
+    return stale;
 }
-
-// The same at the lowest view's addresses, as the blocks are hashed.
-std::vector<Exempt> ExemptRanges(const test_support::GuestImage& image) {
-    std::vector<Exempt> out;
-    for (const Exempt& e : ExemptRangesAsWritten(image)) AddAtLowestView(e, out);
-    return out;
-}
-
-}  // namespace
 
 // The memory file's written parts are read in place (reading them cannot
 // make the file grow, as reading a hole would); a block with holes or an

@@ -487,5 +487,10 @@ private:
 //   names.
 // (race_world.cpp)
 std::vector<std::pair<uint64_t, uint64_t>> RaceBlockHashes(const test_support::GuestImage& image);
+
+// The zone ranges' bytes RaceBlockHashes leaves out (above: the pad and the
+// unnamed items of both lists of each range in use), at the addresses the
+// title uses, {address, bytes}; none while the zones' block word is 0.
+std::vector<std::pair<uint32_t, uint32_t>> ZoneRangeStaleBytes(const test_support::GuestImage& image);
 }  // namespace whole_race_test
 
