@@ -30,6 +30,7 @@ inline constexpr uint32_t kFrame = 112, kSaved = 3;
 using condition_steps::Argument;
 using condition_steps::AtLeastEvery;
 using condition_steps::OneOf;
+using condition_steps::Save;
 
 // The condition's frame around `body`, which answers the value into r3.
 template <typename Body>
@@ -37,12 +38,6 @@ void Evaluator(PPCContext& ctx, uint8_t* base, Body body) {
     condition_steps::Evaluator(ctx, base, kFrame, kSaved, body);
 }
 
-// li r3,0; bl SaveData::Of: save slot 0's record.
-inline uint32_t Save(PPCContext& ctx, uint8_t* base, uint32_t site) {
-    ctx.r3 = 0;                                                               // li r3,0
-    Call(ctx, base, sub_82105620, site);                                      // bl SaveData::Of
-    return U32(ctx.r3);
-}
 
 // The current garage car: the car at the save's current position in its car
 // list, into r30.

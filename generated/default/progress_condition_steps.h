@@ -1,8 +1,8 @@
-// The steps the condition evaluators share: an evaluator's frame, a
-// condition record's arguments and the two tests over them ("at least every
-// non-negative argument", "equals one of the non-negative arguments"), the
-// group mask's bits (a group cleared, the complete groups among 0 to 47
-// counted) and the item-kind class table's entry of a kind.
+// The steps the condition evaluators share: an evaluator's frame, save slot
+// 0's record, a condition record's arguments and the two tests over them
+// ("at least every non-negative argument", "equals one of the non-negative
+// arguments"), the group mask's bits (a group cleared, the complete groups
+// among 0 to 47 counted) and the item-kind class table's entry of a kind.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,14 @@ using namespace ppc_ops;
 // lwz r10,4+4k(r31): argument k of the condition record at r31.
 inline uint32_t Argument(PPCContext& ctx, uint8_t* base, uint32_t k) {
     return PPC_LOAD_U32(U32(ctx.r31 + cd::kArguments + 4 * k));
+}
+
+// li r3,0; bl SaveData::Of: save slot 0's record, into r3 and returned
+// (`site` the call's return address).
+inline uint32_t Save(PPCContext& ctx, uint8_t* base, uint32_t site) {
+    ctx.r3 = 0;                                                               // li r3,0
+    Call(ctx, base, sub_82105620, site);                                      // bl SaveData::Of
+    return U32(ctx.r3);
 }
 
 // At least every non-negative argument: 0 as soon as `value` (the register

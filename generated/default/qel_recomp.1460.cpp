@@ -32,6 +32,7 @@ inline constexpr uint32_t kFloatSlot = 80, kConvertSlot = 88;
 using condition_steps::Argument;
 using condition_steps::AtLeastEvery;
 using condition_steps::OneOf;
+using condition_steps::Save;
 
 // The evaluators' frame around `body`, which answers the value into r3.
 template <typename Body>
@@ -39,12 +40,6 @@ void Evaluator(PPCContext& ctx, uint8_t* base, Body body) {
     condition_steps::Evaluator(ctx, base, kFrame, kSaved, body);
 }
 
-// li r3,0; bl SaveData::Of: r3 save slot 0's record.
-uint32_t Save(PPCContext& ctx, uint8_t* base, uint32_t site) {
-    ctx.r3 = 0;                                                               // li r3,0
-    Call(ctx, base, sub_82105620, site);                                      // bl SaveData::Of
-    return U32(ctx.r3);
-}
 
 // lha r30,offset(save): a signed save word at least every argument.
 template <int32_t kOffset>
