@@ -121,8 +121,15 @@ const Car kKart{
     // second near its old share with the tyres' reference loads above.
     0.1875f, 0.21875f, 0.8125f, 1600.0f, -145.0f,
     // A small single-cylinder engine: 10,000 rpm at most, the limiter at
-    // 9,500, idling at 2,000; 16 N m at 7,000 rpm.
-    {10000.0f, 9500.0f, 2000.0f, 10.0f, 16.0f, 13.0f, 0.7f, 0.875f, 0.125f, 0.015625f, 0.0078125f, 0.00390625f},
+    // 9,375, idling at 2,000; 16 N m at 7,000 rpm. Its engine side holds
+    // some 0.0015 kg m^2, a small two-stroke's crank: with 0.023 (a
+    // saloon's flywheel for a tenth of its torque) the kart sped up with
+    // the throttle released, from 10.6 to 13.3 m/s, as its variable ratio
+    // went to its top and the engine's spin went into the wheels. The
+    // limiter lies below the curve's last point (32/34 of the maximum),
+    // the torque scale the car's build keeps there, so the engine never
+    // reads it as a torque.
+    {10000.0f, 9375.0f, 2000.0f, 10.0f, 16.0f, 13.0f, 0.7f, 0.875f, 0.125f, 0.0009765625f, 0.00048828125f, 0.00390625f},
     /*drag_factor=*/0.8f};
 
 void WriteCarConstants(const GuestImage& image, ConstantSet set, uint32_t substep_count) {

@@ -213,35 +213,62 @@ struct Circling {
     float slowest = INFINITY, fastest = 0.0f;
 };
 
-Circling Circle(const test_cars::Car& car, Form form) {
-    constexpr float kRadius = 76.0f, kSpeed = 8.0f;
-    const LevelCar level(car, form);
-    uint8_t* base = level.base();
+constexpr float kRingRadius = 76.0f;
+
+// The car's own tyre load scales, as the car's build from its parameter
+// table leaves them (the whole-car fixture gives every car one of its own).
+void UseTheCarsOwnTyreLoadScales(uint8_t* base, const test_cars::Car& car) {
     const uint32_t car_data = kVehicle + v::kPhysicsSize;
     guest::store_be<float>(base, car_data + cd::kFrontAxle + car_physics::tires::kTireLoadScale, car.front.tire_load_scale);
     guest::store_be<float>(base, car_data + cd::kRearAxle + car_physics::tires::kTireLoadScale, car.rear.tire_load_scale);
-    const uint32_t body = level.body();
-    const auto at = [&](uint32_t lane) { return F(base, body + rb::kPosition + lane); };
-    // The circle's centre to the car's left as it stands (its forward axis,
-    // the body matrix' row 0, turned a quarter about up), on the side a
-    // positive steering input turns it to.
-    const float fx = F(base, body + rb::kMatrix), fz = F(base, body + rb::kMatrix + 8);
-    const float cx = at(0) - kRadius * fz, cz = at(8) + kRadius * fx;
-    const auto off = [&] { return std::hypot(at(0) - cx, at(8) - cz) - kRadius; };
+}
+
+// A driver that steers the car onto a circle of the ring's radius whose
+// centre lies to the car's left as it stands when the driver is made (its
+// forward axis, the body matrix' row 0, turned a quarter about up), on the
+// side a positive steering input turns it to: it turns toward the circle as
+// the car drifts off it.
+class CircleSteering {
+public:
+    CircleSteering(uint8_t* base, uint32_t body) : base_(base), body_(body) {
+        const float fx = F(base, body + rb::kMatrix), fz = F(base, body + rb::kMatrix + 8);
+        cx_ = At(0) - kRingRadius * fz;
+        cz_ = At(8) + kRingRadius * fx;
+    }
+    // How far the car is outside the circle (inside: negative), metres.
+    float Off() const { return std::hypot(At(0) - cx_, At(8) - cz_) - kRingRadius; }
+    // The steering input for the next step.
+    float Steer() {
+        const float e = Off(), de = (e - last_off_) * kHertz;
+        last_off_ = e;
+        held_ = std::clamp(held_ + 0.002f * e, -1.0f, 1.0f);
+        return std::clamp(held_ + 0.2f * e + 1.0f * de, -1.0f, 1.0f);
+    }
+
+private:
+    float At(uint32_t lane) const { return F(base_, body_ + rb::kPosition + lane); }
+    uint8_t* base_;
+    uint32_t body_;
+    float cx_ = 0.0f, cz_ = 0.0f, held_ = 0.0f, last_off_ = 0.0f;
+};
+
+Circling Circle(const test_cars::Car& car, Form form) {
+    constexpr float kSpeed = 8.0f;
+    const LevelCar level(car, form);
+    uint8_t* base = level.base();
+    UseTheCarsOwnTyreLoadScales(base, car);
+    CircleSteering driver(base, level.body());
     Circling seen;
-    float throttle = 0.0f, held = 0.0f, last_off = 0.0f;
+    float throttle = 0.0f;
     const int settle = 15 * kHertz, steps = 30 * kHertz;
     for (int i = 0; i < steps; ++i) {
         const float speed = F(base, kVehicle + v::kGroundVelocity);
         throttle = std::clamp(throttle + 0.001f * (kSpeed - speed), 0.0f, 1.0f);
-        const float e = off(), de = (e - last_off) * kHertz;
-        last_off = e;
-        held = std::clamp(held + 0.002f * e, -1.0f, 1.0f);
-        const float steering = std::clamp(held + 0.2f * e + 1.0f * de, -1.0f, 1.0f);
+        const float steering = driver.Steer();
         const float pedal = std::clamp(throttle + 0.1f * (kSpeed - speed), 0.0f, 1.0f);
         StepCar(base, Controls{pedal, speed > kSpeed + 1.0f ? 0.2f : 0.0f, 0.0f, steering, false, false});
         if (i < settle) continue;
-        seen.widest = std::max(seen.widest, std::fabs(off()));
+        seen.widest = std::max(seen.widest, std::fabs(driver.Off()));
         seen.most_steer = std::max(seen.most_steer, std::fabs(steering));
         seen.slowest = std::min(seen.slowest, speed);
         seen.fastest = std::max(seen.fastest, speed);
@@ -263,6 +290,68 @@ TEST_P(WholeCarOnACircle, HoldsTheRingsRadiusWellInsideFullLock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, WholeCarOnACircle, testing::Values(&test_cars::kSaloon, &test_cars::kKart), CarName);
+
+// The kart lifting off at speed: driven up to 10.6 m/s (where the race's AI
+// driver lifts), straight on or round the ring's circle, then every pedal
+// released for 20 seconds. It never goes more than 1% faster than it was going
+// when the pedals came up, 5 seconds later it is going at least 5% slower,
+// and at the end at least 10% slower (the kart's variable ratio then holds
+// its idling engine to a creep of some 7 to 8 m/s, which it may climb back
+// to).
+// A kart whose engine side held some 0.023 kg m^2 (a saloon's flywheel
+// for a 16 N m engine) sped up from 10.6 to 13.3 m/s as its variable ratio
+// went to its top and the engine's spin went into the wheels.
+enum class Line { kStraight, kCircle };
+
+struct Lifting {
+    float at_lift = 0.0f, fastest = 0.0f, after_five = 0.0f, at_end = 0.0f;
+};
+
+Lifting LiftOff(const test_cars::Car& car, Form form, ConstantSet set, Line line) {
+    constexpr float kLiftSpeed = 10.6f, kRunUpThrottle = 0.86f;
+    const LevelCar level(car, form, test_cars::kResetSubSteps, set);
+    uint8_t* base = level.base();
+    UseTheCarsOwnTyreLoadScales(base, car);
+    CircleSteering driver(base, level.body());
+    const auto steer = [&] { return line == Line::kCircle ? driver.Steer() : 0.0f; };
+    const auto speed = [&] { return F(base, kVehicle + v::kGroundVelocity); };
+    // Driven up to it on the throttle the race's AI driver held there.
+    for (int i = 0; i < 60 * kHertz && speed() < kLiftSpeed; ++i)
+        StepCar(base, Controls{kRunUpThrottle, 0.0f, 0.0f, steer(), false, false});
+    Lifting seen;
+    seen.at_lift = speed();
+    for (int i = 1; i <= 20 * kHertz; ++i) {
+        StepCar(base, Controls{0.0f, 0.0f, 0.0f, steer(), false, false});
+        seen.fastest = std::max(seen.fastest, speed());
+        if (i == 5 * kHertz) seen.after_five = speed();
+    }
+    seen.at_end = speed();
+    return seen;
+}
+
+class WholeCarLiftsOff
+    : public testing::TestWithParam<std::tuple<ConstantSet, Line>>, KeepSwitch {};
+
+TEST_P(WholeCarLiftsOff, TheKartSlowsWithEveryPedalReleased) {
+    const auto& [set, line] = GetParam();
+    for (const Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const Lifting seen = LiftOff(test_cars::kKart, form, set, line);
+        ASSERT_GE(seen.at_lift, 10.6f) << "never reached the lift's speed";
+        EXPECT_LT(seen.fastest, 1.01f * seen.at_lift) << "gathered speed with no throttle";
+        EXPECT_LT(seen.after_five, 0.95f * seen.at_lift);
+        EXPECT_LT(seen.at_end, 0.9f * seen.at_lift);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cars, WholeCarLiftsOff,
+    testing::Combine(testing::Values(ConstantSet::kPlausible, ConstantSet::kScrambled),
+                     testing::Values(Line::kStraight, Line::kCircle)),
+    [](const testing::TestParamInfo<std::tuple<ConstantSet, Line>>& info) {
+        return std::string(std::get<0>(info.param) == ConstantSet::kPlausible ? "Plausible" : "Scrambled") +
+               (std::get<1>(info.param) == Line::kStraight ? "Straight" : "OnTheRingsCircle");
+    });
 
 }  // namespace QEL_TEST_UNIT
 }  // namespace

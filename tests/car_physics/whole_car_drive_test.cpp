@@ -1,7 +1,7 @@
 // Whole cars standing on a level plane pull away under full throttle in
-// first gear: the engine leaves idle and stays below its limiter, the car
-// gathers speed forwards, every word stays finite, and both forms leave the
-// same words.
+// first gear: the engine leaves idle and, once the clutch has closed, stays
+// below its limiter, the car gathers speed forwards, every word stays finite,
+// and both forms leave the same words.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +41,7 @@ struct Drive {
     float creep = 0;                    // the forward speed an idling engine turns the driven wheels to in first gear
     float standing_engine = 0;          // the engine speed at the end of the stand
     float highest_engine = 0;           // over the drive
+    float highest_engaged = 0;          // over the drive's steps that ended with the clutch closed
     std::vector<float> forward_speed;   // the car's forward ground speed after each drive step
     float sideways = 0;                 // the largest |ground speed z| over the drive
     int out_of_first = 0;               // drive steps that ended in another gear
@@ -100,6 +101,8 @@ protected:
         for (int i = 0; i < kDriveSteps; ++i) {
             StepCar(base, kFullThrottle, kStep);
             out.highest_engine = std::max(out.highest_engine, F(base, kVehicle + d::kEngineSpeed));
+            if (F(base, kVehicle + d::kClutch) == F(base, test_support::physics::kOneWord))
+                out.highest_engaged = std::max(out.highest_engaged, F(base, kVehicle + d::kEngineSpeed));
             out.forward_speed.push_back(F(base, kVehicle + v::kGroundVelocity));
             out.sideways = std::max(out.sideways, std::fabs(F(base, kVehicle + v::kGroundVelocity + 8)));
             out.out_of_first += guest::load_be<uint32_t>(base, kVehicle + d::kGear) != 1 ? 1 : 0;
@@ -118,7 +121,10 @@ TEST_P(WholeCarPullsAway, PullsAwayInFirstGearWithTheEngineBetweenIdleAndTheLimi
         // Standing in neutral on the brake the engine idles.
         EXPECT_NEAR(seen.standing_engine, seen.idle, 0.01f * seen.idle);
         EXPECT_GT(seen.highest_engine, 1.2f * seen.idle);
-        EXPECT_LT(seen.highest_engine, seen.top);
+        // With the clutch closed the engine stays short of its limiter (the
+        // kart's light engine may reach it while its clutch still slips).
+        EXPECT_GT(seen.highest_engaged, seen.idle);
+        EXPECT_LT(seen.highest_engaged, seen.top);
         // Forwards, faster in each half second than in the one before, and
         // straight.
         const std::vector<float>& s = seen.forward_speed;
