@@ -26,8 +26,8 @@
 // other way, as both ways' sections are marked for it (their kind byte 48).
 //
 // The kart (vehicle 1) is left out: it leaves the road on the ring's bend
-// after about 650 racing ticks, before it reaches the fork (as on the plain
-// ring; its steering is not yet found).
+// after about 1,000 racing ticks, when it speeds up with its throttle at 0
+// (as on the plain ring: seven_cars_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>

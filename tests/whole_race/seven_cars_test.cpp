@@ -19,7 +19,10 @@
 // on the route (a closed ring), and on the plausible title words they stand
 // on the ground and the AI drivers drive them round the ring, on the road,
 // the saloons more than once; the kart leaves the road on the bend after
-// about 650 racing ticks (the cause is not found yet). On the scrambled
+// about 1,000 racing ticks (with its throttle at 0 it speeds up: the unit
+// conversion gives its engine side some 4 kg m^2 from the test set's
+// engine inertia word 0x82600CC8, and its variable ratio empties that
+// flywheel into the wheels). On the scrambled
 // words the first physics steps still break them (some bodies' state turns
 // NaN, others leave the ground; the cause is not found yet). The race rules
 // track only the player's car (the type-3 stage holds it alone): on the idle
@@ -425,10 +428,9 @@ TEST_P(SevenCarsOnEachSet, TheAiDriversDriveRoundTheRingAndStayOnTheRoad) {
 // racing (2,100 ticks, at the drivers' 40 km/h cap) each of the two saloons
 // that hold a vehicle (vehicles 2 and 3, racers 6 and 2) goes more than the
 // ring's length along it and never leaves the road. The kart (vehicle 1) is
-// left out: it leaves the road on the ring's bend after about 650 ticks at
-// about 5 m/s. Its driver's steering is at full lock from about tick 450
-// while the kart turns ever less than the bend (the saloons hold the line
-// with about a twelfth of the lock).
+// left out: at about 1,000 ticks its driver lifts at 10.6 m/s, and with the
+// throttle at 0 the kart speeds up to about 25 m/s (its engine side's 4 kg
+// m^2, above) and leaves the ring's bend at full lock.
 TEST_P(SevenCarsOnEachSet, TheAiDriversSaloonsGoRoundTheRingMoreThanOnceOnTheRoad) {
     constexpr uint32_t kRacingTicks = 2100;
     const float half_width = test_support::course::RouteSlice{}.width / 2;
