@@ -11,42 +11,50 @@
 namespace kivo::ui {
 namespace {
 
-// Writes the text whole to stderr, from inside a signal handler.
-void WriteToStderr(const char* text, size_t length) {
-    while (length > 0) {
-        const ssize_t written = write(STDERR_FILENO, text, length);
-        if (written <= 0) return;
-        text += written;
-        length -= static_cast<size_t>(written);
+// The line names the sender; it is put together without the library's
+// formatting, which a signal handler may not call.
+class SenderLine {
+public:
+    explicit SenderLine(pid_t sender) {
+        Append("SIGPIPE sent by process ");
+        char digits[12];
+        size_t count = 0;
+        uint32_t value = static_cast<uint32_t>(sender);
+        do {
+            digits[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (count > 0) text_[length_++] = digits[--count];
+        Append(" was ignored\n");
     }
-}
+
+    // Writes the line whole to stderr.
+    void Write() const {
+        const char* rest = text_;
+        size_t left = length_;
+        while (left > 0) {
+            const ssize_t written = write(STDERR_FILENO, rest, left);
+            if (written <= 0) return;
+            rest += written;
+            left -= static_cast<size_t>(written);
+        }
+    }
+
+private:
+    void Append(const char* text) {
+        while (*text != '\0') text_[length_++] = *text++;
+    }
+
+    char text_[64];
+    size_t length_ = 0;
+};
 
 void OnSigpipe(int, siginfo_t* info, void*) {
     // The kernel raises SIGPIPE for a write of this process's own with the
     // process as the sender; its writer is told EPIPE and reports it.
-    const pid_t sender = info->si_pid;
-    if (info->si_code > 0 || sender == getpid()) return;
-
+    if (info->si_code > 0 || info->si_pid == getpid()) return;
     const int saved_errno = errno;
-    char line[80];
-    const char head[] = "SIGPIPE sent by process ";
-    const char tail[] = " was ignored\n";
-    size_t length = 0;
-    for (char c : head) {
-        if (c != '\0') line[length++] = c;
-    }
-    char digits[12];
-    size_t count = 0;
-    uint32_t value = static_cast<uint32_t>(sender);
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0 && count < sizeof(digits));
-    while (count > 0) line[length++] = digits[--count];
-    for (char c : tail) {
-        if (c != '\0') line[length++] = c;
-    }
-    WriteToStderr(line, length);
+    SenderLine(info->si_pid).Write();
     errno = saved_errno;
 }
 
