@@ -19,6 +19,12 @@ stage_done() {
   fi
   stage_start=$SECONDS
 }
+# A SIGPIPE that another process sends a suite is ignored and named in the
+# suite's output (tests/support/test_process.cpp); ctest shows no passing
+# suite's output, so its log is searched here.
+signals_sent() {
+  grep -h "SIGPIPE sent by process" "$1/Testing/Temporary/LastTest.log" 2>/dev/null || true
+}
 finished_with() {
   if [ "${CI:-}" = "true" ]; then
     echo "== removing $1, its tests done"
@@ -35,6 +41,7 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
 fi
 
 "${with_display[@]}" ctest --test-dir "$top/build" --output-on-failure -j "$(nproc)" "$@"
+signals_sent "$top/build"
 stage_done "tests"
 finished_with "$top/build"
 
@@ -47,6 +54,7 @@ if [ "${CI:-}" = "true" ] || [ "${QEL_SANITIZE:-}" = "1" ]; then
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$top/tests/sanitizer_suppressions.txt" \
     "${with_display[@]}" ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$(nproc)" "$@"
+  signals_sent "$top/build-sanitize"
   stage_done "sanitizer tests"
   finished_with "$top/build-sanitize"
 
@@ -56,6 +64,7 @@ if [ "${CI:-}" = "true" ] || [ "${QEL_SANITIZE:-}" = "1" ]; then
   stage_done "ThreadSanitizer build" "$top/build-tsan"
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tests/tsan_suppressions.txt" \
     "${with_display[@]}" ctest --test-dir "$top/build-tsan" --output-on-failure -j "$(nproc)" --no-tests=ignore "$@"
+  signals_sent "$top/build-tsan"
   stage_done "ThreadSanitizer tests"
   finished_with "$top/build-tsan"
 fi

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "kivo/sdl/sdl3_api.h"
+#include "kivo/ui/broken_pipes.h"
 #include "kivo/ui/window.h"
 #include "kivo/ui/windowed_app_context.h"
 #include "ui_log.h"
@@ -30,6 +31,10 @@ SDLWindowedAppContext::~SDLWindowedAppContext() {
 
 bool SDLWindowedAppContext::Initialize() {
     if (initialized_) return true;
+    // qel-fix: the display connection is a socket; a display server that went
+    // away ended the program with SIGPIPE on its next write, without a word.
+    // The write now fails with EPIPE and the display's error path reports it.
+    ContinueAfterBrokenPipes();
     if (!SDL_Init(kRequiredSubsystems)) {
         // qel-fix: a failed start of SDL used to end the program with exit code 1
         // and not a word; SDL's reason goes to stderr so the user can act on it.
