@@ -45,6 +45,7 @@
 #include <utility>
 #include <vector>
 
+#include "boot_pad.h"
 #include "boot_race_entries.h"
 #include "boot_world.h"
 #include "car_physics/collision_world.h"
@@ -643,13 +644,16 @@ protected:
     }
 };
 
-// The race of seven cars with the player's car driven (race_entries'
-// idle pads, pad 0 answering the test's driver): the save data's controls
-// name the steering, the throttle and the brake, and pad 0's analog read
-// answers the throttle's and the steering's actions from the ring driver
-// (support/ring_driver.h), which the fixture asks on each racing pass from
-// the player's vehicle; the "pressed" read answers the confirm action while
-// confirm_ is set. The race summary's movie holds its animations. Mode 2,
+// The race of seven cars with the player's car driven through the
+// program's own input layer: the real Input::Create builds the input
+// manager, whose update the scheduler runs each pass; the real action
+// mappers and controls read its pads; the save data's controls name the
+// steering, the throttle and the brake. On each racing pass the fixture
+// asks the ring driver (support/ring_driver.h) from the player's vehicle
+// and holds its steering and throttle on a virtual game controller
+// (boot_pad.h), read by the program's gamepad reader, just before the
+// pass's input update; the confirm is the A button, held while confirm_ is
+// set. The race summary's movie holds its animations. Mode 2,
 // the main front end the race's end names, is made by the game systems'
 // update through the mode factory (GameModes::Create and GameMode2's
 // constructor run for real); its class table (title data) is the world's:
@@ -670,19 +674,14 @@ protected:
         namespace rd = test_support::ring_driver;
         summary_movie_ = true;
         laps_ = kLaps;
-        // race_entries::ConnectIdlePads' mapper class table, shared by the four pads.
-        const uint32_t mapper_table = kIdlePads + 0x4000;
-        Write<uint32_t>(mapper_table + rf::mapper_slot::kAnalogRaw, Handler("", [this](PPCContext& ctx, uint8_t*) {
-                            const auto action = static_cast<uint32_t>(ctx.r4);
-                            const int32_t v = action == rd::kThrottleAction ? controls_.throttle
-                                              : action == rd::kSteerAction  ? controls_.steer
-                                                                             : 0;
-                            ctx.r3 = static_cast<uint32_t>(v);
-                        }));
-        Write<uint32_t>(mapper_table + rf::mapper_slot::kPressed, Handler("", [this](PPCContext& ctx, uint8_t*) {
-                            ctx.r3 = confirm_ && static_cast<uint32_t>(ctx.r4) == race_results::kConfirm;
-                            ctx.f1 = 0.0;
-                        }));
+        // The player's pad, held as the test's driver and confirm say just
+        // before each pass's input update reads it.
+        real_input_ = true;
+        const std::function<void()> pass = on_pass_;
+        on_pass_ = [this, pass] {
+            pass();
+            pad_.Hold(controls_, confirm_);
+        };
         // The player's controls in save slot 0, which the program's boot
         // made, as the choice leaves them.
         const std::function<void()> choice = front_end_choice_;
@@ -760,6 +759,7 @@ protected:
         return {f(rb::kCenterOfMassPosition), f(rb::kCenterOfMassPosition + 8), f(rb::kVelocity), f(rb::kVelocity + 8)};
     }
 
+    BootPad pad_;
     test_support::ring_driver::Controls controls_;
     bool confirm_ = false;
     bool noting_steps_ = false;
