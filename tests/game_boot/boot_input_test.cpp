@@ -14,7 +14,9 @@
 #include "input/pads.h"
 #include "race_boot_world.h"
 #include "records/action_mapper.h"
+#include "records/data_tables.h"
 #include "records/game_app.h"
+#include "records/save_game.h"
 
 namespace game_boot_test {
 namespace {
@@ -81,6 +83,185 @@ TEST_F(BootSevenCarsDriven, TheStartUpBindsFourMappersToTheManagersPadsAndTheShu
     for (uint32_t p = 0; p < 4; ++p)
         EXPECT_EQ(Read<uint32_t>(input_manager_ + input::kManagerListeners + input::kListenerListSize * p + 8), 0u)
             << "slot " << p << "'s listeners after the shutdown";
+}
+
+// A script of pad states over the race's first racing passes: each state is
+// held on the controller before a pass's input update, and the player's car
+// input that pass's control tick writes follows it (read at the next pass's
+// start): the throttle from the right trigger, the steering from the left
+// stick (the title's steering is positive to the left), the brake from the
+// left trigger; the A button is pressed in the player's mapper on the pass
+// it goes down and held, not pressed again, while it stays down.
+struct Held {
+    int from, to;  // racing passes, both included
+    int32_t steer, throttle;
+    bool brake, a;
+    int throttle_sign, brake_sign, steering_sign;  // what the car input holds after the pass
+};
+constexpr int32_t kFull = 32767;
+const Held kScript[] = {
+    {0, 7, 0, kFull, false, false, 1, 0, 0},          // accelerate
+    {8, 11, -kFull, kFull, false, false, 1, 0, 1},    // steer left
+    {12, 15, kFull, kFull, false, false, 1, 0, -1},   // steer right
+    {16, 19, 0, kFull, false, false, 1, 0, 0},        // straight
+    {20, 23, 0, 0, true, false, 0, 1, 0},             // off the throttle, brake
+    {24, 25, 0, 0, false, false, 0, 0, 0},            // coast
+    {26, 28, 0, 0, false, true, 0, 0, 0},             // A down for three passes
+    {29, 31, 0, 0, false, false, 0, 0, 0},
+};
+constexpr int kScriptPasses = 32;
+constexpr uint32_t kConfirmBit = 1u << (::race_results::kConfirm - am::kFirstActionId);
+
+int Sign(int value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
+
+TEST_F(BootSevenCarsDriven, EachPadStateHeldBeforeAPassReachesThePlayersCarOnThatPass) {
+    namespace bits = ::race_flow::input_bits;
+    race_pass_limit_ = 4000;
+    max_passes_ = race_pass_limit_ + 200;
+    struct Seen {
+        uint32_t bits;
+        int throttle, brake, steering;
+        uint32_t pressed, held;
+    };
+    std::vector<Seen> seen;  // seen[r]: at the start of racing pass r + 1
+    int racing = 0;
+    race_pass_ = [&] {
+        if (racing > kScriptPasses || Read<uint32_t>(race_ + rt::StateWord(rt::kRaceRules)) != kRacing) return;
+        if (racing > 0) {
+            const uint32_t input = Read<uint32_t>(::race_data::kCarInputTable + 4 * kPlayersInput);
+            const uint32_t mapper = Read<uint32_t>(pads::kMapperTable);
+            seen.push_back({Read<uint32_t>(input + ci::kBits), Read<uint16_t>(input + ci::kThrottle),
+                            Read<uint16_t>(input + ci::kBrake),
+                            static_cast<int16_t>(Read<uint16_t>(input + ci::kSteering)),
+                            Read<uint32_t>(mapper + am::kPressed), Read<uint32_t>(mapper + am::kHeld)});
+        }
+        if (racing == kScriptPasses) {
+            race_pass_limit_ = race_passes_;  // the game ends on this pass
+            ++racing;
+            return;
+        }
+        for (const Held& held : kScript) {
+            if (racing < held.from || racing > held.to) continue;
+            controls_ = {.throttle = held.throttle, .steer = held.steer};
+            confirm_ = held.a;
+            pad_.Move(SDL_CONTROLLER_AXIS_TRIGGERLEFT, held.brake ? BootPad::kAxisMax : BootPad::kTriggerAtRest);
+        }
+        ++racing;
+    };
+    MountCourses();
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    EXPECT_EQ(RunMain(), 0u);
+
+    ASSERT_EQ(seen.size(), static_cast<size_t>(kScriptPasses)) << "the race did not run the script";
+    for (const Held& held : kScript) {
+        for (int r = held.from; r <= held.to; ++r) {
+            const Seen& s = seen[static_cast<size_t>(r)];
+            EXPECT_EQ(Sign(s.throttle), held.throttle_sign) << "racing pass " << r << " throttle " << s.throttle;
+            EXPECT_EQ(Sign(s.brake), held.brake_sign) << "racing pass " << r << " brake " << s.brake;
+            EXPECT_EQ(Sign(s.steering), held.steering_sign) << "racing pass " << r << " steering " << s.steering;
+            EXPECT_EQ((s.bits & bits::kThrottleOn) != 0, held.throttle_sign > 0) << "racing pass " << r;
+            EXPECT_EQ((s.bits & (bits::kBraking | bits::kReverse)) != 0, held.brake)
+                << "racing pass " << r << " bits 0x" << std::hex << s.bits;
+            EXPECT_EQ((s.held & kConfirmBit) != 0, held.a) << "racing pass " << r << ": A held";
+            EXPECT_EQ((s.pressed & kConfirmBit) != 0, held.a && r == held.from) << "racing pass " << r << ": A pressed";
+        }
+    }
+}
+
+// The game data's tables come through the program's archive layer: the
+// creation measures the twelve files and places them in one block in their
+// order (items, resource 84, the eight 56-byte tables, the 20- and the
+// 40-byte table), the requests fill it, and by the race's first pass every
+// load has arrived (the race start waits for none), the items are counted
+// and every entry table reads in the title's byte order up to its end entry;
+// the lookup finds a 20-byte entry by its keys. The save manager keeps the
+// game component's interface and names the save game's root; at the end
+// the game systems' shutdown clears it and the archive's release gives its
+// staging block and extra buffer back. On the scrambled words, whose table
+// ids are not the plausible set's.
+TEST_F(RaceBoot, TheDataTablesLoadThroughTheArchiveAndTheSaveManagerAndTheArchiveAreReleasedAtTheEnd) {
+    namespace dt = ::data_tables;
+    namespace bdt = boot_data_tables;
+    constexpr uint32_t kStagingBlock = 0x826A5114, kStagingSize = 0x826A5118, kExtraBuffer = 0x826A5134;
+    uint32_t tables = 0, save_application = 0, staging_during = 0, game_interface = 0, save_component = 0;
+    std::vector<uint32_t> words;  // the object's words +4, +8 and its placed pointers, on the first race pass
+    std::vector<std::vector<uint32_t>> entries;  // tables 0 to 9, every word up to the end entry's
+    int32_t found = 0, not_found = 0;
+    race_pass_ = [&] {
+        if (tables != 0) return;
+        tables = Read<uint32_t>(dt::kTablesWord);
+        save_application = Read<uint32_t>(save_game::manager::kApplication);
+        game_interface = Read<uint32_t>(application_ + game_core::game_app::kGameInterface);
+        save_component = Read<uint32_t>(application_ + game_core::game_app::kSaveComponent);
+        staging_during = Read<uint32_t>(kStagingBlock);
+        if (tables == 0) return;
+        for (const uint32_t at : {dt::kPending, dt::kItemCount, dt::kBlock}) words.push_back(Read<uint32_t>(tables + at));
+        const auto table_at = [&](uint32_t t) {
+            return Read<uint32_t>(tables + (t == bdt::kTable20   ? dt::kTable20
+                                            : t == bdt::kTable40 ? dt::kTable40
+                                                                 : dt::kTables56 + 4 * t));
+        };
+        for (uint32_t t = 0; t <= bdt::kTable40; ++t) {
+            const uint32_t size = t == bdt::kTable20 ? dt::kEntry20Size : t == bdt::kTable40 ? dt::kEntry40Size : dt::kEntry56Size;
+            std::vector<uint32_t> table;
+            for (uint32_t at = 0; at < size * (bdt::EntriesOf(t) + 1); at += 4) table.push_back(Read<uint32_t>(table_at(t) + at));
+            entries.push_back(table);
+        }
+        found = static_cast<int32_t>(Call(&sub_821171B0, bdt::Key20A(1), bdt::Key20B(1)));
+        not_found = static_cast<int32_t>(Call(&sub_821171B0, bdt::Key20A(1), bdt::Key20B(0)));
+        words.push_back(Read<uint32_t>(tables + dt::kItems));
+        words.push_back(Read<uint32_t>(tables + dt::kResource84));
+        for (uint32_t t = 0; t <= bdt::kTable40; ++t) words.push_back(table_at(t));
+    };
+    MountCourses();
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    EXPECT_EQ(RunMain(), 0u);
+
+    ASSERT_NE(tables, 0u) << "no data tables by the race's first pass";
+    ASSERT_EQ(words.size(), 3u + 12u);
+    EXPECT_EQ(words[0], 0u) << "loads still to arrive";
+    EXPECT_EQ(words[1], dt::kLoadedItemCount);
+    // The placement: the block holds the files one after another in the
+    // order they are asked for.
+    const std::vector<bdt::File> files = [&] {
+        std::vector<uint32_t> ids;
+        for (uint32_t t = 0; t < test_support::physics::kDataTable56Count; ++t)
+            ids.push_back(test_support::physics::DataTable56Id(t, set_));
+        return bdt::Files(ids);
+    }();
+    uint32_t at = words[2];
+    for (size_t f = 0; f < files.size(); ++f) {
+        EXPECT_EQ(words[3 + f], at) << "file " << files[f].id << "'s place in the block";
+        at += static_cast<uint32_t>(files[f].bytes.size());
+    }
+    EXPECT_EQ(Read<uint16_t>(words[3] + dt::kItemSize * 399), 399u) << "item 399's own id";
+    for (uint32_t t = 0; t <= bdt::kTable40; ++t) {
+        const uint32_t size = t == bdt::kTable20 ? dt::kEntry20Size : t == bdt::kTable40 ? dt::kEntry40Size : dt::kEntry56Size;
+        const uint32_t end = t == bdt::kTable20 ? dt::kEntry20EndWord : t == bdt::kTable40 ? dt::kEntry40EndWord : dt::kEntry56EndWord;
+        const std::vector<uint32_t>& table = entries[t];
+        for (uint32_t e = 0; e <= bdt::EntriesOf(t); ++e) {
+            for (uint32_t k = 0; k < size / 4; ++k) {
+                uint32_t want = bdt::Word(t, e, k);
+                if (t == bdt::kTable20 && k == 2) want = bdt::Key20A(e);
+                if (t == bdt::kTable20 && k == 0) want = bdt::Key20B(e);
+                if (e == bdt::EntriesOf(t) && 4 * k == end) want = dt::kEndMark;
+                EXPECT_EQ(table[size / 4 * e + k], want) << "table " << t << " entry " << e << " word " << k;
+            }
+        }
+    }
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(not_found, -1);
+
+    EXPECT_EQ(save_application,
+              game_interface - game_core::game_component::kGameInterface + game_core::game_component::kInterface16)
+        << "the save manager keeps the game component's interface";
+    ASSERT_EQ(save_root_names_.size(), 1u);
+    EXPECT_EQ(save_root_names_[0], std::pair(save_component, save_game::kManagerRootNameText));
+    EXPECT_EQ(Read<uint32_t>(save_game::manager::kApplication), 0u) << "the save manager after the shutdown";
+    EXPECT_NE(staging_during, 0u);
+    EXPECT_EQ(Read<uint32_t>(kStagingBlock), 0u) << "the archive's staging block after its release";
+    EXPECT_EQ(Read<uint32_t>(kStagingSize), 0u);
+    EXPECT_EQ(Read<uint32_t>(kExtraBuffer), 0u);
 }
 
 }  // namespace QEL_TEST_UNIT

@@ -93,9 +93,9 @@ namespace {
 constexpr uint32_t kQuietServices[] = {
     0x8209E210, 0x8209D730, 0x8209D3B0, 0x82116DB0, 0x82117240, 0x82116FB0, 0x8214E268,
     0x8209B378, 0x820A3978,
-    0x820A2F40, 0x8209CDE8, 0x8209BE88, 0x8209FFB8, 0x8210ADD0,
-    0x8209BD18, 0x8209D130, 0x820A0008, 0x8209C158, 0x8209FBC8, 0x8209BCB8,
-    0x8258E1D8, 0x8209D038, 0x8209D0C8,
+    0x820A2F40, 0x8209CDE8, 0x8209BE88, 0x8210ADD0,
+    0x8209BD18, 0x8209D130, 0x8209C158, 0x8209FBC8, 0x8209BCB8,
+    0x8209D038, 0x8209D0C8,
 };
 
 // The action mappers and the controls, which need the input manager: quiet
@@ -124,7 +124,8 @@ constexpr uint32_t kMode4Class = 0x82006BE0u;
 constexpr uint32_t kShutDownEvent = 6;
 constexpr uint32_t kManagerTable = 0x82000F48u;  // the input manager's class table
 constexpr uint32_t kSlotInputManager = 9;         // of the game component's interface (+16)
-constexpr uint32_t kPadsPresent = 0x826C795Cu;    // the online layer's word: bit n, pad n is there
+constexpr uint32_t kSlotSaveGame = 3;             // of the same interface
+constexpr uint32_t kSaveGameSlots = 18, kSetRootNameSlot = 14;  // the save game's table
 
 // The initialisers' callees that are not built, and the platform libraries'
 // initialisers: nothing of the boot reads what they would leave.
@@ -272,6 +273,14 @@ void BootWorld::BindComponentStandIns() {
         log_.push_back("create SaveComponent");
         application_ = Read<uint32_t>(static_cast<uint32_t>(ctx.r3) + 4) - app::kSaveComponentInterface;
         ctx.r3 = StandInComponent("SaveComponent", 0);
+        // Slot 14, the save game's root name, which the save manager's
+        // start-up gives: noted with the text's address.
+        std::vector<uint32_t> slots(kSaveGameSlots, no_op_);
+        slots[0] = release_;
+        slots[kSetRootNameSlot] = Handler("", [this](PPCContext& c, uint8_t*) {
+            save_root_names_.emplace_back(static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4));
+        });
+        Write<uint32_t>(static_cast<uint32_t>(ctx.r3), Words(slots));
     });
     int pools = 0;
     fakes_.BindBody(0x82095620, [this, pools](PPCContext& ctx, uint8_t*) mutable {
@@ -320,10 +329,7 @@ void BootWorld::BindComponentStandIns() {
 // configuration (support/pad_input_layer.h); the manager's slot 0 (its
 // release) and slot 1 (GetProcessor); the mappers' and their list's
 // deleting destructors and the mapper reads the race's screens make besides
-// the pad read's. The online layer's word of the pads present names pad 0
-// (the online layer's tick, which keeps it, is not run here): without it
-// the controls' update takes the first player's pad for gone and starts
-// the system prompt's interruption.
+// the pad read's.
 void BootWorld::LayOutInputTables() {
     namespace am = action_mappers;
     test_support::pad_input::WriteTitleData(image_);
@@ -344,7 +350,6 @@ void BootWorld::LayOutInputTables() {
         Write<uint32_t>(slot.table_word, slot.function);
         image_.PlaceInLookupTable(slot.function, slot.host);
     }
-    Write<uint32_t>(kPadsPresent, 1);
 }
 
 // One scheduler pass: a boot that never ends is stopped and reported.
@@ -392,6 +397,9 @@ void BootWorld::BindGameSystemsEdges() {
     interface16[gs::kSlotArchiveOwner] = Answering("", [this] { return archive_owner_; });
     interface16[movie_player::kComponentSlot] = Answering("", [this] { return movie_player_; });
     // Slot 12 gives the sound object: the game component's audio manager.
+    // Slot 3 gives the save game (the application's save component), which
+    // the save manager's start-up asks for.
+    interface16[kSlotSaveGame] = Answering("", [this] { return Read<uint32_t>(application_ + app::kSaveComponent); });
     // Slot 9 gives the input manager (the action mappers' and the controls' way to it).
     interface16[kSlotInputManager] = Handler("", [this](PPCContext& ctx, uint8_t*) {
         if (real_input_) ctx.r3 = input_manager_;

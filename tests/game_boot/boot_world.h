@@ -75,6 +75,8 @@ protected:
     // slot 1 counts the passes.
     bool real_input_ = false;
     uint32_t input_manager_ = 0;  // the real input manager, once created
+    // The save game's root-name calls (the save manager's start-up): {object, text}.
+    std::vector<std::pair<uint32_t, uint32_t>> save_root_names_;
     std::vector<uint32_t> queued_jobs_;  // the jobs handed to the audio manager's job queue
     uint32_t sound_object_ = 0;          // what the game component's slot 12 answered
     // The sound object as mode 4's tick finds it: the word at 0x826C5C80, the

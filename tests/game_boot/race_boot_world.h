@@ -45,6 +45,7 @@
 #include <utility>
 #include <vector>
 
+#include "boot_data_tables.h"
 #include "boot_pad.h"
 #include "boot_race_entries.h"
 #include "boot_world.h"
@@ -137,6 +138,12 @@ constexpr uint32_t kSceneryLoad = 0x8215B790u;    // RaceScene::CreateScenery
 // for the streaming thread, which the boot world keeps quiet or answers from
 // its fake (boot_world.cpp); here they are the program's own.
 constexpr uint32_t kArchiveOpen = 0x8209E210u, kArchiveHold = 0x8209D730u;
+// The archive's release at the game systems' shutdown, and the data tables'
+// creation, requests and release (the game data's), which run for real over
+// the archives on disk.
+constexpr uint32_t kArchiveShutdown = 0x8209D3B0u;
+constexpr uint32_t kDataTablesCreate = 0x82116DB0u, kDataTablesRequestLoads = 0x82117240u,
+                   kDataTablesDestroy = 0x82116FB0u;
 
 namespace course = test_support::course;
 namespace ff = test_support::physics::font_face_words;
@@ -485,6 +492,16 @@ protected:
         }
         // The sound object's fall-back bank pair, which the start-up asks for.
         for (auto& [id, bytes] : FallbackBankFiles()) add(id, std::move(bytes), Stored::kPlain);
+        // The game's data tables, which the front end's data load measures,
+        // places in one block and asks for (DataTables::Create and
+        // ::RequestLoads run for real, and ::Destroy at the end); the eight
+        // 56-byte tables' ids are title words.
+        test_support::physics::WriteDataTable56Ids(image_, set_);
+        std::vector<uint32_t> table56_ids;
+        for (uint32_t t = 0; t < test_support::physics::kDataTable56Count; ++t)
+            table56_ids.push_back(test_support::physics::DataTable56Id(t, set_));
+        for (auto& file : boot_data_tables::Files(table56_ids)) add(file.id, std::move(file.bytes), Stored::kPlain);
+        for (const uint32_t address : {kDataTablesCreate, kDataTablesRequestLoads, kDataTablesDestroy}) Unquiet(address);
         archive_owner_ = disk_.MountForTitle([&](course::ArchiveFiles& files) {
             if (damage) damage(files, disk_);
         });
@@ -494,6 +511,7 @@ protected:
         // title waits for it with Archive::Hold: at the end of the start-up
         // and, as between two of the program's passes, at each pass's start.
         Unquiet(kArchiveOpen);
+        Unquiet(kArchiveShutdown);
         for (const uint32_t address : {course::kResourceSize, course::kResourceById}) guest::UnbindBody(address);
         Unquiet(kArchiveHold);
         fakes_.BindBody(kArchiveHold, [this](PPCContext& ctx, uint8_t* b) {
