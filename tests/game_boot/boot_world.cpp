@@ -89,7 +89,9 @@ namespace {
 
 // The services of other areas that the game systems and the game component
 // reach; each records its call and returns. The online layer's start-up and
-// shutdown and the online core's creation run as translated.
+// shutdown and the online core's creation run as translated. The online
+// tick's sign-in update (0x8214E268) stays quiet: its first pass reaches the
+// online profile's read (0x82149178), which is not built.
 constexpr uint32_t kQuietServices[] = {
     0x8209E210, 0x8209D730, 0x8209D3B0, 0x82116DB0, 0x82117240, 0x82116FB0, 0x8214E268,
     0x8209B378, 0x820A3978,

@@ -644,7 +644,10 @@ protected:
 // plausible title words.
 class BootSevenCars : public RaceBoot {
 protected:
-    BootSevenCars() : RaceBoot(ConstantSet::kPlausible) {
+    // real_input: the program's own input layer reads the pads (the world
+    // connects no idle pads of its own); else the input is the boot world's
+    // stand-in and the four pads are race_entries' idle pads.
+    explicit BootSevenCars(bool real_input = false) : RaceBoot(ConstantSet::kPlausible) {
         seven_cars_ = true;
         // The title's one and zero, which the start-up's layout gives values
         // of its own (to catch a copied constant): the cars' physics takes
@@ -653,6 +656,8 @@ protected:
             for (const uint32_t address : {test_support::physics::kOneWord, test_support::physics::kZeroWord})
                 test_support::physics::WriteTitleWord(image_, address, ConstantSet::kPlausible);
         };
+        real_input_ = real_input;
+        if (real_input) return;
         test_support::race_entries::ConnectIdlePads(
             image_,
             [this](const std::string&, test_support::race_entries::FakeBehaviour body) {
@@ -687,14 +692,13 @@ protected:
     static constexpr uint32_t kModeDeletingDestructor = 0x82106E38u;  // GameMode::DeletingDestructor
     static constexpr uint32_t kRelease = 0, kPassBegins = 1;  // no vehicle record lies at either
     static constexpr int kLaps = 3;
-    BootSevenCarsDriven() {
+    BootSevenCarsDriven() : BootSevenCars(true) {
         namespace rf = ::race_flow;
         namespace rd = test_support::ring_driver;
         summary_movie_ = true;
         laps_ = kLaps;
         // The player's pad, held as the test's driver and confirm say just
         // before each pass's input update reads it.
-        real_input_ = true;
         const std::function<void()> pass = on_pass_;
         on_pass_ = [this, pass] {
             pass();
