@@ -202,9 +202,9 @@ TEST_F(RaceBoot, TheDataTablesLoadThroughTheArchiveAndTheSaveManagerAndTheArchiv
                                                                  : dt::kTables56 + 4 * t));
         };
         for (uint32_t t = 0; t <= bdt::kTable40; ++t) {
-            const uint32_t size = t == bdt::kTable20 ? dt::kEntry20Size : t == bdt::kTable40 ? dt::kEntry40Size : dt::kEntry56Size;
             std::vector<uint32_t> table;
-            for (uint32_t at = 0; at < size * (bdt::EntriesOf(t) + 1); at += 4) table.push_back(Read<uint32_t>(table_at(t) + at));
+            for (uint32_t at = 0; at < bdt::EntrySize(t) * (bdt::EntriesOf(t) + 1); at += 4)
+                table.push_back(Read<uint32_t>(table_at(t) + at));
             entries.push_back(table);
         }
         found = static_cast<int32_t>(Call(&sub_821171B0, bdt::Key20A(1), bdt::Key20B(1)));
@@ -223,31 +223,20 @@ TEST_F(RaceBoot, TheDataTablesLoadThroughTheArchiveAndTheSaveManagerAndTheArchiv
     EXPECT_EQ(words[1], dt::kLoadedItemCount);
     // The placement: the block holds the files one after another in the
     // order they are asked for.
-    const std::vector<bdt::File> files = [&] {
-        std::vector<uint32_t> ids;
-        for (uint32_t t = 0; t < test_support::physics::kDataTable56Count; ++t)
-            ids.push_back(test_support::physics::DataTable56Id(t, set_));
-        return bdt::Files(ids);
-    }();
+    const std::vector<bdt::File> files = bdt::Files(set_);
     uint32_t at = words[2];
     for (size_t f = 0; f < files.size(); ++f) {
         EXPECT_EQ(words[3 + f], at) << "file " << files[f].id << "'s place in the block";
         at += static_cast<uint32_t>(files[f].bytes.size());
     }
     EXPECT_EQ(Read<uint16_t>(words[3] + dt::kItemSize * 399), 399u) << "item 399's own id";
+    // Every word swapped into the title's order, the end entries' too.
     for (uint32_t t = 0; t <= bdt::kTable40; ++t) {
-        const uint32_t size = t == bdt::kTable20 ? dt::kEntry20Size : t == bdt::kTable40 ? dt::kEntry40Size : dt::kEntry56Size;
-        const uint32_t end = t == bdt::kTable20 ? dt::kEntry20EndWord : t == bdt::kTable40 ? dt::kEntry40EndWord : dt::kEntry56EndWord;
-        const std::vector<uint32_t>& table = entries[t];
-        for (uint32_t e = 0; e <= bdt::EntriesOf(t); ++e) {
-            for (uint32_t k = 0; k < size / 4; ++k) {
-                uint32_t want = bdt::Word(t, e, k);
-                if (t == bdt::kTable20 && k == 2) want = bdt::Key20A(e);
-                if (t == bdt::kTable20 && k == 0) want = bdt::Key20B(e);
-                if (e == bdt::EntriesOf(t) && 4 * k == end) want = dt::kEndMark;
-                EXPECT_EQ(table[size / 4 * e + k], want) << "table " << t << " entry " << e << " word " << k;
-            }
-        }
+        const uint32_t words = bdt::EntrySize(t) / 4;
+        for (uint32_t e = 0; e <= bdt::EntriesOf(t); ++e)
+            for (uint32_t k = 0; k < words; ++k)
+                EXPECT_EQ(entries[t][words * e + k], bdt::LoadedWord(t, e, k))
+                    << "table " << t << " entry " << e << " word " << k;
     }
     EXPECT_EQ(found, 1);
     EXPECT_EQ(not_found, -1);

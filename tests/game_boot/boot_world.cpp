@@ -9,6 +9,7 @@
 #include "hooks/race_setup_table.h"
 #include "kivo/guest_execution.h"
 #include "memory/heap_testing.h"
+#include "records/action_mapper.h"
 #include "records/boot_mode.h"
 #include "records/camera_updater.h"
 #include "records/controller_list.h"
@@ -23,7 +24,6 @@
 #include "records/message_tables.h"
 #include "records/static_init.h"
 #include "startup_fixture.h"
-#include "records/action_mapper.h"
 #include "support/audio_manager_tables.h"
 #include "support/pad_input_layer.h"
 #include "support/ptr_list_fakes.h"
@@ -94,10 +94,8 @@ namespace {
 // online profile's read (0x82149178), which is not built.
 constexpr uint32_t kQuietServices[] = {
     0x8209E210, 0x8209D730, 0x8209D3B0, 0x82116DB0, 0x82117240, 0x82116FB0, 0x8214E268,
-    0x8209B378, 0x820A3978,
-    0x820A2F40, 0x8209CDE8, 0x8209BE88, 0x8210ADD0,
-    0x8209BD18, 0x8209D130, 0x8209C158, 0x8209FBC8, 0x8209BCB8,
-    0x8209D038, 0x8209D0C8,
+    0x8209B378, 0x820A3978, 0x820A2F40, 0x8209CDE8, 0x8209BE88, 0x8210ADD0, 0x8209BD18,
+    0x8209D130, 0x8209C158, 0x8209FBC8, 0x8209BCB8, 0x8209D038, 0x8209D0C8,
 };
 
 // The action mappers and the controls, which need the input manager: quiet
@@ -398,7 +396,6 @@ void BootWorld::BindGameSystemsEdges() {
     std::vector<uint32_t> interface16(14, no_op_);
     interface16[gs::kSlotArchiveOwner] = Answering("", [this] { return archive_owner_; });
     interface16[movie_player::kComponentSlot] = Answering("", [this] { return movie_player_; });
-    // Slot 12 gives the sound object: the game component's audio manager.
     // Slot 3 gives the save game (the application's save component), which
     // the save manager's start-up asks for.
     interface16[kSlotSaveGame] = Answering("", [this] { return Read<uint32_t>(application_ + app::kSaveComponent); });
@@ -406,6 +403,7 @@ void BootWorld::BindGameSystemsEdges() {
     interface16[kSlotInputManager] = Handler("", [this](PPCContext& ctx, uint8_t*) {
         if (real_input_) ctx.r3 = input_manager_;
     });
+    // Slot 12 gives the sound object: the game component's audio manager.
     interface16[gs::kSlotSoundEngine] = Handler("", [this](PPCContext& ctx, uint8_t*) {
         sound_object_ = Read<uint32_t>(static_cast<uint32_t>(ctx.r3) - gc::kInterface16 + gc::kAudioManager);
         ctx.r3 = sound_object_;

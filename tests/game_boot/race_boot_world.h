@@ -497,10 +497,7 @@ protected:
         // ::RequestLoads run for real, and ::Destroy at the end); the eight
         // 56-byte tables' ids are title words.
         test_support::physics::WriteDataTable56Ids(image_, set_);
-        std::vector<uint32_t> table56_ids;
-        for (uint32_t t = 0; t < test_support::physics::kDataTable56Count; ++t)
-            table56_ids.push_back(test_support::physics::DataTable56Id(t, set_));
-        for (auto& file : boot_data_tables::Files(table56_ids)) add(file.id, std::move(file.bytes), Stored::kPlain);
+        for (auto& file : boot_data_tables::Files(set_)) add(file.id, std::move(file.bytes), Stored::kPlain);
         for (const uint32_t address : {kDataTablesCreate, kDataTablesRequestLoads, kDataTablesDestroy}) Unquiet(address);
         archive_owner_ = disk_.MountForTitle([&](course::ArchiveFiles& files) {
             if (damage) damage(files, disk_);
