@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "action_mappers/flags.h"
+#include "input/flags.h"
 #include "input/input_manager.h"
 #include "input/pads.h"
 #include "race_boot_world.h"
 #include "records/action_mapper.h"
 #include "records/data_tables.h"
 #include "records/game_app.h"
+#include "racer_controllers/flags.h"
 #include "records/save_game.h"
 
 namespace game_boot_test {
@@ -26,8 +29,8 @@ namespace am = ::action_mappers;
 namespace ci = ::race_data::car_input;
 namespace pads = ::race_flow::pads;
 constexpr uint32_t kRacing = 23;
-constexpr uint32_t kPlayersInput = 0;
-constexpr uint32_t kManagerBaseTable = 0x82000A38;  // what the manager's destructor leaves  // the car-input table's slot of the player's car
+constexpr uint32_t kPlayersInput = 0;               // the car-input table's slot of the player's car
+constexpr uint32_t kManagerBaseTable = 0x82000A38;  // what the manager's destructor leaves
 
 // The input layer as the start-up leaves it, seen on the race's first pass:
 // the four mappers each bound to its pad (its values block the logical
@@ -114,7 +117,17 @@ constexpr uint32_t kConfirmBit = 1u << (::race_results::kConfirm - am::kFirstAct
 
 int Sign(int value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
 
-TEST_F(BootSevenCarsDriven, EachPadStateHeldBeforeAPassReachesThePlayersCarOnThatPass) {
+// Both forms of the layer: the natives of the input manager, the action
+// mappers and the racer controllers (their switches on), or every one of
+// them translated.
+class BootOnThePadForms : public BootSevenCarsDriven, public testing::WithParamInterface<bool> {
+protected:
+    test_support::ScopedSwitch input_{FLAGS_native_input_storage_(), GetParam()},
+        mappers_{FLAGS_native_action_mappers_storage_(), GetParam()},
+        racers_{FLAGS_native_racer_controllers_storage_(), GetParam()};
+};
+
+TEST_P(BootOnThePadForms, EachPadStateHeldBeforeAPassReachesThePlayersCarOnThatPass) {
     namespace bits = ::race_flow::input_bits;
     race_pass_limit_ = 4000;
     max_passes_ = race_pass_limit_ + 200;
@@ -167,6 +180,11 @@ TEST_F(BootSevenCarsDriven, EachPadStateHeldBeforeAPassReachesThePlayersCarOnTha
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BootInput, BootOnThePadForms, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Natives") : std::string("Translated");
+                         });
 
 // The game data's tables come through the program's archive layer: the
 // creation measures the twelve files and places them in one block in their
