@@ -9,6 +9,7 @@
 #include "hooks/race_setup_table.h"
 #include "kivo/guest_execution.h"
 #include "memory/heap_testing.h"
+#include "records/action_mapper.h"
 #include "records/boot_mode.h"
 #include "records/camera_updater.h"
 #include "records/controller_list.h"
@@ -24,6 +25,7 @@
 #include "records/static_init.h"
 #include "startup_fixture.h"
 #include "support/audio_manager_tables.h"
+#include "support/pad_input_layer.h"
 #include "support/ptr_list_fakes.h"
 #include "support/stand_in.h"
 
@@ -87,14 +89,25 @@ namespace {
 
 // The services of other areas that the game systems and the game component
 // reach; each records its call and returns. The online layer's start-up and
-// shutdown and the online core's creation run as translated.
+// shutdown and the online core's creation run as translated. The online
+// tick's sign-in update (0x8214E268) stays quiet: its first pass reaches the
+// online profile's read (0x82149178), which is not built.
 constexpr uint32_t kQuietServices[] = {
-    0x8209E210, 0x8209D730, 0x8209D3B0, 0x82116DB0, 0x82117240, 0x82116FB0, 0x8214E268, 0x8209F430,
-    0x8210B018, 0x8209F5E0, 0x8209EEC8, 0x8209E7E8, 0x8209F318, 0x8209F138, 0x8209B378, 0x820A3978,
-    0x820A2F40, 0x8209CDE8, 0x8209BE88, 0x8209FFB8, 0x8210ADD0,
-    0x8209BD18, 0x8209D130, 0x820A0008, 0x8209C158, 0x8209FBC8, 0x8209BCB8,
-    0x8258E1D8, 0x8209D038, 0x8209D0C8,
+    0x8209E210, 0x8209D730, 0x8209D3B0, 0x82116DB0, 0x82117240, 0x82116FB0, 0x8214E268,
+    0x8209B378, 0x820A3978, 0x820A2F40, 0x8209CDE8, 0x8209BE88, 0x8210ADD0, 0x8209BD18,
+    0x8209D130, 0x8209C158, 0x8209FBC8, 0x8209BCB8, 0x8209D038, 0x8209D0C8,
 };
+
+// The action mappers and the controls, which need the input manager: quiet
+// with the stand-in input, the real functions with the program's own
+// (ActionMappers::Init and ::Update; Controls::ResetPadMap, ::Update,
+// ::ResetState, ::SetMappersBlocked and ::Shutdown).
+constexpr uint32_t kInputServices[] = {0x8209F430, 0x8210B018, 0x8209F5E0, 0x8209EEC8,
+                                       0x8209E7E8, 0x8209F318, 0x8209F138};
+// The input processor's pressed and repeat tests, which the game component
+// asks of pad 0's processor every pass.
+constexpr uint32_t kButtonTests[] = {0x8258CEB0u, 0x8258CEE0u};
+constexpr uint32_t kInputUpdate = 0x820990F0u;  // Input::Update, the manager's tick handler 5
 
 constexpr uint32_t kOperatorNewArray = 0x825A6940u;
 constexpr uint32_t kAllocateNodes = 0x82099C08u;  // PtrList::AllocateNodes
@@ -109,6 +122,10 @@ constexpr uint32_t kSaveComponentCreate = 0x820A63C8u;
 constexpr uint32_t kMovieConstruct = 0x820AEA88u;
 constexpr uint32_t kMode4Class = 0x82006BE0u;
 constexpr uint32_t kShutDownEvent = 6;
+constexpr uint32_t kManagerTable = 0x82000F48u;  // the input manager's class table
+constexpr uint32_t kSlotInputManager = 9;         // of the game component's interface (+16)
+constexpr uint32_t kSlotSaveGame = 3;             // of the same interface
+constexpr uint32_t kSaveGameSlots = 18, kSetRootNameSlot = 14;  // the save game's table
 
 // The initialisers' callees that are not built, and the platform libraries'
 // initialisers: nothing of the boot reads what they would leave.
@@ -167,8 +184,9 @@ BootWorld::BootWorld() : memory_(FreshMemoryOver(image_.base())) {
     fakes_.BindBody(kAllocateNodes, &test_support::AllocateNodesThroughOperatorNew);
 
     for (uint32_t service : kQuietServices) Quiet(service);
+    for (uint32_t service : kInputServices) Quiet(service);
     Quiet(0x82296130, &Unequal);
-    for (uint32_t test : {0x8258CEB0u, 0x8258CEE0u}) Quiet(test, &NothingPressed);
+    for (uint32_t test : kButtonTests) Quiet(test, &NothingPressed);
     LayOutNodeTables();
     BindComponentStandIns();
     BindGameComponentEdges();
@@ -255,6 +273,14 @@ void BootWorld::BindComponentStandIns() {
         log_.push_back("create SaveComponent");
         application_ = Read<uint32_t>(static_cast<uint32_t>(ctx.r3) + 4) - app::kSaveComponentInterface;
         ctx.r3 = StandInComponent("SaveComponent", 0);
+        // Slot 14, the save game's root name, which the save manager's
+        // start-up gives: noted with the text's address.
+        std::vector<uint32_t> slots(kSaveGameSlots, no_op_);
+        slots[0] = release_;
+        slots[kSetRootNameSlot] = Handler("", [this](PPCContext& c, uint8_t*) {
+            save_root_names_.emplace_back(static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4));
+        });
+        Write<uint32_t>(static_cast<uint32_t>(ctx.r3), Words(slots));
     });
     int pools = 0;
     fakes_.BindBody(0x82095620, [this, pools](PPCContext& ctx, uint8_t*) mutable {
@@ -263,21 +289,25 @@ void BootWorld::BindComponentStandIns() {
         ctx.r3 = StandInComponent(label, 0);
     });
     // The input object: slot 1 is the application tick's per-pass update.
-    fakes_.BindBody(0x820993E8, [this](PPCContext& ctx, uint8_t*) {
+    fakes_.BindBody(0x820993E8, [this](PPCContext& ctx, uint8_t* b) {
         log_.push_back("create Input");
+        if (real_input_) {
+            LayOutInputTables();
+            for (uint32_t service : kInputServices) Unquiet(service);
+            for (uint32_t test : kButtonTests) Unquiet(test);
+            __real_sub_820993E8(ctx, b);
+            input_manager_ = static_cast<uint32_t>(ctx.r3);
+            // The scheduler's tick handler 5 reaches the update through the
+            // function table: each pass is noted on its way in.
+            fakes_.Bind(kInputUpdate, [this](PPCContext& c, uint8_t* bb) {
+                NotePass();
+                sub_820990F0(c, bb);
+            });
+            return;
+        }
         const uint32_t input = StandInComponent("Input", 0);
-        // Slot 1, the application tick's update of the input, counts the
-        // passes; a boot that never ends is stopped and reported.
-        Write<uint32_t>(Read<uint32_t>(input) + 4, Handler("", [this](PPCContext&, uint8_t*) {
-                            if (++passes_ > max_passes_) {
-                                std::string told;
-                                for (const std::string& line : log_) told += line + "; ";
-                                std::fprintf(stderr, "the boot did not end within %d passes: %s\n", max_passes_,
-                                             told.c_str());
-                                std::abort();
-                            }
-                            if (on_pass_) on_pass_();
-                        }));
+        // Slot 1, the application tick's update of the input, counts the passes.
+        Write<uint32_t>(Read<uint32_t>(input) + 4, Handler("", [this](PPCContext&, uint8_t*) { NotePass(); }));
         ctx.r3 = input;
     });
     const std::pair<uint32_t, const char*> constructors[] = {
@@ -292,6 +322,45 @@ void BootWorld::BindComponentStandIns() {
             names_[object] = label;
         });
     }
+}
+
+// The title data the program's input reaches: the manager's, the pads' and
+// the processors' tables, the action mappers' tables and their
+// configuration (support/pad_input_layer.h); the manager's slot 0 (its
+// release) and slot 1 (GetProcessor); the mappers' and their list's
+// deleting destructors and the mapper reads the race's screens make besides
+// the pad read's.
+void BootWorld::LayOutInputTables() {
+    namespace am = action_mappers;
+    test_support::pad_input::WriteTitleData(image_);
+    struct Slot {
+        uint32_t table_word, function;
+        PPCFunc* host;
+    };
+    const Slot slots[] = {
+        {kManagerTable + 0, 0x82098FF8, &sub_82098FF8},               // InputManager::Destroy
+        {kManagerTable + 4, 0x82098CB8, &sub_82098CB8},               // InputManager::GetProcessor
+        {am::kMapperTable + 0, 0x8210B908, &sub_8210B908},            // ActionMapper::DeletingDestructor
+        {am::kMapperTable + 4 * 5, 0x8210BA68, &sub_8210BA68},        // ActionMapper::AnalogOf
+        {am::kMapperTable + 4 * 9, 0x8210BED8, &sub_8210BED8},        // ActionMapper::HeldBefore
+        {am::kMapperTable + 4 * 11, 0x8210BFA8, &sub_8210BFA8},       // ActionMapper::Released
+        {am::kInputClientListTable + 0, 0x8210B0E8, &sub_8210B0E8},   // InputClientList::DeletingDestructor
+    };
+    for (const Slot& slot : slots) {
+        Write<uint32_t>(slot.table_word, slot.function);
+        image_.PlaceInLookupTable(slot.function, slot.host);
+    }
+}
+
+// One scheduler pass: a boot that never ends is stopped and reported.
+void BootWorld::NotePass() {
+    if (++passes_ > max_passes_) {
+        std::string told;
+        for (const std::string& line : log_) told += line + "; ";
+        std::fprintf(stderr, "the boot did not end within %d passes: %s\n", max_passes_, told.c_str());
+        std::abort();
+    }
+    if (on_pass_) on_pass_();
 }
 
 void BootWorld::BindGameComponentEdges() {
@@ -327,6 +396,13 @@ void BootWorld::BindGameSystemsEdges() {
     std::vector<uint32_t> interface16(14, no_op_);
     interface16[gs::kSlotArchiveOwner] = Answering("", [this] { return archive_owner_; });
     interface16[movie_player::kComponentSlot] = Answering("", [this] { return movie_player_; });
+    // Slot 3 gives the save game (the application's save component), which
+    // the save manager's start-up asks for.
+    interface16[kSlotSaveGame] = Answering("", [this] { return Read<uint32_t>(application_ + app::kSaveComponent); });
+    // Slot 9 gives the input manager (the action mappers' and the controls' way to it).
+    interface16[kSlotInputManager] = Handler("", [this](PPCContext& ctx, uint8_t*) {
+        if (real_input_) ctx.r3 = input_manager_;
+    });
     // Slot 12 gives the sound object: the game component's audio manager.
     interface16[gs::kSlotSoundEngine] = Handler("", [this](PPCContext& ctx, uint8_t*) {
         sound_object_ = Read<uint32_t>(static_cast<uint32_t>(ctx.r3) - gc::kInterface16 + gc::kAudioManager);
@@ -412,9 +488,11 @@ void BootWorld::LayOutGameTables() {
                         ctx.r3 = Call(&sub_820A8B38, ctx.r3, ctx.r4);
                     }));
     // The owner the game component is given (application + 36): slot 1 the
-    // input, whose slot 1 gives pad 0's input processor.
+    // input, whose slot 1 gives pad 0's input processor: the program's input
+    // manager where it runs, else a stand-in's token.
     const uint32_t input = Object({0, Answering("", [] { return 0x40A20000u; })});
-    Write<uint32_t>(app::kTables[9].final_table + 4, Answering("", [input] { return input; }));
+    Write<uint32_t>(app::kTables[9].final_table + 4,
+                    Answering("", [this, input] { return real_input_ ? input_manager_ : input; }));
     // The housekeeping component's service (application + 40, slot 1).
     const uint32_t service = Object({0, 0, no_op_});
     Write<uint32_t>(app::kTables[10].final_table + 4, Answering("", [service] { return service; }));

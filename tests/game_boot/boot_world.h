@@ -64,6 +64,19 @@ protected:
     // Lets the real function run again where the boot keeps a quiet edge.
     void Unquiet(uint32_t address);
     uint32_t application_ = 0;  // the application object, once its first component is created
+    // When set before main runs, the input is the program's own:
+    // Input::Create builds the input manager, whose update the scheduler
+    // runs as its tick handler 5 on every pass, and the passes are counted
+    // (and on_pass_ run) where the scheduler calls that update, just before
+    // it reads the pads; the manager's slot 1, which the application's tick
+    // and the game component call, is InputManager::GetProcessor. The
+    // game component's interface (slot 9) and its owner's input (slot 1)
+    // give the manager. When clear, the input is a recording stand-in whose
+    // slot 1 counts the passes.
+    bool real_input_ = false;
+    uint32_t input_manager_ = 0;  // the real input manager, once created
+    // The save game's root-name calls (the save manager's start-up): {object, text}.
+    std::vector<std::pair<uint32_t, uint32_t>> save_root_names_;
     std::vector<uint32_t> queued_jobs_;  // the jobs handed to the audio manager's job queue
     uint32_t sound_object_ = 0;          // what the game component's slot 12 answered
     // The sound object as mode 4's tick finds it: the word at 0x826C5C80, the
@@ -103,6 +116,8 @@ private:
     void LayOutGameTables();
     void BindMoviePlayer(uint32_t object);
     void BindMode4();
+    void LayOutInputTables();
+    void NotePass();
     SoundState SoundNow() const;
 
     uint32_t no_op_ = 0;     // one fake for every slot that only returns

@@ -45,6 +45,8 @@
 #include <utility>
 #include <vector>
 
+#include "boot_data_tables.h"
+#include "boot_pad.h"
 #include "boot_race_entries.h"
 #include "boot_world.h"
 #include "car_physics/collision_world.h"
@@ -136,6 +138,12 @@ constexpr uint32_t kSceneryLoad = 0x8215B790u;    // RaceScene::CreateScenery
 // for the streaming thread, which the boot world keeps quiet or answers from
 // its fake (boot_world.cpp); here they are the program's own.
 constexpr uint32_t kArchiveOpen = 0x8209E210u, kArchiveHold = 0x8209D730u;
+// The archive's release at the game systems' shutdown, and the data tables'
+// creation, requests and release (the game data's), which run for real over
+// the archives on disk.
+constexpr uint32_t kArchiveShutdown = 0x8209D3B0u;
+constexpr uint32_t kDataTablesCreate = 0x82116DB0u, kDataTablesRequestLoads = 0x82117240u,
+                   kDataTablesDestroy = 0x82116FB0u;
 
 namespace course = test_support::course;
 namespace ff = test_support::physics::font_face_words;
@@ -484,6 +492,13 @@ protected:
         }
         // The sound object's fall-back bank pair, which the start-up asks for.
         for (auto& [id, bytes] : FallbackBankFiles()) add(id, std::move(bytes), Stored::kPlain);
+        // The game's data tables, which the front end's data load measures,
+        // places in one block and asks for (DataTables::Create and
+        // ::RequestLoads run for real, and ::Destroy at the end); the eight
+        // 56-byte tables' ids are title words.
+        test_support::physics::WriteDataTable56Ids(image_, set_);
+        for (auto& file : boot_data_tables::Files(set_)) add(file.id, std::move(file.bytes), Stored::kPlain);
+        for (const uint32_t address : {kDataTablesCreate, kDataTablesRequestLoads, kDataTablesDestroy}) Unquiet(address);
         archive_owner_ = disk_.MountForTitle([&](course::ArchiveFiles& files) {
             if (damage) damage(files, disk_);
         });
@@ -493,6 +508,7 @@ protected:
         // title waits for it with Archive::Hold: at the end of the start-up
         // and, as between two of the program's passes, at each pass's start.
         Unquiet(kArchiveOpen);
+        Unquiet(kArchiveShutdown);
         for (const uint32_t address : {course::kResourceSize, course::kResourceById}) guest::UnbindBody(address);
         Unquiet(kArchiveHold);
         fakes_.BindBody(kArchiveHold, [this](PPCContext& ctx, uint8_t* b) {
@@ -625,7 +641,10 @@ protected:
 // plausible title words.
 class BootSevenCars : public RaceBoot {
 protected:
-    BootSevenCars() : RaceBoot(ConstantSet::kPlausible) {
+    // real_input: the program's own input layer reads the pads (the world
+    // connects no idle pads of its own); else the input is the boot world's
+    // stand-in and the four pads are race_entries' idle pads.
+    explicit BootSevenCars(bool real_input = false) : RaceBoot(ConstantSet::kPlausible) {
         seven_cars_ = true;
         // The title's one and zero, which the start-up's layout gives values
         // of its own (to catch a copied constant): the cars' physics takes
@@ -634,6 +653,8 @@ protected:
             for (const uint32_t address : {test_support::physics::kOneWord, test_support::physics::kZeroWord})
                 test_support::physics::WriteTitleWord(image_, address, ConstantSet::kPlausible);
         };
+        real_input_ = real_input;
+        if (real_input) return;
         test_support::race_entries::ConnectIdlePads(
             image_,
             [this](const std::string&, test_support::race_entries::FakeBehaviour body) {
@@ -643,13 +664,16 @@ protected:
     }
 };
 
-// The race of seven cars with the player's car driven (race_entries'
-// idle pads, pad 0 answering the test's driver): the save data's controls
-// name the steering, the throttle and the brake, and pad 0's analog read
-// answers the throttle's and the steering's actions from the ring driver
-// (support/ring_driver.h), which the fixture asks on each racing pass from
-// the player's vehicle; the "pressed" read answers the confirm action while
-// confirm_ is set. The race summary's movie holds its animations. Mode 2,
+// The race of seven cars with the player's car driven through the
+// program's own input layer: the real Input::Create builds the input
+// manager, whose update the scheduler runs each pass; the real action
+// mappers and controls read its pads; the save data's controls name the
+// steering, the throttle and the brake. On each racing pass the fixture
+// asks the ring driver (support/ring_driver.h) from the player's vehicle
+// and holds its steering and throttle on a virtual game controller
+// (boot_pad.h), read by the program's gamepad reader, just before the
+// pass's input update; the confirm is the A button, held while confirm_ is
+// set. The race summary's movie holds its animations. Mode 2,
 // the main front end the race's end names, is made by the game systems'
 // update through the mode factory (GameModes::Create and GameMode2's
 // constructor run for real); its class table (title data) is the world's:
@@ -665,24 +689,18 @@ protected:
     static constexpr uint32_t kModeDeletingDestructor = 0x82106E38u;  // GameMode::DeletingDestructor
     static constexpr uint32_t kRelease = 0, kPassBegins = 1;  // no vehicle record lies at either
     static constexpr int kLaps = 3;
-    BootSevenCarsDriven() {
+    BootSevenCarsDriven() : BootSevenCars(true) {
         namespace rf = ::race_flow;
         namespace rd = test_support::ring_driver;
         summary_movie_ = true;
         laps_ = kLaps;
-        // race_entries::ConnectIdlePads' mapper class table, shared by the four pads.
-        const uint32_t mapper_table = kIdlePads + 0x4000;
-        Write<uint32_t>(mapper_table + rf::mapper_slot::kAnalogRaw, Handler("", [this](PPCContext& ctx, uint8_t*) {
-                            const auto action = static_cast<uint32_t>(ctx.r4);
-                            const int32_t v = action == rd::kThrottleAction ? controls_.throttle
-                                              : action == rd::kSteerAction  ? controls_.steer
-                                                                             : 0;
-                            ctx.r3 = static_cast<uint32_t>(v);
-                        }));
-        Write<uint32_t>(mapper_table + rf::mapper_slot::kPressed, Handler("", [this](PPCContext& ctx, uint8_t*) {
-                            ctx.r3 = confirm_ && static_cast<uint32_t>(ctx.r4) == race_results::kConfirm;
-                            ctx.f1 = 0.0;
-                        }));
+        // The player's pad, held as the test's driver and confirm say just
+        // before each pass's input update reads it.
+        const std::function<void()> pass = on_pass_;
+        on_pass_ = [this, pass] {
+            pass();
+            pad_.Hold(controls_, confirm_);
+        };
         // The player's controls in save slot 0, which the program's boot
         // made, as the choice leaves them.
         const std::function<void()> choice = front_end_choice_;
@@ -760,6 +778,7 @@ protected:
         return {f(rb::kCenterOfMassPosition), f(rb::kCenterOfMassPosition + 8), f(rb::kVelocity), f(rb::kVelocity + 8)};
     }
 
+    BootPad pad_;
     test_support::ring_driver::Controls controls_;
     bool confirm_ = false;
     bool noting_steps_ = false;

@@ -80,9 +80,13 @@ void WriteControls(const GuestImage& image) {
 
 }  // namespace
 
-void Start(const GuestImage& image, FakeCallees& fakes, const Place& place) {
+void WriteTitleData(const GuestImage& image) {
     WriteTables(image);
     WriteConfiguration(image);
+}
+
+void Start(const GuestImage& image, FakeCallees& fakes, const Place& place) {
+    WriteTitleData(image);
     WriteControls(image);
     // The owner hands out the manager.
     image.Write<uint32_t>(am::kOwnerWord, place.owner);

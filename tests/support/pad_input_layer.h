@@ -27,6 +27,10 @@ struct Place {
 inline constexpr uint32_t kSteeringControl = 18, kThrottleControl = 14, kBrakeControl = 13;
 inline constexpr uint32_t kConfiguration = 1;  // the mappers' configuration
 
+// The title's class tables the path reads and the mappers' configuration,
+// for a world whose own start-up builds the manager and the mappers.
+void WriteTitleData(const GuestImage& image);
+
 // Writes the title's class tables the path reads, the configuration and the
 // controls; binds the owner's slot and the registry's two operations; builds
 // the manager and runs ActionMappers::Init. The manager's and the mappers'

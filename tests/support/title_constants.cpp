@@ -1276,4 +1276,12 @@ void WriteDeviceDefaultWords(const GuestImage& image, ConstantSet set) {
     for (uint32_t k = 0; k < 4; ++k) image.Write<int32_t>(kDefaultScissorRect + 4 * k, scissor[k]);
 }
 
+uint32_t DataTable56Id(uint32_t table, ConstantSet set) {
+    return set == ConstantSet::kPlausible ? 0x5D40u + table : 0x6E83u + 7 * table;
+}
+
+void WriteDataTable56Ids(const GuestImage& image, ConstantSet set) {
+    for (uint32_t t = 0; t < kDataTable56Count; ++t) image.Write<uint32_t>(kDataTable56Ids + 4 * t, DataTable56Id(t, set));
+}
+
 }  // namespace test_support::physics

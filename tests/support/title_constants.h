@@ -1535,5 +1535,12 @@ void WriteCarSetUpWords(const GuestImage& image, ConstantSet set);
 // a part of each.
 inline constexpr uint32_t kDefaultViewport = 0x82013600u, kDefaultScissorRect = 0x82013618u;
 void WriteDeviceDefaultWords(const GuestImage& image, ConstantSet set);
+// ---- The data tables' resource ids ------------------------------------------
+// The eight words of the title's image at 0x82616C64: the resource ids of the
+// data tables' eight tables of 56-byte entries, in table order. The ids
+// differ by table and by set and lie apart from every other file's.
+inline constexpr uint32_t kDataTable56Ids = 0x82616C64u, kDataTable56Count = 8;
+uint32_t DataTable56Id(uint32_t table, ConstantSet set);
+void WriteDataTable56Ids(const GuestImage& image, ConstantSet set);
 
 }  // namespace test_support::physics
