@@ -112,6 +112,18 @@ protected:
         return blocks;
     }
 
+    // Car n's centre of mass (x, y, z), from its vehicle's body.
+    std::array<float, 3> CarCentre(uint32_t n) const {
+        namespace rb = car_physics::rigid_body;
+        const uint32_t vehicles = Read<uint32_t>(::race_flow::vehicle::kTableWord);
+        const uint32_t body = Read<uint32_t>(vehicles + ::race_flow::vehicle::kSize * n + car_physics::vehicle_record::kBody);
+        return {Read<float>(body + rb::kCenterOfMassPosition), Read<float>(body + rb::kCenterOfMassPosition + 4),
+                Read<float>(body + rb::kCenterOfMassPosition + 8)};
+    }
+    float HorizontalDistance(uint32_t at, const std::array<float, 3>& centre) const {
+        return std::hypot(Read<float>(at) - centre[0], Read<float>(at + 8) - centre[2]);
+    }
+
     // Drives the player's car round the ring while the race runs.
     void Drive() {
         controls_ = {};
@@ -215,6 +227,146 @@ TEST_F(BootOverlays, TheRaceMakesOneObjectPerCarWithItsChildrenAndTheTexturesThe
         EXPECT_EQ(Read<uint32_t>(smoke + ::smoke::kCount), ::smoke::kPuffCount);
         EXPECT_EQ(Read<uint32_t>(smoke + ::smoke::kParams), co::Info(co::Family::kSmoke).parameters);
     }
+}
+
+
+// Each racing tick updates every object once: the marker over each car that
+// races counts its age by one and stands over the car; a car that slides
+// lays tyre-mark points under it and puffs smoke; the objects of the cars
+// without a vehicle lay and puff nothing; the recording pass after the
+// update notes the camera mode it recorded for.
+TEST_F(BootOverlays, EachRacingTickUpdatesTheCarsOverlaysAndTheRecordingPassFollows) {
+    constexpr int kRacingPasses = 90;
+    constexpr float kMarkerReach = 0.5f;  // m: the marker's distance from its car's centre, across the ground
+    constexpr float kWheelReach = 2.5f;   // m: a wheel's distance from its car's centre
+    race_pass_limit_ = 400;
+    max_passes_ = 500;
+    int racing = 0;
+    std::array<int32_t, kCarsWithVehicles> last_age{};
+    std::array<std::array<uint32_t, 4>, kCars> newest{};  // each trail's newest point's slot, once laid
+    int points = 0, puffs = 0, far_points = 0, age_steps = 0, ages_seen = 0, markers_away = 0;
+    int idle_children = 0, unrecorded = 0;
+    race_pass_ = [&] {
+        Drive();
+        if (Rules() != kRacing || racing >= kRacingPasses) return;
+        ++racing;
+        for (uint32_t n = 0; n < kCars; ++n) {
+            const uint32_t object = Slot(n);
+            unrecorded += Read<uint32_t>(object + co::kRecordedMode) != Read<uint32_t>(object + co::kCameraMode);
+            int live_points = 0, live_puffs = 0;
+            for (uint32_t i = 0; i < 4; ++i) {
+                live_points += Read<int32_t>(ChildOf(object, co::Family::kTrail, i) + tm::trail::kLive);
+                live_puffs += Read<int32_t>(ChildOf(object, co::Family::kSmoke, i) + ::smoke::kLive);
+            }
+            if (n >= kCarsWithVehicles) {
+                idle_children += live_points + live_puffs;
+                continue;
+            }
+            puffs += live_puffs;
+            const std::array<float, 3> centre = CarCentre(n);
+            const uint32_t marker = ChildOf(object, co::Family::kMarker, 0);
+            const int32_t age = Read<int32_t>(marker + tm::marker::kAge);
+            if (racing > 1) age_steps += age == last_age[n] + 1;
+            ages_seen += racing > 1;
+            last_age[n] = age;
+            markers_away += Read<uint32_t>(marker + tm::marker::kActive) != 1 ||
+                            HorizontalDistance(marker + tm::marker::kPosition, centre) > kMarkerReach ||
+                            Read<float>(marker + tm::marker::kPosition + 4) <= centre[1];
+            for (uint32_t i = 0; i < 4; ++i) {
+                const uint32_t trail = ChildOf(object, co::Family::kTrail, i);
+                if (Read<int32_t>(trail + tm::trail::kLive) == 0) continue;
+                const uint32_t tail = Read<uint32_t>(trail + tm::trail::kTail);
+                const uint32_t point = trail + tm::trail::Slot((tail + tm::trail::kSlotCount - 1) % tm::trail::kSlotCount);
+                if (point == newest[n][i]) continue;
+                newest[n][i] = point;
+                ++points;
+                far_points += HorizontalDistance(point + tm::point::kPosition, centre) > kWheelReach;
+            }
+        }
+    };
+    MountCourses();
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    EXPECT_EQ(RunMain(), 0u);
+    ASSERT_EQ(racing, kRacingPasses);
+    EXPECT_EQ(age_steps, ages_seen) << "a marker's age did not step by one a racing tick";
+    EXPECT_EQ(markers_away, 0) << "passes a car's marker was not shown over it";
+    EXPECT_GT(points, 0) << "no tyre mark was laid";
+    EXPECT_EQ(far_points, 0) << "tyre-mark points laid away from their car's wheels";
+    EXPECT_GT(puffs, 0) << "no smoke was puffed";
+    EXPECT_EQ(idle_children, 0) << "the overlays of cars without a vehicle laid marks or puffed smoke";
+    EXPECT_EQ(unrecorded, 0) << "an object's recording pass did not follow its update";
+}
+
+// A race of one lap to its end, on through the end screens' confirm to the
+// next mode: the race overlays end (state 8) with their 25 slots empty, and
+// every page the overlays took (objects, children, views, the texture
+// table, the package's buffer) has been given back once by the time the
+// game systems stop the race; every view's destructor ran once.
+class BootOverlaysOneLap : public BootOverlays {
+protected:
+    BootOverlaysOneLap() { laps_ = 1; }
+};
+
+TEST_F(BootOverlaysOneLap, TheRaceToItsEndGivesBackEveryPageTheOverlaysTookAndReleasesEveryView) {
+    constexpr int kIdlePasses = 40;
+    race_pass_limit_ = 600 + 2400 + 600;
+    max_passes_ = race_pass_limit_ + 200;
+    std::vector<uint32_t> rules_seen;
+    std::map<uint32_t, uint32_t> held;  // the overlays' blocks on the last racing pass
+    std::vector<uint32_t> slots_at_end;
+    int waiting = 0;
+    race_pass_ = [&] {
+        Drive();
+        confirm_ = false;
+        const uint32_t rules = Rules();
+        if (rules_seen.empty() || rules_seen.back() != rules) rules_seen.push_back(rules);
+        if (rules == kRacing) held = HeldBlocks();
+        if (rules == kNextStepWait && ++waiting > kIdlePasses) confirm_ = waiting % 20 == 0;
+        if (OverlaysState() == kOverlaysEnded && slots_at_end.empty())
+            for (uint32_t n = 0; n < tk::kSlots; ++n) slots_at_end.push_back(Slot(n));
+    };
+    MountCourses();
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    EXPECT_EQ(RunMain(), 0u);
+
+    // The race ended and the game systems went on to the next mode.
+    ASSERT_FALSE(rules_seen.empty());
+    EXPECT_EQ(rules_seen.back(), kRulesEnd);
+    EXPECT_NE(std::find(rules_seen.begin(), rules_seen.end(), kRaceEnd), rules_seen.end());
+    EXPECT_NE(mode2_, 0u) << "the next mode was not made";
+    ASSERT_EQ(states_at_stop_.size(), rt::kModuleCount);
+    EXPECT_EQ(states_at_stop_.back(), kOverlaysEnded);
+    EXPECT_EQ(slots_at_end, std::vector<uint32_t>(tk::kSlots, 0u)) << "the slots when the overlays ended";
+
+    // The overlays' pages: each had from the overlays' code is given back
+    // once, after it was had; the overlays give back no page they do not hold.
+    std::map<uint32_t, bool> live;  // block -> whether the overlays' code had it
+    std::set<uint32_t> views, had;
+    int taken = 0, not_held = 0;
+    for (const PageCall& call : pages_) {
+        const bool ours = OverlaysCode(call.lr);
+        if (call.alloc) {
+            if (call.block == 0) continue;
+            live[call.block] = ours;
+            if (!ours) continue;
+            ++taken;
+            had.insert(call.block);
+            if (call.size == ov::view::kSize) views.insert(call.block);
+        } else if (live.erase(call.block) == 0) {
+            not_held += ours;
+        }
+    }
+    std::vector<uint32_t> kept;
+    for (const auto& [block, overlays] : live)
+        if (overlays) kept.push_back(block);
+    EXPECT_GE(taken, static_cast<int>(kCars * (1 + co::kChildren)) + 2) << "the objects, children, table and buffer";
+    EXPECT_EQ(kept, std::vector<uint32_t>{}) << "pages the overlays took and kept";
+    EXPECT_EQ(not_held, 0) << "pages the overlays gave back that they did not hold";
+    ASSERT_FALSE(held.empty());
+    for (const auto& [block, bytes] : held) EXPECT_EQ(had.count(block), 1u) << fmt::format("{:#x} was not had here", block);
+    // Every view made (at each set-up) was destroyed once before its page went back.
+    EXPECT_EQ(std::multiset<uint32_t>(view_releases_.begin(), view_releases_.end()),
+              std::multiset<uint32_t>(views.begin(), views.end()));
 }
 
 }  // namespace
