@@ -28,6 +28,9 @@
 // The page allocator, noted on its way in (the real one runs).
 QEL_TEST_STAND_IN(82295398)  // VirtualAlloc
 QEL_TEST_STAND_IN(82295330)  // VirtualFree
+// The world sprites' recording fronts, noted on their way in (the real ones run).
+QEL_TEST_STAND_IN(82129298)  // WorldSprites::RecordIfShown
+QEL_TEST_STAND_IN(821292B0)  // WorldSprites::RecordListIfShown
 
 namespace game_boot_test {
 namespace {
@@ -46,9 +49,9 @@ constexpr uint32_t kOverlaysRunning = 5, kOverlaysEnded = 8;
 constexpr uint32_t kCars = 7, kCarsWithVehicles = 4;
 
 // The code of the car overlays, their children and the race overlays task:
-// a page call made from there is one of the overlays' own.
+// a call made from there is one of the overlays' own.
 bool OverlaysCode(uint32_t lr) {
-    return (lr >= 0x8211E800u && lr < 0x82127200u) || (lr >= 0x8215DD58u && lr < 0x8215E720u);
+    return (lr >= 0x8211E8A8u && lr < 0x8212EA98u) || (lr >= 0x8215DD58u && lr < 0x8215E720u);
 }
 
 // The child's word that holds (the address of) its first texture entry.
@@ -69,6 +72,15 @@ protected:
     };
 
     BootOverlays() {
+        namespace ws = ::overlay_sprites::world_sprites;
+        for (const auto& [front, texture] : {std::pair{ws::fn::kRecordIfShown, ::overlay_sprites::sprite_list::kTexture},
+                                             std::pair{ws::fn::kRecordListIfShown, ws::list::kTexture}}) {
+            PPCFunc* const real = front == ws::fn::kRecordIfShown ? &__real_sub_82129298 : &__real_sub_821292B0;
+            fakes_.BindBody(front, [this, real, texture](PPCContext& ctx, uint8_t* b) {
+                handed_.push_back({static_cast<uint32_t>(ctx.lr), Read<uint32_t>(static_cast<uint32_t>(ctx.r3) + texture)});
+                real(ctx, b);
+            });
+        }
         // The texture package's own buffer is taken on the game thread and
         // given back on the streaming thread: the notes are locked.
         fakes_.BindBody(kVirtualAlloc, [this](PPCContext& ctx, uint8_t* b) {
@@ -132,6 +144,11 @@ protected:
 
     std::mutex pages_lock_;
     std::vector<PageCall> pages_;
+    // What the recording fronts were handed: {the caller, the texture}.
+    struct Handed {
+        uint32_t lr, texture;
+    };
+    std::vector<Handed> handed_;
 };
 
 // The race overlays' first update makes the objects (one per car of the race
@@ -233,9 +250,8 @@ TEST_F(BootOverlays, TheRaceMakesOneObjectPerCarWithItsChildrenAndTheTexturesThe
 // Each racing tick updates every object once: the marker over each car that
 // races counts its age by one and stands over the car; a car that slides
 // lays tyre-mark points under it and puffs smoke; the objects of the cars
-// without a vehicle lay and puff nothing; the recording pass after the
-// update notes the camera mode it recorded for.
-TEST_F(BootOverlays, EachRacingTickUpdatesTheCarsOverlaysAndTheRecordingPassFollows) {
+// without a vehicle lay and puff nothing.
+TEST_F(BootOverlays, EachRacingTickUpdatesTheOverlaysOfTheCarsThatRace) {
     constexpr int kRacingPasses = 90;
     constexpr float kMarkerReach = 0.5f;  // m: the marker's distance from its car's centre, across the ground
     constexpr float kWheelReach = 2.5f;   // m: a wheel's distance from its car's centre
@@ -245,14 +261,13 @@ TEST_F(BootOverlays, EachRacingTickUpdatesTheCarsOverlaysAndTheRecordingPassFoll
     std::array<int32_t, kCarsWithVehicles> last_age{};
     std::array<std::array<uint32_t, 4>, kCars> newest{};  // each trail's newest point's slot, once laid
     int points = 0, puffs = 0, far_points = 0, age_steps = 0, ages_seen = 0, markers_away = 0;
-    int idle_children = 0, unrecorded = 0;
+    int idle_children = 0;
     race_pass_ = [&] {
         Drive();
         if (Rules() != kRacing || racing >= kRacingPasses) return;
         ++racing;
         for (uint32_t n = 0; n < kCars; ++n) {
             const uint32_t object = Slot(n);
-            unrecorded += Read<uint32_t>(object + co::kRecordedMode) != Read<uint32_t>(object + co::kCameraMode);
             int live_points = 0, live_puffs = 0;
             for (uint32_t i = 0; i < 4; ++i) {
                 live_points += Read<int32_t>(ChildOf(object, co::Family::kTrail, i) + tm::trail::kLive);
@@ -294,7 +309,83 @@ TEST_F(BootOverlays, EachRacingTickUpdatesTheCarsOverlaysAndTheRecordingPassFoll
     EXPECT_EQ(far_points, 0) << "tyre-mark points laid away from their car's wheels";
     EXPECT_GT(puffs, 0) << "no smoke was puffed";
     EXPECT_EQ(idle_children, 0) << "the overlays of cars without a vehicle laid marks or puffed smoke";
-    EXPECT_EQ(unrecorded, 0) << "an object's recording pass did not follow its update";
+}
+
+// Each racing tick's recording pass hands the world sprites' recorders the
+// draws of every child whose family draws (the light sprites and the model
+// sprites are hidden in this race): on every racing tick each of the 28
+// smokes and particle lists of each kind records, the markers of the cars
+// in view record, and the tyre marks and sparks record on some ticks; every
+// texture handed is one of the package's entries, as the archive delivered
+// it and OnTexturesLoaded made the table.
+TEST_F(BootOverlays, EachRacingTickRecordsTheChildrenWithThePackagesTextures) {
+    constexpr int kRacingPasses = 60;
+    constexpr uint32_t kDrawing = kCars * 4;  // the children of a family of four
+    // The draws (slot 7) of the families, by their code.
+    struct Draw {
+        const char* family;
+        uint32_t begin, end;
+        uint32_t each_tick;  // the least it records each racing tick
+    };
+    static constexpr Draw kDraws[] = {
+        {"trail", 0x82129A08u, 0x8212A140u, 0},       {"smoke", 0x8212ACF0u, 0x8212B1B0u, kDrawing},
+        {"particles B", 0x8212BB20u, 0x8212BF88u, kDrawing}, {"particles C", 0x8212C6D0u, 0x8212CAF8u, kDrawing},
+        {"marker", 0x8212CE40u, 0x8212D620u, 1},      {"sparks", 0x8212DFB8u, 0x8212E660u, 0},
+    };
+    race_pass_limit_ = 400;
+    max_passes_ = 500;
+    int racing = 0;
+    bool last_racing = false;
+    size_t seen = 0;
+    std::vector<std::vector<uint32_t>> ticks;  // each racing tick's records, by family
+    std::vector<uint32_t> textures;            // the textures handed from the overlays' code
+    int others = 0;                            // records from the overlays' code outside the draws
+    race_pass_ = [&] {
+        Drive();
+        // The records since the last pass are that pass's.
+        if (last_racing) {
+            std::vector<uint32_t> counts(std::size(kDraws), 0);
+            for (size_t k = seen; k < handed_.size(); ++k) {
+                if (!OverlaysCode(handed_[k].lr)) continue;
+                textures.push_back(handed_[k].texture);
+                const auto draw = std::find_if(std::begin(kDraws), std::end(kDraws), [&](const Draw& d) {
+                    return handed_[k].lr >= d.begin && handed_[k].lr < d.end;
+                });
+                if (draw == std::end(kDraws))
+                    ++others;
+                else
+                    ++counts[draw - std::begin(kDraws)];
+            }
+            ticks.push_back(counts);
+        }
+        seen = handed_.size();
+        last_racing = Rules() == kRacing && racing < kRacingPasses;
+        racing += last_racing;
+    };
+    MountCourses();
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    EXPECT_EQ(RunMain(), 0u);
+    ASSERT_EQ(ticks.size(), static_cast<size_t>(kRacingPasses));
+    EXPECT_EQ(others, 0);
+    for (size_t d = 0; d < std::size(kDraws); ++d) {
+        uint32_t total = 0, least = ~0u;
+        for (const std::vector<uint32_t>& tick : ticks) {
+            total += tick[d];
+            least = std::min(least, tick[d]);
+        }
+        EXPECT_GT(total, 0u) << kDraws[d].family;
+        EXPECT_GE(least, kDraws[d].each_tick) << kDraws[d].family;
+    }
+    // The package's textures: the table's words, each an entry's descriptor
+    // in the loaded header block.
+    const uint32_t table = Read<uint32_t>(Slot(0) + co::kTextureTable);
+    std::set<uint32_t> entries;
+    for (uint32_t i = 0; i < cod::kTextureEntries; ++i) entries.insert(Read<uint32_t>(table + 4 * i));
+    const uint32_t header = Read<uint32_t>(Read<uint32_t>(Slot(0) + co::kPackage));
+    EXPECT_EQ(entries.count(header + cod::TexturePackage().file.descriptor_offsets[0]), 1u);
+    ASSERT_FALSE(textures.empty());
+    for (const uint32_t texture : std::set<uint32_t>(textures.begin(), textures.end()))
+        EXPECT_EQ(entries.count(texture), 1u) << fmt::format("texture {:#x}", texture);
 }
 
 // A race of one lap to its end, on through the end screens' confirm to the
