@@ -5,8 +5,9 @@
 // streaming thread; every racing tick updates the children of the cars
 // that race (tyre marks and smoke where a car slides, the marker over each
 // car) and records them; the race's end gives back every page the overlays
-// took. The world: race_boot_world.h (its car overlays' title data and the
-// two stand-ins at the slots no built function fills).
+// took. On the scrambled words, the free roam's race of no cars has slot
+// 0's object alone. The world: race_boot_world.h (its car overlays' title
+// data and the two stand-ins at the slots no built function fills).
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -458,6 +459,43 @@ TEST_F(BootOverlaysOneLap, TheRaceToItsEndGivesBackEveryPageTheOverlaysTookAndRe
     // Every view made (at each set-up) was destroyed once before its page went back.
     EXPECT_EQ(std::multiset<uint32_t>(view_releases_.begin(), view_releases_.end()),
               std::multiset<uint32_t>(views.begin(), views.end()));
+}
+
+// On the scrambled title words, the random race the front end's choice
+// leaves (a race data of no cars, the free roam): the slots' creation makes
+// slot 0's object alone, as it always does, and the set-up gives it its
+// children, the texture package loaded through the archive, and the
+// overlays run.
+TEST_F(RaceBoot, TheFreeRoamsOverlaysAreSlot0sObjectAloneWithItsChildrenAndTheTextures) {
+    race_pass_limit_ = 120;
+    std::vector<uint32_t> states;
+    race_pass_ = [&] {
+        const uint32_t state = Read<uint32_t>(race_ + rt::StateWord(rt::kRaceOverlays));
+        if (states.empty() || states.back() != state) states.push_back(state);
+    };
+    MountCourses();
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    EXPECT_EQ(RunMain(), 0u);
+    EXPECT_EQ(states, (std::vector<uint32_t>{1, 3, kOverlaysRunning}));
+    ASSERT_EQ(Read<uint32_t>(Read<uint32_t>(tk::kRaceDataWord) + tk::kRaceCarCount), 0u);
+    const uint32_t slots = race_ + rt::kRaceOverlays + tk::kSlotTable;
+    const uint32_t object = Read<uint32_t>(slots);
+    ASSERT_NE(object, 0u);
+    for (uint32_t n = 1; n < tk::kSlots; ++n) EXPECT_EQ(Read<uint32_t>(slots + tk::Slot(n)), 0u) << "slot " << n;
+    for (uint32_t f = 0; f < co::kFamilies; ++f) {
+        const co::FamilyInfo& info = co::kFamilyInfo[f];
+        for (uint32_t i = 0; i < info.count; ++i)
+            EXPECT_EQ(Read<uint32_t>(Read<uint32_t>(object + info.first + 4 * i)), info.class_table)
+                << "family " << f << " child " << i;
+    }
+    EXPECT_EQ(smoke_inits_.size(), 4u);
+    EXPECT_EQ(Read<uint32_t>(object + co::kTexturesLoaded), 1u);
+    const uint32_t holder = Read<uint32_t>(object + co::kPackage);
+    ASSERT_NE(holder, 0u);
+    EXPECT_EQ(Read<uint32_t>(holder + 20), cod::kTextureEntries);
+    const uint32_t table = Read<uint32_t>(object + co::kTextureTable);
+    EXPECT_EQ(Read<uint32_t>(table + 4 * (cod::kTextureEntries - 1)),
+              Read<uint32_t>(holder) + cod::TexturePackage().file.descriptor_offsets.back());
 }
 
 }  // namespace
