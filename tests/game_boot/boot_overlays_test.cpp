@@ -313,12 +313,13 @@ TEST_F(BootOverlays, EachRacingTickUpdatesTheOverlaysOfTheCarsThatRace) {
 }
 
 // Each racing tick's recording pass hands the world sprites' recorders the
-// draws of every child whose family draws (the light sprites and the model
-// sprites are hidden in this race): on every racing tick each of the 28
-// smokes and particle lists of each kind records, the markers of the cars
-// in view record, and the tyre marks and sparks record on some ticks; every
-// texture handed is one of the package's entries, as the archive delivered
-// it and OnTexturesLoaded made the table.
+// draws of every child whose family draws (the light sprites, the
+// backfires' flames, and the model sprites are hidden in this race): on
+// every racing tick each of the 28 smokes and particle lists of each kind
+// records, the markers of the cars in view record, and the tyre marks and
+// sparks record on some ticks; every texture handed is one of the
+// package's entries, as the archive delivered it and OnTexturesLoaded made
+// the table.
 TEST_F(BootOverlays, EachRacingTickRecordsTheChildrenWithThePackagesTextures) {
     constexpr int kRacingPasses = 60;
     constexpr uint32_t kDrawing = kCars * 4;  // the children of a family of four
