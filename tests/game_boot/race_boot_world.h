@@ -149,8 +149,8 @@ namespace ff = test_support::physics::font_face_words;
 namespace tw = test_support::physics::string_table_words;
 // The device lock around the font's shader compiles.
 constexpr uint32_t kLockDevice = 0x8258D8C8u, kUnlockDevice = 0x8258D908u;
-// RaceOverlays::CreateSlots, and the race overlays' slots.
-constexpr uint32_t kCreateOverlaySlots = 0x8215E208u, kOverlaySlots = 25;
+// RaceOverlays::CreateSlots.
+constexpr uint32_t kCreateOverlaySlots = 0x8215E208u;
 constexpr uint32_t kVehicleStep = 0x820B6498u, kVehiclesDestroy = 0x820C3B78u;
 // The in-race UI's movie of the race summary, the end screen of race mode 0.
 constexpr uint32_t kSummaryMovie = 7;
