@@ -1,6 +1,8 @@
 #include "support/car_overlay_data.h"
 
+#include <bit>
 #include <string>
+#include <utility>
 
 #include "guest/indirect_call.h"
 #include "guest/byte_order.h"
@@ -52,51 +54,38 @@ void WriteSettings(const GuestImage& image) {
     namespace pl = ::particle_lists;
     namespace ls = ::overlay_sprites::light_sprite;
     namespace ms = ::overlay_sprites::model_sprite;
-    const auto u32 = [&](uint32_t at, uint32_t v) { image.Write<uint32_t>(at, v); };
-    const auto f32 = [&](uint32_t at, float v) { image.Write<float>(at, v); };
-    // The tyre marks: 90 ticks, a peak alpha of 0.6 fading over the last 30.
-    const uint32_t trail = co::Info(co::Family::kTrail).parameters;
-    u32(trail + tm::trail_settings::kLife, 90);
-    f32(trail + tm::trail_settings::kAlphaBase, 0.6f);
-    u32(trail + tm::trail_settings::kFade, 30);
-    // The smoke's puffs: 40 ticks, alpha 0.5, the last 12 fading.
-    const uint32_t smoke = co::Info(co::Family::kSmoke).parameters;
-    u32(smoke + ::smoke::params::kLife, 40);
-    f32(smoke + ::smoke::params::kAlpha, 0.5f);
-    u32(smoke + ::smoke::params::kFade, 12);
-    // The light sprites: 7 ticks (within the nine texture slots), 0.4 in
-    // size, full alpha 0.9, the last 3 fading.
-    const uint32_t light = co::Info(co::Family::kLightSprite).parameters;
-    u32(light + ls::params::kLifetime, 7);
-    f32(light + ls::params::kSize, 0.4f);
-    f32(light + ls::params::kAlpha, 0.9f);
-    u32(light + ls::params::kFade, 3);
-    // The sparks: 18 ticks, 0.15 at most, fade 0.8 over the last 6.
-    const uint32_t sparks = co::Info(co::Family::kSparks).parameters;
-    u32(sparks + ::sparks::params::kLife, 18);
-    f32(sparks + ::sparks::params::kSize, 0.15f);
-    f32(sparks + ::sparks::params::kFade, 0.8f);
-    u32(sparks + ::sparks::params::kFadeTicks, 6);
-    // The particle lists B (grey puffs) and C (the red chain).
-    const uint32_t b = co::Info(co::Family::kParticlesB).parameters;
-    u32(b + pl::params::kLife, 14);
-    f32(b + pl::params::kSize, 0.35f);
-    f32(b + pl::params::kAlpha, 0.45f);
-    u32(b + pl::params::kFade, 5);
-    const uint32_t c = co::Info(co::Family::kParticlesC).parameters;
-    u32(c + pl::params::kLife, 19);
-    f32(c + pl::params::kSize, 0.25f);
-    f32(c + pl::params::kAlpha, 0.7f);
-    u32(c + pl::params::kFade, 4);
-    // The marker: age 0, 1.5 in world mode, alpha 0.95.
-    const uint32_t marker = co::Info(co::Family::kMarker).parameters;
-    u32(marker + tm::marker_settings::kAge, 0);
-    f32(marker + tm::marker_settings::kSize, 1.5f);
-    f32(marker + tm::marker_settings::kAlpha, 0.95f);
-    // The model sprites' burst levels.
-    const uint32_t model = co::Info(co::Family::kModelSprite).parameters;
-    f32(model + ms::params::kBurst30Level, 160.0f);
-    f32(model + ms::params::kBurst20Level, 96.0f);
+    const auto f = [](float v) { return std::bit_cast<uint32_t>(v); };
+    // Each family's record: {offset, word}, the floats' words their bits.
+    struct Word {
+        uint32_t offset, word;
+    };
+    const std::vector<std::pair<co::Family, std::vector<Word>>> records = {
+        // The tyre marks: 90 ticks, a peak alpha of 0.6 fading over the last 30.
+        {co::Family::kTrail,
+         {{tm::trail_settings::kLife, 90}, {tm::trail_settings::kAlphaBase, f(0.6f)}, {tm::trail_settings::kFade, 30}}},
+        // The smoke's puffs: 40 ticks, alpha 0.5, the last 12 fading.
+        {co::Family::kSmoke, {{::smoke::params::kLife, 40}, {::smoke::params::kAlpha, f(0.5f)}, {::smoke::params::kFade, 12}}},
+        // The light sprites: 7 ticks (within the nine texture slots), 0.4 in
+        // size, full alpha 0.9, the last 3 fading.
+        {co::Family::kLightSprite,
+         {{ls::params::kLifetime, 7}, {ls::params::kSize, f(0.4f)}, {ls::params::kAlpha, f(0.9f)}, {ls::params::kFade, 3}}},
+        // The sparks: 18 ticks, 0.15 at most, fade 0.8 over the last 6.
+        {co::Family::kSparks,
+         {{::sparks::params::kLife, 18}, {::sparks::params::kSize, f(0.15f)}, {::sparks::params::kFade, f(0.8f)},
+          {::sparks::params::kFadeTicks, 6}}},
+        // The particle lists B (grey puffs) and C (the red chain).
+        {co::Family::kParticlesB,
+         {{pl::params::kLife, 14}, {pl::params::kSize, f(0.35f)}, {pl::params::kAlpha, f(0.45f)}, {pl::params::kFade, 5}}},
+        {co::Family::kParticlesC,
+         {{pl::params::kLife, 19}, {pl::params::kSize, f(0.25f)}, {pl::params::kAlpha, f(0.7f)}, {pl::params::kFade, 4}}},
+        // The marker: age 0, 1.5 in world mode, alpha 0.95.
+        {co::Family::kMarker,
+         {{tm::marker_settings::kAge, 0}, {tm::marker_settings::kSize, f(1.5f)}, {tm::marker_settings::kAlpha, f(0.95f)}}},
+        // The model sprites' burst levels.
+        {co::Family::kModelSprite, {{ms::params::kBurst30Level, f(160.0f)}, {ms::params::kBurst20Level, f(96.0f)}}},
+    };
+    for (const auto& [family, words] : records)
+        for (const Word& w : words) image.Write<uint32_t>(co::Info(family).parameters + w.offset, w.word);
 }
 
 void SmokeInitStandIn(PPCContext& ctx, uint8_t* base) {
