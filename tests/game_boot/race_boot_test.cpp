@@ -15,7 +15,7 @@ QEL_TEST_STAND_IN(820CC2A8)  // Params::RequestTables, run behind a recording wr
 QEL_TEST_STAND_IN(8210A8D0)  // Strings::LoadBanks, recorded: the boot's text start-up is a stand-in
 QEL_TEST_STAND_IN(820FF368)  // TrackCollision::Load, the race's first tick's course load
 QEL_TEST_STAND_IN(8215B790)  // RaceScene::CreateScenery, the same tick's scenery load
-QEL_TEST_STAND_IN(8215E208)  // RaceOverlays::CreateSlots, which makes no car overlays here
+QEL_TEST_STAND_IN(8215E208)  // RaceOverlays::CreateSlots, run behind a recording wrapper
 QEL_TEST_STAND_IN(821088B8)  // Font::CompileShaders, beneath the device
 QEL_TEST_STAND_IN(8258D8C8)  // VideoOutput::LockDevice, around the font's shader compiles
 QEL_TEST_STAND_IN(8258D908)  // VideoOutput::UnlockDevice

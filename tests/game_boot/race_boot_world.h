@@ -38,7 +38,9 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <mutex>
 #include <numbers>
+#include <set>
 #include <span>
 #include <string>
 #include <tuple>
@@ -79,6 +81,7 @@
 #include "records/transition_overlay.h"
 #include "records/ui_movies.h"
 #include "screen_objects/flags.h"
+#include "support/car_overlay_data.h"
 #include "support/car_refresh_fixture.h"
 #include "support/car_tables.h"
 #include "support/collision_shape_classes.h"
@@ -108,6 +111,10 @@ extern "C" void __real_sub_820C9960(PPCContext& __restrict ctx, uint8_t* base);
 extern "C" void __real_sub_820CC2A8(PPCContext& __restrict ctx, uint8_t* base);
 extern "C" void __real_sub_820B6498(PPCContext& __restrict ctx, uint8_t* base);
 extern "C" void __real_sub_820C3B78(PPCContext& __restrict ctx, uint8_t* base);
+// RaceOverlays::CreateSlots, ResourcePackage::Load and ResourcePackage::ResourceAt.
+extern "C" void __real_sub_8215E208(PPCContext& __restrict ctx, uint8_t* base);
+extern "C" void __real_sub_82596F68(PPCContext& __restrict ctx, uint8_t* base);
+extern "C" void __real_sub_82597118(PPCContext& __restrict ctx, uint8_t* base);
 
 namespace game_boot_test {
 
@@ -150,8 +157,8 @@ namespace ff = test_support::physics::font_face_words;
 namespace tw = test_support::physics::string_table_words;
 // The device lock around the font's shader compiles.
 constexpr uint32_t kLockDevice = 0x8258D8C8u, kUnlockDevice = 0x8258D908u;
-// RaceOverlays::CreateSlots, and the race overlays' slots.
-constexpr uint32_t kCreateOverlaySlots = 0x8215E208u, kOverlaySlots = 25;
+// RaceOverlays::CreateSlots.
+constexpr uint32_t kCreateOverlaySlots = 0x8215E208u;
 constexpr uint32_t kVehicleStep = 0x820B6498u, kVehiclesDestroy = 0x820C3B78u;
 // The in-race UI's movie of the race summary, the end screen of race mode 0.
 constexpr uint32_t kSummaryMovie = 7;
@@ -423,15 +430,66 @@ protected:
         fakes_.Bind(sc::kBoxKind, [](PPCContext& ctx, uint8_t*) { ctx.r3 = sc::kBoxKindValue; });
         // The zones the race's panel creates: their class records.
         test_support::WriteZoneClassRecords(image_);
-        // The race overlays' per-car objects (the car overlays, with their
-        // families of children and their texture package) are not made in
-        // this world: their class tables are title data it does not write.
-        // The slots' creation empties the 25 slots, as the title's does
-        // first, and makes no object; the set-up and the updates then skip
-        // the empty slots.
-        fakes_.BindBody(kCreateOverlaySlots, [this](PPCContext& ctx, uint8_t*) {
+        WriteCarOverlaysTitleData();
+    }
+
+    // The race overlays' per-car objects run for real: the car overlays
+    // object's and its children's class tables and the children's settings
+    // records (title data, support/car_overlay_data.h), and the texture
+    // package (resource 71, which MountCourses puts in the world's archive).
+    // Two slots the title's code calls have no built function behind them:
+    // the smoke's Init (slot 6 of its class table), which a recording
+    // stand-in answers as every overlay's Init does (the count and the
+    // settings record, then the smoke's reset), and the overlay view's
+    // destructor (slot 0 of its class table), which records and returns
+    // (the view's block is given back by its caller).
+    // ResourcePackage::Load and ResourcePackage::ResourceAt, which the
+    // faces' packages keep as stand-ins (StartText), run for real on a
+    // package file (the overlays' textures) and on the holders it filled.
+    void WriteCarOverlaysTitleData() {
+        namespace cod = test_support::car_overlay_data;
+        namespace tf = test_support::text_files;
+        cod::WriteClassTables(image_, {.smoke_init = Handler("", [this](PPCContext& ctx, uint8_t* b) {
+                                           smoke_inits_.push_back(static_cast<uint32_t>(ctx.r3));
+                                           cod::SmokeInitStandIn(ctx, b);
+                                       }),
+                                       .view_destructor = Handler("", [this](PPCContext& ctx, uint8_t*) {
+                                           view_releases_.push_back(static_cast<uint32_t>(ctx.r3));
+                                       })});
+        cod::WriteSettings(image_);
+        // The package's data part comes from the engine's heap in physical
+        // memory with the allocation attributes' protection word 3 of the
+        // title's table (title data): read-write.
+        Write<uint32_t>(kPhysicalProtections + 4 * kPackageProtection, kReadWrite);
+        fakes_.BindBody(kCreateOverlaySlots, [this](PPCContext& ctx, uint8_t* b) {
             log_.push_back("race overlays slots");
-            for (uint32_t n = 0; n < kOverlaySlots; ++n) Write<uint32_t>(static_cast<uint32_t>(ctx.r3) + 4 * n, 0);
+            __real_sub_8215E208(ctx, b);
+        });
+        fakes_.BindBody(tf::kPackageLoad, [this](PPCContext& ctx, uint8_t* b) {
+            const uint32_t holder = static_cast<uint32_t>(ctx.r3);
+            const bool file = guest::load_be<uint32_t>(b, static_cast<uint32_t>(ctx.r4)) == kPackageMagic;
+            {
+                const std::lock_guard lock(packages_lock_);
+                if (file)
+                    real_packages_.insert(holder);
+                else
+                    real_packages_.erase(holder);
+            }
+            if (file)
+                __real_sub_82596F68(ctx, b);
+            else
+                tf::AnswerPackageLoad(ctx, b, textures_);
+        });
+        fakes_.BindBody(tf::kResourceAt, [this](PPCContext& ctx, uint8_t* b) {
+            bool real = false;
+            {
+                const std::lock_guard lock(packages_lock_);
+                real = real_packages_.count(static_cast<uint32_t>(ctx.r3)) != 0;
+            }
+            if (real)
+                __real_sub_82597118(ctx, b);
+            else
+                tf::AnswerResourceAt(ctx, b);
         });
     }
 
@@ -473,6 +531,9 @@ protected:
         for (uint32_t bank = 0; bank < tw::kBanks; ++bank)
             add(tw::Resource(bank, ScrambledText()), test_support::text_files::BankFile(bank, ScrambledText()),
                 Stored::kPlain);
+        // The car overlays' texture package, which the race overlays' slots ask for.
+        add(test_support::car_overlay_data::kTextureResource, test_support::car_overlay_data::TexturePackage().bytes,
+            Stored::kPlain);
         // The car parameter tables, which the front end's data load asks for.
         for (uint32_t id = ct::kFirstId; id <= ct::kLastId; ++id) add(id, car_tables_.File(id), Stored::kPlain);
         // The transition overlay's three movies, which the load-once step asks for.
@@ -594,6 +655,14 @@ protected:
     int laps_ = 1;
     // The nine modules' states (task-list order) when the game systems stop the race.
     std::vector<uint32_t> states_at_stop_;
+    // The car overlays' stand-ins' calls: the smokes whose Init ran, the
+    // views whose destructor ran.
+    std::vector<uint32_t> smoke_inits_, view_releases_;
+    // The package holders ResourcePackage::Load filled from a package file.
+    static constexpr uint32_t kPackageMagic = 0x58505232u;
+    static constexpr uint32_t kPhysicalProtections = 0x82638770u, kPackageProtection = 3, kReadWrite = 4;
+    std::mutex packages_lock_;
+    std::set<uint32_t> real_packages_;
     // RaceMode::DeletingDestructor's calls: {object, flags}.
     std::vector<std::pair<uint32_t, uint32_t>> race_deleted_;
     // The car parameter tables on disk (race_entries::CarTables): kCarModels

@@ -34,38 +34,65 @@ inline uint32_t TypeWord(const std::string& type) {
 // The byte the data part holds at offset i.
 inline uint8_t DataByte(uint32_t i) { return static_cast<uint8_t>(i * 7 + 3); }
 
-inline PackageFile WritePackageFile(const GuestImage& image, uint32_t address, const std::vector<PackageEntry>& entries,
-                                    uint32_t data_bytes, uint32_t magic = 0x58505232u) {
+// The file's bytes and its layout, built on the host: the archive tests
+// deliver the same files as the ones written straight into guest memory.
+struct PackageBytes {
     PackageFile file;
-    const uint32_t part = address + 12;
+    std::vector<uint8_t> bytes;
+};
+
+inline PackageBytes BuildPackageFile(const std::vector<PackageEntry>& entries, uint32_t data_bytes,
+                                     uint32_t magic = 0x58505232u) {
+    PackageBytes built;
+    PackageFile& file = built.file;
+    std::vector<uint8_t> part;
+    const auto put_word = [&part](uint32_t at, uint32_t word) {
+        if (part.size() < at + 4) part.resize(at + 4);
+        for (uint32_t k = 0; k < 4; ++k) part[at + k] = static_cast<uint8_t>(word >> (24 - 8 * k));
+    };
     uint32_t at = 4 + 16 * static_cast<uint32_t>(entries.size());
+    part.resize(at);
     for (const PackageEntry& e : entries) {
         file.descriptor_offsets.push_back(at);
         for (uint32_t word : e.descriptor) {
-            image.Write<uint32_t>(part + at, word);
+            put_word(at, word);
             at += 4;
         }
     }
     for (const PackageEntry& e : entries) {
         file.name_offsets.push_back(at);
-        image.WriteText(part + at, e.name);
+        part.resize(at + e.name.size() + 1, 0);
+        for (size_t k = 0; k < e.name.size(); ++k) part[at + k] = static_cast<uint8_t>(e.name[k]);
         at += static_cast<uint32_t>(e.name.size()) + 1;
     }
     file.header_bytes = (at + 3) & ~3u;
     file.data_bytes = data_bytes;
-    image.Write<uint32_t>(part, static_cast<uint32_t>(entries.size()));
+    part.resize(file.header_bytes, 0);
+    put_word(0, static_cast<uint32_t>(entries.size()));
     for (size_t i = 0; i < entries.size(); ++i) {
-        const uint32_t entry = part + 4 + 16 * static_cast<uint32_t>(i);
-        image.Write<uint32_t>(entry, TypeWord(entries[i].type));
-        image.Write<uint32_t>(entry + 4, file.descriptor_offsets[i]);
-        image.Write<uint32_t>(entry + 8, 0x3E3E3E3Eu);
-        image.Write<uint32_t>(entry + 12, file.name_offsets[i]);
+        const uint32_t entry = 4 + 16 * static_cast<uint32_t>(i);
+        put_word(entry, TypeWord(entries[i].type));
+        put_word(entry + 4, file.descriptor_offsets[i]);
+        put_word(entry + 8, 0x3E3E3E3Eu);
+        put_word(entry + 12, file.name_offsets[i]);
     }
-    for (uint32_t i = 0; i < data_bytes; ++i) image.Write<uint8_t>(part + file.header_bytes + i, DataByte(i));
-    image.Write<uint32_t>(address, magic);
-    image.Write<uint32_t>(address + 4, file.header_bytes);
-    image.Write<uint32_t>(address + 8, data_bytes);
-    return file;
+    for (uint32_t i = 0; i < data_bytes; ++i) part.push_back(DataByte(i));
+    built.bytes.resize(12);
+    for (uint32_t k = 0; k < 4; ++k) {
+        built.bytes[k] = static_cast<uint8_t>(magic >> (24 - 8 * k));
+        built.bytes[4 + k] = static_cast<uint8_t>(file.header_bytes >> (24 - 8 * k));
+        built.bytes[8 + k] = static_cast<uint8_t>(data_bytes >> (24 - 8 * k));
+    }
+    built.bytes.insert(built.bytes.end(), part.begin(), part.end());
+    return built;
+}
+
+inline PackageFile WritePackageFile(const GuestImage& image, uint32_t address, const std::vector<PackageEntry>& entries,
+                                    uint32_t data_bytes, uint32_t magic = 0x58505232u) {
+    const PackageBytes built = BuildPackageFile(entries, data_bytes, magic);
+    for (size_t i = 0; i < built.bytes.size(); ++i)
+        image.Write<uint8_t>(address + static_cast<uint32_t>(i), built.bytes[i]);
+    return built.file;
 }
 
 // A texture descriptor of 13 words: the base address word at +32, the level
