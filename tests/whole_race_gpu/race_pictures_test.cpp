@@ -1,0 +1,223 @@
+// The pictures the host renderer shows for the race's replayed frames, read
+// back through the renderer's own frame dumps: with the dump folder set and
+// a dump only of the frame itself (native_renderer_dump_every), a file named
+// "now" in the folder when a frame begins makes the renderer's frame end
+// copy the frame's shown picture (the output image after the composition and
+// the display gamma) and write it as shown.pfm into a numbered folder, which
+// the next frame's start reads and removes. The shown picture is what the
+// front buffer's resolve named: render target 0 of the device, the back
+// buffer the device's creation bound (whole_race_render/race_replay_world.h).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "base/hash64.h"
+#include "graphics/flags.h"
+#include "graphics/passes/passes.h"
+#include "graphics/passes/state.h"
+#include "graphics/renderer/renderer.h"
+#include "graphics/renderer/validation.h"
+#include "graphics/renderer/vulkan_table.h"
+#include "graphics/renderer_layout/composition.h"
+#include "race_replay_world.h"
+
+namespace {
+namespace QEL_TEST_UNIT {
+
+using namespace whole_race_replay_test;
+
+// The back buffer's size in the video output's presentation parameters.
+constexpr uint32_t kBackBufferWidth = 1280, kBackBufferHeight = 720;
+// The race through the line-up into the countdown, and the shorter race the
+// repeat compares frame by frame.
+constexpr uint32_t kPasses = 150, kRepeatPasses = 60;
+
+using Colour = std::tuple<float, float, float>;
+
+// One shown picture, as the dump wrote it: its size, a hash of its pixels
+// and how many pixels hold each colour.
+struct Picture {
+    uint32_t width = 0, height = 0;
+    uint64_t hash = 0;
+    std::map<Colour, uint64_t> colours;
+    bool operator==(const Picture&) const = default;
+};
+
+// A PFM file of three floats a pixel; false when it is not one.
+bool ReadPicture(const std::string& path, Picture& picture) {
+    std::ifstream file(path, std::ios::binary);
+    std::string magic;
+    float scale = 0.0f;
+    if (!(file >> magic >> picture.width >> picture.height >> scale) || magic != "PF" || scale >= 0.0f) return false;
+    file.get();  // the one white-space character before the pixels
+    std::vector<float> pixels(size_t{picture.width} * picture.height * 3);
+    if (!file.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(4 * pixels.size())))
+        return false;
+    std::vector<uint8_t> bytes(4 * pixels.size());
+    std::memcpy(bytes.data(), pixels.data(), bytes.size());
+    picture.hash = base::Hash64(bytes);
+    for (size_t i = 0; i < pixels.size(); i += 3) ++picture.colours[{pixels[i], pixels[i + 1], pixels[i + 2]}];
+    return true;
+}
+
+// The race replayed on the renderer with the shown picture of every frame
+// (from the first one that replays a list) read back.
+struct PicturedRace {
+    ReplayRun run;
+    // pictures[k]: the frame replayed during pass k (the destructor's last
+    // frame, after the race, is not read).
+    std::vector<Picture> pictures;
+    std::vector<std::string> faults;  // a dump that went missing or came late
+    uint64_t validation_messages = 0;
+};
+
+// The renderer's dump flags set for one race: a folder of the test's own and
+// dumps of the frame alone (never on a timer), put back after it.
+class DumpEveryFrame {
+public:
+    DumpEveryFrame() {
+        const std::filesystem::path shm = "/dev/shm";
+        root_ = (std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path()) /
+                ("qel-race-pictures-" + std::to_string(getpid()));
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_);
+        FLAGS_native_renderer_dump_storage_().set(root_.string());
+        FLAGS_native_renderer_dump_every_storage_().set(1'000'000'000);
+    }
+    ~DumpEveryFrame() {
+        FLAGS_native_renderer_dump_storage_().set(saved_root_);
+        FLAGS_native_renderer_dump_every_storage_().set(saved_every_);
+        std::filesystem::remove_all(root_);
+    }
+    DumpEveryFrame(const DumpEveryFrame&) = delete;
+    DumpEveryFrame& operator=(const DumpEveryFrame&) = delete;
+
+    // At the start of each frame that replays a list, on the render thread:
+    // the frame before's picture taken, and this frame's asked for.
+    void OnFrameBegun(PicturedRace& race) {
+        native::Renderer* renderer = native::renderer_instance;
+        if (renderer == nullptr) return;
+        if (asked_) {
+            Picture picture;
+            const std::string folder = renderer->dump_dir;
+            if (renderer->dump_count != dumps_before_ + 1 || renderer->dumping) {
+                race.faults.push_back("frame " + std::to_string(race.pictures.size()) + ": no dump of its own");
+            } else if (!ReadPicture(folder + "/shown.pfm", picture)) {
+                race.faults.push_back("frame " + std::to_string(race.pictures.size()) + ": no picture in " + folder);
+            }
+            race.pictures.push_back(std::move(picture));
+            std::filesystem::remove_all(folder);
+        }
+        asked_ = true;
+        dumps_before_ = renderer->dump_count;
+        std::ofstream(root_ / "now").flush();
+    }
+
+private:
+    const std::string saved_root_ = FLAGS_native_renderer_dump_storage_().get();
+    const int64_t saved_every_ = FLAGS_native_renderer_dump_every_storage_().get();
+    std::filesystem::path root_;
+    bool asked_ = false;
+    uint32_t dumps_before_ = 0;
+};
+
+PicturedRace RaceWithPictures(uint32_t passes) {
+    PicturedRace race;
+    DumpEveryFrame dumps;
+    const uint64_t messages = native::ValidationMessageCount();
+    ReplaySettings settings{ConstantSet::kPlausible, true, kTickNs, passes};
+    settings.on_frame_begun = [&](uint8_t*) { dumps.OnFrameBegun(race); };
+    race.run = RunReplayedRace(settings);
+    race.validation_messages = native::ValidationMessageCount() - messages;
+    return race;
+}
+
+// The race of kPasses, run once for the suite.
+const PicturedRace& FirstRace() {
+    static const PicturedRace race = RaceWithPictures(kPasses);
+    return race;
+}
+
+bool HasInlineDraws(const ReplayedFrame& frame) {
+    for (const DeviceCall& call : frame.calls)
+        if (call.name == "Device::BeginVertices") return true;
+    return false;
+}
+
+void SkipWithoutRenderer() {
+    if (native::renderer_instance == nullptr) GTEST_SKIP() << "no renderer";
+}
+
+// Every replayed frame is dumped at its own end and its picture is the back
+// buffer, at the size the front buffer's texture gives (the renderer's frame
+// holds it whole), never the picture of a frame with nothing to show; the
+// dumps' copies raise no validation message.
+TEST(RacePictures, EveryFrameShowsTheBackBufferAtTheFrontBuffersSize) {
+    SkipWithoutRenderer();
+    const native::Renderer& renderer = *native::renderer_instance;
+    VkPhysicalDeviceProperties properties{};
+    native::vk::vkGetPhysicalDeviceProperties(renderer.physical_device, &properties);
+    ASSERT_GE(properties.limits.maxImageDimension2D, kBackBufferWidth);
+    const PicturedRace& race = FirstRace();
+    EXPECT_TRUE(race.faults.empty()) << race.faults.front();
+    ASSERT_EQ(race.pictures.size(), race.run.frames.size());
+    const Colour nothing{native::kNothingShownColor[0], native::kNothingShownColor[1], native::kNothingShownColor[2]};
+    size_t drawn = 0;
+    for (size_t k = 0; k < race.pictures.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        const Picture& picture = race.pictures[k];
+        EXPECT_EQ(picture.width, kBackBufferWidth);
+        EXPECT_EQ(picture.height, kBackBufferHeight);
+        EXPECT_EQ(picture.colours.count(nothing), 0u);
+        if (HasInlineDraws(race.run.frames[k])) ++drawn;
+    }
+    EXPECT_GT(drawn, 0u);
+    EXPECT_EQ(race.validation_messages, 0u);
+}
+
+// The back buffer is cleared to opaque black by the camera pass's clear and
+// none of the race's draws into it writes a channel (the effects' colour
+// writes for it are off): each frame shows black in every pixel, which the
+// display gamma keeps black. A picture of another target (the main view the
+// effects draw into), an image shown before it was written, or a gamma run
+// twice over would not be.
+TEST(RacePictures, EveryFrameOfTheRaceIsTheBackBuffersClearColour) {
+    SkipWithoutRenderer();
+    const PicturedRace& race = FirstRace();
+    const Colour black{0.0f, 0.0f, 0.0f};
+    for (size_t k = 0; k < race.pictures.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        const Picture& picture = race.pictures[k];
+        EXPECT_EQ(picture.colours.size(), 1u);
+        EXPECT_EQ(picture.colours.count(black) ? picture.colours.at(black) : 0u,
+                  uint64_t{picture.width} * picture.height);
+    }
+}
+
+// The same race again shows the same pixels in every frame.
+TEST(RacePictures, TheSameRaceTwiceShowsTheSamePixelsFrameByFrame) {
+    SkipWithoutRenderer();
+    const PicturedRace& first = FirstRace();
+    const PicturedRace again = RaceWithPictures(kRepeatPasses);
+    EXPECT_TRUE(again.faults.empty()) << again.faults.front();
+    ASSERT_EQ(again.pictures.size(), kRepeatPasses);
+    ASSERT_GE(first.pictures.size(), again.pictures.size());
+    for (size_t k = 0; k < again.pictures.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        EXPECT_TRUE(again.pictures[k] == first.pictures[k]);
+    }
+    EXPECT_EQ(again.validation_messages, 0u);
+}
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
