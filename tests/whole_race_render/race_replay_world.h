@@ -64,6 +64,15 @@
 // component's ticks themselves), the delegate classes' three slots, and the
 // registry interface's slot 3 (the video output; the title's table word is
 // not known).
+//
+// What the renderer is handed beside the stand-ins: the front buffer's
+// resolve tells it the front-buffer texture the frame goes to, as the
+// program's resolve does before the title's copy, so that it shows render
+// target 0 (the device's creation makes the two front-buffer textures'
+// headers, 1280 x 720, without data); Device::BeginVertices hands the
+// device's three dirty register words to the renderer's register reads and
+// clears them, as the title's flush before the vertices would; and the
+// colour writes of the four targets default to all four channels.
 #pragma once
 
 #include <array>
