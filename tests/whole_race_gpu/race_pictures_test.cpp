@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -202,6 +204,38 @@ TEST(RacePictures, EveryFrameOfTheRaceIsTheBackBuffersClearColour) {
         EXPECT_EQ(picture.colours.count(black) ? picture.colours.at(black) : 0u,
                   uint64_t{picture.width} * picture.height);
     }
+}
+
+// The effects' quads are drawn in whole pixels of the video output: every
+// vertex of every inline draw lies on the 1280 x 720 back buffer, and in
+// every frame that draws, one quad (the kept screen copy's, which takes the
+// video output's size from its record) covers it whole.
+TEST(RacePictures, EveryQuadLiesOnTheVideoOutputAndTheScreenCopysCoversItWhole) {
+    constexpr uint32_t kQuadVertexWords = 10;  // position, colour, texture coordinates
+    const PicturedRace& race = FirstRace();
+    size_t frames_drawn = 0;
+    for (size_t k = 0; k < race.run.frames.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        const ReplayedFrame& frame = race.run.frames[k];
+        if (frame.inline_vertices.empty()) continue;
+        ++frames_drawn;
+        bool whole = false;
+        for (const std::vector<uint32_t>& words : frame.inline_vertices) {
+            ASSERT_FALSE(words.empty());
+            ASSERT_EQ(words.size() % kQuadVertexWords, 0u);
+            float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
+            for (size_t v = 0; v < words.size(); v += kQuadVertexWords) {
+                const float x = std::bit_cast<float>(words[v]), y = std::bit_cast<float>(words[v + 1]);
+                EXPECT_TRUE(x >= 0.0f && x <= kBackBufferWidth) << x;
+                EXPECT_TRUE(y >= 0.0f && y <= kBackBufferHeight) << y;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+            whole = whole || (left == 0.0f && top == 0.0f && right == kBackBufferWidth && bottom == kBackBufferHeight);
+        }
+        EXPECT_TRUE(whole);
+    }
+    EXPECT_GT(frames_drawn, 0u);
 }
 
 // The same race again shows the same pixels in every frame.

@@ -462,9 +462,17 @@ private:
                                     guest::load_be<uint64_t>(base, device + ds::kRegistersDirty2));
             for (const uint32_t word : {ds::kRegistersDirty0, ds::kRegistersDirty1, ds::kRegistersDirty2})
                 guest::store_be<uint64_t>(base, device + word, 0);
-            ctx.r3 = uint64_t{count} * stride <= kInlineBytes ? kInlineArea : 0;
+            const bool fits = uint64_t{count} * stride <= kInlineBytes;
+            inline_bytes_ = fits ? count * stride : 0;
+            ctx.r3 = fits ? kInlineArea : 0;
         });
-        w.fakes_.BindBody(kEndVertices, [this](PPCContext& ctx, uint8_t*) { Note({"Device::EndVertices", Low(ctx.r3)}); });
+        w.fakes_.BindBody(kEndVertices, [this](PPCContext& ctx, uint8_t* base) {
+            Note({"Device::EndVertices", Low(ctx.r3)});
+            std::vector<uint32_t> words(inline_bytes_ / 4);
+            for (uint32_t k = 0; k < words.size(); ++k) words[k] = guest::load_be<uint32_t>(base, kInlineArea + 4 * k);
+            std::lock_guard lock(mutex_);
+            if (std::this_thread::get_id() != main_thread_) frame_.inline_vertices.push_back(std::move(words));
+        });
 
         // The video output's platform part: the device's creation hands out
         // the world's device record and names it in the title's device word
@@ -671,6 +679,7 @@ private:
     uint64_t passes_recorded_ = 0;  // the wake-up whose pass the main thread has recorded
     ReplayedFrame frame_;
     uint32_t main_thread_device_calls_ = 0;
+    uint32_t inline_bytes_ = 0;  // the open inline draw's vertex bytes (render thread)
 };
 
 }  // namespace

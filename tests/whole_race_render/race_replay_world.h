@@ -141,6 +141,10 @@ struct ReplayedFrame {
     std::vector<DeviceCall> calls;         // the stand-ins beneath the device, in order
     std::vector<uint8_t> device;           // the device record after the race's part of the frame
     uint32_t declaration = 0;              // the record's current declaration word (+0x2D20)
+    // Each inline draw's vertices as the title wrote them into the area the
+    // draw was begun with (its vertex count times its stride, in words), at
+    // the draw's end.
+    std::vector<std::vector<uint32_t>> inline_vertices;
 };
 
 struct ReplayRun {
