@@ -19,8 +19,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/hash64.h"
@@ -46,14 +48,36 @@ constexpr uint32_t kPasses = 150, kRepeatPasses = 60;
 
 using Colour = std::tuple<float, float, float>;
 
+// What the renderer's draws.txt says of one draw: the colour masks and the
+// blend control it was drawn with.
+struct DrawnWith {
+    uint32_t colour_mask = 0, blend_control = 0;
+    bool operator==(const DrawnWith&) const = default;
+};
+
 // One shown picture, as the dump wrote it: its size, a hash of its pixels
-// and how many pixels hold each colour.
+// and how many pixels hold each colour; with the frame's draws in order.
 struct Picture {
     uint32_t width = 0, height = 0;
     uint64_t hash = 0;
     std::map<Colour, uint64_t> colours;
+    std::vector<DrawnWith> draws;
     bool operator==(const Picture&) const = default;
 };
+
+// The draws of a dump's draws.txt (none when the frame drew nothing and the
+// file was not written); false on a line without the two words.
+bool ReadDraws(const std::string& path, std::vector<DrawnWith>& draws) {
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        const size_t blend = line.find("blendcontrol "), mask = line.find("color mask ");
+        if (blend == std::string::npos || mask == std::string::npos) return false;
+        draws.push_back({static_cast<uint32_t>(std::stoul(line.substr(mask + 11, 8), nullptr, 16)),
+                         static_cast<uint32_t>(std::stoul(line.substr(blend + 13, 8), nullptr, 16))});
+    }
+    return true;
+}
 
 // A PFM file of three floats a pixel; false when it is not one.
 bool ReadPicture(const std::string& path, Picture& picture) {
@@ -116,6 +140,8 @@ public:
                 race.faults.push_back("frame " + std::to_string(race.pictures.size()) + ": no dump of its own");
             } else if (!ReadPicture(folder + "/shown.pfm", picture)) {
                 race.faults.push_back("frame " + std::to_string(race.pictures.size()) + ": no picture in " + folder);
+            } else if (!ReadDraws(folder + "/draws.txt", picture.draws)) {
+                race.faults.push_back("frame " + std::to_string(race.pictures.size()) + ": a draw line unread");
             }
             race.pictures.push_back(std::move(picture));
             std::filesystem::remove_all(folder);
@@ -217,10 +243,11 @@ TEST(RacePictures, EveryQuadLiesOnTheVideoOutputAndTheScreenCopysCoversItWhole) 
     for (size_t k = 0; k < race.run.frames.size(); ++k) {
         SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
         const ReplayedFrame& frame = race.run.frames[k];
-        if (frame.inline_vertices.empty()) continue;
+        if (frame.inline_draws.empty()) continue;
         ++frames_drawn;
         bool whole = false;
-        for (const std::vector<uint32_t>& words : frame.inline_vertices) {
+        for (const ReplayedFrame::InlineDraw& draw : frame.inline_draws) {
+            const std::vector<uint32_t>& words = draw.vertices;
             ASSERT_FALSE(words.empty());
             ASSERT_EQ(words.size() % kQuadVertexWords, 0u);
             float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
@@ -236,6 +263,30 @@ TEST(RacePictures, EveryQuadLiesOnTheVideoOutputAndTheScreenCopysCoversItWhole) 
         EXPECT_TRUE(whole);
     }
     EXPECT_GT(frames_drawn, 0u);
+}
+
+// Every inline draw reaches the renderer with the state the device held
+// when the draw was begun: the colour masks and the blend control in the
+// renderer's record of the frame's draws are the device's registers at each
+// draw's begin, draw by draw, over a race whose effects change them.
+TEST(RacePictures, EachDrawIsDrawnWithTheColourMasksAndBlendingTheDeviceHeld) {
+    SkipWithoutRenderer();
+    const PicturedRace& race = FirstRace();
+    ASSERT_EQ(race.pictures.size(), race.run.frames.size());
+    std::set<std::pair<uint32_t, uint32_t>> seen;
+    for (size_t k = 0; k < race.pictures.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        const std::vector<ReplayedFrame::InlineDraw>& begun = race.run.frames[k].inline_draws;
+        const std::vector<DrawnWith>& drawn = race.pictures[k].draws;
+        ASSERT_EQ(drawn.size(), begun.size());
+        for (size_t d = 0; d < drawn.size(); ++d) {
+            SCOPED_TRACE(testing::Message() << "draw " << d);
+            EXPECT_EQ(drawn[d].colour_mask, begun[d].colour_mask);
+            EXPECT_EQ(drawn[d].blend_control, begun[d].blend_control);
+            seen.insert({begun[d].colour_mask, begun[d].blend_control});
+        }
+    }
+    EXPECT_GT(seen.size(), 1u) << "the race's draws all began with one state";
 }
 
 // The same race again shows the same pixels in every frame.

@@ -113,6 +113,7 @@ constexpr uint32_t kPixelShaderWord = 0x3090, kRenderTarget0Word = 0x2F98, kDept
 constexpr uint32_t kInlineFetchConstant = 95;
 constexpr uint32_t kQuadVertexWords = 10, kQuadColourWord = 4;
 constexpr uint64_t kDeclarationDirty = 0x800;
+constexpr uint32_t kColourMaskRegister = 0x2104, kBlendControlRegister = 0x2201;
 // The render list's frame handler and its key.
 constexpr uint32_t kRenderQueueFrame = 0x82098940u;
 constexpr uint32_t kRenderQueueKey = 1;
@@ -464,14 +465,18 @@ private:
                 guest::store_be<uint64_t>(base, device + word, 0);
             const bool fits = uint64_t{count} * stride <= kInlineBytes;
             inline_bytes_ = fits ? count * stride : 0;
+            inline_draw_ = {ds::LoadRegister(base, device, kColourMaskRegister),
+                            ds::LoadRegister(base, device, kBlendControlRegister), {}};
             ctx.r3 = fits ? kInlineArea : 0;
         });
         w.fakes_.BindBody(kEndVertices, [this](PPCContext& ctx, uint8_t* base) {
             Note({"Device::EndVertices", Low(ctx.r3)});
-            std::vector<uint32_t> words(inline_bytes_ / 4);
-            for (uint32_t k = 0; k < words.size(); ++k) words[k] = guest::load_be<uint32_t>(base, kInlineArea + 4 * k);
+            ReplayedFrame::InlineDraw draw = inline_draw_;
+            draw.vertices.resize(inline_bytes_ / 4);
+            for (uint32_t k = 0; k < draw.vertices.size(); ++k)
+                draw.vertices[k] = guest::load_be<uint32_t>(base, kInlineArea + 4 * k);
             std::lock_guard lock(mutex_);
-            if (std::this_thread::get_id() != main_thread_) frame_.inline_vertices.push_back(std::move(words));
+            if (std::this_thread::get_id() != main_thread_) frame_.inline_draws.push_back(std::move(draw));
         });
 
         // The video output's platform part: the device's creation hands out
@@ -680,6 +685,7 @@ private:
     ReplayedFrame frame_;
     uint32_t main_thread_device_calls_ = 0;
     uint32_t inline_bytes_ = 0;  // the open inline draw's vertex bytes (render thread)
+    ReplayedFrame::InlineDraw inline_draw_;  // ... and its registers
 };
 
 }  // namespace

@@ -141,10 +141,15 @@ struct ReplayedFrame {
     std::vector<DeviceCall> calls;         // the stand-ins beneath the device, in order
     std::vector<uint8_t> device;           // the device record after the race's part of the frame
     uint32_t declaration = 0;              // the record's current declaration word (+0x2D20)
-    // Each inline draw's vertices as the title wrote them into the area the
-    // draw was begun with (its vertex count times its stride, in words), at
-    // the draw's end.
-    std::vector<std::vector<uint32_t>> inline_vertices;
+    // Each inline draw: the device's colour masks (register 0x2104) and
+    // blend control (0x2201) as the draw was begun, and its vertices as the
+    // title wrote them into the area it was begun with (its vertex count
+    // times its stride, in words), at the draw's end.
+    struct InlineDraw {
+        uint32_t colour_mask = 0, blend_control = 0;
+        std::vector<uint32_t> vertices;
+    };
+    std::vector<InlineDraw> inline_draws;
 };
 
 struct ReplayRun {
