@@ -42,9 +42,10 @@ using namespace whole_race_replay_test;
 
 // The back buffer's size in the video output's presentation parameters.
 constexpr uint32_t kBackBufferWidth = 1280, kBackBufferHeight = 720;
-// The race through the line-up into the countdown, and the shorter race the
-// repeat compares frame by frame.
-constexpr uint32_t kPasses = 150, kRepeatPasses = 60;
+// The race from its build through the line-up, and the shorter race the
+// repeat compares frame by frame (each dumped frame costs a queue wait and
+// a file of 11 MB, written and read).
+constexpr uint32_t kPasses = 100, kRepeatPasses = 40;
 
 using Colour = std::tuple<float, float, float>;
 
@@ -213,12 +214,15 @@ TEST(RacePictures, EveryFrameShowsTheBackBufferAtTheFrontBuffersSize) {
     EXPECT_EQ(race.validation_messages, 0u);
 }
 
-// The back buffer is cleared to opaque black by the camera pass's clear and
-// none of the race's draws into it writes a channel (the effects' colour
-// writes for it are off): each frame shows black in every pixel, which the
-// display gamma keeps black. A picture of another target (the main view the
-// effects draw into), an image shown before it was written, or a gamma run
-// twice over would not be.
+// Render target 0 holds black in every frame: the race's clears are opaque
+// black and no draw of the race writes a channel into it (in this world the
+// effects' colour writes for it are off: the world's render-state table
+// names the setters in the project's order, which the title's setter
+// offsets in the effects' states need not follow). Each
+// frame shows black in every pixel, which the display gamma keeps black; a
+// picture of another target (the main view, which the effects draw into),
+// of an image not yet written, or with the gamma run over it twice would
+// not be.
 TEST(RacePictures, EveryFrameOfTheRaceIsTheBackBuffersClearColour) {
     SkipWithoutRenderer();
     const PicturedRace& race = FirstRace();
