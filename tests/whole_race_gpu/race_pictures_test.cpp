@@ -160,11 +160,11 @@ private:
     uint32_t dumps_before_ = 0;
 };
 
-PicturedRace RaceWithPictures(uint32_t passes) {
+PicturedRace RaceWithPictures(uint32_t passes, bool native = true) {
     PicturedRace race;
     DumpEveryFrame dumps;
     const uint64_t messages = native::ValidationMessageCount();
-    ReplaySettings settings{ConstantSet::kPlausible, true, kTickNs, passes};
+    ReplaySettings settings{ConstantSet::kPlausible, native, kTickNs, passes};
     settings.on_frame_begun = [&](uint8_t*) { dumps.OnFrameBegun(race); };
     race.run = RunReplayedRace(settings);
     race.validation_messages = native::ValidationMessageCount() - messages;
@@ -306,6 +306,27 @@ TEST(RacePictures, TheSameRaceTwiceShowsTheSamePixelsFrameByFrame) {
         EXPECT_TRUE(again.pictures[k] == first.pictures[k]);
     }
     EXPECT_EQ(again.validation_messages, 0u);
+}
+
+// Every native_* switch off (the translated forms throughout, and the
+// renderer's debugging aids off) shows the same pixels, frame by frame, and
+// draws every draw with the same state, as every switch on.
+TEST(RacePictures, EveryNativeSwitchOnOrOffShowsTheSamePixelsFrameByFrame) {
+    SkipWithoutRenderer();
+    const PicturedRace& on = FirstRace();
+    const PicturedRace off = RaceWithPictures(kRepeatPasses, false);
+    ASSERT_GT(off.run.switches, 0u);
+    EXPECT_TRUE(off.faults.empty()) << off.faults.front();
+    ASSERT_GE(on.pictures.size(), kRepeatPasses);
+    ASSERT_EQ(off.pictures.size(), kRepeatPasses);
+    size_t draws = 0;
+    for (size_t k = 0; k < kRepeatPasses; ++k) {
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        EXPECT_TRUE(off.pictures[k] == on.pictures[k]);
+        draws += on.pictures[k].draws.size();
+    }
+    EXPECT_GT(draws, 0u);
+    EXPECT_EQ(off.validation_messages, 0u);
 }
 
 }  // namespace QEL_TEST_UNIT
