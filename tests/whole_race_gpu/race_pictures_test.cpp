@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,8 +26,6 @@
 
 #include "base/hash64.h"
 #include "graphics/flags.h"
-#include "graphics/passes/passes.h"
-#include "graphics/passes/state.h"
 #include "graphics/renderer/renderer.h"
 #include "graphics/renderer/validation.h"
 #include "graphics/renderer/vulkan_table.h"
