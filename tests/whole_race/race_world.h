@@ -39,6 +39,8 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/video_output/record.h"
+#include "records/render_buckets.h"
 #include "support/course_archive.h"
 #include "support/course_files.h"
 #include "support/course_parts.h"
@@ -76,8 +78,13 @@ inline constexpr uint32_t kTopDeviceObjects = 0u - kDeviceObjectBytes;
 // command list at +8 and its render buckets at +64) whose list and buckets
 // the font's constructor is answered and every recorder reaches through the
 // render owner.
-inline constexpr uint32_t kVideoOutput = kDeviceObjects + 0x800, kRenderList = kDeviceObjects + 0x900;
+inline constexpr uint32_t kVideoOutput = kDeviceObjects + 0xA00, kRenderList = kDeviceObjects + 0x900;
 inline constexpr uint32_t kCommandList = kRenderList + 8, kRenderer = kRenderList + 64;
+// The video output's whole record (the back buffer's size at +296 and +300,
+// which the screen copy's quad reads) lies past the render list's and
+// before the tiling layout (race_world.cpp, +0xC00).
+static_assert(kRenderer + render_buckets::kBucketsSize <= kVideoOutput);
+static_assert(kVideoOutput + graphics::video_output::record::kSize <= kDeviceObjects + 0xC00);
 // A face's shape, and the strings of the world's bank files
 // (support/text_files.h).
 using test_support::text_files::BankString;

@@ -32,7 +32,9 @@
 #include "graphics/device_state/samplers.h"
 #include "graphics/renderer/entry_points.h"
 #include "graphics/renderer_layout/bound_surfaces.h"
+#include "graphics/resources/texture_header.h"
 #include "graphics/video_output/record.h"
+#include "graphics/wrappers/renderer_entry.h"
 #include "guest/byte_order.h"
 #include "guest/indirect_call.h"
 #include "hooks/boot_hooks.h"
@@ -40,6 +42,7 @@
 #include "interpolation/pixel_constants.h"
 #include "interpolation/replay_frame_start.h"
 #include "kivo/memory.h"
+#include "native/register_reader.h"
 #include "kivo/system/kernel_state.h"
 #include "qel_pch.h"
 #include "records/handler_map.h"
@@ -85,6 +88,7 @@ constexpr uint32_t kDelegateArena = kObjects + 0x1000;
 constexpr uint32_t kDelegateArenaBytes = 0x1000;
 constexpr uint32_t kInlineArea = 0x57FC0000u, kInlineBytes = 0x10000;
 constexpr uint32_t kShaderArena = 0x57FD0000u, kShaderArenaBytes = 0x10000;  // the shader library's load
+constexpr uint32_t kFrontBufferHeaders = kObjects + 0x2000, kFrontBufferHeaderStep = 0x40;  // two texture headers
 // The world's stand-ins at addresses of no guest function.
 constexpr uint32_t kRegistryVideoOutput = 0x83F00160u;
 constexpr uint32_t kDrawerSlot0 = 0x83F00164u;
@@ -109,6 +113,7 @@ constexpr uint32_t kPixelShaderWord = 0x3090, kRenderTarget0Word = 0x2F98, kDept
 constexpr uint32_t kInlineFetchConstant = 95;
 constexpr uint32_t kQuadVertexWords = 10, kQuadColourWord = 4;
 constexpr uint64_t kDeclarationDirty = 0x800;
+constexpr uint32_t kColourMaskRegister = 0x2104, kBlendControlRegister = 0x2201;
 // The render list's frame handler and its key.
 constexpr uint32_t kRenderQueueFrame = 0x82098940u;
 constexpr uint32_t kRenderQueueKey = 1;
@@ -133,10 +138,14 @@ constexpr std::pair<uint32_t, uint32_t> kSlotExecutors[] = {
     {24, 0x8258F948u}, {25, 0x8258F9A0u}, {26, 0x8258FAC8u}, {27, 0x8258FB20u}, {28, 0x8258E9B8u},
 };
 
+// The colour-write setters of targets 0 to 3, and their value for every channel.
+constexpr uint32_t kColorWriteEnableSetters[] = {0x822A1EB0u, 0x822A1EE8u, 0x822A1F20u, 0x822A1F58u};
+constexpr uint32_t kAllChannels = 0xF;
+
 // The title's default-state tables as the world writes them: render state i
 // names the i-th of the device's render-state and blend-state setters (the
 // empty function past them), sampler state j the j-th sampler setter; word 0
-// differs by set, every default is 0.
+// differs by set, every default is 0 but the colour writes' (below).
 void WriteDefaultStateTables(RaceStartWorld& race) {
 #define QEL_SETTER_ADDRESS(address, name, kind) 0x##address##u,
     const std::vector<uint32_t> render = {QEL_RENDER_STATE_SETTERS(QEL_SETTER_ADDRESS)
@@ -154,6 +163,13 @@ void WriteDefaultStateTables(RaceStartWorld& race) {
     };
     write(ds::kDefaultRenderStates, ds::kRenderStateCount, render);
     write(ds::kDefaultSamplerStates, ds::kSamplerStateCount, sampler);
+    // The colour writes of the four targets default to all four channels,
+    // as the device's own defaults have them (at 0 no draw writes a pixel).
+    for (uint32_t i = 0; i < render.size(); ++i) {
+        if (std::find(std::begin(kColorWriteEnableSetters), std::end(kColorWriteEnableSetters), render[i]) !=
+            std::end(kColorWriteEnableSetters))
+            race.world_.Write<uint32_t>(ds::kDefaultRenderStates + ds::kDefaultEntrySize * i + 8, kAllChannels);
+    }
 }
 
 // The device's frame buffers as its creation makes them from the video
@@ -182,6 +198,25 @@ void BindFrameBuffers(PPCContext& ctx, uint8_t* base) {
     ctx.r3 = kDevice;
     ctx.r4 = depth;
     sub_822A4060(ctx, base);  // Device::SetDepthStencilSurface
+}
+
+// The video output's two front-buffer textures, as its device creation makes
+// them after the frame buffers: the back buffer's size, one level, in the
+// creation's format and type. Their headers are the world's (the title's
+// copy into them, the resolve's, is a stand-in, so they hold no data).
+void CreateFrontBuffers(uint8_t* base, uint32_t output) {
+    for (uint32_t i = 0; i < 2; ++i) {
+        graphics::XgTextureHeader header{};
+        header.width = kBackBufferWidth;
+        header.height = kBackBufferHeight;
+        header.depth = 1;
+        header.levels = 1;
+        header.format = graphics::video_output::kFrontBufferFormat;
+        header.type = graphics::video_output::kFrontBufferType;
+        header.texture = kFrontBufferHeaders + kFrontBufferHeaderStep * i;
+        graphics::XGSetTextureHeaderEx(base, header);
+        guest::store_be<uint32_t>(base, output + vr::kFrontBuffers + 4 * i, header.texture);
+    }
 }
 
 // Frame pacing and the interpolation as a fresh program has them: what the
@@ -419,9 +454,30 @@ private:
                                       (bound(kPixelShaderWord) ? kDrawsPixelShader : 0) |
                                       (bound(kRenderTarget0Word) || bound(kDepthSurfaceWord) ? kDrawsIntoATarget : 0);
             Note({"Device::BeginVertices", device, Low(ctx.r4), count, stride, bindings});
-            ctx.r3 = uint64_t{count} * stride <= kInlineBytes ? kInlineArea : 0;
+            // The state the draw is begun with reaches the renderer's register
+            // reads as the title's flush before the vertices hands it over
+            // (its packets aside): the three dirty register words marked for
+            // the reads, and clean after it.
+            native::MarkDeviceDirty(guest::load_be<uint64_t>(base, device + ds::kRegistersDirty0),
+                                    guest::load_be<uint64_t>(base, device + ds::kRegistersDirty1),
+                                    guest::load_be<uint64_t>(base, device + ds::kRegistersDirty2));
+            for (const uint32_t word : {ds::kRegistersDirty0, ds::kRegistersDirty1, ds::kRegistersDirty2})
+                guest::store_be<uint64_t>(base, device + word, 0);
+            const bool fits = uint64_t{count} * stride <= kInlineBytes;
+            inline_bytes_ = fits ? count * stride : 0;
+            inline_draw_ = {ds::LoadRegister(base, device, kColourMaskRegister),
+                            ds::LoadRegister(base, device, kBlendControlRegister), {}};
+            ctx.r3 = fits ? kInlineArea : 0;
         });
-        w.fakes_.BindBody(kEndVertices, [this](PPCContext& ctx, uint8_t*) { Note({"Device::EndVertices", Low(ctx.r3)}); });
+        w.fakes_.BindBody(kEndVertices, [this](PPCContext& ctx, uint8_t* base) {
+            Note({"Device::EndVertices", Low(ctx.r3)});
+            ReplayedFrame::InlineDraw draw = inline_draw_;
+            draw.vertices.resize(inline_bytes_ / 4);
+            for (uint32_t k = 0; k < draw.vertices.size(); ++k)
+                draw.vertices[k] = guest::load_be<uint32_t>(base, kInlineArea + 4 * k);
+            std::lock_guard lock(mutex_);
+            if (std::this_thread::get_id() != main_thread_) frame_.inline_draws.push_back(std::move(draw));
+        });
 
         // The video output's platform part: the device's creation hands out
         // the world's device record and names it in the title's device word
@@ -431,9 +487,11 @@ private:
         // video output itself, now without a trace line: the render thread
         // locks too).
         w.fakes_.BindBody(kCreateDevice, [](PPCContext& ctx, uint8_t* base) {
-            guest::store_be<uint32_t>(base, Low(ctx.r3) + vr::kDevice, kDevice);
+            const uint32_t output = Low(ctx.r3);
+            guest::store_be<uint32_t>(base, output + vr::kDevice, kDevice);
             guest::store_be<uint32_t>(base, native::kTitleDevice, kDevice);
             BindFrameBuffers(ctx, base);
+            CreateFrontBuffers(base, output);
             ctx.r3 = kDevice;
         });
         w.fakes_.BindBody(kLockDevice, [this](PPCContext& ctx, uint8_t* base) {
@@ -448,7 +506,16 @@ private:
         // frame's pass kind and device record are noted there, and the
         // frame's cost is added to the pacing clock once the main thread has
         // recorded the pass that woke this frame.
-        w.fakes_.BindBody(kResolveFrontBuffer, [this](PPCContext&, uint8_t* base) {
+        w.fakes_.BindBody(kResolveFrontBuffer, [this](PPCContext& ctx, uint8_t* base) {
+            // The renderer is told which front buffer the frame goes to, as
+            // the program's resolve tells it before the title's own copy
+            // (which this stand-in leaves out): the frame's picture is render
+            // target 0's.
+            const uint32_t output = Low(ctx.r3);
+            const uint32_t front = guest::load_be<uint32_t>(base, output + vr::kFrontIndex);
+            native::RendererEntry().front_buffer_resolve(
+                base, guest::load_be<uint32_t>(base, output + vr::kDevice),
+                guest::load_be<uint32_t>(base, output + vr::kFrontBuffers + 4 * front));
             std::unique_lock lock(mutex_);
             recorded_.wait(lock, [this] { return passes_recorded_ == frames_started_; });
             frame_.paired = true;
@@ -617,6 +684,8 @@ private:
     uint64_t passes_recorded_ = 0;  // the wake-up whose pass the main thread has recorded
     ReplayedFrame frame_;
     uint32_t main_thread_device_calls_ = 0;
+    uint32_t inline_bytes_ = 0;  // the open inline draw's vertex bytes (render thread)
+    ReplayedFrame::InlineDraw inline_draw_;  // ... and its registers
 };
 
 }  // namespace

@@ -64,6 +64,15 @@
 // component's ticks themselves), the delegate classes' three slots, and the
 // registry interface's slot 3 (the video output; the title's table word is
 // not known).
+//
+// What the renderer is handed beside the stand-ins: the front buffer's
+// resolve tells it the front-buffer texture the frame goes to, as the
+// program's resolve does before the title's copy, so that it shows render
+// target 0 (the device's creation makes the two front-buffer textures'
+// headers, 1280 x 720, without data); Device::BeginVertices hands the
+// device's three dirty register words to the renderer's register reads and
+// clears them, as the title's flush before the vertices would; and the
+// colour writes of the four targets default to all four channels.
 #pragma once
 
 #include <array>
@@ -132,6 +141,15 @@ struct ReplayedFrame {
     std::vector<DeviceCall> calls;         // the stand-ins beneath the device, in order
     std::vector<uint8_t> device;           // the device record after the race's part of the frame
     uint32_t declaration = 0;              // the record's current declaration word (+0x2D20)
+    // Each inline draw: the device's colour masks (register 0x2104) and
+    // blend control (0x2201) as the draw was begun, and its vertices as the
+    // title wrote them into the area it was begun with (its vertex count
+    // times its stride, in words), at the draw's end.
+    struct InlineDraw {
+        uint32_t colour_mask = 0, blend_control = 0;
+        std::vector<uint32_t> vertices;
+    };
+    std::vector<InlineDraw> inline_draws;
 };
 
 struct ReplayRun {

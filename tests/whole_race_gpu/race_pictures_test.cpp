@@ -1,0 +1,330 @@
+// The pictures the host renderer shows for the race's replayed frames, read
+// back through the renderer's own frame dumps: with the dump folder set and
+// a dump only of the frame itself (native_renderer_dump_every), a file named
+// "now" in the folder when a frame begins makes the renderer's frame end
+// copy the frame's shown picture (the output image after the composition and
+// the display gamma) and write it as shown.pfm into a numbered folder, which
+// the next frame's start reads and removes. The shown picture is what the
+// front buffer's resolve named: render target 0 of the device, the back
+// buffer the device's creation bound (whole_race_render/race_replay_world.h).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "base/hash64.h"
+#include "graphics/flags.h"
+#include "graphics/renderer/renderer.h"
+#include "graphics/renderer/validation.h"
+#include "graphics/renderer/vulkan_table.h"
+#include "graphics/renderer_layout/composition.h"
+#include "race_replay_world.h"
+
+namespace {
+namespace QEL_TEST_UNIT {
+
+using namespace whole_race_replay_test;
+
+// The back buffer's size in the video output's presentation parameters.
+constexpr uint32_t kBackBufferWidth = 1280, kBackBufferHeight = 720;
+// The race from its build through the line-up, and the shorter race the
+// repeat compares frame by frame (each dumped frame costs a queue wait and
+// a file of 11 MB, written and read).
+constexpr uint32_t kPasses = 100, kRepeatPasses = 40;
+
+using Colour = std::tuple<float, float, float>;
+
+// What the renderer's draws.txt says of one draw: the colour masks and the
+// blend control it was drawn with.
+struct DrawnWith {
+    uint32_t colour_mask = 0, blend_control = 0;
+    bool operator==(const DrawnWith&) const = default;
+};
+
+// One shown picture, as the dump wrote it: its size, a hash of its pixels
+// and how many pixels hold each colour; with the frame's draws in order.
+struct Picture {
+    uint32_t width = 0, height = 0;
+    uint64_t hash = 0;
+    std::map<Colour, uint64_t> colours;
+    std::vector<DrawnWith> draws;
+    bool operator==(const Picture&) const = default;
+};
+
+// The draws of a dump's draws.txt (none when the frame drew nothing and the
+// file was not written); false on a line without the two words.
+bool ReadDraws(const std::string& path, std::vector<DrawnWith>& draws) {
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        const size_t blend = line.find("blendcontrol "), mask = line.find("color mask ");
+        if (blend == std::string::npos || mask == std::string::npos) return false;
+        draws.push_back({static_cast<uint32_t>(std::stoul(line.substr(mask + 11, 8), nullptr, 16)),
+                         static_cast<uint32_t>(std::stoul(line.substr(blend + 13, 8), nullptr, 16))});
+    }
+    return true;
+}
+
+// A PFM file of three floats a pixel; false when it is not one.
+bool ReadPicture(const std::string& path, Picture& picture) {
+    std::ifstream file(path, std::ios::binary);
+    std::string magic;
+    float scale = 0.0f;
+    if (!(file >> magic >> picture.width >> picture.height >> scale) || magic != "PF" || scale >= 0.0f) return false;
+    file.get();  // the one white-space character before the pixels
+    std::vector<float> pixels(size_t{picture.width} * picture.height * 3);
+    if (!file.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(4 * pixels.size())))
+        return false;
+    std::vector<uint8_t> bytes(4 * pixels.size());
+    std::memcpy(bytes.data(), pixels.data(), bytes.size());
+    picture.hash = base::Hash64(bytes);
+    for (size_t i = 0; i < pixels.size(); i += 3) ++picture.colours[{pixels[i], pixels[i + 1], pixels[i + 2]}];
+    return true;
+}
+
+// The race replayed on the renderer with the shown picture of every frame
+// (from the first one that replays a list) read back.
+struct PicturedRace {
+    ReplayRun run;
+    // pictures[k]: the frame replayed during pass k (the destructor's last
+    // frame, after the race, is not read).
+    std::vector<Picture> pictures;
+    std::vector<std::string> faults;  // a dump that went missing or came late
+    uint64_t validation_messages = 0;
+};
+
+// The renderer's dump flags set for one race: a folder of the test's own and
+// dumps of the frame alone (never on a timer), put back after it.
+class DumpEveryFrame {
+public:
+    DumpEveryFrame() {
+        const std::filesystem::path shm = "/dev/shm";
+        root_ = (std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path()) /
+                ("qel-race-pictures-" + std::to_string(getpid()));
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_);
+        FLAGS_native_renderer_dump_storage_().set(root_.string());
+        FLAGS_native_renderer_dump_every_storage_().set(1'000'000'000);
+    }
+    ~DumpEveryFrame() {
+        FLAGS_native_renderer_dump_storage_().set(saved_root_);
+        FLAGS_native_renderer_dump_every_storage_().set(saved_every_);
+        std::filesystem::remove_all(root_);
+    }
+    DumpEveryFrame(const DumpEveryFrame&) = delete;
+    DumpEveryFrame& operator=(const DumpEveryFrame&) = delete;
+
+    // At the start of each frame that replays a list, on the render thread:
+    // the frame before's picture taken, and this frame's asked for.
+    void OnFrameBegun(PicturedRace& race) {
+        native::Renderer* renderer = native::renderer_instance;
+        if (renderer == nullptr) return;
+        if (asked_) {
+            Picture picture;
+            const std::string folder = renderer->dump_dir;
+            if (renderer->dump_count != dumps_before_ + 1 || renderer->dumping) {
+                race.faults.push_back("frame " + std::to_string(race.pictures.size()) + ": no dump of its own");
+            } else if (!ReadPicture(folder + "/shown.pfm", picture)) {
+                race.faults.push_back("frame " + std::to_string(race.pictures.size()) + ": no picture in " + folder);
+            } else if (!ReadDraws(folder + "/draws.txt", picture.draws)) {
+                race.faults.push_back("frame " + std::to_string(race.pictures.size()) + ": a draw line unread");
+            }
+            race.pictures.push_back(std::move(picture));
+            std::filesystem::remove_all(folder);
+        }
+        asked_ = true;
+        dumps_before_ = renderer->dump_count;
+        std::ofstream(root_ / "now").flush();
+    }
+
+private:
+    const std::string saved_root_ = FLAGS_native_renderer_dump_storage_().get();
+    const int64_t saved_every_ = FLAGS_native_renderer_dump_every_storage_().get();
+    std::filesystem::path root_;
+    bool asked_ = false;
+    uint32_t dumps_before_ = 0;
+};
+
+PicturedRace RaceWithPictures(uint32_t passes, bool native = true) {
+    PicturedRace race;
+    DumpEveryFrame dumps;
+    const uint64_t messages = native::ValidationMessageCount();
+    ReplaySettings settings{ConstantSet::kPlausible, native, kTickNs, passes};
+    settings.on_frame_begun = [&](uint8_t*) { dumps.OnFrameBegun(race); };
+    race.run = RunReplayedRace(settings);
+    race.validation_messages = native::ValidationMessageCount() - messages;
+    return race;
+}
+
+// The race of kPasses, run once for the suite.
+const PicturedRace& FirstRace() {
+    static const PicturedRace race = RaceWithPictures(kPasses);
+    return race;
+}
+
+bool HasInlineDraws(const ReplayedFrame& frame) {
+    for (const DeviceCall& call : frame.calls)
+        if (call.name == "Device::BeginVertices") return true;
+    return false;
+}
+
+void SkipWithoutRenderer() {
+    if (native::renderer_instance == nullptr) GTEST_SKIP() << "no renderer";
+}
+
+// Every replayed frame is dumped at its own end and its picture is the back
+// buffer, at the size the front buffer's texture gives (the renderer's frame
+// holds it whole), never the picture of a frame with nothing to show; the
+// dumps' copies raise no validation message.
+TEST(RacePictures, EveryFrameShowsTheBackBufferAtTheFrontBuffersSize) {
+    SkipWithoutRenderer();
+    const native::Renderer& renderer = *native::renderer_instance;
+    VkPhysicalDeviceProperties properties{};
+    native::vk::vkGetPhysicalDeviceProperties(renderer.physical_device, &properties);
+    ASSERT_GE(properties.limits.maxImageDimension2D, kBackBufferWidth);
+    const PicturedRace& race = FirstRace();
+    EXPECT_TRUE(race.faults.empty()) << race.faults.front();
+    ASSERT_EQ(race.pictures.size(), race.run.frames.size());
+    const Colour nothing{native::kNothingShownColor[0], native::kNothingShownColor[1], native::kNothingShownColor[2]};
+    size_t drawn = 0;
+    for (size_t k = 0; k < race.pictures.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        const Picture& picture = race.pictures[k];
+        EXPECT_EQ(picture.width, kBackBufferWidth);
+        EXPECT_EQ(picture.height, kBackBufferHeight);
+        EXPECT_EQ(picture.colours.count(nothing), 0u);
+        if (HasInlineDraws(race.run.frames[k])) ++drawn;
+    }
+    EXPECT_GT(drawn, 0u);
+    EXPECT_EQ(race.validation_messages, 0u);
+}
+
+// Render target 0 holds black in every frame: the race's clears are opaque
+// black and no draw of the race writes a channel into it (in this world the
+// effects' colour writes for it are off: the world's render-state table
+// names the setters in the project's order, which the title's setter
+// offsets in the effects' states need not follow). Each
+// frame shows black in every pixel, which the display gamma keeps black; a
+// picture of another target (the main view, which the effects draw into),
+// of an image not yet written, or with the gamma run over it twice would
+// not be.
+TEST(RacePictures, EveryFrameOfTheRaceIsTheBackBuffersClearColour) {
+    SkipWithoutRenderer();
+    const PicturedRace& race = FirstRace();
+    const Colour black{0.0f, 0.0f, 0.0f};
+    for (size_t k = 0; k < race.pictures.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        const Picture& picture = race.pictures[k];
+        EXPECT_EQ(picture.colours.size(), 1u);
+        EXPECT_EQ(picture.colours.count(black) ? picture.colours.at(black) : 0u,
+                  uint64_t{picture.width} * picture.height);
+    }
+}
+
+// The effects' quads are drawn in whole pixels of the video output: every
+// vertex of every inline draw lies on the 1280 x 720 back buffer, and in
+// every frame that draws, one quad (the kept screen copy's, which takes the
+// video output's size from its record) covers it whole.
+TEST(RacePictures, EveryQuadLiesOnTheVideoOutputAndTheScreenCopysCoversItWhole) {
+    constexpr uint32_t kQuadVertexWords = 10;  // position, colour, texture coordinates
+    const PicturedRace& race = FirstRace();
+    size_t frames_drawn = 0;
+    for (size_t k = 0; k < race.run.frames.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        const ReplayedFrame& frame = race.run.frames[k];
+        if (frame.inline_draws.empty()) continue;
+        ++frames_drawn;
+        bool whole = false;
+        for (const ReplayedFrame::InlineDraw& draw : frame.inline_draws) {
+            const std::vector<uint32_t>& words = draw.vertices;
+            ASSERT_FALSE(words.empty());
+            ASSERT_EQ(words.size() % kQuadVertexWords, 0u);
+            float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
+            for (size_t v = 0; v < words.size(); v += kQuadVertexWords) {
+                const float x = std::bit_cast<float>(words[v]), y = std::bit_cast<float>(words[v + 1]);
+                EXPECT_TRUE(x >= 0.0f && x <= kBackBufferWidth) << x;
+                EXPECT_TRUE(y >= 0.0f && y <= kBackBufferHeight) << y;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+            whole = whole || (left == 0.0f && top == 0.0f && right == kBackBufferWidth && bottom == kBackBufferHeight);
+        }
+        EXPECT_TRUE(whole);
+    }
+    EXPECT_GT(frames_drawn, 0u);
+}
+
+// Every inline draw reaches the renderer with the state the device held
+// when the draw was begun: the colour masks and the blend control in the
+// renderer's record of the frame's draws are the device's registers at each
+// draw's begin, draw by draw, over a race whose effects change them.
+TEST(RacePictures, EachDrawIsDrawnWithTheColourMasksAndBlendingTheDeviceHeld) {
+    SkipWithoutRenderer();
+    const PicturedRace& race = FirstRace();
+    ASSERT_EQ(race.pictures.size(), race.run.frames.size());
+    std::set<std::pair<uint32_t, uint32_t>> seen;
+    for (size_t k = 0; k < race.pictures.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        const std::vector<ReplayedFrame::InlineDraw>& begun = race.run.frames[k].inline_draws;
+        const std::vector<DrawnWith>& drawn = race.pictures[k].draws;
+        ASSERT_EQ(drawn.size(), begun.size());
+        for (size_t d = 0; d < drawn.size(); ++d) {
+            SCOPED_TRACE(testing::Message() << "draw " << d);
+            EXPECT_EQ(drawn[d].colour_mask, begun[d].colour_mask);
+            EXPECT_EQ(drawn[d].blend_control, begun[d].blend_control);
+            seen.insert({begun[d].colour_mask, begun[d].blend_control});
+        }
+    }
+    EXPECT_GT(seen.size(), 1u) << "the race's draws all began with one state";
+}
+
+// The same race again shows the same pixels in every frame.
+TEST(RacePictures, TheSameRaceTwiceShowsTheSamePixelsFrameByFrame) {
+    SkipWithoutRenderer();
+    const PicturedRace& first = FirstRace();
+    const PicturedRace again = RaceWithPictures(kRepeatPasses);
+    EXPECT_TRUE(again.faults.empty()) << again.faults.front();
+    ASSERT_EQ(again.pictures.size(), kRepeatPasses);
+    ASSERT_GE(first.pictures.size(), again.pictures.size());
+    for (size_t k = 0; k < again.pictures.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        EXPECT_TRUE(again.pictures[k] == first.pictures[k]);
+    }
+    EXPECT_EQ(again.validation_messages, 0u);
+}
+
+// Every native_* switch off (the translated forms throughout, and the
+// renderer's debugging aids off) shows the same pixels, frame by frame, and
+// draws every draw with the same state, as every switch on.
+TEST(RacePictures, EveryNativeSwitchOnOrOffShowsTheSamePixelsFrameByFrame) {
+    SkipWithoutRenderer();
+    const PicturedRace& on = FirstRace();
+    const PicturedRace off = RaceWithPictures(kRepeatPasses, false);
+    ASSERT_GT(off.run.switches, 0u);
+    EXPECT_TRUE(off.faults.empty()) << off.faults.front();
+    ASSERT_GE(on.pictures.size(), kRepeatPasses);
+    ASSERT_EQ(off.pictures.size(), kRepeatPasses);
+    size_t draws = 0;
+    for (size_t k = 0; k < kRepeatPasses; ++k) {
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        EXPECT_TRUE(off.pictures[k] == on.pictures[k]);
+        draws += on.pictures[k].draws.size();
+    }
+    EXPECT_GT(draws, 0u);
+    EXPECT_EQ(off.validation_messages, 0u);
+}
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
