@@ -39,6 +39,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <string>
 #include <tuple>
@@ -99,6 +100,7 @@
 #include "support/title_constants.h"
 #include "support/ui_movie_file.h"
 #include "support/zone_classes.h"
+#include "test_cars.h"
 
 // The real functions behind the stand-ins the fixtures wrap (defined in
 // race_boot_test.cpp).
@@ -172,6 +174,15 @@ inline course::CourseFile MeshOf(uint32_t k) {
     return k == kRingCourse
                ? course::FlatMeshUnder(course::Ring(re::kRingSections, re::kRingSlices), re::kGroundWidth).Build()
                : course::FlatMeshChain(2 + static_cast<int>(k), 3).Build();
+}
+// The ring course given as a loop of its own (RaceBoot::ring_loop_): its
+// ground a flat band under both ways, its route the loop taken `laps` times
+// round (TurnsOfLoop).
+inline course::CourseFile LoopMesh(const course::RouteBuilder& loop) {
+    return course::FlatMeshUnder(loop, race_entries::kGroundWidth).Build();
+}
+inline course::CourseFile LoopRoute(const course::RouteBuilder& loop, int laps) {
+    return test_support::race_entries::TurnsOfLoop(loop, race_entries::kRingSections, laps).Build();
 }
 inline course::CourseFile RouteOf(uint32_t k, int laps) {
     namespace re = race_entries;
@@ -453,8 +464,10 @@ protected:
         test_support::race_course_tables::WriteSceneryClassTables(image_);
         test_support::race_course_tables::WriteCourses(image_, kCourses, scenery_);
         for (uint32_t k = 0; k < std::size(kCourses); ++k) {
-            add(kCourses[k].mesh_id, MeshOf(k).bytes, Stored::kCompressed);
-            add(kCourses[k].route_id, RouteOf(k, laps_).bytes, Stored::kPlain);
+            const bool loop = k == kRingCourse && ring_loop_.has_value();
+            add(kCourses[k].mesh_id, loop ? LoopMesh(*ring_loop_).bytes : MeshOf(k).bytes, Stored::kCompressed);
+            add(kCourses[k].route_id, loop ? LoopRoute(*ring_loop_, laps_).bytes : RouteOf(k, laps_).bytes,
+                Stored::kPlain);
         }
         for (const auto& [id, bytes] : scenery_.files)
             add(id, bytes, id == static_cast<uint32_t>(scenery_.course.first_part) ? Stored::kCompressed : Stored::kPlain);
@@ -471,11 +484,9 @@ protected:
         for (uint32_t i = 0; i < transition_overlay::kTransitions; ++i)
             add(transition_overlay::kResources[i], TransitionMovie(TransitionAnimations()), Stored::kPlain);
         // The race UI's movies 0 to 22 (the resource ids of the title's
-        // table), which the in-race UI's set-up asks for: each a movie of a
-        // root scene alone in a container of one entry. The scrambled set's
-        // ids lie past any index the archives hold (the set-up then reports
-        // each and asks for none).
-        if (set_ == ConstantSet::kPlausible) {
+        // table, the world's set's), which the in-race UI's set-up asks for:
+        // each a movie of a root scene alone in a container of one entry.
+        {
             namespace mf = test_support::ui_movie;
             const std::vector<uint8_t> movie = mf::BuildContainer({mf::BuildMovieFile(mf::MoviePlan{}).bytes});
             for (uint32_t d = 0; d < race_ui_setup::kMovieCount; ++d)
@@ -576,6 +587,11 @@ protected:
     // many times round, and the set-up key's entry has a checkpoint on the
     // line at the end of each lap but the last.
     int laps_ = 1;
+    // The ring course's loop in place of the ring (set before MountCourses):
+    // one turn of it whose first sections are the ring's own and whose others
+    // are ways beside them (a closed loop with a branch); its route is taken
+    // laps_ times round (LoopRoute), its ground is laid under every way.
+    std::optional<course::RouteBuilder> ring_loop_;
     // The nine modules' states (task-list order) when the game systems stop the race.
     std::vector<uint32_t> states_at_stop_;
     // RaceMode::DeletingDestructor's calls: {object, flags}.
@@ -622,17 +638,19 @@ protected:
 // (race_entries::SetUpSevenCars: the player's car and six AI drivers' cars
 // made from the car parameter tables the data load read through the
 // archive, one stage of type 3, set-up key 8 on the ring course), on the
-// plausible title words.
+// title words of `set` (by default the plausible ones).
 class BootSevenCars : public RaceBoot {
 protected:
-    BootSevenCars() : RaceBoot(ConstantSet::kPlausible) {
+    explicit BootSevenCars(ConstantSet set = ConstantSet::kPlausible) : RaceBoot(set) {
         seven_cars_ = true;
         // The title's one and zero, which the start-up's layout gives values
         // of its own (to catch a copied constant): the cars' physics takes
-        // them as 1 and 0.
-        after_title_layout_ = [this] {
+        // them as 1 and 0 on the plausible set, and on the scrambled set as
+        // the car set's exact words (the one just below 1, minus zero).
+        after_title_layout_ = [this, set] {
             for (const uint32_t address : {test_support::physics::kOneWord, test_support::physics::kZeroWord})
-                test_support::physics::WriteTitleWord(image_, address, ConstantSet::kPlausible);
+                test_support::physics::WriteTitleWord(image_, address, set);
+            test_cars::WriteExactWords(image_, set);
         };
         test_support::race_entries::ConnectIdlePads(
             image_,
@@ -665,7 +683,7 @@ protected:
     static constexpr uint32_t kModeDeletingDestructor = 0x82106E38u;  // GameMode::DeletingDestructor
     static constexpr uint32_t kRelease = 0, kPassBegins = 1;  // no vehicle record lies at either
     static constexpr int kLaps = 3;
-    BootSevenCarsDriven() {
+    explicit BootSevenCarsDriven(ConstantSet set = ConstantSet::kPlausible) : BootSevenCars(set) {
         namespace rf = ::race_flow;
         namespace rd = test_support::ring_driver;
         summary_movie_ = true;
