@@ -10,10 +10,13 @@
 // ring), its ground a flat band under both ways (the world: race_boot_world.h).
 //
 // The player's car is driven round the ring's radius on the pad and so keeps
-// to the way on; the AI drivers take the way their mask lists choose: every
-// driver here has mask kind 0 (the set-up sets no branch flags), whose first
-// mask admits the main road's groups 0 to 6, so with the way on of group 9
-// only the branch (group 1) is among them and every AI car takes it.
+// to the way on; the AI drivers take the way their mask lists choose (title
+// words): every driver here has mask kind 0 (the set-up sets no branch
+// flags), and the first of its masks that admits either way's group decides.
+// The way on is of group 9 and the branch of group 1: the plausible set's
+// first mask admits the main road's groups 0 to 6, so every AI car takes the
+// branch; the scrambled set's admits groups 0, 2, 9 and 11, so every AI car
+// takes the way on (a copied mask list shows on one of the two).
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -41,6 +44,7 @@ struct WaysCase {
     const char* name;
     ConstantSet set;
     Course course;
+    bool ai_on_branch;  // on the loop: the way the AI drivers' masks choose
 };
 void PrintTo(const WaysCase& c, std::ostream* os) { *os << c.name; }
 
@@ -121,19 +125,22 @@ struct Track {
 // its vehicle and still slow, lands on the shoulder for under a second on
 // the scrambled set's ring), and each AI car's vehicle drives on more than
 // a lap. On the loop every car with a vehicle that passes the fork's middle
-// is on the way its driver takes: the AI cars on the branch, the player's
-// car on the way on. The in-race UI asks for each of its movies through the
-// archive (on the scrambled set too). Guest page 0 is untouched. The game
-// ends a few passes after the race end.
-TEST_P(BootWays, TheRaceOfThreeLapsEndsOnTheThirdPassOfTheLineWithEveryCarOnTheRoad) {
+// is on the way its driver takes: the AI cars on the way their masks choose,
+// the player's car on the way on. The in-race UI asks for each of its movies through the
+// archive (on the scrambled set too). After the race end the player's
+// confirm takes the race through the end screens (the race summary's movie
+// among those the archive delivers) to its release, and the game systems'
+// update creates the next mode (2). Guest page 0 is untouched.
+TEST_P(BootWays, TheRaceOfThreeLapsEndsOnTheThirdPassWithEveryCarOnTheRoadAndTheConfirmReachesTheNextMode) {
     constexpr uint32_t kRacing = 23, kRaceEnd = 26, kVehiclesAtStart = 4;
     constexpr int kMostRacingPasses = kLaps * 2400;  // three laps at 6 m/s, 30 passes a second
     constexpr double kGridToStart = 3.0;             // m: the grid lies behind the start slice
-    constexpr int kPassesAfterEnd = 3;
+    constexpr int kIdlePasses = 10, kConfirmEvery = 20;
+    constexpr uint32_t kNextMode = 2;  // race mode 0 from set-up origin 1
     constexpr int kMostPassesBeside = 60;
     constexpr double kMostStep = 1.0;  // m in a pass: 30 m/s
     const auto began = std::chrono::steady_clock::now();
-    race_pass_limit_ = 600 + kMostRacingPasses;
+    race_pass_limit_ = 600 + kMostRacingPasses + 600;
     max_passes_ = race_pass_limit_ + 200;
     const course::RouteBuilder turn = OneTurn();
     const course::BranchedRingShape shape = LoopShape();
@@ -147,7 +154,7 @@ TEST_P(BootWays, TheRaceOfThreeLapsEndsOnTheThirdPassOfTheLineWithEveryCarOnTheR
     const auto angle = [](double x, double z) { return std::atan2(z, x); };
     const auto turned = [](double from, double to) { return std::remainder(to - from, 2 * std::numbers::pi); };
 
-    int racing = 0;
+    int racing = 0, end_passes = 0;
     double along = 0;  // the player's car's way round from the grid
     std::vector<double> lap_ends;
     bool two_splits_in_a_pass = false;
@@ -160,8 +167,16 @@ TEST_P(BootWays, TheRaceOfThreeLapsEndsOnTheThirdPassOfTheLineWithEveryCarOnTheR
     race_pass_ = [&] {
         const uint32_t rules = Read<uint32_t>(race_ + rt::StateWord(rt::kRaceRules));
         controls_ = {};
+        confirm_ = false;
+        // After the race end: the player's confirm on the end screens, every
+        // kConfirmEvery passes from kIdlePasses on.
+        if (race_time >= 0) {
+            const int k = end_passes++;
+            confirm_ = k >= kIdlePasses && (k - kIdlePasses) % kConfirmEvery == kConfirmEvery / 2;
+            return;
+        }
         // From the first racing pass to the race end's first.
-        if ((rules != kRacing && rules != kRaceEnd) || race_time >= 0) return;
+        if (rules != kRacing && rules != kRaceEnd) return;
         const uint32_t vehicles = Read<uint32_t>(rfv::kTableWord);
         for (uint32_t v = 0; v < kVehiclesAtStart; ++v) {
             const uint32_t body = Read<uint32_t>(vehicles + rfv::kSize * v + vr::kBody);
@@ -203,7 +218,6 @@ TEST_P(BootWays, TheRaceOfThreeLapsEndsOnTheThirdPassOfTheLineWithEveryCarOnTheR
         if (rules == kRaceEnd) {
             for (uint32_t j = 0; j < Splits(); ++j) splits.push_back(Split(j));
             race_time = RaceTime();
-            race_pass_limit_ = race_passes_ + kPassesAfterEnd;
             return;
         }
         controls_ = test_support::ring_driver::Drive(PlayersMotion(), radius);
@@ -255,13 +269,13 @@ TEST_P(BootWays, TheRaceOfThreeLapsEndsOnTheThirdPassOfTheLineWithEveryCarOnTheR
             EXPECT_GT(t.driven, lap) << "the AI car's way round";
         }
     }
-    // On the loop: the AI cars on the branch at the fork's middle, the
-    // player's on the way on, once a lap.
+    // On the loop: at the fork's middle the AI cars on the way their masks
+    // choose, the player's on the way on, once a lap.
     if (loop) {
         int ai_passes = 0, player_passes = 0;
         for (const ForkPass& p : fork_passes) {
             SCOPED_TRACE(testing::Message() << "vehicle " << p.vehicle);
-            EXPECT_EQ(p.on_branch, p.vehicle != 0);
+            EXPECT_EQ(p.on_branch, p.vehicle != 0 && GetParam().ai_on_branch);
             (p.vehicle == 0 ? player_passes : ai_passes) += 1;
         }
         EXPECT_EQ(player_passes, kLaps) << "the player's car's passes of the fork";
@@ -277,13 +291,20 @@ TEST_P(BootWays, TheRaceOfThreeLapsEndsOnTheThirdPassOfTheLineWithEveryCarOnTheR
                   in_kind ? 1 : 0)
             << "movie " << d;
     }
+    // The confirm took the race through the end screens to its release and
+    // the game systems to the next mode.
+    EXPECT_EQ(race_deleted_.size(), 1u) << "the race released";
+    ASSERT_NE(mode2_, 0u) << "mode 2 was not created";
+    EXPECT_EQ(mode2_ids_, (std::vector<uint32_t>{kNextMode, mode_id::kRace}));
+    EXPECT_EQ(mode2_race_words_, (std::vector<uint32_t>(5, 0u))) << "the race's objects after its release";
     EXPECT_TRUE(Bytes(0, 0x1000) == page0) << "guest page 0";
 }
 
 const WaysCase kCases[] = {
-    {"PlausibleRing", ConstantSet::kPlausible, Course::kRing},
-    {"ScrambledRing", ConstantSet::kScrambled, Course::kRing},
-    {"PlausibleBranchedLoop", ConstantSet::kPlausible, Course::kBranchedLoop},
+    {"PlausibleRing", ConstantSet::kPlausible, Course::kRing, false},
+    {"ScrambledRing", ConstantSet::kScrambled, Course::kRing, false},
+    {"PlausibleBranchedLoop", ConstantSet::kPlausible, Course::kBranchedLoop, true},
+    {"ScrambledBranchedLoop", ConstantSet::kScrambled, Course::kBranchedLoop, false},
 };
 INSTANTIATE_TEST_SUITE_P(SetsAndCourses, BootWays, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<WaysCase>& info) { return std::string(info.param.name); });

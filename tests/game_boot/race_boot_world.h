@@ -646,11 +646,13 @@ protected:
         // The title's one and zero, which the start-up's layout gives values
         // of its own (to catch a copied constant): the cars' physics takes
         // them as 1 and 0 on the plausible set, and on the scrambled set as
-        // the car set's exact words (the one just below 1, minus zero).
+        // the car set's exact words (the one just below 1, minus zero), and
+        // the world's up as the title's (race_entries::WriteCarsUp).
         after_title_layout_ = [this, set] {
             for (const uint32_t address : {test_support::physics::kOneWord, test_support::physics::kZeroWord})
                 test_support::physics::WriteTitleWord(image_, address, set);
             test_cars::WriteExactWords(image_, set);
+            race_entries::WriteCarsUp(image_, set);
         };
         test_support::race_entries::ConnectIdlePads(
             image_,
