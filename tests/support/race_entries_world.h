@@ -113,11 +113,12 @@ course::RouteBuilder TurnsOfRing(int sections, int slices_per_section, int turns
 // other sections (its ways beside the ring) of turn t follow every turn's
 // ring, from ring_sections * turns + t * (loop's count - ring_sections) on.
 // Every link keeps its link index and slice and arrives in the turn where
-// the loop goes on: a way lies after the ring section its back link 3 leaves
-// from, a link ahead to a ring section at or before the section it leaves
-// goes on into the next turn, a link back to a section at or after it into
-// the turn before (the last turn's next turn is the first). Every slice
-// keeps its ground (the loop's mesh cells).
+// the loop goes on. A way lies along the ring where the ring section its
+// back link 3 names lies; a link ahead (0 to 2) from any section to a ring
+// section lying at or before it goes on into the next turn, a link back (3
+// to 5) from a ring section to a section lying at or after it into the turn
+// before (the last turn's next turn is the first), every other link stays
+// in its turn. Every slice keeps its ground (the loop's mesh cells).
 course::RouteBuilder TurnsOfLoop(const course::RouteBuilder& loop, int ring_sections, int turns);
 // The set-up entry of key `key` for a race of `laps` laps round a ring of
 // `sections` sections (laps > 1): the start {0, 10}, checkpoints on the
