@@ -772,6 +772,32 @@ protected:
         return test_support::RaceTimeMilliseconds(Read<uint32_t>(PlayersProgress() + racer_progress::kRaceTime));
     }
 
+    // The splits of the player's car's race of kLaps laps round the ring's
+    // radius: one stored at each pass of the line (`lap_ends`, the car's way
+    // round from the grid where each was first seen, within the grid's
+    // distance behind the start of one, two and three laps round; no pass
+    // saw two), the third at the race end; each a lap's time between the
+    // driver's top speed (7 m/s) and a third of it; the race time their sum
+    // and the `racing` passes' time (moved back to the goal's crossing, at
+    // most a pass).
+    static constexpr double kGridToStart = 3.0;  // m: the grid lies behind the start slice
+    void ExpectSplitsOfTheLaps(const std::vector<double>& lap_ends, bool two_splits_in_a_pass,
+                               const std::vector<int64_t>& splits, int64_t race_time, int racing) const {
+        const double lap = 2 * std::numbers::pi * RingRadius();
+        EXPECT_FALSE(two_splits_in_a_pass);
+        ASSERT_EQ(lap_ends.size(), static_cast<size_t>(kLaps)) << "the splits stored";
+        for (int k = 0; k < kLaps; ++k) EXPECT_NEAR(lap_ends[k], (k + 1) * lap, kGridToStart) << "lap " << k + 1;
+        ASSERT_EQ(splits.size(), static_cast<size_t>(kLaps));
+        int64_t sum = 0;
+        for (int k = 0; k < kLaps; ++k) {
+            EXPECT_GT(splits[k], static_cast<int64_t>(lap / 7.0 * 1000) - 1000) << "lap " << k + 1;
+            EXPECT_LT(splits[k], static_cast<int64_t>(3 * lap / 7.0 * 1000)) << "lap " << k + 1;
+            sum += splits[k];
+        }
+        EXPECT_EQ(race_time, sum) << "the race time";
+        EXPECT_NEAR(static_cast<double>(race_time), racing * 1000.0 / 30, 1000.0 / 30 + 1);
+    }
+
     // The player's vehicle's centre and velocity on the ground plane.
     test_support::ring_driver::Motion PlayersMotion() const {
         namespace rb = car_physics::rigid_body;
