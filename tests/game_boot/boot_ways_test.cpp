@@ -268,16 +268,8 @@ TEST_P(BootWays, TheRaceOfThreeLapsEndsOnTheThirdPassWithEveryCarOnTheRoadAndThe
         EXPECT_EQ(player_passes, kLaps) << "the player's car's passes of the fork";
         EXPECT_GE(ai_passes, kLaps) << "the AI cars' passes of the fork";
     }
-    // The in-race UI of this race (kind 2) asks for each of its movies once.
-    constexpr uint32_t kUiKind = 2;
-    std::vector<uint32_t> asked;
-    for (const auto& r : disk_.Requests()) asked.push_back(r.id);
-    for (uint32_t d = 0; d < race_ui_setup::kMovieCount; ++d) {
-        const bool in_kind = (race_ui_setup::kMasks[kUiKind] >> d & 1u) != 0;
-        EXPECT_EQ(std::count(asked.begin(), asked.end(), Read<uint32_t>(race_ui_setup::kMovieResourceTable + 4 * d)),
-                  in_kind ? 1 : 0)
-            << "movie " << d;
-    }
+    // The in-race UI asks for each of its movies once, on either set.
+    ExpectTheUiAskedForItsMovies();
     // The confirm took the race through the end screens to its release and
     // the game systems to the next mode.
     EXPECT_EQ(race_deleted_.size(), 1u) << "the race released";

@@ -453,19 +453,8 @@ TEST_F(BootSevenCars, TheRaceGoesThroughTheLineUpAndTheCountdownIntoTheRaceAndTh
         for (const course::CourseIds& ids : kCourses)
             if (r.id == ids.mesh_id || r.id == ids.route_id) course_files.push_back(r.id);
     EXPECT_EQ(course_files, (std::vector<uint32_t>{kCourses[kRingCourse].mesh_id, kCourses[kRingCourse].route_id}));
-    // The in-race UI the race menus make for this race data (set-up origin
-    // 1, race mode 0, a stage of type 3: kind 2; the random race's mode 2
-    // on the same stage makes kind 1) asks for its eleven movies and no
-    // other.
-    constexpr uint32_t kUiKind = 2;
-    std::vector<uint32_t> asked;
-    for (const auto& r : disk_.Requests()) asked.push_back(r.id);
-    for (uint32_t d = 0; d < race_ui_setup::kMovieCount; ++d) {
-        const bool in_kind = (race_ui_setup::kMasks[kUiKind] >> d & 1u) != 0;
-        EXPECT_EQ(std::count(asked.begin(), asked.end(), Read<uint32_t>(race_ui_setup::kMovieResourceTable + 4 * d)),
-                  in_kind ? 1 : 0)
-            << "movie " << d;
-    }
+    // The in-race UI asks for its eleven movies and no other.
+    ExpectTheUiAskedForItsMovies();
     // Each starting vehicle's car model, a real one of its own, made by the
     // scene's build; the racers without a vehicle have none.
     EXPECT_EQ(scene_slots, kCars);

@@ -661,6 +661,22 @@ protected:
             },
             kIdlePads);
     }
+
+    // The in-race UI the race menus make for this race data (set-up origin
+    // 1, race mode 0, a stage of type 3: kind 2; the random race's mode 2
+    // on the same stage makes kind 1) asks the archive for each of its
+    // eleven movies once and for no other.
+    void ExpectTheUiAskedForItsMovies() const {
+        constexpr uint32_t kUiKind = 2;
+        std::vector<uint32_t> asked;
+        for (const auto& r : disk_.Requests()) asked.push_back(r.id);
+        for (uint32_t d = 0; d < race_ui_setup::kMovieCount; ++d) {
+            const bool in_kind = (race_ui_setup::kMasks[kUiKind] >> d & 1u) != 0;
+            EXPECT_EQ(std::count(asked.begin(), asked.end(), Read<uint32_t>(race_ui_setup::kMovieResourceTable + 4 * d)),
+                      in_kind ? 1 : 0)
+                << "movie " << d;
+        }
+    }
 };
 
 // The race of seven cars with the player's car driven (race_entries'
