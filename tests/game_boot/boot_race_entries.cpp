@@ -101,6 +101,14 @@ void WriteCarRaceTitleWords(const test_support::GuestImage& image, ConstantSet s
     phys::WriteGearboxTable(image, set, gearboxes);
 }
 
+void WriteCarsUp(const test_support::GuestImage& image, ConstantSet set) {
+    using test_support::physics::course_words::kNoGroundNormal;
+    if (set == ConstantSet::kPlausible) return;  // the shared set's (0, 1, 0, 0)
+    image.Write<float>(kNoGroundNormal, -0.0f);
+    image.Write<float>(kNoGroundNormal + 4, 1.0f);
+    image.Write<float>(kNoGroundNormal + 8, -0.0f);
+}
+
 void SetUpSevenCars(const test_support::GuestImage& image, const GuestCall& call, ConstantSet set, uint32_t data,
                     uint32_t course_index, uint32_t scratch) {
     const auto guest = [&](PPCFunc* function, std::initializer_list<uint64_t> r, double f1) {

@@ -52,6 +52,17 @@ std::vector<uint8_t> ModelRecordFileForm(std::span<const uint8_t> record, std::s
 // surface tables, AI drivers' three ring words and narrow phase's tables.
 void WriteCarRaceTitleWords(const test_support::GuestImage& image, ConstantSet set, uint32_t gearboxes);
 
+// The ground query's normal where there is no ground (0x82638280), which
+// the vehicles' forces also take as the world's up: a car on the ground
+// whose up axis lies further from it than the righting tilt allows is
+// turned towards it. Towards the scrambled set's (-0.375, 0.921875,
+// 0.15625), some 23 degrees off the vertical, a car that rolled a little
+// (an AI kart drifting across the road, every car on a bend to the right)
+// was turned over and climbed off the ground; the cars need the title's up.
+// On the scrambled set: minus zero for the zeros (the words differ from the
+// plausible set's, so a copied constant still shows), 1 and the set's w.
+void WriteCarsUp(const test_support::GuestImage& image, ConstantSet set);
+
 // The ring course the stage's set-up key races on: 8 sections of 30 slices
 // (480 m round), its ground 16 m wide.
 inline constexpr int kRingSections = 8, kRingSlices = 30;

@@ -453,19 +453,8 @@ TEST_F(BootSevenCars, TheRaceGoesThroughTheLineUpAndTheCountdownIntoTheRaceAndTh
         for (const course::CourseIds& ids : kCourses)
             if (r.id == ids.mesh_id || r.id == ids.route_id) course_files.push_back(r.id);
     EXPECT_EQ(course_files, (std::vector<uint32_t>{kCourses[kRingCourse].mesh_id, kCourses[kRingCourse].route_id}));
-    // The in-race UI the race menus make for this race data (set-up origin
-    // 1, race mode 0, a stage of type 3: kind 2; the random race's mode 2
-    // on the same stage makes kind 1) asks for its eleven movies and no
-    // other.
-    constexpr uint32_t kUiKind = 2;
-    std::vector<uint32_t> asked;
-    for (const auto& r : disk_.Requests()) asked.push_back(r.id);
-    for (uint32_t d = 0; d < race_ui_setup::kMovieCount; ++d) {
-        const bool in_kind = (race_ui_setup::kMasks[kUiKind] >> d & 1u) != 0;
-        EXPECT_EQ(std::count(asked.begin(), asked.end(), Read<uint32_t>(race_ui_setup::kMovieResourceTable + 4 * d)),
-                  in_kind ? 1 : 0)
-            << "movie " << d;
-    }
+    // The in-race UI asks for its eleven movies and no other.
+    ExpectTheUiAskedForItsMovies();
     // Each starting vehicle's car model, a real one of its own, made by the
     // scene's build; the racers without a vehicle have none.
     EXPECT_EQ(scene_slots, kCars);
@@ -584,7 +573,6 @@ TEST_F(BootSevenCarsDriven, ThePlayersCarRacesToTheEndAndTheConfirmTakesTheGameS
     constexpr uint32_t kRacing = 23, kRaceEnd = 26, kNextStepWait = 30;
     constexpr uint32_t kNextMode = 2;       // race mode 0 from set-up origin 1
     constexpr int kMostRacingPasses = kLaps * 2400;  // three laps at 6 m/s, 30 passes a second
-    constexpr double kGridToStart = 3.0;  // m: the grid lies behind the start slice
     constexpr int kIdlePasses = 40;
     race_pass_limit_ = 600 + kMostRacingPasses + 1200;
     max_passes_ = race_pass_limit_ + 200;
@@ -671,22 +659,8 @@ TEST_F(BootSevenCarsDriven, ThePlayersCarRacesToTheEndAndTheConfirmTakesTheGameS
     EXPECT_LT(racing, kMostRacingPasses) << "no race end within three laps' time";
     EXPECT_GT(racing, kLaps * 30 * lap / 7.0) << "the race ended before three laps at the driver's top speed";
     // A split at each pass of the line, the third on the race end's first
-    // pass; each a lap's time between the driver's top speed and a third of
-    // it; the race time their sum.
-    EXPECT_FALSE(two_splits_in_a_pass);
-    ASSERT_EQ(lap_ends.size(), static_cast<size_t>(kLaps)) << "the splits stored";
-    for (int k = 0; k < kLaps; ++k) EXPECT_NEAR(lap_ends[k], (k + 1) * lap, kGridToStart) << "lap " << k + 1;
-    ASSERT_EQ(splits.size(), static_cast<size_t>(kLaps));
-    int64_t sum = 0;
-    for (int k = 0; k < kLaps; ++k) {
-        EXPECT_GT(splits[k], static_cast<int64_t>(lap / 7.0 * 1000) - 1000) << "lap " << k + 1;
-        EXPECT_LT(splits[k], static_cast<int64_t>(3 * lap / 7.0 * 1000)) << "lap " << k + 1;
-        sum += splits[k];
-    }
-    EXPECT_EQ(race_time, sum) << "the race time";
-    // The race is about its racing passes long (the time is moved back to
-    // the goal's crossing, at most a tick).
-    EXPECT_NEAR(static_cast<double>(race_time), racing * 1000.0 / 30, 1000.0 / 30 + 1);
+    // pass; each a lap's time; the race time their sum.
+    ASSERT_NO_FATAL_FAILURE(ExpectSplitsOfTheLaps(lap_ends, two_splits_in_a_pass, splits, race_time, racing));
     // The end came at the goal, the set-up's start {0, 10}: the car three
     // laps round, and on the race end's first pass past the goal's slice by
     // less than two ticks' way at the driver's top speed.

@@ -41,6 +41,7 @@
 #include <mutex>
 #include <numbers>
 #include <set>
+#include <optional>
 #include <span>
 #include <string>
 #include <tuple>
@@ -104,6 +105,7 @@
 #include "support/title_constants.h"
 #include "support/ui_movie_file.h"
 #include "support/zone_classes.h"
+#include "test_cars.h"
 
 // The real functions behind the stand-ins the fixtures wrap (defined in
 // race_boot_test.cpp).
@@ -187,6 +189,15 @@ inline course::CourseFile MeshOf(uint32_t k) {
     return k == kRingCourse
                ? course::FlatMeshUnder(course::Ring(re::kRingSections, re::kRingSlices), re::kGroundWidth).Build()
                : course::FlatMeshChain(2 + static_cast<int>(k), 3).Build();
+}
+// The ring course given as a loop of its own (RaceBoot::ring_loop_): its
+// ground a flat band under both ways, its route the loop taken `laps` times
+// round (TurnsOfLoop).
+inline course::CourseFile LoopMesh(const course::RouteBuilder& loop) {
+    return course::FlatMeshUnder(loop, race_entries::kGroundWidth).Build();
+}
+inline course::CourseFile LoopRoute(const course::RouteBuilder& loop, int laps) {
+    return test_support::race_entries::TurnsOfLoop(loop, race_entries::kRingSections, laps).Build();
 }
 inline course::CourseFile RouteOf(uint32_t k, int laps) {
     namespace re = race_entries;
@@ -519,8 +530,10 @@ protected:
         test_support::race_course_tables::WriteSceneryClassTables(image_);
         test_support::race_course_tables::WriteCourses(image_, kCourses, scenery_);
         for (uint32_t k = 0; k < std::size(kCourses); ++k) {
-            add(kCourses[k].mesh_id, MeshOf(k).bytes, Stored::kCompressed);
-            add(kCourses[k].route_id, RouteOf(k, laps_).bytes, Stored::kPlain);
+            const bool loop = k == kRingCourse && ring_loop_.has_value();
+            add(kCourses[k].mesh_id, loop ? LoopMesh(*ring_loop_).bytes : MeshOf(k).bytes, Stored::kCompressed);
+            add(kCourses[k].route_id, loop ? LoopRoute(*ring_loop_, laps_).bytes : RouteOf(k, laps_).bytes,
+                Stored::kPlain);
         }
         for (const auto& [id, bytes] : scenery_.files)
             add(id, bytes, id == static_cast<uint32_t>(scenery_.course.first_part) ? Stored::kCompressed : Stored::kPlain);
@@ -540,11 +553,9 @@ protected:
         for (uint32_t i = 0; i < transition_overlay::kTransitions; ++i)
             add(transition_overlay::kResources[i], TransitionMovie(TransitionAnimations()), Stored::kPlain);
         // The race UI's movies 0 to 22 (the resource ids of the title's
-        // table), which the in-race UI's set-up asks for: each a movie of a
-        // root scene alone in a container of one entry. The scrambled set's
-        // ids lie past any index the archives hold (the set-up then reports
-        // each and asks for none).
-        if (set_ == ConstantSet::kPlausible) {
+        // table, the world's set's), which the in-race UI's set-up asks for:
+        // each a movie of a root scene alone in a container of one entry.
+        {
             namespace mf = test_support::ui_movie;
             const std::vector<uint8_t> movie = mf::BuildContainer({mf::BuildMovieFile(mf::MoviePlan{}).bytes});
             for (uint32_t d = 0; d < race_ui_setup::kMovieCount; ++d)
@@ -653,6 +664,11 @@ protected:
     // many times round, and the set-up key's entry has a checkpoint on the
     // line at the end of each lap but the last.
     int laps_ = 1;
+    // The ring course's loop in place of the ring (set before MountCourses):
+    // one turn of it whose first sections are the ring's own and whose others
+    // are ways beside them (a closed loop with a branch); its route is taken
+    // laps_ times round (LoopRoute), its ground is laid under every way.
+    std::optional<course::RouteBuilder> ring_loop_;
     // The nine modules' states (task-list order) when the game systems stop the race.
     std::vector<uint32_t> states_at_stop_;
     // The car overlays' stand-ins' calls: the smokes whose Init ran, the
@@ -707,20 +723,24 @@ protected:
 // (race_entries::SetUpSevenCars: the player's car and six AI drivers' cars
 // made from the car parameter tables the data load read through the
 // archive, one stage of type 3, set-up key 8 on the ring course), on the
-// plausible title words.
+// title words of `set` (by default the plausible ones).
 class BootSevenCars : public RaceBoot {
 protected:
     // real_input: the program's own input layer reads the pads (the world
     // connects no idle pads of its own); else the input is the boot world's
     // stand-in and the four pads are race_entries' idle pads.
-    explicit BootSevenCars(bool real_input = false) : RaceBoot(ConstantSet::kPlausible) {
+    explicit BootSevenCars(ConstantSet set = ConstantSet::kPlausible, bool real_input = false) : RaceBoot(set) {
         seven_cars_ = true;
         // The title's one and zero, which the start-up's layout gives values
         // of its own (to catch a copied constant): the cars' physics takes
-        // them as 1 and 0.
-        after_title_layout_ = [this] {
+        // them as 1 and 0 on the plausible set, and on the scrambled set as
+        // the car set's exact words (the one just below 1, minus zero), and
+        // the world's up as the title's (race_entries::WriteCarsUp).
+        after_title_layout_ = [this, set] {
             for (const uint32_t address : {test_support::physics::kOneWord, test_support::physics::kZeroWord})
-                test_support::physics::WriteTitleWord(image_, address, ConstantSet::kPlausible);
+                test_support::physics::WriteTitleWord(image_, address, set);
+            test_cars::WriteExactWords(image_, set);
+            race_entries::WriteCarsUp(image_, set);
         };
         real_input_ = real_input;
         if (real_input) return;
@@ -730,6 +750,22 @@ protected:
                 return Handler("", std::move(body));
             },
             kIdlePads);
+    }
+
+    // The in-race UI the race menus make for this race data (set-up origin
+    // 1, race mode 0, a stage of type 3: kind 2; the random race's mode 2
+    // on the same stage makes kind 1) asks the archive for each of its
+    // eleven movies once and for no other.
+    void ExpectTheUiAskedForItsMovies() const {
+        constexpr uint32_t kUiKind = 2;
+        std::vector<uint32_t> asked;
+        for (const auto& r : disk_.Requests()) asked.push_back(r.id);
+        for (uint32_t d = 0; d < race_ui_setup::kMovieCount; ++d) {
+            const bool in_kind = (race_ui_setup::kMasks[kUiKind] >> d & 1u) != 0;
+            EXPECT_EQ(std::count(asked.begin(), asked.end(), Read<uint32_t>(race_ui_setup::kMovieResourceTable + 4 * d)),
+                      in_kind ? 1 : 0)
+                << "movie " << d;
+        }
     }
 };
 
@@ -758,7 +794,7 @@ protected:
     static constexpr uint32_t kModeDeletingDestructor = 0x82106E38u;  // GameMode::DeletingDestructor
     static constexpr uint32_t kRelease = 0, kPassBegins = 1;  // no vehicle record lies at either
     static constexpr int kLaps = 3;
-    BootSevenCarsDriven() : BootSevenCars(true) {
+    explicit BootSevenCarsDriven(ConstantSet set = ConstantSet::kPlausible) : BootSevenCars(set, true) {
         namespace rf = ::race_flow;
         namespace rd = test_support::ring_driver;
         summary_movie_ = true;
@@ -837,6 +873,32 @@ protected:
     }
     int64_t RaceTime() const {
         return test_support::RaceTimeMilliseconds(Read<uint32_t>(PlayersProgress() + racer_progress::kRaceTime));
+    }
+
+    // The splits of the player's car's race of kLaps laps round the ring's
+    // radius: one stored at each pass of the line (`lap_ends`, the car's way
+    // round from the grid where each was first seen, within the grid's
+    // distance behind the start of one, two and three laps round; no pass
+    // saw two), the third at the race end; each a lap's time between the
+    // driver's top speed (7 m/s) and a third of it; the race time their sum
+    // and the `racing` passes' time (moved back to the goal's crossing, at
+    // most a pass).
+    static constexpr double kGridToStart = 3.0;  // m: the grid lies behind the start slice
+    void ExpectSplitsOfTheLaps(const std::vector<double>& lap_ends, bool two_splits_in_a_pass,
+                               const std::vector<int64_t>& splits, int64_t race_time, int racing) const {
+        const double lap = 2 * std::numbers::pi * RingRadius();
+        EXPECT_FALSE(two_splits_in_a_pass);
+        ASSERT_EQ(lap_ends.size(), static_cast<size_t>(kLaps)) << "the splits stored";
+        for (int k = 0; k < kLaps; ++k) EXPECT_NEAR(lap_ends[k], (k + 1) * lap, kGridToStart) << "lap " << k + 1;
+        ASSERT_EQ(splits.size(), static_cast<size_t>(kLaps));
+        int64_t sum = 0;
+        for (int k = 0; k < kLaps; ++k) {
+            EXPECT_GT(splits[k], static_cast<int64_t>(lap / 7.0 * 1000) - 1000) << "lap " << k + 1;
+            EXPECT_LT(splits[k], static_cast<int64_t>(3 * lap / 7.0 * 1000)) << "lap " << k + 1;
+            sum += splits[k];
+        }
+        EXPECT_EQ(race_time, sum) << "the race time";
+        EXPECT_NEAR(static_cast<double>(race_time), racing * 1000.0 / 30, 1000.0 / 30 + 1);
     }
 
     // The player's vehicle's centre and velocity on the ground plane.

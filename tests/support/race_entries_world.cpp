@@ -184,6 +184,43 @@ course::RouteBuilder TurnsOfRing(int sections, int slices_per_section, int turns
     return route;
 }
 
+course::RouteBuilder TurnsOfLoop(const course::RouteBuilder& loop, int ring_sections, int turns) {
+    const int loop_count = static_cast<int>(loop.sections.size());
+    const int ways = loop_count - ring_sections;
+    // Where section s of the loop lies along the ring: a ring section at its
+    // own number, a way at the ring section it leaves from.
+    const auto along = [&](int s) {
+        return s < ring_sections ? s : static_cast<int>(loop.sections[s].links[course::kLinkBack].section);
+    };
+    const auto number = [&](int s, int turn) {
+        turn = (turn % turns + turns) % turns;
+        return static_cast<int16_t>(s < ring_sections ? turn * ring_sections + s
+                                                      : ring_sections * turns + turn * ways + (s - ring_sections));
+    };
+    course::RouteBuilder route = loop;
+    route.sections.clear();
+    route.sections.resize(static_cast<size_t>(loop_count * turns));
+    for (int turn = 0; turn < turns; ++turn) {
+        for (int s = 0; s < loop_count; ++s) {
+            course::RouteSection section = loop.sections[s];
+            for (int k = 0; k < static_cast<int>(section.links.size()); ++k) {
+                course::RouteLink& link = section.links[k];
+                if (link.section < 0 || link.section >= loop_count) continue;
+                int to_turn = turn;
+                if (k >= course::kLinkAhead && k < course::kLinkBack && along(link.section) <= along(s) &&
+                    link.section < ring_sections)
+                    ++to_turn;
+                else if (k >= course::kLinkBack && k < course::kLinkSideNegative && along(link.section) >= along(s) &&
+                         s < ring_sections)
+                    --to_turn;
+                link.section = number(link.section, to_turn);
+            }
+            route.sections[number(s, turn)] = section;
+        }
+    }
+    return route;
+}
+
 void WriteLapsSetUp(const GuestImage& image, uint32_t key, int sections, int laps) {
     namespace se = ::race_data::setup_entry;
     const uint32_t entry = se::kTable + se::kSize * key;

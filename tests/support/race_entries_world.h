@@ -105,6 +105,21 @@ void SetUpRaceData(const GuestImage& image, const GuestCall& call, const std::ve
 // so a goal on section 0 lies at the end of the last turn. One turn is the
 // ring itself.
 course::RouteBuilder TurnsOfRing(int sections, int slices_per_section, int turns);
+// A closed loop with ways of its own taken `turns` times round, beside
+// TurnsOfRing: the loop's first `ring_sections` sections are its ring in
+// number order (section i linked on to i + 1, the last to section 0), and
+// each turn's ring section i is section t * ring_sections + i, as on the
+// ring's turns, so that a set-up's positions name them alike; the loop's
+// other sections (its ways beside the ring) of turn t follow every turn's
+// ring, from ring_sections * turns + t * (loop's count - ring_sections) on.
+// Every link keeps its link index and slice and arrives in the turn where
+// the loop goes on. A way lies along the ring where the ring section its
+// back link 3 names lies; a link ahead (0 to 2) from any section to a ring
+// section lying at or before it goes on into the next turn, a link back (3
+// to 5) from a ring section to a section lying at or after it into the turn
+// before (the last turn's next turn is the first), every other link stays
+// in its turn. Every slice keeps its ground (the loop's mesh cells).
+course::RouteBuilder TurnsOfLoop(const course::RouteBuilder& loop, int ring_sections, int turns);
 // The set-up entry of key `key` for a race of `laps` laps round a ring of
 // `sections` sections (laps > 1): the start {0, 10}, checkpoints on the
 // start's slice of each later turn (the line at the end of laps 1 to

@@ -366,6 +366,18 @@ RouteBuilder BranchedRing(const BranchedRingShape& shape) {
     return route;
 }
 
+double FromCentreLine(const RouteBuilder& route, double x, double z) {
+    double best = 1e9;
+    for (const RouteSection& section : route.sections) {
+        for (const RouteSlice& s : section.slices) {
+            const double dx = x - s.centre.x, dz = z - s.centre.z;
+            if (std::abs(dx * s.ahead_x + dz * s.ahead_z) > 0.75 * route.slice_length) continue;
+            best = std::min(best, std::abs(dx * s.side_x + dz * s.side_z));
+        }
+    }
+    return best;
+}
+
 MeshBuilder FlatMeshUnder(const RouteBuilder& route, float width) {
     const float half = width / 2;
     MeshBuilder mesh;

@@ -247,6 +247,14 @@ inline int JoinSection(const BranchedRingShape& shape) { return (shape.fork + sh
 // are unused.
 MeshBuilder FlatMeshUnder(const RouteBuilder& route, float width);
 
+// How far the point (x, z) on the ground lies from the road's centre line:
+// the least lateral offset (along the slice's side axis) over the slices of
+// any section whose stretch along the route holds it (within three quarters
+// of a slice length of the slice's centre, along its heading, so that the
+// outer side of a bend, where the slices' stretches spread apart, is
+// covered too); 1e9 where no slice's stretch holds it.
+double FromCentreLine(const RouteBuilder& route, double x, double z);
+
 // A three-way fork and its merge. Section 0 (the trunk: 6 slices from the
 // origin along +z, kind 0, group 0, 3 lanes) links ahead with links 0, 1 and
 // 2 to sections 1, 2 and 3 (10 slices each); these branches bow out to

@@ -1052,10 +1052,11 @@ std::vector<TitleWord> BuildTitleWords() {
     }
     {
         // The race UI's movie set: word d of the table at 0x8200D158 is the
-        // archive resource id of UI movie d (0 to 22).
+        // archive resource id of UI movie d (0 to 22). Both sets' ids lie in
+        // the second archive's index (23011 and up) as a title's do: an id
+        // past any index an archive can hold is never loaded.
         constexpr uint32_t kMovieResources = 0x8200D158u, kMovies = 23;
-        for (uint32_t d = 0; d < kMovies; ++d)
-            word(kMovieResources + 4 * d, 23100u + 10u * d, 0x6B2D0007u + 0x1F3u * d);
+        for (uint32_t d = 0; d < kMovies; ++d) word(kMovieResources + 4 * d, 23100u + 10u * d, 27007u + 13u * d);
     }
     {
         // The race cameras' caption entries {movie id, named animation id,

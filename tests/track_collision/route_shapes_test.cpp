@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "guest/byte_order.h"
+#include "support/race_entries_world.h"
 #include "support/route_files.h"
 
 namespace track_collision_test {
@@ -135,6 +136,9 @@ struct ShapeCase {
     int slice_total;
     std::set<int> arrive_outside;  // sections whose links arrive at a slice they do not have
     bool even_spacing;             // every step between consecutive centres one slice length
+    // The mesh section section a's slices name: a itself unless given
+    // (a route laid more than once over the same ground).
+    std::function<int(int)> mesh_section_of = {};
 };
 
 void PrintTo(const ShapeCase& shape, std::ostream* out) { *out << shape.name; }
@@ -217,7 +221,7 @@ TEST_P(RouteShape, SlicesHaveUnitAxesAndTheirEdgesAtHalfTheWidth) {
             EXPECT_FLOAT_EQ(s.edge_b.z, s.centre.z + s.side_z * half);
             EXPECT_EQ(s.edge_a.y, s.centre.y);
             EXPECT_EQ(s.edge_b.y, s.centre.y);
-            EXPECT_EQ(s.mesh_section, a);
+            EXPECT_EQ(s.mesh_section, GetParam().mesh_section_of ? GetParam().mesh_section_of(a) : a);
             EXPECT_EQ(s.mesh_slice, k);
         }
     }
@@ -305,10 +309,35 @@ const ShapeCase kShapes[] = {
     {"EmptySections", [] { return EmptySections(); }, 5, 9, {1, 3}, true},
     {"AdjustedChain", [] { return AdjustedChain(); }, 2, 24, {}, true},
     {"LargeRoute", [] { return LargeRoute(); }, 294, 293 * 2 + 684, {}, true},
+    // The branched ring taken three times round: each turn's ring and
+    // branch linked on into the next turn where the loop closes.
+    {"BranchedRingBesideTwoSectionsThreeTurns",
+     [] { return test_support::race_entries::TurnsOfLoop(BranchedRing(kBesideTwo), 8, 3); }, 27, 3 * (240 + 65), {},
+     true, [](int a) { return a < 24 ? a % 8 : 8; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RouteShape, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
+
+// A loop of the ring alone taken round turn by turn is the ring's turns; on
+// the branched ring each turn's branch leaves that turn's fork and joins the
+// next turn's start.
+TEST(RouteShapes, TurnsOfALoopNumberEachTurnsRingAsTheRingsTurnsAndItsWaysAfterThem) {
+    namespace re = test_support::race_entries;
+    EXPECT_TRUE(re::TurnsOfLoop(Ring(8, 30), 8, 3).Build().bytes == re::TurnsOfRing(8, 30, 3).Build().bytes);
+    const ReadRoute route = ReadBack(re::TurnsOfLoop(BranchedRing(kBesideTwo), 8, 3).Build());
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE(turn);
+        const int fork = 8 * turn + kBesideTwo.fork, branch = 24 + turn, join = 8 * ((turn + 1) % 3);
+        EXPECT_EQ(route.sections[fork].links[kLinkAhead].section, fork + 1);
+        EXPECT_EQ(route.sections[fork].links[kLinkAhead + 1].section, branch);
+        EXPECT_EQ(route.sections[branch].links[kLinkBack].section, fork);
+        EXPECT_EQ(route.sections[branch].links[kLinkAhead].section, join);
+        EXPECT_EQ(route.sections[join].links[kLinkBack + 1].section, branch);
+        EXPECT_EQ(route.sections[join].links[kLinkBack].section, (8 * turn + 31) % 24);
+        EXPECT_EQ(route.sections[branch].group, kBesideTwo.branch_group);
+    }
+}
 
 TEST(RouteShapes, StraightChainEndsInDeadEndsBothWays) {
     const ReadRoute route = ReadBack(StraightChain(3, 4).Build());

@@ -96,23 +96,6 @@ struct BranchedRace {
     course::RouteBuilder route;
 };
 
-// How far a point lies from the road's centre line: the least lateral
-// offset (along the slice's side axis) over the slices of any section whose
-// stretch along the route holds it (within three quarters of a slice length
-// of the slice's centre, along its heading, so that the outer side of a
-// bend, where the slices' stretches spread apart, is covered too).
-double FromCentreLine(const course::RouteBuilder& route, double x, double z) {
-    double best = 1e9;
-    for (const course::RouteSection& section : route.sections) {
-        for (const course::RouteSlice& s : section.slices) {
-            const double dx = x - s.centre.x, dz = z - s.centre.z;
-            if (std::abs(dx * s.ahead_x + dz * s.ahead_z) > 0.75 * route.slice_length) continue;
-            best = std::min(best, std::abs(dx * s.side_x + dz * s.side_z));
-        }
-    }
-    return best;
-}
-
 enum class Way { kOn, kBranch };
 std::ostream& operator<<(std::ostream& out, Way way) { return out << (way == Way::kOn ? "the way on" : "the branch"); }
 
@@ -169,7 +152,7 @@ std::array<Round, 4> RaceRound(BranchedRace& b, uint32_t ticks) {
             const double turned = std::remainder(angle(p) - angle(last[v]), 2 * std::numbers::pi);
             round.along += turned * radius;
             along_at[v].push_back(round.along);
-            round.widest = std::max(round.widest, FromCentreLine(b.route, p.x, p.z));
+            round.widest = std::max(round.widest, course::FromCentreLine(b.route, p.x, p.z));
             // Crossing the fork's middle going on.
             const double before = std::remainder(angle(last[v]) - middle, 2 * std::numbers::pi);
             const double after = std::remainder(angle(p) - middle, 2 * std::numbers::pi);
