@@ -1200,6 +1200,17 @@ std::vector<TitleWord> BuildTitleWords() {
         word(ct::kClearWidth, 64, 52);
         word(ct::kClearRows, 8, 7);
     }
+    {
+        // The route heading's wrong-way hysteresis (doubles, radians): the
+        // flag rises once the car's heading is more than pi less the on
+        // angle (color_filter_words::kAngle's word, 0.5) from the route's
+        // way, and falls once it is less than pi less the off angle (here)
+        // from it. The off angle is the larger on both sets, so that the
+        // flag holds between the two; at 0 the flag would fall on the tick
+        // after it rose, every tick the car faces back.
+        constexpr uint32_t kWrongWayOff = 0x82002CE0u;
+        k64(kWrongWayOff, 1.0, 1.0927734375);
+    }
     return words;
 }
 

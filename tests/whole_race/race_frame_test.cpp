@@ -576,15 +576,12 @@ TEST(RaceEnd, SevenCarsInTheRealSceneGetTheirCarModelsAndReachTheEndScreens) {
 // this stage's rules do not end the race on its first tick as the random
 // race's type 0 does, so for kRacingTicks ticks the rules stay in 23, the
 // menus in 7 and the progress outcome 0, every tick drawn and guest page 0,
-// the video output and the heap's bytes nobody was given untouched. On the plausible title words the three AI
-// drivers' cars that hold a vehicle drive on round the ring (the distance
-// along it is the ring's radius times the angle turned) and stay on the road
-// (| |(x, z)| - radius | within half the route's width), while the player's
-// car on the idle pad stays where it was placed. The plausible set only: on
-// the scrambled words the first physics steps still break the cars, the HUD
-// panel's warning then asks the sound object whether its cue plays, and this
-// world's sound object has no such slot (an indirect call to 0 from
-// HudPanel::UpdateWithSound).
+// the video output and the heap's bytes nobody was given untouched. On both
+// sets of title words the three AI drivers' cars that hold a vehicle drive
+// on round the ring (the distance along it is the ring's radius times the
+// angle turned) and stay on the road (| |(x, z)| - radius | within half the
+// route's width), while the player's car on the idle pad stays where it was
+// placed.
 TEST(RaceEnd, SevenCarsOnTheirOwnStageHoldTheRaceProperWithTheRealSceneAndMenus) {
     namespace rb = car_physics::rigid_body;
     namespace vr = car_physics::vehicle_record;
@@ -592,7 +589,7 @@ TEST(RaceEnd, SevenCarsOnTheirOwnStageHoldTheRaceProperWithTheRealSceneAndMenus)
     constexpr uint32_t kStageType = 3, kUiKind = 1, kVehiclesAtStart = 4;
     constexpr uint32_t kMostTicks = 600, kRacingTicks = 150;
     constexpr double kLeastGain = 10.0;  // metres along the ring in kRacingTicks ticks from the start
-    for (const ConstantSet set : {ConstantSet::kPlausible}) {
+    for (const ConstantSet set : kSets) {
         SCOPED_TRACE(SetName(set));
         BuiltRace built(set, true, true, true);
         RaceStartWorld& race = built.race;

@@ -39,6 +39,7 @@
 #include "records/course_resources.h"
 #include "records/race_ui_setup.h"
 #include "records/race_flow.h"
+#include "records/race_hud_modes.h"
 #include "car_physics/rigid_body.h"
 #include "car_physics/vehicle_record.h"
 #include "track_zones/zone_record.h"
@@ -249,6 +250,27 @@ void RaceStartWorld::StartRaceMenus() {
         world_.Write<uint32_t>(record + tz::zone_class::kUpdate, tz::kZoneUpdateAddress);
         world_.Write<uint32_t>(record + tz::zone_class::kIsInside, tz::kZoneIsInsideAddress);
     }
+    PlaceSoundObject();
+}
+
+void RaceStartWorld::PlaceSoundObject() {
+    namespace so = race_hud_modes::sound;
+    constexpr uint32_t kSlotPlayCue = 10;
+    const auto cue = [this](PPCContext& ctx) {
+        return CueCall{W(static_cast<uint32_t>(ctx.r4)), W(static_cast<uint32_t>(ctx.r5))};
+    };
+    for (uint32_t s = 0; s < kSoundSlots; ++s) world_.Write<uint32_t>(kSoundClass + 4 * s, 0);
+    world_.Write<uint32_t>(kSoundClass + 4 * so::kSlotIsCuePlaying,
+                           world_.NewFake("Sound.IsCuePlaying", [this, cue](PPCContext& ctx, uint8_t*) {
+                               cue_asks_.push_back(cue(ctx));
+                               ctx.r3 = cue_playing_ ? 1u : 0u;
+                           }));
+    world_.Write<uint32_t>(kSoundClass + 4 * kSlotPlayCue,
+                           world_.NewFake("Sound.PlayCue", [this, cue](PPCContext& ctx, uint8_t*) {
+                               cue_plays_.push_back(cue(ctx));
+                           }));
+    world_.Write<uint32_t>(kSoundObject, kSoundClass);
+    world_.Write<uint32_t>(so::kObject, kSoundObject);
 }
 
 void RaceStartWorld::Frame() {
@@ -547,11 +569,12 @@ void RingDriver::Aim() {
     }
     const uint32_t body = race_.W(vehicles + car_physics::vehicle_record::kBody);
     const auto f = [&](uint32_t at) { return double{race_.world_.Read<float>(body + at)}; };
-    const rd::Motion car{f(rb::kCenterOfMassPosition), f(rb::kCenterOfMassPosition + 8), f(rb::kVelocity),
-                         f(rb::kVelocity + 8)};
+    const double mirror = wrong_way ? -1.0 : 1.0;
+    const rd::Motion car{f(rb::kCenterOfMassPosition), mirror * f(rb::kCenterOfMassPosition + 8), f(rb::kVelocity),
+                         mirror * f(rb::kVelocity + 8)};
     const rd::Controls c = rd::Drive(car, radius_, {.top_speed = top_speed, .single_precision_speed = true});
     throttle = c.throttle;
-    steer = c.steer;
+    steer = wrong_way ? -c.steer : c.steer;
 }
 
 }  // namespace whole_race_test

@@ -135,6 +135,20 @@ public:
     // data: zone k's set-up, the zones' update and query), which the HUD
     // panel's zone block is made from. Call before the race is built.
     void StartRaceMenus();
+    // The sound object the race's HUD reaches through the word at
+    // 0x826C5C80. In the program it is the game's audio manager, made by the
+    // game component, which this world does not have; StartRaceMenus places
+    // a recording stand-in (kSoundObject, its table at kSoundClass) in its
+    // stead. Its slot 14 (is a cue of a bank slot playing) records the bank
+    // slot and the cue it is pointed at and answers cue_playing_; its slot
+    // 10 (play a cue of a bank slot) records them and plays nothing. Every
+    // other slot holds 0, so a call through it fails loudly.
+    struct CueCall {
+        uint32_t bank_slot, cue;
+    };
+    std::vector<CueCall> cue_asks_, cue_plays_;
+    bool cue_playing_ = false;
+    static constexpr uint32_t kSoundObject = 0x57F00300u, kSoundClass = 0x57F00400u, kSoundSlots = 32;
     // One pass of the program: the render list's update (the list's buffers
     // and the buckets' queues swap), Race::Tick (the race's update and draw
     // messages), then OverlayQuads::Update (the screen fades count down and
@@ -185,6 +199,7 @@ private:
     uint32_t declarations_ = 0;
     uint32_t tick_submissions_ = 0;
     void StartText();
+    void PlaceSoundObject();
     void WriteRacersTitleData();
     void AddTextFiles();
 };
@@ -389,6 +404,10 @@ public:
     int32_t throttle = 0, steer = 0;
     bool pressed = false;
     double top_speed = 7.0;  // m/s
+    // Aim drives the ring the other way round (clockwise seen from +y): the
+    // driver is given the car mirrored across the x axis, and its steering
+    // is mirrored back.
+    bool wrong_way = false;
 
 private:
     RaceStartWorld& race_;
