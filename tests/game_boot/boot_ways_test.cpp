@@ -159,6 +159,7 @@ TEST_P(BootWays, TheRaceOfThreeLapsEndsOnTheThirdPassWithEveryCarOnTheRoadAndThe
     bool two_splits_in_a_pass = false;
     std::vector<int64_t> splits;
     int64_t race_time = -1;
+    uint32_t race_ticks = 0;
     double covered_back = 0, covered_gap = 0, last_covered = 0;
     std::vector<uint32_t> places, racer_counts;
     std::vector<ForkPass> fork_passes;
@@ -217,6 +218,7 @@ TEST_P(BootWays, TheRaceOfThreeLapsEndsOnTheThirdPassWithEveryCarOnTheRoadAndThe
         if (rules == kRaceEnd) {
             for (uint32_t j = 0; j < Splits(); ++j) splits.push_back(Split(j));
             race_time = RaceTime();
+            race_ticks = RaceTicks();
             return;
         }
         controls_ = test_support::ring_driver::Drive(PlayersMotion(), radius);
@@ -234,7 +236,7 @@ TEST_P(BootWays, TheRaceOfThreeLapsEndsOnTheThirdPassWithEveryCarOnTheRoadAndThe
     EXPECT_GT(racing, kLaps * 30 * lap / 7.0) << "the race ended before three laps at the driver's top speed";
     // A split at each pass of the line, the third on the race end's first
     // pass; each a lap's time; the race time their sum.
-    ASSERT_NO_FATAL_FAILURE(ExpectSplitsOfTheLaps(lap_ends, two_splits_in_a_pass, splits, race_time, racing));
+    ASSERT_NO_FATAL_FAILURE(ExpectSplitsOfTheLaps(lap_ends, two_splits_in_a_pass, splits, race_time, race_ticks, racing));
     // The progress: the stage's one racer, first, its distance covered (from
     // the start slice, the car's way round from the grid behind it) never
     // going back and close to the car's way round.

@@ -590,6 +590,7 @@ TEST_F(BootSevenCarsDriven, ThePlayersCarRacesToTheEndAndTheConfirmTakesTheGameS
     bool two_splits_in_a_pass = false;
     std::vector<int64_t> splits;
     int64_t race_time = -1;
+    uint32_t race_ticks = 0;
     bool waited = true;  // the rules held 30 and the menus 21 over the idle passes
     std::vector<uint32_t> before_release, menus, start;
     // The save image's word and what the race end stored there: the set-up
@@ -625,6 +626,7 @@ TEST_F(BootSevenCarsDriven, ThePlayersCarRacesToTheEndAndTheConfirmTakesTheGameS
             before_release = RaceWords();
             for (uint32_t j = 0; j < Splits(); ++j) splits.push_back(Split(j));
             race_time = RaceTime();
+            race_ticks = RaceTicks();
             const uint32_t image = Read<uint32_t>(save_image::kPointer);
             saved = {image};
             if (image != 0)
@@ -660,7 +662,7 @@ TEST_F(BootSevenCarsDriven, ThePlayersCarRacesToTheEndAndTheConfirmTakesTheGameS
     EXPECT_GT(racing, kLaps * 30 * lap / 7.0) << "the race ended before three laps at the driver's top speed";
     // A split at each pass of the line, the third on the race end's first
     // pass; each a lap's time; the race time their sum.
-    ASSERT_NO_FATAL_FAILURE(ExpectSplitsOfTheLaps(lap_ends, two_splits_in_a_pass, splits, race_time, racing));
+    ASSERT_NO_FATAL_FAILURE(ExpectSplitsOfTheLaps(lap_ends, two_splits_in_a_pass, splits, race_time, race_ticks, racing));
     // The end came at the goal, the set-up's start {0, 10}: the car three
     // laps round, and on the race end's first pass past the goal's slice by
     // less than two ticks' way at the driver's top speed.

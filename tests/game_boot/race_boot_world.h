@@ -860,7 +860,7 @@ protected:
 
     // The player's car's race progress record (racer 0: the stage's only
     // racer), its split count and split j (milliseconds) in the lap record
-    // its splits go into, and its race time.
+    // its splits go into, its race time and its race clock's ticks.
     uint32_t PlayersProgress() const {
         return Read<uint32_t>(rt::kRaceProgressWord) + race_progress::Racer(0);
     }
@@ -874,18 +874,26 @@ protected:
     int64_t RaceTime() const {
         return test_support::RaceTimeMilliseconds(Read<uint32_t>(PlayersProgress() + racer_progress::kRaceTime));
     }
+    uint32_t RaceTicks() const { return Read<uint32_t>(PlayersProgress() + racer_progress::kTicks); }
 
     // The splits of the player's car's race of kLaps laps round the ring's
     // radius: one stored at each pass of the line (`lap_ends`, the car's way
     // round from the grid where each was first seen, within the grid's
     // distance behind the start of one, two and three laps round; no pass
     // saw two), the third at the race end; each a lap's time between the
-    // driver's top speed (7 m/s) and a third of it; the race time their sum
-    // and the `racing` passes' time (moved back to the goal's crossing, at
-    // most a pass).
+    // driver's top speed (7 m/s) and a third of it; the race time their sum.
+    // The race clock (`race_ticks`, read on the race end's first pass) ran
+    // one tick on each of the `racing` passes; the race time is the goal
+    // tick's time on that clock (30 ticks a second) moved back to the goal's
+    // crossing, by the world's crossing words' product at most: the one
+    // (K(0x82000A30), less the goal tick's share past the goal) times the
+    // tick length K(0x826193A4), then K(0x82001BDC), in single precision and
+    // truncated (two ticks on the plausible words, about 73 ms on the
+    // scrambled ones, whose clock still counts 30 ticks a second).
     static constexpr double kGridToStart = 3.0;  // m: the grid lies behind the start slice
     void ExpectSplitsOfTheLaps(const std::vector<double>& lap_ends, bool two_splits_in_a_pass,
-                               const std::vector<int64_t>& splits, int64_t race_time, int racing) const {
+                               const std::vector<int64_t>& splits, int64_t race_time, uint32_t race_ticks,
+                               int racing) const {
         const double lap = 2 * std::numbers::pi * RingRadius();
         EXPECT_FALSE(two_splits_in_a_pass);
         ASSERT_EQ(lap_ends.size(), static_cast<size_t>(kLaps)) << "the splits stored";
@@ -898,7 +906,15 @@ protected:
             sum += splits[k];
         }
         EXPECT_EQ(race_time, sum) << "the race time";
-        EXPECT_NEAR(static_cast<double>(race_time), racing * 1000.0 / 30, 1000.0 / 30 + 1);
+        namespace tp = test_support::physics;
+        EXPECT_EQ(race_ticks, static_cast<uint32_t>(racing)) << "the race clock's ticks";
+        const int64_t goal_ms = race_ticks / 30 * 1000ll + race_ticks % 30 * 1000ll / 30;
+        const float reach_ms = Read<float>(tp::course_words::kHeightTolerance) *
+                               (Read<float>(tp::kOneWord) * Read<float>(tp::clock_words::kTickLength));
+        EXPECT_LE(race_time, goal_ms) << "the race time is after the goal tick's";
+        EXPECT_GE(static_cast<double>(race_time), static_cast<double>(goal_ms) - reach_ms)
+            << "the race time is moved back from the goal tick's (" << goal_ms << " ms) by more than the crossing's "
+            << reach_ms << " ms";
     }
 
     // The player's vehicle's centre and velocity on the ground plane.
