@@ -16,10 +16,12 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "race_boot_world.h"
 #include "records/car_overlays.h"
+#include "records/car_overlays_effect_steps.h"
 #include "records/overlay_sprites.h"
 #include "records/overlay_views.h"
 #include "records/smoke.h"
@@ -125,13 +127,19 @@ protected:
         return blocks;
     }
 
+    uint32_t Vehicle(uint32_t n) const {
+        return Read<uint32_t>(::race_flow::vehicle::kTableWord) + ::race_flow::vehicle::kSize * n;
+    }
+    std::array<float, 3> Vec3At(uint32_t at) const { return {Read<float>(at), Read<float>(at + 4), Read<float>(at + 8)}; }
     // Car n's centre of mass (x, y, z), from its vehicle's body.
     std::array<float, 3> CarCentre(uint32_t n) const {
-        namespace rb = car_physics::rigid_body;
-        const uint32_t vehicles = Read<uint32_t>(::race_flow::vehicle::kTableWord);
-        const uint32_t body = Read<uint32_t>(vehicles + ::race_flow::vehicle::kSize * n + car_physics::vehicle_record::kBody);
-        return {Read<float>(body + rb::kCenterOfMassPosition), Read<float>(body + rb::kCenterOfMassPosition + 4),
-                Read<float>(body + rb::kCenterOfMassPosition + 8)};
+        const uint32_t body = Read<uint32_t>(Vehicle(n) + car_physics::vehicle_record::kBody);
+        return Vec3At(body + car_physics::rigid_body::kCenterOfMassPosition);
+    }
+    // Where car n's wheel w touches the ground now (its contact record's point).
+    std::array<float, 3> WheelContact(uint32_t n, uint32_t w) const {
+        namespace vw = ov::vehicle;
+        return Vec3At(Vehicle(n) + vw::kContacts + vw::kContactSize * w + vw::kContactPoint);
     }
     float HorizontalDistance(uint32_t at, const std::array<float, 3>& centre) const {
         return std::hypot(Read<float>(at) - centre[0], Read<float>(at + 8) - centre[2]);
@@ -250,22 +258,53 @@ TEST_F(BootOverlays, TheRaceMakesOneObjectPerCarWithItsChildrenAndTheTexturesThe
 
 // Each racing tick updates every object once: the marker over each car that
 // races counts its age by one and stands over the car; a car that slides
-// lays tyre-mark points under it and puffs smoke; the objects of the cars
-// without a vehicle lay and puff nothing.
+// lays tyre-mark points under its wheels and puffs smoke; the objects of the
+// cars without a vehicle lay and puff nothing. The cars already roll and
+// slide before the start, so a trail may come into the race holding points
+// its car has long left behind: a point is checked on the tick it is laid,
+// where its wheel then touches the ground.
 TEST_F(BootOverlays, EachRacingTickUpdatesTheOverlaysOfTheCarsThatRace) {
     constexpr int kRacingPasses = 90;
-    constexpr float kMarkerReach = 0.5f;  // m: the marker's distance from its car's centre, across the ground
-    constexpr float kWheelReach = 2.5f;   // m: a wheel's distance from its car's centre
+    constexpr float kMarkerReach = 0.5f;   // m: the marker's distance from its car's centre, across the ground
+    constexpr float kWheelReach = 2.5f;    // m: a wheel's distance from its car's centre
+    constexpr float kAtTheWheel = 1e-3f;   // m: a new point's distance from where its wheel touches, offsets added
     race_pass_limit_ = 400;
     max_passes_ = 500;
     int racing = 0;
     std::array<int32_t, kCarsWithVehicles> last_age{};
-    std::array<std::array<uint32_t, 4>, kCars> newest{};  // each trail's newest point's slot, once laid
-    int points = 0, puffs = 0, far_points = 0, age_steps = 0, ages_seen = 0, markers_away = 0;
+    // Each trail's newest point's slot, followed from the overlays' first
+    // update on, so that only a point laid since the pass before is new.
+    std::array<std::array<uint32_t, 4>, kCarsWithVehicles> newest{};
+    int points = 0, puffs = 0, points_off_wheel = 0, wheels_away = 0, age_steps = 0, ages_seen = 0,
+        markers_away = 0;
     int idle_children = 0;
+    // The offsets the tyre-mark step adds to a wheel's contact: the world's
+    // and the trails' own, as the world's title data holds them.
+    const auto mark_offset = [this](uint32_t lane) {
+        namespace w = ::car_overlays::effect_steps::words;
+        return Read<float>(w::kWorldOffset + 4 * lane) + Read<float>(w::kTrailOffset + 4 * lane);
+    };
     race_pass_ = [&] {
         Drive();
-        if (Rules() != kRacing || racing >= kRacingPasses) return;
+        const bool counting = Rules() == kRacing && racing < kRacingPasses;
+        if (OverlaysState() == kOverlaysRunning && Slot(0) != 0)
+            for (uint32_t n = 0; n < kCarsWithVehicles; ++n)
+                for (uint32_t i = 0; i < 4; ++i) {
+                    const uint32_t trail = ChildOf(Slot(n), co::Family::kTrail, i);
+                    if (Read<int32_t>(trail + tm::trail::kLive) == 0) continue;
+                    const uint32_t tail = Read<uint32_t>(trail + tm::trail::kTail);
+                    const uint32_t point =
+                        trail + tm::trail::Slot((tail + tm::trail::kSlotCount - 1) % tm::trail::kSlotCount);
+                    if (std::exchange(newest[n][i], point) == point || !counting) continue;
+                    ++points;
+                    const std::array<float, 3> contact = WheelContact(n, i);
+                    const float off_wheel = std::hypot(Read<float>(point + tm::point::kPosition) - (contact[0] + mark_offset(0)),
+                                                       Read<float>(point + tm::point::kPosition + 8) - (contact[2] + mark_offset(2)));
+                    points_off_wheel += !(off_wheel <= kAtTheWheel);
+                    const std::array<float, 3> centre = CarCentre(n);
+                    wheels_away += std::hypot(contact[0] - centre[0], contact[2] - centre[2]) > kWheelReach;
+                }
+        if (!counting) return;
         ++racing;
         for (uint32_t n = 0; n < kCars; ++n) {
             const uint32_t object = Slot(n);
@@ -288,16 +327,6 @@ TEST_F(BootOverlays, EachRacingTickUpdatesTheOverlaysOfTheCarsThatRace) {
             markers_away += Read<uint32_t>(marker + tm::marker::kActive) != 1 ||
                             HorizontalDistance(marker + tm::marker::kPosition, centre) > kMarkerReach ||
                             Read<float>(marker + tm::marker::kPosition + 4) <= centre[1];
-            for (uint32_t i = 0; i < 4; ++i) {
-                const uint32_t trail = ChildOf(object, co::Family::kTrail, i);
-                if (Read<int32_t>(trail + tm::trail::kLive) == 0) continue;
-                const uint32_t tail = Read<uint32_t>(trail + tm::trail::kTail);
-                const uint32_t point = trail + tm::trail::Slot((tail + tm::trail::kSlotCount - 1) % tm::trail::kSlotCount);
-                if (point == newest[n][i]) continue;
-                newest[n][i] = point;
-                ++points;
-                far_points += HorizontalDistance(point + tm::point::kPosition, centre) > kWheelReach;
-            }
         }
     };
     MountCourses();
@@ -307,7 +336,8 @@ TEST_F(BootOverlays, EachRacingTickUpdatesTheOverlaysOfTheCarsThatRace) {
     EXPECT_EQ(age_steps, ages_seen) << "a marker's age did not step by one a racing tick";
     EXPECT_EQ(markers_away, 0) << "passes a car's marker was not shown over it";
     EXPECT_GT(points, 0) << "no tyre mark was laid";
-    EXPECT_EQ(far_points, 0) << "tyre-mark points laid away from their car's wheels";
+    EXPECT_EQ(points_off_wheel, 0) << "tyre-mark points not laid where their wheel touches the ground";
+    EXPECT_EQ(wheels_away, 0) << "tyre-mark points laid by a wheel away from its car";
     EXPECT_GT(puffs, 0) << "no smoke was puffed";
     EXPECT_EQ(idle_children, 0) << "the overlays of cars without a vehicle laid marks or puffed smoke";
 }
