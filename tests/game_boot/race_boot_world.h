@@ -349,7 +349,7 @@ protected:
 
         on_pass_ = [this] {
             Call(&sub_8209D730);
-            Call(&sub_820988C8, kRenderList);  // RenderList::BeginUpdate
+            if (render_list_update_in_pass_) Call(&sub_820988C8, kRenderList);  // RenderList::BeginUpdate
             Pass pass;
             pass.mode_id = Read<uint32_t>(gs::kCurrentModeId);
             pass.mode = race_;
@@ -576,6 +576,10 @@ protected:
     // many times round, and the set-up key's entry has a checkpoint on the
     // line at the end of each lap but the last.
     int laps_ = 1;
+    // Whether each pass begins with the render list's update; a world that
+    // registers the update with the scheduler, as the render list does,
+    // clears it.
+    bool render_list_update_in_pass_ = true;
     // The nine modules' states (task-list order) when the game systems stop the race.
     std::vector<uint32_t> states_at_stop_;
     // RaceMode::DeletingDestructor's calls: {object, flags}.

@@ -1,0 +1,140 @@
+// The boot into a race of seven cars with its frames handed to the video
+// output component's render thread as the program hands them over
+// (boot_render_world.h): from the start-up through the boot mode into the
+// race's build, line-up and countdown, every scheduler pass's list replayed
+// during the next pass through RenderQueue::RenderFrame and the real
+// executors onto the device record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "boot_render_world.h"
+
+namespace {
+namespace QEL_TEST_UNIT {
+
+using namespace game_boot_test;
+using test_support::render_thread::kTickNs;
+
+// What a replayed frame costs on the pacing clock: a whole tick leaves no
+// room for a render-only pass; 10 ms leaves room for two or three a tick.
+constexpr int64_t kFrameOfATick = kTickNs;
+constexpr int64_t kFrameOf10Ms = 10'000'000;
+// The component's start-frame tick and frame wait, the application's tick
+// and the render list's update, as the scheduler keeps them.
+constexpr uint32_t kStartFrame = 0x82091A58u, kWaitForFrame = 0x820920D8u, kApplicationTick = 0x820902C8u;
+constexpr uint32_t kRenderListUpdate = 0x820988C8u;
+
+BootRenderRun BootToTheRace(int64_t frame_ns) {
+    BootRenderRun run = RunBootRenderRace({.render_frame_ns = frame_ns});
+    EXPECT_EQ(run.main_result, 0u);
+    EXPECT_NE(run.component, 0u);
+    EXPECT_TRUE(run.component_released) << "the application released the component and its thread ended";
+    EXPECT_EQ(run.frames.size(), run.passes.size());
+    return run;
+}
+
+size_t RenderOnlyPasses(const BootRenderRun& run) {
+    return static_cast<size_t>(
+        std::count_if(run.passes.begin(), run.passes.end(), [](const BootRenderPass& p) { return !p.logic; }));
+}
+
+// The program's registrations: the component's start-frame tick (2) and
+// frame wait (16) around the application's tick (7), and the render list's
+// update after the frame wait (18). Through the hand-off: during each pass
+// the render thread replays the queue the pass before recorded into (its
+// nodes and buckets as submitted), never the one being recorded, paired with
+// that pass's number and kind as frame pacing queued them; the first pass's
+// frame has no render handler yet. With frames of 10 ms the pacer fits
+// render-only passes between the race's ticks, and their lists reach the
+// device like the logic passes' lists. No stand-in beneath the device is
+// reached from the main thread, and guest page 0 stays as it was.
+TEST(BootRender, EachFrameReplaysThePassBeforesListWithItsKindOnTheRenderThread) {
+    const BootRenderRun run = BootToTheRace(kFrameOf10Ms);
+    const auto has = [&](uint32_t key, uint32_t function) {
+        return std::find(run.ticks.begin(), run.ticks.end(), std::pair{key, function}) != run.ticks.end();
+    };
+    EXPECT_TRUE(has(2, kStartFrame));
+    EXPECT_TRUE(has(7, kApplicationTick));
+    EXPECT_TRUE(has(16, kWaitForFrame));
+    EXPECT_TRUE(has(18, kRenderListUpdate));
+    ASSERT_GT(run.passes.size(), 200u);
+    // The first pass's frame comes before the first frame wait applied the
+    // render handlers; the component withdraws its own at the shut-down.
+    EXPECT_FALSE(run.passes[0].replays);
+    EXPECT_FALSE(run.frames[0].paired);
+    size_t race_frames_with_nodes = 0, render_only_frames = 0, replayed = 0;
+    bool withdrawn = false;
+    for (size_t k = 1; k < run.frames.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        const ReplayedFrame& frame = run.frames[k];
+        EXPECT_EQ(run.passes[k].number, run.passes[k - 1].number + 1);
+        ASSERT_EQ(frame.paired, run.passes[k].replays);
+        if (!frame.paired) {
+            withdrawn = true;
+            continue;
+        }
+        EXPECT_FALSE(withdrawn) << "a frame replayed after the handlers were withdrawn";
+        ++replayed;
+        EXPECT_TRUE(frame.off_main);
+        EXPECT_EQ(frame.pass, run.passes[k - 1].number);
+        EXPECT_EQ(frame.logic, run.passes[k - 1].logic);
+        EXPECT_EQ(frame.queue, run.passes[k - 1].queue);
+        EXPECT_NE(frame.queue, run.passes[k].queue);
+        EXPECT_EQ(frame.nodes, run.passes[k - 1].nodes);
+        EXPECT_EQ(frame.buckets, run.passes[k - 1].buckets);
+        if (run.passes[k - 1].in_race && !frame.nodes.empty()) ++race_frames_with_nodes;
+        if (!frame.logic) ++render_only_frames;
+    }
+    EXPECT_GE(replayed + 3, run.frames.size()) << "only the shut-down's last passes replay nothing";
+    EXPECT_GT(render_only_frames, 50u);
+    EXPECT_GT(race_frames_with_nodes, 100u);
+    // Render-only passes come only while the race runs.
+    for (const BootRenderPass& p : run.passes) {
+        if (!p.logic) {
+            EXPECT_TRUE(p.in_race) << "pass " << p.number;
+        }
+    }
+    EXPECT_EQ(run.main_thread_device_calls, 0u);
+    EXPECT_TRUE(run.page_zero_untouched);
+}
+
+void ExpectSameFrames(const BootRenderRun& a, const BootRenderRun& b) {
+    ASSERT_EQ(a.passes.size(), b.passes.size());
+    for (size_t k = 0; k < a.passes.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "pass " << k);
+        ASSERT_EQ(a.passes[k].logic, b.passes[k].logic);
+        ASSERT_EQ(a.passes[k].nodes, b.passes[k].nodes);
+        ASSERT_EQ(a.passes[k].states, b.passes[k].states);
+        ASSERT_EQ(a.frames[k].calls, b.frames[k].calls);
+        const auto differ = std::mismatch(a.frames[k].device.begin(), a.frames[k].device.end(), b.frames[k].device.begin(),
+                                          b.frames[k].device.end());
+        ASSERT_TRUE(differ.first == a.frames[k].device.end() && differ.second == b.frames[k].device.end())
+            << "the device records differ at +0x" << std::hex << (differ.first - a.frames[k].device.begin());
+    }
+}
+
+void ExpectSameLogic(const BootRenderRun& a, const BootRenderRun& b) {
+    ASSERT_EQ(a.logic_blocks, b.logic_blocks);
+    ASSERT_EQ(a.logic_memory.size(), b.logic_memory.size());
+    for (size_t t = 0; t < a.logic_memory.size(); ++t)
+        for (size_t m = 0; m < a.logic_blocks.size(); ++m)
+            ASSERT_EQ(a.logic_memory[t][m], b.logic_memory[t][m])
+                << "after the race's tick " << t << " the block at 0x" << std::hex << a.logic_blocks[m];
+}
+
+// The same boot twice, with render-only passes: nothing depends on the
+// threads' timing. The same passes of the same kinds and recordings, the
+// same device calls and device record after every replayed frame, and the
+// same logic memory after each of the race's ticks.
+TEST(BootRender, TheSameBootRaceTwiceIsTheSame) {
+    const BootRenderRun first = BootToTheRace(kFrameOf10Ms);
+    const BootRenderRun second = BootToTheRace(kFrameOf10Ms);
+    ASSERT_GT(RenderOnlyPasses(first), 0u);
+    ExpectSameFrames(first, second);
+    ExpectSameLogic(first, second);
+}
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
