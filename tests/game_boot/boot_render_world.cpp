@@ -51,10 +51,9 @@ constexpr uint32_t kRenderListUnregister = 0x820989A8u, kRenderListListenerKey =
 // withdrawal call (the title's table words are not known): the component's
 // own AddRenderHandler and RemoveRenderHandler.
 constexpr uint32_t kRegistryAdd = 1, kRegistryRemove = 2;
-// The logic's records hashed after each logic pass: the race mode and what
-// the race allocated after it, in pieces of this size.
-constexpr uint32_t kPiece = 0x10000u, kRaceSpan = 0x00400000u;
+// The front end's set-up's car entries, and the race's cars.
 constexpr uint32_t kCarScratchBytes = 0x10000u;
+constexpr uint32_t kRaceCars = 7;
 
 uint32_t Low(uint64_t r) { return static_cast<uint32_t>(r); }
 
@@ -233,8 +232,9 @@ private:
             run_.frames.push_back(side_->TakeFrame());
             if (pass_.in_race && pass_.logic && pass_.before_end) {
                 const auto blocks = LogicBlocks();
-                if (run_.logic_blocks.empty())
-                    for (const auto& block : blocks) run_.logic_blocks.push_back(block.first);
+                run_.logic_blocks.clear();
+                for (const auto& block : blocks) run_.logic_blocks.push_back(block.first);
+                pass_.memory = static_cast<int>(run_.logic_memory.size());
                 run_.logic_memory.push_back(rth::HashBlocks(base(), blocks, {}));
             }
             run_.passes.push_back(std::move(pass_));
@@ -246,21 +246,38 @@ private:
         for (const auto& [key, function] : Entries(scheduler_ + sch::kTickHandlers)) run_.ticks.emplace_back(key, function);
     }
 
-    // The logic's records: the race data, save slot 0, the cars the
-    // front end's set-up made, and the race mode with the blocks the race
-    // allocated after it, but for the mode's message ring, which every
-    // pass's tick posts to and pumps, render-only passes too.
+    // The logic's records: the race data, save slot 0, the cars the front
+    // end's set-up made, the race mode and its modules (but for the mode's
+    // message ring, which every pass's tick posts to and pumps, render-only
+    // passes too), the race object, the race progress, the vehicles with
+    // their bodies and the AI drivers. The drawing's objects (the scene's
+    // screen objects, the UI's movies, the text) are not among them: a
+    // render-only pass draws them. A record not made yet is an empty block.
     std::vector<std::pair<uint32_t, uint32_t>> LogicBlocks() const {
+        namespace rfv = ::race_flow::vehicle;
+        namespace rfa = ::race_flow::ai_driver;
         constexpr uint32_t kRingFirst = rt::kMessages + gm::kQueueRing;
         constexpr uint32_t kRingEnd = rt::kMessages + gm::kQueueReadCounter + 4;
+        const auto at = [&](uint32_t word, uint32_t bytes) {
+            const uint32_t record = Read<uint32_t>(word);
+            return std::pair{record, record == 0 ? 0u : bytes};
+        };
         std::vector<std::pair<uint32_t, uint32_t>> blocks = {
-            {Read<uint32_t>(race_data::kPointer), race_data::kSize},
-            {Read<uint32_t>(test_support::race::kSaveDataTable), game_core::save_record::kSize},
+            at(race_data::kPointer, race_data::kSize),
+            at(test_support::race::kSaveDataTable, game_core::save_record::kSize),
             {kCarScratch, kCarScratchBytes},
             {race_, kRingFirst},
+            {race_ + kRingEnd, rt::kSize - kRingEnd},
+            at(race_object::kPointer, race_object::kSize),
+            at(rt::kRaceProgressWord, race_progress::kSize),
+            at(rfa::kTableWord, kRaceCars * rfa::kSize),
         };
-        for (uint32_t at = kRingEnd; at < kRaceSpan; at += kPiece)
-            blocks.emplace_back(race_ + at, std::min(kPiece, kRaceSpan - at));
+        const uint32_t vehicles = Read<uint32_t>(rfv::kTableWord);
+        blocks.emplace_back(vehicles, vehicles == 0 ? 0u : kRaceCars * rfv::kSize);
+        for (uint32_t v = 0; v < kRaceCars; ++v) {
+            const uint32_t body = vehicles == 0 ? 0 : Read<uint32_t>(vehicles + rfv::kSize * v + car_physics::vehicle_record::kBody);
+            blocks.emplace_back(body, body == 0 ? 0u : car_physics::rigid_body::kSize);
+        }
         return blocks;
     }
 

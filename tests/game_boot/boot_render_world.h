@@ -61,6 +61,7 @@ struct BootRenderPass {
     bool in_race = false;
     bool before_end = true;  // it began before the test posted the game's shut-down
     bool replays = false;  // the component had render handlers at its start: its frame replays a list
+    int memory = -1;       // its entry in BootRenderRun::logic_memory (a logic pass of the race), else -1
     uint32_t queue = 0;
     std::vector<uint32_t> buckets, nodes;
     std::vector<uint32_t> states;
@@ -69,8 +70,8 @@ struct BootRenderPass {
 struct BootRenderRun {
     std::vector<BootRenderPass> passes;  // every scheduler pass from the first
     std::vector<ReplayedFrame> frames;   // frames[k]: replayed during pass k
-    // After each logic pass of the race: a hash of each block of the logic's
-    // records (64 KiB pieces), with the blocks' starts.
+    // After each logic pass of the race: a hash of each of the logic's
+    // records, and the records' starts at the last.
     std::vector<std::vector<uint64_t>> logic_memory;
     std::vector<uint32_t> logic_blocks;
     // The scheduler's ticks after the component's creation: {key, function}.
