@@ -35,7 +35,6 @@
 #include "interpolation/replay_frame_start.h"
 #include "qel_pch.h"
 #include "records/primitive_drawer.h"
-#include "records/render_buckets.h"
 #include "records/video_output_component.h"
 
 namespace test_support::render_thread {
@@ -114,25 +113,6 @@ void BindFrameBuffers(PPCContext& ctx, uint8_t* base, uint32_t device) {
 }
 
 }  // namespace
-
-std::vector<Submission> SubmittedIn(const GuestImage& image, uint32_t queue) {
-    namespace rb = render_buckets;
-    const auto w = [&](uint32_t at) { return image.Read<uint32_t>(at); };
-    struct Numbered {
-        float number;
-        Submission s;
-    };
-    std::vector<Numbered> all;
-    const uint32_t buckets = w(queue + rb::kQueueBuckets);
-    for (uint32_t b = 0; b < w(queue + rb::kQueueBucketCount); ++b)
-        for (uint32_t e = w(buckets + rb::kBucketSize * b + rb::kBucketFirst); e != 0; e = w(e + rb::kEntryNext))
-            all.push_back({image.Read<float>(e + rb::kEntryNumber),
-                           {b, w(e + rb::kEntryNode), image.Read<float>(e + rb::kEntryDepth)}});
-    std::stable_sort(all.begin(), all.end(), [](const Numbered& a, const Numbered& b) { return a.number < b.number; });
-    std::vector<Submission> out;
-    for (const Numbered& n : all) out.push_back(n.s);
-    return out;
-}
 
 std::vector<uint64_t> HashBlocks(const uint8_t* base, const std::vector<std::pair<uint32_t, uint32_t>>& blocks,
                                  const std::vector<std::pair<uint32_t, uint32_t>>& left_out) {

@@ -47,6 +47,7 @@
 #include "kivo/system/kernel_state.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/render_recording.h"
 
 namespace test_support::render_thread {
 
@@ -94,13 +95,8 @@ struct ReplayedFrame {
     uint32_t declaration = 0;              // the record's current declaration word (+0x2D20)
 };
 
-// A bucket queue's submissions in submission order: {bucket, node}. Read
-// without a guest call, so from any thread while no one writes the queue.
-struct Submission {
-    uint32_t bucket, node;
-    float depth;
-};
-std::vector<Submission> SubmittedIn(const GuestImage& image, uint32_t queue);
+using test_support::Submission;
+using test_support::SubmittedIn;
 
 // A hash of each block [at, at + bytes), with the bytes of `left_out` (each
 // {at, bytes}) taken as zero.
