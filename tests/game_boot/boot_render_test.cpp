@@ -100,6 +100,45 @@ TEST(BootRender, EachFrameReplaysThePassBeforesListWithItsKindOnTheRenderThread)
     EXPECT_TRUE(run.page_zero_untouched);
 }
 
+// The race's frames reach the device beneath the component: clears, and
+// inline draws each begun on the component's device with a vertex area that
+// holds it and ended, with the shader library's vertex and pixel shaders
+// bound through the replayed shader commands; no draw begins inside
+// another. (No target is bound for them: the camera passes' surfaces and the
+// resolve targets are the boot world's quiet services.)
+TEST(BootRender, TheRacesFramesDrawOnTheDeviceWithTheLibrarysShaders) {
+    using test_support::render_thread::DeviceCall;
+    using test_support::render_thread::kDrawsPixelShader;
+    using test_support::render_thread::kDrawsVertexShader;
+    constexpr uint32_t kShaders = kDrawsVertexShader | kDrawsPixelShader;
+    const BootRenderRun run = BootToTheRace(kFrameOf10Ms);
+    size_t draws = 0, clears = 0;
+    for (size_t k = 1; k < run.frames.size(); ++k) {
+        if (!run.passes[k - 1].in_race) continue;
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        uint32_t open_draws = 0;
+        for (const DeviceCall& call : run.frames[k].calls) {
+            if (call.name == "Device::Clear") {
+                ++clears;
+            } else if (call.name == "Device::BeginVertices") {
+                EXPECT_EQ(open_draws, 0u) << "a draw begun inside another";
+                EXPECT_EQ(call.a, kBootRenderDevice);
+                EXPECT_GT(call.c, 0u);
+                EXPECT_LE(uint64_t{call.c} * call.d, 0x10000u);
+                EXPECT_EQ(call.e & kShaders, kShaders) << "a draw without its shaders";
+                ++open_draws;
+                ++draws;
+            } else if (call.name == "Device::EndVertices") {
+                EXPECT_EQ(open_draws, 1u) << "a draw ended that was not begun";
+                open_draws = 0;
+            }
+        }
+        EXPECT_EQ(open_draws, 0u);
+    }
+    EXPECT_GT(draws, 100u);
+    EXPECT_GT(clears, 100u);
+}
+
 void ExpectSameFrames(const BootRenderRun& a, const BootRenderRun& b) {
     ASSERT_EQ(a.passes.size(), b.passes.size());
     for (size_t k = 0; k < a.passes.size(); ++k) {
