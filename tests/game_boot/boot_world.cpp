@@ -23,6 +23,7 @@
 #include "records/handler_tree.h"
 #include "records/message_tables.h"
 #include "records/static_init.h"
+#include "runtime_rand_seed.h"
 #include "startup_fixture.h"
 #include "support/audio_manager_tables.h"
 #include "support/pad_input_layer.h"
@@ -638,7 +639,12 @@ uint64_t BootWorld::RunStartupWalk() {
     return Call(&sub_822979E0, 1);
 }
 
-uint64_t BootWorld::RunMain() { return Call(&sub_82090108); }
+uint64_t BootWorld::RunMain() {
+    // A fresh guest thread's runtime data: its rand seed starts at 1, not
+    // where a world before on this host thread left it.
+    runtime_rand::Seed() = runtime_rand::kFirstSeed;
+    return Call(&sub_82090108);
+}
 
 void BootWorld::RunExitProcessing() {
     const std::vector<uint32_t> registered = exit_list::Registered();

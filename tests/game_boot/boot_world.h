@@ -95,6 +95,9 @@ protected:
         std::vector<std::pair<uint8_t, uint8_t>> ready;
     };
     SoundState sound_at_mode4_;
+    // The runtime's memory object over the image (the kernel of a world
+    // whose components start threads runs over it).
+    kivo::memory::Memory* memory() const { return memory_.get(); }
     // Whether the runtime's physical memory holds a block that starts at the address.
     bool PhysicalBlockHeld(uint32_t address) const;
     // The blocks on the engine memory pool's list of blocks waiting for release.

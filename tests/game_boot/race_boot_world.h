@@ -375,7 +375,7 @@ protected:
 
         on_pass_ = [this] {
             Call(&sub_8209D730);
-            Call(&sub_820988C8, kRenderList);  // RenderList::BeginUpdate
+            if (render_list_update_in_pass_) Call(&sub_820988C8, kRenderList);  // RenderList::BeginUpdate
             Pass pass;
             pass.mode_id = Read<uint32_t>(gs::kCurrentModeId);
             pass.mode = race_;
@@ -669,6 +669,10 @@ protected:
     // are ways beside them (a closed loop with a branch); its route is taken
     // laps_ times round (LoopRoute), its ground is laid under every way.
     std::optional<course::RouteBuilder> ring_loop_;
+    // Whether each pass begins with the render list's update; a world that
+    // registers the update with the scheduler, as the render list does,
+    // clears it.
+    bool render_list_update_in_pass_ = true;
     // The nine modules' states (task-list order) when the game systems stop the race.
     std::vector<uint32_t> states_at_stop_;
     // The car overlays' stand-ins' calls: the smokes whose Init ran, the

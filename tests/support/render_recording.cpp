@@ -1,5 +1,6 @@
 #include "support/render_recording.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "command_list/list_record.h"
@@ -100,6 +101,25 @@ constexpr uint32_t kBucketQueueDestroy = 0x82590C48u;
 void WriteRenderBucketClasses(const GuestImage& image) {
     for (const auto& [slot, function] : kBucketSlots) image.Write<uint32_t>(render_buckets::kBucketsClass + 4 * slot, function);
     image.Write<uint32_t>(render_buckets::kQueueClass, kBucketQueueDestroy);
+}
+
+std::vector<Submission> SubmittedIn(const GuestImage& image, uint32_t queue) {
+    namespace rb = render_buckets;
+    const auto w = [&](uint32_t at) { return image.Read<uint32_t>(at); };
+    struct Numbered {
+        float number;
+        Submission s;
+    };
+    std::vector<Numbered> all;
+    const uint32_t buckets = w(queue + rb::kQueueBuckets);
+    for (uint32_t b = 0; b < w(queue + rb::kQueueBucketCount); ++b)
+        for (uint32_t e = w(buckets + rb::kBucketSize * b + rb::kBucketFirst); e != 0; e = w(e + rb::kEntryNext))
+            all.push_back({image.Read<float>(e + rb::kEntryNumber),
+                           {b, w(e + rb::kEntryNode), image.Read<float>(e + rb::kEntryDepth)}});
+    std::stable_sort(all.begin(), all.end(), [](const Numbered& a, const Numbered& b) { return a.number < b.number; });
+    std::vector<Submission> out;
+    for (const Numbered& n : all) out.push_back(n.s);
+    return out;
 }
 
 }  // namespace test_support

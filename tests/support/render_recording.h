@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <vector>
 
 #include "command_list/render_commands.h"
 #include "support/guest_image.h"
@@ -51,6 +52,15 @@ uint32_t WriteRenderQueue(const GuestImage& image, uint32_t queue = kRenderQueue
 // the queues' swap and the two queue getters) and the bucket queue's (its
 // destructor), which the buckets' constructor and their users reach.
 void WriteRenderBucketClasses(const GuestImage& image);
+
+// A bucket queue's submissions in submission order, each with its bucket,
+// node and depth. Read without a guest call, so from any thread while no one
+// writes the queue.
+struct Submission {
+    uint32_t bucket, node;
+    float depth;
+};
+std::vector<Submission> SubmittedIn(const GuestImage& image, uint32_t queue);
 
 // The four words of a slot.
 using SlotWords = std::array<uint32_t, 4>;

@@ -289,20 +289,9 @@ std::vector<RaceStartWorld::Submission> RaceStartWorld::Submitted() const {
 }
 
 std::vector<RaceStartWorld::Submission> RaceStartWorld::SubmittedIn(uint32_t queue) const {
-    namespace rb = render_buckets;
-    struct Numbered {
-        float number;
-        Submission s;
-    };
-    std::vector<Numbered> all;
-    const uint32_t buckets = W(queue + rb::kQueueBuckets);
-    for (uint32_t b = 0; b < W(queue + rb::kQueueBucketCount); ++b)
-        for (uint32_t e = W(buckets + rb::kBucketSize * b + rb::kBucketFirst); e != 0; e = W(e + rb::kEntryNext))
-            all.push_back({world_.Read<float>(e + rb::kEntryNumber),
-                           {b, W(e + rb::kEntryNode), world_.Read<float>(e + rb::kEntryDepth)}});
-    std::stable_sort(all.begin(), all.end(), [](const Numbered& a, const Numbered& b) { return a.number < b.number; });
     std::vector<Submission> out;
-    for (const Numbered& n : all) out.push_back(n.s);
+    for (const test_support::Submission& s : test_support::SubmittedIn(world_.image_, queue))
+        out.push_back({s.bucket, s.node, s.depth});
     return out;
 }
 

@@ -44,35 +44,12 @@
 // colour), over a load arena the world lends it for the load, and builds the
 // shader objects in the two tables, where the effects' recorders find them.
 //
-// Stand-ins the world binds beneath the device (each a recording fake, its
-// calls kept per frame): Device::Clear 0x822A04F8, Device::SetVertexDeclaration
-// 0x822A8960 (stores the declaration at the record's +0x2D20 and sets bit
-// 0x800 of the first dirty mask), Device::BeginVertices 0x825BD8F0 (hands
-// out an area of the world's) and Device::EndVertices 0x825BDDA0, the
-// primitive drawer's slot 0 (whose table word is not known); the video
-// output's device creation 0x8258D568 (the world's device record, also
-// written to the title's device word 0x8296BD90 as the creation does, with
-// its back buffer and depth-stencil surface made by the real
-// Device::CreateSurface and bound as render target 0 and the depth surface,
-// as the creation binds them), its lock
-// and unlock 0x8258D8C8 and 0x8258D908 (the device as the lock answers it;
-// the race world's recording fakes for its own video output stay as they
-// were), the front buffer's resolve 0x8258D998 and the device call after it
-// 0x8229F1B0, the present 0x8258DC58, and the device's and the video
-// output's teardown 0x8258DBA8 and 0x8258D490. Of the engine around the
-// component: the scheduler's registration slots (the passes call the
-// component's ticks themselves), the delegate classes' three slots, and the
-// registry interface's slot 3 (the video output; the title's table word is
-// not known).
-//
-// What the renderer is handed beside the stand-ins: the front buffer's
-// resolve tells it the front-buffer texture the frame goes to, as the
-// program's resolve does before the title's copy, so that it shows render
-// target 0 (the device's creation makes the two front-buffer textures'
-// headers, 1280 x 720, without data); Device::BeginVertices hands the
-// device's three dirty register words to the renderer's register reads and
-// clears them, as the title's flush before the vertices would; and the
-// colour writes of the four targets default to all four channels.
+// Stand-ins the world binds beneath the device, the registry's slot 3 and
+// the two ordering points of each frame: support/render_thread_world.h (the
+// race world's recording fakes for its own video output's lock and unlock
+// stay as they were). Of the engine around the component: the scheduler's
+// registration slots (the passes call the component's ticks themselves) and
+// the delegate classes' three slots.
 #pragma once
 
 #include <array>
@@ -81,19 +58,20 @@
 #include <string>
 #include <vector>
 
+#include "support/render_thread_world.h"
 #include "support/title_constants.h"
 
 namespace whole_race_replay_test {
 
 using test_support::physics::ConstantSet;
 
-inline constexpr int64_t kTickNs = 33'333'333;  // the 30 Hz tick grid's period
-
-// What a draw's device had bound when the draw began its vertices.
-inline constexpr uint32_t kDrawsVertexShader = 1;  // a vertex shader object (+0x3094)
-inline constexpr uint32_t kDrawsPixelShader = 2;   // a pixel shader object (+0x3090)
-inline constexpr uint32_t kDrawsIntoATarget = 4;   // render target 0 or the depth surface
-inline constexpr uint32_t kDrawsWithEverything = kDrawsVertexShader | kDrawsPixelShader | kDrawsIntoATarget;
+using test_support::render_thread::DeviceCall;
+using test_support::render_thread::kDrawsIntoATarget;
+using test_support::render_thread::kDrawsPixelShader;
+using test_support::render_thread::kDrawsVertexShader;
+using test_support::render_thread::kDrawsWithEverything;
+using test_support::render_thread::kTickNs;
+using test_support::render_thread::ReplayedFrame;
 
 struct ReplaySettings {
     ConstantSet set = ConstantSet::kScrambled;
@@ -106,18 +84,6 @@ struct ReplaySettings {
     std::function<void(uint8_t* base)> on_frame_begun = nullptr;
 };
 
-// A call of a stand-in beneath the device and its arguments: for the clear
-// the rectangle count, the flags, the colour, the depth's bits and the
-// stencil; for BeginVertices the device, the primitive type, the vertex
-// count, the stride and what the device had bound for the draw (kDraws*
-// bits); for the declaration the device and the declaration; for the
-// drawer's slot 0 the drawer and the device.
-struct DeviceCall {
-    std::string name;
-    uint32_t a = 0, b = 0, c = 0, d = 0, e = 0;
-    bool operator==(const DeviceCall&) const = default;
-};
-
 // What a pass recorded: its kind, the bucket queue it recorded into and the
 // nodes it submitted, in order of submission, with their buckets, and the
 // race modules' states after it (in task-list order).
@@ -128,28 +94,6 @@ struct RecordedPass {
     std::vector<uint32_t> buckets, nodes;
     std::array<uint32_t, 9> states{};
     uint32_t rules_state() const { return states[4]; }
-};
-
-// A frame the render thread replayed during a pass.
-struct ReplayedFrame {
-    bool off_main = false;  // replayed on a thread other than the main one
-    bool paired = false;    // the resolve ran in this frame (the race's part of it was replayed)
-    uint64_t pass = 0;      // the pass number the renderer paired the list with
-    bool logic = false;     // ... and its kind
-    uint32_t queue = 0;     // the bucket queue it replayed
-    std::vector<uint32_t> buckets, nodes;  // that queue's submissions as the replay found them
-    std::vector<DeviceCall> calls;         // the stand-ins beneath the device, in order
-    std::vector<uint8_t> device;           // the device record after the race's part of the frame
-    uint32_t declaration = 0;              // the record's current declaration word (+0x2D20)
-    // Each inline draw: the device's colour masks (register 0x2104) and
-    // blend control (0x2201) as the draw was begun, and its vertices as the
-    // title wrote them into the area it was begun with (its vertex count
-    // times its stride, in words), at the draw's end.
-    struct InlineDraw {
-        uint32_t colour_mask = 0, blend_control = 0;
-        std::vector<uint32_t> vertices;
-    };
-    std::vector<InlineDraw> inline_draws;
 };
 
 struct ReplayRun {

@@ -1,0 +1,304 @@
+#include "boot_render_world.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include "frame_pacing/pass_facts.h"
+#include "guest/byte_order.h"
+#include "race_boot_world.h"
+#include "records/handler_map.h"
+#include "records/save_data.h"
+#include "records/scheduler.h"
+#include "records/video_output_component.h"
+
+// The component's creation and the video output's lock and unlock beneath
+// the suite's stand-ins (boot_world.cpp, boot_render_stand_ins.cpp).
+extern "C" void __real_sub_820925A0(PPCContext& __restrict ctx, uint8_t* base);
+extern "C" void __real_sub_8258D8C8(PPCContext& __restrict ctx, uint8_t* base);
+extern "C" void __real_sub_8258D908(PPCContext& __restrict ctx, uint8_t* base);
+
+namespace game_boot_test {
+namespace {
+
+namespace rth = test_support::render_thread;
+namespace vo = game_core::video_output_component;
+namespace dg = game_core::delegate;
+namespace sch = game_core::scheduler;
+
+constexpr uint32_t kCreateComponent = 0x820925A0u;  // VideoOutputComponent::Create
+constexpr uint32_t kSetDefaultState = 0x822ACB90u;
+constexpr uint32_t kInlineArea = kBootRenderDevice + 0x10000u, kInlineBytes = 0x10000u;
+constexpr uint32_t kFrontBufferHeaders = kBootRenderDevice + 0x8000u;  // two texture headers, past the device record
+// The render list component's buckets and their two queue words.
+constexpr uint32_t kBuckets = kRenderList + test_support::kQueueBuckets;
+constexpr uint32_t kRecordingQueueWord = 8, kReplayQueueWord = 12;
+// The world's marks: the registry interface's slot 0 and its four ticks.
+constexpr uint32_t kReleaseComponent = 0x83F00300u;
+constexpr uint32_t kNoteFrame = 0x83F00304u, kAwaitFrame = 0x83F00308u, kNotePass = 0x83F0030Cu,
+                   kTakeFrame = 0x83F00310u;
+constexpr uint32_t kNoteFrameKey = 1, kAwaitFrameKey = 3, kNotePassKey = 15, kTakeFrameKey = 17;
+constexpr std::pair<uint32_t, uint32_t> kWorldTicks[] = {
+    {kNoteFrameKey, kNoteFrame}, {kAwaitFrameKey, kAwaitFrame}, {kNotePassKey, kNotePass}, {kTakeFrameKey, kTakeFrame}};
+constexpr uint32_t kWorldListener = 0x83F00314u, kWorldListenerKey = 29;
+// The render list's graphics interface word, its withdrawal
+// (RenderList::Unregister) and the listener key it registers it under.
+constexpr uint32_t kRenderListGraphics = 4;
+constexpr uint32_t kRenderListUnregister = 0x820989A8u, kRenderListListenerKey = 5;
+// The registry interface's slots the render list's registration and
+// withdrawal call (the title's table words are not known): the component's
+// own AddRenderHandler and RemoveRenderHandler.
+constexpr uint32_t kRegistryAdd = 1, kRegistryRemove = 2;
+// The front end's set-up's car entries, and the race's cars.
+constexpr uint32_t kCarScratchBytes = 0x10000u;
+constexpr uint32_t kRaceCars = 7;
+
+uint32_t Low(uint64_t r) { return static_cast<uint32_t>(r); }
+
+class BootRenderWorld : public BootSevenCars {
+public:
+    explicit BootRenderWorld(const BootRenderSettings& settings) : settings_(settings) {
+        pacing_.emplace(base(), memory());
+        // The render list's update runs as the scheduler's tick 18, not at the pass's start.
+        render_list_update_in_pass_ = false;
+        // The text's start quiets the lock and unlock around the font's
+        // compiles; the render side answers them (the component's for real).
+        Unquiet(kLockDevice);
+        Unquiet(kUnlockDevice);
+        side_.emplace(fakes_, image_,
+                      rth::SideSettings{.device = kBootRenderDevice,
+                                        .inline_area = kInlineArea,
+                                        .inline_bytes = kInlineBytes,
+                                        .front_buffer_headers = kFrontBufferHeaders,
+                                        .render_frame_ns = settings.render_frame_ns,
+                                        .on_frame_begun = nullptr,
+                                        .real_lock = &__real_sub_8258D8C8,
+                                        .real_unlock = &__real_sub_8258D908});
+        rth::WriteReplayTables(image_, ScrambledText());
+        test_support::physics::WriteDeviceDefaultWords(image_, set_);
+        // The component's class table (title data): its deleting destructor
+        // and, in slot 1, the render loop its engine thread runs.
+        Write<uint32_t>(vo::kClassTable, vo::kDeletingDestructor);
+        Write<uint32_t>(vo::kClassTable + 4, vo::kRenderLoop);
+        BindComponent();
+        BindTicks();
+
+        race_pass_limit_ = std::numeric_limits<int>::max();
+        max_passes_ = 4000;
+        race_pass_ = [this] {
+            if (frame_pacing::GameMessages_IsRenderOnlyPass() || ++race_ticks_ != settings_.race_ticks) return;
+            ended_ = true;
+            PostShutDown();
+        };
+    }
+    ~BootRenderWorld() override {
+        // A boot that stopped before the application released the component
+        // ends its render thread here.
+        if (component_ != 0) {
+            side_->BeginPass({}, false);
+            side_->PassRecorded();
+            PPCContext ctx = ctx_;
+            ctx.r3 = component_;
+            ctx.r4 = 1;
+            sub_82092268(ctx, base());  // VideoOutputComponent::DeletingDestructor
+        }
+    }
+
+    BootRenderRun Run() {
+        MountCourses();
+        // The streaming thread takes its work between the logic passes: the
+        // wait for it at a render-only pass's start is left out, so that the
+        // loads end after the same ticks whatever the frames cost.
+        fakes_.BindBody(kArchiveHold, [this](PPCContext& ctx, uint8_t* b) {
+            if (frame_pacing::GameMessages_IsRenderOnlyPass()) return;
+            disk_.GivePass();
+            __imp__sub_8209D730(ctx, b);
+        });
+        const std::vector<uint8_t> page0 = Bytes(0, 0x1000);
+        EXPECT_EQ(RunStartupWalk(), 0u);
+        run_.main_result = static_cast<uint32_t>(RunMain());
+        run_.main_thread_device_calls = side_->main_thread_device_calls();
+        run_.component_released = component_ == 0 && run_.component != 0;
+        run_.page_zero_untouched = Bytes(0, 0x1000) == page0;
+        run_.story = Story();
+        return std::move(run_);
+    }
+
+private:
+    void TestBody() override {}
+
+    // A translated call on a copy of a running fake's context, so that its
+    // frames stay below the caller's.
+    uint64_t CallOn(const PPCContext& ctx, PPCFunc* function, std::initializer_list<uint64_t> args) {
+        PPCContext c = ctx;
+        uint64_t* const regs[] = {&c.r3, &c.r4, &c.r5, &c.r6};
+        size_t n = 0;
+        for (const uint64_t a : args) *regs[n++] = a;
+        function(c, base());
+        return c.r3;
+    }
+
+    // The component by its own constructor, called by the application's
+    // initialisation; right after it the device's default state, and the
+    // render list's registrations.
+    void BindComponent() {
+        fakes_.BindBody(kCreateComponent, [this](PPCContext& ctx, uint8_t* b) {
+            log_.push_back("create VideoOutput");
+            const uint32_t creator = Low(ctx.r3);
+            __real_sub_820925A0(ctx, b);
+            const uint32_t registry = Low(ctx.r3);
+            ASSERT_NE(registry, 0u);
+            component_ = registry - vo::kRegistry;
+            run_.component = component_;
+            side_->SetComponent(component_);
+            PPCContext call = ctx;
+            CallOn(call, &sub_822ACB90, {kBootRenderDevice});  // Device::SetDefaultState
+            // The render list's registrations, as its construction makes
+            // them: its frame handler with the video service (the registry,
+            // which the list's graphics interface G answers in slot 1) under
+            // key 1; its update with the scheduler under key 18 and its
+            // withdrawal as the scheduler's listener 5.
+            Write<uint32_t>(vo::kRegistryTable + 4 * kRegistryAdd, vo::kAddRenderHandler);
+            Write<uint32_t>(vo::kRegistryTable + 4 * kRegistryRemove, vo::kRemoveRenderHandler);
+            Write<uint32_t>(kRenderList + kRenderListGraphics, Object({0, Answering("", [registry] { return registry; })}));
+            const auto record = [&](uint32_t object, uint32_t function) {
+                return Words({dg::kNarrowClassTable, object, function});
+            };
+            CallOn(call, &sub_820922B8,
+                   {registry, WordHolding(rth::kRenderQueueKey), record(kRenderList, rth::kRenderQueueFrame)});
+            const uint32_t scheduler = Read<uint32_t>(creator);
+            const auto tick = [&](uint32_t key, uint32_t object, uint32_t function) {
+                CallOn(call, &sub_8209AAA8, {scheduler, WordHolding(key), record(object, function)});
+            };
+            tick(rth::kRenderListUpdateKey, kRenderList, rth::kRenderListUpdate);
+            CallOn(call, &sub_8209AB48, {scheduler, WordHolding(kRenderListListenerKey), record(kRenderList, kRenderListUnregister)});
+            // The world's ordering ticks, and its listener that withdraws them
+            // at the shut-down, as every component withdraws its own.
+            for (const auto& [key, mark] : kWorldTicks) tick(key, 0, mark);
+            CallOn(call, &sub_8209AB48, {scheduler, WordHolding(kWorldListenerKey), record(0, kWorldListener)});
+            scheduler_ = scheduler;
+            ctx.r3 = registry;
+        });
+        // The application releases its components through slot 0 of each
+        // interface it keeps: the destructor's last wake-up replays once
+        // more and ends the render thread.
+        Write<uint32_t>(vo::kRegistryTable, kReleaseComponent);
+        fakes_.Bind(kReleaseComponent, [this](PPCContext& ctx, uint8_t*) {
+            log_.push_back("release VideoOutput");
+            side_->BeginPass({}, false);
+            side_->PassRecorded();
+            CallOn(ctx, &sub_82092268, {Low(ctx.r3) - vo::kRegistry, ctx.r4});
+            component_ = 0;
+            side_->SetComponent(0);
+        });
+    }
+
+    void BindTicks() {
+        fakes_.Bind(kWorldListener, [this](PPCContext& ctx, uint8_t*) {
+            if (Read<uint32_t>(Low(ctx.r5)) != sch::kMessageShutDown) return;
+            const uint32_t scheduler = Low(ctx.r4);
+            for (const auto& [key, mark] : kWorldTicks) CallOn(ctx, &sub_8209AB08, {scheduler, WordHolding(key)});
+            CallOn(ctx, &sub_8209ABA8, {scheduler, WordHolding(kWorldListenerKey)});
+        });
+        fakes_.Bind(kNoteFrame, [this](PPCContext&, uint8_t*) {
+            if (run_.ticks.empty()) NoteTicks();
+            pass_ = {};
+            pass_.logic = !frame_pacing::GameMessages_IsRenderOnlyPass();
+            pass_.number = frame_pacing::GameMessages_PassNumber();
+            pass_.before_end = !ended_;
+            ReplayedFrame noted;
+            noted.queue = Read<uint32_t>(kBuckets + kReplayQueueWord);
+            for (const auto& s : rth::SubmittedIn(image_, noted.queue)) {
+                noted.buckets.push_back(s.bucket);
+                noted.nodes.push_back(s.node);
+            }
+            pass_.replays = !Entries(component_ + vo::kRenderHandlers).empty();
+            side_->BeginPass(std::move(noted), pass_.replays);
+        });
+        fakes_.Bind(kAwaitFrame, [this](PPCContext&, uint8_t*) { side_->FrameBegun(); });
+        fakes_.Bind(kNotePass, [this](PPCContext&, uint8_t*) {
+            pass_.in_race = race_ != 0;
+            pass_.queue = Read<uint32_t>(kBuckets + kRecordingQueueWord);
+            for (const auto& s : rth::SubmittedIn(image_, pass_.queue)) {
+                pass_.buckets.push_back(s.bucket);
+                pass_.nodes.push_back(s.node);
+            }
+            if (race_ != 0)
+                for (const uint32_t table : rt::kTaskTables) pass_.states.push_back(Read<uint32_t>(race_ + rt::StateWord(table)));
+            side_->PassRecorded();
+        });
+        fakes_.Bind(kTakeFrame, [this](PPCContext&, uint8_t*) {
+            run_.frames.push_back(side_->TakeFrame());
+            if (pass_.in_race && pass_.logic && pass_.before_end) {
+                const auto blocks = LogicBlocks();
+                run_.logic_blocks.clear();
+                for (const auto& block : blocks) run_.logic_blocks.push_back(block.first);
+                pass_.memory = static_cast<int>(run_.logic_memory.size());
+                run_.logic_memory.push_back(rth::HashBlocks(base(), blocks, {}));
+            }
+            run_.passes.push_back(std::move(pass_));
+            pass_ = {};
+        });
+    }
+
+    void NoteTicks() {
+        for (const auto& [key, function] : Entries(scheduler_ + sch::kTickHandlers)) run_.ticks.emplace_back(key, function);
+    }
+
+    // The logic's records: the race data, save slot 0, the cars the front
+    // end's set-up made, the race mode and its modules (but for the mode's
+    // message ring, which every pass's tick posts to and pumps, render-only
+    // passes too), the race object, the race progress, the vehicles with
+    // their bodies and the AI drivers. The drawing's objects (the scene's
+    // screen objects, the UI's movies, the text) are not among them: a
+    // render-only pass draws them. A record not made yet is an empty block.
+    std::vector<std::pair<uint32_t, uint32_t>> LogicBlocks() const {
+        namespace rfv = ::race_flow::vehicle;
+        namespace rfa = ::race_flow::ai_driver;
+        constexpr uint32_t kRingFirst = rt::kMessages + gm::kQueueRing;
+        constexpr uint32_t kRingEnd = rt::kMessages + gm::kQueueReadCounter + 4;
+        const auto at = [&](uint32_t word, uint32_t bytes) {
+            const uint32_t record = Read<uint32_t>(word);
+            return std::pair{record, record == 0 ? 0u : bytes};
+        };
+        std::vector<std::pair<uint32_t, uint32_t>> blocks = {
+            at(race_data::kPointer, race_data::kSize),
+            at(test_support::race::kSaveDataTable, game_core::save_record::kSize),
+            {kCarScratch, kCarScratchBytes},
+            {race_, kRingFirst},
+            {race_ + kRingEnd, rt::kSize - kRingEnd},
+            at(race_object::kPointer, race_object::kSize),
+            at(rt::kRaceProgressWord, race_progress::kSize),
+            at(rfa::kTableWord, kRaceCars * rfa::kSize),
+        };
+        const uint32_t vehicles = Read<uint32_t>(rfv::kTableWord);
+        blocks.emplace_back(vehicles, vehicles == 0 ? 0u : kRaceCars * rfv::kSize);
+        for (uint32_t v = 0; v < kRaceCars; ++v) {
+            const uint32_t body = vehicles == 0 ? 0 : Read<uint32_t>(vehicles + rfv::kSize * v + car_physics::vehicle_record::kBody);
+            blocks.emplace_back(body, body == 0 ? 0u : car_physics::rigid_body::kSize);
+        }
+        return blocks;
+    }
+
+    const BootRenderSettings settings_;
+    std::optional<rth::PacingAndKernel> pacing_;
+    std::optional<rth::RenderSide> side_;
+    uint32_t component_ = 0;
+    uint32_t scheduler_ = 0;
+    uint32_t race_ticks_ = 0;
+    bool ended_ = false;  // the test has posted the shut-down
+    BootRenderPass pass_;
+    BootRenderRun run_;
+};
+
+}  // namespace
+
+BootRenderRun RunBootRenderRace(const BootRenderSettings& settings) {
+    BootRenderWorld world(settings);
+    return world.Run();
+}
+
+}  // namespace game_boot_test

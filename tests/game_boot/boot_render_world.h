@@ -1,0 +1,91 @@
+// The boot into a race of seven cars (BootSevenCars, race_boot_world.h) with
+// its frames replayed on a render thread of their own, as the program's
+// start-up and loop hand them over.
+//
+// The video output component is made by its own constructor, which the
+// application's real initialisation calls (VideoOutputComponent::Create): it
+// starts its engine thread in frame pacing's render loop and registers its
+// start-frame tick (2) and frame wait (16) with the application's real
+// scheduler. Right after it, as the render list's construction registers
+// them, the render list's frame handler (RenderQueue::RenderFrame) is added
+// to the component's render handlers under key 1 and the render list's
+// update (RenderList::BeginUpdate, the list's buffers and the buckets'
+// queues swap) to the scheduler under key 18. Each scheduler pass then runs
+// in key order: the start-frame tick wakes the render thread to replay the
+// queue the last pass's update swapped out (the previous pass's recording),
+// the application's tick runs the game systems' update and the race, the
+// frame wait hands the pass's kind over, waits for the render thread's frame
+// and asks the pacer whether the next pass is a logic or a render-only pass,
+// and the render list's update swaps the queues. The device record is set up
+// by the real Device::SetDefaultState over the title's default-state tables.
+//
+// The pacer runs on a clock of the test's (frame_pacing/fake_clock.h): it
+// moves by the pacer's own sleeps and by what a replayed frame costs.
+//
+// Beneath the device and around the frame: support/render_thread_world.h
+// (the platform's stand-ins and the two ordering points). The world adds
+// four ticks of its own to the scheduler, at keys no component uses, which
+// only note and order: key 1 (before the start-frame tick) notes what the
+// frame will replay; key 3 (after it) waits until the render thread has
+// taken its replay frame; key 15 (before the frame wait) notes what the pass
+// recorded and lets the render thread's frame end; key 17 (after the frame
+// wait) takes the replayed frame and hashes the logic's records. The
+// registry interface's slot 0, where the application releases the
+// component, is a mark of the world's that lets the destructor's last
+// wake-up through and runs VideoOutputComponent::DeletingDestructor (the
+// title's thunk word is not known).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/render_thread_world.h"
+
+namespace game_boot_test {
+
+using test_support::render_thread::ReplayedFrame;
+
+struct BootRenderSettings {
+    int64_t render_frame_ns = test_support::render_thread::kTickNs;  // what one replayed frame costs
+    uint32_t race_ticks = 150;  // the race's logic passes before the test ends the game
+};
+
+// What a scheduler pass recorded: its kind and number as frame pacing gave
+// them, whether the race existed, whether its frame replayed, the bucket queue it recorded into and its
+// submissions in order, and the race modules' states after it.
+struct BootRenderPass {
+    bool logic = true;
+    uint64_t number = 0;
+    bool in_race = false;
+    bool before_end = true;  // it began before the test posted the game's shut-down
+    bool replays = false;  // the component had render handlers at its start: its frame replays a list
+    int memory = -1;       // its entry in BootRenderRun::logic_memory (a logic pass of the race), else -1
+    uint32_t queue = 0;
+    std::vector<uint32_t> buckets, nodes;
+    std::vector<uint32_t> states;
+};
+
+struct BootRenderRun {
+    std::vector<BootRenderPass> passes;  // every scheduler pass from the first
+    std::vector<ReplayedFrame> frames;   // frames[k]: replayed during pass k
+    // After each logic pass of the race: a hash of each of the logic's
+    // records, and the records' starts at the last.
+    std::vector<std::vector<uint64_t>> logic_memory;
+    std::vector<uint32_t> logic_blocks;
+    // The scheduler's ticks after the component's creation: {key, function}.
+    std::vector<std::pair<uint32_t, uint32_t>> ticks;
+    uint32_t main_thread_device_calls = 0;
+    uint32_t component = 0;
+    bool component_released = false;  // the application released it (the render thread ended)
+    bool page_zero_untouched = false;
+    uint32_t main_result = ~0u;
+    std::vector<std::string> story;
+};
+
+BootRenderRun RunBootRenderRace(const BootRenderSettings& settings);
+
+inline constexpr uint32_t kBootRenderDevice = 0x5B000000u;  // the device record the creation hands out
+
+}  // namespace game_boot_test
