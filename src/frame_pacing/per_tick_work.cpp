@@ -206,3 +206,19 @@ extern "C" void sub_821594B8(PPCContext& ctx, uint8_t* base) {
     __imp__sub_82211A28(ctx, base);
     ctx.r1 += fp::kStopNamedFrame;
 }
+
+// HudPanel::UpdateCountdown: a logic pass advances the countdown's movie, keeps
+// its result at the panel's +436 and plays the beat; a render-only pass draws
+// the movie held (HudPanel::HoldCountdown), so +436 and the beat stay as the
+// logic pass left them.
+// qel-fix: the menus' draw handler runs the update on every pass and the
+// menus' update waits on +436, so at more frames than ticks the countdown
+// ended, and the race started, after fewer ticks: the game's logic followed
+// the frame rate, and the beat sounded at the frame rate.
+extern "C" void sub_822129A8(PPCContext& ctx, uint8_t* base) {
+    if (!fp::GameMessages_IsRenderOnlyPass()) {
+        __imp__sub_822129A8(ctx, base);
+        return;
+    }
+    sub_82212A38(ctx, base);
+}

@@ -1,7 +1,7 @@
 // Per-tick work on render-only passes: overrides of title functions that
 // advance game state from inside drawing code (car blink timers, texture
-// animations, the minimap's blink clock, play time, the race overlays' update
-// and the rival logo's movie) keep that state on the 30 Hz tick. On logic
+// animations, the minimap's blink clock, play time, the race overlays' update,
+// the rival logo's movie and the HUD's countdown) keep that state on the 30 Hz tick. On logic
 // passes each behaves as the title's own function. Main guest thread only.
 #pragma once
 

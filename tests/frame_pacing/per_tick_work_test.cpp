@@ -12,6 +12,7 @@
 #include "course_scenery/flags.h"
 #include "interpolation/draw_state.h"
 #include "pacing_world.h"
+#include "records/race_hud.h"
 
 namespace frame_pacing_test {
 namespace {
@@ -31,6 +32,7 @@ PPC_FUNC(sub_82107910);
 PPC_FUNC(sub_8215DEA0);
 PPC_FUNC(sub_821594B8);
 PPC_FUNC(sub_82211A28);
+PPC_FUNC(sub_822129A8);
 }
 
 class PerTickWorkTest : public PacingWorld {
@@ -377,6 +379,72 @@ TEST_F(PerTickWorkTest, TextureAnimationsRunTheNativeFormOnlyWithItsSwitchOn) {
         sub_820F11A8(ctx, image_.base());
         EXPECT_EQ(fakes.CallCount(kTextureAnimations) - before, row.body_runs);
         EXPECT_EQ(image_.Read<int32_t>(kAnimation + 8), row.counter);
+    }
+}
+
+// The HUD's countdown through a run of passes with the title's translated
+// update and hold over a recording movie: the movie counts its own updates,
+// answers 1 until its third and gives the beats' times by that count. Only
+// logic passes advance it, store its answer at the panel's +436 and sound a
+// beat; a render-only pass draws it held once and leaves +436 as it was. The
+// second layout ends the panel's movie word at the top of the window.
+TEST_F(PerTickWorkTest, TheCountdownAdvancesAndSoundsOnlyOnLogicPasses) {
+    namespace p = race_hud::panel;
+    constexpr uint32_t kMovieUpdate = 0x8211E1B8, kAnimationTime = 0x8211BA00, kPlayUi = 0x821103F0;
+    struct Layout {
+        const char* what;
+        uint32_t panel, movie;
+    };
+    const Layout layouts[] = {
+        {"scratch", test_support::kScratch + 0x3000, test_support::kScratch + 0x4000},
+        {"top of the window", 0xFFFFFFFCu - p::kMovie11, 0xFFFFFFF0u},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.what);
+        test_support::FakeCallees fakes(image_);
+        // The movie's update count in its first word.
+        fakes.BindBody(kMovieUpdate, [](PPCContext& ctx, uint8_t* base) {
+            const uint32_t movie = static_cast<uint32_t>(ctx.r3);
+            uint32_t count = guest::load_be<uint32_t>(base, movie);
+            if (ctx.r4 == 0) guest::store_be<uint32_t>(base, movie, ++count);
+            ctx.r3 = count < 3 ? 1 : 0;
+        });
+        fakes.BindBody(kAnimationTime, [](PPCContext& ctx, uint8_t* base) {
+            ctx.f1 = 60.0 * guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r3));
+        });
+        fakes.BindBody(kPlayUi);
+        image_.Write<uint32_t>(l.panel + p::kMovie11, l.movie);
+        image_.Write<uint32_t>(l.movie, 0);
+        image_.Write<uint32_t>(l.panel + p::kCountdown, 0x77);  // as the countdown's start left it
+
+        struct Step {
+            bool render_only;
+            uint32_t countdown;  // +436 after the pass
+        };
+        const Step steps[] = {{true, 0x77}, {false, 1}, {true, 1}, {true, 1}, {false, 1}, {true, 1},
+                              {false, 0}, {true, 0},    {true, 0}, {true, 0}, {false, 0}, {true, 0}};
+        uint32_t logic = 0;
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            const Step& step = steps[i];
+            SCOPED_TRACE(testing::Message() << "pass " << i);
+            Pass(step.render_only);
+            const uint64_t updates = fakes.CallCount(kMovieUpdate);
+            PPCContext ctx = Context();
+            ctx.r3 = l.panel;
+            const uint32_t stack = static_cast<uint32_t>(ctx.r1);
+            sub_822129A8(ctx, image_.base());
+            if (!step.render_only) ++logic;
+            EXPECT_EQ(static_cast<uint32_t>(ctx.r1), stack);
+            EXPECT_EQ(image_.Read<uint32_t>(l.panel + p::kCountdown), step.countdown);
+            EXPECT_EQ(image_.Read<uint32_t>(l.movie), logic) << "the movie advances once a tick";
+            ASSERT_EQ(fakes.CallCount(kMovieUpdate), updates + 1) << "drawn once on every pass";
+            const PPCContext update = fakes.CallsTo(kMovieUpdate).back().at_entry;
+            EXPECT_EQ(static_cast<uint32_t>(update.r3), l.movie);
+            EXPECT_EQ(update.r4, step.render_only ? 1u : 0u);
+        }
+        std::vector<uint32_t> sounds;
+        for (const auto& call : fakes.CallsTo(kPlayUi)) sounds.push_back(static_cast<uint32_t>(call.at_entry.r3));
+        EXPECT_EQ(sounds, (std::vector<uint32_t>{8, 8, 8, 9})) << "one beat a tick, at 60, 120, 180 and 240";
     }
 }
 

@@ -258,16 +258,11 @@ TEST(BootRender, RenderOnlyPassesLeaveTheLogicAsTheLogicPassesAloneMakeIt) {
     ExpectTheLogicOfTheTicks(ticks, paced, countdown);
 }
 
-// The same to the game's shut-down, through the countdown into the race.
-// Disabled: in the countdown state the race menus' draw (RaceMenus::
-// DrawCountdown) runs HudPanel::UpdateCountdown, which advances movie 11
-// and stores its result at the panel's +436, the word the menus' update
-// (RaceMenus::UpdateCountdown) waits on; a render-only pass's draw stores
-// it too, so at more frames than ticks the countdown ends a tick early
-// (the menus reach state 7 on the logic pass after the countdown's first,
-// not its second). Not mended: the mend is an override of that function
-// on frame pacing's per-tick work.
-TEST(BootRender, DISABLED_RenderOnlyPassesLeaveTheLogicOfTheWholeBootAsTheLogicPassesAloneMakeIt) {
+// The same to the game's shut-down, through the countdown into the race. In
+// the countdown state the race menus' draw runs the HUD's countdown update,
+// whose stored answer the menus' update waits on: held on render-only passes,
+// the countdown ends on the same logic pass at both frame times.
+TEST(BootRender, RenderOnlyPassesLeaveTheLogicOfTheWholeBootAsTheLogicPassesAloneMakeIt) {
     const BootRenderRun ticks = BootToTheRace(kFrameOfATick);
     const BootRenderRun paced = BootToTheRace(kFrameOf10Ms);
     ASSERT_GT(RenderOnlyPasses(paced), 0u);

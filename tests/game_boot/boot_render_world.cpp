@@ -4,8 +4,10 @@
 
 #include <initializer_list>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "frame_pacing/pass_facts.h"
 #include "guest/byte_order.h"
@@ -54,6 +56,8 @@ constexpr uint32_t kRenderListUnregister = 0x820989A8u, kRenderListListenerKey =
 constexpr uint32_t kRegistryAdd = 1, kRegistryRemove = 2;
 // The front end's set-up's car entries, and the race's cars.
 constexpr uint32_t kCarScratchBytes = 0x10000u;
+constexpr uint32_t kOperatorNew = 0x825A6880u, kOperatorNewArray = 0x825A6940u;
+constexpr uint32_t kOperatorDelete = 0x825A70E8u, kOperatorDeleteArray = 0x825A71C0u;
 constexpr uint32_t kRaceCars = 7;
 
 uint32_t Low(uint64_t r) { return static_cast<uint32_t>(r); }
@@ -117,6 +121,7 @@ public:
             disk_.GivePass();
             __imp__sub_8209D730(ctx, b);
         });
+        ReuseDeletedBlocks();
         const std::vector<uint8_t> page0 = Bytes(0, 0x1000);
         EXPECT_EQ(RunStartupWalk(), 0u);
         run_.main_result = static_cast<uint32_t>(RunMain());
@@ -129,6 +134,36 @@ public:
 
 private:
     void TestBody() override {}
+
+    // The boot world's heap hands out blocks in call order and takes nothing
+    // back, so a block the title takes and gives back while it draws (the
+    // scene camera's 128 bytes, on every pass) would move every later block
+    // by the number of passes, and the logic's records would hold other
+    // pointers at other frame times. Here a deleted block is handed out
+    // again, the lowest of its rounded size first, as the program's heap
+    // gives back a block taken and given back with nothing in between.
+    void ReuseDeletedBlocks() {
+        const auto take = [this](PPCContext& ctx, uint8_t* b) {
+            const uint32_t size = std::max<uint32_t>(16, (Low(ctx.r3) + 15) & ~15u);
+            std::set<uint32_t>& deleted = deleted_[size];
+            if (!deleted.empty()) {
+                ctx.r3 = *deleted.begin();
+                deleted.erase(deleted.begin());
+                return;
+            }
+            kivo::runtime::FindBoundFunction(kOperatorNew)(ctx, b);
+            if (Low(ctx.r3) != 0) sizes_[Low(ctx.r3)] = size;
+        };
+        const auto give_back = [this](PPCContext& ctx, uint8_t*) {
+            const auto block = sizes_.find(Low(ctx.r3));
+            if (block != sizes_.end()) deleted_[block->second].insert(block->first);
+        };
+        for (const uint32_t address : {kOperatorNew, kOperatorNewArray}) fakes_.BindBody(address, take);
+        for (const uint32_t address : {kOperatorDelete, kOperatorDeleteArray}) {
+            fakes_.BindBody(address, give_back);
+            fakes_.Bind(address, give_back);
+        }
+    }
 
     // A translated call on a copy of a running fake's context, so that its
     // frames stay below the caller's.
@@ -283,6 +318,8 @@ private:
         return blocks;
     }
 
+    std::map<uint32_t, uint32_t> sizes_;              // the blocks handed out since the boot, by their rounded size
+    std::map<uint32_t, std::set<uint32_t>> deleted_;  // the deleted ones, by that size
     const BootRenderSettings settings_;
     std::optional<rth::PacingAndKernel> pacing_;
     std::optional<rth::RenderSide> side_;
