@@ -14,6 +14,7 @@
 #include "records/online_layer.h"
 
 using namespace ppc_ops;
+using online_layer_steps::CallAt;
 using online_layer_steps::ClearBytes;
 using online_layer_steps::StoreGlobal;
 namespace st = online_layer::state;
@@ -25,12 +26,6 @@ namespace {
 inline constexpr uint32_t kFrame = 128, kSaved = 3;
 inline constexpr uint32_t kSelf = pr::kBeginRead;
 static_assert(High(pr::kResults) == High(pr::kResultsSize));
-
-// bl target at site, the arguments already in place.
-void CallAt(PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t site) {
-    ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, target);                                           // bl target
-}
 
 // The profile-settings read (r3 title 0, r4 user, r5 26, r6 the ids, r7 the
 // size word, r8 the results, r9 the request block) at site.

@@ -7,24 +7,20 @@
 #include <cstdint>
 
 #include "guest_frames.h"
+#include "online_layer_steps.h"
 #include "ppc_address_ops.h"
 #include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/online_layer.h"
 
 using namespace ppc_ops;
+using online_layer_steps::CallAt;
 namespace sr = online_layer::static_records;
 namespace vo = online_layer::voice;
 
 namespace {
 
 inline constexpr uint32_t kFrame = 96;
-
-// bl target at site, the arguments already in place.
-void CallAt(PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t site) {
-    ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, target);                                           // bl target
-}
 
 }  // namespace
 

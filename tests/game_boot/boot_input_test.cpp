@@ -319,7 +319,7 @@ TEST_F(BootWorld, TheSignInUpdateReadsTheLocalProfileAndTheStaticRecordsAreSetUp
         if (!services.empty()) return;
         for (const uint32_t at : {app::kSkinningA, app::kJobPoolA, app::kSkinningB, app::kJobPoolB})
             application_words.push_back(Read<uint32_t>(application_ + at));
-        for (const uint32_t global : {game_core::game_app::kSkinningAGlobal, game_core::game_app::kSkinningBGlobal}) {
+        for (const uint32_t global : {app::kSkinningAGlobal, app::kSkinningBGlobal}) {
             const uint32_t service = Read<uint32_t>(global);
             services.insert(services.end(), {service, Read<uint32_t>(service), Read<uint32_t>(service + 4)});
         }
