@@ -1,6 +1,7 @@
 // The steps the online layer's translations share: a store to one of the
 // layer's globals through r11 (lis r11 and the store with the lower half),
-// and a block cleared through memset.
+// a block cleared through memset, and a call of a routine that may not be
+// built (a test's fake comes first).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,12 @@ inline void ClearBytes(PPCContext& ctx, uint8_t* base, uint32_t address, uint32_
     ctx.r5 = bytes;
     ctx.lr = site + 4;
     sub_825A71D0(ctx, base);
+}
+
+// bl target at `site`, the arguments already in place.
+inline void CallAt(PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t site) {
+    ctx.lr = site + 4;
+    PPC_CALL_UNBUILT(site, target);
 }
 
 }  // namespace online_layer_steps

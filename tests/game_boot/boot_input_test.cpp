@@ -7,19 +7,25 @@
 // start-up and at the end is the program's.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "action_mappers/flags.h"
+#include "hooks/sign_in.h"
 #include "input/flags.h"
 #include "input/input_manager.h"
 #include "input/pads.h"
+#include "kivo/local_user.h"
 #include "race_boot_world.h"
+#include "racer_controllers/flags.h"
 #include "records/action_mapper.h"
 #include "records/data_tables.h"
 #include "records/game_app.h"
-#include "racer_controllers/flags.h"
+#include "records/online_layer.h"
 #include "records/save_game.h"
+#include "records/static_init.h"
+#include "user/profile_settings.h"
 
 namespace game_boot_test {
 namespace {
@@ -269,6 +275,103 @@ TEST_F(RaceBoot, TheDataTablesLoadThroughTheArchiveAndTheSaveManagerAndTheArchiv
     EXPECT_EQ(Read<uint32_t>(kStagingBlock), 0u) << "the archive's staging block after its release";
     EXPECT_EQ(Read<uint32_t>(kStagingSize), 0u);
     EXPECT_EQ(Read<uint32_t>(kExtraBuffer), 0u);
+}
+
+// The online tick's sign-in update runs for real: its first pass signs the
+// local user in and starts the online profile's read through the platform's
+// profile-settings read; a later pass takes the read's fourth setting into
+// the six user words. Before main the initialisers set up the online
+// session record and clear the voice record's first nine words, and work
+// out the post effects' EDRAM tiles and the garage cars' reset; the
+// application's skinning services are the program's own; at exit the
+// session record keeps no platform session and every archive request slot
+// gets its base table back.
+TEST_F(BootWorld, TheSignInUpdateReadsTheLocalProfileAndTheStaticRecordsAreSetUpAndReleased) {
+    namespace si = hooks::sign_in;
+    namespace pr = ::online_layer::profile_read;
+    namespace sr = ::online_layer::static_records;
+    namespace sti = ::static_init;
+    constexpr uint32_t kPattern = 0xA5A5A5A5u;
+    constexpr uint32_t kPostEffectTiles = 0x826C5DC0u;  // a 1024 x 576 surface, 2x multisampled
+    constexpr uint32_t kGarageCars = 0x82814EB8u, kGarageCarBytes = 1972, kGarageCarWord1964 = 1964;
+    constexpr uint32_t kBaseObjectTable = 0x82010B5Cu;
+    for (uint32_t at = 0; at < 144; at += 4) Write<uint32_t>(sti::kOnlineSession + at, kPattern);
+    for (uint32_t at = 0; at < 40; at += 4) Write<uint32_t>(sti::kOnlineState + at, kPattern);
+    for (const uint32_t word : si::kUserWords) Write<uint32_t>(word, kPattern);
+
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    EXPECT_EQ(Read<uint32_t>(sti::kOnlineSession + sr::kHandle), sr::kNoSession);
+    EXPECT_EQ(Read<uint32_t>(sti::kOnlineSession + sr::kFlags), sr::kStartFlags);
+    EXPECT_EQ(Read<uint32_t>(sti::kOnlineSession + sr::kPublicSlots), 1u);
+    EXPECT_EQ(Read<uint32_t>(sti::kOnlineSession + 68), kPattern) << "a word the construction does not set";
+    for (uint32_t k = 0; k < sr::kClearedWords; ++k) EXPECT_EQ(Read<uint32_t>(sti::kOnlineState + 4 * k), 0u) << k;
+    EXPECT_EQ(Read<uint32_t>(sti::kOnlineState + 36), kPattern);
+    // ceil(1024 / 80) x 80 columns, 2 x 576 rows, 4 bytes, in 5,120-byte tiles.
+    EXPECT_EQ(Read<uint32_t>(kPostEffectTiles), 13u * 80u * 1152u * 4u / 5120u);
+    for (uint32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(Read<uint32_t>(kGarageCars + kGarageCarBytes * i + kGarageCarWord1964), 1u) << "garage car " << i;
+
+    // The skinning services while the game runs: each its table and the job
+    // pool it was given.
+    namespace app = game_core::game_app;
+    std::vector<uint32_t> services, application_words;
+    on_pass_ = [&] {
+        if (!services.empty()) return;
+        for (const uint32_t at : {app::kSkinningA, app::kJobPoolA, app::kSkinningB, app::kJobPoolB})
+            application_words.push_back(Read<uint32_t>(application_ + at));
+        for (const uint32_t global : {app::kSkinningAGlobal, app::kSkinningBGlobal}) {
+            const uint32_t service = Read<uint32_t>(global);
+            services.insert(services.end(), {service, Read<uint32_t>(service), Read<uint32_t>(service + 4)});
+        }
+    };
+    EXPECT_EQ(RunMain(), 0u);
+    ASSERT_EQ(services.size(), 6u);
+    EXPECT_EQ(services[0], application_words[0]);
+    EXPECT_EQ(services[1], 0x82002848u);
+    EXPECT_EQ(services[2], application_words[1]);
+    EXPECT_EQ(services[3], application_words[2]);
+    EXPECT_EQ(services[4], 0x82002840u);
+    EXPECT_EQ(services[5], application_words[3]);
+    EXPECT_NE(services[2], services[5]);
+    for (const uint32_t service : {services[0], services[3]})
+        EXPECT_EQ(Read<uint32_t>(service), 0x82000AB4u) << "the release leaves the base table";
+    EXPECT_EQ(Read<uint32_t>(si::kSignedInMask), 1u);
+    EXPECT_EQ(Read<uint32_t>(si::kSignedIn), 1u);
+    EXPECT_EQ(Read<uint64_t>(si::kXuid), user::kXuid);
+    EXPECT_EQ(Read<uint16_t>(si::kUserName), uint16_t{'U'});
+    EXPECT_EQ(Read<uint16_t>(si::kUserName + 6), uint16_t{'r'});
+    EXPECT_EQ(Read<uint16_t>(si::kUserName + 8), 0u);
+    // The read: the platform's size, a results buffer the platform filled
+    // for the local user, and the 26 records' data buffers.
+    const uint32_t results = Read<uint32_t>(pr::kResults);
+    ASSERT_NE(results, 0u);
+    EXPECT_EQ(Read<uint32_t>(pr::kResultsSize), user::kProfileBufferSize);
+    EXPECT_EQ(Read<uint32_t>(results), user::profile::kSettingCount);
+    EXPECT_EQ(Read<uint32_t>(results + 4), results + user::profile::kFirstSetting);
+    const uint32_t second = results + user::profile::kFirstSetting + user::profile::kSettingSize;
+    EXPECT_EQ(Read<uint32_t>(second + user::profile::kSettingId), user::kProfileTable[1].id);
+    EXPECT_EQ(Read<uint32_t>(second + user::profile::kValue), user::kProfileTable[1].value);
+    std::vector<uint32_t> data;
+    for (uint32_t i = 0; i < pr::kSettingCount; ++i) {
+        const uint32_t record = pr::kSettings + pr::kSettingBytes * i;
+        // Record 3's size word is the word 0x826C6728 that the tick later
+        // gives the fourth setting's value.
+        const uint32_t size = i == 3 ? user::kProfileTable[3].value : i < 23 ? 256u : 1000u;
+        EXPECT_EQ(Read<uint32_t>(record + pr::kDataSize), size) << i;
+        data.push_back(Read<uint32_t>(record + pr::kData));
+        EXPECT_NE(data.back(), 0u) << i;
+    }
+    std::sort(data.begin(), data.end());
+    EXPECT_EQ(std::adjacent_find(data.begin(), data.end()), data.end()) << "each record has a buffer of its own";
+    // The later pass took the read's result.
+    EXPECT_EQ(Read<uint32_t>(si::kChanged), 0u) << "the read's result still untaken";
+    EXPECT_EQ(Read<uint32_t>(si::kRefreshRequest), 0u);
+    for (const uint32_t word : si::kUserWords) EXPECT_EQ(Read<uint32_t>(word), user::kProfileTable[3].value) << word;
+
+    RunExitProcessing();
+    EXPECT_EQ(Read<uint32_t>(sti::kOnlineSession + sr::kHandle), sr::kNoSession);
+    for (uint32_t n = 0; n < sti::kRequestSlotCount; ++n)
+        ASSERT_EQ(Read<uint32_t>(sti::kRequestSlots + sti::kRequestSlotSize * n), kBaseObjectTable) << "slot " << n;
 }
 
 }  // namespace QEL_TEST_UNIT

@@ -90,11 +90,10 @@ namespace {
 
 // The services of other areas that the game systems and the game component
 // reach; each records its call and returns. The online layer's start-up and
-// shutdown and the online core's creation run as translated. The online
-// tick's sign-in update (0x8214E268) stays quiet: its first pass reaches the
-// online profile's read (0x82149178), which is not built.
+// shutdown, the online core's creation and the online tick's sign-in update
+// (with the online profile's read beneath it) run for real.
 constexpr uint32_t kQuietServices[] = {
-    0x8209E210, 0x8209D730, 0x8209D3B0, 0x82116DB0, 0x82117240, 0x82116FB0, 0x8214E268,
+    0x8209E210, 0x8209D730, 0x8209D3B0, 0x82116DB0, 0x82117240, 0x82116FB0,
     0x8209B378, 0x820A3978, 0x820A2F40, 0x8209CDE8, 0x8209BE88, 0x8210ADD0, 0x8209BD18,
     0x8209D130, 0x8209C158, 0x8209FBC8, 0x8209BCB8, 0x8209D038, 0x8209D0C8,
 };
@@ -121,6 +120,7 @@ constexpr uint32_t kListOperations = 0x82600300u;  // the controller list's oper
 constexpr uint32_t kUpdaterReleaseSlot = 48;  // the game component releases its camera updater there
 constexpr uint32_t kSaveComponentCreate = 0x820A63C8u;
 constexpr uint32_t kMovieConstruct = 0x820AEA88u;
+constexpr uint32_t kSkinningTableA = 0x82002848u, kSkinningTableB = 0x82002840u;  // the services' tables
 constexpr uint32_t kMode4Class = 0x82006BE0u;
 constexpr uint32_t kShutDownEvent = 6;
 constexpr uint32_t kManagerTable = 0x82000F48u;  // the input manager's class table
@@ -129,10 +129,16 @@ constexpr uint32_t kSlotSaveGame = 3;             // of the same interface
 constexpr uint32_t kSaveGameSlots = 18, kSetRootNameSlot = 14;  // the save game's table
 
 // The initialisers' callees that are not built, and the platform libraries'
-// initialisers: nothing of the boot reads what they would leave.
+// initialisers: nothing of the boot reads what they would leave. Not built:
+// the peer sets' ordered map constructor and destructor (0x8214AA18,
+// 0x8214C930). The platform libraries' own initialisers (0x825DA090 to
+// 0x825DA140) and the runtime library's (0x825DABC8 to 0x825DAC58) are not
+// the title's. The rest of the initialisers' and exit functions' callees run
+// for real: the surface's EDRAM tiles, the garage cars' reset, the online
+// session and voice records' set-up and release, the deferred-free list's
+// clear and the request slots' table reset.
 constexpr uint32_t kQuietStartup[] = {
-    0x8209AD68, 0x8214E608, 0x8214E678, 0x8214F660, 0x8214F690, 0x8214AA18,
-    0x8214C930, 0x82110448, 0x820ACF88, 0x8224FB10, 0x825DA090, 0x825DA0A0, 0x825DA0B8, 0x825DA0F0,
+    0x8214AA18, 0x8214C930, 0x825DA090, 0x825DA0A0, 0x825DA0B8, 0x825DA0F0,
     0x825DA140, 0x825DABC8, 0x825DAC00, 0x825DAC10, 0x825DAC48, 0x825DAC58,
 };
 
@@ -311,16 +317,47 @@ void BootWorld::BindComponentStandIns() {
         Write<uint32_t>(Read<uint32_t>(input) + 4, Handler("", [this](PPCContext&, uint8_t*) { NotePass(); }));
         ctx.r3 = input;
     });
-    const std::pair<uint32_t, const char*> constructors[] = {
-        {0x82098630, "HandlerComponent"}, {0x820AC8F8, "SkinningA"}, {0x820AC848, "SkinningB"}};
-    for (const auto& [address, name] : constructors) {
-        const std::string label = name;
-        const uint32_t delete_slot = label == "HandlerComponent" ? 4 : 0;
-        fakes_.BindBody(address, [this, label, delete_slot](PPCContext& ctx, uint8_t*) {
+    // The handler component's constructor runs its slot 0 once on a job pool
+    // and waits for it: a stand-in while the pools are.
+    fakes_.BindBody(0x82098630, [this](PPCContext& ctx, uint8_t*) {
+        log_.push_back("create HandlerComponent");
+        const uint32_t object = static_cast<uint32_t>(ctx.r3);
+        Write<uint32_t>(object, StandInTable(4));
+        names_[object] = "HandlerComponent";
+    });
+    BindSkinningServices();
+}
+
+// The two skinning services are the program's own. Each keeps the job queue
+// that slot 1 of the application's interface (+44, +48) gives; the title's
+// functions in those slots are its image's, and here each gives the job
+// pool the service runs on (A, B: the stand-ins'). The services' tables hold
+// the deleting destructor (noted, then run) and the submit.
+void BootWorld::BindSkinningServices() {
+    struct Service {
+        uint32_t construct, table, interface, pool, submit;
+        const char* name;
+    };
+    const Service services[] = {
+        {0x820AC8F8, kSkinningTableA, app::kSkinningAInterface, app::kJobPoolA, 0x820AC8A0, "SkinningA"},
+        {0x820AC848, kSkinningTableB, app::kSkinningBInterface, app::kJobPoolB, 0x820AC7F0, "SkinningB"}};
+    for (const Service& service : services) {
+        const std::string label = service.name;
+        Write<uint32_t>(app::kTables[service.interface / 4].final_table + 4,
+                        Answering("", [this, pool = service.pool] { return Read<uint32_t>(application_ + pool); }));
+        Write<uint32_t>(service.table, Handler("", [this, label](PPCContext& ctx, uint8_t* b) {
+                            EXPECT_EQ(ctx.r4, 1u);
+                            log_.push_back("release " + label);
+                            sub_820AC950(ctx, b);
+                        }));
+        Write<uint32_t>(service.table + 4, service.submit);
+        fakes_.BindBody(service.construct, [this, label, construct = service.construct](PPCContext& ctx, uint8_t* b) {
             log_.push_back("create " + label);
-            const uint32_t object = static_cast<uint32_t>(ctx.r3);
-            Write<uint32_t>(object, StandInTable(delete_slot));
-            names_[object] = label;
+            if (construct == 0x820AC8F8) {
+                __real_sub_820AC8F8(ctx, b);
+            } else {
+                __real_sub_820AC848(ctx, b);
+            }
         });
     }
 }

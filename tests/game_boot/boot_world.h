@@ -114,6 +114,7 @@ private:
     uint32_t StandInTable(uint32_t delete_slot);
     void LayOutNodeTables();
     void BindComponentStandIns();
+    void BindSkinningServices();
     void BindGameComponentEdges();
     void BindGameSystemsEdges();
     void LayOutGameTables();

@@ -170,4 +170,43 @@ inline constexpr uint32_t kFree = 0x825A9B58u;             // (r3 block)
 inline constexpr uint32_t kListen = 0x83F001E0u;
 }  // namespace command_fn
 
+// OnlineProfile::BeginRead: the profile read's results, its 26 setting
+// records and the routines it calls.
+namespace profile_read {
+inline constexpr uint32_t kBeginRead = 0x82149178u;        // (r3 user)
+inline constexpr uint32_t kSettings = 0x826C6690u;         // 26 records of 40 bytes
+inline constexpr uint32_t kSettingBytes = 40, kSettingCount = 26;
+inline constexpr uint32_t kDataSize = 32, kData = 36;      // u32 each, in a setting record
+inline constexpr uint32_t kResultsSize = 0x826C6ACCu;      // u32 byte size of the results buffer
+inline constexpr uint32_t kResults = 0x826C6AD0u;          // u32 guest address, 0 when none
+inline constexpr uint32_t kSettingIds = 0x82008EA0u;       // the title image's 26 setting ids
+// The first 23 records get 512-byte buffers that they call 256 bytes, not
+// cleared; the last three 1,000-byte buffers, cleared.
+inline constexpr uint32_t kShortSettings = 23;
+inline constexpr uint32_t kShortSize = 256, kShortBuffer = 512, kLongSize = 1000;
+inline constexpr uint32_t kReadSettings = 0x82576E78u;     // XUserReadProfileSettings
+inline constexpr uint32_t kOperatorNew = 0x825A6880u;      // (r3 bytes) -> r3 block
+inline constexpr uint32_t kFree = 0x825A9B58u;             // (r3 block)
+}  // namespace profile_read
+
+// The static records' set-up before main and release at exit: the session
+// record's construction and delete, the voice record's clear and release.
+namespace static_records {
+inline constexpr uint32_t kSessionConstruct = 0x8214E608u;  // (r3 record) -> r3 the record
+inline constexpr uint32_t kSessionDelete = 0x8214E678u;     // (r3 record)
+inline constexpr uint32_t kVoiceClearNine = 0x8214F660u;    // (r3 record)
+inline constexpr uint32_t kVoiceRelease = 0x8214F690u;      // (r3 record)
+inline constexpr uint32_t kSessionRecord = 0x826C7820u;
+// The session record's words the construction sets (u32 each): the handle
+// (-1, no platform session), +4, the 60 bytes +8 to +67, the flags (46),
+// the user, +88, the public and private slots (1 each), +136 and +140.
+inline constexpr uint32_t kHandle = 0, kWord4 = 4, kInfo = 8, kInfoBytes = 60, kFlags = 80, kUser = 84;
+inline constexpr uint32_t kWord88 = 88, kPublicSlots = 120, kPrivateSlots = 124, kWord136 = 136, kWord140 = 140;
+inline constexpr uint32_t kNoSession = 0xFFFFFFFFu, kStartFlags = 46;
+inline constexpr uint32_t kClearedWords = 9;  // the voice record's words +0 to +32
+inline constexpr uint32_t kEngineReleaseSlot = 1;
+inline constexpr uint32_t kPlatformSessionDelete = 0x82576080u;  // (r3 handle, r4 block)
+inline constexpr uint32_t kHandleClose = 0x82294E20u;            // (r3 handle)
+}  // namespace static_records
+
 }  // namespace online_layer
