@@ -21,7 +21,7 @@ struct FakeDispatch {
         FakeCallees::Behaviour behaviour;
         bool body;  // bound as a translated body rather than at the address
     };
-    static constexpr size_t kSlots = 128;
+    static constexpr size_t kSlots = 256;
     static inline std::array<Slot, kSlots> slots;
     static inline std::mutex mutex;
 
