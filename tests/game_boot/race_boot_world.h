@@ -888,12 +888,8 @@ protected:
     // driver's top speed (7 m/s) and a third of it; the race time their sum.
     // The race clock (`race_ticks`, read on the race end's first pass) ran
     // one tick on each of the `racing` passes; the race time is the goal
-    // tick's time on that clock (30 ticks a second) moved back to the goal's
-    // crossing, by the world's crossing words' product at most: the one
-    // (K(0x82000A30), less the goal tick's share past the goal) times the
-    // tick length K(0x826193A4), then K(0x82001BDC), in single precision and
-    // truncated (two ticks on the plausible words, about 73 ms on the
-    // scrambled ones, whose clock still counts 30 ticks a second).
+    // tick's time on that clock moved back to the goal's crossing, by the
+    // crossing's reach from the world's words at most.
     static constexpr double kGridToStart = 3.0;  // m: the grid lies behind the start slice
     void ExpectSplitsOfTheLaps(const std::vector<double>& lap_ends, bool two_splits_in_a_pass,
                                const std::vector<int64_t>& splits, int64_t race_time, uint32_t race_ticks,
@@ -910,15 +906,8 @@ protected:
             sum += splits[k];
         }
         EXPECT_EQ(race_time, sum) << "the race time";
-        namespace tp = test_support::physics;
         EXPECT_EQ(race_ticks, static_cast<uint32_t>(racing)) << "the race clock's ticks";
-        const int64_t goal_ms = race_ticks / 30 * 1000ll + race_ticks % 30 * 1000ll / 30;
-        const float reach_ms = Read<float>(tp::course_words::kHeightTolerance) *
-                               (Read<float>(tp::kOneWord) * Read<float>(tp::clock_words::kTickLength));
-        EXPECT_LE(race_time, goal_ms) << "the race time is after the goal tick's";
-        EXPECT_GE(static_cast<double>(race_time), static_cast<double>(goal_ms) - reach_ms)
-            << "the race time is moved back from the goal tick's (" << goal_ms << " ms) by more than the crossing's "
-            << reach_ms << " ms";
+        EXPECT_TRUE(test_support::RaceTimeAtTheCrossing(base(), race_ticks, race_time));
     }
 
     // The player's vehicle's centre and velocity on the ground plane.

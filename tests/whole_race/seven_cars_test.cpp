@@ -531,19 +531,16 @@ TEST_P(SevenCarsOnEachSet, ThePlayersCarOnThePadRacesRoundTheRingToTheRaceEnd) {
     EXPECT_EQ(seven.race.world_.Read<float>(kept + rpr::kDistanceCovered), covered);
     EXPECT_NE(race_time, 0u);
     EXPECT_NE(seven.race.W(kept + rpr::kRaceTime), 0u);
-    // The goal tick's time is the last one's plus a clock step, and the
-    // crossing moves it back by at most its two words' product
-    // (K(0x82001BDC) x K(0x826193A4): two ticks on the plausible words, 73 ms
-    // on the scrambled ones, whose clock still steps about 33 ms).
+    // The live time is the race clock's, stepping 33 or 34 ms a tick on
+    // both sets of words (the scrambled tick-length word does not set it);
+    // the kept time is the goal tick's moved back to the goal's crossing.
     const int64_t kept_ms = test_support::RaceTimeMilliseconds(seven.race.W(kept + rpr::kRaceTime));
     const int64_t last_ms = test_support::RaceTimeMilliseconds(race_time);
     const int64_t step_ms = last_ms - test_support::RaceTimeMilliseconds(time_before);
-    const double reach_ms = double{seven.race.world_.Read<float>(test_support::physics::course_words::kHeightTolerance)} *
-                            seven.race.world_.Read<float>(test_support::physics::clock_words::kTickLength);
     EXPECT_GE(step_ms, 33);
     EXPECT_LE(step_ms, 34);
-    EXPECT_LE(kept_ms, last_ms + step_ms);
-    EXPECT_GE(static_cast<double>(kept_ms), static_cast<double>(last_ms + step_ms) - reach_ms - 1.0);
+    EXPECT_EQ(last_ms, test_support::RaceClockMilliseconds(t));
+    EXPECT_TRUE(test_support::RaceTimeAtTheCrossing(seven.race.world_.base(), t + 1, kept_ms));
     // The title stored the race into its save image: the set-up key (also in
     // the race's head), the racer and player counts.
     EXPECT_EQ(seven.race.W(kSaveImage + save_image::kSetupKey), kEntriesSetUpKey);

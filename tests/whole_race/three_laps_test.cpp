@@ -127,9 +127,11 @@ TEST(ThreeLaps, ThePlayersCarCountsALapAtEachPassOfTheLineAndFinishesOnTheThird)
         sum += split;
     }
     EXPECT_EQ(Milliseconds(race.W(Racer(race, 0) + rpr::kRaceTime)), sum);
-    // The race is about t ticks long (the time is moved back to the goal's
-    // crossing, at most a tick).
-    EXPECT_NEAR(static_cast<double>(sum), t * 1000.0 / 30, 1000.0 / 30 + 1);
+    // The race clock ran the t racing ticks; the race time is the goal
+    // tick's moved back to the goal's crossing.
+    const uint32_t ticks = race.W(Racer(race, 0) + rpr::kTicks);
+    EXPECT_EQ(ticks, t);
+    EXPECT_TRUE(test_support::RaceTimeAtTheCrossing(race.world_.base(), ticks, sum));
     EXPECT_EQ(race.W(Racer(race, 0) + rpr::kLapIndex), 0u);
     EXPECT_EQ(race.W(progress + rp::kLapMode), 0u);
 }
@@ -258,6 +260,14 @@ TEST(ThreeLaps, AStageOfFourLinesUpAndRacesThreeLapsToTheFirstCarsFinish) {
     // A car's own path lies between the road's edges, half the route's
     // width either side of the centre line along which the route measures.
     const double inner = (radius - half_width) / radius, outer = (radius + half_width) / radius;
+    // Every racer's clock ran a tick on each racing tick, but the race ends
+    // at the finisher's step of the goal tick: the racers stepped after it
+    // keep the last tick's clock. A finisher's time is its goal tick's moved
+    // back to the crossing; the others' is their clock's.
+    uint32_t finisher = n;
+    for (uint32_t k = 0; k < n && finisher == n; ++k)
+        if (Splits(race, k) == static_cast<uint32_t>(kLaps)) finisher = k;
+    ASSERT_LT(finisher, n) << "no racer finished";
     uint32_t finishers = 0;
     for (uint32_t k = 0; k < n; ++k) {
         SCOPED_TRACE(k);
@@ -274,9 +284,13 @@ TEST(ThreeLaps, AStageOfFourLinesUpAndRacesThreeLapsToTheFirstCarsFinish) {
             sum += Split(race, k, j);
         }
         const int64_t time = Milliseconds(race.W(r + rpr::kRaceTime));
-        EXPECT_NEAR(static_cast<double>(time), t * 1000.0 / 30, 2 * 1000.0 / 30 + 1) << "every racer's clock ran the race";
-        if (splits == static_cast<uint32_t>(kLaps)) {
+        const uint32_t ticks = race.W(r + rpr::kTicks);
+        EXPECT_EQ(ticks, k <= finisher ? t : t - 1) << "the racer's clock ran the race";
+        if (splits != static_cast<uint32_t>(kLaps)) {
+            EXPECT_EQ(time, test_support::RaceClockMilliseconds(ticks)) << "a racer still racing has its clock's time";
+        } else {
             ++finishers;
+            EXPECT_TRUE(test_support::RaceTimeAtTheCrossing(race.world_.base(), ticks, time));
             EXPECT_EQ(race.W(r + rpr::kPlace), 0u);
             EXPECT_EQ(time, sum) << "the finisher's race time is its laps' sum";
             EXPECT_NEAR(dist(k), kLaps * lap, 2.5);
