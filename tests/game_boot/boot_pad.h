@@ -5,14 +5,10 @@
 // one platform stand-in beneath the input layer.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
-#include "input/reader_fixture.h"
-#include "input/virtual_pad.h"
+#include "input/plugged_pad.h"
 #include "support/ring_driver.h"
 
 namespace game_boot_test {
@@ -22,29 +18,15 @@ public:
     static constexpr Sint16 kTriggerAtRest = -32768;  // as SDL's controller reports a released trigger
     static constexpr Sint16 kAxisMax = 32767;
 
-    BootPad() {
-        EXPECT_TRUE(SDL_InitSubSystem(SDL_INIT_JOYSTICK)) << SDL_GetError();
-        pad_ = std::make_unique<input::testing_support::VirtualPad>();
-        reader_.Start();
-        Rest();
-    }
-    ~BootPad() {
-        input::Gamepads_Stop();
-        reader_.RunJobs();
-        pad_.reset();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    }
-    BootPad(const BootPad&) = delete;
-    BootPad& operator=(const BootPad&) = delete;
+    BootPad() { Rest(); }
 
     // The sticks centred, the triggers and the buttons released.
     void Rest() {
-        pad_->Move(SDL_CONTROLLER_AXIS_LEFTX, 0);
-        pad_->Move(SDL_CONTROLLER_AXIS_LEFTY, 0);
-        pad_->Move(SDL_CONTROLLER_AXIS_TRIGGERLEFT, kTriggerAtRest);
-        pad_->Move(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kTriggerAtRest);
-        pad_->Press(SDL_CONTROLLER_BUTTON_A, false);
+        plugged_.Pad().Move(SDL_CONTROLLER_AXIS_LEFTX, 0);
+        plugged_.Pad().Move(SDL_CONTROLLER_AXIS_LEFTY, 0);
+        plugged_.Pad().Move(SDL_CONTROLLER_AXIS_TRIGGERLEFT, kTriggerAtRest);
+        plugged_.Pad().Move(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kTriggerAtRest);
+        plugged_.Pad().Press(SDL_CONTROLLER_BUTTON_A, false);
         Pump();
     }
 
@@ -53,34 +35,28 @@ public:
     // magnitude), the throttle on the right trigger (0 .. 32767 of its
     // travel), the confirm on the A button.
     void Hold(const test_support::ring_driver::Controls& controls, bool confirm) {
-        pad_->Move(SDL_CONTROLLER_AXIS_LEFTX, Axis(controls.steer, -32768));
-        pad_->Move(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, Axis(2 * controls.throttle + kTriggerAtRest, kTriggerAtRest));
-        pad_->Press(SDL_CONTROLLER_BUTTON_A, confirm);
+        plugged_.Pad().Move(SDL_CONTROLLER_AXIS_LEFTX, Axis(controls.steer, -32768));
+        plugged_.Pad().Move(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, Axis(2 * controls.throttle + kTriggerAtRest, kTriggerAtRest));
+        plugged_.Pad().Press(SDL_CONTROLLER_BUTTON_A, confirm);
         Pump();
     }
     void Move(int axis, Sint16 value) {
-        pad_->Move(axis, value);
+        plugged_.Pad().Move(axis, value);
         Pump();
     }
     void Press(int button, bool down) {
-        pad_->Press(button, down);
+        plugged_.Pad().Press(button, down);
         Pump();
     }
 
-    // What the UI thread does between passes: SDL's events pumped, the
-    // reader's posted jobs run.
-    void Pump() {
-        SDL_PumpEvents();
-        reader_.RunJobs();
-    }
+    void Pump() { plugged_.Pump(); }
 
 private:
     static Sint16 Axis(int32_t value, int32_t least) {
         return static_cast<Sint16>(std::clamp<int32_t>(value, least, kAxisMax));
     }
 
-    input::testing_support::ReaderFixture reader_;
-    std::unique_ptr<input::testing_support::VirtualPad> pad_;
+    input::testing_support::PluggedPad plugged_;
 };
 
 }  // namespace game_boot_test

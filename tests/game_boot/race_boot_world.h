@@ -478,7 +478,7 @@ protected:
         });
         fakes_.BindBody(tf::kPackageLoad, [this](PPCContext& ctx, uint8_t* b) {
             const uint32_t holder = static_cast<uint32_t>(ctx.r3);
-            const bool file = guest::load_be<uint32_t>(b, static_cast<uint32_t>(ctx.r4)) == kPackageMagic;
+            const bool file = guest::load_be<uint32_t>(b, static_cast<uint32_t>(ctx.r4)) == resource_package::kMagic;
             {
                 const std::lock_guard lock(packages_lock_);
                 if (file)
@@ -679,7 +679,6 @@ protected:
     // views whose destructor ran.
     std::vector<uint32_t> smoke_inits_, view_releases_;
     // The package holders ResourcePackage::Load filled from a package file.
-    static constexpr uint32_t kPackageMagic = 0x58505232u;
     static constexpr uint32_t kPhysicalProtections = 0x82638770u, kPackageProtection = 3, kReadWrite = 4;
     std::mutex packages_lock_;
     std::set<uint32_t> real_packages_;

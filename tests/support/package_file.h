@@ -4,10 +4,13 @@
 // is a byte pattern of the size asked.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "guest/byte_order.h"
+#include "records/resource_package.h"
 #include "support/guest_image.h"
 
 namespace test_support {
@@ -42,54 +45,48 @@ struct PackageBytes {
 };
 
 inline PackageBytes BuildPackageFile(const std::vector<PackageEntry>& entries, uint32_t data_bytes,
-                                     uint32_t magic = 0x58505232u) {
+                                     uint32_t magic = resource_package::kMagic) {
     PackageBytes built;
     PackageFile& file = built.file;
-    std::vector<uint8_t> part;
-    const auto put_word = [&part](uint32_t at, uint32_t word) {
-        if (part.size() < at + 4) part.resize(at + 4);
-        for (uint32_t k = 0; k < 4; ++k) part[at + k] = static_cast<uint8_t>(word >> (24 - 8 * k));
-    };
-    uint32_t at = 4 + 16 * static_cast<uint32_t>(entries.size());
-    part.resize(at);
+    const uint32_t count = static_cast<uint32_t>(entries.size());
+    uint32_t at = 4 + 16 * count;
     for (const PackageEntry& e : entries) {
         file.descriptor_offsets.push_back(at);
-        for (uint32_t word : e.descriptor) {
-            put_word(at, word);
-            at += 4;
-        }
+        at += 4 * static_cast<uint32_t>(e.descriptor.size());
     }
     for (const PackageEntry& e : entries) {
         file.name_offsets.push_back(at);
-        part.resize(at + e.name.size() + 1, 0);
-        for (size_t k = 0; k < e.name.size(); ++k) part[at + k] = static_cast<uint8_t>(e.name[k]);
         at += static_cast<uint32_t>(e.name.size()) + 1;
     }
     file.header_bytes = (at + 3) & ~3u;
     file.data_bytes = data_bytes;
-    part.resize(file.header_bytes, 0);
-    put_word(0, static_cast<uint32_t>(entries.size()));
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const uint32_t entry = 4 + 16 * static_cast<uint32_t>(i);
-        put_word(entry, TypeWord(entries[i].type));
-        put_word(entry + 4, file.descriptor_offsets[i]);
-        put_word(entry + 8, 0x3E3E3E3Eu);
-        put_word(entry + 12, file.name_offsets[i]);
+    // The header part's names end with a zero and its padding is zero.
+    built.bytes.assign(12 + size_t{file.header_bytes} + data_bytes, 0);
+    uint8_t* const bytes = built.bytes.data();
+    uint8_t* const part = bytes + 12;
+    guest::store_be<uint32_t>(bytes, 0, magic);
+    guest::store_be<uint32_t>(bytes, 4, file.header_bytes);
+    guest::store_be<uint32_t>(bytes, 8, data_bytes);
+    guest::store_be<uint32_t>(part, 0, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t entry = 4 + 16 * i;
+        guest::store_be<uint32_t>(part, entry, TypeWord(entries[i].type));
+        guest::store_be<uint32_t>(part, entry + 4, file.descriptor_offsets[i]);
+        guest::store_be<uint32_t>(part, entry + 8, 0x3E3E3E3Eu);
+        guest::store_be<uint32_t>(part, entry + 12, file.name_offsets[i]);
+        for (size_t k = 0; k < entries[i].descriptor.size(); ++k)
+            guest::store_be<uint32_t>(part, file.descriptor_offsets[i] + 4 * k, entries[i].descriptor[k]);
+        std::copy(entries[i].name.begin(), entries[i].name.end(), part + file.name_offsets[i]);
     }
-    for (uint32_t i = 0; i < data_bytes; ++i) part.push_back(DataByte(i));
-    built.bytes.resize(12);
-    for (uint32_t k = 0; k < 4; ++k) {
-        built.bytes[k] = static_cast<uint8_t>(magic >> (24 - 8 * k));
-        built.bytes[4 + k] = static_cast<uint8_t>(file.header_bytes >> (24 - 8 * k));
-        built.bytes[8 + k] = static_cast<uint8_t>(data_bytes >> (24 - 8 * k));
-    }
-    built.bytes.insert(built.bytes.end(), part.begin(), part.end());
+    for (uint32_t i = 0; i < data_bytes; ++i) part[file.header_bytes + i] = DataByte(i);
     return built;
 }
 
 inline PackageFile WritePackageFile(const GuestImage& image, uint32_t address, const std::vector<PackageEntry>& entries,
-                                    uint32_t data_bytes, uint32_t magic = 0x58505232u) {
+                                    uint32_t data_bytes, uint32_t magic = resource_package::kMagic) {
     const PackageBytes built = BuildPackageFile(entries, data_bytes, magic);
+    // Byte by byte, so that a file written near the top of the window wraps
+    // at 2^32 as the guest's addresses do.
     for (size_t i = 0; i < built.bytes.size(); ++i)
         image.Write<uint8_t>(address + static_cast<uint32_t>(i), built.bytes[i]);
     return built.file;

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -87,9 +86,7 @@ bool ReadPicture(const std::string& path, Picture& picture) {
     std::vector<float> pixels(size_t{picture.width} * picture.height * 3);
     if (!file.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(4 * pixels.size())))
         return false;
-    std::vector<uint8_t> bytes(4 * pixels.size());
-    std::memcpy(bytes.data(), pixels.data(), bytes.size());
-    picture.hash = base::Hash64(bytes);
+    picture.hash = base::Hash64({reinterpret_cast<const uint8_t*>(pixels.data()), 4 * pixels.size()});
     for (size_t i = 0; i < pixels.size(); i += 3) ++picture.colours[{pixels[i], pixels[i + 1], pixels[i + 2]}];
     return true;
 }

@@ -75,12 +75,6 @@ ScriptedPadWorld::ScriptedPadWorld(bool native)
     render_only = false;
     debug::SetRenderOnlyPassQuery(&RenderOnly);
 
-    // The gamepad reader over one virtual controller in slot 0.
-    EXPECT_TRUE(SDL_InitSubSystem(SDL_INIT_JOYSTICK)) << SDL_GetError();
-    pad_ = std::make_unique<input::testing_support::VirtualPad>();
-    Start();
-    Pump();
-
     image_.Write<uint32_t>(hooks::kProcessHeapHandle, kHeapHandle);
     image_.Write<uint32_t>(kArenaNext, kArena);
     fakes_.Bind(0x825A18D8, &test_support::ClearValuesInit);
@@ -106,17 +100,7 @@ ScriptedPadWorld::ScriptedPadWorld(bool native)
 
 ScriptedPadWorld::~ScriptedPadWorld() {
     debug::SetRenderOnlyPassQuery(nullptr);
-    input::Gamepads_Stop();
-    RunJobs();
-    pad_.reset();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     memory::testing::ResetHeap();
-}
-
-void ScriptedPadWorld::Pump() {
-    SDL_PumpEvents();
-    RunJobs();
 }
 
 void ScriptedPadWorld::RunInputAndMappers() { test_support::pad_input::Update(image_, rfi::kInputManager); }

@@ -19,8 +19,7 @@
 #include <memory>
 #include <mutex>
 
-#include "input/reader_fixture.h"
-#include "input/virtual_pad.h"
+#include "input/plugged_pad.h"
 #include "kivo/memory.h"
 #include "kivo/ppc_context.h"
 #include "support/fake_callees.h"
@@ -39,7 +38,7 @@ struct CarInput {
     int16_t steering;
 };
 
-class ScriptedPadWorld : public input::testing_support::ReaderFixture {
+class ScriptedPadWorld {
 public:
     // native: the natives of the input manager, the action mappers and the
     // racer controllers (native_input, native_action_mappers,
@@ -47,10 +46,10 @@ public:
     explicit ScriptedPadWorld(bool native = true);
     ~ScriptedPadWorld();
 
-    input::testing_support::VirtualPad& Pad() { return *pad_; }
+    input::testing_support::VirtualPad& Pad() { return pad_.Pad(); }
     // What the UI thread does between passes: SDL's events pumped, the
     // reader's posted jobs run.
-    void Pump();
+    void Pump() { pad_.Pump(); }
     // One logic pass: the input update, the action mappers and the race
     // flow's racing state, which runs the player's control tick.
     void LogicPass();
@@ -69,12 +68,13 @@ public:
 private:
     void RunInputAndMappers();
 
+    // The reader over one virtual controller in slot 0, first up and last down.
+    input::testing_support::PluggedPad pad_;
     test_support::ScopedSwitch heap_, input_, mappers_, racers_, by_tick_;
     GuestImage image_;
     std::unique_ptr<kivo::memory::Memory> memory_;
     test_support::FakeCallees fakes_;
     test_support::race_flow::FakeAi ai_;
-    std::unique_ptr<input::testing_support::VirtualPad> pad_;
 };
 
 }  // namespace scripted_pad_test
