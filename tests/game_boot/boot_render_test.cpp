@@ -104,9 +104,8 @@ TEST(BootRender, EachFrameReplaysThePassBeforesListWithItsKindOnTheRenderThread)
 // inline draws each begun on the component's device with a vertex area that
 // holds it and ended, with the shader library's vertex and pixel shaders
 // bound through the replayed shader commands; no draw begins inside
-// another. (No target is bound for them: the camera passes' surfaces and the
-// resolve targets are the boot world's quiet services.) The car overlays'
-// sprites draw through the primitive drawer (its 24-byte vertices), whose
+// another (the targets they draw into: boot_targets_test.cpp). The car
+// overlays' sprites draw through the primitive drawer (its 24-byte vertices), whose
 // own shaders are never made in this world (its resource creation reaches
 // the shader creations, which are not built): those draws bind none.
 TEST(BootRender, TheRacesFramesDrawOnTheDeviceWithTheLibrarysShaders) {

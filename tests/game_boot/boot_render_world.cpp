@@ -8,20 +8,40 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <mutex>
+#include <thread>
+#include <atomic>
+#include <algorithm>
 
 #include "frame_pacing/pass_facts.h"
 #include "guest/byte_order.h"
 #include "race_boot_world.h"
+#include "memory/heap_taken_hook.h"
+#include "memory/heap_testing.h"
+#include "records/camera_pass.h"
+#include "records/game_component.h"
 #include "records/handler_map.h"
+#include "records/render_targets.h"
 #include "records/save_data.h"
 #include "records/scheduler.h"
 #include "records/video_output_component.h"
+#include "support/race_title_data.h"
 
 // The component's creation and the video output's lock and unlock beneath
 // the suite's stand-ins (boot_world.cpp, boot_render_stand_ins.cpp).
 extern "C" void __real_sub_820925A0(PPCContext& __restrict ctx, uint8_t* base);
 extern "C" void __real_sub_8258D8C8(PPCContext& __restrict ctx, uint8_t* base);
 extern "C" void __real_sub_8258D908(PPCContext& __restrict ctx, uint8_t* base);
+extern "C" void __real_sub_8258DD78(PPCContext& __restrict ctx, uint8_t* base);
+extern "C" void __real_sub_822AFA58(PPCContext& __restrict ctx, uint8_t* base);
+// Device::GetRenderTarget and ::GetDepthStencilSurface beneath the suite's stand-ins.
+extern "C" void __real_sub_822A3998(PPCContext& __restrict ctx, uint8_t* base);
+extern "C" void __real_sub_822A39E0(PPCContext& __restrict ctx, uint8_t* base);
+// The targets' creations and releases beneath the boot suite's stand-ins.
+extern "C" void __real_sub_8209B378(PPCContext& __restrict ctx, uint8_t* base);
+extern "C" void __real_sub_8209BCB8(PPCContext& __restrict ctx, uint8_t* base);
+extern "C" void __real_sub_820A2F40(PPCContext& __restrict ctx, uint8_t* base);
+extern "C" void __real_sub_8209FBC8(PPCContext& __restrict ctx, uint8_t* base);
 
 namespace game_boot_test {
 namespace {
@@ -59,6 +79,24 @@ constexpr uint32_t kCarScratchBytes = 0x10000u;
 constexpr uint32_t kOperatorNew = 0x825A6880u, kOperatorNewArray = 0x825A6940u;
 constexpr uint32_t kOperatorDelete = 0x825A70E8u, kOperatorDeleteArray = 0x825A71C0u;
 constexpr uint32_t kRaceCars = 7;
+constexpr uint32_t kGetRenderTarget = 0x822A3998u, kGetDepthStencil = 0x822A39E0u;
+// The boot world's quiet services that draw into targets, which run here:
+// ResolveTargets::Create and ::Destroy, CameraPass::SetUpSurfaces and
+// CameraPasses::ReleaseAll each behind a wrapper that notes its call;
+// CameraPass::Update (the race cameras' every tick) as it is.
+struct TargetService {
+    uint32_t address;
+    const char* name;
+    PPCFunc* real;
+    bool takes_a_pass;
+};
+constexpr TargetService kTargetServices[] = {
+    {0x8209B378u, "ResolveTargets::Create", &__real_sub_8209B378, false},
+    {0x8209BCB8u, "ResolveTargets::Destroy", &__real_sub_8209BCB8, false},
+    {0x820A2F40u, "CameraPass::SetUpSurfaces", &__real_sub_820A2F40, true},
+    {0x820A3978u, "CameraPass::Update", nullptr, true},
+    {0x8209FBC8u, "CameraPasses::ReleaseAll", &__real_sub_8209FBC8, false},
+};
 
 uint32_t Low(uint64_t r) { return static_cast<uint32_t>(r); }
 
@@ -80,7 +118,9 @@ public:
                                         .render_frame_ns = settings.render_frame_ns,
                                         .on_frame_begun = nullptr,
                                         .real_lock = &__real_sub_8258D8C8,
-                                        .real_unlock = &__real_sub_8258D908});
+                                        .real_unlock = &__real_sub_8258D908,
+                                        .real_event_set = &__real_sub_8258DD78,
+                                        .real_resolve = &__real_sub_822AFA58});
         rth::WriteReplayTables(image_, ScrambledText());
         test_support::physics::WriteDeviceDefaultWords(image_, set_);
         // The component's class table (title data): its deleting destructor
@@ -89,6 +129,7 @@ public:
         Write<uint32_t>(vo::kClassTable + 4, vo::kRenderLoop);
         BindComponent();
         BindTicks();
+        DrawIntoTargets();
 
         race_pass_limit_ = std::numeric_limits<int>::max();
         max_passes_ = 4000;
@@ -99,6 +140,7 @@ public:
         };
     }
     ~BootRenderWorld() override {
+        memory::testing::OnTaken({});
         // A boot that stopped before the application released the component
         // ends its render thread here.
         if (component_ != 0) {
@@ -128,6 +170,13 @@ public:
         run_.main_thread_device_calls = side_->main_thread_device_calls();
         run_.component_released = component_ == 0 && run_.component != 0;
         run_.page_zero_untouched = Bytes(0, 0x1000) == page0;
+        memory::testing::OnTaken({});
+        run_.targets_at_end = Targets();
+        run_.still_held = StillHeld();
+        {
+            const std::lock_guard lock(captured_lock_);
+            run_.captured.assign(captured_.begin(), captured_.end());
+        }
         run_.story = Story();
         return std::move(run_);
     }
@@ -163,6 +212,56 @@ private:
             fakes_.BindBody(address, give_back);
             fakes_.Bind(address, give_back);
         }
+    }
+
+    // The draws into targets, as the game systems' start and shutdown and
+    // the race cameras make them: ResolveTargets::Create keeps the game
+    // component's interface G (component + 16) in the component word and
+    // creates the 3D view's targets through G's slot 7 and slot 3 of what
+    // that answers, the video output (the title's slot-7 function, the
+    // video service's lookup, is not known: here an object of the world's
+    // answering the component's video output in slot 3); CameraPasses::Init
+    // sets each pass up with its update and its surfaces over the same video
+    // output's back buffer; the race cameras update their passes every
+    // tick; the shutdown releases the passes' surfaces and destroys the
+    // targets. The tiling layout is title data (support/race_title_data.h).
+    void DrawIntoTargets() {
+        for (const TargetService& service : kTargetServices) {
+            Unquiet(service.address);
+            if (service.real == nullptr) continue;
+            fakes_.BindBody(service.address, [this, service](PPCContext& ctx, uint8_t* b) {
+                const uint32_t pass = service.takes_a_pass ? Read<uint32_t>(Low(ctx.r3) + camera_pass::kNumber) : 0;
+                run_.target_calls.push_back({service.name, run_.passes.size(), ended_, pass});
+                in_targets_ = true;
+                service.real(ctx, b);
+                in_targets_ = false;
+            });
+        }
+        // The device's bound targets as the render thread asks for them
+        // (each answered with a reference added): the buckets' capture and
+        // the replayed saves of the targets.
+        for (const auto& [address, real] : {std::pair{kGetRenderTarget, &__real_sub_822A3998},
+                                            std::pair{kGetDepthStencil, &__real_sub_822A39E0}}) {
+            fakes_.BindBody(address, [this, real](PPCContext& ctx, uint8_t* b) {
+                real(ctx, b);
+                if (std::this_thread::get_id() == main_thread_ || Low(ctx.r3) == 0) return;
+                const std::lock_guard lock(captured_lock_);
+                captured_.insert(Low(ctx.r3));
+            });
+        }
+        // What the creations take of the native heap and of physical memory
+        // (the title's surfaces' and textures' headers and data).
+        memory::testing::OnTaken([this](uint32_t first, uint32_t bytes) {
+            if (!in_targets_ || std::this_thread::get_id() != main_thread_) return;
+            run_.taken_by_targets.emplace_back(first, bytes);
+            run_.taken_in_call.push_back(run_.target_calls.size() - 1);
+        });
+        test_support::race_title_data::WriteTilingLayout(
+            image_, Words(std::vector<uint32_t>(test_support::race_title_data::kTilingLayoutBytes / 4, 0)));
+        const uint32_t video_service =
+            Object({0, 0, 0, Answering("", [this] { return component_ + vo::kVideoOutput; })});
+        Write<uint32_t>(game_core::game_component::kFinalTables[4] + 4 * render_targets::kComponentVideoSlot,
+                        Answering("", [video_service] { return video_service; }));
     }
 
     // A translated call on a copy of a running fake's context, so that its
@@ -267,6 +366,7 @@ private:
         });
         fakes_.Bind(kTakeFrame, [this](PPCContext&, uint8_t*) {
             run_.frames.push_back(side_->TakeFrame());
+            if (pass_.in_race && run_.targets_in_race.pass_surfaces.empty()) run_.targets_in_race = Targets();
             if (pass_.in_race && pass_.logic && pass_.before_end) {
                 const auto blocks = LogicBlocks();
                 run_.logic_blocks.clear();
@@ -318,6 +418,43 @@ private:
         return blocks;
     }
 
+    // The targets' records as they stand.
+    BootTargets Targets() const {
+        BootTargets t;
+        t.component_word = Read<uint32_t>(render_targets::kResolveComponent);
+        t.resolve_targets = Read<uint32_t>(render_targets::kResolveTargets);
+        for (uint32_t w = 0; t.resolve_targets != 0 && w < render_targets::kRecordSize; w += 4)
+            t.record.push_back(Read<uint32_t>(t.resolve_targets + w));
+        for (const uint32_t word : camera_passes::kTargetWords) t.render_targets.push_back(Read<uint32_t>(word));
+        for (uint32_t n = 0; n < camera_pass::kCount; ++n)
+            t.pass_surfaces.emplace_back(Read<uint32_t>(camera_pass::Pass(n) + camera_pass::kColourSurface),
+                                         Read<uint32_t>(camera_pass::Pass(n) + camera_pass::kDepthSurface));
+        return t;
+    }
+
+    // The ranges the targets took that the heap or the physical memory still
+    // holds.
+    std::vector<std::pair<uint32_t, uint32_t>> StillHeld() const {
+        std::vector<std::pair<uint32_t, uint32_t>> held;
+        const auto free_ranges = memory::testing::FreeRanges();
+        for (const auto& [first, bytes] : run_.taken_by_targets) {
+            const kivo::memory::BaseHeap* heap = memory()->LookupHeap(first);
+            uint32_t size = 0, protect = 0;
+            const bool given_back =
+                heap != nullptr && heap->is_physical()
+                    ? !heap->QueryRegion(first, &size, &protect)
+                    : std::any_of(free_ranges.begin(), free_ranges.end(), [&](const std::pair<uint32_t, uint32_t>& r) {
+                          return first - r.first < r.second && uint64_t{first - r.first} + bytes <= r.second;
+                      });
+            if (!given_back) held.emplace_back(first, bytes);
+        }
+        return held;
+    }
+
+    std::mutex captured_lock_;
+    std::set<uint32_t> captured_;  // the targets the render thread's frames took a reference to
+    std::atomic<bool> in_targets_{false};  // a creation or release of the targets runs (on the main thread)
+    const std::thread::id main_thread_ = std::this_thread::get_id();
     std::map<uint32_t, uint32_t> sizes_;              // the blocks handed out since the boot, by their rounded size
     std::map<uint32_t, std::set<uint32_t>> deleted_;  // the deleted ones, by that size
     const BootRenderSettings settings_;

@@ -67,6 +67,27 @@ struct BootRenderPass {
     std::vector<uint32_t> states;
 };
 
+// The draws' targets as a moment of the boot left them: the resolve
+// targets' record (its word, and its eight words), and each camera pass's
+// colour and depth surface.
+struct BootTargets {
+    uint32_t component_word = 0;   // the component the targets reach the device through
+    uint32_t resolve_targets = 0;  // the record, or 0
+    std::vector<uint32_t> record;
+    std::vector<std::pair<uint32_t, uint32_t>> pass_surfaces;
+    std::vector<uint32_t> render_targets;  // the camera passes' 13 render-target textures
+};
+
+// A call of the targets' creation or release: the function, the scheduler
+// passes before it, whether the test had posted the shut-down, and the
+// camera pass it was given (its number; 0 for the others).
+struct TargetCall {
+    std::string function;
+    size_t passes_before = 0;
+    bool after_end = false;
+    uint32_t pass = 0;
+};
+
 struct BootRenderRun {
     std::vector<BootRenderPass> passes;  // every scheduler pass from the first
     std::vector<ReplayedFrame> frames;   // frames[k]: replayed during pass k
@@ -82,6 +103,15 @@ struct BootRenderRun {
     bool page_zero_untouched = false;
     uint32_t main_result = ~0u;
     std::vector<std::string> story;
+    // The targets: as the race's first pass left them and after the boot;
+    // their creations and releases in order; every range of the native heap
+    // and of physical memory taken while a creation ran, and those still
+    // held after the boot.
+    BootTargets targets_in_race, targets_at_end;
+    std::vector<TargetCall> target_calls;
+    std::vector<std::pair<uint32_t, uint32_t>> taken_by_targets, still_held;
+    std::vector<size_t> taken_in_call;  // taken_by_targets[k] was taken in target_calls[taken_in_call[k]]
+    std::vector<uint32_t> captured;  // every target the render thread's frames took a reference to
 };
 
 BootRenderRun RunBootRenderRace(const BootRenderSettings& settings);

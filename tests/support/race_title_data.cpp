@@ -1,11 +1,13 @@
 #include "support/race_title_data.h"
 
+#include <iterator>
 #include <utility>
 
 #include "graphics_resources/resources_fixture.h"
 #include "records/library_camera.h"
 #include "records/post_effects.h"
 #include "records/race_cameras.h"
+#include "records/render_targets.h"
 #include "support/post_effects_image.h"
 
 namespace test_support::race_title_data {
@@ -52,6 +54,19 @@ void WriteCameraViewClasses(const GuestImage& image) {
                           library_camera::fn::kSetViewportSize);
     image.Write<uint32_t>(library_camera::kVtable + library_camera::kSetFieldOfViewSlotOffset,
                           library_camera::fn::kSetFieldOfView);
+}
+
+void WriteTilingLayout(const GuestImage& image, uint32_t layout) {
+    namespace rt = render_targets;
+    constexpr uint32_t kTwoSamples = 1;
+    constexpr uint32_t kTiles[][4] = {{0, 0, 1280, 368}, {0, 368, 1280, 720}};
+    static_assert(rt::kLayoutTiles + rt::kTileSize * std::size(kTiles) == kTilingLayoutBytes);
+    image.Write<uint32_t>(rt::kTilingLayoutWord, layout);
+    image.Write<uint32_t>(layout + rt::kLayoutMultisample, kTwoSamples);
+    image.Write<uint32_t>(layout + rt::kLayoutTileCount, static_cast<uint32_t>(std::size(kTiles)));
+    for (uint32_t t = 0; t < std::size(kTiles); ++t)
+        for (uint32_t w = 0; w < 4; ++w)
+            image.Write<uint32_t>(layout + rt::kLayoutTiles + rt::kTileSize * t + 4 * w, kTiles[t][w]);
 }
 
 }  // namespace test_support::race_title_data

@@ -22,4 +22,11 @@ void WriteSceneTitleData(const GuestImage& image);
 // the library camera's table's viewport-size and field-of-view slots.
 void WriteCameraViewClasses(const GuestImage& image);
 
+// The tiling layout the title image holds, at `layout`, and the word that
+// names it (0x8260034C), which the resolve targets' creation sizes its
+// second target set by: two-sample tiles, the screen in two bands of 1280
+// pixels, rows 0 to 368 and 368 to 720. The layout takes 48 bytes.
+inline constexpr uint32_t kTilingLayoutBytes = 48;
+void WriteTilingLayout(const GuestImage& image, uint32_t layout);
+
 }  // namespace test_support::race_title_data

@@ -58,6 +58,8 @@ constexpr uint32_t kBeginVertices = 0x825BD8F0u, kEndVertices = 0x825BDDA0u;
 constexpr uint32_t kCreateDevice = 0x8258D568u, kResolveFrontBuffer = 0x8258D998u, kAfterResolve = 0x8229F1B0u;
 constexpr uint32_t kPresent = 0x8258DC58u, kDestroyDevice = 0x8258DBA8u, kVideoOutputTeardown = 0x8258D490u;
 constexpr uint32_t kLockDevice = 0x8258D8C8u, kUnlockDevice = 0x8258D908u;
+constexpr uint32_t kEventSet = 0x8258DD78u;  // Event::Set (the render loop's frame-done event)
+constexpr uint32_t kResolve = 0x822AFA58u;   // Device::Resolve
 // The video output's presentation parameters: the back buffer's size and
 // format and the depth-stencil surface's format.
 constexpr uint32_t kBackBufferWidth = 1280, kBackBufferHeight = 720;
@@ -277,7 +279,10 @@ void RenderSide::Bind() {
         const bool fits = uint64_t{count} * stride <= settings_.inline_bytes;
         inline_bytes_ = fits ? count * stride : 0;
         inline_draw_ = {ds::LoadRegister(base, device, kColourMaskRegister),
-                        ds::LoadRegister(base, device, kBlendControlRegister), {}};
+                        ds::LoadRegister(base, device, kBlendControlRegister),
+                        guest::load_be<uint32_t>(base, device + kRenderTarget0Word),
+                        guest::load_be<uint32_t>(base, device + kDepthSurfaceWord),
+                        {}};
         ctx.r3 = fits ? settings_.inline_area : 0;
     });
     fakes_.BindBody(kEndVertices, [this](PPCContext& ctx, uint8_t* base) {
@@ -323,7 +328,8 @@ void RenderSide::Bind() {
         native::RendererEntry().front_buffer_resolve(base, guest::load_be<uint32_t>(base, output + vr::kDevice),
                                                      guest::load_be<uint32_t>(base, output + vr::kFrontBuffers + 4 * front));
         std::unique_lock lock(mutex_);
-        recorded_.wait(lock, [this] { return passes_recorded_ == frames_started_; });
+        if (settings_.real_event_set == nullptr)
+            recorded_.wait(lock, [this] { return passes_recorded_ == frames_started_; });
         frame_.paired = true;
         frame_.off_main = std::this_thread::get_id() != main_thread_;
         frame_.logic = native::Renderer_ReplayingLogicList();
@@ -333,8 +339,35 @@ void RenderSide::Bind() {
         // of this thread, another in each run).
         std::fill_n(frame_.device.begin() + vo::kDeviceOwnerThread, 4, uint8_t{0});
         frame_.declaration = guest::load_be<uint32_t>(base, settings_.device + kDeclarationWord);
-        frame_pacing_test::FakeClock::Advance(settings_.render_frame_ns);
+        if (settings_.real_event_set == nullptr) frame_pacing_test::FakeClock::Advance(settings_.render_frame_ns);
     });
+    if (settings_.real_resolve != nullptr) {
+        fakes_.BindBody(kResolve, [this](PPCContext& ctx, uint8_t* base) {
+            const uint32_t device = Low(ctx.r3);
+            Note({"Device::Resolve", device, Low(ctx.r4), Low(ctx.r6),
+                  guest::load_be<uint32_t>(base, device + kRenderTarget0Word),
+                  guest::load_be<uint32_t>(base, device + kDepthSurfaceWord)});
+            settings_.real_resolve(ctx, base);
+        });
+    }
+    // Where the main thread locks the component's device during a pass, the
+    // frame's cost lands at the frame-done event instead, once the frame has
+    // unlocked the device: a pass that locks it waits for the frame's
+    // unlock, as in the program, and the frame still ends only once the
+    // pass is recorded.
+    if (settings_.real_event_set != nullptr) {
+        fakes_.BindBody(kEventSet, [this](PPCContext& ctx, uint8_t* base) {
+            if (component_ != 0 && Low(ctx.r3) == component_ + vo::kFrameDoneEvent &&
+                std::this_thread::get_id() != main_thread_) {
+                std::unique_lock lock(mutex_);
+                if (frame_.paired) {
+                    recorded_.wait(lock, [this] { return passes_recorded_ == frames_started_; });
+                    frame_pacing_test::FakeClock::Advance(settings_.render_frame_ns);
+                }
+            }
+            settings_.real_event_set(ctx, base);
+        });
+    }
 
     // The registry interface's slot 3 answers the component's video output.
     // RenderQueue::RenderFrame asks it first thing in each frame, after the

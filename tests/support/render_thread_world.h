@@ -108,6 +108,7 @@ struct ReplayedFrame {
     // times its stride, in words), at the draw's end.
     struct InlineDraw {
         uint32_t colour_mask = 0, blend_control = 0;
+        uint32_t render_target = 0, depth_surface = 0;  // render target 0 and the depth surface bound
         std::vector<uint32_t> vertices;
     };
     std::vector<InlineDraw> inline_draws;
@@ -160,6 +161,15 @@ struct SideSettings {
     std::function<void(uint8_t* base)> on_frame_begun;  // the render thread's look at each frame, first thing
     PPCFunc* real_lock = nullptr;                        // VideoOutput::LockDevice and UnlockDevice beneath
     PPCFunc* real_unlock = nullptr;                      // the suite's stand-ins
+    // Event::Set beneath the suite's stand-in, for a world whose main thread
+    // locks the component's device during its passes: the frame's cost then
+    // lands (once the pass is recorded) at the frame-done event, after the
+    // frame's unlock, not at the front buffer's resolve inside it.
+    PPCFunc* real_event_set = nullptr;
+    // Device::Resolve beneath the suite's stand-in: when given, each resolve
+    // is noted ("Device::Resolve": the device, the flags, the destination
+    // texture, render target 0 and the depth surface bound) and then runs.
+    PPCFunc* real_resolve = nullptr;
 };
 
 // The stand-ins beneath the device, the registry's slot 3 and the two

@@ -168,10 +168,8 @@ void RaceStartWorld::LoadText() { world_.Call(&sub_8210ADF8, {}); }
 
 namespace {
 
-// The tiling layout the title image holds: two-sample tiles, the screen in
-// two bands.
+// The tiling layout the title image holds (support/race_title_data.h).
 constexpr uint32_t kTilingLayout = kDeviceObjects + 0xC00;
-constexpr uint32_t kTiles[2][4] = {{0, 0, 1280, 368}, {0, 368, 1280, 720}};
 
 constexpr uint32_t kBackBufferWidth = 1280, kBackBufferHeight = 720;
 constexpr uint32_t kVsprintf = 0x825A71B0u;
@@ -211,11 +209,7 @@ void RaceStartWorld::StartDrawing() {
     world_.Write<uint32_t>(kVideoOutput + test_support::camera::kVideoOutputWidth, kBackBufferWidth);
     world_.Write<uint32_t>(kVideoOutput + test_support::camera::kVideoOutputHeight, kBackBufferHeight);
     world_.Call(&sub_8209F9B8, {});
-    world_.Write<uint32_t>(render_targets::kTilingLayoutWord, kTilingLayout);
-    world_.Write<uint32_t>(kTilingLayout + 8, 1);
-    world_.Write<uint32_t>(kTilingLayout + 12, 2);
-    for (uint32_t t = 0; t < 2; ++t)
-        for (uint32_t w = 0; w < 4; ++w) world_.Write<uint32_t>(kTilingLayout + 16 + 16 * t + 4 * w, kTiles[t][w]);
+    test_support::race_title_data::WriteTilingLayout(world_.image_, kTilingLayout);
     world_.Call(&sub_8209AC30, {device_objects_});
     world_.Call(&sub_8209B378, {device_objects_});
 

@@ -1,0 +1,238 @@
+// The boot world's draws into targets (boot_render_world.h): the resolve
+// targets made by the game systems' start-up and destroyed by their
+// shutdown, the camera passes' surfaces set up once and released at the
+// shutdown, and the race's frames replayed with each pass's own surfaces
+// bound on the component's device.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "boot_render_world.h"
+#include "records/camera_pass.h"
+#include "records/camera_surfaces.h"
+#include "records/render_targets.h"
+
+namespace {
+namespace QEL_TEST_UNIT {
+
+using namespace game_boot_test;
+using test_support::render_thread::DeviceCall;
+namespace cs = camera_surfaces;
+namespace rt = render_targets;
+
+constexpr int64_t kFrameOf10Ms = 10'000'000;
+constexpr uint32_t kDrawerVertexBytes = 24;  // the primitive drawer's vertices (the car overlays' sprites)
+// The race's single view draws the car overlays in pass 19 and a depth-only
+// pass in 20; passes 4, 10, 11, 12, 19 and 20 resolve into their targets.
+constexpr uint32_t kOverlayPass = 19, kDepthOnlyPass = 20;
+constexpr uint32_t kResolvingPasses[] = {4, 10, 11, 12, 19, 20};
+
+BootRenderRun Boot() {
+    BootRenderRun run = RunBootRenderRace({.render_frame_ns = kFrameOf10Ms});
+    EXPECT_EQ(run.main_result, 0u);
+    EXPECT_TRUE(run.component_released);
+    EXPECT_EQ(run.frames.size(), run.passes.size());
+    return run;
+}
+
+uint32_t Word(const BootTargets& t, uint32_t offset) { return t.record.at(offset / 4); }
+
+// The frames replayed while the race ran (its list recorded in the race).
+template <class F>
+void ForEachRaceFrame(const BootRenderRun& run, F&& f) {
+    for (size_t k = 1; k < run.frames.size(); ++k)
+        if (run.frames[k].paired && run.passes[k - 1].in_race && run.passes[k - 1].before_end) f(run.frames[k]);
+}
+
+// The targets as the race finds them: the resolve targets' record (the view
+// 1024 x 576, both target sets and the screen texture made, the component
+// kept is the game component's interface the game systems were given), and
+// each camera pass's surfaces: passes 0 to 2 the device's frame buffers,
+// passes 3, 4 and 10 to 20 a colour and a depth surface of their own, every
+// one distinct, each over a render-target texture of its own; passes 5 to 9
+// (the cube's faces, mode 0 here) none.
+TEST(BootTargets, TheRaceFindsTheResolveTargetsAndEveryPassWithItsSurfaces) {
+    const BootRenderRun run = Boot();
+    const BootTargets& t = run.targets_in_race;
+    ASSERT_NE(t.resolve_targets, 0u);
+    ASSERT_EQ(t.record.size(), rt::kRecordSize / 4);
+    EXPECT_EQ(Word(t, rt::kViewWidth), rt::kViewWidthPixels);
+    EXPECT_EQ(Word(t, rt::kViewHeight), rt::kViewHeightPixels);
+    for (const uint32_t word : {rt::kDepthA, rt::kColourA, rt::kDepthB, rt::kColourB, rt::kScreenTexture})
+        EXPECT_NE(Word(t, word), 0u) << "resolve targets' word +" << word;
+    EXPECT_NE(t.component_word, 0u);
+
+    ASSERT_EQ(t.pass_surfaces.size(), camera_pass::kCount);
+    const auto back_buffer = t.pass_surfaces[0];
+    EXPECT_NE(back_buffer.first, 0u);
+    EXPECT_NE(back_buffer.second, 0u);
+    std::set<uint32_t> own;
+    for (uint32_t n = 0; n < camera_pass::kCount; ++n) {
+        SCOPED_TRACE(testing::Message() << "pass " << n);
+        const auto [colour, depth] = t.pass_surfaces[n];
+        if (cs::IsBackBufferPass(n)) {
+            EXPECT_EQ(t.pass_surfaces[n], back_buffer);
+        } else if (cs::OwnsSurfaces(n)) {
+            EXPECT_TRUE(own.insert(colour).second && colour != 0) << "colour " << std::hex << colour;
+            EXPECT_TRUE(own.insert(depth).second && depth != 0) << "depth " << std::hex << depth;
+            EXPECT_NE(t.render_targets.at(cs::TargetOfPass(n)), 0u);
+        } else {
+            EXPECT_EQ(colour, 0u);
+            EXPECT_EQ(depth, 0u);
+        }
+    }
+    for (const uint32_t word : {rt::kDepthA, rt::kColourA, rt::kDepthB, rt::kColourB})
+        EXPECT_EQ(own.count(Word(t, word)), 0u) << "the resolve targets share no surface with a pass";
+}
+
+// The race's frames draw into targets the game made, each draw with one
+// owner's colour and depth bound together on the component's device: the
+// scene's draws into the resolve targets' set A (the main view), the car
+// overlays' sprites (the primitive drawer's draws) every one into pass 19's
+// surfaces, pass 20's draws with its depth surface alone; the draws with no
+// depth surface are the post effects' full-screen passes, none into a
+// pass's surfaces. Every resolve into a camera pass's render-target texture
+// comes from that pass's own surfaces (its colour and depth, or its depth
+// alone), and each pass that resolves does so in more than 100 frames.
+TEST(BootTargets, TheRacesFramesDrawIntoThePassesSurfacesAndResolveIntoTheirTextures) {
+    const BootRenderRun run = Boot();
+    const BootTargets& t = run.targets_in_race;
+    ASSERT_EQ(t.pass_surfaces.size(), camera_pass::kCount);
+    ASSERT_EQ(t.record.size(), rt::kRecordSize / 4);
+    // {depth -> colour} of every owner of a depth surface.
+    std::map<uint32_t, uint32_t> colour_of_depth = {{Word(t, rt::kDepthA), Word(t, rt::kColourA)},
+                                                    {Word(t, rt::kDepthB), Word(t, rt::kColourB)}};
+    std::set<uint32_t> pass_colours;
+    std::map<uint32_t, uint32_t> pass_of_texture;
+    for (uint32_t n = 0; n < camera_pass::kCount; ++n) {
+        if (!cs::OwnsSurfaces(n)) continue;
+        colour_of_depth[t.pass_surfaces[n].second] = t.pass_surfaces[n].first;
+        pass_colours.insert(t.pass_surfaces[n].first);
+        pass_of_texture[t.render_targets.at(cs::TargetOfPass(n))] = n;
+    }
+    const auto pass = [&](uint32_t n) { return t.pass_surfaces[n]; };
+    size_t main_view = 0, overlays = 0, depth_only = 0, full_screen = 0;
+    std::map<uint32_t, size_t> frames_resolving;
+    size_t frames = 0;
+    ForEachRaceFrame(run, [&](const ReplayedFrame& frame) {
+        ++frames;
+        size_t d = 0;
+        std::set<uint32_t> resolved;
+        for (const DeviceCall& call : frame.calls) {
+            if (call.name == "Device::Resolve") {
+                const auto owner = pass_of_texture.find(call.c);
+                if (owner == pass_of_texture.end()) continue;
+                const auto [colour, depth] = pass(owner->second);
+                EXPECT_TRUE(call.e == depth && (call.d == colour || call.d == 0))
+                    << "pass " << owner->second << "'s texture resolved from " << std::hex << call.d << "/" << call.e;
+                resolved.insert(owner->second);
+                continue;
+            }
+            if (call.name != "Device::BeginVertices") continue;
+            ASSERT_LT(d, frame.inline_draws.size());
+            const ReplayedFrame::InlineDraw& draw = frame.inline_draws[d++];
+            if (call.d == kDrawerVertexBytes) {
+                EXPECT_EQ(std::pair(draw.render_target, draw.depth_surface), pass(kOverlayPass)) << "an overlay sprite";
+                ++overlays;
+            } else if (draw.depth_surface == 0) {
+                EXPECT_NE(draw.render_target, 0u);
+                EXPECT_EQ(pass_colours.count(draw.render_target), 0u) << "a full-screen pass into a camera pass";
+                ++full_screen;
+            } else {
+                const auto owner = colour_of_depth.find(draw.depth_surface);
+                ASSERT_NE(owner, colour_of_depth.end())
+                    << "a depth surface no one made: " << std::hex << draw.depth_surface;
+                EXPECT_TRUE(draw.render_target == owner->second || draw.render_target == 0)
+                    << std::hex << draw.render_target << " with " << draw.depth_surface;
+                if (draw.depth_surface == Word(t, rt::kDepthA)) ++main_view;
+                if (draw.depth_surface == pass(kDepthOnlyPass).second) ++depth_only;
+            }
+        }
+        for (const uint32_t n : resolved) ++frames_resolving[n];
+    });
+    EXPECT_GT(frames, 100u);
+    EXPECT_GT(main_view, 100u);
+    EXPECT_GT(overlays, 100u);
+    EXPECT_GT(depth_only, 100u);
+    EXPECT_GT(full_screen, 100u);
+    for (const uint32_t n : kResolvingPasses) EXPECT_GT(frames_resolving[n], 100u) << "pass " << n;
+}
+
+// The targets are made once, before the first scheduler pass: the resolve
+// targets first, then every pass's surfaces in pass order; and given back
+// once, after the test posted the shut-down: the passes' surfaces, then the
+// resolve targets. After the boot no word names them (passes 0 to 2 keep the
+// device's frame buffers, which the device's teardown owns). Every block and
+// page the resolve targets' creation took is free again; of the passes'
+// surfaces each is free again unless a frame took a reference to it (the
+// buckets' capture and the replayed saves of the device's targets add one
+// each and never drop it, so those surfaces outlive their release). The
+// passes' render-target textures and their level-0 surfaces are the title's
+// for the program's life (nothing releases them) and are not checked.
+TEST(BootTargets, TheTargetsAreMadeOnceAtTheStartAndGivenBackAtTheShutDown) {
+    const BootRenderRun run = Boot();
+    std::vector<std::string> expected = {"ResolveTargets::Create"};
+    for (uint32_t n = 0; n < camera_pass::kCount; ++n)
+        expected.push_back("CameraPass::SetUpSurfaces " + std::to_string(n));
+    expected.push_back("CameraPasses::ReleaseAll");
+    expected.push_back("ResolveTargets::Destroy");
+    std::vector<std::string> calls;
+    for (const TargetCall& c : run.target_calls) {
+        const bool release = c.function == "CameraPasses::ReleaseAll" || c.function == "ResolveTargets::Destroy";
+        EXPECT_EQ(c.after_end, release) << c.function;
+        if (!release) {
+            EXPECT_EQ(c.passes_before, 0u) << c.function;
+        }
+        calls.push_back(c.function + (c.function == "CameraPass::SetUpSurfaces" ? " " + std::to_string(c.pass) : ""));
+    }
+    EXPECT_EQ(calls, expected);
+
+    const BootTargets& end = run.targets_at_end;
+    EXPECT_EQ(end.component_word, 0u);
+    EXPECT_EQ(end.resolve_targets, 0u);
+    ASSERT_EQ(end.pass_surfaces.size(), camera_pass::kCount);
+    for (uint32_t n = 0; n < camera_pass::kCount; ++n) {
+        if (cs::IsBackBufferPass(n)) {
+            EXPECT_EQ(end.pass_surfaces[n], run.targets_in_race.pass_surfaces[n]) << "pass " << n;
+        } else {
+            EXPECT_EQ(end.pass_surfaces[n], std::pair(0u, 0u)) << "pass " << n;
+        }
+    }
+
+    const auto held = [&](uint32_t first) {
+        return std::any_of(run.still_held.begin(), run.still_held.end(),
+                           [&](const auto& r) { return r.first == first; });
+    };
+    ASSERT_EQ(run.taken_in_call.size(), run.taken_by_targets.size());
+    ASSERT_FALSE(run.target_calls.empty());
+    size_t created = 0;
+    for (size_t k = 0; k < run.taken_by_targets.size(); ++k) {
+        if (run.target_calls[run.taken_in_call[k]].function != "ResolveTargets::Create") continue;
+        ++created;
+        EXPECT_FALSE(held(run.taken_by_targets[k].first))
+            << "the resolve targets' range at " << std::hex << run.taken_by_targets[k].first;
+    }
+    EXPECT_GE(created, 6u) << "the record's four surfaces, the screen texture's header and its pages";
+    const std::set<uint32_t> captured(run.captured.begin(), run.captured.end());
+    size_t given_back = 0;
+    for (uint32_t n = 0; n < camera_pass::kCount; ++n) {
+        if (!cs::OwnsSurfaces(n)) continue;
+        for (const uint32_t surface :
+             {run.targets_in_race.pass_surfaces[n].first, run.targets_in_race.pass_surfaces[n].second}) {
+            if (!held(surface)) {
+                ++given_back;
+            } else {
+                EXPECT_EQ(captured.count(surface), 1u)
+                    << "pass " << n << "'s surface " << std::hex << surface << " kept";
+            }
+        }
+    }
+    EXPECT_GT(given_back, 10u);
+}
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
