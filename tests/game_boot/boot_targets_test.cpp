@@ -89,13 +89,12 @@ TEST(BootTargets, TheRaceFindsTheResolveTargetsAndEveryPassWithItsSurfaces) {
         EXPECT_EQ(own.count(Word(t, word)), 0u) << "the resolve targets share no surface with a pass";
 }
 
-// The race's frames draw into targets the game made, each draw with one
-// owner's colour and depth bound together on the component's device: the
-// scene's draws into the resolve targets' set A (the main view), the car
-// overlays' sprites (the primitive drawer's draws) every one into pass 19's
-// surfaces, pass 20's draws with its depth surface alone; the draws with no
-// depth surface are the post effects' full-screen passes, none into a
-// pass's surfaces. Every resolve into a camera pass's render-target texture
+// The race's frames draw into targets the game made, each inline draw with
+// one owner's colour and depth bound together on the component's device:
+// the main view's into the resolve targets' set A, the car overlays' sprites
+// (the primitive drawer's draws) every one into pass 19's surfaces, pass
+// 20's with its depth surface alone; the draws with no depth surface are the
+// post effects' full-screen passes, none into a pass's surfaces. Every resolve into a camera pass's render-target texture
 // comes from that pass's own surfaces (its colour and depth, or its depth
 // alone), and each pass that resolves does so in more than 100 frames.
 TEST(BootTargets, TheRacesFramesDrawIntoThePassesSurfacesAndResolveIntoTheirTextures) {
