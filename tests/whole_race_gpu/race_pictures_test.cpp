@@ -298,29 +298,20 @@ TEST(RacePictures, EachDrawIsDrawnWithTheColourMasksAndBlendingTheDeviceHeld) {
 // draws ends, after the effects' end block and the screen copy's close, with
 // the viewport transform on again (the quads are given in pixels with it
 // off), z-testing and z-writes on with the z function the blocks give, the
-// four targets' high-precision blending back on and target 0's colour
-// writes at every channel.
+// four targets' high-precision blending back on, target 0's colour writes
+// at every channel and sampler 0 as the screen copy's sampler items set it.
 TEST(RacePictures, EachEffectQuadWritesEveryChannelAndEachFrameEndsWithTheScenesStates) {
-    SkipWithoutRenderer();
     namespace ds = graphics::device_state;
     constexpr uint32_t kViewportOn = 0x43F, kClipDisabled = 1u << 16;
     constexpr uint32_t kZEnable = 1u << 1, kZWrite = 1u << 2, kZFunction = 0x70, kZFunctionOfTheBlocks = 6u << 4;
     const PicturedRace& race = FirstRace();
-    ASSERT_EQ(race.pictures.size(), race.run.frames.size());
-    size_t frames = 0, coloured = 0;
-    for (size_t k = 0; k < race.pictures.size(); ++k) {
+    size_t frames = 0;
+    for (size_t k = 0; k < race.run.frames.size(); ++k) {
         SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
         const ReplayedFrame& frame = race.run.frames[k];
         if (frame.inline_draws.empty()) continue;
         ++frames;
-        for (const DrawnWith& draw : race.pictures[k].draws) {
-            if (!draw.colour_target) continue;
-            ++coloured;
-            EXPECT_EQ(draw.colour_mask, 0xFu);
-        }
-        const auto word = [&](uint32_t offset) {
-            return guest::load_be<uint32_t>(frame.device.data(), offset);
-        };
+        const auto word = [&](uint32_t offset) { return guest::load_be<uint32_t>(frame.device.data(), offset); };
         const auto reg = [&](uint32_t number) { return word(ds::PlaceOf(number).offset); };
         EXPECT_EQ(reg(0x2206), kViewportOn);
         EXPECT_EQ(reg(0x2204) & kClipDisabled, 0u);
@@ -328,8 +319,26 @@ TEST(RacePictures, EachEffectQuadWritesEveryChannelAndEachFrameEndsWithTheScenes
         for (uint32_t target = 0; target < 4; ++target)
             EXPECT_EQ(word(ds::kHighPrecisionBlendValues + 4 * target), 1u) << "target " << target;
         EXPECT_EQ(word(ds::kColorWriteEnableValues), 0xFu);
+        // Sampler 0 as the screen copy's sampler items leave it: both
+        // address modes 2, both filters linear, the mip filter 2.
+        const uint32_t f0 = word(ds::FetchConstantOffset(0)), f3 = word(ds::FetchConstantOffset(0) + 12);
+        EXPECT_EQ(f0 >> 10 & 0x3F, 2u | 2u << 3) << std::hex << f0;
+        EXPECT_EQ(f3 >> 19 & 0x3F, 1u | 1u << 2 | 2u << 4) << std::hex << f3;
     }
     EXPECT_GT(frames, 0u);
+
+    // The draws as the renderer drew them (with a renderer only).
+    if (native::renderer_instance == nullptr) GTEST_SKIP() << "no renderer";
+    ASSERT_EQ(race.pictures.size(), race.run.frames.size());
+    size_t coloured = 0;
+    for (size_t k = 0; k < race.pictures.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        for (const DrawnWith& draw : race.pictures[k].draws) {
+            if (!draw.colour_target) continue;
+            ++coloured;
+            EXPECT_EQ(draw.colour_mask, 0xFu);
+        }
+    }
     EXPECT_GT(coloured, frames) << "the frames drew few quads into colour targets";
 }
 
