@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "base/hash64.h"
-#include "c_runtime/setup_functions.h"
 #include "command_list/render_commands.h"
 #include "engine_sync/kernel_link.h"
 #include "frame_pacing/billboard_override.h"
@@ -20,11 +19,9 @@
 #include "frame_pacing/per_tick_work.h"
 #include "frame_pacing/ui_movie_replay.h"
 #include "frame_pacing/world_sprites.h"
-#include "graphics/device_state/blend_states.h"
 #include "graphics/device_state/default_state.h"
+#include "graphics/draw_state/draw_registers.h"
 #include "graphics/device_state/register_shadow.h"
-#include "graphics/device_state/render_states.h"
-#include "graphics/device_state/samplers.h"
 #include "graphics/renderer/entry_points.h"
 #include "graphics/renderer_layout/bound_surfaces.h"
 #include "graphics/resources/texture_header.h"
@@ -39,6 +36,7 @@
 #include "qel_pch.h"
 #include "records/primitive_drawer.h"
 #include "records/video_output_component.h"
+#include "support/render_state_order.h"
 
 namespace test_support::render_thread {
 namespace {
@@ -88,10 +86,6 @@ constexpr std::pair<uint32_t, uint32_t> kSlotExecutors[] = {
     {17, 0x8258F770u}, {18, 0x8258F7C8u}, {19, 0x8258F828u}, {20, 0x8258F898u}, {23, 0x8258F8F0u},
     {24, 0x8258F948u}, {25, 0x8258F9A0u}, {26, 0x8258FAC8u}, {27, 0x8258FB20u}, {28, 0x8258E9B8u},
 };
-
-// The colour-write setters of targets 0 to 3, and their value for every channel.
-constexpr uint32_t kColorWriteEnableSetters[] = {0x822A1EB0u, 0x822A1EE8u, 0x822A1F20u, 0x822A1F58u};
-constexpr uint32_t kAllChannels = 0xF;
 
 uint32_t Low(uint64_t r) { return static_cast<uint32_t>(r); }
 
@@ -167,29 +161,19 @@ void WriteReplayTables(const GuestImage& image, bool scrambled) {
     image.Write<uint32_t>(pd::kTable + 4 * pd::kDrawSlot, 0x825A17A0u);
     image.Write<uint32_t>(pd::kTable + 4 * pd::kDrawIndexedSlot, 0x825A1810u);
 
-#define QEL_SETTER_ADDRESS(address, name, kind) 0x##address##u,
-    const std::vector<uint32_t> render = {QEL_RENDER_STATE_SETTERS(QEL_SETTER_ADDRESS)
-                                              QEL_BLEND_STATE_SETTERS(QEL_SETTER_ADDRESS)};
-    const std::vector<uint32_t> sampler = {QEL_SAMPLER_STATE_SETTERS(QEL_SETTER_ADDRESS)};
-#undef QEL_SETTER_ADDRESS
+    // The default-state tables in the order the title's state items address
+    // the device's setter tables (support/render_state_order.h).
     const uint32_t word0 = scrambled ? 0x5A00u : 0x100u, step = scrambled ? 3u : 1u;
-    const auto write = [&](uint32_t table, uint32_t count, const std::vector<uint32_t>& setters) {
-        for (uint32_t i = 0; i < count; ++i) {
+    const auto write = [&](uint32_t table, const auto& entries) {
+        for (uint32_t i = 0; i < entries.size(); ++i) {
             const uint32_t entry = table + ds::kDefaultEntrySize * i;
             image.Write<uint32_t>(entry, word0 + step * i);
-            image.Write<uint32_t>(entry + 4, i < setters.size() ? setters[i] : c_runtime::kEmptyDestructor);
-            image.Write<uint32_t>(entry + 8, 0);
+            image.Write<uint32_t>(entry + 4, entries[i].setter);
+            image.Write<uint32_t>(entry + 8, entries[i].value);
         }
     };
-    write(ds::kDefaultRenderStates, ds::kRenderStateCount, render);
-    write(ds::kDefaultSamplerStates, ds::kSamplerStateCount, sampler);
-    // The colour writes of the four targets default to all four channels,
-    // as the device's own defaults have them (at 0 no draw writes a pixel).
-    for (uint32_t i = 0; i < render.size(); ++i) {
-        if (std::find(std::begin(kColorWriteEnableSetters), std::end(kColorWriteEnableSetters), render[i]) !=
-            std::end(kColorWriteEnableSetters))
-            image.Write<uint32_t>(ds::kDefaultRenderStates + ds::kDefaultEntrySize * i + 8, kAllChannels);
-    }
+    write(ds::kDefaultRenderStates, render_state_order::kRenderTable);
+    write(ds::kDefaultSamplerStates, render_state_order::kSamplerTable);
 }
 
 void ResetPacing() {
@@ -305,6 +289,10 @@ void RenderSide::Bind() {
         guest::store_be<uint32_t>(base, output + vr::kDevice, settings_.device);
         guest::store_be<uint32_t>(base, native::kTitleDevice, settings_.device);
         BindFrameBuffers(ctx, base, settings_.device);
+        // The EDRAM's mode register holds colour and depth, the mode the
+        // platform's draw path draws in; its own writes of it lie beneath the
+        // stand-ins (at 0 the renderer masks every colour write of a draw).
+        ds::StoreRegister(base, settings_.device, native::draw_state::kEdramMode, native::draw_state::kEdramColorDepth);
         CreateFrontBuffers(base, output, settings_.front_buffer_headers);
         ctx.r3 = settings_.device;
     });

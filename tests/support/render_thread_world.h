@@ -124,10 +124,9 @@ std::vector<uint64_t> HashBlocks(const uint8_t* base, const std::vector<std::pai
 
 // The title's executor tables (each command's list-form and slot-form
 // executor) and the primitive drawer's table as the image holds them, and
-// the default-state tables: render state i names the i-th of the device's
-// render-state and blend-state setters (the empty function past them),
-// sampler state j the j-th sampler setter; word 0 differs by set, every
-// default is 0 but the four targets' colour writes' (every channel).
+// the default-state tables in the order the title's state items address the
+// device's setter tables, with the defaults of that order
+// (support/render_state_order.h); word 0 differs by set.
 void WriteReplayTables(const GuestImage& image, bool scrambled);
 
 // Frame pacing and the interpolation as a fresh program has them: what the

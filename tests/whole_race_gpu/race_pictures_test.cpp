@@ -24,11 +24,13 @@
 #include <vector>
 
 #include "base/hash64.h"
+#include "graphics/device_state/register_shadow.h"
 #include "graphics/flags.h"
 #include "graphics/renderer/renderer.h"
 #include "graphics/renderer/validation.h"
 #include "graphics/renderer/vulkan_table.h"
 #include "graphics/renderer_layout/composition.h"
+#include "guest/byte_order.h"
 #include "race_replay_world.h"
 
 namespace {
@@ -49,6 +51,7 @@ using Colour = std::tuple<float, float, float>;
 // blend control it was drawn with.
 struct DrawnWith {
     uint32_t colour_mask = 0, blend_control = 0;
+    bool colour_target = false;  // the draw had a colour target bound
     bool operator==(const DrawnWith&) const = default;
 };
 
@@ -71,7 +74,8 @@ bool ReadDraws(const std::string& path, std::vector<DrawnWith>& draws) {
         const size_t blend = line.find("blendcontrol "), mask = line.find("color mask ");
         if (blend == std::string::npos || mask == std::string::npos) return false;
         draws.push_back({static_cast<uint32_t>(std::stoul(line.substr(mask + 11, 8), nullptr, 16)),
-                         static_cast<uint32_t>(std::stoul(line.substr(blend + 13, 8), nullptr, 16))});
+                         static_cast<uint32_t>(std::stoul(line.substr(blend + 13, 8), nullptr, 16)),
+                         line.find(", color true,") != std::string::npos});
     }
     return true;
 }
@@ -209,14 +213,14 @@ TEST(RacePictures, EveryFrameShowsTheBackBufferAtTheFrontBuffersSize) {
 }
 
 // Render target 0 holds black in every frame: the race's clears are opaque
-// black and no draw of the race writes a channel into it (in this world the
-// effects' colour writes for it are off: the world's render-state table
-// names the setters in the project's order, which the title's setter
-// offsets in the effects' states need not follow). Each
-// frame shows black in every pixel, which the display gamma keeps black; a
-// picture of another target (the main view, which the effects draw into),
-// of an image not yet written, or with the gamma run over it twice would
-// not be.
+// black and no draw of the race leaves a pixel in it. Every draw of this
+// world is an inline draw (the effects' and the screen copy's quads), whose
+// vertices the renderer places in its mirror's inline vertex area past the
+// 512 MiB of guest memory, where the translated shaders' window onto the
+// mirror does not reach: each vertex reads as zero. Each frame shows black
+// in every pixel, which the display gamma keeps black; a picture of another
+// target (the main view, which the effects draw into), of an image not yet
+// written, or with the gamma run over it twice would not be.
 TEST(RacePictures, EveryFrameOfTheRaceIsTheBackBuffersClearColour) {
     SkipWithoutRenderer();
     const PicturedRace& race = FirstRace();
@@ -285,6 +289,57 @@ TEST(RacePictures, EachDrawIsDrawnWithTheColourMasksAndBlendingTheDeviceHeld) {
         }
     }
     EXPECT_GT(seen.size(), 1u) << "the race's draws all began with one state";
+}
+
+// The title's state items reach the setters they name (the world's
+// default-state table in the order its items address): each effect quad
+// drawn into a colour target writes all four channels of target 0, where
+// the effects' begin block turns four other states off; and each frame that
+// draws ends, after the effects' end block and the screen copy's close, with
+// the viewport transform on again (the quads are given in pixels with it
+// off), z-testing and z-writes on with the z function the blocks give, the
+// four targets' high-precision blending back on, target 0's colour writes
+// at every channel and sampler 0 as the screen copy's sampler items set it.
+TEST(RacePictures, EachEffectQuadWritesEveryChannelAndEachFrameEndsWithTheScenesStates) {
+    namespace ds = graphics::device_state;
+    constexpr uint32_t kViewportOn = 0x43F, kClipDisabled = 1u << 16;
+    constexpr uint32_t kZEnable = 1u << 1, kZWrite = 1u << 2, kZFunction = 0x70, kZFunctionOfTheBlocks = 6u << 4;
+    const PicturedRace& race = FirstRace();
+    size_t frames = 0;
+    for (size_t k = 0; k < race.run.frames.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        const ReplayedFrame& frame = race.run.frames[k];
+        if (frame.inline_draws.empty()) continue;
+        ++frames;
+        const auto word = [&](uint32_t offset) { return guest::load_be<uint32_t>(frame.device.data(), offset); };
+        const auto reg = [&](uint32_t number) { return word(ds::PlaceOf(number).offset); };
+        EXPECT_EQ(reg(0x2206), kViewportOn);
+        EXPECT_EQ(reg(0x2204) & kClipDisabled, 0u);
+        EXPECT_EQ(reg(0x2200) & (kZEnable | kZWrite | kZFunction), kZEnable | kZWrite | kZFunctionOfTheBlocks);
+        for (uint32_t target = 0; target < 4; ++target)
+            EXPECT_EQ(word(ds::kHighPrecisionBlendValues + 4 * target), 1u) << "target " << target;
+        EXPECT_EQ(word(ds::kColorWriteEnableValues), 0xFu);
+        // Sampler 0 as the screen copy's sampler items leave it: both
+        // address modes 2, both filters linear, the mip filter 2.
+        const uint32_t f0 = word(ds::FetchConstantOffset(0)), f3 = word(ds::FetchConstantOffset(0) + 12);
+        EXPECT_EQ(f0 >> 10 & 0x3F, 2u | 2u << 3) << std::hex << f0;
+        EXPECT_EQ(f3 >> 19 & 0x3F, 1u | 1u << 2 | 2u << 4) << std::hex << f3;
+    }
+    EXPECT_GT(frames, 0u);
+
+    // The draws as the renderer drew them (with a renderer only).
+    if (native::renderer_instance == nullptr) GTEST_SKIP() << "no renderer";
+    ASSERT_EQ(race.pictures.size(), race.run.frames.size());
+    size_t coloured = 0;
+    for (size_t k = 0; k < race.pictures.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        for (const DrawnWith& draw : race.pictures[k].draws) {
+            if (!draw.colour_target) continue;
+            ++coloured;
+            EXPECT_EQ(draw.colour_mask, 0xFu);
+        }
+    }
+    EXPECT_GT(coloured, frames) << "the frames drew few quads into colour targets";
 }
 
 // The same race again shows the same pixels in every frame.
