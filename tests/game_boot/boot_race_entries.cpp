@@ -78,8 +78,13 @@ ct::Tables CarTables(const test_support::GuestImage& image, uint32_t scratch, ui
     for (uint32_t m = 0; m < models; ++m) {
         const std::span<uint8_t> file(specs.data() + ct::kCarSpecSize * m, ct::kCarSpecSize);
         image.WriteBytes(scratch, ct::SwappedCarSpec(file, k30, k34));
+        // The reserve models are saloons: the test kart on the scrambled
+        // set's engine inertia word gathers speed with its throttle at 0,
+        // and an extra racer, which keeps its vehicle while it stays near
+        // the player's car, ran off the ring after about 1,000 ticks.
         const uint32_t car = m % kCarModels;
-        whole_race_test::WritePlausibleCarParameters(image, scratch, car % 2 == 0 ? test_cars::kSaloon : test_cars::kKart,
+        const bool saloon = m >= kCarModels || car % 2 == 0;
+        whole_race_test::WritePlausibleCarParameters(image, scratch, saloon ? test_cars::kSaloon : test_cars::kKart,
                                                      10.0f * static_cast<float>(car));
         std::vector<uint8_t> record(ct::kCarSpecSize);
         for (uint32_t k = 0; k < ct::kCarSpecSize; ++k) record[k] = image.Read<uint8_t>(scratch + k);

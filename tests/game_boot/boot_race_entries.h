@@ -46,8 +46,8 @@ inline constexpr uint32_t kModelsWithReserves = kFirstReserveModel + kReserveCar
 // `image` (whose title words the parameters' units read) at `scratch`,
 // which is cleared again afterwards. `models` model records (kCarModels,
 // or kModelsWithReserves for a race with extra racers): model m holds the
-// test car and mass of model m modulo kCarModels, and the wheels' first
-// pair is of file model `models`.
+// mass of model m modulo kCarModels and its test car, the reserve models a
+// saloon each; the wheels' first pair is of file model `models`.
 test_support::car_tables::Tables CarTables(const test_support::GuestImage& image, uint32_t scratch,
                                            uint32_t models = kCarModels);
 
