@@ -24,6 +24,7 @@
 #include <map>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "race_boot_world.h"
@@ -40,12 +41,14 @@ namespace re = ::racer_entry;
 namespace rb = car_physics::rigid_body;
 namespace vr = car_physics::vehicle_record;
 namespace rfv = ::race_flow::vehicle;
+namespace rd = ::race_data;
 
 constexpr uint32_t kPlace = 0x821724F8u;
 constexpr int kWideSlices = 55;
 constexpr uint32_t kExtrasWanted = 3;
 constexpr uint32_t kFirstExtra = ro::kMainEntryCount;  // entry 77
 constexpr uint32_t kSpawnedFlags = 0x242;              // an extra racer Place spawned: extra, vehicle, set up
+constexpr uint32_t kMadeAtStartFlags = 0x42;           // one the start's set-up made: extra, vehicle
 constexpr uint32_t kCarsBeforeReserves = 7;            // the reserve cars follow the seven cars' entries
 // The vehicle's own track position word (Vehicle::Identity + 4).
 constexpr uint32_t kVehicleIdentity = 5232, kTrackPosition = kVehicleIdentity + 4;
@@ -210,6 +213,9 @@ TEST_P(BootExtras, SevenVehiclesRaceWithTheExtraRacersKeptDroppedAndSpawnedAroun
     // ground beside the shoulder) is back on the road within two seconds.
     constexpr int kPushOutPasses = 60;
     constexpr int kLeastHeldPasses = 300;  // an extra racer kept this long is seen driving
+    // The driver's top speed (7 m/s), with the little more a push from a
+    // car behind may give the player's car.
+    constexpr double kPushedTopSpeed = 7.0 * 1.03;
     constexpr double kBoundSlack = 3.0;  // m: a slice's point against its centre
     race_pass_limit_ = 600 + kMostRacingPasses + 600;
     max_passes_ = race_pass_limit_ + 200;
@@ -220,6 +226,12 @@ TEST_P(BootExtras, SevenVehiclesRaceWithTheExtraRacersKeptDroppedAndSpawnedAroun
     const auto angle = [](double x, double z) { return std::atan2(z, x); };
     const auto turned = [](double from, double to) { return std::remainder(to - from, 2 * std::numbers::pi); };
 
+    uint32_t extra_car_words = 0;
+    std::vector<int32_t> extra_cars;  // the extra-car table
+    std::array<Extra, 3> at_start{};  // the extra entries on the first racing pass
+    uint32_t car_count = 0;           // the race data's car entries then
+    int32_t tenth = 0;                // the race data's word added to the pattern counters
+    std::vector<std::pair<uint32_t, uint32_t>> cars;  // their flags and models
     bool seven = false;
     uint32_t most_active = 0;
     double along = 0, player_angle = 0, along_at_start = 0;
@@ -242,7 +254,21 @@ TEST_P(BootExtras, SevenVehiclesRaceWithTheExtraRacersKeptDroppedAndSpawnedAroun
         player_seen = true;
         player_angle = a;
         if (rules != kRacing && rules != kRaceEnd) return;
-        if (racing_ == 0) along_at_start = along;
+        if (racing_ == 0) {
+            along_at_start = along;
+            const uint32_t r = Read<uint32_t>(ro::kPointer);
+            extra_car_words = Read<uint32_t>(r + ro::kExtraCarWords);
+            for (uint32_t k = 0; k < ro::kExtraCarCount; ++k)
+                extra_cars.push_back(static_cast<int32_t>(Read<uint32_t>(r + ro::kExtraCars + 4 * k)));
+            at_start = Extras(r);
+            const uint32_t data = Read<uint32_t>(race_data::kPointer);
+            car_count = Read<uint32_t>(data + rd::kRacerCount);
+            tenth = static_cast<int32_t>(Read<uint32_t>(data + rd::kRandomTenth));
+            for (uint32_t k = 0; k < car_count && k < rd::racers::kEntryCount; ++k) {
+                const uint32_t car = data + rd::kRacers + rd::car_entry::kSize * k;
+                cars.push_back({Read<uint32_t>(car + rd::car_entry::kFlags), Read<uint32_t>(car + rd::car_entry::kModel)});
+            }
+        }
         while (Splits() > lap_ends.size() && lap_ends.size() <= kLaps) lap_ends.push_back(along);
         const uint32_t race = Read<uint32_t>(ro::kPointer);
         const uint32_t count = Read<uint32_t>(race + ro::kRacerCount);
@@ -299,12 +325,26 @@ TEST_P(BootExtras, SevenVehiclesRaceWithTheExtraRacersKeptDroppedAndSpawnedAroun
 
     ASSERT_GT(racing_, 0) << "the race proper was not reached";
     ASSERT_GE(race_time, 0) << "no race end within three laps' time (" << racing_ << " racing passes)";
+    // The extra-car table: the sixteen reserve cars the race data added
+    // after the seven cars, each of its model; the start's three extra
+    // racers made from it.
+    ASSERT_EQ(car_count, kCarsBeforeReserves + rd::racers::kReserveCars);
+    EXPECT_EQ(extra_car_words, rd::racers::kReserveCars);
+    ASSERT_EQ(extra_cars.size(), rd::racers::kReserveCars);
+    for (uint32_t k = 0; k < rd::racers::kReserveCars; ++k) {
+        SCOPED_TRACE(testing::Message() << "code " << k);
+        EXPECT_EQ(extra_cars[k], static_cast<int32_t>(kCarsBeforeReserves + k));
+        EXPECT_EQ(cars[kCarsBeforeReserves + k],
+                  std::make_pair(uint32_t{rd::racer_flags::kReserveCar}, rd::racers::kFirstReserveModel + k));
+    }
+    for (const Extra& x : at_start) {
+        EXPECT_EQ(x.flags, kMadeAtStartFlags);
+        EXPECT_EQ(x.car_entry, static_cast<int32_t>(kCarsBeforeReserves + static_cast<uint32_t>(x.code)));
+    }
     // Seven vehicles at once: four main racers and three extra ones.
     EXPECT_TRUE(seven) << "at most " << most_active << " active racers";
 
     // Every call of Place.
-    const uint32_t data = Read<uint32_t>(race_data::kPointer);
-    const int32_t tenth = static_cast<int32_t>(Read<uint32_t>(data + race_data::kRandomTenth));
     const float slice_length = ring_loop_->slice_length, k2 = Read<float>(test_support::physics::kOneWord);
     ASSERT_FALSE(places_.empty());
     int drops = 0, spawns = 0, keeps = 0, attempts = 0;
@@ -436,7 +476,7 @@ TEST_P(BootExtras, SevenVehiclesRaceWithTheExtraRacersKeptDroppedAndSpawnedAroun
     int64_t sum = 0;
     for (int k = 0; k < kLaps; ++k) {
         const double driven = lap_ends[k] - (k == 0 ? along_at_start : lap_ends[k - 1]);
-        EXPECT_GT(splits[k], static_cast<int64_t>(driven / 7.0 * 1000) - 1000) << "lap " << k + 1;
+        EXPECT_GT(splits[k], static_cast<int64_t>(driven / (kPushedTopSpeed) * 1000) - 1000) << "lap " << k + 1;
         EXPECT_LT(splits[k], static_cast<int64_t>(3 * driven / 7.0 * 1000)) << "lap " << k + 1;
         sum += splits[k];
     }

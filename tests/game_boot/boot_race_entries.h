@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kivo/ppc_context.h"
+#include "records/race_data.h"
 #include "support/car_tables.h"
 #include "support/course_files.h"
 #include "support/guest_image.h"
@@ -35,8 +36,8 @@ inline constexpr uint32_t kFirstWheelModel = kCarModels;
 // table the extra racers' car codes index. Tables for a race with them hold
 // kModelsWithReserves model records (their wheels' file models from there
 // on, below the 100 wheel models the tables' first-wheel table holds).
-inline constexpr uint32_t kFirstReserveModel = 55, kReserveCars = 16;
-inline constexpr uint32_t kModelsWithReserves = kFirstReserveModel + kReserveCars;
+inline constexpr uint32_t kModelsWithReserves =
+    ::race_data::racers::kFirstReserveModel + ::race_data::racers::kReserveCars;
 
 // The car parameter tables as the archive holds them (little-endian), with
 // each model record holding the values of a car physics test car (the even
