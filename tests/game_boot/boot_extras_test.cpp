@@ -6,7 +6,8 @@
 // the race object's extra-car table, and the race is a stage of type 1 (on a
 // stage of type 2 or 3 the racers' set-up sets race flag 0x2000, under which
 // the title makes no extra racer at all). The racers' set-up for the start
-// makes the three extra racers behind the player; each tick the real
+// makes the three extra racers, spread back along the route from a point
+// ahead of the player's car; each tick the real
 // ActiveRacers::Place keeps those within the second window's far bound of
 // the player's car, drops those left beyond it and, 90 ticks after, spawns
 // another near it.
@@ -97,7 +98,7 @@ struct Holding {
     int32_t slot = 0;        // its vehicle record's slot word, which counts its ticks
     double driven = 0;       // its way round the ring, from pass to pass
     double widest = 0;       // from the ring's centre line
-    double widest_driven = 0;  // the same, but for the passes just after a push-out
+    double widest_driven = 0;  // the same, leaving out the passes just after a push-out
     int pushed_at = -1000000;  // the last pass that moved it more than a step (a push-out)
     int beside = 0, longest_beside = 0;
     bool seen = false;
@@ -294,7 +295,7 @@ TEST_P(BootExtras, SevenVehiclesRaceWithTheExtraRacersKeptDroppedAndSpawnedAroun
             h.to_pass = racing_;
             const uint32_t body = Read<uint32_t>(VehicleAt(v) + vr::kBody);
             const double x = Read<float>(body + rb::kCenterOfMassPosition), z = Read<float>(body + rb::kCenterOfMassPosition + 8);
-            const double from_centre = std::abs(std::hypot(x, z) - radius);
+            const double from_centre = course::FromCentreLine(*ring_loop_, x, z);
             const double a = angle(x, z);
             const bool stepped = !h.seen || std::hypot(x - h.x, z - h.z) < kMostStep;
             if (!stepped) h.pushed_at = racing_;
