@@ -63,23 +63,29 @@ std::vector<uint8_t> ModelRecordFileForm(std::span<const uint8_t> record, std::s
     return out;
 }
 
-ct::Tables CarTables(const test_support::GuestImage& image, uint32_t scratch) {
-    ct::Tables tables = test_support::car_refresh::MakeTables(kCarModels, 2 * kCarModels);
+ct::Tables CarTables(const test_support::GuestImage& image, uint32_t scratch, uint32_t models) {
+    ct::Tables tables = test_support::car_refresh::MakeTables(models, 2 * kCarModels);
     // Wheel w's file model (its little-endian word +40) moved on past the
     // cars' own models.
     std::vector<uint8_t>& wheels = tables.files[ct::kWheelsId - ct::kFirstId];
     for (uint32_t w = 0; w < 2 * kCarModels; ++w)
         for (uint32_t i = 0; i < 4; ++i)
             wheels[ct::kWheelSize * w + ct::kWheelModel + i] =
-                static_cast<uint8_t>((kFirstWheelModel + w / 2) >> (8 * i));
+                static_cast<uint8_t>((models + w / 2) >> (8 * i));
     const uint32_t k30 = image.Read<uint32_t>(test_support::physics::kOneWord);
     const uint32_t k34 = image.Read<uint32_t>(test_support::physics::kZeroWord);
     std::vector<uint8_t>& specs = tables.files[ct::kCarSpecsId - ct::kFirstId];
-    for (uint32_t m = 0; m < kCarModels; ++m) {
+    for (uint32_t m = 0; m < models; ++m) {
         const std::span<uint8_t> file(specs.data() + ct::kCarSpecSize * m, ct::kCarSpecSize);
         image.WriteBytes(scratch, ct::SwappedCarSpec(file, k30, k34));
-        whole_race_test::WritePlausibleCarParameters(image, scratch, m % 2 == 0 ? test_cars::kSaloon : test_cars::kKart,
-                                                     10.0f * static_cast<float>(m));
+        // The reserve models are saloons: the test kart on the scrambled
+        // set's engine inertia word gathers speed with its throttle at 0,
+        // and an extra racer, which keeps its vehicle while it stays near
+        // the player's car, ran off the ring after about 1,000 ticks.
+        const uint32_t car = m % kCarModels;
+        const bool saloon = m >= kCarModels || car % 2 == 0;
+        whole_race_test::WritePlausibleCarParameters(image, scratch, saloon ? test_cars::kSaloon : test_cars::kKart,
+                                                     10.0f * static_cast<float>(car));
         std::vector<uint8_t> record(ct::kCarSpecSize);
         for (uint32_t k = 0; k < ct::kCarSpecSize; ++k) record[k] = image.Read<uint8_t>(scratch + k);
         const std::vector<uint8_t> form = ModelRecordFileForm(record, file);
@@ -110,7 +116,7 @@ void WriteCarsUp(const test_support::GuestImage& image, ConstantSet set) {
 }
 
 void SetUpSevenCars(const test_support::GuestImage& image, const GuestCall& call, ConstantSet set, uint32_t data,
-                    uint32_t course_index, uint32_t scratch) {
+                    uint32_t course_index, uint32_t scratch, const Extras& extras) {
     const auto guest = [&](PPCFunc* function, std::initializer_list<uint64_t> r, double f1) {
         pending = {};
         pending.function = function;
@@ -120,7 +126,12 @@ void SetUpSevenCars(const test_support::GuestImage& image, const GuestCall& call
     };
     test_support::race_entries::SetUpRaceData(
         image, guest, whole_race_test::SevenCars(set),
-        {.data = data, .set_up_key = kSetUpKey, .course_index = course_index, .scratch = scratch, .stage_type = kStageType});
+        {.data = data,
+         .set_up_key = kSetUpKey,
+         .course_index = course_index,
+         .scratch = scratch,
+         .stage_type = extras.stage_type,
+         .extra_racers = extras.wanted});
 }
 
 }  // namespace game_boot_test::race_entries

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kivo/ppc_context.h"
+#include "records/race_data.h"
 #include "support/car_tables.h"
 #include "support/course_files.h"
 #include "support/guest_image.h"
@@ -30,6 +31,13 @@ using test_support::physics::ConstantSet;
 // sizes, and the wheel records hold only the tables' pattern).
 inline constexpr uint32_t kCarModels = 9;
 inline constexpr uint32_t kFirstWheelModel = kCarModels;
+// The race data's reserve cars, which the current stage's set-up adds when
+// extra racers are wanted: sixteen cars of models 55 to 70, the extra-car
+// table the extra racers' car codes index. Tables for a race with them hold
+// kModelsWithReserves model records (their wheels' file models from there
+// on, below the 100 wheel models the tables' first-wheel table holds).
+inline constexpr uint32_t kModelsWithReserves =
+    ::race_data::racers::kFirstReserveModel + ::race_data::racers::kReserveCars;
 
 // The car parameter tables as the archive holds them (little-endian), with
 // each model record holding the values of a car physics test car (the even
@@ -37,8 +45,12 @@ inline constexpr uint32_t kFirstWheelModel = kCarModels;
 // one before) in the file form the tables' load swaps into the record
 // WritePlausibleCarParameters writes. The records are written through
 // `image` (whose title words the parameters' units read) at `scratch`,
-// which is cleared again afterwards.
-test_support::car_tables::Tables CarTables(const test_support::GuestImage& image, uint32_t scratch);
+// which is cleared again afterwards. `models` model records (kCarModels,
+// or kModelsWithReserves for a race with extra racers): model m holds the
+// mass of model m modulo kCarModels and its test car, the reserve models a
+// saloon each; the wheels' first pair is of file model `models`.
+test_support::car_tables::Tables CarTables(const test_support::GuestImage& image, uint32_t scratch,
+                                           uint32_t models = kCarModels);
 
 // The file form of a model record: the bytes whose load (CarSpec::Swap and
 // the paint rule) gives `record`, where `file` is a file form of the same
@@ -72,15 +84,27 @@ inline constexpr float kGroundWidth = 16.0f;
 inline constexpr uint32_t kSetUpKey = 8;
 // The stage type of a race of a stage, as the race entry screen makes it.
 inline constexpr uint32_t kStageType = 3;
+// The race's extra racers: how many the race data asks for (the extra
+// limit the racers' set-up takes; 0: none) and the stage type the race
+// runs on. A stage of type 2 or 3 sets race flag 0x2000 at the racers'
+// set-up, under which the title makes no extra racer at the start and
+// spawns none later; the extra racers' race is a stage of type 1, which
+// the race rules give the same start and rule bits as type 3.
+struct Extras {
+    uint32_t wanted = 0;
+    uint32_t stage_type = kStageType;
+};
+inline constexpr uint32_t kExtrasStageType = 1;
 
 // The front end's race set-up (test_support::race_entries::SetUpRaceData),
 // run through `call` (which calls a guest function on the context of the
 // innermost running fake): the race data at `data` set up from set-up key
 // kSetUpKey for the seven cars of SevenCars(set) (the player's first), each
 // made in its scratch record from `scratch` on, one stage of kStageType
-// holding racer 0, and the course index `course`.
+// holding racer 0, and the course index `course`; with `extras` wanted,
+// the race data's extra-racers word and the stage of extras.stage_type.
 using GuestCall = std::function<void(PPCFunc*)>;
 void SetUpSevenCars(const test_support::GuestImage& image, const GuestCall& call, ConstantSet set, uint32_t data,
-                    uint32_t course, uint32_t scratch);
+                    uint32_t course, uint32_t scratch, const Extras& extras = {});
 
 }  // namespace game_boot_test::race_entries

@@ -321,7 +321,8 @@ protected:
                 // tables the data load asked for have arrived.
                 Call(&sub_8209D730);  // Archive::Hold
                 race_entries::SetUpSevenCars(
-                    image_, [this](PPCFunc* function) { Call(function); }, set_, race_data, kCourse, kCarScratch);
+                    image_, [this](PPCFunc* function) { Call(function); }, set_, race_data, kCourse, kCarScratch,
+                    extras_);
             } else {
                 Write<uint32_t>(race_data + race_data::kSetupOrigin, kSetupOrigin);
                 Write<uint32_t>(race_data + race_data::kRaceMode, kRaceMode);
@@ -657,6 +658,9 @@ protected:
     // own (race_entries::SetUpSevenCars) in place of the random race's
     // origin, race mode and course.
     bool seven_cars_ = false;
+    // The extra racers the seven cars' race data asks for, and its stage
+    // type (race_entries::Extras; by default none, on the stage of type 3).
+    race_entries::Extras extras_;
     // The race summary's UI movie (kSummaryMovie) holds the animations its
     // steps play (SummaryMovie) in place of the plain one-scene movie.
     bool summary_movie_ = false;

@@ -166,6 +166,7 @@ void SetUpRaceData(const GuestImage& image, const GuestCall& call, const std::ve
     // screen (origin 1), race mode 0.
     image.Write<uint32_t>(data + rd::kSetupOrigin, 1);
     image.Write<uint32_t>(data + rd::kRaceMode, 0);
+    if (setup.extra_racers != 0) call(&sub_820FF918, {setup.extra_racers}, 0.0);  // RaceData::SetWord59618
     call(&sub_82102048, {}, 0.0);  // RaceData::SetUpCurrentStage
 }
 

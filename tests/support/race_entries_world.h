@@ -84,6 +84,11 @@ struct RaceDataSetUp {
     uint32_t scratch;
     std::vector<uint32_t> stage_racers = {0};
     uint32_t stage_type = 3;  // a race of a stage, as the race entry screen makes it
+    // The race data's extra-racers word (RaceData::SetWord59618, which
+    // ignores 0): the number of extra racers wanted. When it is set the
+    // current stage's set-up adds the reserve cars the extra racers are
+    // made from.
+    uint32_t extra_racers = 0;
 };
 // The race data as the front ends set a race of a stage up: the reset and
 // RaceData::FillSetup of the set-up key (own type); each car made in its
@@ -92,7 +97,8 @@ struct RaceDataSetUp {
 // (flag 0x2) by Racers::Add; the current stage filled from the set-up key
 // and given its racers, RaceData::AddStage of the stage type, the course
 // index through RaceData::SetWord32 and Stages::SetWord808 1; the race entry
-// screen's origin 1 and race mode 0; RaceData::SetUpCurrentStage last.
+// screen's origin 1 and race mode 0; the extra-racers word when one is
+// wanted; RaceData::SetUpCurrentStage last.
 void SetUpRaceData(const GuestImage& image, const GuestCall& call, const std::vector<PlannedCar>& cars,
                    const RaceDataSetUp& setup);
 
