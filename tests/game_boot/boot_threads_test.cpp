@@ -17,11 +17,12 @@
 // the title image's: here it gives job pool A, the pool the graphics
 // loader's load job also runs on.
 //
-// Three of the table words are the world's own marks, which note and hand
+// Four of the table words are the world's own marks, which note and hand
 // on: slot 1 of the pools' primary table (each worker's entry, before
-// JobPool::WorkerLoop), slot 2 of the deferred calls' table (each job's
-// begin, before DeferredCall::Begin) and slot 0 of the handler component's
-// table (its set-up, before HandlerComponent::SetUpPostEffects). The
+// JobPool::WorkerLoop), slots 2 and 3 of the deferred calls' table (each
+// job's begin, before DeferredCall::Begin, and its end, after
+// DeferredCall::End) and slot 0 of the handler component's table (its
+// set-up, before HandlerComponent::SetUpPostEffects). The
 // component's tick handlers 3 and 20 (slots 1 and 2) are the image's too
 // and only counted here: which of the frame flip and the fixed state chunks'
 // recording each is, this world does not know.
@@ -90,7 +91,7 @@ constexpr uint32_t kGraphicsLoaderDelete = 0x82091110u;
 constexpr uint32_t kPathFormats = 0x8206CC48u, kPathFormatsK1 = 0x8206CC54u;
 // The world's marks.
 constexpr uint32_t kWorkerEntry = 0x83F00800u, kJobBegin = 0x83F00804u, kHandlerSetUp = 0x83F00808u;
-constexpr uint32_t kHandlerTick3 = 0x83F0080Cu, kHandlerTick20 = 0x83F00810u;
+constexpr uint32_t kHandlerTick3 = 0x83F0080Cu, kHandlerTick20 = 0x83F00810u, kJobEnd = 0x83F00814u;
 // Where the handler component's video output and its device lie (clear of
 // the race world's records).
 constexpr uint32_t kVideoOutput = 0x57C00000u, kVideoDevice = 0x57C10000u;
@@ -226,7 +227,7 @@ private:
         fakes_.Bind(kNew, [this, heap](PPCContext& ctx, uint8_t* b) {
             if (settings_.handler_block_after_load && Low(ctx.r3) == kHandlerBytes && HostThreadId() == main_tid_ &&
                 run_.loader != 0 && run_.handler == 0) {
-                WaitUntil([&] { return Read<uint32_t>(run_.loader + gl::kJobState) == dc::kStateEnded; });
+                WaitUntil([&] { return load_ended_.load(); });
             }
             const std::lock_guard lock(heap_);
             heap(ctx, b);
@@ -289,7 +290,7 @@ private:
                                   0x820951D8u}},
             {kQueueTable, {0x82094DE0u, 0x820959D0u, 0x82094E30u}},
             {dc::kJobTable,
-             {kDeferredCallDelete, kAttach, kJobBegin, kEnd, kCancel, kExecute, kIsCancelled, kRunDelegate}},
+             {kDeferredCallDelete, kAttach, kJobBegin, kJobEnd, kCancel, kExecute, kIsCancelled, kRunDelegate}},
         };
         for (const auto& [table, slots] : tables)
             for (uint32_t slot = 0; slot < slots.size(); ++slot) Write<uint32_t>(table + 4 * slot, slots[slot]);
@@ -309,6 +310,12 @@ private:
             }
             if (settings_.delay_jobs_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(settings_.delay_jobs_ms));
             sub_82090DE8(ctx, b);
+        });
+        fakes_.Bind(kJobEnd, [this](PPCContext& ctx, uint8_t* b) {
+            const uint32_t job = Low(ctx.r3);
+            sub_82090DF8(ctx, b);
+            // The graphics loader's job: its delegate names GraphicsLoader::Load.
+            if (Read<uint32_t>(job + dc::kDelegate + 8) == gl::kLoad) load_ended_ = true;
         });
     }
 
@@ -405,6 +412,7 @@ private:
     std::mutex heap_, mutex_;
     std::set<uint32_t> deleted_;
     std::atomic<bool> set_up_done_{false};
+    std::atomic<bool> load_ended_{false};  // the graphics loader's job has ended
     ThreadsRun run_;
 };
 
