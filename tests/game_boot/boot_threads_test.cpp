@@ -99,7 +99,7 @@ constexpr uint32_t kVideoOutput = 0x57C00000u, kVideoDevice = 0x57C10000u;
 constexpr const char* kFontFile = "dbgfont.xpr";
 constexpr uint32_t kFontDataBytes = 96;
 constexpr uint32_t kRaceCars = 7;
-// The title's heap: operator new and new[], delete and delete[].
+// The title's heap: operator new (the array form's body hands on to it), delete, delete[] and free.
 constexpr uint32_t kNew = 0x825A6880u, kDelete = 0x825A70E8u, kDeleteArray = 0x825A71C0u,
                    kFree = 0x825A9B58u;
 
@@ -162,7 +162,7 @@ struct ThreadsRun {
     int32_t lock_holders_at_race = -2;     // who holds the video output's device lock
     int tick3 = 0, tick20 = 0;
     std::vector<uint32_t> component_words_after;  // the application's +68, +72, +92, +108 after its release
-    std::set<uint32_t> deleted;                    // the blocks operator delete was given
+    std::set<uint32_t> deleted;                    // the blocks given to delete, delete[] or free
     uint32_t font_package_after = ~0u, current_loader_after = ~0u;
     std::vector<std::vector<uint64_t>> logic;  // after each race pass: each logic record's hash
     std::vector<std::vector<uint64_t>> bodies; // after each race pass: the modules' states and the cars' motion
