@@ -17,19 +17,23 @@
 // the title image's: here it gives job pool A, the pool the graphics
 // loader's load job also runs on.
 //
+// Which function each slot of the handler component's table holds is the
+// image's; here slot 1, its tick handler 3, is StateChunks::RecordAll (the
+// fixed state chunks recorded into each pass's list before the game draws)
+// and slot 2, its tick handler 20, is HandlerComponent::Flip (the engine's
+// frame memory turned to its other half after the list's swap at 18).
+//
 // Four of the table words are the world's own marks, which note and hand
 // on: slot 1 of the pools' primary table (each worker's entry, before
 // JobPool::WorkerLoop), slots 2 and 3 of the deferred calls' table (each
 // job's begin, before DeferredCall::Begin, and its end, after
 // DeferredCall::End) and slot 0 of the handler component's table (its
-// set-up, before HandlerComponent::SetUpPostEffects). The
-// component's tick handlers 3 and 20 (slots 1 and 2) are the image's too
-// and only counted here: which of the frame flip and the fixed state chunks'
-// recording each is, this world does not know.
+// set-up, before HandlerComponent::SetUpPostEffects).
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -82,16 +86,21 @@ constexpr uint32_t kDeferredCallDelete = 0x82090D68u, kAttach = 0x82090DD0u, kBe
                    kRunDelegate = 0x820ACA30u;
 // The handler component's table and its functions.
 constexpr uint32_t kHandlerTable = 0x82000F20u;
-constexpr uint32_t kSetUpPostEffects = 0x820962B8u, kHandlerOnMessage = 0x82096220u,
+constexpr uint32_t kSetUpPostEffects = 0x820962B8u, kRecordAll = 0x82096418u, kFlip = 0x82096218u,
+                   kHandlerOnMessage = 0x82096220u,
                    kHandlerDelete = 0x820987E8u, kRecordSequenceA = 0x82096030u, kRecordSequenceB = 0x82096360u;
-constexpr uint32_t kHandlerTicks[] = {3, 20};
+// The engine's frame memory index, which the flip turns.
+constexpr uint32_t kFrameIndex = 0x8296B780u;
+// Chunk 17 of the fixed chunks goes to keys 157 and 378, where nothing else
+// of this world records.
+constexpr uint32_t kChunk17Keys[] = {157, 378};
 constexpr uint32_t kHandlerListener = 8;
 constexpr uint32_t kGraphicsLoaderDelete = 0x82091110u;
 // The engine's file stream's path formats (kinds 0 and 1).
 constexpr uint32_t kPathFormats = 0x8206CC48u, kPathFormatsK1 = 0x8206CC54u;
 // The world's marks.
 constexpr uint32_t kWorkerEntry = 0x83F00800u, kJobBegin = 0x83F00804u, kHandlerSetUp = 0x83F00808u;
-constexpr uint32_t kHandlerTick3 = 0x83F0080Cu, kHandlerTick20 = 0x83F00810u, kJobEnd = 0x83F00814u;
+constexpr uint32_t kJobEnd = 0x83F0080Cu;
 // Where the handler component's video output and its device lie (clear of
 // the race world's records).
 constexpr uint32_t kVideoOutput = 0x57C00000u, kVideoDevice = 0x57C10000u;
@@ -99,6 +108,7 @@ constexpr uint32_t kVideoOutput = 0x57C00000u, kVideoDevice = 0x57C10000u;
 constexpr const char* kFontFile = "dbgfont.xpr";
 constexpr uint32_t kFontDataBytes = 96;
 constexpr uint32_t kRaceCars = 7;
+constexpr uint32_t kReplayQueueWord = 12;  // the render buckets' word of the queue swapped out for replay
 // The title's heap: operator new (the array form's body hands on to it), delete, delete[] and free.
 constexpr uint32_t kNew = 0x825A6880u, kDelete = 0x825A70E8u, kDeleteArray = 0x825A71C0u,
                    kFree = 0x825A9B58u;
@@ -160,7 +170,11 @@ struct ThreadsRun {
     uint32_t declaration_at_race = 0;      // the post effects' shared vertex declaration word
     uint32_t device_owner_at_race = ~0u;   // the handler component's device's owner word
     int32_t lock_holders_at_race = -2;     // who holds the video output's device lock
-    int tick3 = 0, tick20 = 0;
+    // After each race pass: the submissions at chunk 17's keys in the list
+    // the pass's start swapped out (the pass's tick 3 recorded into it), and
+    // the frame memory's index.
+    std::vector<std::array<int, 2>> chunk17;
+    std::vector<uint32_t> frame_index;
     std::vector<uint32_t> component_words_after;  // the application's +68, +72, +92, +108 after its release
     std::set<uint32_t> deleted;                    // the blocks given to delete, delete[] or free
     uint32_t font_package_after = ~0u, current_loader_after = ~0u;
@@ -324,7 +338,7 @@ private:
     // 2 the services whose slot 3 gives the video output the set-up locks,
     // slot 3 the render list's graphics (its command list and buckets).
     void WriteHandlerTables() {
-        const uint32_t slots[] = {kHandlerSetUp, kHandlerTick3, kHandlerTick20, kHandlerOnMessage,
+        const uint32_t slots[] = {kHandlerSetUp, kRecordAll, kFlip, kHandlerOnMessage,
                                   kHandlerDelete, kRecordSequenceA, kRecordSequenceB};
         for (uint32_t slot = 0; slot < std::size(slots); ++slot) Write<uint32_t>(kHandlerTable + 4 * slot, slots[slot]);
         fakes_.Bind(kHandlerSetUp, [this](PPCContext& ctx, uint8_t* b) {
@@ -335,8 +349,6 @@ private:
             sub_820962B8(ctx, b);
             set_up_done_ = true;
         });
-        fakes_.Bind(kHandlerTick3, [this](PPCContext&, uint8_t*) { ++run_.tick3; });
-        fakes_.Bind(kHandlerTick20, [this](PPCContext&, uint8_t*) { ++run_.tick20; });
         Write<uint32_t>(kVideoOutput + graphics::video_output::record::kDevice, kVideoDevice);
         const uint32_t services = Object({0, 0, 0, Answering("", [] { return kVideoOutput; })});
         const uint32_t graphics = Object({0, Answering("", [] { return kRenderList + test_support::kQueueList; }),
@@ -376,6 +388,12 @@ private:
         std::vector<uint64_t> free_of_addresses = rth::HashBlocks(base(), motion, {});
         for (const uint32_t table : rt::kTaskTables) free_of_addresses.push_back(Read<uint32_t>(race_ + rt::StateWord(table)));
         run_.bodies.push_back(std::move(free_of_addresses));
+        const uint32_t swapped_out = Read<uint32_t>(kRenderList + test_support::kQueueBuckets + kReplayQueueWord);
+        std::array<int, 2> at_keys{};
+        for (const auto& submission : rth::SubmittedIn(image_, swapped_out))
+            for (size_t k = 0; k < 2; ++k) at_keys[k] += submission.bucket == kChunk17Keys[k];
+        run_.chunk17.push_back(at_keys);
+        run_.frame_index.push_back(Read<uint32_t>(kFrameIndex));
     }
 
     void NoteComponentsAtTheRace() {
@@ -487,7 +505,8 @@ TEST(BootThreads, ThePoolsWorkersStartWithTheTitlesProcessorsAndPrioritiesAndEnd
 // only once that job has run: on pool A's worker, once, under the video
 // output's device lock (given back when it ended), leaving the post
 // effects' shared declaration. Then it registers its ticks 3 and 20 and its
-// listener 8, which run from the next pass on.
+// listener 8: on every pass of the race the fixed state chunks are recorded
+// once into the pass's list and the frame memory turns to its other half.
 TEST(BootThreads, TheHandlerComponentsSetUpRunsOnceOnAPoolsWorkerAndItsConstructorWaitsForIt) {
     const ThreadsRun run = RunBootThreads({.delay_jobs_ms = 20});
     EXPECT_EQ(run.main_result, 0u);
@@ -508,8 +527,13 @@ TEST(BootThreads, TheHandlerComponentsSetUpRunsOnceOnAPoolsWorkerAndItsConstruct
     }
     ASSERT_EQ(run.listeners.count(kHandlerListener), 1u);
     EXPECT_EQ(run.listeners.at(kHandlerListener), 0x82096320u) << "VirtualCall::Slot3";
-    EXPECT_GT(run.tick3, 200);
-    EXPECT_EQ(run.tick3, run.tick20);
+    ASSERT_GT(run.chunk17.size(), 200u);
+    for (size_t k = 0; k < run.chunk17.size(); ++k) {
+        EXPECT_EQ(run.chunk17[k], (std::array<int, 2>{1, 1})) << "race pass " << k;
+        if (k > 0) {
+            EXPECT_EQ(run.frame_index[k], run.frame_index[k - 1] ^ 1u) << "race pass " << k;
+        }
+    }
     EXPECT_TRUE(run.deleted.count(run.handler)) << "released through slot 4";
 }
 
@@ -560,6 +584,7 @@ TEST(BootThreads, TheRaceRunsAsWithTheStandInComponents) {
     const ThreadsRun real = RunBootThreads({});
     const ThreadsRun stand_ins = RunBootThreads({.real_components = false});
     EXPECT_TRUE(stand_ins.workers.empty());
+    for (const auto& at_keys : stand_ins.chunk17) ASSERT_EQ(at_keys, (std::array<int, 2>{0, 0}));
     ASSERT_FALSE(real.workers.empty());
     ASSERT_EQ(real.bodies.size(), stand_ins.bodies.size());
     for (size_t k = 0; k < real.bodies.size(); ++k) ASSERT_EQ(real.bodies[k], stand_ins.bodies[k]) << "race pass " << k;
