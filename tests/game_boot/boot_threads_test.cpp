@@ -52,6 +52,7 @@
 #include "kivo/system/xthread.h"
 #include "race_boot_world.h"
 #include "records/debug_text.h"
+#include "records/frame_memory.h"
 #include "records/game_app.h"
 #include "records/graphics_loader.h"
 #include "records/job_pool.h"
@@ -89,8 +90,6 @@ constexpr uint32_t kHandlerTable = 0x82000F20u;
 constexpr uint32_t kSetUpPostEffects = 0x820962B8u, kRecordAll = 0x82096418u, kFlip = 0x82096218u,
                    kHandlerOnMessage = 0x82096220u,
                    kHandlerDelete = 0x820987E8u, kRecordSequenceA = 0x82096030u, kRecordSequenceB = 0x82096360u;
-// The engine's frame memory index, which the flip turns.
-constexpr uint32_t kFrameIndex = 0x8296B780u;
 // Chunk 17 of the fixed chunks goes to keys 157 and 378, where nothing else
 // of this world records.
 constexpr uint32_t kChunk17Keys[] = {157, 378};
@@ -393,7 +392,7 @@ private:
         for (const auto& submission : rth::SubmittedIn(image_, swapped_out))
             for (size_t k = 0; k < 2; ++k) at_keys[k] += submission.bucket == kChunk17Keys[k];
         run_.chunk17.push_back(at_keys);
-        run_.frame_index.push_back(Read<uint32_t>(kFrameIndex));
+        run_.frame_index.push_back(Read<uint32_t>(frame_memory::kFrameIndex));
     }
 
     void NoteComponentsAtTheRace() {
