@@ -154,6 +154,8 @@ struct JobRun {
 struct ThreadsRun {
     std::vector<uint32_t> pools;  // pool A's and pool B's records, in creation order
     std::vector<Worker> workers;  // every worker's entry
+    bool workers_run_at_race = false;  // every worker's host thread was running at the race's first pass
+    std::vector<long> running_after;   // the workers' host threads still running once main has returned
     std::vector<JobRun> jobs;     // every job's begin
     std::vector<long> set_ups;    // the host threads the handler component's set-up ran on
     bool set_up_done_before_construction_returned = false;
@@ -211,6 +213,11 @@ public:
         EXPECT_EQ(RunStartupWalk(), 0u);
         run_.main_result = Low(RunMain());
         run_.page_zero_untouched = Bytes(0, 0x1000) == page0;
+        {
+            const std::lock_guard lock(mutex_);
+            for (const Worker& w : run_.workers)
+                if (HostThreadRuns(w.tid)) run_.running_after.push_back(w.tid);
+        }
         run_.main_tid = main_tid_;
         for (const uint32_t word : {app::kJobPoolA, app::kJobPoolB, app::kGraphicsLoader, app::kHandlerComponent})
             run_.component_words_after.push_back(Read<uint32_t>(application_ + word));
@@ -414,6 +421,12 @@ private:
             }
             run_.thread_records.push_back(std::move(records));
         }
+        {
+            const std::lock_guard lock(mutex_);
+            run_.workers_run_at_race = !run_.workers.empty() &&
+                                       std::all_of(run_.workers.begin(), run_.workers.end(),
+                                                   [](const Worker& w) { return HostThreadRuns(w.tid); });
+        }
         run_.declaration_at_race = Read<uint32_t>(post_effects::table::kDeclaration);
         run_.device_owner_at_race = Read<uint32_t>(kVideoDevice + graphics::video_output::device::kOwnerThread);
         run_.lock_holders_at_race = graphics::video_output::test_access::HoldersOf(kVideoOutput);
@@ -494,7 +507,8 @@ TEST(BootThreads, ThePoolsWorkersStartWithTheTitlesProcessorsAndPrioritiesAndEnd
         EXPECT_TRUE(run.deleted.count(run.pools[p])) << "the pool's record given back";
     }
     EXPECT_EQ(every.size(), 3u);
-    for (const long tid : every) EXPECT_FALSE(HostThreadRuns(tid)) << "worker thread " << tid << " still runs";
+    EXPECT_TRUE(run.workers_run_at_race);
+    EXPECT_TRUE(run.running_after.empty()) << run.running_after.size() << " worker threads still run";
     EXPECT_EQ(run.component_words_after, (std::vector<uint32_t>{0, 0, 0, 0}));
     EXPECT_TRUE(run.page_zero_untouched);
 }
