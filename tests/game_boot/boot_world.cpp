@@ -34,7 +34,7 @@
 QEL_TEST_STAND_IN(820AEA88)  // Movie::Movie, stood in by the boot's movie player
 QEL_TEST_STAND_IN(82095620)  // JobPool::Create
 QEL_TEST_STAND_IN(820925A0)  // VideoOutputComponent::Create
-QEL_TEST_STAND_IN(82098C70)  // the input manager's creator
+QEL_TEST_STAND_IN(82098C70)  // RenderList::Create
 QEL_TEST_STAND_IN(820993E8)  // Input::Create
 QEL_TEST_STAND_IN(82091160)  // GraphicsLoader::Create
 QEL_TEST_STAND_IN(82098630)  // HandlerComponent::HandlerComponent
@@ -267,7 +267,7 @@ void BootWorld::BindComponentStandIns() {
     // The creators that take an argument record answer the component; the
     // constructors (after operator new) answer the block they were given.
     const std::pair<uint32_t, const char*> creators[] = {
-        {0x820925A0, "VideoOutput"}, {0x82098C70, "InputManager"}, {0x82091160, "GraphicsLoader"},
+        {0x820925A0, "VideoOutput"}, {0x82098C70, "RenderList"}, {0x82091160, "GraphicsLoader"},
     };
     for (const auto& [address, name] : creators) {
         const std::string label = name;

@@ -71,7 +71,7 @@ TEST_F(BootWorld, TheTitleBootsThroughItsMovieIntoMode4AndQuitsCleanly) {
     // GameApp::Init created the components in their order.
     EXPECT_EQ(Lines(Story(), {"create "}),
               (Told{"create SaveComponent", "create JobPoolA", "create JobPoolB", "create VideoOutput",
-                     "create InputManager", "create Input", "create GraphicsLoader", "create HandlerComponent",
+                     "create RenderList", "create Input", "create GraphicsLoader", "create HandlerComponent",
                      "create SkinningA", "create SkinningB", "create Movie"}));
 
     // The game interface started the game systems in the boot mode, which
@@ -146,7 +146,7 @@ TEST_F(BootWorld, TheTitleBootsThroughItsMovieIntoMode4AndQuitsCleanly) {
     EXPECT_EQ(Lines(Story(), {"release "}),
               (Told{"release CameraUpdater", "release GameCamera", "release ControllerList", "release Movie",
                     "release SkinningA", "release SkinningB", "release Input", "release GraphicsLoader",
-                     "release InputManager", "release VideoOutput", "release JobPoolB", "release JobPoolA",
+                     "release RenderList", "release VideoOutput", "release JobPoolB", "release JobPoolA",
                      "release HandlerComponent", "release SaveComponent"}));
 
     // After main: the exit processing runs the registered functions, the last
