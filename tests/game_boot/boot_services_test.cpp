@@ -1,0 +1,258 @@
+// The boot's screen services as the title runs them: the screen fades'
+// start-up, start and per-pass step over the headless boot's passes, the
+// light billboards' start-up (their two shaders compiled from the image's
+// texts and created under the device lock, the declaration made), their
+// ring's flip on every pass and the shaders' release at the shut-down.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "boot_world.h"
+#include "memory/native_heap.h"
+#include "records/billboard_shaders.h"
+#include "records/boot_mode.h"
+#include "records/overlay_quads.h"
+#include "support/render_recording.h"
+#include "support/title_constants.h"
+
+namespace game_boot_test {
+namespace {
+namespace QEL_TEST_UNIT {
+
+namespace bs = billboard_shaders;
+namespace oq = overlay_quads;
+namespace tc = test_support::physics;
+
+constexpr uint32_t kQuadRecorder = 0x8217C348u;  // PrimitiveQuads::Record
+
+// The fade table's words as a pass finds them (the last pass's step).
+struct FadeWords {
+    int32_t rise_length = 0, fall_length = 0, fall_counter = 0, rise_counter = 0, alpha = 0;
+    int32_t other_alpha = 0, other_counters = 0;
+};
+
+// One quad the fades handed to the recorder: its alpha, colour, place and bucket.
+struct HandedQuad {
+    int32_t alpha = 0;
+    uint32_t red = 0, green = 0, blue = 0, bucket = 0;
+    uint32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+// A fade's alpha after `n` of a length's steps: the scale over the length
+// in double precision rounded to single, times n in single, truncated.
+int32_t FadeAlpha(float scale, int32_t length, int32_t n) {
+    const float q = static_cast<float>(static_cast<double>(scale) / static_cast<double>(static_cast<float>(length)));
+    return static_cast<int32_t>(std::trunc(q * static_cast<float>(n)));
+}
+
+class BootServices : public BootWorld {
+protected:
+    BootServices() {
+        on_pass_ = [this] {
+            FadeWords words;
+            words.rise_length = Read<int32_t>(oq::kRiseLength);
+            words.fall_length = Read<int32_t>(oq::kFallLength);
+            words.fall_counter = Read<int32_t>(oq::kFallCounter);
+            words.rise_counter = Read<int32_t>(oq::kRiseCounter);
+            words.alpha = Read<int32_t>(oq::kAlpha);
+            words.other_alpha = Read<int32_t>(oq::kAlpha + oq::kSlotStride);
+            words.other_counters =
+                Read<int32_t>(oq::kFallCounter + oq::kSlotStride) | Read<int32_t>(oq::kRiseCounter + oq::kSlotStride);
+            fades_.push_back(words);
+            ring_.emplace_back(Read<uint32_t>(bs::kRingHalf), Read<uint32_t>(bs::kRingUsed));
+            quads_by_pass_.push_back(quads_.size());
+            if (fades_.size() == 1) {
+                at_first_pass_ = services_;
+                for (const uint32_t word : {bs::kVertexShader, bs::kPixelShader, bs::kDeclaration, bs::kGlowState})
+                    words_at_first_pass_.push_back(Read<uint32_t>(word));
+                for (const MadeShader& shader : services_.shaders) {
+                    counts_at_first_pass_.push_back(Read<uint32_t>(shader.object + 4));
+                    held_at_first_pass_.push_back(memory::IsHeapBlock(shader.object));
+                }
+            }
+        };
+        // The quads reach the real recorder; each is noted on its way in.
+        fakes_.Bind(kQuadRecorder, [this](PPCContext& ctx, uint8_t* b) {
+            const uint32_t batch = static_cast<uint32_t>(ctx.r3);
+            quads_.push_back({Read<int32_t>(batch + oq::kBatchAlpha), Read<uint32_t>(batch + oq::kBatchRed),
+                              Read<uint32_t>(batch + oq::kBatchGreen), Read<uint32_t>(batch + oq::kBatchBlue),
+                              static_cast<uint32_t>(ctx.r5), Read<uint32_t>(batch + oq::kBatchX),
+                              Read<uint32_t>(batch + oq::kBatchY), Read<uint32_t>(batch + oq::kBatchWidth),
+                              Read<uint32_t>(batch + oq::kBatchHeight)});
+            sub_8217C348(ctx, b);
+        });
+    }
+
+    std::string GuestText(uint32_t at) const {
+        std::string text;
+        for (char c; (c = static_cast<char>(Read<uint8_t>(at + static_cast<uint32_t>(text.size())))) != 0;) text += c;
+        return text;
+    }
+
+    std::vector<FadeWords> fades_;
+    std::vector<std::pair<uint32_t, uint32_t>> ring_;  // {half, vertices used} at each pass's start
+    std::vector<HandedQuad> quads_;
+    std::vector<size_t> quads_by_pass_;  // quads_.size() at each pass's start
+    // At the first pass: what the start-up asked beneath the billboards, the
+    // four words it wrote (vertex shader, pixel shader, declaration, glow)
+    // and the shaders' reference counts.
+    ScreenServiceCalls at_first_pass_;
+    std::vector<uint32_t> words_at_first_pass_, counts_at_first_pass_;
+    std::vector<bool> held_at_first_pass_;  // whether the heap held each shader's header
+};
+
+// The start-up clears the fade table. The pass that starts the boot mode
+// fades slot 0 in from black over the image's fade length, and each pass's
+// step counts it down one, its alpha following the title's rounding of the
+// image's alpha scale, and hands the pass's quad (black, the whole 1280 x
+// 720 screen, the alpha of that step) to the recorder in the bucket after
+// the slot's. When the movie ends the boot mode takes slot 0 to black in one
+// pass: exactly opaque, and drawn so on every pass after it. Slot 1 stays
+// idle and dark throughout.
+TEST_F(BootServices, TheScreenFadesFadeTheBootInAndGoToBlackWhenTheMovieEnds) {
+    // A pattern the start-up must clear.
+    for (uint32_t w = 0; w < oq::kTableWords; ++w) Write<uint32_t>(oq::kTable + 4 * w, 0x5A5A0000u + w);
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    ASSERT_EQ(RunMain(), 0u);
+    ASSERT_TRUE(fades_queue_) << "the headless boot records into the world's queue";
+
+    const int32_t length = Read<int32_t>(movie_list::kFadeLength);
+    const float scale = Read<float>(tc::trail_words::kPeakCap);
+    const uint32_t bucket = tc::ScreenServices(services_set_).fade_buckets[0];
+    ASSERT_GT(length, 4);
+    size_t p = 0;
+    for (; p < fades_.size() && fades_[p].fall_length == 0; ++p) {
+        EXPECT_EQ(fades_[p].alpha, 0) << "pass " << p << ": the start-up's clear";
+        EXPECT_EQ(fades_[p].fall_counter | fades_[p].rise_counter | fades_[p].rise_length, 0) << "pass " << p;
+        EXPECT_EQ(quads_by_pass_[p], 0u) << "pass " << p;
+    }
+    const size_t started = p;
+    ASSERT_GT(started, 0u);
+    ASSERT_LT(started + 2, fades_.size()) << "the fade ran over passes";
+    // The passes of the fade in: the counter one lower each pass, the alpha
+    // the step's, each step's quad handed on at that alpha.
+    const auto expect_quad = [&](size_t pass, int32_t alpha) {
+        ASSERT_EQ(quads_by_pass_[pass], quads_by_pass_[pass - 1] + 1) << "pass " << pass - 1 << ": one quad";
+        const HandedQuad& quad = quads_[quads_by_pass_[pass - 1]];
+        EXPECT_EQ(quad.alpha, alpha) << "pass " << pass - 1;
+        EXPECT_EQ(quad.bucket, bucket + 1) << "pass " << pass - 1;
+        EXPECT_EQ(quad.red | quad.green | quad.blue, 0u) << "pass " << pass - 1;
+        EXPECT_EQ(std::vector<uint32_t>({quad.x, quad.y, quad.width, quad.height}),
+                  std::vector<uint32_t>({0, 0, oq::kScreenWidth, oq::kScreenHeight}));
+    };
+    for (; p < fades_.size() && fades_[p].rise_length == 0; ++p) {
+        const int32_t counter = length - 1 - static_cast<int32_t>(p - started);
+        ASSERT_GT(counter, 0) << "the movie ended before the fade did";
+        EXPECT_EQ(fades_[p].fall_length, length) << "pass " << p;
+        EXPECT_EQ(fades_[p].fall_counter, counter) << "pass " << p;
+        EXPECT_EQ(fades_[p].alpha, FadeAlpha(scale, length, counter)) << "pass " << p;
+        expect_quad(p, FadeAlpha(scale, length, counter));
+    }
+    ASSERT_GT(p, started + 1) << "the fade in ran over more than one pass";
+    // Then to black in one pass, and black from then on.
+    ASSERT_LT(p, fades_.size()) << "the movie's end went to black";
+    for (; p < fades_.size(); ++p) {
+        EXPECT_EQ(fades_[p].rise_length, 1) << "pass " << p;
+        EXPECT_EQ(fades_[p].fall_counter | fades_[p].rise_counter, 0) << "pass " << p;
+        EXPECT_EQ(fades_[p].alpha, oq::kOpaque) << "pass " << p;
+        expect_quad(p, oq::kOpaque);
+    }
+    for (const FadeWords& words : fades_) {
+        EXPECT_EQ(words.other_alpha, 0);
+        EXPECT_EQ(words.other_counters, 0);
+    }
+}
+
+// The start-up flips the ring once (to 1) and every update of the game
+// systems once more: from the pass that starts them the half alternates from
+// pass to pass, and each pass finds its half empty.
+TEST_F(BootServices, TheBillboardsRingTakesTheOtherHalfOnEveryPass) {
+    Write<uint32_t>(bs::kRingUsed, 0x1234u);
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    ASSERT_EQ(RunMain(), 0u);
+    ASSERT_EQ(ring_.size(), fades_.size());
+    // The game systems' first update ran on the pass before the first that
+    // finds the fade started (their update steps the fade the mode started).
+    size_t first = 0;
+    while (first < fades_.size() && fades_[first].fall_length == 0) ++first;
+    ASSERT_LT(first + 3, ring_.size());
+    for (size_t p = 0; p < ring_.size(); ++p) {
+        const uint32_t flips = p < first ? 0 : static_cast<uint32_t>(p - first + 1);
+        EXPECT_EQ(ring_[p].first, flips % 2 == 0 ? 1u : 0u) << "pass " << p;
+        EXPECT_EQ(ring_[p].second, 0u) << "pass " << p;
+    }
+}
+
+// The start-up compiles the image's two texts (their lengths, the entry name,
+// the vertex then the pixel profile), creates each shader from its code
+// buffer's data under a device lock of its own and releases the buffer, makes
+// the declaration from the image's element array under a third lock and
+// copies the image's glow word; the shut-down releases the pixel shader, then
+// the vertex shader, whose last reference goes and whose header is given
+// back; the declaration stays, and so do the words.
+TEST_F(BootServices, TheBillboardsShadersAreMadeAtTheStartUpAndGivenBackAtTheShutDown) {
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    ASSERT_EQ(RunMain(), 0u);
+    ASSERT_FALSE(fades_.empty());
+    const ScreenServiceCalls& start = at_first_pass_;
+    const tc::ScreenServiceData data = tc::ScreenServices(services_set_);
+    ASSERT_EQ(start.compiles.size(), 2u);
+    const struct {
+        uint32_t text_word;
+        const char* text;
+        uint32_t profile;
+        const char* profile_text;
+    } expected[] = {{bs::kVertexSourceWord, data.vertex_text, bs::kVertexProfile, data.vertex_profile},
+                    {bs::kPixelSourceWord, data.pixel_text, bs::kPixelProfile, data.pixel_profile}};
+    for (size_t n = 0; n < 2; ++n) {
+        const ShaderCompile& compile = start.compiles[n];
+        EXPECT_EQ(compile.source, Read<uint32_t>(expected[n].text_word)) << n;
+        EXPECT_EQ(GuestText(compile.source), expected[n].text) << n;
+        EXPECT_EQ(compile.length, std::strlen(expected[n].text)) << n;
+        EXPECT_EQ(compile.entry, bs::kFunctionName) << n;
+        EXPECT_EQ(compile.profile, expected[n].profile) << n;
+        EXPECT_EQ(GuestText(compile.profile), expected[n].profile_text) << n;
+    }
+    EXPECT_EQ(GuestText(bs::kFunctionName), data.entry);
+    ASSERT_EQ(start.shaders.size(), 2u);
+    const uint32_t creations[] = {bs::kCreateVertexShader, bs::kCreatePixelShader};
+    for (size_t n = 0; n < 2; ++n) {
+        const MadeShader& shader = start.shaders[n];
+        EXPECT_EQ(shader.creation, creations[n]) << n;
+        EXPECT_EQ(shader.microcode, Read<uint32_t>(start.compiles[n].code + 4)) << n << ": the code buffer's data";
+        EXPECT_TRUE(shader.under_lock) << n;
+    }
+    EXPECT_EQ(start.buffers_released, (std::vector<uint32_t>{start.compiles[0].code, start.compiles[1].code}));
+    EXPECT_EQ(start.declarations, std::vector<uint32_t>{bs::kElementArray});
+    EXPECT_EQ(start.locks, 3);
+    EXPECT_EQ(start.unlocks, 3);
+    ASSERT_EQ(words_at_first_pass_.size(), 4u);
+    EXPECT_EQ(words_at_first_pass_[0], start.shaders[0].object);
+    EXPECT_EQ(words_at_first_pass_[1], start.shaders[1].object);
+    EXPECT_NE(words_at_first_pass_[2], 0u) << "the declaration";
+    EXPECT_EQ(words_at_first_pass_[3], Read<uint32_t>(bs::kGlowStateSource));
+    EXPECT_NE(words_at_first_pass_[3], 0u) << "the image's word, not a cleared one";
+    EXPECT_EQ(counts_at_first_pass_, (std::vector<uint32_t>{1, 1}));
+    EXPECT_EQ(held_at_first_pass_, (std::vector<bool>{true, true})) << "the headers came from the heap";
+
+    // At the shut-down each shader's last reference goes and its header goes
+    // back to the heap; the declaration and the three words stay; nothing
+    // more was compiled or locked.
+    for (const MadeShader& shader : start.shaders) {
+        EXPECT_EQ(Read<uint32_t>(shader.object + 4), 0u);
+        EXPECT_FALSE(memory::IsHeapBlock(shader.object)) << "given back";
+    }
+    EXPECT_EQ(Read<uint32_t>(bs::kVertexShader), words_at_first_pass_[0]);
+    EXPECT_EQ(Read<uint32_t>(bs::kPixelShader), words_at_first_pass_[1]);
+    EXPECT_EQ(Read<uint32_t>(bs::kDeclaration), words_at_first_pass_[2]);
+    EXPECT_EQ(services_.compiles.size(), 2u);
+    EXPECT_EQ(services_.locks, 3);
+    EXPECT_EQ(services_.unlocks, 3);
+}
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
+}  // namespace game_boot_test
