@@ -12,9 +12,12 @@
 
 #include "boot_world.h"
 #include "memory/native_heap.h"
+#include "race_boot_world.h"
 #include "records/billboard_shaders.h"
 #include "records/boot_mode.h"
 #include "records/overlay_quads.h"
+#include "records/shader_library.h"
+#include "records/shader_objects.h"
 #include "support/render_recording.h"
 #include "support/title_constants.h"
 
@@ -251,6 +254,78 @@ TEST_F(BootServices, TheBillboardsShadersAreMadeAtTheStartUpAndGivenBackAtTheShu
     EXPECT_EQ(services_.compiles.size(), 2u);
     EXPECT_EQ(services_.locks, 3);
     EXPECT_EQ(services_.unlocks, 3);
+}
+
+// The front end's data load asks for every pair of the shader library and
+// the world's archive answers all 192 requests: the two resources of a pair
+// back to back in the load arena, the next pair after them, the callback on
+// the second alone; each pair's completion files one vertex and one pixel
+// shader object under the pair's slot, each holding its own copy of its
+// file's microcode. (With the scenery's model assets at ids 10 to 22, the
+// four pairs whose ids they took read a model asset as a shader and built
+// nothing: 184 objects.)
+TEST_F(RaceBoot, TheShaderLibraryFindsEveryPairInTheArchiveAndFilesBothShadersOfEach) {
+    namespace sl = shader_library;
+    namespace so = shader_objects;
+    constexpr uint32_t kCreatePair = 0x820A06D0u;  // ShaderLibrary::CreatePair
+    MountCourses();
+    // The load arena, as the start-up made it (the archive's release at the
+    // end clears its word).
+    uint32_t arena = 0;
+    const std::function<void()> pass = on_pass_;
+    on_pass_ = [&, pass] {
+        if (arena == 0) arena = Read<uint32_t>(sl::kArenaBase);
+        pass();
+    };
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    ASSERT_EQ(RunMain(), 0u);
+    ASSERT_NE(arena, 0u);
+
+    const auto files = ShaderPairFiles();
+    ASSERT_EQ(files.size(), 192u);
+    std::vector<course::CourseDiskArchive::Request> requests;
+    for (const auto& r : disk_.Requests())
+        for (const auto& [id, bytes] : files)
+            if (r.id == id) requests.push_back(r);
+    ASSERT_EQ(requests.size(), files.size()) << "each pair's resources asked for once";
+    uint32_t at = arena;
+    std::set<uint32_t> objects;
+    // The pairs' slots in request order: each run's from its first slot up.
+    std::vector<uint32_t> slots;
+    for (const sl::PairRun& run : sl::kRuns)
+        for (uint32_t id = run.first; id < run.last; id += sl::kPairStep)
+            slots.push_back(run.slot + (id - run.first) / 2);
+    ASSERT_EQ(2 * slots.size(), files.size());
+    for (size_t n = 0; n < files.size(); n += 2) {
+        const uint32_t slot = slots[n / 2];
+        EXPECT_EQ(requests[n].id, files[n].first) << n;
+        EXPECT_EQ(requests[n + 1].id, files[n].first + 1) << n;
+        EXPECT_EQ(requests[n].destination, at) << "pair " << n / 2;
+        at += static_cast<uint32_t>(files[n].second.size());
+        EXPECT_EQ(requests[n + 1].destination, at) << "pair " << n / 2;
+        at += static_cast<uint32_t>(files[n + 1].second.size());
+        EXPECT_EQ(requests[n].callback, 0u) << "pair " << n / 2;
+        EXPECT_EQ(requests[n + 1].callback, kCreatePair) << "pair " << n / 2;
+        const struct {
+            uint32_t table, microcode, size;
+            const std::vector<uint8_t>& file;
+        } kinds[] = {{sl::kVertexTable, so::kVertexMicrocode, so::kVertexMicrocodeSize, files[n].second},
+                     {sl::kPixelTable, so::kPixelMicrocode, so::kPixelMicrocodeSize, files[n + 1].second}};
+        for (const auto& kind : kinds) {
+            const uint32_t object = Read<uint32_t>(kind.table + 4 * slot);
+            ASSERT_NE(object, 0u) << "slot " << slot;
+            EXPECT_TRUE(objects.insert(object).second) << "slot " << slot << ": an object of its own";
+            const uint32_t size = static_cast<uint32_t>(kind.file.size()) - so::kCompiledHeadSize;
+            EXPECT_EQ(Read<uint32_t>(object + kind.size), size) << "slot " << slot;
+            const uint32_t microcode = Read<uint32_t>(object + kind.microcode);
+            EXPECT_EQ(Bytes(microcode, size),
+                      std::vector<uint8_t>(kind.file.begin() + so::kCompiledHeadSize, kind.file.end()))
+                << "slot " << slot;
+            EXPECT_TRUE(microcode < arena || microcode >= at) << "slot " << slot << ": a copy out of the arena";
+        }
+    }
+    EXPECT_EQ(objects.size(), files.size());
+    EXPECT_EQ(Read<uint32_t>(sl::kArenaUsed), at - arena);
 }
 
 }  // namespace QEL_TEST_UNIT

@@ -78,6 +78,7 @@
 #include "records/race_tasks.h"
 #include "records/race_ui_setup.h"
 #include "records/save_image.h"
+#include "records/shader_library.h"
 #include "records/strings_font.h"
 #include "records/transition_overlay.h"
 #include "records/ui_movies.h"
@@ -86,6 +87,7 @@
 #include "support/car_refresh_fixture.h"
 #include "support/car_tables.h"
 #include "support/collision_shape_classes.h"
+#include "support/compiled_shader_file.h"
 #include "support/course_disk_archive.h"
 #include "support/course_files.h"
 #include "support/course_parts.h"
@@ -564,6 +566,11 @@ protected:
         }
         // The sound object's fall-back bank pair, which the start-up asks for.
         for (auto& [id, bytes] : FallbackBankFiles()) add(id, std::move(bytes), Stored::kPlain);
+        // The shader library's pairs, which the front end's data load asks
+        // for first (ShaderLibrary::LoadAll, for real): every pair the title
+        // asks for, a compiled vertex shader at the first id and a pixel
+        // shader at the second (ShaderPairFiles).
+        for (auto& [id, bytes] : ShaderPairFiles()) add(id, std::move(bytes), Stored::kPlain);
         // The game's data tables, which the front end's data load measures,
         // places in one block and asks for (DataTables::Create and
         // ::RequestLoads run for real, and ::Destroy at the end); the eight
@@ -587,6 +594,27 @@ protected:
             disk_.GivePass();
             __imp__sub_8209D730(ctx, b);
         });
+    }
+
+    // The shader library's 96 pairs as the world's archive holds them:
+    // {id, file}, a vertex shader for the quads' 40-byte vertices at the
+    // inline draws' fetch constant (position from the vertex's first float4,
+    // colour from its second) and a pixel shader that writes the colour.
+    static std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ShaderPairFiles() {
+        namespace sl = shader_library;
+        namespace mc = test_support::microcode;
+        constexpr uint32_t kInlineFetchConstant = 95, kQuadVertexWords = 10, kQuadColourWord = 4;
+        const std::vector<uint8_t> vertex = test_support::CompiledShaderFile(
+            mc::PositionColourVertexShader(kInlineFetchConstant, kQuadVertexWords, kQuadColourWord));
+        const std::vector<uint8_t> pixel = test_support::CompiledShaderFile(mc::InterpolatedColourPixelShader());
+        std::vector<std::pair<uint32_t, std::vector<uint8_t>>> files;
+        for (const sl::PairRun& run : sl::kRuns) {
+            for (uint32_t id = run.first; id < run.last; id += sl::kPairStep) {
+                files.emplace_back(id, vertex);
+                files.emplace_back(id + 1, pixel);
+            }
+        }
+        return files;
     }
 
     // UI movie 7, the race summary's, with the named animations 0 to 7 on its
@@ -649,7 +677,11 @@ protected:
         return b;
     }
 
-    const test_support::course_scenery::CourseFiles scenery_ = test_support::course_scenery::SmallCourse();
+    // The small course's scenery, its model assets' ids moved clear of the
+    // shader library's pairs, which the world's archive holds too.
+    static constexpr uint32_t kSceneryModelOffset = 100;
+    const test_support::course_scenery::CourseFiles scenery_ =
+        test_support::course_scenery::SmallCourse(kSceneryModelOffset);
     const ConstantSet set_;
     // The title words the text's files are named by are the world's set's.
     bool ScrambledText() const { return set_ == ConstantSet::kScrambled; }
