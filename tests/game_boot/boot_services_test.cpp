@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "boot_world.h"
+#include "input/input_manager.h"
+#include "input/pads.h"
 #include "memory/native_heap.h"
 #include "race_boot_world.h"
+#include "records/action_mapper.h"
 #include "records/billboard_shaders.h"
 #include "records/boot_mode.h"
 #include "records/overlay_quads.h"
@@ -326,6 +329,73 @@ TEST_F(RaceBoot, TheShaderLibraryFindsEveryPairInTheArchiveAndFilesBothShadersOf
     }
     EXPECT_EQ(objects.size(), files.size());
     EXPECT_EQ(Read<uint32_t>(sl::kArenaUsed), at - arena);
+}
+
+// The race of seven cars that no test drives reads its player through the
+// program's own input layer too: from the start-up the manager's four
+// mappers are bound, and on every racing pass the physical pad 0 is the
+// world's pad, connected and at rest (the other three not connected), the
+// player's mapper holds and presses nothing, and the player's car input is
+// neutral: no throttle, no brake, the wheel straight.
+TEST_F(BootSevenCars, TheUndrivenRaceReadsItsPlayerFromAPadAtRestThroughTheProgramsInputLayer) {
+    namespace am = ::action_mappers;
+    namespace ci = ::race_data::car_input;
+    namespace pads = ::race_flow::pads;
+    namespace bits = ::race_flow::input_bits;
+    constexpr uint32_t kRacing = 23;  // the race rules' racing state
+    constexpr int kRacingPasses = 16;
+    race_pass_limit_ = 4000;
+    max_passes_ = race_pass_limit_ + 200;
+    struct Seen {
+        std::vector<uint32_t> connected, bound;
+        std::vector<float> values;
+        uint32_t pressed = 0, held = 0, input_bits = 0;
+        uint32_t throttle = 0, brake = 0, steering = 0;
+    };
+    std::vector<Seen> seen;
+    race_pass_ = [&] {
+        if (Read<uint32_t>(race_ + rt::StateWord(rt::kRaceRules)) != kRacing) return;
+        if (seen.size() == kRacingPasses) {
+            race_pass_limit_ = race_passes_;  // the game ends on this pass
+            return;
+        }
+        Seen now;
+        for (uint32_t p = 0; p < input::kPhysicalPadCount; ++p) {
+            const uint32_t pad = input::ManagerPhysicalPad(input_manager_, p);
+            now.connected.push_back(Read<uint32_t>(pad + input::kPhysicalPadFlags) & 1);
+            now.bound.push_back(Read<uint8_t>(Read<uint32_t>(pads::kMapperTable + pads::kEntrySize * p) + am::kBound));
+            if (p == 0)
+                for (uint32_t at = input::kPhysicalPadValues; at < input::kPhysicalPadRumble; at += 4)
+                    now.values.push_back(Read<float>(pad + at));
+        }
+        const uint32_t mapper = Read<uint32_t>(pads::kMapperTable);
+        now.pressed = Read<uint32_t>(mapper + am::kPressed);
+        now.held = Read<uint32_t>(mapper + am::kHeld);
+        const uint32_t input = Read<uint32_t>(::race_data::kCarInputTable);
+        now.input_bits = Read<uint32_t>(input + ci::kBits);
+        now.throttle = Read<uint16_t>(input + ci::kThrottle);
+        now.brake = Read<uint16_t>(input + ci::kBrake);
+        now.steering = Read<uint16_t>(input + ci::kSteering);
+        seen.push_back(now);
+    };
+    MountCourses();
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    EXPECT_EQ(RunMain(), 0u);
+
+    ASSERT_NE(input_manager_, 0u) << "Input::Create made no manager";
+    ASSERT_EQ(seen.size(), static_cast<size_t>(kRacingPasses)) << "the race never raced";
+    for (size_t r = 0; r < seen.size(); ++r) {
+        const Seen& s = seen[r];
+        EXPECT_EQ(s.connected, (std::vector<uint32_t>{1, 0, 0, 0})) << "racing pass " << r;
+        EXPECT_EQ(s.bound, (std::vector<uint32_t>{1, 1, 1, 1})) << "racing pass " << r;
+        // At rest: every value within a thumb step of 0 (the centred y axes
+        // read one step below it).
+        for (size_t v = 0; v < s.values.size(); ++v)
+            EXPECT_LE(std::fabs(s.values[v]), 1.0f / 32767.0f) << "racing pass " << r << ": value " << v;
+        EXPECT_EQ(s.pressed | s.held, 0u) << "racing pass " << r;
+        EXPECT_EQ(s.input_bits & (bits::kThrottleOn | bits::kBraking | bits::kReverse), 0u) << "racing pass " << r;
+        EXPECT_EQ(s.throttle | s.brake | s.steering, 0u) << "racing pass " << r;
+    }
 }
 
 }  // namespace QEL_TEST_UNIT

@@ -218,9 +218,6 @@ inline double RingRadius() {
 // (seven car entries one after another), where the gearbox table's records
 // lie, and the scratch record the car tables' model records are written in.
 constexpr uint32_t kCarScratch = 0x5A800000u, kGearboxes = 0x5AB00000u, kModelRecordScratch = 0x5AC00000u;
-// Where the idle pads' input objects lie: at the top of the window, the
-// last pad's record ending at 2^32 (test_support::race_entries::ConnectIdlePads).
-constexpr uint32_t kIdlePads = 0u - test_support::race_entries::kIdlePadsBytes;
 // The course's two file records: the route's {file, slice total, state}, the
 // mesh's {scratch, file, state}; state 2 is loaded and relocated.
 constexpr uint32_t kRouteRecord = 0x826C5B10u, kMeshRecord = 0x826C5B1Cu, kFileState = 8, kMeshFile = 4;
@@ -761,10 +758,12 @@ protected:
 // title words of `set` (by default the plausible ones).
 class BootSevenCars : public RaceBoot {
 protected:
-    // real_input: the program's own input layer reads the pads (the world
-    // connects no idle pads of its own); else the input is the boot world's
-    // stand-in and the four pads are race_entries' idle pads.
-    explicit BootSevenCars(ConstantSet set = ConstantSet::kPlausible, bool real_input = false) : RaceBoot(set) {
+    // The program's own input layer reads the pads (the real Input::Create,
+    // action mappers and controls). driven: the test holds the player's pad
+    // itself (BootSevenCarsDriven); else the world plugs a pad of its own in
+    // slot 0 and leaves it at rest (resting_pad_), pumped before each pass's
+    // input update as the driven pad is.
+    explicit BootSevenCars(ConstantSet set = ConstantSet::kPlausible, bool driven = false) : RaceBoot(set) {
         seven_cars_ = true;
         // The title's one and zero, which the start-up's layout gives values
         // of its own (to catch a copied constant): the cars' physics takes
@@ -777,15 +776,17 @@ protected:
             test_cars::WriteExactWords(image_, set);
             race_entries::WriteCarsUp(image_, set);
         };
-        real_input_ = real_input;
-        if (real_input) return;
-        test_support::race_entries::ConnectIdlePads(
-            image_,
-            [this](const std::string&, test_support::race_entries::FakeBehaviour body) {
-                return Handler("", std::move(body));
-            },
-            kIdlePads);
+        real_input_ = true;
+        if (driven) return;
+        resting_pad_.emplace();
+        const std::function<void()> pass = on_pass_;
+        on_pass_ = [this, pass] {
+            pass();
+            resting_pad_->Pump();
+        };
     }
+
+    std::optional<BootPad> resting_pad_;  // the undriven race's pad, at rest
 
     // The in-race UI the race menus make for this race data (set-up origin
     // 1, race mode 0, a stage of type 3: kind 2; the random race's mode 2
