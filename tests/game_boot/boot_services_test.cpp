@@ -18,9 +18,11 @@
 #include "records/action_mapper.h"
 #include "records/billboard_shaders.h"
 #include "records/boot_mode.h"
+#include "records/font_shaders.h"
 #include "records/overlay_quads.h"
 #include "records/shader_library.h"
 #include "records/shader_objects.h"
+#include "records/strings_font.h"
 #include "support/render_recording.h"
 #include "support/title_constants.h"
 
@@ -30,6 +32,7 @@ namespace QEL_TEST_UNIT {
 
 namespace bs = billboard_shaders;
 namespace oq = overlay_quads;
+namespace so = shader_objects;
 namespace tc = test_support::physics;
 
 constexpr uint32_t kQuadRecorder = 0x8217C348u;  // PrimitiveQuads::Record
@@ -72,11 +75,10 @@ protected:
             quads_by_pass_.push_back(quads_.size());
             if (fades_.size() == 1) {
                 at_first_pass_ = services_;
-                for (const uint32_t word : {bs::kVertexShader, bs::kPixelShader, bs::kDeclaration, bs::kGlowState})
-                    words_at_first_pass_.push_back(Read<uint32_t>(word));
-                for (const MadeShader& shader : services_.shaders) {
-                    counts_at_first_pass_.push_back(Read<uint32_t>(shader.object + 4));
-                    held_at_first_pass_.push_back(memory::IsHeapBlock(shader.object));
+                font_ = Read<uint32_t>(strings_font::kFontWord);
+                for (const uint32_t object : Made(services_)) {
+                    counts_at_first_pass_.push_back(Read<uint32_t>(object + so::kReferenceCount));
+                    held_at_first_pass_.push_back(memory::IsHeapBlock(object));
                 }
             }
         };
@@ -106,8 +108,40 @@ protected:
     // four words it wrote (vertex shader, pixel shader, declaration, glow)
     // and the shaders' reference counts.
     ScreenServiceCalls at_first_pass_;
-    std::vector<uint32_t> words_at_first_pass_, counts_at_first_pass_;
-    std::vector<bool> held_at_first_pass_;  // whether the heap held each shader's header
+    uint32_t font_ = 0;
+    // Each made resource's (Made) reference count, and whether the heap held its header.
+    std::vector<uint32_t> counts_at_first_pass_;
+    std::vector<bool> held_at_first_pass_;
+
+    // The resources the creations beneath the device made: the shaders in
+    // order, then the declarations in order.
+    static std::vector<uint32_t> Made(const ScreenServiceCalls& calls) {
+        std::vector<uint32_t> made;
+        for (const MadeShader& shader : calls.shaders) made.push_back(shader.object);
+        for (const auto& [elements, record] : calls.declarations) made.push_back(record);
+        return made;
+    }
+    // The compiles and shaders from `first`, `count` of them, checked against
+    // the entries {text, length} compiled, the profiles and creations in order.
+    struct Entry {
+        uint32_t text, length, profile, creation;
+    };
+    void ExpectShadersMade(const ScreenServiceCalls& calls, size_t first, const std::vector<Entry>& entries) const {
+        ASSERT_GE(calls.compiles.size(), first + entries.size());
+        ASSERT_GE(calls.shaders.size(), first + entries.size());
+        for (size_t n = 0; n < entries.size(); ++n) {
+            const ShaderCompile& compile = calls.compiles[first + n];
+            const MadeShader& shader = calls.shaders[first + n];
+            EXPECT_EQ(compile.source, entries[n].text) << n;
+            EXPECT_EQ(compile.length, entries[n].length) << n;
+            EXPECT_EQ(compile.entry, bs::kFunctionName) << n;
+            EXPECT_EQ(compile.profile, entries[n].profile) << n;
+            EXPECT_EQ(shader.creation, entries[n].creation) << n;
+            EXPECT_EQ(shader.microcode, Read<uint32_t>(compile.code + 4)) << n << ": the code buffer's data";
+            EXPECT_TRUE(shader.under_lock) << n;
+            EXPECT_EQ(calls.buffers_released.at(first + n), compile.code) << n << ": its code buffer released";
+        }
+    }
 };
 
 // The start-up clears the fade table. The pass that starts the boot mode
@@ -192,71 +226,134 @@ TEST_F(BootServices, TheBillboardsRingTakesTheOtherHalfOnEveryPass) {
     }
 }
 
-// The start-up compiles the image's two texts (their lengths, the entry name,
-// the vertex then the pixel profile), creates each shader from its code
-// buffer's data under a device lock of its own and releases the buffer, makes
-// the declaration from the image's element array under a third lock and
-// copies the image's glow word; the shut-down releases the pixel shader, then
-// the vertex shader, whose last reference goes and whose header is given
-// back; the declaration stays, and so do the words.
+// The start-up compiles the image's two texts (the set's, their lengths, the
+// entry name, the vertex then the pixel profile), creates each shader from
+// its code buffer's data under a device lock of its own and releases the
+// buffer, makes the declaration from the image's element array under a
+// third lock and copies the image's glow word; the shut-down releases both
+// shaders, whose last reference goes and whose headers go back to the heap;
+// the declaration stays, and so do the three words.
 TEST_F(BootServices, TheBillboardsShadersAreMadeAtTheStartUpAndGivenBackAtTheShutDown) {
     ASSERT_EQ(RunStartupWalk(), 0u);
     ASSERT_EQ(RunMain(), 0u);
     ASSERT_FALSE(fades_.empty());
     const ScreenServiceCalls& start = at_first_pass_;
     const tc::ScreenServiceData data = tc::ScreenServices(services_set_);
-    ASSERT_EQ(start.compiles.size(), 2u);
-    const struct {
-        uint32_t text_word;
-        const char* text;
-        uint32_t profile;
-        const char* profile_text;
-    } expected[] = {{bs::kVertexSourceWord, data.vertex_text, bs::kVertexProfile, data.vertex_profile},
-                    {bs::kPixelSourceWord, data.pixel_text, bs::kPixelProfile, data.pixel_profile}};
-    for (size_t n = 0; n < 2; ++n) {
-        const ShaderCompile& compile = start.compiles[n];
-        EXPECT_EQ(compile.source, Read<uint32_t>(expected[n].text_word)) << n;
-        EXPECT_EQ(GuestText(compile.source), expected[n].text) << n;
-        EXPECT_EQ(compile.length, std::strlen(expected[n].text)) << n;
-        EXPECT_EQ(compile.entry, bs::kFunctionName) << n;
-        EXPECT_EQ(compile.profile, expected[n].profile) << n;
-        EXPECT_EQ(GuestText(compile.profile), expected[n].profile_text) << n;
-    }
+    // The billboards' start-up comes first in the game systems' start-up.
+    const uint32_t vertex_text = Read<uint32_t>(bs::kVertexSourceWord),
+                   pixel_text = Read<uint32_t>(bs::kPixelSourceWord);
+    EXPECT_EQ(GuestText(vertex_text), data.vertex_text);
+    EXPECT_EQ(GuestText(pixel_text), data.pixel_text);
     EXPECT_EQ(GuestText(bs::kFunctionName), data.entry);
-    ASSERT_EQ(start.shaders.size(), 2u);
-    const uint32_t creations[] = {bs::kCreateVertexShader, bs::kCreatePixelShader};
-    for (size_t n = 0; n < 2; ++n) {
-        const MadeShader& shader = start.shaders[n];
-        EXPECT_EQ(shader.creation, creations[n]) << n;
-        EXPECT_EQ(shader.microcode, Read<uint32_t>(start.compiles[n].code + 4)) << n << ": the code buffer's data";
-        EXPECT_TRUE(shader.under_lock) << n;
-    }
-    EXPECT_EQ(start.buffers_released, (std::vector<uint32_t>{start.compiles[0].code, start.compiles[1].code}));
-    EXPECT_EQ(start.declarations, std::vector<uint32_t>{bs::kElementArray});
-    EXPECT_EQ(start.locks, 3);
-    EXPECT_EQ(start.unlocks, 3);
-    ASSERT_EQ(words_at_first_pass_.size(), 4u);
-    EXPECT_EQ(words_at_first_pass_[0], start.shaders[0].object);
-    EXPECT_EQ(words_at_first_pass_[1], start.shaders[1].object);
-    EXPECT_NE(words_at_first_pass_[2], 0u) << "the declaration";
-    EXPECT_EQ(words_at_first_pass_[3], Read<uint32_t>(bs::kGlowStateSource));
-    EXPECT_NE(words_at_first_pass_[3], 0u) << "the image's word, not a cleared one";
-    EXPECT_EQ(counts_at_first_pass_, (std::vector<uint32_t>{1, 1}));
-    EXPECT_EQ(held_at_first_pass_, (std::vector<bool>{true, true})) << "the headers came from the heap";
+    EXPECT_EQ(GuestText(bs::kVertexProfile), data.vertex_profile);
+    EXPECT_EQ(GuestText(bs::kPixelProfile), data.pixel_profile);
+    ExpectShadersMade(
+        start, 0,
+        {{vertex_text, static_cast<uint32_t>(std::strlen(data.vertex_text)), bs::kVertexProfile,
+          bs::kCreateVertexShader},
+         {pixel_text, static_cast<uint32_t>(std::strlen(data.pixel_text)), bs::kPixelProfile, bs::kCreatePixelShader}});
+    ASSERT_FALSE(start.declarations.empty());
+    EXPECT_EQ(start.declarations[0].first, bs::kElementArray);
+    EXPECT_EQ(Read<uint32_t>(bs::kVertexShader), start.shaders[0].object);
+    EXPECT_EQ(Read<uint32_t>(bs::kPixelShader), start.shaders[1].object);
+    EXPECT_EQ(Read<uint32_t>(bs::kDeclaration), start.declarations[0].second);
+    EXPECT_EQ(Read<uint32_t>(bs::kGlowState), Read<uint32_t>(bs::kGlowStateSource));
+    EXPECT_NE(Read<uint32_t>(bs::kGlowState), 0u) << "the image's word, not a cleared one";
+    // Three locks of the billboards' and the font constructor's one, each given back.
+    EXPECT_EQ(start.locks, 4);
+    EXPECT_EQ(start.unlocks, 4);
+    EXPECT_EQ(services_.locks, 4) << "nothing else took the device";
 
-    // At the shut-down each shader's last reference goes and its header goes
-    // back to the heap; the declaration and the three words stay; nothing
-    // more was compiled or locked.
-    for (const MadeShader& shader : start.shaders) {
-        EXPECT_EQ(Read<uint32_t>(shader.object + 4), 0u);
-        EXPECT_FALSE(memory::IsHeapBlock(shader.object)) << "given back";
+    // The two shaders and the declaration held their creator's reference;
+    // at the shut-down the shaders' went, and their headers with it.
+    const std::vector<uint32_t> made = Made(start);
+    const size_t declaration = start.shaders.size();  // Made's index of the billboards' declaration
+    for (const size_t k : {size_t{0}, size_t{1}, declaration}) {
+        EXPECT_EQ(counts_at_first_pass_.at(k), 1u) << k;
+        EXPECT_TRUE(held_at_first_pass_.at(k)) << k << ": the header came from the heap";
     }
-    EXPECT_EQ(Read<uint32_t>(bs::kVertexShader), words_at_first_pass_[0]);
-    EXPECT_EQ(Read<uint32_t>(bs::kPixelShader), words_at_first_pass_[1]);
-    EXPECT_EQ(Read<uint32_t>(bs::kDeclaration), words_at_first_pass_[2]);
-    EXPECT_EQ(services_.compiles.size(), 2u);
-    EXPECT_EQ(services_.locks, 3);
-    EXPECT_EQ(services_.unlocks, 3);
+    for (const size_t k : {size_t{0}, size_t{1}}) {
+        EXPECT_EQ(Read<uint32_t>(made[k] + so::kReferenceCount), 0u) << k;
+        EXPECT_FALSE(memory::IsHeapBlock(made[k])) << k << ": given back";
+    }
+    EXPECT_EQ(Read<uint32_t>(made[declaration] + so::kReferenceCount), 1u) << "the declaration is never released";
+    EXPECT_TRUE(memory::IsHeapBlock(made[declaration]));
+    EXPECT_EQ(Read<uint32_t>(bs::kVertexShader), made[0]);
+    EXPECT_EQ(Read<uint32_t>(bs::kPixelShader), made[1]);
+    EXPECT_EQ(Read<uint32_t>(bs::kDeclaration), made[declaration]);
+}
+
+// The text's start-up makes the font, whose constructor, under one device
+// lock, makes its declaration from its element array and compiles its
+// vertex entry and its four pixel entries (as the image holds them) with the
+// vertex and the pixel profile, creating each shader from its code buffer;
+// the font keeps the six. The headless boot never loads the game's data, so
+// its shut-down does not reach the text's (the release of what the data
+// load loaded does): the font keeps all six to the end.
+TEST_F(BootServices, TheFontsShadersAreMadeByTheTextsStartUpAndKeptWhileNoDataWasLoaded) {
+    namespace fs = font_shaders;
+    namespace fo = strings_font::font;
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    ASSERT_EQ(RunMain(), 0u);
+    ASSERT_FALSE(fades_.empty());
+    const ScreenServiceCalls& start = at_first_pass_;
+    ASSERT_NE(font_, 0u) << "Text::Init made no font";
+    constexpr size_t kFirst = 2;  // after the billboards' two
+    std::vector<Entry> entries{{Read<uint32_t>(fs::kVertexEntry), Read<uint32_t>(fs::kVertexEntry + 4),
+                                bs::kVertexProfile, bs::kCreateVertexShader}};
+    for (uint32_t c = 0; c < fs::kPixelShaders; ++c)
+        entries.push_back({Read<uint32_t>(fs::kPixelEntries + 12 * c), Read<uint32_t>(fs::kPixelEntries + 12 * c + 4),
+                           bs::kPixelProfile, bs::kCreatePixelShader});
+    EXPECT_EQ(start.compiles.size(), kFirst + entries.size());
+    ExpectShadersMade(start, kFirst, entries);
+    ASSERT_EQ(start.declarations.size(), 2u);
+    EXPECT_EQ(start.declarations[1].first, fs::kElementArray);
+    std::vector<uint32_t> kept{Read<uint32_t>(font_ + fo::kDeclaration), Read<uint32_t>(font_ + fo::kVertexShader)};
+    for (uint32_t c = 0; c < fs::kPixelShaders; ++c) kept.push_back(Read<uint32_t>(font_ + fo::kPixelShaders + 4 * c));
+    std::vector<uint32_t> expected{start.declarations[1].second};
+    for (size_t n = kFirst; n < start.shaders.size(); ++n) expected.push_back(start.shaders[n].object);
+    EXPECT_EQ(kept, expected);
+
+    const std::vector<uint32_t> made = Made(start);
+    std::vector<size_t> font_resources;
+    for (size_t k = kFirst; k < start.shaders.size(); ++k) font_resources.push_back(k);
+    font_resources.push_back(made.size() - 1);  // its declaration
+    for (const size_t k : font_resources) {
+        EXPECT_EQ(counts_at_first_pass_.at(k), 1u) << k;
+        EXPECT_TRUE(held_at_first_pass_.at(k)) << k << ": the header came from the heap";
+        EXPECT_EQ(Read<uint32_t>(made[k] + so::kReferenceCount), 1u) << k;
+        EXPECT_TRUE(memory::IsHeapBlock(made[k])) << k;
+    }
+    EXPECT_EQ(Read<uint32_t>(strings_font::kFontWord), font_);
+}
+
+// In the boot into a race the front end's data load ran, so the game
+// systems' shut-down releases it, the text with it: the font's release gives
+// its five shaders and its declaration back (each last reference gone, each
+// header back in the heap) and clears the font's word; the light
+// billboards' two shaders go back as well.
+TEST_F(RaceBoot, TheTextsShutDownGivesTheFontsShadersBackAfterTheDataLoad) {
+    MountCourses();
+    uint32_t font = 0, declaration = 0;
+    const std::function<void()> pass = on_pass_;
+    on_pass_ = [&, pass] {
+        if (font == 0) {
+            font = Read<uint32_t>(strings_font::kFontWord);
+            if (font != 0) declaration = Read<uint32_t>(font + strings_font::font::kDeclaration);
+        }
+        pass();
+    };
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    ASSERT_EQ(RunMain(), 0u);
+    ASSERT_NE(font, 0u);
+    ASSERT_EQ(services_.shaders.size(), 7u) << "the billboards' two and the font's five";
+    std::vector<uint32_t> given_back{declaration};
+    for (const MadeShader& shader : services_.shaders) given_back.push_back(shader.object);
+    for (const uint32_t object : given_back) {
+        EXPECT_EQ(Read<uint32_t>(object + so::kReferenceCount), 0u) << std::hex << object;
+        EXPECT_FALSE(memory::IsHeapBlock(object)) << std::hex << object << ": given back";
+    }
+    EXPECT_EQ(Read<uint32_t>(strings_font::kFontWord), 0u);
 }
 
 // The front end's data load asks for every pair of the shader library and
@@ -269,7 +366,6 @@ TEST_F(BootServices, TheBillboardsShadersAreMadeAtTheStartUpAndGivenBackAtTheShu
 // nothing: 184 objects.)
 TEST_F(RaceBoot, TheShaderLibraryFindsEveryPairInTheArchiveAndFilesBothShadersOfEach) {
     namespace sl = shader_library;
-    namespace so = shader_objects;
     constexpr uint32_t kCreatePair = 0x820A06D0u;  // ShaderLibrary::CreatePair
     MountCourses();
     // The load arena, as the start-up made it (the archive's release at the

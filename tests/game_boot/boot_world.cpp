@@ -22,6 +22,7 @@
 #include "records/guest_heap.h"
 #include "records/handler_tree.h"
 #include "records/message_tables.h"
+#include "records/shader_objects.h"
 #include "records/static_init.h"
 #include "runtime_rand_seed.h"
 #include "startup_fixture.h"
@@ -674,6 +675,7 @@ std::vector<uint32_t> BootWorld::PendingReleases() const {
 namespace {
 constexpr uint32_t kFadeServices[] = {0x8209CDE8u, 0x8209D130u, 0x8209D038u, 0x8209D0C8u};  // Init, Update, Set, SetToColor
 constexpr uint32_t kBillboardServices[] = {0x8209BE88u, 0x8209BD18u, 0x8209C158u};  // Init, FlipRing, ReleaseShaders
+constexpr uint32_t kTextInit = 0x8210ADD0u;           // Text::Init: the font and the strings
 constexpr uint32_t kCompileShader = 0x822B8F10u;       // D3DXCompileShader
 constexpr uint32_t kCreateVertexShader = 0x822AA018u;  // the platform's shader creations from microcode
 constexpr uint32_t kCreatePixelShader = 0x822A9EE8u;
@@ -682,29 +684,32 @@ constexpr uint32_t kLockDevice = 0x8258D8C8u, kUnlockDevice = 0x8258D908u;
 constexpr uint32_t kXMemAlloc = 0x822976F8u, kXMemFree = 0x82297790u;
 constexpr uint32_t kHeaderAlloc = 0x64800000u;  // a resource header's attributes: zero-filled
 constexpr uint32_t kRenderOwnerQueueSlot = 8;  // of the game component's interface (+16)
-constexpr uint32_t kShaderObjectBytes = 0x260, kResourceCount = 4;
+constexpr uint32_t kDeclarationBytes = 64;  // the stand-in declaration's record
 constexpr uint32_t kCodeBytes = 32;  // what the compiler stand-in's code buffer holds
 // The compiler's caller's frame: its ninth argument (the error buffer's
 // word) at r1 + 0x54.
 constexpr uint32_t kNinthArgument = 0x54;
 }  // namespace
 
-// The screen fades (OverlayQuads::Init, ::Update, ::Set, ::SetToColor) and
-// the light billboards' start-up, ring flip and shader release are the
+// The screen fades (OverlayQuads::Init, ::Update, ::Set, ::SetToColor), the
+// light billboards' start-up, ring flip and shader release, and the text's
+// start-up (Text::Init: the font, its shaders, the strings) are the
 // title's. The render owner's queue (slot 8 of the game component's
 // interface) is, unless a world gives its own, a queue the world makes at
-// the start-up walk (kFadesQueue). Beneath the billboards: the platform's
-// shader compiler answers a code buffer of its own (32 bytes made from the
-// call, slot 2 its release, slot 3 its data); the shader creations hand out
-// a zeroed shader object holding the creator's reference; the declaration's
-// creation a zeroed record; the stand-in video output's lock a device token
-// of the world's. The title's XMemAlloc and XMemFree bodies (not built),
-// which the allocators' overrides run while the native heap is off, are the
-// world's heap's: a zeroed block from scratch memory, and a release that
-// notes the block and keeps it.
+// the start-up walk (kFadesQueue). Beneath the device: the platform's shader
+// compiler answers a code buffer of its own (32 bytes made from the call,
+// slot 2 its release, slot 3 its data); the shader creations hand out a
+// zeroed shader object and the declaration's creation a zeroed record, each
+// a resource holding the creator's reference (NewResource); the stand-in
+// video output's lock answers a device token of the world's. The title's
+// XMemAlloc and XMemFree bodies (not built), which the allocators'
+// overrides run while the native heap is off, are the world's heap's: a
+// zeroed block from scratch memory, and a release that notes the block and
+// keeps it.
 void BootWorld::RunScreenServices() {
     for (const uint32_t address : kFadeServices) Unquiet(address);
     for (const uint32_t address : kBillboardServices) Unquiet(address);
+    Unquiet(kTextInit);
     fades_holder_ = Object({0, Answering("", [] { return kFadesQueue + test_support::kQueueList; }),
                             Answering("", [] { return kFadesQueue + test_support::kQueueBuckets; })});
     fades_slot_ = Answering("", [this] { return fades_holder_; });
@@ -731,16 +736,16 @@ void BootWorld::RunScreenServices() {
     for (const uint32_t creation : {kCreateVertexShader, kCreatePixelShader}) {
         fakes_.BindBody(creation, [this, creation](PPCContext& ctx, uint8_t*) {
             const uint32_t microcode = static_cast<uint32_t>(ctx.r3);
-            const uint32_t object = static_cast<uint32_t>(Call(&sub_822976F8, kShaderObjectBytes, kHeaderAlloc));
-            Write<uint32_t>(object + kResourceCount, 1);
+            const uint32_t object = NewResource(shader_objects::kObjectSize);
             services_.shaders.push_back({creation, microcode, object,
                                          services_.locks == services_.unlocks + 1});
             ctx.r3 = object;
         });
     }
     fakes_.BindBody(kCreateDeclaration, [this](PPCContext& ctx, uint8_t*) {
-        services_.declarations.push_back(static_cast<uint32_t>(ctx.r3));
-        ctx.r3 = Words(std::vector<uint32_t>(16, 0));
+        const uint32_t elements = static_cast<uint32_t>(ctx.r3);
+        ctx.r3 = NewResource(kDeclarationBytes);
+        services_.declarations.emplace_back(elements, static_cast<uint32_t>(ctx.r3));
     });
     fakes_.BindBody(kLockDevice, [this](PPCContext& ctx, uint8_t*) {
         ++services_.locks;
@@ -756,6 +761,15 @@ void BootWorld::RunScreenServices() {
     fakes_.BindBody(kXMemFree, [this](PPCContext& ctx, uint8_t*) {
         services_.freed.emplace_back(static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4));
     });
+}
+
+// A resource as the platform's creations make one: its header from
+// XMemAlloc with the headers' attributes (zero-filled), holding the
+// creator's reference.
+uint32_t BootWorld::NewResource(uint32_t bytes) {
+    const uint32_t object = static_cast<uint32_t>(Call(&sub_822976F8, bytes, kHeaderAlloc));
+    Write<uint32_t>(object + shader_objects::kReferenceCount, shader_objects::kCreatorsReferences);
+    return object;
 }
 
 // At the start-up walk, after the title's layout: the screen services'

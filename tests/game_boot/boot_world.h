@@ -129,7 +129,7 @@ protected:
     struct ScreenServiceCalls {
         std::vector<ShaderCompile> compiles;
         std::vector<MadeShader> shaders;         // the vertex and pixel shader creations, in order
-        std::vector<uint32_t> declarations;      // the element arrays the declaration creations were given
+        std::vector<std::pair<uint32_t, uint32_t>> declarations;  // {the element array given, the record made}
         std::vector<uint32_t> buffers_released;  // the compiled buffers released through their slot 2
         std::vector<std::pair<uint32_t, uint32_t>> freed;  // XMemFree's {block, attributes}
         int locks = 0, unlocks = 0;
@@ -142,6 +142,9 @@ protected:
     bool fades_queue_ = false;  // the world made that queue (RunStartupWalk)
     // The device token the stand-in video output's lock answers.
     static constexpr uint32_t kStandInDevice = 0x83F00900u;
+    // A resource as the platform's creations make one (a zeroed header of
+    // `bytes` from XMemAlloc, holding the creator's reference).
+    uint32_t NewResource(uint32_t bytes);
 
 private:
     void RunScreenServices();

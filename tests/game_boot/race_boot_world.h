@@ -419,7 +419,7 @@ protected:
         Write<uint32_t>(gc::kFinalTables[4] + 4 * strings_font::font::kGraphicsSlot,
                         Answering("", [holder] { return holder; }));
         Unquiet(strings_font::fn::kTextInit);
-        for (const uint32_t address : {kLockDevice, kUnlockDevice, strings_font::fn::kCompileShaders}) Quiet(address);
+        for (const uint32_t address : {kLockDevice, kUnlockDevice}) Quiet(address);
         textures_ = Words(std::vector<uint32_t>(tf::kTextureStride * ff::kFaces / 4, 0));
         fakes_.BindBody(tf::kPackageLoad,
                         [this](PPCContext& ctx, uint8_t* b) { tf::AnswerPackageLoad(ctx, b, textures_); });
@@ -505,13 +505,15 @@ protected:
 
     // What the race scene's build and the race cameras read of the title
     // (support/race_title_data.h); beneath the device, the platform's vertex
-    // declaration is a stand-in that hands out a fresh zeroed record a call.
+    // declaration is a stand-in that hands out a fresh zeroed record a call,
+    // a resource holding the creator's reference (the font's release at the
+    // end gives its declaration back).
     void WriteSceneTitleData() {
         test_support::race_title_data::WriteSceneTitleData(image_);
         test_support::race_title_data::WriteCameraViewClasses(image_);
         fakes_.BindBody(post_effects::fn::kCreateDeclaration, [this](PPCContext& ctx, uint8_t*) {
             log_.push_back("device declaration");
-            ctx.r3 = Words(std::vector<uint32_t>(16, 0));
+            ctx.r3 = NewResource(64);
         });
     }
 
