@@ -22,12 +22,14 @@
 #include "records/guest_heap.h"
 #include "records/handler_tree.h"
 #include "records/message_tables.h"
+#include "records/shader_objects.h"
 #include "records/static_init.h"
 #include "runtime_rand_seed.h"
 #include "startup_fixture.h"
 #include "support/audio_manager_tables.h"
 #include "support/pad_input_layer.h"
 #include "support/ptr_list_fakes.h"
+#include "support/render_recording.h"
 #include "support/stand_in.h"
 
 // The components and services these tests stand in for (see CMakeLists.txt).
@@ -75,6 +77,7 @@ QEL_TEST_STAND_IN(8209FFB8)  // SaveManager::Init
 QEL_TEST_STAND_IN(820A0008)  // SaveManager::Instance
 QEL_TEST_STAND_IN(820A63C8)  // SaveComponent::Create (translated), recorded by the boot
 QEL_TEST_STAND_IN(82296130)  // the platform's string comparison (translated), answered unequal by the boot
+QEL_TEST_STAND_IN(822B8F10)  // D3DXCompileShader (the platform's shader compiler), answered by the boot
 
 namespace game_boot_test {
 
@@ -200,6 +203,7 @@ BootWorld::BootWorld() : memory_(FreshMemoryOver(image_.base())) {
     BindGameSystemsEdges();
     LayOutGameTables();
     BindMode4();
+    RunScreenServices();
 }
 
 BootWorld::~BootWorld() {
@@ -667,9 +671,131 @@ std::vector<uint32_t> BootWorld::PendingReleases() const {
     return blocks;
 }
 
+// ---- The boot's screen services -------------------------------------------
+namespace {
+constexpr uint32_t kFadeServices[] = {0x8209CDE8u, 0x8209D130u, 0x8209D038u, 0x8209D0C8u};  // Init, Update, Set, SetToColor
+constexpr uint32_t kBillboardServices[] = {0x8209BE88u, 0x8209BD18u, 0x8209C158u};  // Init, FlipRing, ReleaseShaders
+constexpr uint32_t kTextInit = 0x8210ADD0u;           // Text::Init: the font and the strings
+constexpr uint32_t kCompileShader = 0x822B8F10u;       // D3DXCompileShader
+constexpr uint32_t kCreateVertexShader = 0x822AA018u;  // the platform's shader creations from microcode
+constexpr uint32_t kCreatePixelShader = 0x822A9EE8u;
+constexpr uint32_t kCreateDeclaration = 0x822A8980u;   // the vertex declaration from an element array
+constexpr uint32_t kLockDevice = 0x8258D8C8u, kUnlockDevice = 0x8258D908u;
+constexpr uint32_t kXMemAlloc = 0x822976F8u, kXMemFree = 0x82297790u;
+constexpr uint32_t kHeaderAlloc = 0x64800000u;  // a resource header's attributes: zero-filled
+constexpr uint32_t kRenderOwnerQueueSlot = 8;  // of the game component's interface (+16)
+constexpr uint32_t kDeclarationBytes = 64;  // the stand-in declaration's record
+constexpr uint32_t kCodeBytes = 32;  // what the compiler stand-in's code buffer holds
+// The compiler's caller's frame: its ninth argument (the error buffer's
+// word) at r1 + 0x54.
+constexpr uint32_t kNinthArgument = 0x54;
+}  // namespace
+
+// The screen fades (OverlayQuads::Init, ::Update, ::Set, ::SetToColor), the
+// light billboards' start-up, ring flip and shader release, and the text's
+// start-up (Text::Init: the font, its shaders, the strings) are the
+// title's. The render owner's queue (slot 8 of the game component's
+// interface) is, unless a world gives its own, a queue the world makes at
+// the start-up walk (kFadesQueue). Beneath the device: the platform's shader
+// compiler answers a code buffer of its own (32 bytes made from the call,
+// slot 2 its release, slot 3 its data); the shader creations hand out a
+// zeroed shader object and the declaration's creation a zeroed record, each
+// a resource holding the creator's reference (NewResource); the stand-in
+// video output's lock answers a device token of the world's. The title's
+// XMemAlloc and XMemFree bodies (not built), which the allocators'
+// overrides run while the native heap is off, are the world's heap's: a
+// zeroed block from scratch memory, and a release that notes the block and
+// keeps it.
+void BootWorld::RunScreenServices() {
+    for (const uint32_t address : kFadeServices) Unquiet(address);
+    for (const uint32_t address : kBillboardServices) Unquiet(address);
+    Unquiet(kTextInit);
+    fades_holder_ = Object({0, Answering("", [] { return kFadesQueue + test_support::kQueueList; }),
+                            Answering("", [] { return kFadesQueue + test_support::kQueueBuckets; })});
+    fades_slot_ = Answering("", [this] { return fades_holder_; });
+    Write<uint32_t>(gc::kFinalTables[4] + 4 * kRenderOwnerQueueSlot, fades_slot_);
+
+    const uint32_t buffer_table = Words({0, 0, Handler("", [this](PPCContext& ctx, uint8_t*) {
+                                                  services_.buffers_released.push_back(static_cast<uint32_t>(ctx.r3));
+                                              }),
+                                         Handler("", [this](PPCContext& ctx, uint8_t*) {
+                                             ctx.r3 = Read<uint32_t>(static_cast<uint32_t>(ctx.r3) + 4);
+                                         })});
+    fakes_.BindBody(kCompileShader, [this, buffer_table](PPCContext& ctx, uint8_t*) {
+        ShaderCompile compile{static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
+                              static_cast<uint32_t>(ctx.r7), static_cast<uint32_t>(ctx.r8), 0};
+        std::vector<uint32_t> code(kCodeBytes / 4);
+        for (uint32_t k = 0; k < code.size(); ++k) code[k] = compile.source ^ compile.length << 8 ^ (k * 0x01010101u);
+        compile.code = Words({buffer_table, Words(code)});
+        Write<uint32_t>(static_cast<uint32_t>(ctx.r10), compile.code);
+        const uint32_t errors = Read<uint32_t>(static_cast<uint32_t>(ctx.r1) + kNinthArgument);
+        if (errors != 0) Write<uint32_t>(errors, 0);
+        services_.compiles.push_back(compile);
+        ctx.r3 = 0;
+    });
+    for (const uint32_t creation : {kCreateVertexShader, kCreatePixelShader}) {
+        fakes_.BindBody(creation, [this, creation](PPCContext& ctx, uint8_t*) {
+            const uint32_t microcode = static_cast<uint32_t>(ctx.r3);
+            const uint32_t object = NewResource(shader_objects::kObjectSize);
+            services_.shaders.push_back({creation, microcode, object,
+                                         services_.locks == services_.unlocks + 1});
+            ctx.r3 = object;
+        });
+    }
+    fakes_.BindBody(kCreateDeclaration, [this](PPCContext& ctx, uint8_t*) {
+        const uint32_t elements = static_cast<uint32_t>(ctx.r3);
+        ctx.r3 = NewResource(kDeclarationBytes);
+        services_.declarations.emplace_back(elements, static_cast<uint32_t>(ctx.r3));
+    });
+    fakes_.BindBody(kLockDevice, [this](PPCContext& ctx, uint8_t*) {
+        ++services_.locks;
+        ctx.r3 = kStandInDevice;
+    });
+    fakes_.BindBody(kUnlockDevice, [this](PPCContext& ctx, uint8_t*) {
+        ++services_.unlocks;
+        Write<uint32_t>(static_cast<uint32_t>(ctx.r4), 0);
+    });
+    fakes_.BindBody(kXMemAlloc, [this](PPCContext& ctx, uint8_t*) {
+        ctx.r3 = Words(std::vector<uint32_t>((static_cast<uint32_t>(ctx.r3) + 3) / 4, 0));
+    });
+    fakes_.BindBody(kXMemFree, [this](PPCContext& ctx, uint8_t*) {
+        services_.freed.emplace_back(static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4));
+    });
+}
+
+// A resource as the platform's creations make one: its header from
+// XMemAlloc with the headers' attributes (zero-filled), holding the
+// creator's reference.
+uint32_t BootWorld::NewResource(uint32_t bytes) {
+    const uint32_t object = static_cast<uint32_t>(Call(&sub_822976F8, bytes, kHeaderAlloc));
+    Write<uint32_t>(object + shader_objects::kReferenceCount, shader_objects::kCreatorsReferences);
+    return object;
+}
+
+// At the start-up walk, after the title's layout: the screen services'
+// title data where the image holds none, and the fades' queue where the
+// render owner's queue is still the world's default.
+void BootWorld::WriteScreenServiceData() {
+    namespace tc = test_support::physics;
+    if (Read<uint32_t>(tc::kBillboardVertexTextWord) == 0) {
+        const uint32_t texts = Words(std::vector<uint32_t>(tc::BillboardTextBytes(services_set_) / 4, 0));
+        tc::WriteBillboardTexts(image_, services_set_, texts);
+    }
+    if (Read<uint32_t>(gc::kFinalTables[4] + 4 * kRenderOwnerQueueSlot) != fades_slot_) return;
+    test_support::WriteRenderBucketClasses(image_);
+    test_support::WriteRenderQueue(image_, kFadesQueue, {.storage = kFadesListStorage, .capacity = kFadesListCapacity});
+    Call(&sub_825915E0, kFadesQueue + test_support::kQueueBuckets);
+    tc::WriteFadeBuckets(image_, services_set_);
+    for (const uint32_t word : {tc::trail_words::kPeakCap, tc::ui_movie_recorder_words::kClipResetDepth,
+                                tc::ui_movie_recorder_words::kStateResetDepth})
+        if (Read<uint32_t>(word) == 0) tc::WriteTitleWord(image_, word, services_set_);
+    fades_queue_ = true;
+}
+
 uint64_t BootWorld::RunStartupWalk() {
     sit::LayOutTitleStartup(image_);
     if (after_title_layout_) after_title_layout_();
+    WriteScreenServiceData();
     // The title's entry writes the race set-up table before the walk, as
     // the program's entry does (the race data's set-ups copy from it).
     hooks::BuildRaceSetupTable(base());

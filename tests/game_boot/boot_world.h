@@ -17,6 +17,7 @@
 #include "core_fixture.h"
 #include "kivo/memory.h"
 #include "support/course_archive.h"
+#include "support/title_constants.h"
 
 namespace game_boot_test {
 
@@ -109,7 +110,47 @@ protected:
     // The fall-back pair's two banks as the archive holds them: {id, bytes}.
     static std::vector<std::pair<uint32_t, std::vector<uint8_t>>> FallbackBankFiles();
 
+    // The boot's screen services run for real (RunScreenServices): the
+    // screen fades' start-up, starters and per-pass step, and the light
+    // billboards' start-up, ring flip and shader release. Beneath them the
+    // platform's shader compiler, its shader and declaration creations and
+    // the stand-in video output's device lock are the world's; what they
+    // were asked is noted here. The title data they read besides the image's
+    // (the fades' buckets where the world keeps its own render queue, the
+    // billboards' texts, entry name and profiles) are the set's.
+    test_support::physics::ConstantSet services_set_ = test_support::physics::ConstantSet::kScrambled;
+    struct ShaderCompile {
+        uint32_t source = 0, length = 0, entry = 0, profile = 0, code = 0;  // code: the buffer handed back
+    };
+    struct MadeShader {
+        uint32_t creation = 0, microcode = 0, object = 0;
+        bool under_lock = false;
+    };
+    struct ScreenServiceCalls {
+        std::vector<ShaderCompile> compiles;
+        std::vector<MadeShader> shaders;         // the vertex and pixel shader creations, in order
+        std::vector<std::pair<uint32_t, uint32_t>> declarations;  // {the element array given, the record made}
+        std::vector<uint32_t> buffers_released;  // the compiled buffers released through their slot 2
+        std::vector<std::pair<uint32_t, uint32_t>> freed;  // XMemFree's {block, attributes}
+        int locks = 0, unlocks = 0;
+    };
+    ScreenServiceCalls services_;
+    // Where the world keeps the render queue the fades record into when no
+    // world of its own gives the render owner's queue (the headless boot):
+    // at the top of the window, its list's two buffers ending at 2^32.
+    static constexpr uint32_t kFadesQueue = 0xFFFE0000u, kFadesListStorage = 0xFFFF0000u, kFadesListCapacity = 2048;
+    bool fades_queue_ = false;  // the world made that queue (RunStartupWalk)
+    // The device token the stand-in video output's lock answers.
+    static constexpr uint32_t kStandInDevice = 0x83F00900u;
+    // A resource as the platform's creations make one (a zeroed header of
+    // `bytes` from XMemAlloc, holding the creator's reference).
+    uint32_t NewResource(uint32_t bytes);
+
 private:
+    void RunScreenServices();
+    void WriteScreenServiceData();
+    uint32_t fades_holder_ = 0;  // the render owner's queue the world answers by default
+    uint32_t fades_slot_ = 0;    // the interface's slot 8 that answers it
     uint32_t StandInComponent(const std::string& name, uint32_t delete_slot);
     uint32_t StandInTable(uint32_t delete_slot);
     void LayOutNodeTables();

@@ -34,13 +34,15 @@ TEST_F(RaceBoot, TheFrontEndsRaceChoiceBootsIntoGameMode1AndTheRaceBuildsItsTask
     ASSERT_EQ(RunStartupWalk(), 0u);
     EXPECT_EQ(RunMain(), 0u);
 
-    // The way in: the first movie, mode 4 and its choice (with the front
-    // end's data load, whose text load asks for the faces and banks 0 and
-    // 15), the boot mode again for the race's entry, then the race mode's
-    // build; the race's first update asks for the course's two loads and,
-    // through the race menus' in-race UI, the race's text banks; then the
-    // race overlays' slots, and the scene's build, whose screen object makes
-    // the one vertex declaration beneath the device.
+    // The way in: the light billboards' and the font's vertex declarations
+    // beneath the device (the game systems' start-up), the first movie,
+    // mode 4 and its choice (with the front end's data load, whose text load
+    // asks for the faces and banks 0 and 15), the boot mode again for the
+    // race's entry, then the race mode's build; the race's first update asks
+    // for the course's two loads and, through the race menus' in-race UI,
+    // the race's text banks; then the race overlays' slots, and the scene's
+    // build, whose screen object makes the race's vertex declaration beneath
+    // the device.
     std::vector<std::string> path;
     for (const std::string& line : Story()) {
         for (const char* prefix :
@@ -51,7 +53,8 @@ TEST_F(RaceBoot, TheFrontEndsRaceChoiceBootsIntoGameMode1AndTheRaceBuildsItsTask
             }
         }
     }
-    EXPECT_EQ(path, (std::vector<std::string>{"movie play 710", "boot mode stop", "mode 4 start", "mode 4 tick",
+    EXPECT_EQ(path, (std::vector<std::string>{"device declaration", "device declaration", "movie play 710",
+                                              "boot mode stop", "mode 4 start", "mode 4 tick",
                                               "front end race choice", "text load", "text banks load",
                                               "params init", "params request tables", "mode 4 stop",
                                               "mode 4 deleted", "movie play 700", "boot mode stop", "race build",

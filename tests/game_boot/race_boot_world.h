@@ -78,6 +78,7 @@
 #include "records/race_tasks.h"
 #include "records/race_ui_setup.h"
 #include "records/save_image.h"
+#include "records/shader_library.h"
 #include "records/strings_font.h"
 #include "records/transition_overlay.h"
 #include "records/ui_movies.h"
@@ -86,6 +87,7 @@
 #include "support/car_refresh_fixture.h"
 #include "support/car_tables.h"
 #include "support/collision_shape_classes.h"
+#include "support/compiled_shader_file.h"
 #include "support/course_disk_archive.h"
 #include "support/course_files.h"
 #include "support/course_parts.h"
@@ -216,9 +218,6 @@ inline double RingRadius() {
 // (seven car entries one after another), where the gearbox table's records
 // lie, and the scratch record the car tables' model records are written in.
 constexpr uint32_t kCarScratch = 0x5A800000u, kGearboxes = 0x5AB00000u, kModelRecordScratch = 0x5AC00000u;
-// Where the idle pads' input objects lie: at the top of the window, the
-// last pad's record ending at 2^32 (test_support::race_entries::ConnectIdlePads).
-constexpr uint32_t kIdlePads = 0u - test_support::race_entries::kIdlePadsBytes;
 // The course's two file records: the route's {file, slice total, state}, the
 // mesh's {scratch, file, state}; state 2 is loaded and relocated.
 constexpr uint32_t kRouteRecord = 0x826C5B10u, kMeshRecord = 0x826C5B1Cu, kFileState = 8, kMeshFile = 4;
@@ -421,7 +420,7 @@ protected:
         Write<uint32_t>(gc::kFinalTables[4] + 4 * strings_font::font::kGraphicsSlot,
                         Answering("", [holder] { return holder; }));
         Unquiet(strings_font::fn::kTextInit);
-        for (const uint32_t address : {kLockDevice, kUnlockDevice, strings_font::fn::kCompileShaders}) Quiet(address);
+        for (const uint32_t address : {kLockDevice, kUnlockDevice}) Quiet(address);
         textures_ = Words(std::vector<uint32_t>(tf::kTextureStride * ff::kFaces / 4, 0));
         fakes_.BindBody(tf::kPackageLoad,
                         [this](PPCContext& ctx, uint8_t* b) { tf::AnswerPackageLoad(ctx, b, textures_); });
@@ -507,13 +506,15 @@ protected:
 
     // What the race scene's build and the race cameras read of the title
     // (support/race_title_data.h); beneath the device, the platform's vertex
-    // declaration is a stand-in that hands out a fresh zeroed record a call.
+    // declaration is a stand-in that hands out a fresh zeroed record a call,
+    // a resource holding the creator's reference (the font's release at the
+    // end gives its declaration back).
     void WriteSceneTitleData() {
         test_support::race_title_data::WriteSceneTitleData(image_);
         test_support::race_title_data::WriteCameraViewClasses(image_);
         fakes_.BindBody(post_effects::fn::kCreateDeclaration, [this](PPCContext& ctx, uint8_t*) {
             log_.push_back("device declaration");
-            ctx.r3 = Words(std::vector<uint32_t>(16, 0));
+            ctx.r3 = NewResource(64);
         });
     }
 
@@ -565,6 +566,11 @@ protected:
         }
         // The sound object's fall-back bank pair, which the start-up asks for.
         for (auto& [id, bytes] : FallbackBankFiles()) add(id, std::move(bytes), Stored::kPlain);
+        // The shader library's pairs, which the front end's data load asks
+        // for first (ShaderLibrary::LoadAll, for real): every pair the title
+        // asks for, a compiled vertex shader at the first id and a pixel
+        // shader at the second (ShaderPairFiles).
+        for (auto& [id, bytes] : ShaderPairFiles()) add(id, std::move(bytes), Stored::kPlain);
         // The game's data tables, which the front end's data load measures,
         // places in one block and asks for (DataTables::Create and
         // ::RequestLoads run for real, and ::Destroy at the end); the eight
@@ -588,6 +594,27 @@ protected:
             disk_.GivePass();
             __imp__sub_8209D730(ctx, b);
         });
+    }
+
+    // The shader library's 96 pairs as the world's archive holds them:
+    // {id, file}, a vertex shader for the quads' 40-byte vertices at the
+    // inline draws' fetch constant (position from the vertex's first float4,
+    // colour from its second) and a pixel shader that writes the colour.
+    static std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ShaderPairFiles() {
+        namespace sl = shader_library;
+        namespace mc = test_support::microcode;
+        constexpr uint32_t kInlineFetchConstant = 95, kQuadVertexWords = 10, kQuadColourWord = 4;
+        const std::vector<uint8_t> vertex = test_support::CompiledShaderFile(
+            mc::PositionColourVertexShader(kInlineFetchConstant, kQuadVertexWords, kQuadColourWord));
+        const std::vector<uint8_t> pixel = test_support::CompiledShaderFile(mc::InterpolatedColourPixelShader());
+        std::vector<std::pair<uint32_t, std::vector<uint8_t>>> files;
+        for (const sl::PairRun& run : sl::kRuns) {
+            for (uint32_t id = run.first; id < run.last; id += sl::kPairStep) {
+                files.emplace_back(id, vertex);
+                files.emplace_back(id + 1, pixel);
+            }
+        }
+        return files;
     }
 
     // UI movie 7, the race summary's, with the named animations 0 to 7 on its
@@ -650,7 +677,11 @@ protected:
         return b;
     }
 
-    const test_support::course_scenery::CourseFiles scenery_ = test_support::course_scenery::SmallCourse();
+    // The small course's scenery, its model assets' ids moved clear of the
+    // shader library's pairs, which the world's archive holds too.
+    static constexpr uint32_t kSceneryModelOffset = 100;
+    const test_support::course_scenery::CourseFiles scenery_ =
+        test_support::course_scenery::SmallCourse(kSceneryModelOffset);
     const ConstantSet set_;
     // The title words the text's files are named by are the world's set's.
     bool ScrambledText() const { return set_ == ConstantSet::kScrambled; }
@@ -733,10 +764,12 @@ protected:
 // title words of `set` (by default the plausible ones).
 class BootSevenCars : public RaceBoot {
 protected:
-    // real_input: the program's own input layer reads the pads (the world
-    // connects no idle pads of its own); else the input is the boot world's
-    // stand-in and the four pads are race_entries' idle pads.
-    explicit BootSevenCars(ConstantSet set = ConstantSet::kPlausible, bool real_input = false) : RaceBoot(set) {
+    // The program's own input layer reads the pads (the real Input::Create,
+    // action mappers and controls). driven: the test holds the player's pad
+    // itself (BootSevenCarsDriven); else the world plugs a pad of its own in
+    // slot 0 and leaves it at rest (resting_pad_), pumped before each pass's
+    // input update as the driven pad is.
+    explicit BootSevenCars(ConstantSet set = ConstantSet::kPlausible, bool driven = false) : RaceBoot(set) {
         seven_cars_ = true;
         // The title's one and zero, which the start-up's layout gives values
         // of its own (to catch a copied constant): the cars' physics takes
@@ -749,15 +782,17 @@ protected:
             test_cars::WriteExactWords(image_, set);
             race_entries::WriteCarsUp(image_, set);
         };
-        real_input_ = real_input;
-        if (real_input) return;
-        test_support::race_entries::ConnectIdlePads(
-            image_,
-            [this](const std::string&, test_support::race_entries::FakeBehaviour body) {
-                return Handler("", std::move(body));
-            },
-            kIdlePads);
+        real_input_ = true;
+        if (driven) return;
+        resting_pad_.emplace();
+        const std::function<void()> pass = on_pass_;
+        on_pass_ = [this, pass] {
+            pass();
+            resting_pad_->Pump();
+        };
     }
+
+    std::optional<BootPad> resting_pad_;  // the undriven race's pad, at rest
 
     // The in-race UI the race menus make for this race data (set-up origin
     // 1, race mode 0, a stage of type 3: kind 2; the random race's mode 2

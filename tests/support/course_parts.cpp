@@ -166,18 +166,20 @@ std::map<uint32_t, uint32_t> CourseFiles::Sizes() const {
     return sizes;
 }
 
-CourseFiles SmallCourse() {
+CourseFiles SmallCourse(uint32_t model_offset) {
     CourseFiles c;
+    const auto model = [model_offset](uint32_t id) { return id + model_offset; };
     c.course = Course{.second_part = 700,
                       .first_part = 701,
                       .kind0_id = 650,
-                      .areas = {{500, 10, 11}, {501, 1, 0}, {502, 20, 22}}};
+                      .areas = {{500, model(10), model(11)}, {501, 1, 0}, {502, model(20), model(22)}}};
     c.files[700] = SecondPart().bytes;
     c.files[701] = FirstPart().bytes;
     c.files[650] = Part::Words({0x6B696E64u, 0x30303030u, 0x650u}).bytes;
     const std::vector<uint32_t> lights[3] = {{2, 1}, {1}, {3}};
     for (uint32_t a = 0; a < 3; ++a) c.files[500 + a] = AreaLightsPart(lights[a]).bytes;
-    for (uint32_t id : {10u, 11u, 20u, 21u, 22u}) c.files[id] = AreaModelPart(AreaModelWord(id), true, id != 21).bytes;
+    for (uint32_t id : {10u, 11u, 20u, 21u, 22u})
+        c.files[id + model_offset] = AreaModelPart(AreaModelWord(id + model_offset), true, id != 21).bytes;
     return c;
 }
 

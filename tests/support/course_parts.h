@@ -128,8 +128,10 @@ struct CourseFiles {
 // Three areas (lights 500 to 502) with model assets 10, 11 (area 0) and 20,
 // 21, 22 (area 2), area 1 without models; the parts 700 (second) and 701
 // (first), the kind-0 resource 650. Model asset id k's model word is
-// 0x4D000000 + k.
-CourseFiles SmallCourse();
+// 0x4D000000 + k. `model_offset` moves the model assets' ids (and their
+// words) up by that much, for a world whose archive holds other files at 10
+// to 22 (the title's shader pairs lie there).
+CourseFiles SmallCourse(uint32_t model_offset = 0);
 constexpr uint32_t AreaModelWord(uint32_t id) { return 0x4D000000u + id; }
 
 }  // namespace test_support::course_scenery

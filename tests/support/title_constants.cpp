@@ -1296,4 +1296,53 @@ void WriteDataTable56Ids(const GuestImage& image, ConstantSet set) {
     for (uint32_t t = 0; t < kDataTable56Count; ++t) image.Write<uint32_t>(kDataTable56Ids + 4 * t, DataTable56Id(t, set));
 }
 
+ScreenServiceData ScreenServices(ConstantSet set) {
+    if (set == ConstantSet::kPlausible) {
+        return {{200, 202},
+                "float4x4 m : register(c0); float4 main(float4 p : POSITION) : POSITION { return mul(p, m); }",
+                "sampler s; float4 main(float2 t : TEXCOORD0, float4 c : COLOR0) : COLOR { return tex2D(s, t) * c; }",
+                "main",
+                "vs_3_0",
+                "ps_3_0"};
+    }
+    return {{0x37, 0xC5},
+            "float4 vq(float4 q : POSITION) : POSITION { return q.wzyx; }",
+            "float4 vq() : COLOR { return 0.375; }",
+            "vq",
+            "vs_2_a",
+            "ps_2_b"};
+}
+
+void WriteFadeBuckets(const GuestImage& image, ConstantSet set) {
+    const ScreenServiceData data = ScreenServices(set);
+    for (uint32_t s = 0; s < 2; ++s) image.Write<uint32_t>(kFadeBuckets + 4 * s, data.fade_buckets[s]);
+}
+
+namespace {
+void WriteText(const GuestImage& image, uint32_t at, const char* text) {
+    for (uint32_t k = 0;; ++k) {
+        image.Write<uint8_t>(at + k, static_cast<uint8_t>(text[k]));
+        if (text[k] == 0) return;
+    }
+}
+uint32_t Padded(const char* text) { return (static_cast<uint32_t>(std::strlen(text)) + 1 + 15) & ~15u; }
+}  // namespace
+
+uint32_t BillboardTextBytes(ConstantSet set) {
+    const ScreenServiceData data = ScreenServices(set);
+    return Padded(data.vertex_text) + Padded(data.pixel_text);
+}
+
+void WriteBillboardTexts(const GuestImage& image, ConstantSet set, uint32_t texts) {
+    const ScreenServiceData data = ScreenServices(set);
+    const uint32_t pixel = texts + Padded(data.vertex_text);
+    WriteText(image, texts, data.vertex_text);
+    WriteText(image, pixel, data.pixel_text);
+    image.Write<uint32_t>(kBillboardVertexTextWord, texts);
+    image.Write<uint32_t>(kBillboardPixelTextWord, pixel);
+    WriteText(image, kBillboardEntry, data.entry);
+    WriteText(image, kBillboardVertexProfile, data.vertex_profile);
+    WriteText(image, kBillboardPixelProfile, data.pixel_profile);
+}
+
 }  // namespace test_support::physics

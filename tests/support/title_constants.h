@@ -1543,4 +1543,34 @@ inline constexpr uint32_t kDataTable56Ids = 0x82616C64u, kDataTable56Count = 8;
 uint32_t DataTable56Id(uint32_t table, ConstantSet set);
 void WriteDataTable56Ids(const GuestImage& image, ConstantSet set);
 
+// ---- The boot's screen services ---------------------------------------------
+// The title data the screen fades and the light billboards' start-up read
+// besides the shared words (the fades' alpha scale K(0x82000C44) and their
+// two sort depths K(0x82001C00), K(0x82001BFC); the billboards' glow word,
+// copied from K(0x82000A34)): the fades' bucket of each slot (two u32 at
+// 0x82001BF4, the quad going to the bucket after it), the billboards' two
+// HLSL texts (zero-terminated, named by the words 0x82600A54 and 0x82600A60),
+// their entry name (0x82001BCC) and their vertex and pixel profiles
+// (0x82001BD4, 0x82001BC4), each string within the 8 bytes before the next
+// word of the image. The sets' texts and buckets differ.
+inline constexpr uint32_t kFadeBuckets = 0x82001BF4u;
+inline constexpr uint32_t kBillboardVertexTextWord = 0x82600A54u, kBillboardPixelTextWord = 0x82600A60u;
+inline constexpr uint32_t kBillboardEntry = 0x82001BCCu, kBillboardVertexProfile = 0x82001BD4u,
+                          kBillboardPixelProfile = 0x82001BC4u;
+struct ScreenServiceData {
+    uint32_t fade_buckets[2];
+    const char* vertex_text;
+    const char* pixel_text;
+    const char* entry;
+    const char* vertex_profile;
+    const char* pixel_profile;
+};
+ScreenServiceData ScreenServices(ConstantSet set);
+// The fades' buckets and the billboards' strings; the two texts are placed at
+// `texts` (room for both, 16-byte aligned) and named by their words.
+void WriteFadeBuckets(const GuestImage& image, ConstantSet set);
+void WriteBillboardTexts(const GuestImage& image, ConstantSet set, uint32_t texts);
+// Bytes WriteBillboardTexts places at `texts`.
+uint32_t BillboardTextBytes(ConstantSet set);
+
 }  // namespace test_support::physics
