@@ -35,6 +35,7 @@ PPC_FUNC(sub_821594B8);
 PPC_FUNC(sub_82211A28);
 PPC_FUNC(sub_822129A8);
 PPC_FUNC(sub_82215DA8);
+PPC_FUNC(sub_822141E8);
 }
 
 class PerTickWorkTest : public PacingWorld {
@@ -532,6 +533,75 @@ TEST_F(PerTickWorkTest, TheTwoPlayerCountdownAdvancesAndSoundsOnlyOnLogicPasses)
         std::vector<uint32_t> sounds;
         for (const auto& call : fakes.CallsTo(kPlayUi)) sounds.push_back(static_cast<uint32_t>(call.at_entry.r3));
         EXPECT_EQ(sounds, (std::vector<uint32_t>{8, 8, 8, 9})) << "one beat a tick, at 60, 120, 180 and 240";
+    }
+    ResetUiMovieReplayForTesting();
+}
+
+// The panel's live draw (HudPanel::Draw with hold 0, which the race menus'
+// countdown and racing draws run on every pass) through a run of mixed
+// passes, for each mode that updates a movie: the movie of the mode goes
+// through the title's UiMovie::Update and frame pacing's replay (a recording
+// body counting the movie's own updates in its first word), so it advances
+// once a tick and is drawn on every pass; the draw keeps no answer and
+// writes nothing of the panel, so a render-only pass leaves the panel and
+// the movie as the logic pass left them. The last layout ends the panel at
+// the top of the window.
+TEST_F(PerTickWorkTest, ThePanelsLiveDrawAdvancesItsMovieOnlyOnLogicPassesAndKeepsNothing) {
+    namespace p = race_hud::panel;
+    constexpr uint32_t kUpdateBody = 0x8211D2F8;
+    struct Mode {
+        const char* what;
+        uint32_t mode, movie_word;
+    };
+    const Mode modes[] = {
+        {"mode 0: movie 10 while its draw flag is set", 0, p::kMovie10},
+        {"mode 1: movie 13", 1, p::kMovie13},
+        {"mode 2: movie 12", 2, p::kMovie12},
+        {"mode 4: movie 12", 4, p::kMovie12},
+    };
+    const uint32_t panels[] = {test_support::kScratch + 0x3000, 0u - p::kBytes};
+    const uint32_t movie = test_support::kScratch + 0x10000;
+    for (const Mode& m : modes) {
+        for (const uint32_t panel : panels) {
+            SCOPED_TRACE(testing::Message() << m.what << ", the panel at 0x" << std::hex << panel);
+            ResetUiMovieReplayForTesting();
+            test_support::FakeCallees fakes(image_);
+            fakes.BindBody(kUpdateBody, [](PPCContext& ctx, uint8_t* base) {
+                const uint32_t at = static_cast<uint32_t>(ctx.r3);
+                uint32_t count = guest::load_be<uint32_t>(base, at);
+                if (ctx.r4 == 0) guest::store_be<uint32_t>(base, at, ++count);
+                ctx.r3 = count < 3 ? 1 : 0;
+            });
+            for (uint32_t at = 0; at < p::kBytes; at += 4) image_.Write<uint32_t>(panel + at, 0xA5000000u + at);
+            image_.Write<uint32_t>(panel + p::kMode, m.mode);
+            image_.Write<uint32_t>(panel + p::kDrawMovie10, 1);
+            image_.Write<uint32_t>(panel + m.movie_word, movie);
+            image_.Write<uint32_t>(movie, 0);
+            const auto bytes = [this, panel] {
+                std::vector<uint32_t> words;
+                for (uint32_t at = 0; at < p::kBytes; at += 4) words.push_back(image_.Read<uint32_t>(panel + at));
+                return words;
+            };
+            const std::vector<uint32_t> kept = bytes();
+            const bool render_only[] = {false, true, true, false, true, false, true, true, true, false, true};
+            uint32_t logic = 0;
+            for (size_t i = 0; i < std::size(render_only); ++i) {
+                SCOPED_TRACE(testing::Message() << "pass " << i);
+                Pass(render_only[i]);
+                const uint64_t updates = fakes.CallCount(kUpdateBody);
+                PPCContext ctx = Context();
+                ctx.r3 = panel;
+                ctx.r4 = 0;
+                const uint64_t stack = ctx.r1;
+                sub_822141E8(ctx, image_.base());
+                if (!render_only[i]) ++logic;
+                EXPECT_EQ(ctx.r1, stack);
+                EXPECT_TRUE(bytes() == kept) << "the panel is left as it was";
+                EXPECT_EQ(image_.Read<uint32_t>(movie), logic) << "the movie advances once a tick";
+                ASSERT_EQ(fakes.CallCount(kUpdateBody), updates + 1) << "drawn once on every pass";
+                EXPECT_EQ(static_cast<uint32_t>(fakes.CallsTo(kUpdateBody).back().at_entry.r3), movie);
+            }
+        }
     }
     ResetUiMovieReplayForTesting();
 }

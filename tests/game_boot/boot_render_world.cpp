@@ -89,6 +89,7 @@ public:
         Write<uint32_t>(vo::kClassTable + 4, vo::kRenderLoop);
         BindComponent();
         BindTicks();
+        if (settings.handlers_by_member_function) InvokeMembersThroughTheTitlesThunk();
 
         race_pass_limit_ = std::numeric_limits<int>::max();
         max_passes_ = 4000;
