@@ -14,6 +14,8 @@
 #include "interpolation/draw_state.h"
 #include "qel_pch.h"
 #include "records/overlay_quads.h"
+#include "records/race_hud.h"
+#include "hud_widget_steps.h"
 
 namespace frame_pacing {
 namespace {
@@ -221,4 +223,28 @@ extern "C" void sub_822129A8(PPCContext& ctx, uint8_t* base) {
         return;
     }
     sub_82212A38(ctx, base);
+}
+
+// RaceHud::UpdateCountdown: a logic pass runs the title's update (movie 16
+// advanced by the caller's hold, its answer kept at the two-player HUD's +336,
+// the beat of its named animation's whole time); a render-only pass draws
+// movie 16 held in the update's own frame, so +336 and the beat stay as the
+// logic pass left them.
+// qel-fix: the race menus' countdown draw runs the update on every pass and
+// their update waits on +336, which a render-only pass's answer could end a
+// tick early; and the beat is sounded from the movie's time after every
+// update, so each render-only pass after a beat's tick sounded it again.
+extern "C" void sub_82215DA8(PPCContext& ctx, uint8_t* base) {
+    if (!fp::GameMessages_IsRenderOnlyPass()) {
+        __imp__sub_82215DA8(ctx, base);
+        return;
+    }
+    namespace hws = hud_widget_steps;
+    const uint64_t stack = ctx.r1, link = ctx.lr;
+    ctx.r1 = static_cast<uint32_t>(ctx.r1 - fp::kSplitCountdownFrame);
+    hws::FindMovie(ctx, base, race_hud::hud::kCountdownMovie, fp::kSplitCountdownFind);
+    ctx.r4 = 1;
+    ppc_ops::Call(ctx, base, &sub_8211E1B8, fp::kSplitCountdownUpdate);  // UiMovie::Update
+    ctx.r1 = stack;
+    ctx.lr = link;
 }

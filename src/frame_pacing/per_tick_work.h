@@ -1,7 +1,7 @@
 // Per-tick work on render-only passes: overrides of title functions that
 // advance game state from inside drawing code (car blink timers, texture
 // animations, the minimap's blink clock, play time, the race overlays' update,
-// the rival logo's movie and the HUD's countdown) keep that state on the 30 Hz tick. On logic
+// the rival logo's movie and the HUD's two countdowns) keep that state on the 30 Hz tick. On logic
 // passes each behaves as the title's own function. Main guest thread only.
 #pragma once
 
@@ -24,6 +24,11 @@ inline constexpr uint32_t kOverlayRecordHandler = 0x8215E150;
 
 // Where the rival logo's movie call returns to inside the race cameras' step.
 inline constexpr uint32_t kStopNamedReturn = 0x82155BE0;
+
+// The two-player HUD's countdown update: its frame's size and where its
+// movie look-up and its movie update return to.
+inline constexpr uint32_t kSplitCountdownFrame = 112;
+inline constexpr uint32_t kSplitCountdownFind = 0x82215DA8 + 0x24, kSplitCountdownUpdate = 0x82215DA8 + 0x30;
 
 // The first argument of the last RaceMenus::StopNamedInMovie call made during
 // the last logic pass's RaceCameras::Update (0 when none), and whether the

@@ -13,6 +13,7 @@
 #include "interpolation/draw_state.h"
 #include "pacing_world.h"
 #include "records/race_hud.h"
+#include "frame_pacing/ui_movie_replay.h"
 
 namespace frame_pacing_test {
 namespace {
@@ -33,6 +34,8 @@ PPC_FUNC(sub_8215DEA0);
 PPC_FUNC(sub_821594B8);
 PPC_FUNC(sub_82211A28);
 PPC_FUNC(sub_822129A8);
+PPC_FUNC(sub_82215DA8);
+PPC_FUNC(sub_822141E8);
 }
 
 class PerTickWorkTest : public PacingWorld {
@@ -446,6 +449,161 @@ TEST_F(PerTickWorkTest, TheCountdownAdvancesAndSoundsOnlyOnLogicPasses) {
         for (const auto& call : fakes.CallsTo(kPlayUi)) sounds.push_back(static_cast<uint32_t>(call.at_entry.r3));
         EXPECT_EQ(sounds, (std::vector<uint32_t>{8, 8, 8, 9})) << "one beat a tick, at 60, 120, 180 and 240";
     }
+}
+
+// The two-player HUD's countdown through a run of passes, its movie behind
+// the UI movie replay (the title's UiMovie::Update over frame pacing's
+// replay, with a recording body that counts the movie's own updates in its
+// first word and answers 1 until its third) and its named animation's time
+// 60 times that count. Only logic passes advance the movie, store its answer
+// at +336 and sound a beat; a render-only pass draws movie 16 held once, so
+// +336 and the beats stay as the last logic pass left them. The replay alone
+// keeps the movie's count on the tick but sounds the logic pass's beat again
+// on every render-only pass after it; and when the movie's block changed
+// after its update (a movie laid behind it, drawn later in the pass) the
+// replay advances a copy, whose answer ended the countdown a tick early. The
+// last layout ends the HUD's +336 at the top of the window.
+TEST_F(PerTickWorkTest, TheTwoPlayerCountdownAdvancesAndSoundsOnlyOnLogicPasses) {
+    namespace h = race_hud::hud;
+    constexpr uint32_t kFind = 0x8211B3F0, kUpdateBody = 0x8211D2F8, kNamedTime = 0x8211BB18, kPlayUi = 0x821103F0;
+    constexpr uint32_t kNeighbour = 0x800;  // a word of the movie's block that the movie does not own
+    struct Layout {
+        const char* what;
+        uint32_t hud, movie;
+        bool neighbour;  // another movie's word in the block changes after every countdown draw
+    };
+    const Layout layouts[] = {
+        {"a movie alone", test_support::kScratch + 0x3000, test_support::kScratch + 0x10000, false},
+        {"a movie with a neighbour drawn after it", test_support::kScratch + 0x3000, test_support::kScratch + 0x10000,
+         true},
+        {"the HUD at the top of the window", 0xFFFFFFFCu - h::kCountdown, 0xFFFF0000u, true},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.what);
+        ResetUiMovieReplayForTesting();
+        test_support::FakeCallees fakes(image_);
+        const uint32_t slot = test_support::kScratch + 0x2000;
+        image_.Write<uint32_t>(slot, l.movie);
+        fakes.BindBody(kFind, [slot](PPCContext& ctx, uint8_t* base) {
+            EXPECT_EQ(guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r4)), h::kCountdownMovie);
+            ctx.r3 = slot;
+        });
+        fakes.BindBody(kUpdateBody, [](PPCContext& ctx, uint8_t* base) {
+            const uint32_t movie = static_cast<uint32_t>(ctx.r3);
+            uint32_t count = guest::load_be<uint32_t>(base, movie);
+            if (ctx.r4 == 0) guest::store_be<uint32_t>(base, movie, ++count);
+            ctx.r3 = ctx.r4 != 0 ? 1 : (count < 3 ? 1 : 0);
+        });
+        fakes.BindBody(kNamedTime, [](PPCContext& ctx, uint8_t* base) {
+            ctx.f1 = 60.0 * guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r3));
+        });
+        fakes.BindBody(kPlayUi);
+        image_.Write<uint32_t>(l.movie, 0);
+        image_.Write<uint32_t>(l.hud + h::kCountdown, 0x77);  // as the countdown's start left it
+
+        struct Step {
+            bool render_only;
+            uint32_t countdown;  // +336 after the pass
+        };
+        const Step steps[] = {{true, 0x77}, {false, 1}, {true, 1}, {true, 1}, {false, 1}, {true, 1},
+                              {false, 0}, {true, 0},    {true, 0}, {true, 0}, {false, 0}, {true, 0}};
+        uint32_t logic = 0;
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            const Step& step = steps[i];
+            SCOPED_TRACE(testing::Message() << "pass " << i);
+            Pass(step.render_only);
+            const uint64_t updates = fakes.CallCount(kUpdateBody);
+            PPCContext ctx = Context();
+            ctx.r3 = l.hud;
+            ctx.r4 = 0;  // the countdown's draw: live
+            ctx.lr = 0x8216C35C;
+            const uint64_t stack = ctx.r1;
+            sub_82215DA8(ctx, image_.base());
+            if (!step.render_only) ++logic;
+            if (l.neighbour) image_.Write<uint32_t>(l.movie + kNeighbour, static_cast<uint32_t>(i + 1));
+            EXPECT_EQ(ctx.r1, stack);
+            EXPECT_EQ(ctx.lr, 0x8216C35Cu);
+            EXPECT_EQ(image_.Read<uint32_t>(l.hud + h::kCountdown), step.countdown);
+            EXPECT_EQ(image_.Read<uint32_t>(l.movie), logic) << "the movie advances once a tick";
+            ASSERT_EQ(fakes.CallCount(kUpdateBody), updates + 1) << "drawn once on every pass";
+            const PPCContext update = fakes.CallsTo(kUpdateBody).back().at_entry;
+            EXPECT_EQ(static_cast<uint32_t>(update.r3), l.movie);
+            EXPECT_EQ(update.r4, step.render_only ? 1u : 0u) << "held on render-only passes";
+        }
+        std::vector<uint32_t> sounds;
+        for (const auto& call : fakes.CallsTo(kPlayUi)) sounds.push_back(static_cast<uint32_t>(call.at_entry.r3));
+        EXPECT_EQ(sounds, (std::vector<uint32_t>{8, 8, 8, 9})) << "one beat a tick, at 60, 120, 180 and 240";
+    }
+    ResetUiMovieReplayForTesting();
+}
+
+// The panel's live draw (HudPanel::Draw with hold 0, which the race menus'
+// countdown and racing draws run on every pass) through a run of mixed
+// passes, for each mode that updates a movie: the movie of the mode goes
+// through the title's UiMovie::Update and frame pacing's replay (a recording
+// body counting the movie's own updates in its first word), so it advances
+// once a tick and is drawn on every pass; the draw keeps no answer and
+// writes nothing of the panel, so a render-only pass leaves the panel and
+// the movie as the logic pass left them. The last layout ends the panel at
+// the top of the window.
+TEST_F(PerTickWorkTest, ThePanelsLiveDrawAdvancesItsMovieOnlyOnLogicPassesAndKeepsNothing) {
+    namespace p = race_hud::panel;
+    constexpr uint32_t kUpdateBody = 0x8211D2F8;
+    struct Mode {
+        const char* what;
+        uint32_t mode, movie_word;
+    };
+    const Mode modes[] = {
+        {"mode 0: movie 10 while its draw flag is set", 0, p::kMovie10},
+        {"mode 1: movie 13", 1, p::kMovie13},
+        {"mode 2: movie 12", 2, p::kMovie12},
+        {"mode 4: movie 12", 4, p::kMovie12},
+    };
+    const uint32_t panels[] = {test_support::kScratch + 0x3000, 0u - p::kBytes};
+    const uint32_t movie = test_support::kScratch + 0x10000;
+    for (const Mode& m : modes) {
+        for (const uint32_t panel : panels) {
+            SCOPED_TRACE(testing::Message() << m.what << ", the panel at 0x" << std::hex << panel);
+            ResetUiMovieReplayForTesting();
+            test_support::FakeCallees fakes(image_);
+            fakes.BindBody(kUpdateBody, [](PPCContext& ctx, uint8_t* base) {
+                const uint32_t at = static_cast<uint32_t>(ctx.r3);
+                uint32_t count = guest::load_be<uint32_t>(base, at);
+                if (ctx.r4 == 0) guest::store_be<uint32_t>(base, at, ++count);
+                ctx.r3 = count < 3 ? 1 : 0;
+            });
+            for (uint32_t at = 0; at < p::kBytes; at += 4) image_.Write<uint32_t>(panel + at, 0xA5000000u + at);
+            image_.Write<uint32_t>(panel + p::kMode, m.mode);
+            image_.Write<uint32_t>(panel + p::kDrawMovie10, 1);
+            image_.Write<uint32_t>(panel + m.movie_word, movie);
+            image_.Write<uint32_t>(movie, 0);
+            const auto bytes = [this, panel] {
+                std::vector<uint32_t> words;
+                for (uint32_t at = 0; at < p::kBytes; at += 4) words.push_back(image_.Read<uint32_t>(panel + at));
+                return words;
+            };
+            const std::vector<uint32_t> kept = bytes();
+            const bool render_only[] = {false, true, true, false, true, false, true, true, true, false, true};
+            uint32_t logic = 0;
+            for (size_t i = 0; i < std::size(render_only); ++i) {
+                SCOPED_TRACE(testing::Message() << "pass " << i);
+                Pass(render_only[i]);
+                const uint64_t updates = fakes.CallCount(kUpdateBody);
+                PPCContext ctx = Context();
+                ctx.r3 = panel;
+                ctx.r4 = 0;
+                const uint64_t stack = ctx.r1;
+                sub_822141E8(ctx, image_.base());
+                if (!render_only[i]) ++logic;
+                EXPECT_EQ(ctx.r1, stack);
+                EXPECT_TRUE(bytes() == kept) << "the panel is left as it was";
+                EXPECT_EQ(image_.Read<uint32_t>(movie), logic) << "the movie advances once a tick";
+                ASSERT_EQ(fakes.CallCount(kUpdateBody), updates + 1) << "drawn once on every pass";
+                EXPECT_EQ(static_cast<uint32_t>(fakes.CallsTo(kUpdateBody).back().at_entry.r3), movie);
+            }
+        }
+    }
+    ResetUiMovieReplayForTesting();
 }
 
 }  // namespace QEL_TEST_UNIT

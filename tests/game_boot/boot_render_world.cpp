@@ -130,6 +130,7 @@ public:
         BindComponent();
         BindTicks();
         DrawIntoTargets();
+        if (settings.handlers_by_member_function) InvokeMembersThroughTheTitlesThunk();
 
         race_pass_limit_ = std::numeric_limits<int>::max();
         max_passes_ = 4000;

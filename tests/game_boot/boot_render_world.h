@@ -50,6 +50,10 @@ using test_support::render_thread::ReplayedFrame;
 struct BootRenderSettings {
     int64_t render_frame_ns = test_support::render_thread::kTickNs;  // what one replayed frame costs
     uint32_t race_ticks = 150;  // the race's logic passes before the test ends the game
+    // The modules' handlers known to frame pacing by their member functions
+    // (BootWorld::InvokeMembersThroughTheTitlesThunk): the race overlays and
+    // the rival's logo are redrawn on render-only passes.
+    bool handlers_by_member_function = false;
 };
 
 // What a scheduler pass recorded: its kind and number as frame pacing gave

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "frame_pacing/handler_targets.h"
 #include "guest/unbuilt_body.h"
 #include "hooks/race_setup_table.h"
 #include "kivo/guest_execution.h"
@@ -233,6 +234,13 @@ void BootWorld::Unquiet(uint32_t address) {
 // The node's tables as the image holds them: slot 0 of the class the
 // deleting destructor; the interface's slots reach the node functions
 // (r3 = node + 4 there), as the image's adjustor thunks do.
+void BootWorld::InvokeMembersThroughTheTitlesThunk() {
+    const uint32_t invoke = Read<uint32_t>(table_delegate::kMemberFunctionClass);
+    fakes_.Bind(frame_pacing::kMemberThunkA,
+                [invoke](PPCContext& ctx, uint8_t* base) { guest::CallIndirect(ctx, base, invoke); });
+    Write<uint32_t>(table_delegate::kMemberFunctionClass, frame_pacing::kMemberThunkA);
+}
+
 void BootWorld::LayOutNodeTables() {
     Write<uint32_t>(handler_node::kClassTable, 0x820AD350);
     // Slot 1 of the node's class: the value the game systems keep when they

@@ -64,6 +64,14 @@ protected:
     void Quiet(uint32_t address, PPCFunc* host = nullptr);
     // Lets the real function run again where the boot keeps a quiet edge.
     void Unquiet(uint32_t address);
+    // The member-function delegates' class invokes through the title's first
+    // generic member-function thunk (its address bound to the world's invoke),
+    // as the program's class does, so that frame pacing knows each module's
+    // handler by its member function: on render-only passes the Update then
+    // reaches the race overlays' and the race cameras' handlers, as the
+    // redraws of the overlays and the rival's logo ask. By default the class
+    // holds the world's own invoke, whose address names no handler.
+    void InvokeMembersThroughTheTitlesThunk();
     uint32_t application_ = 0;  // the application object, once its first component is created
     // When set before main runs, the input is the program's own:
     // Input::Create builds the input manager, whose update the scheduler

@@ -1,0 +1,115 @@
+// The in-race menus' step runners on render-only passes. The race menus'
+// pause draws run the pause menu's, the second menu's and the in-race
+// dialog's runners on every pass. Each keeps a switch record whose word +12
+// is the running step (-1 none): with no step the runner only updates its
+// movie (which frame pacing's UI movie replay keeps on the tick); with a step
+// it runs the step, which updates the movie and counts (the pause menu's wait
+// is ten calls), and moves the record on by the step's answer. On a
+// render-only pass a runner with a step draws its movie held instead; the
+// dialog that follows the two menus on their dialog screens is drawn the same
+// way through its own runner. Logic passes, and runners with no step, run
+// the title's functions.
+// qel-fix: the steps ran on every pass, so at more frames than ticks the
+// menus' openings, moves, waits and closings ended after fewer ticks, and the
+// choice the menus' paused update reads (0 while a step runs) came sooner:
+// the game's logic followed the frame rate.
+#include <cstdint>
+
+#include "frame_pacing/pass_facts.h"
+#include "hud_widget_steps.h"
+#include "qel_pch.h"
+#include "records/pause_menu.h"
+#include "records/pause_menu_two.h"
+#include "records/race_dialog.h"
+#include "records/race_dialog_box.h"
+
+namespace frame_pacing {
+namespace {
+
+// A menu's switch record: its screen and its running step.
+constexpr uint32_t kScreenWord = 0, kStepWord = 12;
+constexpr int32_t kNoStep = -1;
+// The runners' frames (r30 and r31 saved), which the held draw takes too.
+constexpr uint32_t kRunnerFrame = 112;
+
+// The switch record a static names.
+uint32_t SwitchRecord(uint8_t* base, uint32_t at) { return guest::load_be<uint32_t>(base, at); }
+
+bool StepRuns(uint8_t* base, uint32_t switch_static) {
+    return static_cast<int32_t>(guest::load_be<uint32_t>(base, SwitchRecord(base, switch_static) + kStepWord)) != kNoStep;
+}
+
+// The runner's frame around `draw`, r1 and the link register as they came.
+template <class Draw>
+void InRunnersFrame(PPCContext& ctx, Draw draw) {
+    const uint64_t stack = ctx.r1, link = ctx.lr;
+    ctx.r1 = static_cast<uint32_t>(ctx.r1 - kRunnerFrame);
+    draw();
+    ctx.r1 = stack;
+    ctx.lr = link;
+}
+
+// mr r3,movie; li r4,1; bl UiMovie::Update.
+void DrawHeld(PPCContext& ctx, uint8_t* base, uint32_t movie, uint32_t site) {
+    ctx.r3 = movie;
+    ctx.r4 = 1;
+    ppc_ops::Call(ctx, base, &sub_8211E1B8, site);
+}
+
+// A menu's runner: its switch record's static, its dialog screen and where
+// its movie update and its dialog's runner return to.
+struct MenuRunner {
+    uint32_t switch_static, dialog_screen;
+    uint32_t movie_return, dialog_return;
+};
+constexpr MenuRunner kPauseMenu = {pause_menu::blocks::kSwitch, pause_menu::machine::kQuestionScreen,
+                                   pause_menu::fn::kUpdate + 0x34, pause_menu::fn::kUpdate + 0x80};
+constexpr MenuRunner kSecondMenu = {pause_menu_two::movie5::kSwitch, pause_menu_two::movie5::kDialogScreen,
+                                    pause_menu_two::fn::kUpdateList2 + 0x30, pause_menu_two::fn::kUpdateList2 + 0x88};
+
+// A menu runner on a render-only pass with a step running: the menu's movie
+// (the word at the cell in r3) drawn held, then the dialog's runner on the
+// menu's dialog screen, as the title follows either branch.
+void HoldMenuStep(PPCContext& ctx, uint8_t* base, const MenuRunner& runner) {
+    InRunnersFrame(ctx, [&] {
+        const uint32_t cell = static_cast<uint32_t>(ctx.r3);
+        DrawHeld(ctx, base, guest::load_be<uint32_t>(base, cell), runner.movie_return);
+        if (guest::load_be<uint32_t>(base, SwitchRecord(base, runner.switch_static) + kScreenWord) == runner.dialog_screen)
+            ppc_ops::Call(ctx, base, &sub_82218F30, runner.dialog_return);  // RaceDialog::Update
+    });
+}
+
+// The runner's title function on logic passes and with no step, else the held draw.
+void RunOrHold(PPCContext& ctx, uint8_t* base, const MenuRunner& runner, PPCFunc* title) {
+    if (!GameMessages_IsRenderOnlyPass() || !StepRuns(base, runner.switch_static)) {
+        title(ctx, base);
+        return;
+    }
+    HoldMenuStep(ctx, base, runner);
+}
+
+}  // namespace
+}  // namespace frame_pacing
+
+namespace fp = frame_pacing;
+
+// PauseMenu::Update(r3 the movie cell).
+extern "C" void sub_8220FB10(PPCContext& ctx, uint8_t* base) { fp::RunOrHold(ctx, base, fp::kPauseMenu, &__imp__sub_8220FB10); }
+
+// RaceMenus::UpdateList2(r3 the movie cell).
+extern "C" void sub_82211590(PPCContext& ctx, uint8_t* base) {
+    fp::RunOrHold(ctx, base, fp::kSecondMenu, &__imp__sub_82211590);
+}
+
+// RaceDialog::Update(): its movie 14 found and drawn held.
+extern "C" void sub_82218F30(PPCContext& ctx, uint8_t* base) {
+    namespace bx = race_dialog::box;
+    if (!fp::GameMessages_IsRenderOnlyPass() || !fp::StepRuns(base, race_dialog::dialog::kSwitch)) {
+        __imp__sub_82218F30(ctx, base);
+        return;
+    }
+    fp::InRunnersFrame(ctx, [&] {
+        const uint32_t movie = hud_widget_steps::FindMovie(ctx, base, bx::kMovie, bx::fn::kUpdate + 0x24);
+        fp::DrawHeld(ctx, base, movie, bx::fn::kUpdate + 0x48);
+    });
+}

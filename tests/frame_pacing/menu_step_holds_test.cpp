@@ -1,0 +1,162 @@
+// The in-race menus' step runners on render-only passes: the pause menu's,
+// the second menu's and the in-race dialog's. A running step runs, and moves
+// its switch record on, on logic passes only; a render-only pass draws the
+// runner's movie held instead (and the dialog's after a menu on its dialog
+// screen). With no step running every pass runs the title's movie update.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "pacing_world.h"
+#include "records/pause_menu.h"
+#include "records/pause_menu_two.h"
+#include "records/race_dialog.h"
+#include "records/race_dialog_box.h"
+
+namespace frame_pacing_test {
+namespace {
+namespace QEL_TEST_UNIT {
+
+using namespace frame_pacing;
+
+extern "C" {
+PPC_FUNC(sub_8220FB10);  // PauseMenu::Update
+PPC_FUNC(sub_82211590);  // RaceMenus::UpdateList2
+PPC_FUNC(sub_82218F30);  // RaceDialog::Update
+}
+
+constexpr uint32_t kMovieUpdate = 0x8211E1B8, kFindMovie = 0x8211B3F0, kClearSelection = 0x8220BA28;
+constexpr uint32_t kStepWord = 12, kScreenWord = 0, kProgress = 24;
+constexpr uint32_t kDialogMovie = 0x40060000u;  // movie 14, which UiMovies::Find answers
+
+struct Runner {
+    const char* what;
+    PPCFunc* update;
+    uint32_t switch_static;
+    uint32_t step;           // the address of its step 0
+    bool has_cell;           // r3 is the movie cell (the dialog's runner takes no argument)
+    uint32_t dialog_screen;  // the screen on which the dialog's runner follows (none for the dialog)
+};
+const Runner kPauseMenu = {"the pause menu", &sub_8220FB10, pause_menu::blocks::kSwitch, pause_menu::machine::kSteps[0],
+                           true, pause_menu::machine::kQuestionScreen};
+const Runner kSecondMenu = {"the second menu", &sub_82211590, pause_menu_two::movie5::kSwitch,
+                            pause_menu_two::fn::kWaitStep5, true, pause_menu_two::movie5::kDialogScreen};
+const Runner kDialog = {"the in-race dialog", &sub_82218F30, race_dialog::dialog::kSwitch,
+                        race_dialog::box::kSteps[0], false, ~0u};
+
+struct Case {
+    const char* what;
+    const Runner& runner;
+    uint32_t record;      // the runner's switch record
+    bool dialog_follows;  // the menu is on its dialog screen, the dialog's own step running
+};
+
+class MenuStepHoldsTest : public PacingWorld {
+protected:
+    MenuStepHoldsTest() { GameMessages_SetInRace(true); }
+    ~MenuStepHoldsTest() override { GameMessages_SetRenderOnlyPass(false); }
+};
+
+// A step that counts its calls in the record's progress word and is done on
+// its third; MenuList::ClearSelection ends the step when told it is done.
+// Passes L R R L R L R R L R R: the step runs on the logic passes only and is
+// done on the third, after which every pass updates the movie live.
+TEST_F(MenuStepHoldsTest, ARunningStepMovesOnlyOnLogicPassesAndRenderOnlyPassesDrawTheMovieHeld) {
+    const Case cases[] = {
+        {"the pause menu", kPauseMenu, test_support::kScratch + 0x3000, false},
+        {"the pause menu's record at the top of the window", kPauseMenu, 0u - 32, false},
+        {"the pause menu on its question screen", kPauseMenu, test_support::kScratch + 0x3000, true},
+        {"the second menu", kSecondMenu, test_support::kScratch + 0x3000, false},
+        {"the second menu on its dialog screen", kSecondMenu, test_support::kScratch + 0x3000, true},
+        {"the in-race dialog", kDialog, test_support::kScratch + 0x3000, false},
+    };
+    constexpr uint32_t kCell = test_support::kScratch + 0x2000, kMovie = 0x40050000u;
+    constexpr uint32_t kDialogRecord = test_support::kScratch + 0x3800, kDialogSlot = test_support::kScratch + 0x2100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::FakeCallees fakes(image_);
+        std::vector<uint32_t> steps_run;  // the record each step call was for
+        const auto step = [&steps_run](PPCContext& ctx, uint8_t* base) {
+            const uint32_t progress = static_cast<uint32_t>(ctx.r3);
+            steps_run.push_back(progress - kProgress);
+            const uint32_t count = guest::load_be<uint32_t>(base, progress) + 1;
+            guest::store_be<uint32_t>(base, progress, count);
+            ctx.r3 = count >= 3 ? 1 : 0;
+        };
+        fakes.Bind(c.runner.step, step);
+        if (c.dialog_follows) fakes.Bind(kDialog.step, step);
+        fakes.Bind(kClearSelection, [](PPCContext& ctx, uint8_t* base) {
+            if (ctx.r4 != 0) guest::store_be<uint32_t>(base, static_cast<uint32_t>(ctx.r3) + kStepWord, ~0u);
+        });
+        std::vector<std::pair<uint32_t, uint64_t>> updates;  // movie, hold
+        const auto update = [&updates](PPCContext& ctx, uint8_t*) {
+            updates.emplace_back(static_cast<uint32_t>(ctx.r3), ctx.r4);
+            ctx.r3 = 1;
+        };
+        fakes.BindBody(kMovieUpdate, update);  // the direct calls
+        fakes.Bind(kMovieUpdate, update);      // the calls by address
+        const auto find = [](PPCContext& ctx, uint8_t* base) {
+            EXPECT_EQ(guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r4)), race_dialog::box::kMovie);
+            ctx.r3 = kDialogSlot;
+        };
+        fakes.BindBody(kFindMovie, find);
+        fakes.Bind(kFindMovie, find);
+        // The menus reach the dialog's runner by its address, as the program does.
+        image_.PlaceInLookupTable(race_dialog::box::fn::kUpdate, &sub_82218F30);
+        image_.Write<uint32_t>(kDialogSlot, kDialogMovie);
+        image_.Write<uint32_t>(kCell, kMovie);
+        image_.Write<uint32_t>(c.runner.switch_static, c.record);
+        image_.Write<uint32_t>(c.record + kScreenWord, c.dialog_follows ? c.runner.dialog_screen : 0);
+        image_.Write<uint32_t>(c.record + kStepWord, 0);
+        image_.Write<uint32_t>(c.record + kProgress, 0);
+        if (c.dialog_follows) {
+            image_.Write<uint32_t>(kDialog.switch_static, kDialogRecord);
+            image_.Write<uint32_t>(kDialogRecord + kStepWord, 0);
+            image_.Write<uint32_t>(kDialogRecord + kProgress, 0);
+        }
+        const uint32_t movie = c.runner.has_cell ? kMovie : kDialogMovie;
+
+        const bool render_only[] = {false, true, true, false, true, false, true, true, false, true, true};
+        uint32_t logic = 0;
+        for (size_t i = 0; i < std::size(render_only); ++i) {
+            SCOPED_TRACE(testing::Message() << "pass " << i);
+            GameMessages_SetRenderOnlyPass(render_only[i]);
+            const bool step_ran = logic < 3;  // before the pass: the step is not done yet
+            const size_t steps_before = steps_run.size();
+            const size_t updates_before = updates.size();
+            PPCContext ctx = Context();
+            ctx.r3 = c.runner.has_cell ? kCell : 0x5A5A5A5Au;
+            ctx.lr = 0x8216D000;
+            const uint64_t stack = ctx.r1;
+            c.runner.update(ctx, image_.base());
+            if (!render_only[i]) ++logic;
+            EXPECT_EQ(ctx.r1, stack);
+            EXPECT_EQ(image_.Read<uint32_t>(c.record + kProgress), std::min(logic, 3u)) << "the step counts ticks";
+            EXPECT_EQ(static_cast<int32_t>(image_.Read<uint32_t>(c.record + kStepWord)), logic < 3 ? 0 : -1);
+            const std::vector<std::pair<uint32_t, uint64_t>> drawn(updates.begin() + updates_before, updates.end());
+            if (!step_ran) {
+                EXPECT_EQ(steps_run.size(), steps_before);
+                ASSERT_FALSE(drawn.empty());
+                EXPECT_EQ(drawn[0], (std::pair<uint32_t, uint64_t>{movie, 0})) << "the movie updated live";
+                continue;
+            }
+            if (render_only[i]) {
+                EXPECT_EQ(steps_run.size(), steps_before) << "no step on a render-only pass";
+                std::vector<std::pair<uint32_t, uint64_t>> held = {{movie, 1}};
+                if (c.dialog_follows) held.emplace_back(kDialogMovie, 1);
+                EXPECT_EQ(drawn, held) << "drawn held";
+            } else {
+                ASSERT_GE(steps_run.size(), steps_before + 1);
+                EXPECT_EQ(steps_run[steps_before], c.record);
+                EXPECT_EQ(steps_run.size(), steps_before + (c.dialog_follows ? 2u : 1u));
+                EXPECT_TRUE(drawn.empty()) << "the step draws its movie itself";
+            }
+        }
+    }
+}
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
+}  // namespace frame_pacing_test
