@@ -173,7 +173,7 @@ public:
         run_.page_zero_untouched = Bytes(0, 0x1000) == page0;
         memory::testing::OnTaken({});
         run_.targets_at_end = Targets();
-        run_.still_held = StillHeld();
+        NoteHeld();
         {
             const std::lock_guard lock(captured_lock_);
             run_.captured.assign(captured_.begin(), captured_.end());
@@ -254,8 +254,7 @@ private:
         // (the title's surfaces' and textures' headers and data).
         memory::testing::OnTaken([this](uint32_t first, uint32_t bytes) {
             if (!in_targets_ || std::this_thread::get_id() != main_thread_) return;
-            run_.taken_by_targets.emplace_back(first, bytes);
-            run_.taken_in_call.push_back(run_.target_calls.size() - 1);
+            run_.taken.push_back({first, bytes, run_.target_calls.size() - 1});
         });
         test_support::race_title_data::WriteTilingLayout(
             image_, Words(std::vector<uint32_t>(test_support::race_title_data::kTilingLayoutBytes / 4, 0)));
@@ -433,23 +432,20 @@ private:
         return t;
     }
 
-    // The ranges the targets took that the heap or the physical memory still
-    // holds.
-    std::vector<std::pair<uint32_t, uint32_t>> StillHeld() const {
-        std::vector<std::pair<uint32_t, uint32_t>> held;
+    // Which of the ranges the targets took are physical memory, and which
+    // the native heap or the physical memory still holds.
+    void NoteHeld() {
         const auto free_ranges = memory::testing::FreeRanges();
-        for (const auto& [first, bytes] : run_.taken_by_targets) {
-            const kivo::memory::BaseHeap* heap = memory()->LookupHeap(first);
+        for (TakenRange& range : run_.taken) {
+            const kivo::memory::BaseHeap* heap = memory()->LookupHeap(range.first);
             uint32_t size = 0, protect = 0;
-            const bool given_back =
-                heap != nullptr && heap->is_physical()
-                    ? !heap->QueryRegion(first, &size, &protect)
-                    : std::any_of(free_ranges.begin(), free_ranges.end(), [&](const std::pair<uint32_t, uint32_t>& r) {
-                          return first - r.first < r.second && uint64_t{first - r.first} + bytes <= r.second;
-                      });
-            if (!given_back) held.emplace_back(first, bytes);
+            range.physical = heap != nullptr && heap->is_physical();
+            range.held = range.physical ? heap->QueryRegion(range.first, &size, &protect)
+                                        : std::none_of(free_ranges.begin(), free_ranges.end(), [&](const auto& r) {
+                                              return range.first - r.first < r.second &&
+                                                     uint64_t{range.first - r.first} + range.bytes <= r.second;
+                                          });
         }
-        return held;
     }
 
     std::mutex captured_lock_;

@@ -92,6 +92,16 @@ struct TargetCall {
     uint32_t pass = 0;
 };
 
+// A range of the native heap or of physical memory a creation of the
+// targets took: its first address and bytes, the call it was taken in (its
+// entry in BootRenderRun::target_calls), and whether it is physical memory
+// and still held after the boot.
+struct TakenRange {
+    uint32_t first = 0, bytes = 0;
+    size_t call = 0;
+    bool physical = false, held = false;
+};
+
 struct BootRenderRun {
     std::vector<BootRenderPass> passes;  // every scheduler pass from the first
     std::vector<ReplayedFrame> frames;   // frames[k]: replayed during pass k
@@ -108,13 +118,11 @@ struct BootRenderRun {
     uint32_t main_result = ~0u;
     std::vector<std::string> story;
     // The targets: as the race's first pass left them and after the boot;
-    // their creations and releases in order; every range of the native heap
-    // and of physical memory taken while a creation ran, and those still
-    // held after the boot.
+    // their creations and releases in order; every range taken while a
+    // creation ran.
     BootTargets targets_in_race, targets_at_end;
     std::vector<TargetCall> target_calls;
-    std::vector<std::pair<uint32_t, uint32_t>> taken_by_targets, still_held;
-    std::vector<size_t> taken_in_call;  // taken_by_targets[k] was taken in target_calls[taken_in_call[k]]
+    std::vector<TakenRange> taken;
     std::vector<uint32_t> captured;  // every target the render thread's frames took a reference to
 };
 

@@ -94,9 +94,9 @@ TEST(BootTargets, TheRaceFindsTheResolveTargetsAndEveryPassWithItsSurfaces) {
 // the main view's into the resolve targets' set A, the car overlays' sprites
 // (the primitive drawer's draws) every one into pass 19's surfaces, pass
 // 20's with its depth surface alone; the draws with no depth surface are the
-// post effects' full-screen passes, none into a pass's surfaces. Every resolve into a camera pass's render-target texture
-// comes from that pass's own surfaces (its colour and depth, or its depth
-// alone), and each pass that resolves does so in more than 100 frames.
+// post effects' full-screen passes, none into a pass's surfaces. Every resolve into a camera pass's render-target
+// texture comes from that pass's own surfaces (its colour and depth, or its depth alone), and each pass that resolves
+// does so in more than 100 frames.
 TEST(BootTargets, TheRacesFramesDrawIntoThePassesSurfacesAndResolveIntoTheirTextures) {
     const BootRenderRun run = Boot();
     const BootTargets& t = run.targets_in_race;
@@ -166,12 +166,13 @@ TEST(BootTargets, TheRacesFramesDrawIntoThePassesSurfacesAndResolveIntoTheirText
 // once, after the test posted the shut-down: the passes' surfaces, then the
 // resolve targets. After the boot no word names them (passes 0 to 2 keep the
 // device's frame buffers, which the device's teardown owns). Every block and
-// page the resolve targets' creation took is free again; of the passes'
-// surfaces each is free again unless a frame took a reference to it (the
-// buckets' capture and the replayed saves of the device's targets add one
-// each and never drop it, so those surfaces outlive their release). The
-// passes' render-target textures and their level-0 surfaces are the title's
-// for the program's life (nothing releases them) and are not checked.
+// page the resolve targets' creation took is free again. Of what each
+// pass's surfaces' set-up took, its render-target texture (header and data)
+// and that texture's level-0 surface (fetched and dropped) stay, the title's
+// for the program's life, and nothing else but those of the pass's two
+// surfaces that a frame took a reference to (the buckets' capture and the
+// replayed saves of the device's targets add one each and never drop it, so
+// those surfaces outlive their release).
 TEST(BootTargets, TheTargetsAreMadeOnceAtTheStartAndGivenBackAtTheShutDown) {
     const BootRenderRun run = Boot();
     std::vector<std::string> expected = {"ResolveTargets::Create"};
@@ -202,34 +203,46 @@ TEST(BootTargets, TheTargetsAreMadeOnceAtTheStartAndGivenBackAtTheShutDown) {
         }
     }
 
-    const auto held = [&](uint32_t first) {
-        return std::any_of(run.still_held.begin(), run.still_held.end(),
-                           [&](const auto& r) { return r.first == first; });
-    };
-    ASSERT_EQ(run.taken_in_call.size(), run.taken_by_targets.size());
     ASSERT_FALSE(run.target_calls.empty());
-    size_t created = 0;
-    for (size_t k = 0; k < run.taken_by_targets.size(); ++k) {
-        if (run.target_calls[run.taken_in_call[k]].function != "ResolveTargets::Create") continue;
-        ++created;
-        EXPECT_FALSE(held(run.taken_by_targets[k].first))
-            << "the resolve targets' range at " << std::hex << run.taken_by_targets[k].first;
-    }
-    EXPECT_GE(created, 6u) << "the record's four surfaces, the screen texture's header and its pages";
     const std::set<uint32_t> captured(run.captured.begin(), run.captured.end());
-    size_t given_back = 0;
-    for (uint32_t n = 0; n < camera_pass::kCount; ++n) {
-        if (!cs::OwnsSurfaces(n)) continue;
-        for (const uint32_t surface :
-             {run.targets_in_race.pass_surfaces[n].first, run.targets_in_race.pass_surfaces[n].second}) {
-            if (!held(surface)) {
-                ++given_back;
+    size_t created = 0, given_back = 0;
+    for (size_t call = 0; call < run.target_calls.size(); ++call) {
+        const TargetCall& c = run.target_calls[call];
+        SCOPED_TRACE(testing::Message() << c.function << " " << c.pass);
+        std::vector<TakenRange> held;
+        for (const TakenRange& range : run.taken) {
+            if (range.call != call) continue;
+            if (c.function == "ResolveTargets::Create") ++created;
+            if (range.held) held.push_back(range);
+        }
+        if (c.function != "CameraPass::SetUpSurfaces" || !cs::OwnsSurfaces(c.pass)) {
+            EXPECT_TRUE(held.empty()) << held.size() << " ranges kept, the first at " << std::hex << held[0].first;
+            continue;
+        }
+        // The pass's render target's header, its data and its level-0
+        // surface stay; its own surfaces go unless a frame kept them.
+        const auto [colour, depth] = run.targets_in_race.pass_surfaces[c.pass];
+        const uint32_t texture = run.targets_in_race.render_targets.at(cs::TargetOfPass(c.pass));
+        size_t texture_blocks = 0, data = 0, others = 0;
+        for (const TakenRange& range : held) {
+            if (range.first == colour || range.first == depth) {
+                EXPECT_EQ(captured.count(range.first), 1u) << "a surface kept at " << std::hex << range.first;
+            } else if (range.physical) {
+                ++data;
             } else {
-                EXPECT_EQ(captured.count(surface), 1u)
-                    << "pass " << n << "'s surface " << std::hex << surface << " kept";
+                ++(range.first == texture ? texture_blocks : others);
             }
         }
+        EXPECT_EQ(texture_blocks, 1u);
+        EXPECT_EQ(data, 1u);
+        EXPECT_EQ(others, 1u);
+        for (const uint32_t surface : {colour, depth}) {
+            const bool kept =
+                std::any_of(held.begin(), held.end(), [&](const TakenRange& r) { return r.first == surface; });
+            if (!kept) ++given_back;
+        }
     }
+    EXPECT_GE(created, 6u) << "the record's four surfaces, the screen texture's header and its pages";
     EXPECT_GT(given_back, 10u);
 }
 
