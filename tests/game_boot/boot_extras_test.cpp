@@ -397,7 +397,9 @@ TEST_P(BootExtras, SevenVehiclesRaceWithTheExtraRacersKeptDroppedAndSpawnedAroun
             const Extra& a = c.after[i];
             SCOPED_TRACE(testing::Message() << "extra entry " << kFirstExtra + i);
             const bool taken = free_entry[i] && a.flags != 0;
-            if (taken) EXPECT_EQ(first_free - free_entry.begin(), i) << "not the first free entry";
+            if (taken) {
+                EXPECT_EQ(first_free - free_entry.begin(), i) << "not the first free entry";
+            }
             if (free_entry[i] && !taken) {
                 // Dropped or free, and not taken again: empty, its record given back.
                 EXPECT_EQ(a.flags, 0u);
