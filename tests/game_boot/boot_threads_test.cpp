@@ -155,7 +155,7 @@ struct ThreadsRun {
     std::vector<uint32_t> pools;  // pool A's and pool B's records, in creation order
     std::vector<Worker> workers;  // every worker's entry
     bool workers_run_at_race = false;  // every worker's host thread was running at the race's first pass
-    std::vector<long> running_after;   // the workers' host threads still running once main has returned
+    std::vector<long> running_after;   // the workers' host threads still running a while after main returned
     std::vector<JobRun> jobs;     // every job's begin
     std::vector<long> set_ups;    // the host threads the handler component's set-up ran on
     bool set_up_done_before_construction_returned = false;
@@ -213,10 +213,17 @@ public:
         EXPECT_EQ(RunStartupWalk(), 0u);
         run_.main_result = Low(RunMain());
         run_.page_zero_untouched = Bytes(0, 0x1000) == page0;
+        // A joined worker's guest thread has ended; its host thread leaves
+        // just after (the runtime's thread object lets it go last): each is
+        // given a few seconds to.
         {
             const std::lock_guard lock(mutex_);
-            for (const Worker& w : run_.workers)
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            for (const Worker& w : run_.workers) {
+                while (HostThreadRuns(w.tid) && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 if (HostThreadRuns(w.tid)) run_.running_after.push_back(w.tid);
+            }
         }
         run_.main_tid = main_tid_;
         for (const uint32_t word : {app::kJobPoolA, app::kJobPoolB, app::kGraphicsLoader, app::kHandlerComponent})
