@@ -14,6 +14,7 @@
 #include "records/pause_menu_two.h"
 #include "records/race_dialog.h"
 #include "records/race_dialog_box.h"
+#include "records/race_end_menu.h"
 
 namespace frame_pacing_test {
 namespace {
@@ -25,6 +26,7 @@ extern "C" {
 PPC_FUNC(sub_8220FB10);  // PauseMenu::Update
 PPC_FUNC(sub_82211590);  // RaceMenus::UpdateList2
 PPC_FUNC(sub_82218F30);  // RaceDialog::Update
+PPC_FUNC(sub_8221BB48);  // PostRaceMenu::Update
 }
 
 constexpr uint32_t kMovieUpdate = 0x8211E1B8, kFindMovie = 0x8211B3F0, kClearSelection = 0x8220BA28;
@@ -37,7 +39,7 @@ struct Runner {
     uint32_t switch_static;
     uint32_t step;           // the address of its step 0
     bool has_cell;           // r3 is the movie cell (the dialog's runner takes no argument)
-    uint32_t dialog_screen;  // the screen on which the dialog's runner follows (none for the dialog)
+    uint32_t dialog_screen;  // a screen on which the dialog's runner follows (none for the dialog)
 };
 const Runner kPauseMenu = {"the pause menu", &sub_8220FB10, pause_menu::blocks::kSwitch, pause_menu::machine::kSteps[0],
                            true, pause_menu::machine::kQuestionScreen};
@@ -45,6 +47,8 @@ const Runner kSecondMenu = {"the second menu", &sub_82211590, pause_menu_two::mo
                             pause_menu_two::fn::kWaitStep5, true, pause_menu_two::movie5::kDialogScreen};
 const Runner kDialog = {"the in-race dialog", &sub_82218F30, race_dialog::dialog::kSwitch,
                         race_dialog::box::kSteps[0], false, ~0u};
+const Runner kRaceEndMenu = {"the race end menu", &sub_8221BB48, race_end_menu::statics::kRecord,
+                             race_end_menu::kSteps[0], true, race_end_menu::kNotice};
 
 struct Case {
     const char* what;
@@ -71,6 +75,8 @@ TEST_F(MenuStepHoldsTest, ARunningStepMovesOnlyOnLogicPassesAndRenderOnlyPassesD
         {"the second menu", kSecondMenu, test_support::kScratch + 0x3000, false},
         {"the second menu on its dialog screen", kSecondMenu, test_support::kScratch + 0x3000, true},
         {"the in-race dialog", kDialog, test_support::kScratch + 0x3000, false},
+        {"the race end menu", kRaceEndMenu, test_support::kScratch + 0x3000, false},
+        {"the race end menu on its notice screen", kRaceEndMenu, test_support::kScratch + 0x3000, true},
     };
     constexpr uint32_t kCell = test_support::kScratch + 0x2000, kMovie = 0x40050000u;
     constexpr uint32_t kDialogRecord = test_support::kScratch + 0x3800, kDialogSlot = test_support::kScratch + 0x2100;
@@ -153,6 +159,53 @@ TEST_F(MenuStepHoldsTest, ARunningStepMovesOnlyOnLogicPassesAndRenderOnlyPassesD
                 EXPECT_EQ(steps_run.size(), steps_before + (c.dialog_follows ? 2u : 1u));
                 EXPECT_TRUE(drawn.empty()) << "the step draws its movie itself";
             }
+        }
+    }
+}
+
+// A step number below -1: the pause menu's runner ends it at once
+// (MenuList::ClearSelection with 1, no movie drawn), which writes its record,
+// so a render-only pass draws the movie held and ends nothing; the race end
+// menu's runner takes any negative step as none and updates its movie live
+// on every pass.
+TEST_F(MenuStepHoldsTest, AStepBelowMinusOneIsEndedOnlyOnLogicPassesWhereTheRunnerEndsIt) {
+    struct Row {
+        const Runner& runner;
+        bool render_only;
+        std::vector<uint64_t> holds;  // the movie updates'
+        bool ends_step; // ClearSelection(record, 1) is called
+    };
+    const Row rows[] = {
+        {kPauseMenu, false, {}, true},    {kPauseMenu, true, {1}, false},
+        {kRaceEndMenu, false, {0}, false}, {kRaceEndMenu, true, {0}, false},
+    };
+    static constexpr uint32_t kCell = test_support::kScratch + 0x2000, kMovie = 0x40050000u;
+    static constexpr uint32_t kRecord = test_support::kScratch + 0x3000;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.runner.what << (row.render_only ? ", render-only" : ", logic"));
+        test_support::FakeCallees fakes(image_);
+        std::vector<uint64_t> holds;
+        const auto update = [&holds](PPCContext& ctx, uint8_t*) {
+            EXPECT_EQ(static_cast<uint32_t>(ctx.r3), kMovie);
+            holds.push_back(ctx.r4);
+        };
+        fakes.BindBody(kMovieUpdate, update);
+        fakes.Bind(kMovieUpdate, update);
+        fakes.Bind(kClearSelection);
+        image_.Write<uint32_t>(kCell, kMovie);
+        image_.Write<uint32_t>(row.runner.switch_static, kRecord);
+        image_.Write<uint32_t>(kRecord + kScreenWord, 0);
+        image_.Write<uint32_t>(kRecord + kStepWord, static_cast<uint32_t>(-2));
+        GameMessages_SetRenderOnlyPass(row.render_only);
+        PPCContext ctx = Context();
+        ctx.r3 = kCell;
+        row.runner.update(ctx, image_.base());
+        EXPECT_EQ(holds, row.holds);
+        const auto ends = fakes.CallsTo(kClearSelection);
+        ASSERT_EQ(ends.size(), row.ends_step ? 1u : 0u);
+        if (row.ends_step) {
+            EXPECT_EQ(static_cast<uint32_t>(ends[0].at_entry.r3), kRecord);
+            EXPECT_EQ(ends[0].at_entry.r4, 1u);
         }
     }
 }
