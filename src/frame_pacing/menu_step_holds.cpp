@@ -1,8 +1,9 @@
 // The in-race menus' step runners on render-only passes. The race menus'
 // pause draws run the pause menu's, the second menu's and the in-race
-// dialog's runners on every pass, and their results draw the race end menu's.
+// dialog's runners on every pass, their results draw the race end menu's,
+// and their finished draw the day report's and the race result panel's.
 // Each keeps a switch record whose word +12 is the running step: with no
-// step (-1; any negative number for the race end menu) the runner only
+// step (-1; any negative number for the race end menu and the two screens) the runner only
 // updates its movie, which frame pacing's UI movie replay keeps on the tick;
 // otherwise it runs the step, which updates the movie and counts (the pause
 // menu's wait is ten calls), or ends a step below -1 at once, and moves the
@@ -25,6 +26,9 @@
 #include "records/race_dialog.h"
 #include "records/race_dialog_box.h"
 #include "records/race_end_menu.h"
+#include "records/race_end_screen_records.h"
+#include "records/race_results.h"
+#include "records/race_tally.h"
 
 namespace frame_pacing {
 namespace {
@@ -106,6 +110,26 @@ void RunOrHold(PPCContext& ctx, uint8_t* base, const MenuRunner& runner, PPCFunc
     HoldMenuStep(ctx, base, runner);
 }
 
+// A screen's runner on its own record (r3): its switch record at +switch and
+// its movie's word at +movie; any negative step is none.
+struct ScreenRunner {
+    uint32_t switch_offset, movie_offset;
+    uint32_t movie_return;
+};
+constexpr ScreenRunner kDayReport = {race_tally::kSwitch, race_tally::kMovie, race_tally::fn::kUpdate + 0x30};
+constexpr ScreenRunner kRaceResult = {race_results::summary::kList, race_results::summary::kMovie,
+                                      race_end_ui::fn::kPanelUpdate + 0x30};
+
+void RunOrHoldScreen(PPCContext& ctx, uint8_t* base, const ScreenRunner& runner, PPCFunc* title) {
+    const uint32_t record = static_cast<uint32_t>(ctx.r3);
+    if (!GameMessages_IsRenderOnlyPass() || record == 0 ||
+        static_cast<int32_t>(guest::load_be<uint32_t>(base, record + runner.switch_offset + kStepWord)) < 0) {
+        title(ctx, base);  // a missing record is the title's (mended) case
+        return;
+    }
+    InRunnersFrame(ctx, [&] { DrawHeld(ctx, base, guest::load_be<uint32_t>(base, record + runner.movie_offset), runner.movie_return); });
+}
+
 }  // namespace
 }  // namespace frame_pacing
 
@@ -122,6 +146,16 @@ extern "C" void sub_82211590(PPCContext& ctx, uint8_t* base) {
 // PostRaceMenu::Update(r3 the movie slot).
 extern "C" void sub_8221BB48(PPCContext& ctx, uint8_t* base) {
     fp::RunOrHold(ctx, base, fp::kRaceEndMenu, &__imp__sub_8221BB48);
+}
+
+// DayReport::Draw (r3 the report).
+extern "C" void sub_8221A2F8(PPCContext& ctx, uint8_t* base) {
+    fp::RunOrHoldScreen(ctx, base, fp::kDayReport, &__imp__sub_8221A2F8);
+}
+
+// RaceResult::Draw (r3 the panel).
+extern "C" void sub_8221F7D0(PPCContext& ctx, uint8_t* base) {
+    fp::RunOrHoldScreen(ctx, base, fp::kRaceResult, &__imp__sub_8221F7D0);
 }
 
 // RaceDialog::Update(): its movie 14 found and drawn held.
