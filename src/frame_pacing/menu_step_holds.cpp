@@ -1,18 +1,21 @@
 // The in-race menus' step runners on render-only passes. The race menus'
 // pause draws run the pause menu's, the second menu's and the in-race
-// dialog's runners on every pass. Each keeps a switch record whose word +12
-// is the running step (-1 none): with no step the runner only updates its
-// movie (which frame pacing's UI movie replay keeps on the tick); with a step
-// it runs the step, which updates the movie and counts (the pause menu's wait
-// is ten calls), and moves the record on by the step's answer. On a
-// render-only pass a runner with a step draws its movie held instead; the
-// dialog that follows the two menus on their dialog screens is drawn the same
-// way through its own runner. Logic passes, and runners with no step, run
-// the title's functions.
+// dialog's runners on every pass, their results draw the race end menu's,
+// and their finished draw the day report's and the race result panel's.
+// Each keeps a switch record whose word +12 is the running step: with no
+// step (-1; any negative number for the race end menu and the two screens) the runner only
+// updates its movie, which frame pacing's UI movie replay keeps on the tick;
+// otherwise it runs the step, which updates the movie and counts (the pause
+// menu's wait is ten calls), or ends a step below -1 at once, and moves the
+// record on by the answer. On a render-only pass a runner with a step draws
+// its movie held instead; the dialog that follows a menu on its dialog
+// screens is drawn the same way through its own runner. Logic passes, and
+// runners with no step, run the title's functions.
 // qel-fix: the steps ran on every pass, so at more frames than ticks the
 // menus' openings, moves, waits and closings ended after fewer ticks, and the
-// choice the menus' paused update reads (0 while a step runs) came sooner:
+// choices the race menus' updates read (0 while a step runs) came sooner:
 // the game's logic followed the frame rate.
+#include <array>
 #include <cstdint>
 
 #include "frame_pacing/pass_facts.h"
@@ -22,6 +25,10 @@
 #include "records/pause_menu_two.h"
 #include "records/race_dialog.h"
 #include "records/race_dialog_box.h"
+#include "records/race_end_menu.h"
+#include "records/race_end_screen_records.h"
+#include "records/race_results.h"
+#include "records/race_tally.h"
 
 namespace frame_pacing {
 namespace {
@@ -35,8 +42,10 @@ constexpr uint32_t kRunnerFrame = 112;
 // The switch record a static names.
 uint32_t SwitchRecord(uint8_t* base, uint32_t at) { return guest::load_be<uint32_t>(base, at); }
 
-bool StepRuns(uint8_t* base, uint32_t switch_static) {
-    return static_cast<int32_t>(guest::load_be<uint32_t>(base, SwitchRecord(base, switch_static) + kStepWord)) != kNoStep;
+// Whether the runner would run (or end) a step, which writes its record.
+bool StepRuns(uint8_t* base, uint32_t switch_static, bool negative_is_none = false) {
+    const int32_t step = static_cast<int32_t>(guest::load_be<uint32_t>(base, SwitchRecord(base, switch_static) + kStepWord));
+    return negative_is_none ? step >= 0 : step != kNoStep;
 }
 
 // The runner's frame around `draw`, r1 and the link register as they came.
@@ -56,16 +65,25 @@ void DrawHeld(PPCContext& ctx, uint8_t* base, uint32_t movie, uint32_t site) {
     ppc_ops::Call(ctx, base, &sub_8211E1B8, site);
 }
 
-// A menu's runner: its switch record's static, its dialog screen and where
-// its movie update and its dialog's runner return to.
+// A menu's runner: its switch record's static, whether any negative step is
+// none, the screens its dialog's runner follows on (unused entries ~0) and
+// where its movie update and its dialog's runner return to.
 struct MenuRunner {
-    uint32_t switch_static, dialog_screen;
+    uint32_t switch_static;
+    bool negative_is_none;
+    std::array<uint32_t, 4> dialog_screens;
     uint32_t movie_return, dialog_return;
 };
-constexpr MenuRunner kPauseMenu = {pause_menu::blocks::kSwitch, pause_menu::machine::kQuestionScreen,
+constexpr MenuRunner kPauseMenu = {pause_menu::blocks::kSwitch, false,
+                                   {pause_menu::machine::kQuestionScreen, ~0u, ~0u, ~0u},
                                    pause_menu::fn::kUpdate + 0x34, pause_menu::fn::kUpdate + 0x80};
-constexpr MenuRunner kSecondMenu = {pause_menu_two::movie5::kSwitch, pause_menu_two::movie5::kDialogScreen,
+constexpr MenuRunner kSecondMenu = {pause_menu_two::movie5::kSwitch, false,
+                                    {pause_menu_two::movie5::kDialogScreen, ~0u, ~0u, ~0u},
                                     pause_menu_two::fn::kUpdateList2 + 0x30, pause_menu_two::fn::kUpdateList2 + 0x88};
+constexpr MenuRunner kRaceEndMenu = {race_end_menu::statics::kRecord, true,
+                                     {race_end_menu::kDeviceCheck, race_end_menu::kSaveAnswer, race_end_menu::kNotice,
+                                      race_end_menu::kQuestion},
+                                     race_end_menu::fn::kUpdate + 0x30, race_end_menu::fn::kUpdate + 0x9C};
 
 // A menu runner on a render-only pass with a step running: the menu's movie
 // (the word at the cell in r3) drawn held, then the dialog's runner on the
@@ -74,18 +92,42 @@ void HoldMenuStep(PPCContext& ctx, uint8_t* base, const MenuRunner& runner) {
     InRunnersFrame(ctx, [&] {
         const uint32_t cell = static_cast<uint32_t>(ctx.r3);
         DrawHeld(ctx, base, guest::load_be<uint32_t>(base, cell), runner.movie_return);
-        if (guest::load_be<uint32_t>(base, SwitchRecord(base, runner.switch_static) + kScreenWord) == runner.dialog_screen)
+        const uint32_t screen = guest::load_be<uint32_t>(base, SwitchRecord(base, runner.switch_static) + kScreenWord);
+        for (const uint32_t dialog_screen : runner.dialog_screens) {
+            if (screen != dialog_screen) continue;
             ppc_ops::Call(ctx, base, &sub_82218F30, runner.dialog_return);  // RaceDialog::Update
+            break;
+        }
     });
 }
 
 // The runner's title function on logic passes and with no step, else the held draw.
 void RunOrHold(PPCContext& ctx, uint8_t* base, const MenuRunner& runner, PPCFunc* title) {
-    if (!GameMessages_IsRenderOnlyPass() || !StepRuns(base, runner.switch_static)) {
+    if (!GameMessages_IsRenderOnlyPass() || !StepRuns(base, runner.switch_static, runner.negative_is_none)) {
         title(ctx, base);
         return;
     }
     HoldMenuStep(ctx, base, runner);
+}
+
+// A screen's runner on its own record (r3): its switch record at +switch and
+// its movie's word at +movie; any negative step is none.
+struct ScreenRunner {
+    uint32_t switch_offset, movie_offset;
+    uint32_t movie_return;
+};
+constexpr ScreenRunner kDayReport = {race_tally::kSwitch, race_tally::kMovie, race_tally::fn::kUpdate + 0x30};
+constexpr ScreenRunner kRaceResult = {race_results::summary::kList, race_results::summary::kMovie,
+                                      race_end_ui::fn::kPanelUpdate + 0x30};
+
+void RunOrHoldScreen(PPCContext& ctx, uint8_t* base, const ScreenRunner& runner, PPCFunc* title) {
+    const uint32_t record = static_cast<uint32_t>(ctx.r3);
+    if (!GameMessages_IsRenderOnlyPass() || record == 0 ||
+        static_cast<int32_t>(guest::load_be<uint32_t>(base, record + runner.switch_offset + kStepWord)) < 0) {
+        title(ctx, base);  // a missing record is the title's (mended) case
+        return;
+    }
+    InRunnersFrame(ctx, [&] { DrawHeld(ctx, base, guest::load_be<uint32_t>(base, record + runner.movie_offset), runner.movie_return); });
 }
 
 }  // namespace
@@ -99,6 +141,21 @@ extern "C" void sub_8220FB10(PPCContext& ctx, uint8_t* base) { fp::RunOrHold(ctx
 // RaceMenus::UpdateList2(r3 the movie cell).
 extern "C" void sub_82211590(PPCContext& ctx, uint8_t* base) {
     fp::RunOrHold(ctx, base, fp::kSecondMenu, &__imp__sub_82211590);
+}
+
+// PostRaceMenu::Update(r3 the movie slot).
+extern "C" void sub_8221BB48(PPCContext& ctx, uint8_t* base) {
+    fp::RunOrHold(ctx, base, fp::kRaceEndMenu, &__imp__sub_8221BB48);
+}
+
+// DayReport::Draw (r3 the report).
+extern "C" void sub_8221A2F8(PPCContext& ctx, uint8_t* base) {
+    fp::RunOrHoldScreen(ctx, base, fp::kDayReport, &__imp__sub_8221A2F8);
+}
+
+// RaceResult::Draw (r3 the panel).
+extern "C" void sub_8221F7D0(PPCContext& ctx, uint8_t* base) {
+    fp::RunOrHoldScreen(ctx, base, fp::kRaceResult, &__imp__sub_8221F7D0);
 }
 
 // RaceDialog::Update(): its movie 14 found and drawn held.

@@ -385,6 +385,17 @@ TEST_F(PerTickWorkTest, TextureAnimationsRunTheNativeFormOnlyWithItsSwitchOn) {
     }
 }
 
+// A countdown's run of passes: each pass's kind and the answer kept after it
+// (0x77 as the countdown's start left it), for a movie that answers 1 until
+// its third update.
+struct CountdownPass {
+    bool render_only;
+    uint32_t countdown;
+};
+constexpr CountdownPass kCountdownPasses[] = {{true, 0x77}, {false, 1}, {true, 1}, {true, 1},
+                                              {false, 1},   {true, 1},  {false, 0}, {true, 0},
+                                              {true, 0},    {true, 0},  {false, 0}, {true, 0}};
+
 // The HUD's countdown through a run of passes with the title's translated
 // update and hold over a recording movie: the movie counts its own updates,
 // answers 1 until its third and gives the beats' times by that count. Only
@@ -420,15 +431,9 @@ TEST_F(PerTickWorkTest, TheCountdownAdvancesAndSoundsOnlyOnLogicPasses) {
         image_.Write<uint32_t>(l.movie, 0);
         image_.Write<uint32_t>(l.panel + p::kCountdown, 0x77);  // as the countdown's start left it
 
-        struct Step {
-            bool render_only;
-            uint32_t countdown;  // +436 after the pass
-        };
-        const Step steps[] = {{true, 0x77}, {false, 1}, {true, 1}, {true, 1}, {false, 1}, {true, 1},
-                              {false, 0}, {true, 0},    {true, 0}, {true, 0}, {false, 0}, {true, 0}};
         uint32_t logic = 0;
-        for (size_t i = 0; i < std::size(steps); ++i) {
-            const Step& step = steps[i];
+        for (size_t i = 0; i < std::size(kCountdownPasses); ++i) {
+            const CountdownPass& step = kCountdownPasses[i];
             SCOPED_TRACE(testing::Message() << "pass " << i);
             Pass(step.render_only);
             const uint64_t updates = fakes.CallCount(kMovieUpdate);
@@ -501,15 +506,9 @@ TEST_F(PerTickWorkTest, TheTwoPlayerCountdownAdvancesAndSoundsOnlyOnLogicPasses)
         image_.Write<uint32_t>(l.movie, 0);
         image_.Write<uint32_t>(l.hud + h::kCountdown, 0x77);  // as the countdown's start left it
 
-        struct Step {
-            bool render_only;
-            uint32_t countdown;  // +336 after the pass
-        };
-        const Step steps[] = {{true, 0x77}, {false, 1}, {true, 1}, {true, 1}, {false, 1}, {true, 1},
-                              {false, 0}, {true, 0},    {true, 0}, {true, 0}, {false, 0}, {true, 0}};
         uint32_t logic = 0;
-        for (size_t i = 0; i < std::size(steps); ++i) {
-            const Step& step = steps[i];
+        for (size_t i = 0; i < std::size(kCountdownPasses); ++i) {
+            const CountdownPass& step = kCountdownPasses[i];
             SCOPED_TRACE(testing::Message() << "pass " << i);
             Pass(step.render_only);
             const uint64_t updates = fakes.CallCount(kUpdateBody);
