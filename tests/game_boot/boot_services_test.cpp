@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "boot_world.h"
+#include "command_list/list_record.h"
 #include "input/input_manager.h"
 #include "input/pads.h"
 #include "memory/native_heap.h"
@@ -204,6 +205,15 @@ TEST_F(BootServices, TheScreenFadesFadeTheBootInAndGoToBlackWhenTheMovieEnds) {
         EXPECT_EQ(words.other_alpha, 0);
         EXPECT_EQ(words.other_counters, 0);
     }
+    // The chunks went into the world's list at the top of the window: its
+    // first slot is the first state chunk's node, and the list's write
+    // pointer stayed inside its buffer, below 2^32.
+    const uint32_t list = kFadesQueue + test_support::kQueueList;
+    EXPECT_EQ(Read<uint16_t>(kFadesListStorage + 2), oq::kInlineLastKind);
+    EXPECT_GT(Read<uint32_t>(list + command_list::kUsed), 0u);
+    const uint32_t write = Read<uint32_t>(list + command_list::kWritePointer);
+    EXPECT_GT(write, kFadesListStorage);
+    EXPECT_LT(write, kFadesListStorage + kFadesListCapacity * command_list::kSlotSize);
 }
 
 // The start-up flips the ring once (to 1) and every update of the game
