@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -295,8 +296,8 @@ TEST_F(BootServices, TheBillboardsShadersAreMadeAtTheStartUpAndGivenBackAtTheShu
 
 // The text's start-up makes the font, whose constructor, under one device
 // lock, makes its declaration from its element array and compiles its
-// vertex entry and its four pixel entries (as the image holds them) with the
-// vertex and the pixel profile, creating each shader from its code buffer;
+// vertex entry and its four pixel entries (as the image holds them) with
+// the vertex and the pixel profile, creating each shader from its code buffer;
 // the font keeps the six. The headless boot never loads the game's data, so
 // its shut-down does not reach the text's (the release of what the data
 // load loaded does): the font keeps all six to the end.
@@ -316,6 +317,12 @@ TEST_F(BootServices, TheFontsShadersAreMadeByTheTextsStartUpAndKeptWhileNoDataWa
                            bs::kPixelProfile, bs::kCreatePixelShader});
     EXPECT_EQ(start.compiles.size(), kFirst + entries.size());
     ExpectShadersMade(start, kFirst, entries);
+    // The vertex entry holds the set's text; the pixel entries, which the
+    // walk's initialiser made from the image's words, texts of their own.
+    EXPECT_EQ(GuestText(entries[0].text), tc::ScreenServices(services_set_).font_vertex_text);
+    std::set<uint32_t> texts;
+    for (const Entry& entry : entries) texts.insert(entry.text);
+    EXPECT_EQ(texts.size(), entries.size()) << "each entry a text of its own";
     ASSERT_EQ(start.declarations.size(), 2u);
     EXPECT_EQ(start.declarations[1].first, fs::kElementArray);
     std::vector<uint32_t> kept{Read<uint32_t>(font_ + fo::kDeclaration), Read<uint32_t>(font_ + fo::kVertexShader)};
