@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "boot_world.h"
+#include "command_list/list_record.h"
 #include "input/input_manager.h"
 #include "input/pads.h"
 #include "memory/native_heap.h"
@@ -204,6 +206,15 @@ TEST_F(BootServices, TheScreenFadesFadeTheBootInAndGoToBlackWhenTheMovieEnds) {
         EXPECT_EQ(words.other_alpha, 0);
         EXPECT_EQ(words.other_counters, 0);
     }
+    // The chunks went into the world's list at the top of the window: its
+    // first slot is the first state chunk's node, and the list's write
+    // pointer stayed inside its buffer, below 2^32.
+    const uint32_t list = kFadesQueue + test_support::kQueueList;
+    EXPECT_EQ(Read<uint16_t>(kFadesListStorage + 2), oq::kInlineLastKind);
+    EXPECT_GT(Read<uint32_t>(list + command_list::kUsed), 0u);
+    const uint32_t write = Read<uint32_t>(list + command_list::kWritePointer);
+    EXPECT_GT(write, kFadesListStorage);
+    EXPECT_LT(write, kFadesListStorage + kFadesListCapacity * command_list::kSlotSize);
 }
 
 // The start-up flips the ring once (to 1) and every update of the game
@@ -285,8 +296,8 @@ TEST_F(BootServices, TheBillboardsShadersAreMadeAtTheStartUpAndGivenBackAtTheShu
 
 // The text's start-up makes the font, whose constructor, under one device
 // lock, makes its declaration from its element array and compiles its
-// vertex entry and its four pixel entries (as the image holds them) with the
-// vertex and the pixel profile, creating each shader from its code buffer;
+// vertex entry and its four pixel entries (as the image holds them) with
+// the vertex and the pixel profile, creating each shader from its code buffer;
 // the font keeps the six. The headless boot never loads the game's data, so
 // its shut-down does not reach the text's (the release of what the data
 // load loaded does): the font keeps all six to the end.
@@ -306,6 +317,12 @@ TEST_F(BootServices, TheFontsShadersAreMadeByTheTextsStartUpAndKeptWhileNoDataWa
                            bs::kPixelProfile, bs::kCreatePixelShader});
     EXPECT_EQ(start.compiles.size(), kFirst + entries.size());
     ExpectShadersMade(start, kFirst, entries);
+    // The vertex entry holds the set's text; the pixel entries, which the
+    // walk's initialiser made from the image's words, texts of their own.
+    EXPECT_EQ(GuestText(entries[0].text), tc::ScreenServices(services_set_).font_vertex_text);
+    std::set<uint32_t> texts;
+    for (const Entry& entry : entries) texts.insert(entry.text);
+    EXPECT_EQ(texts.size(), entries.size()) << "each entry a text of its own";
     ASSERT_EQ(start.declarations.size(), 2u);
     EXPECT_EQ(start.declarations[1].first, fs::kElementArray);
     std::vector<uint32_t> kept{Read<uint32_t>(font_ + fo::kDeclaration), Read<uint32_t>(font_ + fo::kVertexShader)};

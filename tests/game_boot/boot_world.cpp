@@ -23,6 +23,7 @@
 #include "records/guest_heap.h"
 #include "records/handler_tree.h"
 #include "records/message_tables.h"
+#include "records/font_shaders.h"
 #include "records/shader_objects.h"
 #include "records/static_init.h"
 #include "runtime_rand_seed.h"
@@ -781,13 +782,18 @@ uint32_t BootWorld::NewResource(uint32_t bytes) {
 }
 
 // At the start-up walk, after the title's layout: the screen services'
-// title data where the image holds none, and the fades' queue where the
+// title data where the image holds none (the billboards' texts, the font's
+// vertex text and its entry at the entry's mark), and the fades' queue where the
 // render owner's queue is still the world's default.
 void BootWorld::WriteScreenServiceData() {
     namespace tc = test_support::physics;
     if (Read<uint32_t>(tc::kBillboardVertexTextWord) == 0) {
         const uint32_t texts = Words(std::vector<uint32_t>(tc::BillboardTextBytes(services_set_) / 4, 0));
         tc::WriteBillboardTexts(image_, services_set_, texts);
+    }
+    if (Read<uint32_t>(font_shaders::kVertexEntry) == 0) {
+        const uint32_t text = Words(std::vector<uint32_t>(tc::FontVertexTextBytes(services_set_) / 4, 0));
+        tc::WriteFontVertexText(image_, services_set_, text, font_shaders::kVertexEntry);
     }
     if (Read<uint32_t>(gc::kFinalTables[4] + 4 * kRenderOwnerQueueSlot) != fades_slot_) return;
     test_support::WriteRenderBucketClasses(image_);

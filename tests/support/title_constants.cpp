@@ -1303,14 +1303,16 @@ ScreenServiceData ScreenServices(ConstantSet set) {
                 "sampler s; float4 main(float2 t : TEXCOORD0, float4 c : COLOR0) : COLOR { return tex2D(s, t) * c; }",
                 "main",
                 "vs_3_0",
-                "ps_3_0"};
+                "ps_3_0",
+                "float4 main(float4 p : POSITION, float2 t : TEXCOORD0) : POSITION { return p; }"};
     }
     return {{0x37, 0xC5},
             "float4 vq(float4 q : POSITION) : POSITION { return q.wzyx; }",
             "float4 vq() : COLOR { return 0.375; }",
             "vq",
             "vs_2_a",
-            "ps_2_b"};
+            "ps_2_b",
+            "float4 vq(float4 q : POSITION) : POSITION { return -q; }"};
 }
 
 void WriteFadeBuckets(const GuestImage& image, ConstantSet set) {
@@ -1331,6 +1333,16 @@ uint32_t Padded(const char* text) { return (static_cast<uint32_t>(std::strlen(te
 uint32_t BillboardTextBytes(ConstantSet set) {
     const ScreenServiceData data = ScreenServices(set);
     return Padded(data.vertex_text) + Padded(data.pixel_text);
+}
+
+uint32_t FontVertexTextBytes(ConstantSet set) { return Padded(ScreenServices(set).font_vertex_text); }
+
+void WriteFontVertexText(const GuestImage& image, ConstantSet set, uint32_t text, uint32_t vertex_entry) {
+    const char* vertex = ScreenServices(set).font_vertex_text;
+    WriteText(image, text, vertex);
+    image.Write<uint32_t>(vertex_entry, text);
+    image.Write<uint32_t>(vertex_entry + 4, static_cast<uint32_t>(std::strlen(vertex)));
+    image.Write<uint32_t>(vertex_entry + 8, 0);
 }
 
 void WriteBillboardTexts(const GuestImage& image, ConstantSet set, uint32_t texts) {

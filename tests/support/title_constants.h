@@ -1557,6 +1557,9 @@ inline constexpr uint32_t kFadeBuckets = 0x82001BF4u;
 inline constexpr uint32_t kBillboardVertexTextWord = 0x82600A54u, kBillboardPixelTextWord = 0x82600A60u;
 inline constexpr uint32_t kBillboardEntry = 0x82001BCCu, kBillboardVertexProfile = 0x82001BD4u,
                           kBillboardPixelProfile = 0x82001BC4u;
+// The font's vertex shader text, whose entry (a record {text, length, 0})
+// lies at a mark of the project's (font_shaders::kVertexEntry: its place in
+// the title is not known); its pixel shaders' texts are the start-up's.
 struct ScreenServiceData {
     uint32_t fade_buckets[2];
     const char* vertex_text;
@@ -1564,13 +1567,18 @@ struct ScreenServiceData {
     const char* entry;
     const char* vertex_profile;
     const char* pixel_profile;
+    const char* font_vertex_text;
 };
 ScreenServiceData ScreenServices(ConstantSet set);
-// The fades' buckets and the billboards' strings; the two texts are placed at
-// `texts` (room for both, 16-byte aligned) and named by their words.
+// The fades' buckets; the billboards' strings, their two texts placed at
+// `texts` (one after the other, each 16-byte aligned) and named by their
+// words; the font's vertex text placed at `text` and its entry written at
+// `vertex_entry`.
 void WriteFadeBuckets(const GuestImage& image, ConstantSet set);
 void WriteBillboardTexts(const GuestImage& image, ConstantSet set, uint32_t texts);
-// Bytes WriteBillboardTexts places at `texts`.
+void WriteFontVertexText(const GuestImage& image, ConstantSet set, uint32_t text, uint32_t vertex_entry);
+// Bytes WriteBillboardTexts and WriteFontVertexText place at their text address.
 uint32_t BillboardTextBytes(ConstantSet set);
+uint32_t FontVertexTextBytes(ConstantSet set);
 
 }  // namespace test_support::physics
