@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "frame_pacing/pass_facts.h"
+#include "graphics/resources/resource_header.h"
 #include "guest/byte_order.h"
 #include "race_boot_world.h"
 #include "memory/heap_taken_hook.h"
@@ -79,6 +80,11 @@ constexpr uint32_t kStartFrame = 0x82091A58u, kStartFrameKey = 2;  // VideoOutpu
 constexpr uint32_t kHandlerConstruct = 0x82098630u, kHandlerDeleteSlot = 4;
 constexpr uint32_t kHandlerTickKeys[] = {3, 20};
 constexpr uint32_t kHandlerListenerKey = 8;
+// Slots 5 and 6 of the component's table, the two recorders the fixed
+// chunks call (which function stands in which slot is the image's).
+constexpr uint32_t kHandlerRecorderSlots[] = {5, 6};
+constexpr uint32_t kHandlerRecorders[] = {0x82096030u, 0x82096360u};
+constexpr uint32_t kOwnerGraphicsSlot = 3;  // the handler component's owner interface: the render list's graphics
 constexpr uint32_t kWorldListener = 0x83F00314u, kWorldListenerKey = 29;
 // The render list's graphics interface word, its withdrawal
 // (RenderList::Unregister) and the listener key it registers it under.
@@ -192,6 +198,8 @@ public:
         {
             const std::lock_guard lock(captured_lock_);
             run_.captured.assign(captured_.begin(), captured_.end());
+            for (const auto& [surface, taken] : taken_by_frames_)
+                run_.references[surface] = {taken, Read<uint32_t>(surface + graphics::resource_header::kReferenceCount)};
         }
         run_.story = Story();
         return std::move(run_);
@@ -263,6 +271,7 @@ private:
                 if (std::this_thread::get_id() == main_thread_ || Low(ctx.r3) == 0) return;
                 const std::lock_guard lock(captured_lock_);
                 captured_.insert(Low(ctx.r3));
+                ++taken_by_frames_[Low(ctx.r3)];
             });
         }
         // What the creations take of the native heap and of physical memory
@@ -396,16 +405,31 @@ private:
             Story().push_back("create HandlerComponent");
             const uint32_t object = Low(ctx.r3);
             const uint32_t scheduler = Read<uint32_t>(Low(ctx.r4));
-            std::vector<uint32_t> table(kHandlerDeleteSlot + 1, Handler(""));
+            std::vector<uint32_t> table(kHandlerRecorderSlots[1] + 1, Handler(""));
             table[kHandlerDeleteSlot] = Handler("", [this](PPCContext& c, uint8_t*) {
                 EXPECT_EQ(c.r4, 1u);
                 Story().push_back("release HandlerComponent");
             });
+            for (size_t r = 0; r < 2; ++r) table[kHandlerRecorderSlots[r]] = kHandlerRecorders[r];
             Write<uint32_t>(object, Words(table));
             const auto record = [&](uint32_t function) { return Words({dg::kNarrowClassTable, object, function}); };
+            const uint32_t owner = Read<uint32_t>(Low(ctx.r4) + 4);
+            Write<uint32_t>(object + 4, owner);
+            if (settings_.handler_records_chunks) {
+                const uint32_t graphics =
+                    Object({0, Answering("", [] { return kRenderList + test_support::kQueueList; }),
+                            Answering("", [] { return kRenderList + test_support::kQueueBuckets; })});
+                Write<uint32_t>(Read<uint32_t>(owner) + 4 * kOwnerGraphicsSlot, Answering("", [graphics] { return graphics; }));
+            }
             PPCContext call = ctx;
             for (const uint32_t key : kHandlerTickKeys) {
-                const uint32_t tick = Handler("", [this, key](PPCContext&, uint8_t*) { run_.tick_order.push_back(key); });
+                const uint32_t tick = Handler("", [this, key, object](PPCContext& c, uint8_t* b) {
+                    run_.tick_order.push_back(key);
+                    if (key != kHandlerTickKeys[0] || !settings_.handler_records_chunks) return;
+                    PPCContext record_all = c;
+                    record_all.r3 = object;
+                    sub_82096418(record_all, b);  // StateChunks::RecordAll
+                });
                 CallOn(call, &sub_8209AAA8, {scheduler, WordHolding(key), record(tick)});
             }
             const uint32_t listener = Handler("", [this](PPCContext& c, uint8_t*) {
@@ -508,6 +532,7 @@ private:
 
     std::mutex captured_lock_;
     std::set<uint32_t> captured_;  // the targets the render thread's frames took a reference to
+    std::map<uint32_t, uint32_t> taken_by_frames_;  // ... and how many references each
     std::atomic<bool> in_targets_{false};  // a creation or release of the targets runs (on the main thread)
     const std::thread::id main_thread_ = std::this_thread::get_id();
     std::map<uint32_t, uint32_t> sizes_;              // the blocks handed out since the boot, by their rounded size

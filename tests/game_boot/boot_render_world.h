@@ -38,6 +38,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +60,11 @@ struct BootRenderSettings {
     // listener 8 as the component's own constructor does (each tick only
     // notes that it ran; the listener withdraws them at the shut-down).
     bool handler_ticks = false;
+    // ... and its tick 3 runs StateChunks::RecordAll (the fixed state chunks
+    // and the screen pass, into the list being recorded) on the stand-in,
+    // whose owner interface's slot 3 gives the render list's graphics (its
+    // command list in slot 1, its buckets in slot 2).
+    bool handler_records_chunks = false;
 };
 
 // What a scheduler pass recorded: its kind and number as frame pacing gave
@@ -129,6 +135,9 @@ struct BootRenderRun {
     std::vector<TargetCall> target_calls;
     std::vector<TakenRange> taken;
     std::vector<uint32_t> captured;  // every target the render thread's frames took a reference to
+    // For each of them: the references the render thread's getters took,
+    // and its reference count after the boot.
+    std::map<uint32_t, std::pair<uint32_t, uint32_t>> references;
     // The keys of the ticks that note what they do, in the order they ran:
     // 2 (the start of frame, once the render thread has taken its frame), 15
     // and 17 (the world's), and with handler_ticks 3 and 20.
