@@ -184,6 +184,48 @@ TEST(BootRender, TheSameBootRaceTwiceIsTheSame) {
     ExpectSameLogic(first, second);
 }
 
+// The handler component registers its ticks 3 and 20 after the video output
+// has registered its own, as the application's start-up makes them: the
+// world's ordering stays on keys of its own, so every pass from the second
+// runs the start of frame (2), the handler's tick 3, the world's notes (15,
+// 17) and the handler's tick 20, once each and in that order, up to the
+// shut-down that withdraws them all in the same pass; and the boot replays
+// and computes what it does without them.
+TEST(BootRender, TheHandlerComponentsTicksRunBesideTheWorldsOrderingOnEveryPass) {
+    const BootRenderRun alone = BootToTheRace(kFrameOf10Ms);
+    BootRenderRun both = RunBootRenderRace({.render_frame_ns = kFrameOf10Ms, .handler_ticks = true});
+    EXPECT_EQ(both.main_result, 0u);
+    EXPECT_TRUE(both.component_released);
+    ASSERT_EQ(both.frames.size(), both.passes.size());
+    for (const uint32_t key : {2u, 3u, 15u, 16u, 17u, 18u, 20u}) {
+        EXPECT_EQ(std::count_if(both.ticks.begin(), both.ticks.end(), [&](const auto& t) { return t.first == key; }), 1)
+            << "key " << key;
+    }
+    EXPECT_TRUE(std::find(both.ticks.begin(), both.ticks.end(), std::pair{2u, kStartFrame}) != both.ticks.end());
+    const std::vector<uint32_t> pass_order = {2, 3, 15, 17, 20};
+    // The passes noted are those from the second on (the first runs no tick).
+    ASSERT_EQ(both.tick_order.size(), pass_order.size() * both.passes.size());
+    for (size_t k = 0; k < both.passes.size(); ++k) {
+        const auto first = both.tick_order.begin() + static_cast<std::ptrdiff_t>(k * pass_order.size());
+        ASSERT_EQ(std::vector<uint32_t>(first, first + static_cast<std::ptrdiff_t>(pass_order.size())), pass_order)
+            << "pass " << k + 1;
+    }
+    ASSERT_EQ(alone.tick_order.size(), 3 * alone.passes.size()) << "2, 15 and 17 on every pass";
+    // The scheduler's entries for the handler's registrations come from the
+    // title's heap, so later blocks lie elsewhere: the passes are compared by
+    // what holds no address.
+    ASSERT_GT(RenderOnlyPasses(both), 0u);
+    ASSERT_EQ(alone.passes.size(), both.passes.size());
+    for (size_t k = 0; k < alone.passes.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "pass " << k);
+        ASSERT_EQ(alone.passes[k].logic, both.passes[k].logic);
+        ASSERT_EQ(alone.passes[k].states, both.passes[k].states);
+        ASSERT_EQ(alone.passes[k].buckets, both.passes[k].buckets);
+        ASSERT_EQ(alone.frames[k].paired, both.frames[k].paired);
+        ASSERT_EQ(alone.frames[k].calls.size(), both.frames[k].calls.size());
+    }
+}
+
 // The race menus' state while the HUD's countdown runs (its place in the
 // task list, and the state).
 constexpr size_t kRaceMenus = 6;

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "frame_pacing/pass_facts.h"
+#include "graphics/resources/resource_header.h"
 #include "guest/byte_order.h"
 #include "race_boot_world.h"
 #include "memory/heap_taken_hook.h"
@@ -34,6 +35,9 @@ extern "C" void __real_sub_8258D8C8(PPCContext& __restrict ctx, uint8_t* base);
 extern "C" void __real_sub_8258D908(PPCContext& __restrict ctx, uint8_t* base);
 extern "C" void __real_sub_8258DD78(PPCContext& __restrict ctx, uint8_t* base);
 extern "C" void __real_sub_822AFA58(PPCContext& __restrict ctx, uint8_t* base);
+// The video output's start of frame, which the world's notes of a pass's
+// start go around.
+extern "C" void __real_sub_82091A58(PPCContext& __restrict ctx, uint8_t* base);
 // Device::GetRenderTarget and ::GetDepthStencilSurface beneath the suite's stand-ins.
 extern "C" void __real_sub_822A3998(PPCContext& __restrict ctx, uint8_t* base);
 extern "C" void __real_sub_822A39E0(PPCContext& __restrict ctx, uint8_t* base);
@@ -58,13 +62,29 @@ constexpr uint32_t kFrontBufferHeaders = kBootRenderDevice + 0x8000u;  // two te
 // The render list component's buckets and their two queue words.
 constexpr uint32_t kBuckets = kRenderList + test_support::kQueueBuckets;
 constexpr uint32_t kRecordingQueueWord = 8, kReplayQueueWord = 12;
-// The world's marks: the registry interface's slot 0 and its four ticks.
+// The world's marks: the registry interface's slot 0 and its two ticks.
+// Their keys are ones the program leaves free: its components tick at 0 to
+// 5 (the local users 0, the save component's record names 1, the video
+// output 2 and 16, the handler component 3 and 20, the housekeeping 4, the
+// input 5), 7 and 8 (the application and the game component), 12 and 13
+// (the job pools' records name them) and 18 (the render list). What the
+// world notes at a pass's start and right after the render thread's frame
+// has begun it notes around the video output's own start of frame (tick 2),
+// as no key lies free before or right after it.
 constexpr uint32_t kReleaseComponent = 0x83F00300u;
-constexpr uint32_t kNoteFrame = 0x83F00304u, kAwaitFrame = 0x83F00308u, kNotePass = 0x83F0030Cu,
-                   kTakeFrame = 0x83F00310u;
-constexpr uint32_t kNoteFrameKey = 1, kAwaitFrameKey = 3, kNotePassKey = 15, kTakeFrameKey = 17;
-constexpr std::pair<uint32_t, uint32_t> kWorldTicks[] = {
-    {kNoteFrameKey, kNoteFrame}, {kAwaitFrameKey, kAwaitFrame}, {kNotePassKey, kNotePass}, {kTakeFrameKey, kTakeFrame}};
+constexpr uint32_t kNotePass = 0x83F0030Cu, kTakeFrame = 0x83F00310u;
+constexpr uint32_t kNotePassKey = 15, kTakeFrameKey = 17;
+constexpr std::pair<uint32_t, uint32_t> kWorldTicks[] = {{kNotePassKey, kNotePass}, {kTakeFrameKey, kTakeFrame}};
+constexpr uint32_t kStartFrame = 0x82091A58u, kStartFrameKey = 2;  // VideoOutputComponent::StartFrame
+// The handler component's constructor, its two ticks and its listener.
+constexpr uint32_t kHandlerConstruct = 0x82098630u, kHandlerDeleteSlot = 4;
+constexpr uint32_t kHandlerTickKeys[] = {3, 20};
+constexpr uint32_t kHandlerListenerKey = 8;
+// Slots 5 and 6 of the component's table, the two recorders the fixed
+// chunks call (which function stands in which slot is the image's).
+constexpr uint32_t kHandlerRecorderSlots[] = {5, 6};
+constexpr uint32_t kHandlerRecorders[] = {0x82096030u, 0x82096360u};
+constexpr uint32_t kOwnerGraphicsSlot = 3;  // the handler component's owner interface: the render list's graphics
 constexpr uint32_t kWorldListener = 0x83F00314u, kWorldListenerKey = 29;
 // The render list's graphics interface word, its withdrawal
 // (RenderList::Unregister) and the listener key it registers it under.
@@ -131,6 +151,7 @@ public:
         BindTicks();
         DrawIntoTargets();
         if (settings.handlers_by_member_function) InvokeMembersThroughTheTitlesThunk();
+        if (settings.handler_ticks) RegisterTheHandlerComponentsTicks();
 
         race_pass_limit_ = std::numeric_limits<int>::max();
         max_passes_ = 4000;
@@ -177,6 +198,8 @@ public:
         {
             const std::lock_guard lock(captured_lock_);
             run_.captured.assign(captured_.begin(), captured_.end());
+            for (const auto& [surface, taken] : taken_by_frames_)
+                run_.references[surface] = {taken, Read<uint32_t>(surface + graphics::resource_header::kReferenceCount)};
         }
         run_.story = Story();
         return std::move(run_);
@@ -248,6 +271,7 @@ private:
                 if (std::this_thread::get_id() == main_thread_ || Low(ctx.r3) == 0) return;
                 const std::lock_guard lock(captured_lock_);
                 captured_.insert(Low(ctx.r3));
+                ++taken_by_frames_[Low(ctx.r3)];
             });
         }
         // What the creations take of the native heap and of physical memory
@@ -337,23 +361,14 @@ private:
             for (const auto& [key, mark] : kWorldTicks) CallOn(ctx, &sub_8209AB08, {scheduler, WordHolding(key)});
             CallOn(ctx, &sub_8209ABA8, {scheduler, WordHolding(kWorldListenerKey)});
         });
-        fakes_.Bind(kNoteFrame, [this](PPCContext&, uint8_t*) {
-            if (run_.ticks.empty()) NoteTicks();
-            pass_ = {};
-            pass_.logic = !frame_pacing::GameMessages_IsRenderOnlyPass();
-            pass_.number = frame_pacing::GameMessages_PassNumber();
-            pass_.before_end = !ended_;
-            ReplayedFrame noted;
-            noted.queue = Read<uint32_t>(kBuckets + kReplayQueueWord);
-            for (const auto& s : rth::SubmittedIn(image_, noted.queue)) {
-                noted.buckets.push_back(s.bucket);
-                noted.nodes.push_back(s.node);
-            }
-            pass_.replays = !Entries(component_ + vo::kRenderHandlers).empty();
-            side_->BeginPass(std::move(noted), pass_.replays);
+        fakes_.BindBody(kStartFrame, [this](PPCContext& ctx, uint8_t* b) {
+            NoteFrame();
+            __real_sub_82091A58(ctx, b);
+            side_->FrameBegun();
+            run_.tick_order.push_back(kStartFrameKey);
         });
-        fakes_.Bind(kAwaitFrame, [this](PPCContext&, uint8_t*) { side_->FrameBegun(); });
         fakes_.Bind(kNotePass, [this](PPCContext&, uint8_t*) {
+            run_.tick_order.push_back(kNotePassKey);
             pass_.in_race = race_ != 0;
             pass_.queue = Read<uint32_t>(kBuckets + kRecordingQueueWord);
             for (const auto& s : rth::SubmittedIn(image_, pass_.queue)) {
@@ -365,6 +380,7 @@ private:
             side_->PassRecorded();
         });
         fakes_.Bind(kTakeFrame, [this](PPCContext&, uint8_t*) {
+            run_.tick_order.push_back(kTakeFrameKey);
             run_.frames.push_back(side_->TakeFrame());
             if (pass_.in_race && run_.targets_in_race.pass_surfaces.empty()) run_.targets_in_race = Targets();
             if (pass_.in_race && pass_.logic && pass_.before_end) {
@@ -377,6 +393,72 @@ private:
             run_.passes.push_back(std::move(pass_));
             pass_ = {};
         });
+    }
+
+    // The handler component's stand-in, with the registrations its own
+    // constructor makes with the scheduler of its argument record (word 0):
+    // ticks 3 and 20, which here note that they ran, and listener 8, which
+    // withdraws all three at the shut-down. Its table's slot 4 is where the
+    // application's release deletes it.
+    void RegisterTheHandlerComponentsTicks() {
+        fakes_.BindBody(kHandlerConstruct, [this](PPCContext& ctx, uint8_t*) {
+            Story().push_back("create HandlerComponent");
+            const uint32_t object = Low(ctx.r3);
+            const uint32_t scheduler = Read<uint32_t>(Low(ctx.r4));
+            std::vector<uint32_t> table(kHandlerRecorderSlots[1] + 1, Handler(""));
+            table[kHandlerDeleteSlot] = Handler("", [this](PPCContext& c, uint8_t*) {
+                EXPECT_EQ(c.r4, 1u);
+                Story().push_back("release HandlerComponent");
+            });
+            for (size_t r = 0; r < 2; ++r) table[kHandlerRecorderSlots[r]] = kHandlerRecorders[r];
+            Write<uint32_t>(object, Words(table));
+            const auto record = [&](uint32_t function) { return Words({dg::kNarrowClassTable, object, function}); };
+            const uint32_t owner = Read<uint32_t>(Low(ctx.r4) + 4);
+            Write<uint32_t>(object + 4, owner);
+            if (settings_.handler_records_chunks) {
+                const uint32_t graphics =
+                    Object({0, Answering("", [] { return kRenderList + test_support::kQueueList; }),
+                            Answering("", [] { return kRenderList + test_support::kQueueBuckets; })});
+                Write<uint32_t>(Read<uint32_t>(owner) + 4 * kOwnerGraphicsSlot, Answering("", [graphics] { return graphics; }));
+            }
+            PPCContext call = ctx;
+            for (const uint32_t key : kHandlerTickKeys) {
+                const uint32_t tick = Handler("", [this, key, object](PPCContext& c, uint8_t* b) {
+                    run_.tick_order.push_back(key);
+                    if (key != kHandlerTickKeys[0] || !settings_.handler_records_chunks) return;
+                    PPCContext record_all = c;
+                    record_all.r3 = object;
+                    sub_82096418(record_all, b);  // StateChunks::RecordAll
+                });
+                CallOn(call, &sub_8209AAA8, {scheduler, WordHolding(key), record(tick)});
+            }
+            const uint32_t listener = Handler("", [this](PPCContext& c, uint8_t*) {
+                if (Read<uint32_t>(Low(c.r5)) != sch::kMessageShutDown) return;
+                for (const uint32_t key : kHandlerTickKeys) CallOn(c, &sub_8209AB08, {Low(c.r4), WordHolding(key)});
+                CallOn(c, &sub_8209ABA8, {Low(c.r4), WordHolding(kHandlerListenerKey)});
+            });
+            CallOn(call, &sub_8209AB48, {scheduler, WordHolding(kHandlerListenerKey), record(listener)});
+            ctx.r3 = object;
+        });
+    }
+
+    // A pass's start, on the way into the video output's start of frame:
+    // the pass's kind and number, and the queue the render thread is about
+    // to replay.
+    void NoteFrame() {
+        if (run_.ticks.empty()) NoteTicks();
+        pass_ = {};
+        pass_.logic = !frame_pacing::GameMessages_IsRenderOnlyPass();
+        pass_.number = frame_pacing::GameMessages_PassNumber();
+        pass_.before_end = !ended_;
+        ReplayedFrame noted;
+        noted.queue = Read<uint32_t>(kBuckets + kReplayQueueWord);
+        for (const auto& s : rth::SubmittedIn(image_, noted.queue)) {
+            noted.buckets.push_back(s.bucket);
+            noted.nodes.push_back(s.node);
+        }
+        pass_.replays = !Entries(component_ + vo::kRenderHandlers).empty();
+        side_->BeginPass(std::move(noted), pass_.replays);
     }
 
     void NoteTicks() {
@@ -450,6 +532,7 @@ private:
 
     std::mutex captured_lock_;
     std::set<uint32_t> captured_;  // the targets the render thread's frames took a reference to
+    std::map<uint32_t, uint32_t> taken_by_frames_;  // ... and how many references each
     std::atomic<bool> in_targets_{false};  // a creation or release of the targets runs (on the main thread)
     const std::thread::id main_thread_ = std::this_thread::get_id();
     std::map<uint32_t, uint32_t> sizes_;              // the blocks handed out since the boot, by their rounded size

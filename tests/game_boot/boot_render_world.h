@@ -23,13 +23,14 @@
 // moves by the pacer's own sleeps and by what a replayed frame costs.
 //
 // Beneath the device and around the frame: support/render_thread_world.h
-// (the platform's stand-ins and the two ordering points). The world adds
-// four ticks of its own to the scheduler, at keys no component uses, which
-// only note and order: key 1 (before the start-frame tick) notes what the
-// frame will replay; key 3 (after it) waits until the render thread has
-// taken its replay frame; key 15 (before the frame wait) notes what the pass
-// recorded and lets the render thread's frame end; key 17 (after the frame
-// wait) takes the replayed frame and hashes the logic's records. The
+// (the platform's stand-ins and the two ordering points). The world goes
+// around the start-frame tick (2): before it, it notes what the frame will
+// replay; after it, it waits until the render thread has taken its replay
+// frame. It adds two ticks of its own to the scheduler, at keys no component
+// of the program uses, which only note and order: key 15 (before the frame
+// wait) notes what the pass recorded and lets the render thread's frame end;
+// key 17 (after the frame wait) takes the replayed frame and hashes the
+// logic's records. The
 // registry interface's slot 0, where the application releases the
 // component, is a mark of the world's that lets the destructor's last
 // wake-up through and runs VideoOutputComponent::DeletingDestructor (the
@@ -37,6 +38,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +56,15 @@ struct BootRenderSettings {
     // (BootWorld::InvokeMembersThroughTheTitlesThunk): the race overlays and
     // the rival's logo are redrawn on render-only passes.
     bool handlers_by_member_function = false;
+    // The handler component's stand-in registers its ticks 3 and 20 and its
+    // listener 8 as the component's own constructor does (each tick only
+    // notes that it ran; the listener withdraws them at the shut-down).
+    bool handler_ticks = false;
+    // ... and its tick 3 runs StateChunks::RecordAll (the fixed state chunks
+    // and the screen pass, into the list being recorded) on the stand-in,
+    // whose owner interface's slot 3 gives the render list's graphics (its
+    // command list in slot 1, its buckets in slot 2).
+    bool handler_records_chunks = false;
 };
 
 // What a scheduler pass recorded: its kind and number as frame pacing gave
@@ -124,6 +135,13 @@ struct BootRenderRun {
     std::vector<TargetCall> target_calls;
     std::vector<TakenRange> taken;
     std::vector<uint32_t> captured;  // every target the render thread's frames took a reference to
+    // For each of them: the references the render thread's getters took,
+    // and its reference count after the boot.
+    std::map<uint32_t, std::pair<uint32_t, uint32_t>> references;
+    // The keys of the ticks that note what they do, in the order they ran:
+    // 2 (the start of frame, once the render thread has taken its frame), 15
+    // and 17 (the world's), and with handler_ticks 3 and 20.
+    std::vector<uint32_t> tick_order;
 };
 
 BootRenderRun RunBootRenderRace(const BootRenderSettings& settings);

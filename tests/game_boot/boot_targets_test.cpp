@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "boot_render_world.h"
+#include "graphics/device_state/register_shadow.h"
 #include "records/camera_pass.h"
 #include "records/camera_surfaces.h"
 #include "records/render_targets.h"
@@ -244,6 +245,85 @@ TEST(BootTargets, TheTargetsAreMadeOnceAtTheStartAndGivenBackAtTheShutDown) {
     }
     EXPECT_GE(created, 6u) << "the record's four surfaces, the screen texture's header and its pages";
     EXPECT_GT(given_back, 10u);
+
+    // What keeps a camera pass's surface after its release is exactly the
+    // references the frames' getters took: its count after the boot is
+    // their number (the pass's own reference went with its release, and
+    // nothing gave back one of theirs). The overlays' pass 19 has its colour
+    // taken in every frame of the race.
+    size_t own_surfaces = 0;
+    for (uint32_t n = 0; n < camera_pass::kCount; ++n) {
+        if (!cs::OwnsSurfaces(n)) continue;
+        const auto [colour, depth] = run.targets_in_race.pass_surfaces[n];
+        for (const uint32_t surface : {colour, depth}) {
+            const auto held = run.references.find(surface);
+            if (held == run.references.end()) continue;
+            ++own_surfaces;
+            EXPECT_EQ(held->second.second, held->second.first) << "pass " << n << " surface " << std::hex << surface;
+        }
+    }
+    EXPECT_GE(own_surfaces, 4u);
+    const auto overlays = run.references.find(run.targets_in_race.pass_surfaces[kOverlayPass].first);
+    ASSERT_NE(overlays, run.references.end());
+    size_t race_frames = 0;
+    ForEachRaceFrame(run, [&](const test_support::render_thread::ReplayedFrame&) { ++race_frames; });
+    EXPECT_GT(overlays->second.first, race_frames / 2) << "pass 19's colour, taken by the frames";
+}
+
+// The device's render target 0 and depth surface as a replayed frame left
+// its record.
+std::pair<uint32_t, uint32_t> BoundAtTheEnd(const test_support::render_thread::ReplayedFrame& frame) {
+    const auto word = [&](uint32_t at) {
+        uint32_t w = 0;
+        for (uint32_t b = 0; b < 4; ++b) w = (w << 8) | frame.device.at(at + b);
+        return w;
+    };
+    return {word(graphics::device_state::kRenderTargets), word(graphics::device_state::kDepthStencilSurface)};
+}
+
+// The screen pass: with the handler component's tick 3 running
+// StateChunks::RecordAll, each race frame replays its screen group (bucket
+// 602) after the view's (150): the group resolves target set A's colour,
+// over its depth, into the screen texture as the frame's last resolve, and
+// its targets command restores the targets the replay captured at its start,
+// so that every frame ends with the back buffer and its depth bound (passes
+// 0 to 2 keep them). Without it each race frame ends on a camera pass's
+// surfaces.
+TEST(BootTargets, TheScreenPassEndsEveryRaceFrameOnTheBackBufferAfterResolvingTheView) {
+    BootRenderRun run = RunBootRenderRace(
+        {.render_frame_ns = kFrameOf10Ms, .handler_ticks = true, .handler_records_chunks = true});
+    EXPECT_EQ(run.main_result, 0u);
+    EXPECT_TRUE(run.component_released);
+    ASSERT_EQ(run.frames.size(), run.passes.size());
+    const BootTargets& t = run.targets_in_race;
+    const std::pair<uint32_t, uint32_t> back_buffer = t.pass_surfaces.at(0);
+    ASSERT_NE(back_buffer.first, 0u);
+    const auto resolves = [](const test_support::render_thread::ReplayedFrame& frame) {
+        return std::any_of(frame.calls.begin(), frame.calls.end(),
+                           [](const DeviceCall& c) { return c.name == "Device::Resolve"; });
+    };
+    size_t frames = 0;
+    ForEachRaceFrame(run, [&](const test_support::render_thread::ReplayedFrame& frame) {
+        if (!resolves(frame)) return;  // the race's first frames, before its scene is built
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << frame.pass);
+        ++frames;
+        EXPECT_EQ(BoundAtTheEnd(frame), back_buffer);
+        const std::set<uint32_t> buckets(frame.buckets.begin(), frame.buckets.end());
+        EXPECT_EQ(buckets.count(150) + buckets.count(602), 2u) << "the view's and the screen's groups";
+        const auto last = std::find_if(frame.calls.rbegin(), frame.calls.rend(),
+                                       [](const DeviceCall& c) { return c.name == "Device::Resolve"; });
+        ASSERT_NE(last, frame.calls.rend());
+        EXPECT_EQ(last->c, Word(t, rt::kScreenTexture));
+        EXPECT_EQ(last->d, Word(t, rt::kColourA));
+        EXPECT_EQ(last->e, Word(t, rt::kDepthA));
+    });
+    EXPECT_GT(frames, 300u);
+    const BootRenderRun without = Boot();
+    size_t on_the_back_buffer = 0;
+    ForEachRaceFrame(without, [&](const test_support::render_thread::ReplayedFrame& frame) {
+        if (resolves(frame)) on_the_back_buffer += BoundAtTheEnd(frame).first == back_buffer.first;
+    });
+    EXPECT_EQ(on_the_back_buffer, 0u);
 }
 
 }  // namespace QEL_TEST_UNIT
