@@ -181,16 +181,16 @@ bool HasInlineDraws(const ReplayedFrame& frame) {
     return false;
 }
 
-void SkipWithoutRenderer() {
-    if (native::renderer_instance == nullptr) GTEST_SKIP() << "no renderer";
-}
+// GTEST_SKIP returns from the function it is written in, so each test
+// writes it itself: `if (NoRenderer()) GTEST_SKIP() << "no renderer";`.
+bool NoRenderer() { return native::renderer_instance == nullptr; }
 
 // Every replayed frame is dumped at its own end and its picture is the back
 // buffer, at the size the front buffer's texture gives (the renderer's frame
 // holds it whole), never the picture of a frame with nothing to show; the
 // dumps' copies raise no validation message.
 TEST(RacePictures, EveryFrameShowsTheBackBufferAtTheFrontBuffersSize) {
-    SkipWithoutRenderer();
+    if (NoRenderer()) GTEST_SKIP() << "no renderer";
     const native::Renderer& renderer = *native::renderer_instance;
     VkPhysicalDeviceProperties properties{};
     native::vk::vkGetPhysicalDeviceProperties(renderer.physical_device, &properties);
@@ -222,7 +222,7 @@ TEST(RacePictures, EveryFrameShowsTheBackBufferAtTheFrontBuffersSize) {
 // target (the main view, which the effects draw into), of an image not yet
 // written, or with the gamma run over it twice would not be.
 TEST(RacePictures, EveryFrameOfTheRaceIsTheBackBuffersClearColour) {
-    SkipWithoutRenderer();
+    if (NoRenderer()) GTEST_SKIP() << "no renderer";
     const PicturedRace& race = FirstRace();
     const Colour black{0.0f, 0.0f, 0.0f};
     for (size_t k = 0; k < race.pictures.size(); ++k) {
@@ -272,7 +272,7 @@ TEST(RacePictures, EveryQuadLiesOnTheVideoOutputAndTheScreenCopysCoversItWhole) 
 // renderer's record of the frame's draws are the device's registers at each
 // draw's begin, draw by draw, over a race whose effects change them.
 TEST(RacePictures, EachDrawIsDrawnWithTheColourMasksAndBlendingTheDeviceHeld) {
-    SkipWithoutRenderer();
+    if (NoRenderer()) GTEST_SKIP() << "no renderer";
     const PicturedRace& race = FirstRace();
     ASSERT_EQ(race.pictures.size(), race.run.frames.size());
     std::set<std::pair<uint32_t, uint32_t>> seen;
@@ -328,7 +328,7 @@ TEST(RacePictures, EachEffectQuadWritesEveryChannelAndEachFrameEndsWithTheScenes
     EXPECT_GT(frames, 0u);
 
     // The draws as the renderer drew them (with a renderer only).
-    if (native::renderer_instance == nullptr) GTEST_SKIP() << "no renderer";
+    if (NoRenderer()) GTEST_SKIP() << "no renderer";
     ASSERT_EQ(race.pictures.size(), race.run.frames.size());
     size_t coloured = 0;
     for (size_t k = 0; k < race.pictures.size(); ++k) {
@@ -344,7 +344,7 @@ TEST(RacePictures, EachEffectQuadWritesEveryChannelAndEachFrameEndsWithTheScenes
 
 // The same race again shows the same pixels in every frame.
 TEST(RacePictures, TheSameRaceTwiceShowsTheSamePixelsFrameByFrame) {
-    SkipWithoutRenderer();
+    if (NoRenderer()) GTEST_SKIP() << "no renderer";
     const PicturedRace& first = FirstRace();
     const PicturedRace again = RaceWithPictures(kRepeatPasses);
     EXPECT_TRUE(again.faults.empty()) << again.faults.front();
@@ -361,7 +361,7 @@ TEST(RacePictures, TheSameRaceTwiceShowsTheSamePixelsFrameByFrame) {
 // renderer's debugging aids off) shows the same pixels, frame by frame, and
 // draws every draw with the same state, as every switch on.
 TEST(RacePictures, EveryNativeSwitchOnOrOffShowsTheSamePixelsFrameByFrame) {
-    SkipWithoutRenderer();
+    if (NoRenderer()) GTEST_SKIP() << "no renderer";
     const PicturedRace& on = FirstRace();
     const PicturedRace off = RaceWithPictures(kRepeatPasses, false);
     ASSERT_GT(off.run.switches, 0u);
