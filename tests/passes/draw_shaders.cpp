@@ -35,9 +35,9 @@ mc::Triple ExportMove(uint32_t export_register, mc::Source source) {
 
 }  // namespace
 
-std::vector<uint8_t> PositionVertexShader(uint32_t fetch_constant) {
+std::vector<uint8_t> PositionVertexShader() {
     mc::VertexFetch fetch;
-    fetch.slot = fetch_constant;
+    fetch.slot = kVertexFetchSlot;
     fetch.format = 38;  // 32_32_32_32_FLOAT
     fetch.stride = 4;
     fetch.dest = 1;

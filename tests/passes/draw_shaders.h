@@ -26,10 +26,9 @@ inline constexpr uint32_t kVertexData = 0x00300000u;
 inline constexpr uint32_t kVertexFetchSlot = 0;  // vertex fetch constant 0
 
 // The microcode of a vertex shader that fetches a 4-float position from
-// vertex fetch constant 0 (or another) and exports it, and of a pixel shader
-// that exports float constant 0 as colour 0; big-endian words as guest
-// memory holds them.
-std::vector<uint8_t> PositionVertexShader(uint32_t fetch_constant = kVertexFetchSlot);
+// vertex fetch constant 0 and exports it, and of a pixel shader that exports
+// float constant 0 as colour 0; big-endian words as guest memory holds them.
+std::vector<uint8_t> PositionVertexShader();
 std::vector<uint8_t> ConstantColorPixelShader();
 // A pixel shader that exports, as colour 0, the 2D texture of one fetch
 // constant sampled at its first interpolator.
