@@ -8,6 +8,10 @@
 // own descriptor, and an address past the tail reads nothing.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <utility>
+
 #include "spirv_translator/vertex_fixture.h"
 
 namespace spirv_translator_test {
@@ -16,15 +20,27 @@ namespace QEL_TEST_UNIT {
 
 constexpr uint32_t kGuestMemoryBytes = 0x20000000;
 
-// A range of exactly 512 MiB: the one binding covers guest memory alone, so
-// an address past it wraps to guest memory's start.
-TEST(GuestMemoryWindow, AVertexFetchPastGuestMemoryWrapsToItsStart) {
-    // The vertex buffer's last dword is the last of guest memory; the word 6
-    // past it is dword 2 once the address wraps.
+// A fetch 6 words past a vertex buffer's last dword reads guest dword 2 once
+// the address wraps: with a range of exactly 512 MiB the one binding covers
+// guest memory alone, so the buffer ends at guest memory's end; with a range
+// that covers the whole buffer, the address wraps past the buffer's end
+// (dword 0x10000002, byte 0x40000008).
+struct WrapCase {
+    const char* name;
+    uint32_t range;
+    uint32_t buffer_end;  // byte address just past the vertex buffer's last dword
+};
+void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
+
+class OneBindingFetch : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(OneBindingFetch, PastWhatTheBindingCoversWrapsToGuestMemorysStart) {
+    const WrapCase& c = GetParam();
     ComputeSetup setup;
+    setup.features.max_storage_buffer_range_ = c.range;
     setup.memory[2] = 0x40490FDB;
     setup.memory[kBufferWord + 2] = FloatBits(-1.0f);  // what an unwrapped low read would find
-    SetVertexFetchConstant(setup.fetch_constants, kSlot, kGuestMemoryBytes - 16, 0);
+    SetVertexFetchConstant(setup.fetch_constants, kSlot, c.buffer_end - 16, 0);
     mc::VertexFetch fetch;
     fetch.format = 36;
     fetch.offset = 6;
@@ -33,6 +49,11 @@ TEST(GuestMemoryWindow, AVertexFetchPastGuestMemoryWrapsToItsStart) {
     ASSERT_TRUE(result.ran);
     EXPECT_EQ(result.Word(0, 1, 0), 0x40490FDBu);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ranges, OneBindingFetch,
+                         testing::Values(WrapCase{"GuestMemoryAlone", kGuestMemoryBytes, kGuestMemoryBytes},
+                                         WrapCase{"TheWholeBuffer", 0xFFFFFFFF, 0x40000000}),
+                         [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
 
 TEST(GuestMemoryWindow, AnIndexLoadPastGuestMemoryWrapsToItsStart) {
     // 32-bit indices at byte 0x20000010: the index is guest dword 4.
@@ -56,24 +77,6 @@ TEST(GuestMemoryWindow, AStorePastGuestMemoryWrapsToItsStart) {
     const ComputeResult result = RunCompute(Program("aa", {ExportEnabler(), AluInto(1)}), setup);
     ASSERT_TRUE(result.ran);
     EXPECT_EQ(result.Float(5, 0, 0), 5.0f);
-}
-
-// With a range that covers the whole buffer, an address past the buffer's
-// end wraps inside guest memory: dword 0x10000002 (byte 0x40000008) reads
-// guest dword 2.
-TEST(GuestMemoryWindow, WithTheWholeBufferInOneBindingAFetchPastItsEndWrapsIntoGuestMemory) {
-    ComputeSetup setup;
-    setup.features.max_storage_buffer_range_ = 0xFFFFFFFF;
-    setup.memory[2] = 0x40490FDB;
-    setup.memory[kBufferWord + 2] = FloatBits(-1.0f);  // what an unwrapped low read would find
-    SetVertexFetchConstant(setup.fetch_constants, kSlot, 0x40000000 - 16, 0);
-    mc::VertexFetch fetch;
-    fetch.format = 36;
-    fetch.offset = 6;
-    fetch.dest_swizzle = "x___";
-    const ComputeResult result = RunCompute(FetchProgram(fetch), setup);
-    ASSERT_TRUE(result.ran);
-    EXPECT_EQ(result.Word(0, 1, 0), 0x40490FDBu);
 }
 
 TEST(GuestMemoryWindow, OnTheSoftwareDriversLimitEachPartAndTheTailFitADescriptor) {
