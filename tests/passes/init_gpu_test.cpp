@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/passes/mirrors.h"
 #include "graphics/passes/state.h"
 #include "graphics/pipeline/shader/spirv_shader_translator.h"
 #include "passes/headless_device.h"
@@ -43,8 +44,8 @@ TEST_F(InitGpuTest, MakesTwoMappedMirrorsBoundAsTheDeviceAllows) {
     EXPECT_EQ(log.find("couldn't create"), std::string::npos) << log;
 
     const uint32_t range = state().context.max_storage_buffer_range;
-    EXPECT_EQ(state().mirror_bindings, kivo::graphics::SpirvShaderTranslator::SharedMemoryBindingCount(range));
-    EXPECT_LE(uint64_t{0x20000000} / state().mirror_bindings, range);
+    EXPECT_EQ(state().mirror_bindings, kivo::graphics::SpirvShaderTranslator::SharedMemoryDescriptorCount(range));
+    for (const native::MirrorBinding& binding : native::MirrorBindings(range)) EXPECT_LE(binding.size, range);
     ASSERT_EQ(state().mirrors.size(), 2u);
     for (const native::Passes::State::GuestMirror& mirror : state().mirrors) {
         EXPECT_NE(mirror.buffer, VK_NULL_HANDLE);

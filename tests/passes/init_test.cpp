@@ -10,6 +10,8 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "graphics/flags.h"
 #include "graphics/passes/gpu_memory_tally.h"
@@ -153,13 +155,16 @@ struct SplitCase {
     const char* name;
     uint32_t range;
     uint32_t descriptors;
+    // Each descriptor's offset and range in the mirror.
+    std::vector<std::pair<uint64_t, uint64_t>> covers;
 };
 
 class MirrorSplitTest : public InitTest, public ::testing::WithParamInterface<SplitCase> {};
 
-// Each descriptor covers an equal part of the 512 MiB, in order, as the
-// translated shaders index guest memory; the quad lists and the inline area
-// after it are reached as the index and vertex buffers, not through these.
+// One descriptor covers the mirror as far as the range allows; split, each
+// covers an equal part of the 512 MiB, in order, as the translated shaders
+// index guest memory, and the last the rest of the mirror (the quad lists
+// and the inline vertex area, where the inline draws' vertices are fetched).
 TEST_P(MirrorSplitTest, BindsThePhysicalImageAsTheTranslatedShadersSplitIt) {
     const SplitCase& c = GetParam();
     ASSERT_TRUE(Init(1.0f, c.range)) << Log();
@@ -187,7 +192,6 @@ TEST_P(MirrorSplitTest, BindsThePhysicalImageAsTheTranslatedShadersSplitIt) {
     EXPECT_EQ(pool->sizes[0].type, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER);
     EXPECT_EQ(pool->sizes[0].descriptorCount, 2 * c.descriptors);
 
-    const uint64_t part = 0x20000000ull / c.descriptors;
     for (const native::Passes::State::GuestMirror& mirror : state().mirrors) {
         ASSERT_NE(mirror.descriptor_set, VK_NULL_HANDLE);
         const FakeInitDevice::Write* write = nullptr;
@@ -200,20 +204,36 @@ TEST_P(MirrorSplitTest, BindsThePhysicalImageAsTheTranslatedShadersSplitIt) {
         ASSERT_EQ(write->buffers.size(), c.descriptors);
         for (uint32_t k = 0; k < c.descriptors; ++k) {
             EXPECT_EQ(write->buffers[k].buffer, mirror.buffer);
-            EXPECT_EQ(write->buffers[k].offset, k * part) << "descriptor " << k;
-            EXPECT_EQ(write->buffers[k].range, part) << "descriptor " << k;
+            EXPECT_EQ(write->buffers[k].offset, c.covers[k].first) << "descriptor " << k;
+            EXPECT_EQ(write->buffers[k].range, c.covers[k].second) << "descriptor " << k;
             EXPECT_LE(write->buffers[k].range, c.range);
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, MirrorSplitTest,
-                         ::testing::Values(SplitCase{"AGigabyteTakesOne", 1u << 30, 1},
-                                           SplitCase{"HalfAGigabyteTakesOne", 1u << 29, 1},
-                                           SplitCase{"BelowHalfAGigabyteTakesTwo", (1u << 29) - 4, 2},
-                                           SplitCase{"AQuarterGigabyteTakesTwo", 1u << 28, 2},
-                                           SplitCase{"ThisDriversEighthTakesFour", 1u << 27, 4},
-                                           SplitCase{"BetweenAnEighthAndAQuarterTakesFour", 200u << 20, 4}),
+                         ::testing::Values(
+                             SplitCase{"AGigabyteTakesTheWholeMirror", 1u << 30, 1, {{0, 0x2202BFFC}}},
+                             SplitCase{"HalfAGigabyteTakesAsMuchAsItCan", 1u << 29, 1, {{0, 0x20000000}}},
+                             SplitCase{"JustTheWholeMirrorTakesOne", 0x2202BFFC, 1, {{0, 0x2202BFFC}}},
+                             SplitCase{"BelowHalfAGigabyteTakesTwoAndTheRest",
+                                       (1u << 29) - 4,
+                                       3,
+                                       {{0, 1u << 28}, {1u << 28, 1u << 28}, {1u << 29, 0x202BFFC}}},
+                             SplitCase{"AQuarterGigabyteTakesTwoAndTheRest",
+                                       1u << 28,
+                                       3,
+                                       {{0, 1u << 28}, {1u << 28, 1u << 28}, {1u << 29, 0x202BFFC}}},
+                             SplitCase{"ThisDriversEighthTakesFourAndTheRest",
+                                       1u << 27,
+                                       5,
+                                       {{0, 1u << 27}, {1u << 27, 1u << 27}, {2u << 27, 1u << 27},
+                                        {3u << 27, 1u << 27}, {1u << 29, 0x202BFFC}}},
+                             SplitCase{"BetweenAnEighthAndAQuarterTakesFourAndTheRest",
+                                       200u << 20,
+                                       5,
+                                       {{0, 1u << 27}, {1u << 27, 1u << 27}, {2u << 27, 1u << 27},
+                                        {3u << 27, 1u << 27}, {1u << 29, 0x202BFFC}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct GammaCase {

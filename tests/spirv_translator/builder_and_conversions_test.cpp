@@ -226,11 +226,16 @@ TEST_P(SharedMemoryAccessTest, LoadsSwitchOverTheBindingsThatExist) {
         return;
     }
     ASSERT_EQ(switches.size(), 1u);
-    EXPECT_EQ(SwitchLiterals(*switches[0]), c.cases);
-    // The Phi takes 0 from before the switch and one load per binding.
+    // One case more than the stores have: the tail after guest memory.
+    std::vector<uint32_t> with_tail = c.cases;
+    with_tail.push_back(static_cast<uint32_t>(c.cases.size()));
+    EXPECT_EQ(SwitchLiterals(*switches[0]), with_tail);
+    // The switch's Phi takes 0 from before the switch, one load per binding
+    // and the tail's bounded load (itself a Phi of the load and 0).
     const auto phis = translated.module.All(op::kPhi);
-    ASSERT_EQ(phis.size(), 1u);
-    EXPECT_EQ(phis[0]->operands.size(), 2 + 2 * (c.cases.size() + 1));
+    ASSERT_EQ(phis.size(), 2u);
+    EXPECT_EQ(phis[0]->operands.size(), 2 + 2 * 2u);
+    EXPECT_EQ(phis[1]->operands.size(), 2 + 2 * (with_tail.size() + 1));
 }
 
 TEST_P(SharedMemoryAccessTest, MaskedStoresSwitchOverTheBindingsThatExist) {

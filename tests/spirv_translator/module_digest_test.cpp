@@ -73,10 +73,10 @@ GroupDigest RandomGroupDigest(const RandomGroup& group) {
 
 // One case a group, so that the groups spread over the suite's processes.
 constexpr RandomGroup kRandomGroups[] = {
-    {1, 500, 10, 12, 0x1C288994704274F5},     {501, 1000, 10, 12, 0x7C571C205EA5C515},
-    {1001, 1500, 10, 12, 0x92849946B1138E9A}, {1501, 2000, 10, 12, 0x1294EE8570DEB714},
-    {1, 150, 64, 48, 0xBAC8B259E1A3474D},     {151, 300, 64, 48, 0xF21D866A4E7C5AD5},
-    {1, 12, 600, 400, 0xDDD94C5750ABF991},    {13, 24, 600, 400, 0x435F4F29B7B6F073},
+    {1, 500, 10, 12, 0x7525FF10A1C75EB9},     {501, 1000, 10, 12, 0xBD196D49D58E266E},
+    {1001, 1500, 10, 12, 0xE966E40488542BB0}, {1501, 2000, 10, 12, 0xAF7DAE430567B819},
+    {1, 150, 64, 48, 0xBC0533ED775002FF},     {151, 300, 64, 48, 0x3FC0271ECEBC80E0},
+    {1, 12, 600, 400, 0x884A7915FA65ED1A},    {13, 24, 600, 400, 0xA96A5DA6117E7932},
 };
 
 class SeededRandomPrograms : public testing::TestWithParam<RandomGroup> {};

@@ -78,7 +78,7 @@ TEST_P(SharedMemoryBindingTest, GuestMemoryTakesOneTwoOrFourBindingsAtSetZero) {
         EXPECT_EQ(module.NameOf(type->operands[0]), "XeSharedMemory");
     } else {
         ASSERT_EQ(type->opcode, op::kTypeArray);
-        EXPECT_EQ(module.ConstantValue(type->operands[2]), c.bindings);
+        EXPECT_EQ(module.ConstantValue(type->operands[2]), c.bindings + 1) << "the parts and the tail";
         EXPECT_EQ(module.NameOf(type->operands[1]), "XeSharedMemory");
         EXPECT_FALSE(module.Decoration(type->operands[0], decoration::kArrayStride)) << "block arrays carry no stride";
     }

@@ -171,6 +171,7 @@ struct ComputeResult {
     bool ran = false;
     uint32_t register_count = 0;
     std::vector<uint32_t> memory;
+    std::vector<std::vector<uint32_t>> bindings;  // each binding's words after the run
     // Register r of invocation i, component c.
     uint32_t Word(uint32_t i, uint32_t r, uint32_t c) const {
         return memory[kDumpBase + 4 * (register_count * i + r) + c];
@@ -208,6 +209,7 @@ inline ComputeResult RunCompute(const std::vector<uint32_t>& microcode, ComputeS
     result.ran = run.ran;
     result.register_count = shader->register_count();
     result.memory = run.guest_words;
+    result.bindings = run.bindings;
     return result;
 }
 

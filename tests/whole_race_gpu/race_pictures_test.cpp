@@ -26,6 +26,8 @@
 #include "base/hash64.h"
 #include "graphics/device_state/register_shadow.h"
 #include "graphics/flags.h"
+#include "graphics/passes/passes.h"
+#include "graphics/passes/state.h"
 #include "graphics/renderer/renderer.h"
 #include "graphics/renderer/validation.h"
 #include "graphics/renderer/vulkan_table.h"
@@ -181,16 +183,16 @@ bool HasInlineDraws(const ReplayedFrame& frame) {
     return false;
 }
 
-void SkipWithoutRenderer() {
-    if (native::renderer_instance == nullptr) GTEST_SKIP() << "no renderer";
-}
+// GTEST_SKIP returns from the function it is written in, so each test
+// writes it itself: `if (NoRenderer()) GTEST_SKIP() << "no renderer";`.
+bool NoRenderer() { return native::renderer_instance == nullptr; }
 
 // Every replayed frame is dumped at its own end and its picture is the back
 // buffer, at the size the front buffer's texture gives (the renderer's frame
 // holds it whole), never the picture of a frame with nothing to show; the
 // dumps' copies raise no validation message.
 TEST(RacePictures, EveryFrameShowsTheBackBufferAtTheFrontBuffersSize) {
-    SkipWithoutRenderer();
+    if (NoRenderer()) GTEST_SKIP() << "no renderer";
     const native::Renderer& renderer = *native::renderer_instance;
     VkPhysicalDeviceProperties properties{};
     native::vk::vkGetPhysicalDeviceProperties(renderer.physical_device, &properties);
@@ -212,26 +214,47 @@ TEST(RacePictures, EveryFrameShowsTheBackBufferAtTheFrontBuffersSize) {
     EXPECT_EQ(race.validation_messages, 0u);
 }
 
-// Render target 0 holds black in every frame: the race's clears are opaque
-// black and no draw of the race leaves a pixel in it. Every draw of this
-// world is an inline draw (the effects' and the screen copy's quads), whose
-// vertices the renderer places in its mirror's inline vertex area past the
-// 512 MiB of guest memory, where the translated shaders' window onto the
-// mirror does not reach: each vertex reads as zero. Each frame shows black
-// in every pixel, which the display gamma keeps black; a picture of another
-// target (the main view, which the effects draw into), of an image not yet
-// written, or with the gamma run over it twice would not be.
-TEST(RacePictures, EveryFrameOfTheRaceIsTheBackBuffersClearColour) {
-    SkipWithoutRenderer();
+// Each frame that draws shows the screen copy's quad: it is the frame's
+// last draw into render target 0, covers the back buffer whole (below) and
+// is white in vertex colour, which the vertex shader fetches from the
+// renderer's inline vertex area. The back buffer is a two-channel target in
+// this world: the world's format table gives the back buffer's format (8:8:8:8)
+// the EDRAM colour code 6 (16:16 float), so the host target keeps red and
+// green, and the frame end reads its blue as 0 and alpha as 1: every pixel is
+// (1, 1, 0). A frame that draws nothing (the first few neither clear nor
+// draw) shows what the back buffer held before it: the frame before's
+// picture, or for the race's first frame black in a fresh renderer, or an
+// earlier race's last picture in the process. A vertex read as zero (black),
+// a picture of another target or the display gamma run twice over it would
+// show otherwise.
+TEST(RacePictures, EachFrameThatDrawsShowsTheScreenCopysWhiteThroughTheTwoChannelBackBuffer) {
+    if (NoRenderer()) GTEST_SKIP() << "no renderer";
     const PicturedRace& race = FirstRace();
-    const Colour black{0.0f, 0.0f, 0.0f};
+    ASSERT_EQ(race.pictures.size(), race.run.frames.size());
+    const native::Target* back_buffer = native::renderer_instance->passes->state().front_buffer_target;
+    ASSERT_NE(back_buffer, nullptr);
+    EXPECT_EQ(back_buffer->format, VK_FORMAT_R16G16_SFLOAT) << "the world's back buffer's EDRAM format changed";
+    const Colour black{0.0f, 0.0f, 0.0f}, white_in_two_channels{1.0f, 1.0f, 0.0f};
+    size_t drawn = 0, blank = 0;
     for (size_t k = 0; k < race.pictures.size(); ++k) {
         SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
         const Picture& picture = race.pictures[k];
         EXPECT_EQ(picture.colours.size(), 1u);
-        EXPECT_EQ(picture.colours.count(black) ? picture.colours.at(black) : 0u,
+        if (race.run.frames[k].inline_draws.empty()) {
+            ++blank;
+            if (k > 0) {
+                EXPECT_EQ(picture.hash, race.pictures[k - 1].hash) << "the back buffer changed without a draw";
+            } else {
+                EXPECT_TRUE(picture.colours.count(black) || picture.colours.count(white_in_two_channels));
+            }
+            continue;
+        }
+        ++drawn;
+        EXPECT_EQ(picture.colours.count(white_in_two_channels) ? picture.colours.at(white_in_two_channels) : 0u,
                   uint64_t{picture.width} * picture.height);
     }
+    EXPECT_GT(drawn, 0u);
+    EXPECT_GT(blank, 0u);
 }
 
 // The effects' quads are drawn in whole pixels of the video output: every
@@ -272,7 +295,7 @@ TEST(RacePictures, EveryQuadLiesOnTheVideoOutputAndTheScreenCopysCoversItWhole) 
 // renderer's record of the frame's draws are the device's registers at each
 // draw's begin, draw by draw, over a race whose effects change them.
 TEST(RacePictures, EachDrawIsDrawnWithTheColourMasksAndBlendingTheDeviceHeld) {
-    SkipWithoutRenderer();
+    if (NoRenderer()) GTEST_SKIP() << "no renderer";
     const PicturedRace& race = FirstRace();
     ASSERT_EQ(race.pictures.size(), race.run.frames.size());
     std::set<std::pair<uint32_t, uint32_t>> seen;
@@ -328,7 +351,7 @@ TEST(RacePictures, EachEffectQuadWritesEveryChannelAndEachFrameEndsWithTheScenes
     EXPECT_GT(frames, 0u);
 
     // The draws as the renderer drew them (with a renderer only).
-    if (native::renderer_instance == nullptr) GTEST_SKIP() << "no renderer";
+    if (NoRenderer()) GTEST_SKIP() << "no renderer";
     ASSERT_EQ(race.pictures.size(), race.run.frames.size());
     size_t coloured = 0;
     for (size_t k = 0; k < race.pictures.size(); ++k) {
@@ -342,26 +365,33 @@ TEST(RacePictures, EachEffectQuadWritesEveryChannelAndEachFrameEndsWithTheScenes
     EXPECT_GT(coloured, frames) << "the frames drew few quads into colour targets";
 }
 
-// The same race again shows the same pixels in every frame.
+// The same race again shows the same pixels in every frame that draws. (A
+// frame that draws nothing shows what the back buffer held, for a later race
+// an earlier race's last picture; the test above checks those.)
 TEST(RacePictures, TheSameRaceTwiceShowsTheSamePixelsFrameByFrame) {
-    SkipWithoutRenderer();
+    if (NoRenderer()) GTEST_SKIP() << "no renderer";
     const PicturedRace& first = FirstRace();
     const PicturedRace again = RaceWithPictures(kRepeatPasses);
     EXPECT_TRUE(again.faults.empty()) << again.faults.front();
     ASSERT_EQ(again.pictures.size(), kRepeatPasses);
     ASSERT_GE(first.pictures.size(), again.pictures.size());
+    size_t compared = 0;
     for (size_t k = 0; k < again.pictures.size(); ++k) {
         SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        if (first.run.frames[k].inline_draws.empty()) continue;
+        ++compared;
         EXPECT_TRUE(again.pictures[k] == first.pictures[k]);
     }
+    EXPECT_GT(compared, 0u);
     EXPECT_EQ(again.validation_messages, 0u);
 }
 
 // Every native_* switch off (the translated forms throughout, and the
-// renderer's debugging aids off) shows the same pixels, frame by frame, and
-// draws every draw with the same state, as every switch on.
+// renderer's debugging aids off) shows the same pixels, frame by frame (each
+// frame that draws, as above), and draws every draw with the same state, as
+// every switch on.
 TEST(RacePictures, EveryNativeSwitchOnOrOffShowsTheSamePixelsFrameByFrame) {
-    SkipWithoutRenderer();
+    if (NoRenderer()) GTEST_SKIP() << "no renderer";
     const PicturedRace& on = FirstRace();
     const PicturedRace off = RaceWithPictures(kRepeatPasses, false);
     ASSERT_GT(off.run.switches, 0u);
@@ -371,6 +401,8 @@ TEST(RacePictures, EveryNativeSwitchOnOrOffShowsTheSamePixelsFrameByFrame) {
     size_t draws = 0;
     for (size_t k = 0; k < kRepeatPasses; ++k) {
         SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        EXPECT_EQ(off.pictures[k].draws, on.pictures[k].draws);
+        if (on.run.frames[k].inline_draws.empty()) continue;
         EXPECT_TRUE(off.pictures[k] == on.pictures[k]);
         draws += on.pictures[k].draws.size();
     }

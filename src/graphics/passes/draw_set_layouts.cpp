@@ -27,8 +27,9 @@ bool CreateMirrorSets(Passes::State& s, const std::vector<MirrorBinding>& bindin
     s.mirror_pool = pool;
     GpuMemory().descriptor_pools.fetch_add(1, std::memory_order_relaxed);
 
-    // qel-fix: binding 0 is an array of 1, 2 or 4 descriptors, each one part
-    // of the 512 MiB, as the translated shaders split guest memory: one
+    // qel-fix: binding 0 is an array of 1, 3 or 5 descriptors (the whole
+    // buffer as far as the range allows, or the 2 or 4 parts of the 512 MiB
+    // and the rest), as the translated shaders split guest memory: one
     // descriptor of the whole buffer exceeds the storage buffer range of many
     // devices and would make every draw's pipeline invalid.
     const VkDescriptorSetLayoutBinding binding{0, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, count, kDrawStages, nullptr};

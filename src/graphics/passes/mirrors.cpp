@@ -43,11 +43,20 @@ void WriteQuadIndices(uint8_t* mirror) {
     }
 }
 
+using Translator = kivo::graphics::SpirvShaderTranslator;
+static_assert(kMirrorSize == Translator::kSharedMemoryBufferBytes);
+static_assert(kMirrorPhysicalSize == Translator::kSharedMemoryGuestBytes);
+
 std::vector<MirrorBinding> MirrorBindings(uint32_t max_storage_buffer_range) {
-    const uint32_t count = kivo::graphics::SpirvShaderTranslator::SharedMemoryBindingCount(max_storage_buffer_range);
+    const uint32_t count = Translator::SharedMemoryBindingCount(max_storage_buffer_range);
+    // qel-fix: the descriptors cover the tail after guest memory too (the
+    // quad index lists and the inline vertex area): the translated shaders
+    // fetch an inline draw's vertices there.
+    if (count == 1) return {{0, Translator::SharedMemoryOneBindingBytes(max_storage_buffer_range)}};
     const uint64_t size = kMirrorPhysicalSize / count;
     std::vector<MirrorBinding> bindings;
     for (uint32_t k = 0; k < count; ++k) bindings.push_back({k * size, size});
+    bindings.push_back({kMirrorPhysicalSize, kMirrorSize - kMirrorPhysicalSize});
     return bindings;
 }
 

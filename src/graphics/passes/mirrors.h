@@ -18,9 +18,10 @@ struct MirrorBinding {
     bool operator==(const MirrorBinding&) const = default;
 };
 
-// The mirror's 512 MiB of physical memory split into the 1, 2 or 4 equal
-// descriptors that a device with this storage buffer range can bind, in the
-// order the translated shaders index them.
+// The descriptors the translated shaders read the mirror through, in the
+// order they index them: one of the whole mirror (or as much of it as the
+// storage buffer range allows), or the 2 or 4 equal parts of its 512 MiB of
+// physical memory and then the rest of the mirror.
 std::vector<MirrorBinding> MirrorBindings(uint32_t max_storage_buffer_range);
 
 }  // namespace native

@@ -146,8 +146,9 @@ struct Passes::State {
     uint64_t frames_begun = 0, tick_frames = 0, mirror_swaps = 0, mirror_copies = 0, mirror_bytes = 0;
     uint32_t inline_bump = 0;  // bytes into the inline vertex area (clears and draws)
     // How many storage-buffer descriptors binding 0 of a mirror's set holds
-    // (1, 2 or 4, by the device's storage buffer range): the mirror's 512 MiB
-    // of physical memory split evenly, as the translated shaders address it.
+    // (1, 3 or 5, by the device's storage buffer range): the mirror, or its
+    // 512 MiB of physical memory split evenly and then the rest, as the
+    // translated shaders address it (MirrorBindings).
     uint32_t mirror_bindings = 1;
     // The index-range cache of draws; its statistics count frames and writes
     // at each frame start while the index-range log is on.

@@ -114,6 +114,20 @@ public:
     static uint32_t SharedMemoryBindingCount(uint32_t max_storage_buffer_range);
     static uint32_t SharedMemoryBindingDwordShift(uint32_t binding_count) { return binding_count == 4 ? 25 : 26; }
 
+    // The host buffer the shaders read as guest memory: the 512 MiB of guest
+    // memory, then the renderer's tail (the generated index lists and the
+    // inline vertex data), which the shaders read but never write.
+    static constexpr uint64_t kSharedMemoryGuestBytes = 0x20000000;
+    static constexpr uint64_t kSharedMemoryBufferBytes = 0x2202BFFC;
+    static constexpr uint32_t kSharedMemoryTailDwords =
+        uint32_t((kSharedMemoryBufferBytes - kSharedMemoryGuestBytes) / 4);
+    // The descriptors of binding 0: the one binding, or the 2 or 4 parts of
+    // guest memory and then the tail.
+    static uint32_t SharedMemoryDescriptorCount(uint32_t max_storage_buffer_range);
+    // The bytes from the buffer's start that the one binding covers: the
+    // whole buffer, or as much of it as the storage buffer range allows.
+    static uint64_t SharedMemoryOneBindingBytes(uint32_t max_storage_buffer_range);
+
 protected:
     void Reset() override;
     uint32_t ModificationRegisterCount() const override;
@@ -380,6 +394,8 @@ private:
     void BranchWithWeights(spv::Id condition, spv::Block& true_block, spv::Block& false_block,
                            uint32_t true_weight, uint32_t false_weight);
     spv::Id SharedMemoryPointer(spv::Id binding, spv::Id address);
+    // The dword address's low 27 bits: an address inside guest memory.
+    spv::Id WrapIntoGuestMemory(spv::Id address);
 
     Features features_;
     // The memory of the builder's instructions, kept over translations;

@@ -63,25 +63,31 @@ spv::Id SpirvShaderTranslator::SwapEndian128(spv::Id value, spv::Id endian) {
 spv::Id SpirvShaderTranslator::SharedMemoryPointer(spv::Id binding, spv::Id address) {
     const spv::StorageClass storage =
         features_.spirv_version_ < 0x10300 ? spv::StorageClassUniform : spv::StorageClassStorageBuffer;
-    if (!binding) {
-        // qel-fix: an index buffer, vertex or export address past the 512 MiB
-        // of guest memory (or negative) would index past the one binding's
-        // buffer on the device; the address wraps inside guest memory, as the
-        // split bindings already keep each access inside its own binding.
-        address = builder_->createBinOp(spv::OpBitwiseAnd, type_int_, address, IntConst(0x07FFFFFF));
-        return builder_->AccessChain(storage, buffers_shared_memory_, {const_int_0_, address});
-    }
+    if (!binding) return builder_->AccessChain(storage, buffers_shared_memory_, {const_int_0_, address});
     return builder_->AccessChain(storage, buffers_shared_memory_, {binding, const_int_0_, address});
+}
+
+spv::Id SpirvShaderTranslator::WrapIntoGuestMemory(spv::Id address) {
+    return builder_->createBinOp(spv::OpBitwiseAnd, type_int_, address, IntConst(0x07FFFFFF));
 }
 
 spv::Id SpirvShaderTranslator::LoadSharedMemoryDword(spv::Id address) {
     SpirvBuilder& b = *builder_;
     const uint32_t count = SharedMemoryBindingCount(features_.max_storage_buffer_range_);
-    if (count == 1) return b.createLoad(SharedMemoryPointer(0, address), spv::NoPrecision);
+    const spv::Id unsigned_address = b.createUnaryOp(spv::OpBitcast, type_uint_, address);
+    if (count == 1) {
+        // qel-fix: the one binding covers the buffer's tail too, so an inline
+        // draw's vertices (placed past the 512 MiB of guest memory) are read
+        // where the renderer put them; an address past what the binding
+        // covers (or negative) wraps inside guest memory and so never leaves
+        // the buffer.
+        const uint32_t reach = uint32_t(SharedMemoryOneBindingBytes(features_.max_storage_buffer_range_) / 4);
+        const spv::Id inside = b.createBinOp(spv::OpULessThan, type_bool_, unsigned_address, UintConst(reach));
+        address = b.createTriOp(spv::OpSelect, type_int_, inside, address, WrapIntoGuestMemory(address));
+        return b.createLoad(SharedMemoryPointer(0, address), spv::NoPrecision);
+    }
     const uint32_t shift = SharedMemoryBindingDwordShift(count);
-    const spv::Id index =
-        b.createBinOp(spv::OpShiftRightLogical, type_uint_, b.createUnaryOp(spv::OpBitcast, type_uint_, address),
-                      UintConst(shift));
+    const spv::Id index = b.createBinOp(spv::OpShiftRightLogical, type_uint_, unsigned_address, UintConst(shift));
     const spv::Id offset = b.createBinOp(spv::OpBitwiseAnd, type_int_, address, IntConst(int32_t((1u << shift) - 1)));
     auto phi = std::make_unique<spv::Instruction>(b.getUniqueId(), type_uint_, spv::OpPhi);
     phi->addIdOperand(const_uint_0_);
@@ -90,6 +96,22 @@ spv::Id SpirvShaderTranslator::LoadSharedMemoryDword(spv::Id address) {
     for (uint32_t binding = 0; binding < count; ++binding) {
         binding_switch.AddCase(binding);
         phi->addIdOperand(b.createLoad(SharedMemoryPointer(IntConst(int32_t(binding)), offset), spv::NoPrecision));
+        phi->addIdOperand(b.getBuildPoint()->getId());
+    }
+    // qel-fix: the descriptor after guest memory's parts is the buffer's tail,
+    // where the inline draws' vertices are; the 2 or 4 parts alone left them
+    // out of every shader's reach, so each inline draw read zeros. A dword
+    // past the tail reads 0, as one past every binding does.
+    binding_switch.AddCase(count);
+    {
+        ConditionalBlock in_tail(b.createBinOp(spv::OpULessThan, type_bool_,
+                                               b.createUnaryOp(spv::OpBitcast, type_uint_, offset),
+                                               UintConst(kSharedMemoryTailDwords)),
+                                 spv::SelectionControlDontFlattenMask, b);
+        const spv::Id loaded =
+            b.createLoad(SharedMemoryPointer(IntConst(int32_t(count)), offset), spv::NoPrecision);
+        in_tail.Close();
+        phi->addIdOperand(in_tail.MergeValues(loaded, const_uint_0_));
         phi->addIdOperand(b.getBuildPoint()->getId());
     }
     binding_switch.Close();
@@ -116,7 +138,11 @@ void SpirvShaderTranslator::WriteSharedMemoryDword(spv::Id value, spv::Id addres
     };
     const uint32_t count = SharedMemoryBindingCount(features_.max_storage_buffer_range_);
     if (count == 1) {
-        store(SharedMemoryPointer(0, address));
+        // qel-fix: an export address past the 512 MiB of guest memory (or
+        // negative) would index past guest memory or the binding's buffer; it
+        // wraps inside guest memory, as the split bindings keep each store
+        // inside guest memory's parts. The renderer's tail is never written.
+        store(SharedMemoryPointer(0, WrapIntoGuestMemory(address)));
         return;
     }
     const uint32_t shift = SharedMemoryBindingDwordShift(count);

@@ -229,8 +229,8 @@ void SpirvShaderTranslator::StartResources() {
         add_interface(uniform_fetch_constants_);
     }
 
-    // Guest memory: one block, or an array of 2 or 4 when one binding can't
-    // cover all 512 MiB.
+    // Guest memory: one block, or an array of the 2 or 4 parts of guest
+    // memory and the renderer's tail when one binding can't cover all of it.
     {
         const bool storage_buffer = features_.spirv_version_ >= 0x10300;
         const spv::Id words = b.makeRuntimeArray(type_uint_);
@@ -241,7 +241,7 @@ void SpirvShaderTranslator::StartResources() {
         if (!may_write_memory) b.addMemberDecoration(block, 0, spv::DecorationNonWritable);
         b.addMemberDecoration(block, 0, spv::DecorationOffset, 0);
         b.addDecoration(block, storage_buffer ? spv::DecorationBlock : spv::DecorationBufferBlock);
-        const uint32_t count = SharedMemoryBindingCount(features_.max_storage_buffer_range_);
+        const uint32_t count = SharedMemoryDescriptorCount(features_.max_storage_buffer_range_);
         const spv::Id type = count == 1 ? block : b.makeArrayType(block, b.makeUintConstant(count), 0);
         buffers_shared_memory_ =
             NewVariable(storage_buffer ? spv::StorageClassStorageBuffer : spv::StorageClassUniform, type,

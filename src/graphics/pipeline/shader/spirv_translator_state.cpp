@@ -60,6 +60,15 @@ uint32_t SpirvShaderTranslator::SharedMemoryBindingCount(uint32_t max_storage_bu
     return max_storage_buffer_range >= 0x10000000 ? 2 : 4;
 }
 
+uint32_t SpirvShaderTranslator::SharedMemoryDescriptorCount(uint32_t max_storage_buffer_range) {
+    const uint32_t count = SharedMemoryBindingCount(max_storage_buffer_range);
+    return count == 1 ? 1 : count + 1;
+}
+
+uint64_t SpirvShaderTranslator::SharedMemoryOneBindingBytes(uint32_t max_storage_buffer_range) {
+    return std::min<uint64_t>(max_storage_buffer_range & ~3u, kSharedMemoryBufferBytes);
+}
+
 void SpirvShaderTranslator::Reset() {
     ShaderTranslator::Reset();
     main_switch_op_.reset();
