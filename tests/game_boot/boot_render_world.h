@@ -53,7 +53,7 @@ struct BootRenderSettings {
     // The modules' handlers known to frame pacing by their member functions
     // (BootWorld::InvokeMembersThroughTheTitlesThunk): the race overlays and
     // the rival's logo are redrawn on render-only passes.
-    bool handlers_by_member_function = false;
+    bool handlers_by_member_function = true;
 };
 
 // What a scheduler pass recorded: its kind and number as frame pacing gave
