@@ -10,7 +10,9 @@
 // record on by the answer. On a render-only pass a runner with a step draws
 // its movie held instead; the dialog that follows a menu on its dialog
 // screens is drawn the same way through its own runner. Logic passes, and
-// runners with no step, run the title's functions.
+// runners with no step, run the title's functions. The results screen's
+// runner (two switch records, the close request) and the outcome screen's
+// (its banner steps and, online, the finish message exchange) follow below.
 // qel-fix: the steps ran on every pass, so at more frames than ticks the
 // menus' openings, moves, waits and closings ended after fewer ticks, and the
 // choices the race menus' updates read (0 while a step runs) came sooner:
