@@ -10,7 +10,9 @@
 // record on by the answer. On a render-only pass a runner with a step draws
 // its movie held instead; the dialog that follows a menu on its dialog
 // screens is drawn the same way through its own runner. Logic passes, and
-// runners with no step, run the title's functions.
+// runners with no step, run the title's functions. The results screen's
+// runner (two switch records, the close request) and the outcome screen's
+// (its banner steps and, online, the finish message exchange) follow below.
 // qel-fix: the steps ran on every pass, so at more frames than ticks the
 // menus' openings, moves, waits and closings ended after fewer ticks, and the
 // choices the race menus' updates read (0 while a step runs) came sooner:
@@ -27,6 +29,8 @@
 #include "records/race_dialog_box.h"
 #include "records/race_end_menu.h"
 #include "records/race_end_screen_records.h"
+#include "race_results_steps.h"
+#include "records/race_data.h"
 #include "records/race_results.h"
 #include "records/race_tally.h"
 
@@ -38,6 +42,9 @@ constexpr uint32_t kScreenWord = 0, kStepWord = 12;
 constexpr int32_t kNoStep = -1;
 // The runners' frames (r30 and r31 saved), which the held draw takes too.
 constexpr uint32_t kRunnerFrame = 112;
+// The results screen's runner's frame (r29 to r31 saved) and the outcome
+// screen's (r27 to r31 saved, the stage copied to 80(r1)).
+constexpr uint32_t kResultsFrame = 128, kOutcomeFrame = 192, kOutcomeStageAt = 80;
 
 // The switch record a static names.
 uint32_t SwitchRecord(uint8_t* base, uint32_t at) { return guest::load_be<uint32_t>(base, at); }
@@ -50,9 +57,9 @@ bool StepRuns(uint8_t* base, uint32_t switch_static, bool negative_is_none = fal
 
 // The runner's frame around `draw`, r1 and the link register as they came.
 template <class Draw>
-void InRunnersFrame(PPCContext& ctx, Draw draw) {
+void InRunnersFrame(PPCContext& ctx, Draw draw, uint32_t frame = kRunnerFrame) {
     const uint64_t stack = ctx.r1, link = ctx.lr;
-    ctx.r1 = static_cast<uint32_t>(ctx.r1 - kRunnerFrame);
+    ctx.r1 = static_cast<uint32_t>(ctx.r1 - frame);
     draw();
     ctx.r1 = stack;
     ctx.lr = link;
@@ -130,6 +137,111 @@ void RunOrHoldScreen(PPCContext& ctx, uint8_t* base, const ScreenRunner& runner,
     InRunnersFrame(ctx, [&] { DrawHeld(ctx, base, guest::load_be<uint32_t>(base, record + runner.movie_offset), runner.movie_return); });
 }
 
+// The results screen's runner (r3 its record). Its page's switch record
+// (+40) runs movie 17's eight steps, its panel's (+208) the panel's seven,
+// each updating its own movie; with no step the page draws movie 17 and the
+// panel its screen's movie while +336 is set, and the panel serves the close
+// request (+344: the leaderboard's upload word, the two switch records). A
+// panel step below -1 is ended at once.
+namespace results_screen {
+namespace fl = race_results::flow;
+namespace ls = race_results::list;
+constexpr uint32_t kPageSteps = std::size(race_end_ui::results::kPageSteps);
+constexpr std::array<uint32_t, std::size(race_end_ui::results::kPanelSteps)> kPanelStepMovies = {
+    fl::kMovie20, fl::kMovie20, fl::kMovie21, fl::kMovie21, fl::kMovie20, fl::kMovie14, fl::kMovie14};
+constexpr uint32_t kF = race_end_ui::fn::kResultsUpdate;
+
+int32_t Step(uint8_t* base, uint32_t record, uint32_t list) {
+    return static_cast<int32_t>(guest::load_be<uint32_t>(base, record + list + ls::kTransition));
+}
+
+// The panel's movie with no step, by its screen (1 and 2 movie 20, 3 and 4
+// movie 21, 5 movie 14); 0 draws none.
+uint32_t PanelMovie(uint32_t screen) {
+    if (screen == 1 || screen == 2) return fl::kMovie20;
+    if (screen == 3 || screen == 4) return fl::kMovie21;
+    return screen == 5 ? fl::kMovie14 : 0;
+}
+
+// Whether this call writes the record: a step runs or is ended, or the close
+// request is served. A step past its table is the title's (it fails loudly).
+bool Writes(uint8_t* base, uint32_t record) {
+    const int32_t page = Step(base, record, fl::kListA), panel = Step(base, record, fl::kListB);
+    if (page >= static_cast<int32_t>(kPageSteps) || panel >= static_cast<int32_t>(kPanelStepMovies.size())) return false;
+    return page >= 0 || static_cast<uint32_t>(panel) != ls::kNone || guest::load_be<uint32_t>(base, record + fl::kCloseRequest) != 0;
+}
+
+// The drawing half: a running step's movie drawn held, the movies with no
+// step as the title draws them, the dialog's runner on the page's dialog
+// screens; no step, no ended step, no close request.
+void Hold(PPCContext& ctx, uint8_t* base) {
+    const uint32_t record = static_cast<uint32_t>(ctx.r3);
+    InRunnersFrame(
+        ctx,
+        [&] {
+            const auto word = [&](uint32_t offset) { return guest::load_be<uint32_t>(base, record + offset); };
+            const bool opened = word(fl::kOpened) != 0;
+            const int32_t page = Step(base, record, fl::kListA);
+            if (page >= 0) DrawHeld(ctx, base, word(fl::kMovie17), kF + 0x30);
+            else if (opened) race_results_steps::UpdateMovie(ctx, base, word(fl::kMovie17), kF + 0x30);
+            const uint32_t screen = word(fl::kListA + ls::kScreen);
+            for (const uint32_t dialog_screen : race_end_ui::results::kDialogScreens) {
+                if (screen != dialog_screen) continue;
+                race_results_steps::CallAddress(ctx, base, race_end_ui::callee::kDialogUpdate, kF + 0x90);
+                break;
+            }
+            const int32_t panel = Step(base, record, fl::kListB);
+            if (panel >= 0) {
+                DrawHeld(ctx, base, word(kPanelStepMovies[static_cast<uint32_t>(panel)]), kF + 0x120);
+            } else if (static_cast<uint32_t>(panel) == ls::kNone && opened) {
+                const uint32_t movie = PanelMovie(word(fl::kListB + ls::kScreen));
+                if (movie != 0) race_results_steps::UpdateMovie(ctx, base, word(movie), kF + 0x120);
+            }
+        },
+        kResultsFrame);
+}
+}  // namespace results_screen
+
+// The outcome screen's runner (r3 its record). Outside the online exchange
+// it runs its three steps on movie 8 (with none, movie 8 is drawn); in the
+// exchange it sends one finish message a call, counts it (900 at most, then
+// raises the input layer's request) and stores the peer's outcome.
+namespace outcome_screen {
+namespace bn = race_results::banner;
+namespace oc = race_end_ui::outcome;
+constexpr uint32_t kF = race_end_ui::fn::kOutcomeUpdate;
+
+// The drawing half: the stage copied as the title does, then outside the
+// exchange a running step's movie drawn held, or with no step drawn live;
+// in the exchange nothing is sent, counted or stored. A step past the table
+// is the title's (it fails loudly): false.
+bool Hold(PPCContext& ctx, uint8_t* base) {
+    const uint32_t record = static_cast<uint32_t>(ctx.r3);
+    bool held = true;
+    InRunnersFrame(
+        ctx,
+        [&] {
+            const uint32_t race = guest::load_be<uint32_t>(base, race_data::kPointer);
+            ctx.r5 = race_results::list::kNone;  // li r5,-1
+            ctx.r4 = static_cast<uint32_t>(race + race_data::kStages);
+            ctx.r3 = static_cast<uint32_t>(ctx.r1 + kOutcomeStageAt);
+            race_results_steps::CallAddress(ctx, base, race_results::callee2::kStagesCopy, kF + 0x38);
+            const uint32_t stage = guest::load_be<uint32_t>(base, static_cast<uint32_t>(ctx.r1 + kOutcomeStageAt));
+            if (guest::load_be<uint32_t>(base, race + race_data::kSetupOrigin) == oc::kExchangeMode &&
+                stage != oc::kStageSkips && guest::load_be<uint32_t>(base, race_results::statics::kBannerTimed) == 0)
+                return;  // the exchange: its message, count and outcome are the tick's
+            const int32_t step = static_cast<int32_t>(
+                guest::load_be<uint32_t>(base, record + bn::kList + race_results::list::kTransition));
+            const uint32_t movie = guest::load_be<uint32_t>(base, record + bn::kMovie);
+            if (step >= static_cast<int32_t>(std::size(oc::kSteps))) held = false;
+            else if (step >= 0) DrawHeld(ctx, base, movie, kF + 0x70);
+            else race_results_steps::UpdateMovie(ctx, base, movie, kF + 0x70);
+        },
+        kOutcomeFrame);
+    return held;
+}
+}  // namespace outcome_screen
+
 }  // namespace
 }  // namespace frame_pacing
 
@@ -169,4 +281,28 @@ extern "C" void sub_82218F30(PPCContext& ctx, uint8_t* base) {
         const uint32_t movie = hud_widget_steps::FindMovie(ctx, base, bx::kMovie, bx::fn::kUpdate + 0x24);
         fp::DrawHeld(ctx, base, movie, bx::fn::kUpdate + 0x48);
     });
+}
+
+// RaceResultsScreen::Update(r3 the record).
+// qel-fix: the race menus' results draw ran it on every pass, so at more
+// frames than ticks the results' page and panel steps (their animations'
+// starts, the slot and page moves, the panel's answers) and the close
+// request ran on render-only passes and the screen's flow followed the frame
+// rate.
+extern "C" void sub_8221EF60(PPCContext& ctx, uint8_t* base) {
+    if (!fp::GameMessages_IsRenderOnlyPass() || !fp::results_screen::Writes(base, static_cast<uint32_t>(ctx.r3))) {
+        __imp__sub_8221EF60(ctx, base);
+        return;
+    }
+    fp::results_screen::Hold(ctx, base);
+}
+
+// RaceResultsScreen::DrawMovie8 (r3 the outcome record).
+// qel-fix: the finished draw ran it on every pass, so online one finish
+// message went out a frame rather than a tick, the 900 messages before the
+// exchange gives up were used up sooner in ticks, and the banner's steps ran
+// on render-only passes.
+extern "C" void sub_822200E0(PPCContext& ctx, uint8_t* base) {
+    if (!fp::GameMessages_IsRenderOnlyPass() || ctx.r3 == 0 || !fp::outcome_screen::Hold(ctx, base))
+        __imp__sub_822200E0(ctx, base);
 }

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "boot_logic_compare.h"
 #include "boot_render_world.h"
 
 namespace {
@@ -99,26 +100,22 @@ TEST(BootPasses, RedrawnRenderOnlyPassesLeaveTheLogicOfTheWholeBootAsTheLogicPas
     for (size_t t = 0; t < logic.size(); ++t) {
         SCOPED_TRACE(testing::Message() << "logic pass " << t);
         ASSERT_EQ(logic[t]->states, tick_passes[t]->states);
-        ASSERT_EQ(logic[t]->memory < 0, tick_passes[t]->memory < 0);
-        if (logic[t]->memory < 0) continue;
-        ++memories;
-        const auto& a = paced.logic_memory[static_cast<size_t>(logic[t]->memory)];
-        const auto& b = ticks.logic_memory[static_cast<size_t>(tick_passes[t]->memory)];
-        for (size_t m = 0; m < paced.logic_blocks.size(); ++m)
-            ASSERT_EQ(a[m], b[m]) << "the record at 0x" << std::hex << paced.logic_blocks[m];
+        ASSERT_NO_FATAL_FAILURE(ExpectTheSameLogicRecords(paced, *logic[t], ticks, *tick_passes[t], memories));
     }
     EXPECT_GT(memories, 100u) << "the race's ticks compared";
     // The overlays are recorded on every pass but updated once a tick, so
     // each logic pass records as many submissions at both frame times; the
     // one exception is the logic pass after the overlays' first recording,
-    // which at 10 ms frames fell on a render-only pass (the recording keeps
+    // which at 10 ms frames falls on a render-only pass (the recording keeps
     // the camera mode it last recorded for, which its next recording reads).
     // Updated on render-only passes too, the overlays' effects step at the
     // frame rate and most logic passes record a different number.
     std::vector<size_t> differing;
     for (size_t t = 0; t < logic.size(); ++t)
         if (logic[t]->nodes.size() != tick_passes[t]->nodes.size()) differing.push_back(t);
-    EXPECT_LE(differing.size(), 1u) << "the first at logic pass " << (differing.empty() ? 0 : differing[0]);
+    const size_t first_redrawn = LogicPassAfterTheFirstRenderOnlyRecording(UntilTheEnd(paced));
+    ASSERT_NE(first_redrawn, kNoLogicPass) << "the overlays' first recording falls on a render-only pass";
+    for (const size_t t : differing) EXPECT_EQ(t, first_redrawn) << "a logic pass recorded a different number";
 }
 
 }  // namespace QEL_TEST_UNIT

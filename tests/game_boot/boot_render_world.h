@@ -55,7 +55,7 @@ struct BootRenderSettings {
     // The modules' handlers known to frame pacing by their member functions
     // (BootWorld::InvokeMembersThroughTheTitlesThunk): the race overlays and
     // the rival's logo are redrawn on render-only passes.
-    bool handlers_by_member_function = false;
+    bool handlers_by_member_function = true;
     // The handler component's stand-in registers its ticks 3 and 20 and its
     // listener 8 as the component's own constructor does (each tick only
     // notes that it ran; the listener withdraws them at the shut-down).
