@@ -1,4 +1,5 @@
 #include "boot_render_world.h"
+#include "handler_component_words.h"
 
 #include <gtest/gtest.h>
 
@@ -77,13 +78,11 @@ constexpr uint32_t kNotePassKey = 15, kTakeFrameKey = 17;
 constexpr std::pair<uint32_t, uint32_t> kWorldTicks[] = {{kNotePassKey, kNotePass}, {kTakeFrameKey, kTakeFrame}};
 constexpr uint32_t kStartFrame = 0x82091A58u, kStartFrameKey = 2;  // VideoOutputComponent::StartFrame
 // The handler component's constructor, its two ticks and its listener.
-constexpr uint32_t kHandlerConstruct = 0x82098630u, kHandlerDeleteSlot = 4;
-constexpr uint32_t kHandlerTickKeys[] = {3, 20};
-constexpr uint32_t kHandlerListenerKey = 8;
-// Slots 5 and 6 of the component's table, the two recorders the fixed
-// chunks call (which function stands in which slot is the image's).
-constexpr uint32_t kHandlerRecorderSlots[] = {5, 6};
-constexpr uint32_t kHandlerRecorders[] = {0x82096030u, 0x82096360u};
+constexpr uint32_t kHandlerDeleteSlot = 4;
+using handler_component::kListenerKey, handler_component::kTickKeys;
+// The two recorders the fixed chunks call (which function stands in which
+// slot is the image's).
+using handler_component::kRecorders, handler_component::kRecorderSlots;
 constexpr uint32_t kOwnerGraphicsSlot = 3;  // the handler component's owner interface: the render list's graphics
 constexpr uint32_t kWorldListener = 0x83F00314u, kWorldListenerKey = 29;
 // The render list's graphics interface word, its withdrawal
@@ -401,16 +400,16 @@ private:
     // withdraws all three at the shut-down. Its table's slot 4 is where the
     // application's release deletes it.
     void RegisterTheHandlerComponentsTicks() {
-        fakes_.BindBody(kHandlerConstruct, [this](PPCContext& ctx, uint8_t*) {
+        fakes_.BindBody(handler_component::kConstruct, [this](PPCContext& ctx, uint8_t*) {
             Story().push_back("create HandlerComponent");
             const uint32_t object = Low(ctx.r3);
             const uint32_t scheduler = Read<uint32_t>(Low(ctx.r4));
-            std::vector<uint32_t> table(kHandlerRecorderSlots[1] + 1, Handler(""));
+            std::vector<uint32_t> table(kRecorderSlots[1] + 1, Handler(""));
             table[kHandlerDeleteSlot] = Handler("", [this](PPCContext& c, uint8_t*) {
                 EXPECT_EQ(c.r4, 1u);
                 Story().push_back("release HandlerComponent");
             });
-            for (size_t r = 0; r < 2; ++r) table[kHandlerRecorderSlots[r]] = kHandlerRecorders[r];
+            for (size_t r = 0; r < 2; ++r) table[kRecorderSlots[r]] = kRecorders[r];
             Write<uint32_t>(object, Words(table));
             const auto record = [&](uint32_t function) { return Words({dg::kNarrowClassTable, object, function}); };
             const uint32_t owner = Read<uint32_t>(Low(ctx.r4) + 4);
@@ -422,10 +421,10 @@ private:
                 Write<uint32_t>(Read<uint32_t>(owner) + 4 * kOwnerGraphicsSlot, Answering("", [graphics] { return graphics; }));
             }
             PPCContext call = ctx;
-            for (const uint32_t key : kHandlerTickKeys) {
+            for (const uint32_t key : kTickKeys) {
                 const uint32_t tick = Handler("", [this, key, object](PPCContext& c, uint8_t* b) {
                     run_.tick_order.push_back(key);
-                    if (key != kHandlerTickKeys[0] || !settings_.handler_records_chunks) return;
+                    if (key != kTickKeys[0] || !settings_.handler_records_chunks) return;
                     PPCContext record_all = c;
                     record_all.r3 = object;
                     sub_82096418(record_all, b);  // StateChunks::RecordAll
@@ -434,10 +433,10 @@ private:
             }
             const uint32_t listener = Handler("", [this](PPCContext& c, uint8_t*) {
                 if (Read<uint32_t>(Low(c.r5)) != sch::kMessageShutDown) return;
-                for (const uint32_t key : kHandlerTickKeys) CallOn(c, &sub_8209AB08, {Low(c.r4), WordHolding(key)});
-                CallOn(c, &sub_8209ABA8, {Low(c.r4), WordHolding(kHandlerListenerKey)});
+                for (const uint32_t key : kTickKeys) CallOn(c, &sub_8209AB08, {Low(c.r4), WordHolding(key)});
+                CallOn(c, &sub_8209ABA8, {Low(c.r4), WordHolding(kListenerKey)});
             });
-            CallOn(call, &sub_8209AB48, {scheduler, WordHolding(kHandlerListenerKey), record(listener)});
+            CallOn(call, &sub_8209AB48, {scheduler, WordHolding(kListenerKey), record(listener)});
             ctx.r3 = object;
         });
     }

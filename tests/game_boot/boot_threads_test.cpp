@@ -45,6 +45,7 @@
 #include <thread>
 
 #include "engine_sync/kernel_link.h"
+#include "handler_component_words.h"
 #include "game_data/root.h"
 #include "graphics/video_output/record.h"
 #include "graphics/video_output/test_access.h"
@@ -77,7 +78,7 @@ namespace rb = car_physics::rigid_body;
 namespace rth = test_support::render_thread;
 
 constexpr uint32_t kJobPoolCreate = 0x82095620u, kGraphicsLoaderCreate = 0x82091160u;
-constexpr uint32_t kHandlerConstruct = 0x82098630u;
+using handler_component::kConstruct;
 // The title data the pools and their jobs read.
 constexpr uint32_t kPoolMode = 0x82600308u, kListMode = 1;
 constexpr uint32_t kQueueTable = 0x82000EDCu;  // the blocking queue's table (mode 0's queue)
@@ -87,9 +88,9 @@ constexpr uint32_t kDeferredCallDelete = 0x82090D68u, kAttach = 0x82090DD0u, kBe
                    kRunDelegate = 0x820ACA30u;
 // The handler component's table and its functions.
 constexpr uint32_t kHandlerTable = 0x82000F20u;
-constexpr uint32_t kSetUpPostEffects = 0x820962B8u, kRecordAll = 0x82096418u, kFlip = 0x82096218u,
-                   kHandlerOnMessage = 0x82096220u,
-                   kHandlerDelete = 0x820987E8u, kRecordSequenceA = 0x82096030u, kRecordSequenceB = 0x82096360u;
+constexpr uint32_t kSetUpPostEffects = 0x820962B8u, kHandlerOnMessage = 0x82096220u, kHandlerDelete = 0x820987E8u;
+using handler_component::kFlip, handler_component::kRecordAll;
+constexpr uint32_t kRecordSequenceA = handler_component::kRecorders[0], kRecordSequenceB = handler_component::kRecorders[1];
 // Chunk 17 of the fixed chunks goes to keys 157 and 378, where nothing else
 // of this world records.
 constexpr uint32_t kChunk17Keys[] = {157, 378};
@@ -298,7 +299,7 @@ private:
             run_.loader = Low(ctx.r3);
         });
         WriteHandlerTables();
-        fakes_.BindBody(kHandlerConstruct, [this](PPCContext& ctx, uint8_t* b) {
+        fakes_.BindBody(kConstruct, [this](PPCContext& ctx, uint8_t* b) {
             log_.push_back("create HandlerComponent");
             run_.handler = Low(ctx.r3);
             __real_sub_82098630(ctx, b);
