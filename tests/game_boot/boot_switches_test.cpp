@@ -33,23 +33,28 @@
 // translation does. Cleared, those bytes are the same either way, and what
 // the loop's frames hold is compared.
 //
-// One switch stays off in both runs: the screen objects' storage (the world
-// holds it off: its trees' nodes come from the title's operator new, the
-// fixture's heap, which the storage's native release refuses).
+// Held the same way in both runs: the switches with no translated form on
+// the boot's path, on (boot_switches.h), and the screen objects' storage,
+// off (the world holds it off: its trees' nodes come from the title's
+// operator new, the fixture's heap, which the storage's native release
+// refuses).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "kivo/cvar.h"
+#include "boot_switches.h"
+#include "kivo/guest_memory.h"
 #include "race_boot_world.h"
 #include "records/online_layer.h"
 #include "support/block_hashes.h"
 #include "support/child_process.h"
-#include "support/every_native_switch.h"
 
 // Scheduler::Run, which the boot starts on a cleared stack.
 QEL_TEST_STAND_IN(8209A760)
@@ -123,9 +128,19 @@ struct BootPlan {
     const char* what;
 };
 
-class SwitchedBoot : public BootSevenCarsDriven {
+// The boot of `World`: BootSevenCarsDriven (the player on the program's
+// input layer, driven round the ring, the race's end confirmed on the A
+// button) or BootSevenCars (the boot world's input, race_entries' idle pads
+// with the last pad's record ending at 2^32; the player's car stands).
+template <class World>
+class SwitchedBoot : public World {
+    static constexpr bool kDriven = std::is_base_of_v<BootSevenCarsDriven, World>;
+    using World::Bytes, World::Current, World::MountCourses, World::PostShutDown, World::RunMain, World::RunStartupWalk;
+    using World::fakes_, World::image_, World::laps_, World::max_passes_, World::on_pass_, World::race_,
+        World::race_pass_, World::race_pass_limit_;
+
 public:
-    explicit SwitchedBoot(const BootPlan& plan) : BootSevenCarsDriven(plan.set), plan_(plan) { laps_ = 1; }
+    explicit SwitchedBoot(const BootPlan& plan) : World(plan.set), plan_(plan) { laps_ = 1; }
 
     SwitchedRun Run() {
         constexpr int kIdlePasses = 40;
@@ -133,11 +148,13 @@ public:
         max_passes_ = race_pass_limit_ + 200;
         race_pass_ = [this] {
             if (ending_) return;  // the game's end is posted: the last passes run on as they are
-            const uint32_t rules = Read<uint32_t>(race_ + rt::StateWord(rt::kRaceRules));
-            controls_ = {};
-            confirm_ = false;
+            const uint32_t rules = Word(race_ + rt::StateWord(rt::kRaceRules));
+            if constexpr (kDriven) {
+                this->controls_ = {};
+                this->confirm_ = false;
+            }
             if (rules == kRacing) {
-                controls_ = ts::ring_driver::Drive(PlayersMotion(), RingRadius());
+                if constexpr (kDriven) this->controls_ = ts::ring_driver::Drive(this->PlayersMotion(), RingRadius());
                 if (++run_.racing == plan_.racing_passes) {
                     ending_ = true;
                     PostShutDown();
@@ -147,7 +164,7 @@ public:
             if (rules < kRaceEnd) return;
             run_.ended = true;
             const int k = end_passes_++;
-            confirm_ = k >= kIdlePasses && (k - kIdlePasses) % 20 == 10;
+            if constexpr (kDriven) this->confirm_ = k >= kIdlePasses && (k - kIdlePasses) % 20 == 10;
         };
         fakes_.BindBody(kSchedulerRun, [this](PPCContext& ctx, uint8_t* b) {
             ClearStackBelow(static_cast<uint32_t>(ctx.r1));
@@ -163,7 +180,7 @@ public:
         EXPECT_EQ(RunStartupWalk(), 0u);
         ClearStackBelow(kStackTopFrame);
         run_.main_result = RunMain();
-        run_.next_mode = mode2_ != 0;
+        if constexpr (kDriven) run_.next_mode = this->mode2_ != 0;
         run_.page_zero_untouched = Bytes(0, 0x1000) == page0;
         return std::move(run_);
     }
@@ -171,15 +188,23 @@ public:
 private:
     void TestBody() override {}
 
+    uint32_t Word(uint32_t address) const { return ReadWord(image_, address); }
+    static uint32_t ReadWord(const ts::GuestImage& image, uint32_t address) { return image.Read<uint32_t>(address); }
+    static void Clear(const ts::GuestImage& image, uint32_t address) { image.Write<uint32_t>(address, 0); }
+
     void ClearStackBelow(uint32_t stack_pointer) {
-        for (uint32_t at = kStackBottom; at < stack_pointer; at += 4) Write<uint32_t>(at, 0);
+        for (uint32_t at = kStackBottom; at < stack_pointer; at += 4) Clear(image_, at);
     }
 
     void Note() {
+        // The streaming thread's steps after the hold the pass began with
+        // (the archive lock's release, a pass it was given before it came
+        // back to its wait) are done before the memory is read.
+        if (!this->disk_.AwaitParked()) run_.difference = "the streaming thread did not come back to its wait";
         PassDigest digest;
         digest.stack_pointer = static_cast<uint32_t>(Current().r1);
-        digest.mode_id = Read<uint32_t>(gs::kCurrentModeId);
-        digest.rules = race_ == 0 ? 0 : Read<uint32_t>(race_ + rt::StateWord(rt::kRaceRules));
+        digest.mode_id = Word(gs::kCurrentModeId);
+        digest.rules = race_ == 0 ? 0 : Word(race_ + rt::StateWord(rt::kRaceRules));
         std::vector<ts::GuestRange> stale = stale_.Now(image_);
         if (digest.rules != kRacing || run_.racing <= kEveryRacingPass || run_.racing % kRacingStride == 0)
             digest.blocks = ts::WrittenBlockHashes(image_, BootLeftOut(digest.stack_pointer, std::move(stale)));
@@ -205,20 +230,7 @@ private:
     bool ending_ = false;
 };
 
-// The switches whose overrides on the boot's path have no translated form
-// (an unbuilt title function behind the switch): held on in both runs.
-constexpr const char* kNoTranslation[] = {
-    // The heap's routing to the native allocation layer (the process heap's
-    // and the standard library's allocators), as the whole race's
-    // comparison holds it (support/fresh_heap.h).
-    "native_heap",
-    "native_c_runtime_heap",
-    // std::string::assign and its kin, from the start-up's string
-    // initialisers on.
-    "native_std_string",
-};
-
-// A run as words, through the pipe from the boot's process.
+// A run as words, as the boot's process hands it back.
 void Put(std::vector<uint64_t>& out, const SwitchedRun& run) {
     out.insert(out.end(), {run.switches, static_cast<uint64_t>(run.racing), run.ended, run.next_mode, run.main_result,
                            run.page_zero_untouched, run.failed, run.passes.size()});
@@ -260,11 +272,11 @@ SwitchedRun Get(const std::vector<uint64_t>& in) {
 // The boot of `plan` in a child process of its own (support/child_process.h),
 // its run handed back as words (the child's own checks' failures as
 // `failed`).
+template <class World>
 SwitchedRun RunBoot(const BootPlan& plan) {
     const ts::ChildOutcome child = ts::RunInAChildProcess([&plan] {
-        ts::EveryNativeSwitch switches(plan.on);
-        for (const char* name : kNoTranslation) kivo::cvar::SetFlag(name, "true", kivo::cvar::Source::kCommandLine);
-        SwitchedBoot boot(plan);
+        const BootSwitches switches(plan.on);
+        SwitchedBoot<World> boot(plan);
         SwitchedRun run = boot.Run();
         run.switches = switches.count();
         run.failed = testing::Test::HasFailure();
@@ -285,28 +297,48 @@ SwitchedRun RunBoot(const BootPlan& plan) {
 // screens, the race's release and the confirm that takes the game systems
 // to mode 2: the same passes and the same memory after each one.
 TEST(BootSwitches, EveryNativeSwitchOnOrOffTheBootToTheRacesEndWritesTheSameGuestMemoryAfterEveryPass) {
-    const SwitchedRun on = RunBoot({true, ConstantSet::kPlausible, 0, nullptr, "every switch on"});
+    const SwitchedRun on = RunBoot<BootSevenCarsDriven>({true, ConstantSet::kPlausible, 0, nullptr, "every switch on"});
     ASSERT_GT(on.switches, 50u);
     EXPECT_EQ(on.main_result, 0u);
     EXPECT_TRUE(on.ended) << "the race did not end";
     EXPECT_TRUE(on.next_mode) << "mode 2 was not made";
     EXPECT_GT(on.racing, 1000) << "a lap of racing";
     EXPECT_TRUE(on.page_zero_untouched);
+    // Each pass's note runs below the input update's caller's frames, not
+    // on main's entry frame (where its calls would go over the live frames).
+    for (const PassDigest& p : on.passes) ASSERT_LT(p.stack_pointer, kStackTopFrame - 0x100);
     const SwitchedRun off =
-        RunBoot({false, ConstantSet::kPlausible, 0, &on, "every switch off against every switch on"});
+        RunBoot<BootSevenCarsDriven>({false, ConstantSet::kPlausible, 0, &on, "every switch off against every switch on"});
     EXPECT_EQ(off.passes.size(), on.passes.size());
     EXPECT_EQ(off.racing, on.racing);
 }
 
+// The memory file's 64 KiB block that holds a guest address (by its view).
+uint64_t BackingBlockOf(uint32_t address) {
+    namespace km = kivo::memory;
+    size_t view = 0;
+    while (view + 1 < std::size(km::kGuestViews) && km::kGuestViews[view + 1].first <= address) ++view;
+    return (km::kGuestViews[view].backing + (address - km::kGuestViews[view].first)) & ~uint64_t{0xFFFF};
+}
+
 // The same on the scrambled title words (other branches, other stale stack
-// bytes), through the countdown into 300 passes of racing.
-TEST(BootSwitches, OnTheScrambledWordsEveryNativeSwitchOnOrOffTheBootIntoTheRaceWritesTheSameGuestMemory) {
+// bytes) in the race of seven cars on the boot world's input, whose idle
+// pads' records end at 2^32 (compared with the rest), through the countdown
+// into 300 passes of racing.
+TEST(BootSwitches, OnTheScrambledWordsWithThePadsAtTheTopEveryNativeSwitchOnOrOffWritesTheSameGuestMemory) {
     constexpr int kRacingPasses = 300;
-    const SwitchedRun on = RunBoot({true, ConstantSet::kScrambled, kRacingPasses, nullptr, "every switch on"});
+    const SwitchedRun on =
+        RunBoot<BootSevenCars>({true, ConstantSet::kScrambled, kRacingPasses, nullptr, "every switch on"});
     EXPECT_EQ(on.main_result, 0u);
     ASSERT_EQ(on.racing, kRacingPasses) << "the race proper was not reached";
-    const SwitchedRun off =
-        RunBoot({false, ConstantSet::kScrambled, kRacingPasses, &on, "every switch off against every switch on"});
+    const uint64_t top = BackingBlockOf(0u - 4);
+    ASSERT_EQ(kIdlePads + ts::race_entries::kIdlePadsBytes, 0u);
+    size_t with_the_pads = 0;
+    for (const PassDigest& p : on.passes)
+        with_the_pads += std::any_of(p.blocks.begin(), p.blocks.end(), [top](const auto& b) { return b.first == top; });
+    EXPECT_EQ(with_the_pads, on.passes.size()) << "the pads' block was hashed at every pass";
+    const SwitchedRun off = RunBoot<BootSevenCars>(
+        {false, ConstantSet::kScrambled, kRacingPasses, &on, "every switch off against every switch on"});
     EXPECT_EQ(off.passes.size(), on.passes.size());
 }
 
