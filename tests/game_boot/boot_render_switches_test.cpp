@@ -5,11 +5,13 @@
 // its own (support/child_process.h): frame by frame the same replay, the
 // same device calls and the same device record after the list's part of the
 // frame, with the same passes of the same kinds and the same logic records
-// after each of the race's ticks. Frames of 10 ms let the pacer fit
-// render-only passes between the ticks, so that their frames are compared
-// too.
+// after each of the race's ticks, through the line-up and the countdown
+// into the race (320 of the race's ticks, sized for the thread-sanitizer
+// build). Frames of 10 ms let the pacer fit render-only passes between the
+// ticks, so that their frames are compared too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <set>
@@ -27,6 +29,8 @@ namespace QEL_TEST_UNIT {
 
 using namespace game_boot_test;
 namespace ts = test_support;
+constexpr size_t kRaceRules = 4;  // the race rules' place in the task list
+constexpr uint32_t kRacing = 23;  // their state in the race proper
 
 // A run as words: per pass its kind, number, whether it was in the race,
 // and a hash of its recording and the race modules' states; per frame a
@@ -54,6 +58,9 @@ std::vector<uint64_t> RunWords(const BootRenderRun& run, size_t switches, bool f
     w.Put(run.main_result);
     w.Put(run.component_released);
     w.Put(run.page_zero_untouched);
+    w.Put(std::count_if(run.passes.begin(), run.passes.end(), [](const BootRenderPass& p) {
+        return p.logic && p.states.size() > kRaceRules && p.states[kRaceRules] == kRacing;
+    }));
     w.Put(run.passes.size());
     for (const BootRenderPass& p : run.passes) {
         w.Put(uint64_t{p.logic} | uint64_t{p.in_race} << 1 | uint64_t{p.replays} << 2);
@@ -92,6 +99,7 @@ struct SwitchedRender {
     size_t switches = 0;
     uint64_t main_result = ~0ull;
     bool released = false, page_zero_untouched = false;
+    uint64_t racing = 0;  // logic passes in the race proper
     std::vector<std::vector<uint64_t>> passes, frames;  // each one's words
     std::vector<uint64_t> logic;                        // each logic tick's hash
 };
@@ -99,7 +107,7 @@ struct SwitchedRender {
 SwitchedRender RunRender(bool on) {
     const ts::ChildOutcome child = ts::RunInAChildProcess([on] {
         const BootSwitches switches(on);
-        const BootRenderRun run = RunBootRenderRace({.render_frame_ns = 10'000'000, .race_ticks = 400});
+        const BootRenderRun run = RunBootRenderRace({.render_frame_ns = 10'000'000, .race_ticks = 320});
         return RunWords(run, switches.count(), testing::Test::HasFailure());
     });
     EXPECT_TRUE(child.exited_cleanly) << child.error;
@@ -118,6 +126,7 @@ SwitchedRender RunRender(bool on) {
     r.main_result = next();
     r.released = next() != 0;
     r.page_zero_untouched = next() != 0;
+    r.racing = next();
     r.passes.resize(next());
     for (auto& p : r.passes) p = take(std::size(kPassWords));
     r.frames.resize(next());
@@ -136,6 +145,7 @@ TEST(BootRenderSwitches, EveryNativeSwitchOnOrOffEachReplayedFrameLeavesTheSameD
     EXPECT_EQ(on.main_result, 0u);
     EXPECT_TRUE(on.released) << "the application released the component and its thread ended";
     EXPECT_TRUE(on.page_zero_untouched);
+    EXPECT_GT(on.racing, 30u) << "logic passes in the race proper";
     ASSERT_GT(on.frames.size(), 300u);
     size_t render_only = 0;
     for (const auto& p : on.passes) render_only += (p[0] & 1) == 0;
@@ -154,7 +164,7 @@ TEST(BootRenderSwitches, EveryNativeSwitchOnOrOffEachReplayedFrameLeavesTheSameD
             ASSERT_EQ(off.frames[k][w], on.frames[k][w]) << "the frame of pass " << k << ": " << kFrameWords[w];
     }
     ASSERT_EQ(off.logic.size(), on.logic.size());
-    EXPECT_GT(on.logic.size(), 300u);
+    EXPECT_GT(on.logic.size(), 200u);
     for (size_t t = 0; t < on.logic.size(); ++t) ASSERT_EQ(off.logic[t], on.logic[t]) << "the logic after the race's tick " << t;
 }
 

@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <numbers>
@@ -38,7 +37,6 @@
 #include <vector>
 
 #include "base/hash64.h"
-#include "kivo/guest_memory.h"
 #include "race_world.h"
 #include "records/race_data.h"
 #include "support/guest_image.h"
