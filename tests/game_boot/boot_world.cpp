@@ -318,9 +318,11 @@ void BootWorld::BindComponentStandIns() {
             __real_sub_820993E8(ctx, b);
             input_manager_ = static_cast<uint32_t>(ctx.r3);
             // The scheduler's tick handler 5 reaches the update through the
-            // function table: each pass is noted on its way in.
+            // function table: each pass is noted on its way in, the calls the
+            // pass's note makes put below the update's caller's frames (on
+            // the test's own context they went over main's live frames).
             fakes_.Bind(kInputUpdate, [this](PPCContext& c, uint8_t* bb) {
-                NotePass();
+                RunOn(c, [this] { NotePass(); });
                 sub_820990F0(c, bb);
             });
             return;

@@ -93,6 +93,13 @@ uint32_t CoreTest::Object(const std::vector<uint32_t>& slots) {
     return object;
 }
 
+void CoreTest::RunOn(PPCContext& ctx, const std::function<void()>& behaviour) {
+    PPCContext* outer = current_;
+    current_ = &ctx;
+    behaviour();
+    current_ = outer;
+}
+
 uint64_t CoreTest::Call(PPCFunc* function, uint64_t r3, uint64_t r4, uint64_t r5) {
     PPCContext& ctx = *current_;
     PPCContext copy = ctx;

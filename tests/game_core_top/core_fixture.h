@@ -43,6 +43,12 @@ protected:
     uint32_t NextFake() { return next_fake_ += 16; }
     // A fake that logs its name (unless empty) when called, then runs its behaviour.
     uint32_t Handler(std::string name, std::function<void(PPCContext&, uint8_t*)> behaviour = {});
+    // Runs `behaviour` as a Handler's runs: with `ctx`, the context of the
+    // fake bound some other way that is running it, as the innermost one,
+    // so that Call puts its frames below that fake's caller's.
+    void RunOn(PPCContext& ctx, const std::function<void()>& behaviour);
+    // The innermost running fake's context (or the test's own).
+    const PPCContext& Current() const { return *current_; }
     // A fake at a fresh address answering r3.
     uint32_t Answering(std::string name, std::function<uint64_t()> answer);
     // An object whose class table holds the given slot targets.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "archive/archive_fixture.h"
@@ -165,8 +166,18 @@ void CourseDiskArchive::StartThread() {
 void CourseDiskArchive::AtPoint(ar::StreamingPoint point) {
     if (point != ar::StreamingPoint::kBeforeWait) return;
     std::unique_lock lock(mutex_);
+    parked_ = true;
+    changed_.notify_all();
     changed_.wait(lock, [&] { return stopping_ || passes_taken_ < passes_given_; });
+    parked_ = false;
     if (!stopping_) ++passes_taken_;
+}
+
+bool CourseDiskArchive::AwaitParked(int seconds) {
+    if (!thread_.joinable()) return true;
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(seconds),
+                             [&] { return stopping_ || (parked_ && passes_taken_ == passes_given_); });
 }
 
 void CourseDiskArchive::StopThread() {

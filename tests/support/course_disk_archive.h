@@ -91,6 +91,13 @@ public:
     bool Streaming() const { return thread_.joinable(); }
     // How many passes the thread has been given.
     uint32_t Passes() const;
+    // Waits until the streaming thread has taken every pass given and waits
+    // for the next (at once when it is not streaming): the title's hold is
+    // let go before the thread's last steps of a pass (it releases the
+    // archive lock after the hold), so a world that reads the guest's memory
+    // right after a hold waits for these first. False if the thread has not
+    // come back within `seconds`.
+    bool AwaitParked(int seconds = 30);
     // Every request a pass found queued, in queue order, as its slot held it
     // (one that a completion queues during a pass is read in that pass but
     // not listed).
@@ -125,6 +132,7 @@ private:
     std::condition_variable changed_;
     uint32_t passes_given_ = 0, passes_taken_ = 0;
     bool stopping_ = false;
+    bool parked_ = false;  // the thread waits for a pass
 };
 
 }  // namespace test_support::course

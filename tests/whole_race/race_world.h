@@ -41,6 +41,7 @@
 
 #include "graphics/video_output/record.h"
 #include "records/render_buckets.h"
+#include "support/block_hashes.h"
 #include "support/course_archive.h"
 #include "support/course_files.h"
 #include "support/course_parts.h"
@@ -489,34 +490,18 @@ private:
     std::optional<RingDriver> pad_;  // made after the scene's answers, as the world always has
 };
 
-// The race's guest memory for a comparison of two runs: the hash of every
-// 64 KiB block of the memory file that has been written, by its offset in
-// the file, in order (blocks whose bytes are all zero left out, so a block
-// one run never wrote compares as zeros). Made zero before hashing (each
-// at the lowest view that maps it, an alias view's range too), as no one
-// reads them and the native and translated forms leave them unalike:
+// The race's guest memory for a comparison of two runs
+// (test_support::WrittenBlockHashes: the hash of every written 64 KiB block
+// of the memory file), with these made zero before hashing, as no one reads
+// them and the native and translated forms leave them unalike:
 // - the guest stack below kStackTop - 0x100, where the world's calls put r1:
 //   the frames of calls that have returned, which a native form does not
 //   build as its translation does;
-// - bytes +18 and +19 of each of the seven car inputs (the pointers at
-//   race_data::kCarInputTable): the race flow clears a car input in a record
-//   on its stack (+0 to +17) and copies all 20 bytes into the racer's slot,
-//   so those two carry whatever the stack held there; the title's clears
-//   never write them and nothing reads them but those copies;
-// - in each zone's route ranges in use (the zones' block at its title word),
-//   the pad and the items that no entry names of both the branch and the
-//   excluded list: a zone's set-up builds each range in a record on its
-//   stack, resets the lists (chains, heads and count, not the pad or the
-//   items) and copies all 1,064 bytes into the zone, so those carry what
-//   the stack held there (a return address a translated callee saved where
-//   its native form writes nothing, say); nothing reads an item no entry
-//   names.
+// - the stale stack bytes every race leaves in the car inputs and the zones'
+//   route ranges (test_support::RaceStaleStackBytes says which and why).
 // (race_world.cpp)
 std::vector<std::pair<uint64_t, uint64_t>> RaceBlockHashes(const test_support::GuestImage& image);
 
-// The zone ranges' bytes RaceBlockHashes leaves out (above: the pad and the
-// unnamed items of both lists of each range in use), at the addresses the
-// title uses, {address, bytes}; none while the zones' block word is 0.
-std::vector<std::pair<uint32_t, uint32_t>> ZoneRangeStaleBytes(const test_support::GuestImage& image);
+using test_support::ZoneRangeStaleBytes;
 }  // namespace whole_race_test
 

@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <numbers>
@@ -38,7 +37,6 @@
 #include <vector>
 
 #include "base/hash64.h"
-#include "kivo/guest_memory.h"
 #include "race_world.h"
 #include "records/race_data.h"
 #include "support/guest_image.h"
@@ -84,31 +82,6 @@ uint64_t TraceHash(const std::vector<Event>& trace, size_t from) {
         if (e.kind != Event::Kind::kCall) put(e.values, sizeof e.values);
     }
     return base::Hash64(std::span<const uint8_t>(bytes));
-}
-
-// The guest addresses of the blocks whose hashes differ (at most eight).
-std::string DifferingBlocks(const TickDigest& a, const TickDigest& b) {
-    std::string out;
-    size_t i = 0, j = 0, shown = 0;
-    const auto show = [&](uint64_t block) {
-        if (shown++ < 8) {
-            char line[40];
-            std::snprintf(line, sizeof line, " 0x%08X", kivo::memory::GuestWindow::GuestAddressOfBacking(block));
-            out += line;
-        }
-    };
-    while (i < a.blocks.size() || j < b.blocks.size()) {
-        if (j == b.blocks.size() || (i < a.blocks.size() && a.blocks[i].first < b.blocks[j].first)) {
-            show(a.blocks[i++].first);
-        } else if (i == a.blocks.size() || b.blocks[j].first < a.blocks[i].first) {
-            show(b.blocks[j++].first);
-        } else {
-            if (a.blocks[i].second != b.blocks[j].second) show(a.blocks[i].first);
-            ++i;
-            ++j;
-        }
-    }
-    return out;
 }
 
 struct RaceRun {
@@ -186,7 +159,7 @@ RaceRun RunRace(const RunPlan& plan) {
                 ADD_FAILURE() << plan.what << ": after tick " << t << " (rules " << digest.rules << " and "
                               << other.rules << ")"
                               << (digest.trace != other.trace ? " the trace (messages, states, calls) differs;" : "")
-                              << " the blocks at" << DifferingBlocks(digest, other) << " differ";
+                              << " the blocks at" << test_support::DifferingBlocks(digest.blocks, other.blocks) << " differ";
                 return run;
             }
         }

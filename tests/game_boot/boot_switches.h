@@ -1,0 +1,36 @@
+// Every native_* switch set one way for a boot, but for the switches whose
+// overrides on the boot's path have no translated form (an unbuilt title
+// function behind the switch), which stay on either way.
+#pragma once
+
+#include <cstddef>
+
+#include "kivo/cvar.h"
+#include "support/every_native_switch.h"
+
+namespace game_boot_test {
+
+inline constexpr const char* kSwitchesWithoutTranslations[] = {
+    // The heap's routing to the native allocation layer (the process heap's
+    // and the standard library's allocators), as the whole race's
+    // comparison holds it (support/fresh_heap.h).
+    "native_heap",
+    "native_c_runtime_heap",
+    // std::string::assign and its kin, from the start-up's string
+    // initialisers on.
+    "native_std_string",
+};
+
+class BootSwitches {
+public:
+    explicit BootSwitches(bool on) : every_(on) {
+        for (const char* name : kSwitchesWithoutTranslations)
+            kivo::cvar::SetFlag(name, "true", kivo::cvar::Source::kCommandLine);
+    }
+    size_t count() const { return every_.count(); }
+
+private:
+    test_support::EveryNativeSwitch every_;  // puts every switch back as it found it
+};
+
+}  // namespace game_boot_test
