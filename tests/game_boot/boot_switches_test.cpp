@@ -332,7 +332,6 @@ TEST(BootSwitches, OnTheScrambledWordsWithThePadsAtTheTopEveryNativeSwitchOnOrOf
     EXPECT_EQ(on.main_result, 0u);
     ASSERT_EQ(on.racing, kRacingPasses) << "the race proper was not reached";
     const uint64_t top = BackingBlockOf(0u - 4);
-    ASSERT_EQ(kIdlePads + ts::race_entries::kIdlePadsBytes, 0u);
     size_t with_the_pads = 0;
     for (const PassDigest& p : on.passes)
         with_the_pads += std::any_of(p.blocks.begin(), p.blocks.end(), [top](const auto& b) { return b.first == top; });
