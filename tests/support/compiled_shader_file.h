@@ -14,14 +14,22 @@
 
 namespace test_support {
 
-inline std::vector<uint8_t> CompiledShaderFile(const std::vector<uint32_t>& microcode) {
+// The microcode given as the guest's bytes.
+inline std::vector<uint8_t> CompiledShaderFileOfBytes(const std::vector<uint8_t>& microcode) {
     namespace so = shader_objects;
-    const std::vector<uint32_t> words = microcode::GuestOrder(microcode);
-    std::vector<uint8_t> bytes(so::kCompiledHeadSize + 4 * words.size());
+    std::vector<uint8_t> bytes(so::kCompiledHeadSize + microcode.size());
     guest::store_be<uint32_t>(bytes.data(), so::kCompiledMicrocodeOffset, so::kCompiledHeadSize);
-    guest::store_be<uint32_t>(bytes.data(), so::kCompiledMicrocodeSize, static_cast<uint32_t>(4 * words.size()));
-    std::memcpy(bytes.data() + so::kCompiledHeadSize, words.data(), 4 * words.size());
+    guest::store_be<uint32_t>(bytes.data(), so::kCompiledMicrocodeSize, static_cast<uint32_t>(microcode.size()));
+    if (!microcode.empty()) std::memcpy(bytes.data() + so::kCompiledHeadSize, microcode.data(), microcode.size());
     return bytes;
+}
+
+// The microcode given as instruction words.
+inline std::vector<uint8_t> CompiledShaderFile(const std::vector<uint32_t>& microcode) {
+    const std::vector<uint32_t> words = microcode::GuestOrder(microcode);
+    std::vector<uint8_t> bytes(4 * words.size());
+    if (!words.empty()) std::memcpy(bytes.data(), words.data(), bytes.size());
+    return CompiledShaderFileOfBytes(bytes);
 }
 
 }  // namespace test_support

@@ -2,6 +2,7 @@
 
 #include "records/model.h"
 #include "records/shader_objects.h"
+#include "support/compiled_shader_file.h"
 
 namespace test_support::model_files {
 
@@ -246,13 +247,7 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelP
         const ShaderPlan& shader = plan.shaders[k];
         const auto compiled = [&](const std::vector<uint8_t>& microcode) {
             if (shader.raw) return microcode;
-            std::vector<uint8_t> bytes(shader_objects::kCompiledHeadSize);
-            const uint32_t words[2] = {shader_objects::kCompiledHeadSize, static_cast<uint32_t>(microcode.size())};
-            for (uint32_t w = 0; w < 2; ++w) {
-                for (uint32_t b = 0; b < 4; ++b) bytes[4 * w + b] = static_cast<uint8_t>(words[w] >> (24 - 8 * b));
-            }
-            bytes.insert(bytes.end(), microcode.begin(), microcode.end());
-            return bytes;
+            return CompiledShaderFileOfBytes(microcode);
         };
         const std::vector<uint8_t> vertex = compiled(shader.vertex), pixel = compiled(shader.pixel);
         file.shader_entries.push_back(at);

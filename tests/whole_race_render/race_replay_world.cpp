@@ -19,6 +19,7 @@
 #include "records/message_tables.h"
 #include "records/shader_library.h"
 #include "records/shader_objects.h"
+#include "support/compiled_shader_file.h"
 #include "support/microcode_builder.h"
 #include "support/race_image.h"
 #include "support/race_world.h"
@@ -169,16 +170,10 @@ private:
     // shader that writes the colour.
     void LoadShaderLibrary() {
         namespace sl = shader_library;
-        namespace so = shader_objects;
         namespace mc = test_support::microcode;
         RaceWorld& w = race_.world_;
         const auto compiled = [](const std::vector<uint32_t>& microcode) {
-            const std::vector<uint32_t> words = mc::GuestOrder(microcode);
-            std::vector<uint8_t> bytes(so::kCompiledHeadSize + 4 * words.size());
-            guest::store_be<uint32_t>(bytes.data(), so::kCompiledMicrocodeOffset, so::kCompiledHeadSize);
-            guest::store_be<uint32_t>(bytes.data(), so::kCompiledMicrocodeSize, static_cast<uint32_t>(4 * words.size()));
-            std::memcpy(bytes.data() + so::kCompiledHeadSize, words.data(), 4 * words.size());
-            return test_support::course::CourseFile{bytes};
+            return test_support::course::CourseFile{test_support::CompiledShaderFile(microcode)};
         };
         const auto vertex = compiled(mc::PositionColourVertexShader(kInlineFetchConstant, kQuadVertexWords, kQuadColourWord));
         const auto pixel = compiled(mc::InterpolatedColourPixelShader());
