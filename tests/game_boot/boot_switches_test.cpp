@@ -113,7 +113,9 @@ std::vector<ts::GuestRange> BootLeftOut(uint32_t stack_pointer, std::vector<ts::
 // reader and the clear leave alone at those two bytes, and all 20 bytes are
 // copied into the scene, so those carry what that stack held there (a
 // translated callee's saved word where its native form writes nothing);
-// nothing reads them but the entry copies. Once the scene word is 0 the
+// the entries' copies carry them on, and nothing else on the boot's path
+// differs from them (the driven race to mode 2 compares the same with only
+// these left out). Once the scene word is 0 the
 // released record keeps them, so the last scene seen stays left out.
 class SceneEntryStaleBytesOfARun {
 public:
