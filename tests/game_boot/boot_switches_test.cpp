@@ -9,13 +9,14 @@
 // pass's handlers: what the pass before left, after the title's wait for the
 // streaming thread): every 64 KiB block of guest memory that either run has
 // written (test_support::WrittenBlockHashes: the title's data, the heap's
-// blocks, the world's records, both guest stacks, the idle pads' records
-// that end at 2^32), the main thread's stack pointer there, the mode and the
-// race rules' state. Left out (BootLeftOut): the main thread's stack below
+// blocks, the world's records, both guest stacks, in the undriven race the
+// render list's record that ends at 2^32), the main thread's stack pointer
+// there, the mode and the race rules' state. Left out (BootLeftOut): the main thread's stack below
 // that pointer (the frames of calls that have returned, which a native form
 // does not build as its translation does; the frames above it, main's down
 // to the scheduler's, are compared) and the stale stack bytes every race
-// leaves (test_support::RaceStaleStackBytes). The streaming thread's stack
+// leaves (test_support::RaceStaleStackBytes, and the scene's texture
+// entries' two, SceneEntryStaleBytesOfARun). The streaming thread's stack
 // is compared whole: at each note it waits for its next pass at the same
 // place, having run the same requests.
 //
@@ -50,9 +51,13 @@
 #include <vector>
 
 #include "boot_switches.h"
+#include "car_specs/scene_records.h"
+#include "records/render_buckets.h"
+#include "support/render_recording.h"
 #include "kivo/guest_memory.h"
 #include "race_boot_world.h"
 #include "records/online_layer.h"
+#include "records/tga_image.h"
 #include "support/block_hashes.h"
 #include "support/child_process.h"
 
@@ -82,6 +87,10 @@ constexpr uint32_t kStackTopFrame = ts::kStackTop - 0x100;  // where the world's
 // for every guest call it makes, and the 64 KiB below it those calls use.
 constexpr uint32_t kStreamStack = test_support::course::CourseDiskArchive::kStreamStack;
 constexpr uint32_t kStreamStackBottom = kStreamStack - 0x10000u;
+// The undriven race's render list component, made at the top of the window
+// (the queue's list and its render buckets, which every pass's update and
+// recording write, end at 2^32).
+constexpr uint32_t kTopRenderList = 0u - (ts::kQueueBuckets + render_buckets::kBucketsSize);
 
 // What the comparison leaves out: the main thread's stack below
 // `stack_pointer`, the streaming thread's below its pointer, the online
@@ -97,6 +106,35 @@ std::vector<ts::GuestRange> BootLeftOut(uint32_t stack_pointer, std::vector<ts::
     out.insert(out.end(), race_stale.begin(), race_stale.end());
     return out;
 }
+
+// The scene's texture entries' two stale bytes (the header's bytes 3 and
+// 9 of each of the 19 entries and of the paint entry): a texture's entry is
+// built in a TgaFile on the streaming thread's stack, whose header the
+// reader and the clear leave alone at those two bytes, and all 20 bytes are
+// copied into the scene, so those carry what that stack held there (a
+// translated callee's saved word where its native form writes nothing);
+// the entries' copies carry them on, and nothing else on the boot's path
+// differs from them (the driven race to mode 2 compares the same with only
+// these left out). Once the scene word is 0 the
+// released record keeps them, so the last scene seen stays left out.
+class SceneEntryStaleBytesOfARun {
+public:
+    std::vector<ts::GuestRange> Now(const ts::GuestImage& image) {
+        namespace sc = car_specs::scene;
+        if (const uint32_t scene = image.Read<uint32_t>(sc::kSceneGlobal); scene != 0) scene_ = scene;
+        std::vector<ts::GuestRange> out;
+        if (scene_ == 0) return out;
+        const auto entry = [&out](uint32_t at) {
+            for (const uint32_t b : {tga_header::kUnwritten3, tga_header::kUnwritten9}) out.push_back({at + b, 1});
+        };
+        entry(scene_ + sc::kPaintEntry);
+        for (uint32_t k = 0; k < sc::kTextureEntryCount; ++k) entry(scene_ + sc::kTextureEntries + sc::kTextureEntrySize * k);
+        return out;
+    }
+
+private:
+    uint32_t scene_ = 0;
+};
 
 // What a pass's note found.
 struct PassDigest {
@@ -130,8 +168,9 @@ struct BootPlan {
 
 // The boot of `World`: BootSevenCarsDriven (the player on the program's
 // input layer, driven round the ring, the race's end confirmed on the A
-// button) or BootSevenCars (the boot world's input, race_entries' idle pads
-// with the last pad's record ending at 2^32; the player's car stands).
+// button) or BootSevenCars (the player on the input layer from the world's
+// pad at rest, the car standing; the render list component made at the top
+// of the window, kTopRenderList, before the start-up).
 template <class World>
 class SwitchedBoot : public World {
     static constexpr bool kDriven = std::is_base_of_v<BootSevenCarsDriven, World>;
@@ -140,7 +179,13 @@ class SwitchedBoot : public World {
         World::race_pass_, World::race_pass_limit_;
 
 public:
-    explicit SwitchedBoot(const BootPlan& plan) : World(plan.set), plan_(plan) { laps_ = 1; }
+    explicit SwitchedBoot(const BootPlan& plan) : World(plan.set), plan_(plan) {
+        laps_ = 1;
+        if constexpr (!kDriven) {
+            this->render_list_ = kTopRenderList;
+            this->StartRenderList();
+        }
+    }
 
     SwitchedRun Run() {
         constexpr int kIdlePasses = 40;
@@ -206,6 +251,7 @@ private:
         digest.mode_id = Word(gs::kCurrentModeId);
         digest.rules = race_ == 0 ? 0 : Word(race_ + rt::StateWord(rt::kRaceRules));
         std::vector<ts::GuestRange> stale = stale_.Now(image_);
+        for (const ts::GuestRange& r : scene_entries_.Now(image_)) stale.push_back(r);
         if (digest.rules != kRacing || run_.racing <= kEveryRacingPass || run_.racing % kRacingStride == 0)
             digest.blocks = ts::WrittenBlockHashes(image_, BootLeftOut(digest.stack_pointer, std::move(stale)));
         const size_t k = run_.passes.size();
@@ -226,6 +272,7 @@ private:
     const BootPlan plan_;
     SwitchedRun run_;
     ts::RaceStaleStackBytesOfARun stale_;
+    SceneEntryStaleBytesOfARun scene_entries_;
     int end_passes_ = 0;
     bool ending_ = false;
 };
@@ -322,20 +369,20 @@ uint64_t BackingBlockOf(uint32_t address) {
 }
 
 // The same on the scrambled title words (other branches, other stale stack
-// bytes) in the race of seven cars on the boot world's input, whose idle
-// pads' records end at 2^32 (compared with the rest), through the countdown
-// into 300 passes of racing.
-TEST(BootSwitches, OnTheScrambledWordsWithThePadsAtTheTopEveryNativeSwitchOnOrOffWritesTheSameGuestMemory) {
+// bytes) in the undriven race of seven cars, whose render list record ends
+// at 2^32 (its list and buckets written every pass, compared with the rest),
+// through the countdown into 300 passes of racing.
+TEST(BootSwitches, OnTheScrambledWordsWithTheRenderListAtTheTopEveryNativeSwitchOnOrOffWritesTheSameGuestMemory) {
     constexpr int kRacingPasses = 300;
     const SwitchedRun on =
         RunBoot<BootSevenCars>({true, ConstantSet::kScrambled, kRacingPasses, nullptr, "every switch on"});
     EXPECT_EQ(on.main_result, 0u);
     ASSERT_EQ(on.racing, kRacingPasses) << "the race proper was not reached";
     const uint64_t top = BackingBlockOf(0u - 4);
-    size_t with_the_pads = 0;
+    size_t with_the_list = 0;
     for (const PassDigest& p : on.passes)
-        with_the_pads += std::any_of(p.blocks.begin(), p.blocks.end(), [top](const auto& b) { return b.first == top; });
-    EXPECT_EQ(with_the_pads, on.passes.size()) << "the pads' block was hashed at every pass";
+        with_the_list += std::any_of(p.blocks.begin(), p.blocks.end(), [top](const auto& b) { return b.first == top; });
+    EXPECT_EQ(with_the_list, on.passes.size()) << "the render list's block was hashed at every pass";
     const SwitchedRun off = RunBoot<BootSevenCars>(
         {false, ConstantSet::kScrambled, kRacingPasses, &on, "every switch off against every switch on"});
     EXPECT_EQ(off.passes.size(), on.passes.size());
@@ -344,9 +391,10 @@ TEST(BootSwitches, OnTheScrambledWordsWithThePadsAtTheTopEveryNativeSwitchOnOrOf
 // The mask (each case changes one byte): a change below either thread's
 // stack pointer, in the voice record's tick or in a car input's two stale
 // bytes leaves the hashes as they were, also once the car input table has
-// let the input go; a change at or above a stack pointer, past the main
-// stack's bottom, beside the tick or in the car input's cleared bytes shows.
-// One car input ends at 2^32.
+// let the input go, or in a scene texture entry's two stale bytes, also
+// once the scene word is 0; a change at or above a stack pointer, past the
+// main stack's bottom, beside the tick, in the car input's cleared bytes or
+// beside an entry's stale bytes shows. One car input ends at 2^32.
 TEST(BootSwitches, TheMemoryComparisonLeavesOutOnlyTheDeadStacksTheHostsTickAndTheStaleStackBytes) {
     namespace ci = race_data::car_input;
     namespace voice = online_layer::voice;
@@ -354,11 +402,15 @@ TEST(BootSwitches, TheMemoryComparisonLeavesOutOnlyTheDeadStacksTheHostsTickAndT
     const uint32_t top_input = 0u - ci::kSize;  // in slot 6
     constexpr uint32_t kHeapInput = 0x40123450u;  // in slot 0
     constexpr uint32_t kTick = voice::kRecord + voice::kLastSendTick;
+    namespace sc = car_specs::scene;
+    constexpr uint32_t kScene = 0x40345670u;
+    constexpr uint32_t kFirstEntry = kScene + sc::kTextureEntries;
+    constexpr uint32_t kLastEntry = kFirstEntry + sc::kTextureEntrySize * (sc::kTextureEntryCount - 1);
     struct Case {
         const char* what;
         uint32_t address;
         bool masked;
-        bool released = false;  // the car input table's slots cleared before the change
+        bool released = false;  // the car input table's slots and the scene word cleared before the change
     };
     const Case cases[] = {
         {"the main stack's 64 KiB's lowest byte", ts::kStackTop - ts::kStackSize, true},
@@ -379,20 +431,38 @@ TEST(BootSwitches, TheMemoryComparisonLeavesOutOnlyTheDeadStacksTheHostsTickAndT
         {"a cleared byte of the input once it is let go", kHeapInput + 2, false, true},
         {"the input's first byte", kHeapInput, false},
         {"the byte after the input", kHeapInput + ci::kSize, false},
+        {"byte 3 of the scene's first texture entry", kFirstEntry + tga_header::kUnwritten3, true},
+        {"byte 9 of its last texture entry", kLastEntry + tga_header::kUnwritten9, true},
+        {"byte 3 of the paint entry", kScene + sc::kPaintEntry + tga_header::kUnwritten3, true},
+        {"byte 9 of an entry once the scene is let go", kLastEntry + tga_header::kUnwritten9, true, true},
+        {"the image type before byte 3", kFirstEntry + tga_header::kImageType, false},
+        {"the map's first index after it", kFirstEntry + tga_header::kMapFirst, false},
+        {"the origin after byte 9", kLastEntry + tga_header::kOriginX, false},
+        {"the byte after the last entry", kLastEntry + sc::kTextureEntrySize, false},
+        {"the entry's word once the scene is let go", kScene + sc::kTextureWords, false, true},
     };
     for (const Case& c : cases) {
         ts::GuestImage image;
         image.Write<uint32_t>(race_data::kCarInputTable, kHeapInput);
         image.Write<uint32_t>(race_data::kCarInputTable + 4 * (ci::kTableSlots - 1), top_input);
+        image.Write<uint32_t>(sc::kSceneGlobal, kScene);
+        for (uint32_t k = 0; k < sc::kSceneSize; ++k) image.Write<uint8_t>(kScene + k, static_cast<uint8_t>(0x33 + k));
         for (uint32_t k = 0; k < ci::kSize; ++k) {
             image.Write<uint8_t>(top_input + k, static_cast<uint8_t>(0x51 + k));
             image.Write<uint8_t>(kHeapInput + k, static_cast<uint8_t>(0x71 + k));
         }
         ts::RaceStaleStackBytesOfARun stale;
-        const auto hashes = [&] { return ts::WrittenBlockHashes(image, BootLeftOut(kStackPointer, stale.Now(image))); };
+        SceneEntryStaleBytesOfARun scene_entries;
+        const auto hashes = [&] {
+            std::vector<ts::GuestRange> left_out = stale.Now(image);
+            for (const ts::GuestRange& r : scene_entries.Now(image)) left_out.push_back(r);
+            return ts::WrittenBlockHashes(image, BootLeftOut(kStackPointer, std::move(left_out)));
+        };
         const auto before = hashes();
-        if (c.released)
+        if (c.released) {
             for (uint32_t slot = 0; slot < ci::kTableSlots; ++slot) image.Write<uint32_t>(race_data::kCarInputTable + 4 * slot, 0);
+            image.Write<uint32_t>(sc::kSceneGlobal, 0);
+        }
         const auto released = hashes();
         image.Write<uint8_t>(c.address, static_cast<uint8_t>(image.Read<uint8_t>(c.address) ^ 0x5Au));
         EXPECT_EQ(hashes() == released, c.masked) << c.what;

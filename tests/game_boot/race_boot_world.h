@@ -375,7 +375,7 @@ protected:
 
         on_pass_ = [this] {
             Call(&sub_8209D730);
-            if (render_list_update_in_pass_) Call(&sub_820988C8, kRenderList);  // RenderList::BeginUpdate
+            if (render_list_update_in_pass_) Call(&sub_820988C8, render_list_);  // RenderList::BeginUpdate
             Pass pass;
             pass.mode_id = Read<uint32_t>(gs::kCurrentModeId);
             pass.mode = race_;
@@ -398,10 +398,13 @@ protected:
     // command list, then the render buckets their constructor makes (the
     // classes' tables first). Each pass begins with the list's update (the
     // buffers and the buckets' queues swap), as the component's does.
+    // The render list component's record (kRenderList; a world may make it
+    // again elsewhere, at the top of the window, say, before its start-up).
+    uint32_t render_list_ = kRenderList;
     void StartRenderList() {
         test_support::WriteRenderBucketClasses(image_);
-        test_support::WriteRenderQueue(image_, kRenderList, {.storage = kListStorage, .capacity = kListCapacity});
-        Call(&sub_825915E0, kRenderList + test_support::kQueueBuckets);
+        test_support::WriteRenderQueue(image_, render_list_, {.storage = kListStorage, .capacity = kListCapacity});
+        Call(&sub_825915E0, render_list_ + test_support::kQueueBuckets);
     }
 
     // The text system starts as the game systems start it (Text::Init, for
@@ -415,8 +418,8 @@ protected:
     // the banks' resource ids are title words.
     void StartText() {
         namespace tf = test_support::text_files;
-        const uint32_t holder = Object({0, Answering("", [] { return kRenderList + test_support::kQueueList; }),
-                                        Answering("", [] { return kRenderList + test_support::kQueueBuckets; })});
+        const uint32_t holder = Object({0, Answering("", [this] { return render_list_ + test_support::kQueueList; }),
+                                        Answering("", [this] { return render_list_ + test_support::kQueueBuckets; })});
         Write<uint32_t>(gc::kFinalTables[4] + 4 * strings_font::font::kGraphicsSlot,
                         Answering("", [holder] { return holder; }));
         Unquiet(strings_font::fn::kTextInit);
