@@ -17,8 +17,9 @@
 // to the scheduler's, are compared) and the stale stack bytes every race
 // leaves (test_support::RaceStaleStackBytes, and the scene's texture
 // entries' two, SceneEntryStaleBytesOfARun). The streaming thread's stack
-// is compared whole: at each note it waits for its next pass at the same
-// place, having run the same requests.
+// is compared above its pointer: at each note it waits for its next pass at
+// the same place, having run the same requests, and every guest frame below
+// that place has returned.
 //
 // Each boot runs in a child process of its own, as the program boots once
 // in its process: a second boot in one process starts from what the first
