@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 
+#include "frame_pacing/held_draw.h"
 #include "frame_pacing/pass_facts.h"
 #include "hud_widget_steps.h"
 #include "qel_pch.h"
@@ -55,23 +56,6 @@ bool StepRuns(uint8_t* base, uint32_t switch_static, bool negative_is_none = fal
     return negative_is_none ? step >= 0 : step != kNoStep;
 }
 
-// The runner's frame around `draw`, r1 and the link register as they came.
-template <class Draw>
-void InRunnersFrame(PPCContext& ctx, Draw draw, uint32_t frame = kRunnerFrame) {
-    const uint64_t stack = ctx.r1, link = ctx.lr;
-    ctx.r1 = static_cast<uint32_t>(ctx.r1 - frame);
-    draw();
-    ctx.r1 = stack;
-    ctx.lr = link;
-}
-
-// mr r3,movie; li r4,1; bl UiMovie::Update.
-void DrawHeld(PPCContext& ctx, uint8_t* base, uint32_t movie, uint32_t site) {
-    ctx.r3 = movie;
-    ctx.r4 = 1;
-    ppc_ops::Call(ctx, base, &sub_8211E1B8, site);
-}
-
 // A menu's runner: its switch record's static, whether any negative step is
 // none, the screens its dialog's runner follows on (unused entries ~0) and
 // where its movie update and its dialog's runner return to.
@@ -96,7 +80,7 @@ constexpr MenuRunner kRaceEndMenu = {race_end_menu::statics::kRecord, true,
 // (the word at the cell in r3) drawn held, then the dialog's runner on the
 // menu's dialog screen, as the title follows either branch.
 void HoldMenuStep(PPCContext& ctx, uint8_t* base, const MenuRunner& runner) {
-    InRunnersFrame(ctx, [&] {
+    InOwnFrame(ctx, kRunnerFrame, [&] {
         const uint32_t cell = static_cast<uint32_t>(ctx.r3);
         DrawHeld(ctx, base, guest::load_be<uint32_t>(base, cell), runner.movie_return);
         const uint32_t screen = guest::load_be<uint32_t>(base, SwitchRecord(base, runner.switch_static) + kScreenWord);
@@ -134,7 +118,7 @@ void RunOrHoldScreen(PPCContext& ctx, uint8_t* base, const ScreenRunner& runner,
         title(ctx, base);  // a missing record is the title's (mended) case
         return;
     }
-    InRunnersFrame(ctx, [&] { DrawHeld(ctx, base, guest::load_be<uint32_t>(base, record + runner.movie_offset), runner.movie_return); });
+    InOwnFrame(ctx, kRunnerFrame, [&] { DrawHeld(ctx, base, guest::load_be<uint32_t>(base, record + runner.movie_offset), runner.movie_return); });
 }
 
 // The results screen's runner (r3 its record). Its page's switch record
@@ -176,8 +160,8 @@ bool Writes(uint8_t* base, uint32_t record) {
 // screens; no step, no ended step, no close request.
 void Hold(PPCContext& ctx, uint8_t* base) {
     const uint32_t record = static_cast<uint32_t>(ctx.r3);
-    InRunnersFrame(
-        ctx,
+    InOwnFrame(
+        ctx, kResultsFrame,
         [&] {
             const auto word = [&](uint32_t offset) { return guest::load_be<uint32_t>(base, record + offset); };
             const bool opened = word(fl::kOpened) != 0;
@@ -197,8 +181,7 @@ void Hold(PPCContext& ctx, uint8_t* base) {
                 const uint32_t movie = PanelMovie(word(fl::kListB + ls::kScreen));
                 if (movie != 0) race_results_steps::UpdateMovie(ctx, base, word(movie), kF + 0x120);
             }
-        },
-        kResultsFrame);
+        });
 }
 }  // namespace results_screen
 
@@ -218,8 +201,8 @@ constexpr uint32_t kF = race_end_ui::fn::kOutcomeUpdate;
 bool Hold(PPCContext& ctx, uint8_t* base) {
     const uint32_t record = static_cast<uint32_t>(ctx.r3);
     bool held = true;
-    InRunnersFrame(
-        ctx,
+    InOwnFrame(
+        ctx, kOutcomeFrame,
         [&] {
             const uint32_t race = guest::load_be<uint32_t>(base, race_data::kPointer);
             ctx.r5 = race_results::list::kNone;  // li r5,-1
@@ -236,8 +219,7 @@ bool Hold(PPCContext& ctx, uint8_t* base) {
             if (step >= static_cast<int32_t>(std::size(oc::kSteps))) held = false;
             else if (step >= 0) DrawHeld(ctx, base, movie, kF + 0x70);
             else race_results_steps::UpdateMovie(ctx, base, movie, kF + 0x70);
-        },
-        kOutcomeFrame);
+        });
     return held;
 }
 }  // namespace outcome_screen
@@ -277,7 +259,7 @@ extern "C" void sub_82218F30(PPCContext& ctx, uint8_t* base) {
         __imp__sub_82218F30(ctx, base);
         return;
     }
-    fp::InRunnersFrame(ctx, [&] {
+    fp::InOwnFrame(ctx, fp::kRunnerFrame, [&] {
         const uint32_t movie = hud_widget_steps::FindMovie(ctx, base, bx::kMovie, bx::fn::kUpdate + 0x24);
         fp::DrawHeld(ctx, base, movie, bx::fn::kUpdate + 0x48);
     });

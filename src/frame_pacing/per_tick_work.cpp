@@ -16,6 +16,7 @@
 #include "records/overlay_quads.h"
 #include "records/race_hud.h"
 #include "hud_widget_steps.h"
+#include "frame_pacing/held_draw.h"
 
 namespace frame_pacing {
 namespace {
@@ -239,12 +240,9 @@ extern "C" void sub_82215DA8(PPCContext& ctx, uint8_t* base) {
         __imp__sub_82215DA8(ctx, base);
         return;
     }
-    namespace hws = hud_widget_steps;
-    const uint64_t stack = ctx.r1, link = ctx.lr;
-    ctx.r1 = static_cast<uint32_t>(ctx.r1 - fp::kSplitCountdownFrame);
-    hws::FindMovie(ctx, base, race_hud::hud::kCountdownMovie, fp::kSplitCountdownFind);
-    ctx.r4 = 1;
-    ppc_ops::Call(ctx, base, &sub_8211E1B8, fp::kSplitCountdownUpdate);  // UiMovie::Update
-    ctx.r1 = stack;
-    ctx.lr = link;
+    fp::InOwnFrame(ctx, fp::kSplitCountdownFrame, [&] {
+        const uint32_t movie =
+            hud_widget_steps::FindMovie(ctx, base, race_hud::hud::kCountdownMovie, fp::kSplitCountdownFind);
+        fp::DrawHeld(ctx, base, movie, fp::kSplitCountdownUpdate);
+    });
 }
