@@ -135,7 +135,7 @@ public:
                                         .inline_bytes = kInlineBytes,
                                         .front_buffer_headers = kFrontBufferHeaders,
                                         .render_frame_ns = settings.render_frame_ns,
-                                        .on_frame_begun = nullptr,
+                                        .on_frame_begun = settings.on_frame_begun,
                                         .real_lock = &__real_sub_8258D8C8,
                                         .real_unlock = &__real_sub_8258D908,
                                         .real_event_set = &__real_sub_8258DD78,
@@ -332,6 +332,8 @@ private:
             };
             tick(rth::kRenderListUpdateKey, kRenderList, rth::kRenderListUpdate);
             CallOn(call, &sub_8209AB48, {scheduler, WordHolding(kRenderListListenerKey), record(kRenderList, kRenderListUnregister)});
+            if (settings_.quads_on_the_render_list)
+                CallOn(call, &sub_82178B28, {kBuckets, kRenderList + test_support::kQueueList});  // PrimitiveQuads::SetTargets
             // The world's ordering ticks, and its listener that withdraws them
             // at the shut-down, as every component withdraws its own.
             for (const auto& [key, mark] : kWorldTicks) tick(key, 0, mark);

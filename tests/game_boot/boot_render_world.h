@@ -38,6 +38,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -65,6 +66,15 @@ struct BootRenderSettings {
     // whose owner interface's slot 3 gives the render list's graphics (its
     // command list in slot 1, its buckets in slot 2).
     bool handler_records_chunks = false;
+    // The render list's construction also hands its buckets and list to the
+    // screen quads' recorders (PrimitiveQuads::SetTargets), as the render
+    // queue's constructor does: the full-screen pass's screen quad and the
+    // overlay quads are recorded into the render list. Without it their
+    // target words stay 0 and those quads are recorded nowhere.
+    bool quads_on_the_render_list = false;
+    // The render thread's look at each frame, first thing (the host
+    // renderer's suite reads the frames' pictures there).
+    std::function<void(uint8_t* base)> on_frame_begun;
 };
 
 // What a scheduler pass recorded: its kind and number as frame pacing gave

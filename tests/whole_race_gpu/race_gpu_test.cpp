@@ -10,40 +10,32 @@
 // layer and the run fails on any message it reports. Run under xvfb-run with
 // the lavapipe driver selected (ctest does).
 //
-// The renderer is started before the race, by a render thread of the test's
-// while the main thread runs the application's UI loop (the window comes
-// from the main thread, which the race's frame wait keeps busy later), over
-// a guest window that then goes back to the spare windows, where the race
-// world's image takes it: the passes mirror the race's own memory (each
-// frame checks it).
+// The renderer is started before the race (support/renderer_pictures.h),
+// over a guest window that then goes back to the spare windows, where the
+// race world's image takes it: the passes mirror the race's own memory
+// (each frame checks it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "graphics/flags.h"
 #include "graphics/passes/passes.h"
 #include "graphics/passes/state.h"
 #include "graphics/renderer/entry_points.h"
 #include "graphics/renderer/renderer.h"
 #include "graphics/renderer/validation.h"
 #include "graphics/shader_cache/shader_cache.h"
-#include "kivo/ui/windowed_app_context.h"
 #include "race_frame_end.h"
 #include "race_replay_world.h"
-#include "support/guest_image.h"
-#include "support/log_file_capture.h"
+#include "support/renderer_pictures.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
 
 using namespace whole_race_replay_test;
 using whole_race_gpu_test::GpuFrame;
+namespace rp = test_support::renderer_pictures;
 
 // Through the line-up (rules state 16) and the countdown (21, 22: 121
 // passes) into the race (23), in frames of a whole tick (every pass a logic
@@ -54,50 +46,8 @@ constexpr uint32_t kPasses = 237, kRepeatPasses = 60, kShortFramePasses = 90;
 constexpr int64_t kShortFrameNs = 10'000'000;
 constexpr uint32_t kLineUp = 16, kCountdown = 22, kRacing = 23;
 
-bool Validating() {
-    const char* value = std::getenv("QEL_TEST_VULKAN_VALIDATION");
-    return value && *value && std::string(value) != "0";
-}
-
-class RendererEnvironment : public ::testing::Environment {
-public:
-    static inline std::unique_ptr<test_support::LogFileCapture> log;
-    static inline std::unique_ptr<kivo::ui::SDLWindowedAppContext> context;
-    static inline native::Renderer* renderer = nullptr;
-
-    void SetUp() override {
-        log = std::make_unique<test_support::LogFileCapture>("qel_whole_race_gpu");
-        FLAGS_native_renderer_validation_storage_().set(Validating());
-        FLAGS_native_renderer_storage_().set(true);
-        context = std::make_unique<kivo::ui::SDLWindowedAppContext>();
-        ASSERT_TRUE(context->Initialize()) << "these tests need a display: run them under xvfb-run";
-        {
-            const test_support::GuestImage guest;
-            native::renderer_guest_base = guest.base();
-            std::thread render_thread([] {
-                renderer = native::ReachRenderer();
-                context->CallInUIThread([] { context->QuitFromUIThread(0); });
-            });
-            const int code = context->RunMainMessageLoop();
-            render_thread.join();
-            ASSERT_EQ(code, 0);
-        }
-        ASSERT_NE(renderer, nullptr) << log->Text();
-        ASSERT_TRUE(native::Renderer_InstallWhenSwitchedOn());
-        // The periodic report takes the passes' statistics the frames keep.
-        renderer->last_report = std::chrono::steady_clock::now() + std::chrono::hours(24);
-    }
-
-    void TearDown() override {
-        if (Validating()) {
-            EXPECT_TRUE(native::ValidationMessengerInstalled()) << "the validation layer isn't running";
-            EXPECT_EQ(native::ValidationMessageCount(), 0u) << "the validation layer reported errors or warnings:\n"
-                                                            << log->Text();
-        }
-    }
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new RendererEnvironment);
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new rp::RendererEnvironment("qel_whole_race_gpu"));
 
 struct GpuRace {
     ReplayRun run;
@@ -208,9 +158,9 @@ void ExpectTheDevicesWorkReachesThePasses(const GpuRace& race) {
     EXPECT_GT(draws, 0u);
     EXPECT_GT(drawn, 0u);
     EXPECT_GT(resolves, 0u);
-    if (Validating()) {
+    if (rp::Validating()) {
         EXPECT_TRUE(native::ValidationMessengerInstalled());
-        EXPECT_EQ(race.validation_messages, 0u) << RendererEnvironment::log->Text();
+        EXPECT_EQ(race.validation_messages, 0u) << rp::RendererEnvironment::LogText();
     }
 }
 
@@ -229,7 +179,7 @@ TEST(RaceOnTheGpu, TheRacesDrawsClearsAndResolvesReachThePasses) {
     ExpectTheDevicesWorkReachesThePasses(FirstRace());
     // The caches the frames hit hold what the race's draws made (in this
     // process or, for the shaders, read back from the disk cache).
-    const native::Passes::State& passes = RendererEnvironment::renderer->passes->state();
+    const native::Passes::State& passes = rp::TheRenderer()->passes->state();
     ASSERT_NE(passes.shader_cache, nullptr);
     EXPECT_GT(passes.shader_cache->translations_made() + passes.shader_cache->disk_reuses(), 0u);
     EXPECT_EQ(passes.shader_cache->translation_failures(), 0u);

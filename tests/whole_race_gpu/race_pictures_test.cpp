@@ -1,44 +1,35 @@
 // The pictures the host renderer shows for the race's replayed frames, read
-// back through the renderer's own frame dumps: with the dump folder set and
-// a dump only of the frame itself (native_renderer_dump_every), a file named
-// "now" in the folder when a frame begins makes the renderer's frame end
-// copy the frame's shown picture (the output image after the composition and
-// the display gamma) and write it as shown.pfm into a numbered folder, which
-// the next frame's start reads and removes. The shown picture is what the
+// back through the renderer's own frame dumps (support/renderer_pictures.h),
+// every frame's, with how many pixels hold each colour. The shown picture is what the
 // front buffer's resolve named: render target 0 of the device, the back
 // buffer the device's creation bound (whole_race_render/race_replay_world.h).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
-#include "base/hash64.h"
 #include "graphics/device_state/register_shadow.h"
-#include "graphics/flags.h"
 #include "graphics/passes/passes.h"
 #include "graphics/passes/state.h"
 #include "graphics/renderer/renderer.h"
 #include "graphics/renderer/validation.h"
-#include "graphics/renderer/vulkan_table.h"
 #include "graphics/renderer_layout/composition.h"
 #include "guest/byte_order.h"
 #include "race_replay_world.h"
+#include "support/renderer_pictures.h"
 
 namespace {
 namespace QEL_TEST_UNIT {
 
 using namespace whole_race_replay_test;
+namespace rp = test_support::renderer_pictures;
+using rp::Colour, rp::DrawnWith, rp::Picture;
 
 // The back buffer's size in the video output's presentation parameters.
 constexpr uint32_t kBackBufferWidth = 1280, kBackBufferHeight = 720;
@@ -46,56 +37,6 @@ constexpr uint32_t kBackBufferWidth = 1280, kBackBufferHeight = 720;
 // repeat compares frame by frame (each dumped frame costs a queue wait and
 // a file of 11 MB, written and read).
 constexpr uint32_t kPasses = 100, kRepeatPasses = 40;
-
-using Colour = std::tuple<float, float, float>;
-
-// What the renderer's draws.txt says of one draw: the colour masks and the
-// blend control it was drawn with.
-struct DrawnWith {
-    uint32_t colour_mask = 0, blend_control = 0;
-    bool colour_target = false;  // the draw had a colour target bound
-    bool operator==(const DrawnWith&) const = default;
-};
-
-// One shown picture, as the dump wrote it: its size, a hash of its pixels
-// and how many pixels hold each colour; with the frame's draws in order.
-struct Picture {
-    uint32_t width = 0, height = 0;
-    uint64_t hash = 0;
-    std::map<Colour, uint64_t> colours;
-    std::vector<DrawnWith> draws;
-    bool operator==(const Picture&) const = default;
-};
-
-// The draws of a dump's draws.txt (none when the frame drew nothing and the
-// file was not written); false on a line without the two words.
-bool ReadDraws(const std::string& path, std::vector<DrawnWith>& draws) {
-    std::ifstream file(path);
-    std::string line;
-    while (std::getline(file, line)) {
-        const size_t blend = line.find("blendcontrol "), mask = line.find("color mask ");
-        if (blend == std::string::npos || mask == std::string::npos) return false;
-        draws.push_back({static_cast<uint32_t>(std::stoul(line.substr(mask + 11, 8), nullptr, 16)),
-                         static_cast<uint32_t>(std::stoul(line.substr(blend + 13, 8), nullptr, 16)),
-                         line.find(", color true,") != std::string::npos});
-    }
-    return true;
-}
-
-// A PFM file of three floats a pixel; false when it is not one.
-bool ReadPicture(const std::string& path, Picture& picture) {
-    std::ifstream file(path, std::ios::binary);
-    std::string magic;
-    float scale = 0.0f;
-    if (!(file >> magic >> picture.width >> picture.height >> scale) || magic != "PF" || scale >= 0.0f) return false;
-    file.get();  // the one white-space character before the pixels
-    std::vector<float> pixels(size_t{picture.width} * picture.height * 3);
-    if (!file.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(4 * pixels.size())))
-        return false;
-    picture.hash = base::Hash64({reinterpret_cast<const uint8_t*>(pixels.data()), 4 * pixels.size()});
-    for (size_t i = 0; i < pixels.size(); i += 3) ++picture.colours[{pixels[i], pixels[i + 1], pixels[i + 2]}];
-    return true;
-}
 
 // The race replayed on the renderer with the shown picture of every frame
 // (from the first one that replays a list) read back.
@@ -108,65 +49,15 @@ struct PicturedRace {
     uint64_t validation_messages = 0;
 };
 
-// The renderer's dump flags set for one race: a folder of the test's own and
-// dumps of the frame alone (never on a timer), put back after it.
-class DumpEveryFrame {
-public:
-    DumpEveryFrame() {
-        const std::filesystem::path shm = "/dev/shm";
-        root_ = (std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path()) /
-                ("qel-race-pictures-" + std::to_string(getpid()));
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
-        FLAGS_native_renderer_dump_storage_().set(root_.string());
-        FLAGS_native_renderer_dump_every_storage_().set(1'000'000'000);
-    }
-    ~DumpEveryFrame() {
-        FLAGS_native_renderer_dump_storage_().set(saved_root_);
-        FLAGS_native_renderer_dump_every_storage_().set(saved_every_);
-        std::filesystem::remove_all(root_);
-    }
-    DumpEveryFrame(const DumpEveryFrame&) = delete;
-    DumpEveryFrame& operator=(const DumpEveryFrame&) = delete;
-
-    // At the start of each frame that replays a list, on the render thread:
-    // the frame before's picture taken, and this frame's asked for.
-    void OnFrameBegun(PicturedRace& race) {
-        native::Renderer* renderer = native::renderer_instance;
-        if (renderer == nullptr) return;
-        if (asked_) {
-            Picture picture;
-            const std::string folder = renderer->dump_dir;
-            if (renderer->dump_count != dumps_before_ + 1 || renderer->dumping) {
-                race.faults.push_back("frame " + std::to_string(race.pictures.size()) + ": no dump of its own");
-            } else if (!ReadPicture(folder + "/shown.pfm", picture)) {
-                race.faults.push_back("frame " + std::to_string(race.pictures.size()) + ": no picture in " + folder);
-            } else if (!ReadDraws(folder + "/draws.txt", picture.draws)) {
-                race.faults.push_back("frame " + std::to_string(race.pictures.size()) + ": a draw line unread");
-            }
-            race.pictures.push_back(std::move(picture));
-            std::filesystem::remove_all(folder);
-        }
-        asked_ = true;
-        dumps_before_ = renderer->dump_count;
-        std::ofstream(root_ / "now").flush();
-    }
-
-private:
-    const std::string saved_root_ = FLAGS_native_renderer_dump_storage_().get();
-    const int64_t saved_every_ = FLAGS_native_renderer_dump_every_storage_().get();
-    std::filesystem::path root_;
-    bool asked_ = false;
-    uint32_t dumps_before_ = 0;
-};
-
 PicturedRace RaceWithPictures(uint32_t passes, bool native = true) {
     PicturedRace race;
-    DumpEveryFrame dumps;
+    rp::FrameDumps dumps;
     const uint64_t messages = native::ValidationMessageCount();
     ReplaySettings settings{ConstantSet::kPlausible, native, kTickNs, passes};
-    settings.on_frame_begun = [&](uint8_t*) { dumps.OnFrameBegun(race); };
+    settings.on_frame_begun = [&](uint8_t*) { dumps.OnFrameBegun(true, {.colours = true}); };
     race.run = RunReplayedRace(settings);
+    race.pictures = std::move(dumps.pictures);
+    race.faults = std::move(dumps.faults);
     race.validation_messages = native::ValidationMessageCount() - messages;
     return race;
 }
@@ -183,20 +74,13 @@ bool HasInlineDraws(const ReplayedFrame& frame) {
     return false;
 }
 
-// GTEST_SKIP returns from the function it is written in, so each test
-// writes it itself: `if (NoRenderer()) GTEST_SKIP() << "no renderer";`.
-bool NoRenderer() { return native::renderer_instance == nullptr; }
-
 // Every replayed frame is dumped at its own end and its picture is the back
 // buffer, at the size the front buffer's texture gives (the renderer's frame
 // holds it whole), never the picture of a frame with nothing to show; the
 // dumps' copies raise no validation message.
 TEST(RacePictures, EveryFrameShowsTheBackBufferAtTheFrontBuffersSize) {
-    if (NoRenderer()) GTEST_SKIP() << "no renderer";
-    const native::Renderer& renderer = *native::renderer_instance;
-    VkPhysicalDeviceProperties properties{};
-    native::vk::vkGetPhysicalDeviceProperties(renderer.physical_device, &properties);
-    ASSERT_GE(properties.limits.maxImageDimension2D, kBackBufferWidth);
+    if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
+    ASSERT_GE(rp::MaxImageSide(), kBackBufferWidth);
     const PicturedRace& race = FirstRace();
     EXPECT_TRUE(race.faults.empty()) << race.faults.front();
     ASSERT_EQ(race.pictures.size(), race.run.frames.size());
@@ -228,7 +112,7 @@ TEST(RacePictures, EveryFrameShowsTheBackBufferAtTheFrontBuffersSize) {
 // a picture of another target or the display gamma run twice over it would
 // show otherwise.
 TEST(RacePictures, EachFrameThatDrawsShowsTheScreenCopysWhiteThroughTheTwoChannelBackBuffer) {
-    if (NoRenderer()) GTEST_SKIP() << "no renderer";
+    if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
     const PicturedRace& race = FirstRace();
     ASSERT_EQ(race.pictures.size(), race.run.frames.size());
     const native::Target* back_buffer = native::renderer_instance->passes->state().front_buffer_target;
@@ -295,7 +179,7 @@ TEST(RacePictures, EveryQuadLiesOnTheVideoOutputAndTheScreenCopysCoversItWhole) 
 // renderer's record of the frame's draws are the device's registers at each
 // draw's begin, draw by draw, over a race whose effects change them.
 TEST(RacePictures, EachDrawIsDrawnWithTheColourMasksAndBlendingTheDeviceHeld) {
-    if (NoRenderer()) GTEST_SKIP() << "no renderer";
+    if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
     const PicturedRace& race = FirstRace();
     ASSERT_EQ(race.pictures.size(), race.run.frames.size());
     std::set<std::pair<uint32_t, uint32_t>> seen;
@@ -351,7 +235,7 @@ TEST(RacePictures, EachEffectQuadWritesEveryChannelAndEachFrameEndsWithTheScenes
     EXPECT_GT(frames, 0u);
 
     // The draws as the renderer drew them (with a renderer only).
-    if (NoRenderer()) GTEST_SKIP() << "no renderer";
+    if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
     ASSERT_EQ(race.pictures.size(), race.run.frames.size());
     size_t coloured = 0;
     for (size_t k = 0; k < race.pictures.size(); ++k) {
@@ -369,7 +253,7 @@ TEST(RacePictures, EachEffectQuadWritesEveryChannelAndEachFrameEndsWithTheScenes
 // frame that draws nothing shows what the back buffer held, for a later race
 // an earlier race's last picture; the test above checks those.)
 TEST(RacePictures, TheSameRaceTwiceShowsTheSamePixelsFrameByFrame) {
-    if (NoRenderer()) GTEST_SKIP() << "no renderer";
+    if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
     const PicturedRace& first = FirstRace();
     const PicturedRace again = RaceWithPictures(kRepeatPasses);
     EXPECT_TRUE(again.faults.empty()) << again.faults.front();
@@ -391,7 +275,7 @@ TEST(RacePictures, TheSameRaceTwiceShowsTheSamePixelsFrameByFrame) {
 // frame that draws, as above), and draws every draw with the same state, as
 // every switch on.
 TEST(RacePictures, EveryNativeSwitchOnOrOffShowsTheSamePixelsFrameByFrame) {
-    if (NoRenderer()) GTEST_SKIP() << "no renderer";
+    if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
     const PicturedRace& on = FirstRace();
     const PicturedRace off = RaceWithPictures(kRepeatPasses, false);
     ASSERT_GT(off.run.switches, 0u);
