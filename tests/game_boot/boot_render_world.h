@@ -70,7 +70,7 @@ struct BootRenderSettings {
     // screen quads' recorders (PrimitiveQuads::SetTargets), as the render
     // queue's constructor does: the full-screen pass's screen quad and the
     // overlay quads are recorded into the render list. Without it their
-    // target words stay 0 and those quads are recorded nowhere.
+    // target words stay 0 and those quads reach no list a frame replays.
     bool quads_on_the_render_list = false;
     // The render thread's look at each frame, first thing (the host
     // renderer's suite reads the frames' pictures there).

@@ -57,7 +57,7 @@ struct PicturedBoot {
     uint64_t validation_messages = 0;
 };
 
-// The settings that name the boot's world beside the hook (only here).
+// The boot render world's settings these pictures need are named here alone.
 PicturedBoot Boot(bool quads_on_the_render_list = true) {
     PicturedBoot boot;
     rp::FrameDumps dumps;
@@ -106,13 +106,13 @@ size_t InRace(const PicturedBoot& boot) {
 
 // Every race frame shows a picture of the front buffer's size: the frame
 // ends on the back buffer (the screen pass's targets), which the front
-// buffer's resolve shows. (Before the screen pass was recorded the frames
-// ended on the overlays' surface and showed 280 x 720.)
+// buffer's resolve shows. (Without the screen pass's chunks the frames end
+// on a camera pass's surface and show 280 x 720.)
 TEST(BootPictures, EveryRaceFrameShowsAPictureOfTheFrontBuffersSize) {
     if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
     ASSERT_GE(rp::MaxImageSide(), kFrontBufferWidth);
     const PicturedBoot& boot = FirstBoot();
-    ExpectAWholeBoot(boot);
+    ASSERT_NO_FATAL_FAILURE(ExpectAWholeBoot(boot));
     EXPECT_GT(InRace(boot), kRaceTicks / 2);
     for (size_t j = 0; j < boot.pictures.size(); ++j) {
         SCOPED_TRACE(testing::Message() << "the frame of pass " << boot.pass_of[j]);
@@ -139,7 +139,7 @@ TEST(BootPictures, EveryInlineDrawReachesTheRendererAndEachWithAShaderIsDrawn) {
     if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
     constexpr uint32_t kDrawerStride = 4 * kDrawerVertexWords;
     const PicturedBoot& boot = FirstBoot();
-    ExpectAWholeBoot(boot);
+    ASSERT_NO_FATAL_FAILURE(ExpectAWholeBoot(boot));
     const BootTargets& t = boot.run.targets_in_race;
     const uint32_t back_buffer = t.pass_surfaces.at(0).first, overlays = t.pass_surfaces.at(kOverlayPass).first;
     const uint32_t view = t.record.at(render_targets::kColourA / 4);  // target set A's colour surface
@@ -198,9 +198,10 @@ TEST(BootPictures, EveryInlineDrawReachesTheRendererAndEachWithAShaderIsDrawn) {
 // covering the front buffer whole (0, 0) to (1280, 720) in white, through
 // the primitive drawer. Without them (the boot world's render list made
 // without the render queue's constructor) no frame draws after its last
-// resolve: the quad was recorded on a list of address 0, which no frame
-// replays.
+// resolve: the quads' list and buckets words stay 0, and the quad reaches
+// no list a frame replays.
 TEST(BootPictures, TheScreenPassDrawsItsQuadOnTheBackBufferAfterTheViewsResolve) {
+    if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
     const auto after_the_last_resolve = [](const PicturedBoot& boot, size_t k) {
         const rth::ReplayedFrame& frame = boot.run.frames[k];
         const auto last = std::find_if(frame.calls.rbegin(), frame.calls.rend(),
@@ -211,7 +212,7 @@ TEST(BootPictures, TheScreenPassDrawsItsQuadOnTheBackBufferAfterTheViewsResolve)
         }));
     };
     const PicturedBoot& boot = FirstBoot();
-    ExpectAWholeBoot(boot);
+    ASSERT_NO_FATAL_FAILURE(ExpectAWholeBoot(boot));
     const uint32_t back_buffer = boot.run.targets_in_race.pass_surfaces.at(0).first;
     ASSERT_NE(back_buffer, 0u);
     size_t frames = 0;
@@ -236,7 +237,7 @@ TEST(BootPictures, TheScreenPassDrawsItsQuadOnTheBackBufferAfterTheViewsResolve)
     EXPECT_GT(frames, kRaceTicks / 2);
 
     const PicturedBoot without = Boot(false);
-    ExpectAWholeBoot(without);
+    ASSERT_NO_FATAL_FAILURE(ExpectAWholeBoot(without));
     size_t resolving = 0;
     for (const size_t k : without.pass_of) {
         if (!without.run.passes[k].in_race || after_the_last_resolve(without, k) < 0) continue;
@@ -253,8 +254,8 @@ TEST(BootPictures, TwoBootsShowTheSamePictures) {
     if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
     const PicturedBoot& first = FirstBoot();
     const PicturedBoot again = Boot();
-    ExpectAWholeBoot(first);
-    ExpectAWholeBoot(again);
+    ASSERT_NO_FATAL_FAILURE(ExpectAWholeBoot(first));
+    ASSERT_NO_FATAL_FAILURE(ExpectAWholeBoot(again));
     ASSERT_EQ(again.pictures.size(), first.pictures.size());
     for (size_t j = 0; j < first.pictures.size(); ++j) {
         SCOPED_TRACE(testing::Message() << "the frame of pass " << first.pass_of[j]);
