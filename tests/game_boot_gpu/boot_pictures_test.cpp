@@ -125,12 +125,12 @@ TEST(BootPictures, EveryRaceFrameShowsAPictureOfTheFrontBuffersSize) {
 }
 
 // Every inline draw a race frame's replay begins reaches the renderer's
-// passes, none dropped: each begun with a vertex shader bound is drawn (the
-// post effects' quads, on the shader library's shaders), the others fail
+// passes, none dropped: each begun with a vertex shader bound is drawn
+// (40-byte quads on the shader library's pairs), the others fail
 // for want of one, and the renderer's record of the frame's draws holds the
 // drawn ones, those with a colour target writing all four channels. The
 // draws without a shader are the primitive drawer's (24-byte vertices): the
-// main view's course and cars into target set A, the overlay sprites into
+// main view's draws into target set A, the overlay sprites into
 // their pass's surface and the screen quad into the back buffer. (The boot
 // world does not make the drawer's shaders: its resource creation compiles
 // the title's shader sources on the platform's compiler; so no frame's
