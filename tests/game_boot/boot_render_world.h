@@ -19,6 +19,16 @@
 // and the render list's update swaps the queues. The device record is set up
 // by the real Device::SetDefaultState over the title's default-state tables.
 //
+// The application's worker-thread components are the program's own
+// (worker_components_world.h): the job pools' workers on host threads, the
+// graphics loader's load and the handler component's set-up on pool A's
+// worker (the set-up over the component's own video output), the handler's
+// tick 3 recording the fixed chunks and the screen pass into each pass's
+// list and its tick 20 turning the frame memory. The application goes on
+// past the graphics loader's creation only once its load has ended and pool
+// A is idle, so that the title's heap hands out its blocks in one order
+// whatever the threads' timing.
+//
 // The pacer runs on a clock of the test's (frame_pacing/fake_clock.h): it
 // moves by the pacer's own sleeps and by what a replayed frame costs.
 //

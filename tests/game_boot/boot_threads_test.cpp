@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "engine_sync/kernel_link.h"
+#include "handler_component_words.h"
 #include "graphics/video_output/record.h"
 #include "graphics/video_output/test_access.h"
 #include "kivo/system/kernel_state.h"
@@ -43,7 +44,7 @@ namespace rth = test_support::render_thread;
 // Chunk 17 of the fixed chunks goes to keys 157 and 378, where nothing else
 // of this world records.
 constexpr uint32_t kChunk17Keys[] = {157, 378};
-constexpr uint32_t kHandlerListener = 8;
+using handler_component::kListenerKey;
 // Where the handler component's video output and its device lie (clear of
 // the race world's records).
 constexpr uint32_t kVideoOutput = 0x57C00000u, kVideoDevice = 0x57C10000u;
@@ -362,8 +363,8 @@ TEST(BootThreads, TheHandlerComponentsSetUpRunsOnceOnAPoolsWorkerAndItsConstruct
         ASSERT_EQ(run.ticks.count(key), 1u) << "tick " << key;
         EXPECT_EQ(run.ticks.at(key), thunk) << "tick " << key;
     }
-    ASSERT_EQ(run.listeners.count(kHandlerListener), 1u);
-    EXPECT_EQ(run.listeners.at(kHandlerListener), 0x82096320u) << "VirtualCall::Slot3";
+    ASSERT_EQ(run.listeners.count(kListenerKey), 1u);
+    EXPECT_EQ(run.listeners.at(kListenerKey), 0x82096320u) << "VirtualCall::Slot3";
     ASSERT_GT(run.chunk17.size(), 200u);
     for (size_t k = 0; k < run.chunk17.size(); ++k) {
         EXPECT_EQ(run.chunk17[k], (std::array<int, 2>{1, 1})) << "race pass " << k;
