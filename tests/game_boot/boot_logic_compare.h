@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <set>
 #include <vector>
@@ -60,6 +61,34 @@ inline size_t LogicPassAfterTheFirstRenderOnlyRecording(const std::vector<const 
         recorded.insert(p->buckets.begin(), p->buckets.end());
     }
     return kNoLogicPass;
+}
+
+// Two boots that should be the same to the byte: the same passes of the
+// same kinds, recordings and modules' states, the same device calls and
+// device record after every replayed frame (ExpectSameFrames), and the same
+// logic records after each of the race's ticks (ExpectSameLogic).
+inline void ExpectSameFrames(const BootRenderRun& a, const BootRenderRun& b) {
+    ASSERT_EQ(a.passes.size(), b.passes.size());
+    for (size_t k = 0; k < a.passes.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "pass " << k);
+        ASSERT_EQ(a.passes[k].logic, b.passes[k].logic);
+        ASSERT_EQ(a.passes[k].nodes, b.passes[k].nodes);
+        ASSERT_EQ(a.passes[k].states, b.passes[k].states);
+        ASSERT_EQ(a.frames[k].calls, b.frames[k].calls);
+        const auto differ = std::mismatch(a.frames[k].device.begin(), a.frames[k].device.end(), b.frames[k].device.begin(),
+                                          b.frames[k].device.end());
+        ASSERT_TRUE(differ.first == a.frames[k].device.end() && differ.second == b.frames[k].device.end())
+            << "the device records differ at +0x" << std::hex << (differ.first - a.frames[k].device.begin());
+    }
+}
+
+inline void ExpectSameLogic(const BootRenderRun& a, const BootRenderRun& b) {
+    ASSERT_EQ(a.logic_blocks, b.logic_blocks);
+    ASSERT_EQ(a.logic_memory.size(), b.logic_memory.size());
+    for (size_t t = 0; t < a.logic_memory.size(); ++t)
+        for (size_t m = 0; m < a.logic_blocks.size(); ++m)
+            ASSERT_EQ(a.logic_memory[t][m], b.logic_memory[t][m])
+                << "after the race's tick " << t << " the record at 0x" << std::hex << a.logic_blocks[m];
 }
 
 }  // namespace game_boot_test

@@ -149,30 +149,6 @@ TEST(BootRender, TheRacesFramesDrawOnTheDeviceWithTheLibrarysShaders) {
     EXPECT_GT(clears, 100u);
 }
 
-void ExpectSameFrames(const BootRenderRun& a, const BootRenderRun& b) {
-    ASSERT_EQ(a.passes.size(), b.passes.size());
-    for (size_t k = 0; k < a.passes.size(); ++k) {
-        SCOPED_TRACE(testing::Message() << "pass " << k);
-        ASSERT_EQ(a.passes[k].logic, b.passes[k].logic);
-        ASSERT_EQ(a.passes[k].nodes, b.passes[k].nodes);
-        ASSERT_EQ(a.passes[k].states, b.passes[k].states);
-        ASSERT_EQ(a.frames[k].calls, b.frames[k].calls);
-        const auto differ = std::mismatch(a.frames[k].device.begin(), a.frames[k].device.end(), b.frames[k].device.begin(),
-                                          b.frames[k].device.end());
-        ASSERT_TRUE(differ.first == a.frames[k].device.end() && differ.second == b.frames[k].device.end())
-            << "the device records differ at +0x" << std::hex << (differ.first - a.frames[k].device.begin());
-    }
-}
-
-void ExpectSameLogic(const BootRenderRun& a, const BootRenderRun& b) {
-    ASSERT_EQ(a.logic_blocks, b.logic_blocks);
-    ASSERT_EQ(a.logic_memory.size(), b.logic_memory.size());
-    for (size_t t = 0; t < a.logic_memory.size(); ++t)
-        for (size_t m = 0; m < a.logic_blocks.size(); ++m)
-            ASSERT_EQ(a.logic_memory[t][m], b.logic_memory[t][m])
-                << "after the race's tick " << t << " the record at 0x" << std::hex << a.logic_blocks[m];
-}
-
 // The same boot twice, with render-only passes: nothing depends on the
 // threads' timing. The same passes of the same kinds and recordings, the
 // same device calls and device record after every replayed frame, and the
@@ -185,19 +161,22 @@ TEST(BootRender, TheSameBootRaceTwiceIsTheSame) {
     ExpectSameLogic(first, second);
 }
 
-// The handler component registers its ticks 3 and 20 after the video output
-// has registered its own, as the application's start-up makes them: the
-// world's ordering stays on keys of its own, so every pass from the second
-// runs the start of frame (2), the handler's tick 3, the world's notes (15,
-// 17) and the handler's tick 20, once each and in that order, up to the
-// shut-down that withdraws them all in the same pass; and the boot replays
-// and computes what it does without them.
+// The handler component, made by its own constructor, registers its ticks
+// 3 and 20 after the video output has registered its own, as the
+// application's start-up makes them: the world's ordering stays on keys of
+// its own, so every pass from the second runs the start of frame (2), the
+// handler's tick 3, the world's notes (15, 17) and the handler's tick 20,
+// once each and in that order, up to the shut-down that withdraws them all
+// in the same pass. Against the boot world's stand-in components (which
+// register nothing) the race goes through the same passes and states, and
+// each pass's list holds the game's own submissions in the same order, the
+// handler's fixed chunks and screen pass beside them.
 TEST(BootRender, TheHandlerComponentsTicksRunBesideTheWorldsOrderingOnEveryPass) {
-    const BootRenderRun alone = BootToTheRace(kFrameOf10Ms);
-    BootRenderRun both = RunBootRenderRace({.render_frame_ns = kFrameOf10Ms, .handler_ticks = true});
-    EXPECT_EQ(both.main_result, 0u);
-    EXPECT_TRUE(both.component_released);
-    ASSERT_EQ(both.frames.size(), both.passes.size());
+    const BootRenderRun both = BootToTheRace(kFrameOf10Ms);
+    const BootRenderRun alone = RunBootRenderRace({.render_frame_ns = kFrameOf10Ms, .worker_components = false});
+    EXPECT_EQ(alone.main_result, 0u);
+    EXPECT_TRUE(alone.component_released);
+    ASSERT_EQ(alone.frames.size(), alone.passes.size());
     for (const uint32_t key : {2u, 3u, 15u, 16u, 17u, 18u, 20u}) {
         EXPECT_EQ(std::count_if(both.ticks.begin(), both.ticks.end(), [&](const auto& t) { return t.first == key; }), 1)
             << "key " << key;
@@ -212,19 +191,26 @@ TEST(BootRender, TheHandlerComponentsTicksRunBesideTheWorldsOrderingOnEveryPass)
             << "pass " << k + 1;
     }
     ASSERT_EQ(alone.tick_order.size(), 3 * alone.passes.size()) << "2, 15 and 17 on every pass";
-    // The scheduler's entries for the handler's registrations come from the
-    // title's heap, so later blocks lie elsewhere: the passes are compared by
-    // what holds no address.
+    // The components' records and the scheduler's entries for the handler's
+    // registrations come from the title's heap, so later blocks lie
+    // elsewhere: the passes are compared by what holds no address.
     ASSERT_GT(RenderOnlyPasses(both), 0u);
     ASSERT_EQ(alone.passes.size(), both.passes.size());
+    size_t with_chunks = 0;
     for (size_t k = 0; k < alone.passes.size(); ++k) {
         SCOPED_TRACE(testing::Message() << "pass " << k);
         ASSERT_EQ(alone.passes[k].logic, both.passes[k].logic);
         ASSERT_EQ(alone.passes[k].states, both.passes[k].states);
-        ASSERT_EQ(alone.passes[k].buckets, both.passes[k].buckets);
         ASSERT_EQ(alone.frames[k].paired, both.frames[k].paired);
-        ASSERT_EQ(alone.frames[k].calls.size(), both.frames[k].calls.size());
+        const std::vector<uint32_t>& own = alone.passes[k].buckets;
+        const std::vector<uint32_t>& all = both.passes[k].buckets;
+        // The game's own submissions are a subsequence of the pass's list.
+        size_t matched = 0;
+        for (const uint32_t bucket : all) matched += matched < own.size() && own[matched] == bucket;
+        ASSERT_EQ(matched, own.size()) << "the game's submissions, in order";
+        with_chunks += all.size() > own.size();
     }
+    EXPECT_GT(with_chunks, alone.passes.size() / 2) << "passes whose list holds the handler's chunks";
 }
 
 // The race menus' state while the HUD's countdown runs (its place in the

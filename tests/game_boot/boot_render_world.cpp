@@ -1,5 +1,4 @@
 #include "boot_render_world.h"
-#include "handler_component_words.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +26,10 @@
 #include "records/save_data.h"
 #include "records/scheduler.h"
 #include "records/video_output_component.h"
+#include "records/frame_memory.h"
+#include "records/graphics_loader.h"
 #include "support/race_title_data.h"
+#include "worker_components_world.h"
 
 // The component's creation and the video output's lock and unlock beneath
 // the suite's stand-ins (boot_world.cpp, boot_render_stand_ins.cpp).
@@ -77,13 +79,7 @@ constexpr uint32_t kNotePass = 0x83F0030Cu, kTakeFrame = 0x83F00310u;
 constexpr uint32_t kNotePassKey = 15, kTakeFrameKey = 17;
 constexpr std::pair<uint32_t, uint32_t> kWorldTicks[] = {{kNotePassKey, kNotePass}, {kTakeFrameKey, kTakeFrame}};
 constexpr uint32_t kStartFrame = 0x82091A58u, kStartFrameKey = 2;  // VideoOutputComponent::StartFrame
-// The handler component's constructor, its two ticks and its listener.
-constexpr uint32_t kHandlerDeleteSlot = 4;
-using handler_component::kListenerKey, handler_component::kTickKeys;
-// The two recorders the fixed chunks call (which function stands in which
-// slot is the image's).
-using handler_component::kRecorders, handler_component::kRecorderSlots;
-constexpr uint32_t kOwnerGraphicsSlot = 3;  // the handler component's owner interface: the render list's graphics
+constexpr uint32_t kHandlerJob = 8;  // the handler component's deferred call: its set-up's job
 constexpr uint32_t kWorldListener = 0x83F00314u, kWorldListenerKey = 29;
 // The render list's graphics interface word, its withdrawal
 // (RenderList::Unregister) and the listener key it registers it under.
@@ -119,7 +115,7 @@ constexpr TargetService kTargetServices[] = {
 
 uint32_t Low(uint64_t r) { return static_cast<uint32_t>(r); }
 
-class BootRenderWorld : public BootSevenCars {
+class BootRenderWorld : public WorkerComponentsWorld {
 public:
     explicit BootRenderWorld(const BootRenderSettings& settings) : settings_(settings) {
         pacing_.emplace(base(), memory());
@@ -150,7 +146,16 @@ public:
         BindTicks();
         DrawIntoTargets();
         if (settings.handlers_by_member_function) InvokeMembersThroughTheTitlesThunk();
-        if (settings.handler_ticks) RegisterTheHandlerComponentsTicks();
+        // The job pools, the graphics loader and the handler component by
+        // their own constructors: the handler component's set-up locks the
+        // component's own video output and makes the post effects' resources
+        // on its device; its ticks 3 and 20 are noted in the pass's order.
+        if (settings.worker_components) {
+            RunTheWorkerComponents({.video_output = [this] { return component_ + vo::kVideoOutput; },
+                                    .delay_jobs_ms = settings.delay_jobs_ms,
+                                    .load_before_going_on = true,
+                                    .on_handler_tick = [this](uint32_t key) { run_.tick_order.push_back(key); }});
+        }
 
         race_pass_limit_ = std::numeric_limits<int>::max();
         max_passes_ = 4000;
@@ -185,6 +190,7 @@ public:
             __imp__sub_8209D730(ctx, b);
         });
         ReuseDeletedBlocks();
+        if (settings_.worker_components) WriteTheFontFile();
         const std::vector<uint8_t> page0 = Bytes(0, 0x1000);
         EXPECT_EQ(RunStartupWalk(), 0u);
         run_.main_result = static_cast<uint32_t>(RunMain());
@@ -201,6 +207,15 @@ public:
                 run_.references[surface] = {taken, Read<uint32_t>(surface + graphics::resource_header::kReferenceCount)};
         }
         run_.story = Story();
+        const WorkerRecords workers = Workers();
+        run_.main_thread = workers.main_tid;
+        run_.set_up_threads = workers.set_ups;
+        run_.set_up_done_before_construction_returned = workers.set_up_done_before_construction_returned;
+        run_.handler_block = workers.handler;
+        for (const Worker& w : workers.workers)
+            if (!workers.pools.empty() && w.pool == workers.pools[0]) run_.pool_a_workers.push_back(w.tid);
+        for (const JobRun& job : workers.jobs)
+            if (job.job == workers.handler + kHandlerJob) run_.set_up_jobs.push_back(job.tid);
         return std::move(run_);
     }
 
@@ -214,8 +229,20 @@ private:
     // pointers at other frame times. Here a deleted block is handed out
     // again, the lowest of its rounded size first, as the program's heap
     // gives back a block taken and given back with nothing in between.
+    //
+    // The job pools' workers take blocks too (their lists' nodes, the
+    // graphics loader's file and package, the post effects' set-up): one
+    // lock around the heap, its reuse and the fixture's heap beneath it
+    // (bound at operator new's address, which the list nodes' allocation
+    // calls).
     void ReuseDeletedBlocks() {
-        const auto take = [this](PPCContext& ctx, uint8_t* b) {
+        PPCFunc* const heap = kivo::runtime::FindBoundFunction(kOperatorNew);
+        fakes_.Bind(kOperatorNew, [this, heap](PPCContext& ctx, uint8_t* b) {
+            const std::lock_guard lock(heap_lock_);
+            heap(ctx, b);
+        });
+        const auto take = [this, heap](PPCContext& ctx, uint8_t* b) {
+            const std::lock_guard lock(heap_lock_);
             const uint32_t size = std::max<uint32_t>(16, (Low(ctx.r3) + 15) & ~15u);
             std::set<uint32_t>& deleted = deleted_[size];
             if (!deleted.empty()) {
@@ -223,10 +250,11 @@ private:
                 deleted.erase(deleted.begin());
                 return;
             }
-            kivo::runtime::FindBoundFunction(kOperatorNew)(ctx, b);
+            heap(ctx, b);
             if (Low(ctx.r3) != 0) sizes_[Low(ctx.r3)] = size;
         };
         const auto give_back = [this](PPCContext& ctx, uint8_t*) {
+            const std::lock_guard lock(heap_lock_);
             const auto block = sizes_.find(Low(ctx.r3));
             if (block != sizes_.end()) deleted_[block->second].insert(block->first);
         };
@@ -371,6 +399,7 @@ private:
         fakes_.Bind(kNotePass, [this](PPCContext&, uint8_t*) {
             run_.tick_order.push_back(kNotePassKey);
             pass_.in_race = race_ != 0;
+            pass_.frame_memory_index = Read<uint32_t>(frame_memory::kFrameIndex);
             pass_.queue = Read<uint32_t>(kBuckets + kRecordingQueueWord);
             for (const auto& s : rth::SubmittedIn(image_, pass_.queue)) {
                 pass_.buckets.push_back(s.bucket);
@@ -383,7 +412,11 @@ private:
         fakes_.Bind(kTakeFrame, [this](PPCContext&, uint8_t*) {
             run_.tick_order.push_back(kTakeFrameKey);
             run_.frames.push_back(side_->TakeFrame());
-            if (pass_.in_race && run_.targets_in_race.pass_surfaces.empty()) run_.targets_in_race = Targets();
+            if (pass_.in_race && run_.targets_in_race.pass_surfaces.empty()) {
+                run_.targets_in_race = Targets();
+                const uint32_t loader = Workers().loader;
+                if (loader != 0) run_.loaded_bytes = Read<uint32_t>(loader + game_core::graphics_loader::kFileBytes);
+            }
             if (pass_.in_race && pass_.logic && pass_.before_end) {
                 const auto blocks = LogicBlocks();
                 run_.logic_blocks.clear();
@@ -393,53 +426,6 @@ private:
             }
             run_.passes.push_back(std::move(pass_));
             pass_ = {};
-        });
-    }
-
-    // The handler component's stand-in, with the registrations its own
-    // constructor makes with the scheduler of its argument record (word 0):
-    // ticks 3 and 20, which here note that they ran, and listener 8, which
-    // withdraws all three at the shut-down. Its table's slot 4 is where the
-    // application's release deletes it.
-    void RegisterTheHandlerComponentsTicks() {
-        fakes_.BindBody(handler_component::kConstruct, [this](PPCContext& ctx, uint8_t*) {
-            Story().push_back("create HandlerComponent");
-            const uint32_t object = Low(ctx.r3);
-            const uint32_t scheduler = Read<uint32_t>(Low(ctx.r4));
-            std::vector<uint32_t> table(kRecorderSlots[1] + 1, Handler(""));
-            table[kHandlerDeleteSlot] = Handler("", [this](PPCContext& c, uint8_t*) {
-                EXPECT_EQ(c.r4, 1u);
-                Story().push_back("release HandlerComponent");
-            });
-            for (size_t r = 0; r < 2; ++r) table[kRecorderSlots[r]] = kRecorders[r];
-            Write<uint32_t>(object, Words(table));
-            const auto record = [&](uint32_t function) { return Words({dg::kNarrowClassTable, object, function}); };
-            const uint32_t owner = Read<uint32_t>(Low(ctx.r4) + 4);
-            Write<uint32_t>(object + 4, owner);
-            if (settings_.handler_records_chunks) {
-                const uint32_t graphics =
-                    Object({0, Answering("", [] { return kRenderList + test_support::kQueueList; }),
-                            Answering("", [] { return kRenderList + test_support::kQueueBuckets; })});
-                Write<uint32_t>(Read<uint32_t>(owner) + 4 * kOwnerGraphicsSlot, Answering("", [graphics] { return graphics; }));
-            }
-            PPCContext call = ctx;
-            for (const uint32_t key : kTickKeys) {
-                const uint32_t tick = Handler("", [this, key, object](PPCContext& c, uint8_t* b) {
-                    run_.tick_order.push_back(key);
-                    if (key != kTickKeys[0] || !settings_.handler_records_chunks) return;
-                    PPCContext record_all = c;
-                    record_all.r3 = object;
-                    sub_82096418(record_all, b);  // StateChunks::RecordAll
-                });
-                CallOn(call, &sub_8209AAA8, {scheduler, WordHolding(key), record(tick)});
-            }
-            const uint32_t listener = Handler("", [this](PPCContext& c, uint8_t*) {
-                if (Read<uint32_t>(Low(c.r5)) != sch::kMessageShutDown) return;
-                for (const uint32_t key : kTickKeys) CallOn(c, &sub_8209AB08, {Low(c.r4), WordHolding(key)});
-                CallOn(c, &sub_8209ABA8, {Low(c.r4), WordHolding(kListenerKey)});
-            });
-            CallOn(call, &sub_8209AB48, {scheduler, WordHolding(kListenerKey), record(listener)});
-            ctx.r3 = object;
         });
     }
 
@@ -536,6 +522,7 @@ private:
     std::map<uint32_t, uint32_t> taken_by_frames_;  // ... and how many references each
     std::atomic<bool> in_targets_{false};  // a creation or release of the targets runs (on the main thread)
     const std::thread::id main_thread_ = std::this_thread::get_id();
+    std::mutex heap_lock_;                            // the heap and its reuse, taken by the workers too
     std::map<uint32_t, uint32_t> sizes_;              // the blocks handed out since the boot, by their rounded size
     std::map<uint32_t, std::set<uint32_t>> deleted_;  // the deleted ones, by that size
     const BootRenderSettings settings_;

@@ -19,6 +19,16 @@
 // and the render list's update swaps the queues. The device record is set up
 // by the real Device::SetDefaultState over the title's default-state tables.
 //
+// The application's worker-thread components are the program's own
+// (worker_components_world.h): the job pools' workers on host threads, the
+// graphics loader's load and the handler component's set-up on pool A's
+// worker (the set-up over the component's own video output), the handler's
+// tick 3 recording the fixed chunks and the screen pass into each pass's
+// list and its tick 20 turning the frame memory. The application goes on
+// past the graphics loader's creation only once its load has ended and pool
+// A is idle, so that the title's heap hands out its blocks in one order
+// whatever the threads' timing.
+//
 // The pacer runs on a clock of the test's (frame_pacing/fake_clock.h): it
 // moves by the pacer's own sleeps and by what a replayed frame costs.
 //
@@ -57,15 +67,16 @@ struct BootRenderSettings {
     // (BootWorld::InvokeMembersThroughTheTitlesThunk): the race overlays and
     // the rival's logo are redrawn on render-only passes.
     bool handlers_by_member_function = true;
-    // The handler component's stand-in registers its ticks 3 and 20 and its
-    // listener 8 as the component's own constructor does (each tick only
-    // notes that it ran; the listener withdraws them at the shut-down).
-    bool handler_ticks = false;
-    // ... and its tick 3 runs StateChunks::RecordAll (the fixed state chunks
-    // and the screen pass, into the list being recorded) on the stand-in,
-    // whose owner interface's slot 3 gives the render list's graphics (its
-    // command list in slot 1, its buckets in slot 2).
-    bool handler_records_chunks = false;
+    // The job pools, the graphics loader and the handler component made by
+    // their own constructors (worker_components_world.h), their workers on
+    // host threads: the handler component's set-up runs on pool A's worker
+    // over the component's video output, its tick 3 records the fixed state
+    // chunks and the screen pass into each pass's list (StateChunks::RecordAll)
+    // and its tick 20 turns the frame memory (HandlerComponent::Flip). Off:
+    // the boot world's stand-ins, which register nothing, for a comparison
+    // with a boot without them.
+    bool worker_components = true;
+    int delay_jobs_ms = 0;  // each of the pools' jobs begins this late on its worker
     // The render list's construction also hands its buckets and list to the
     // screen quads' recorders (PrimitiveQuads::SetTargets), as the render
     // queue's constructor does: the full-screen pass's screen quad and the
@@ -90,6 +101,7 @@ struct BootRenderPass {
     uint32_t queue = 0;
     std::vector<uint32_t> buckets, nodes;
     std::vector<uint32_t> states;
+    uint32_t frame_memory_index = 0;  // the engine's frame memory half at the pass's note (key 15)
 };
 
 // The draws' targets as a moment of the boot left them: the resolve
@@ -150,8 +162,18 @@ struct BootRenderRun {
     std::map<uint32_t, std::pair<uint32_t, uint32_t>> references;
     // The keys of the ticks that note what they do, in the order they ran:
     // 2 (the start of frame, once the render thread has taken its frame), 15
-    // and 17 (the world's), and with handler_ticks 3 and 20.
+    // and 17 (the world's), and with the worker components the handler
+    // component's 3 and 20.
     std::vector<uint32_t> tick_order;
+    // The host threads: the main one, pool A's workers, the handler
+    // component's set-up's and its job's begin's; whether the set-up had
+    // ended when the handler component's constructor returned.
+    long main_thread = 0;
+    std::vector<long> pool_a_workers, set_up_threads, set_up_jobs;
+    bool set_up_done_before_construction_returned = false;
+    // The handler component's block, and the graphics loader's block of its
+    // file's bytes (at the race's first pass).
+    uint32_t handler_block = 0, loaded_bytes = 0;
 };
 
 BootRenderRun RunBootRenderRace(const BootRenderSettings& settings);

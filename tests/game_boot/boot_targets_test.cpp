@@ -27,9 +27,10 @@ namespace rt = render_targets;
 
 constexpr int64_t kFrameOf10Ms = 10'000'000;
 constexpr uint32_t kDrawerVertexBytes = 24;  // the primitive drawer's vertices (the car overlays' sprites)
-// The race's single view draws the car overlays in pass 19 and a depth-only
-// pass in 20; passes 4, 10, 11, 12, 19 and 20 resolve into their targets.
-constexpr uint32_t kOverlayPass = 19, kDepthOnlyPass = 20;
+// The race's single view clears pass 19 (the car overlays' pass) and draws
+// a depth-only pass in 20; passes 4, 10, 11, 12, 19 and 20 resolve into
+// their targets.
+constexpr uint32_t kDepthOnlyPass = 20;
 constexpr uint32_t kResolvingPasses[] = {4, 10, 11, 12, 19, 20};
 
 BootRenderRun Boot() {
@@ -92,9 +93,11 @@ TEST(BootTargets, TheRaceFindsTheResolveTargetsAndEveryPassWithItsSurfaces) {
 
 // The race's frames draw into targets the game made, each inline draw with
 // one owner's colour and depth bound together on the component's device:
-// the main view's into the resolve targets' set A, the car overlays' sprites
-// (the primitive drawer's draws) every one into pass 19's surfaces, pass
-// 20's with its depth surface alone; the draws with no depth surface are the
+// the main view's into the resolve targets' set A, pass 20's with its depth
+// surface alone; the car overlays' sprites (the primitive drawer's draws)
+// come after the handler component's screen pass (bucket 602), which binds
+// the back buffer again, so every one draws onto the back buffer and its
+// depth, over the composed view; the draws with no depth surface are the
 // post effects' full-screen passes, none into a pass's surfaces. Every resolve into a camera pass's render-target
 // texture comes from that pass's own surfaces (its colour and depth, or its depth alone), and each pass that resolves
 // does so in more than 100 frames.
@@ -104,8 +107,10 @@ TEST(BootTargets, TheRacesFramesDrawIntoThePassesSurfacesAndResolveIntoTheirText
     ASSERT_EQ(t.pass_surfaces.size(), camera_pass::kCount);
     ASSERT_EQ(t.record.size(), rt::kRecordSize / 4);
     // {depth -> colour} of every owner of a depth surface.
+    const std::pair<uint32_t, uint32_t> back_buffer = t.pass_surfaces.at(0);
     std::map<uint32_t, uint32_t> colour_of_depth = {{Word(t, rt::kDepthA), Word(t, rt::kColourA)},
-                                                    {Word(t, rt::kDepthB), Word(t, rt::kColourB)}};
+                                                    {Word(t, rt::kDepthB), Word(t, rt::kColourB)},
+                                                    {back_buffer.second, back_buffer.first}};
     std::set<uint32_t> pass_colours;
     std::map<uint32_t, uint32_t> pass_of_texture;
     for (uint32_t n = 0; n < camera_pass::kCount; ++n) {
@@ -136,7 +141,7 @@ TEST(BootTargets, TheRacesFramesDrawIntoThePassesSurfacesAndResolveIntoTheirText
             ASSERT_LT(d, frame.inline_draws.size());
             const ReplayedFrame::InlineDraw& draw = frame.inline_draws[d++];
             if (call.d == kDrawerVertexBytes) {
-                EXPECT_EQ(std::pair(draw.render_target, draw.depth_surface), pass(kOverlayPass)) << "an overlay sprite";
+                EXPECT_EQ(std::pair(draw.render_target, draw.depth_surface), back_buffer) << "an overlay sprite";
                 ++overlays;
             } else if (draw.depth_surface == 0) {
                 EXPECT_NE(draw.render_target, 0u);
@@ -167,7 +172,9 @@ TEST(BootTargets, TheRacesFramesDrawIntoThePassesSurfacesAndResolveIntoTheirText
 // once, after the test posted the shut-down: the passes' surfaces, then the
 // resolve targets. After the boot no word names them (passes 0 to 2 keep the
 // device's frame buffers, which the device's teardown owns). Every block and
-// page the resolve targets' creation took is free again. Of what each
+// page the resolve targets' creation took is free again, but for those of
+// set A's two surfaces that a frame took a reference to (the screen pass's
+// capture of the view's targets). Of what each
 // pass's surfaces' set-up took, its render-target texture (header and data)
 // and that texture's level-0 surface (fetched and dropped) stay, the title's
 // for the program's life, and nothing else but those of the pass's two
@@ -216,6 +223,15 @@ TEST(BootTargets, TheTargetsAreMadeOnceAtTheStartAndGivenBackAtTheShutDown) {
             if (c.function == "ResolveTargets::Create") ++created;
             if (range.held) held.push_back(range);
         }
+        if (c.function == "ResolveTargets::Create") {
+            const std::pair<uint32_t, uint32_t> set_a = {Word(run.targets_in_race, rt::kColourA),
+                                                         Word(run.targets_in_race, rt::kDepthA)};
+            for (const TakenRange& range : held) {
+                EXPECT_TRUE(range.first == set_a.first || range.first == set_a.second) << std::hex << range.first;
+                EXPECT_EQ(captured.count(range.first), 1u) << "a surface kept at " << std::hex << range.first;
+            }
+            continue;
+        }
         if (c.function != "CameraPass::SetUpSurfaces" || !cs::OwnsSurfaces(c.pass)) {
             EXPECT_TRUE(held.empty()) << held.size() << " ranges kept, the first at " << std::hex << held[0].first;
             continue;
@@ -249,8 +265,8 @@ TEST(BootTargets, TheTargetsAreMadeOnceAtTheStartAndGivenBackAtTheShutDown) {
     // What keeps a camera pass's surface after its release is exactly the
     // references the frames' getters took: its count after the boot is
     // their number (the pass's own reference went with its release, and
-    // nothing gave back one of theirs). The overlays' pass 19 has its colour
-    // taken in every frame of the race.
+    // nothing gave back one of theirs); so is set A's, whose colour the
+    // screen pass's capture takes.
     size_t own_surfaces = 0;
     for (uint32_t n = 0; n < camera_pass::kCount; ++n) {
         if (!cs::OwnsSurfaces(n)) continue;
@@ -263,11 +279,10 @@ TEST(BootTargets, TheTargetsAreMadeOnceAtTheStartAndGivenBackAtTheShutDown) {
         }
     }
     EXPECT_GE(own_surfaces, 4u);
-    const auto overlays = run.references.find(run.targets_in_race.pass_surfaces[kOverlayPass].first);
-    ASSERT_NE(overlays, run.references.end());
-    size_t race_frames = 0;
-    ForEachRaceFrame(run, [&](const test_support::render_thread::ReplayedFrame&) { ++race_frames; });
-    EXPECT_GT(overlays->second.first, race_frames / 2) << "pass 19's colour, taken by the frames";
+    const auto set_a = run.references.find(Word(run.targets_in_race, rt::kColourA));
+    ASSERT_NE(set_a, run.references.end()) << "set A's colour, taken by the frames";
+    EXPECT_GT(set_a->second.first, 0u);
+    EXPECT_EQ(set_a->second.second, set_a->second.first);
 }
 
 // The device's render target 0 and depth surface as a replayed frame left
@@ -282,19 +297,21 @@ std::pair<uint32_t, uint32_t> BoundAtTheEnd(const test_support::render_thread::R
 }
 
 // The screen pass: with the handler component's tick 3 running
-// StateChunks::RecordAll, each race frame replays its screen group (bucket
-// 602) after the view's (150): the group resolves target set A's colour,
-// over its depth, into the screen texture as the frame's last resolve, and
-// its targets command restores the targets the replay captured at its start,
-// so that every frame ends with the back buffer and its depth bound (passes
-// 0 to 2 keep them). Without it each race frame ends on a camera pass's
-// surfaces.
+// StateChunks::RecordAll (the component by its own constructor, the boot
+// render world's default, whose set-up made the post effects' resources),
+// each race frame replays its screen group (bucket 602) after the view's
+// (150), and the frame's last resolve goes into the screen texture. From
+// the second such frame on, the group resolves target set A's colour, over
+// its depth, into the post effects' source, its targets command restores
+// the targets the replay captured at its start (passes 0 to 2 keep the
+// back buffer and its depth), onto which the composed view is drawn and the
+// car overlays' sprites after it, and the frame's last resolve takes the
+// back buffer, over its depth, into the screen texture (the first frame
+// resolves set A there itself). Every frame ends with the back buffer and
+// its depth bound. Without the component (the boot world's stand-ins) each
+// race frame ends on a camera pass's surfaces.
 TEST(BootTargets, TheScreenPassEndsEveryRaceFrameOnTheBackBufferAfterResolvingTheView) {
-    BootRenderRun run = RunBootRenderRace(
-        {.render_frame_ns = kFrameOf10Ms, .handler_ticks = true, .handler_records_chunks = true});
-    EXPECT_EQ(run.main_result, 0u);
-    EXPECT_TRUE(run.component_released);
-    ASSERT_EQ(run.frames.size(), run.passes.size());
+    const BootRenderRun run = Boot();
     const BootTargets& t = run.targets_in_race;
     const std::pair<uint32_t, uint32_t> back_buffer = t.pass_surfaces.at(0);
     ASSERT_NE(back_buffer.first, 0u);
@@ -302,7 +319,7 @@ TEST(BootTargets, TheScreenPassEndsEveryRaceFrameOnTheBackBufferAfterResolvingTh
         return std::any_of(frame.calls.begin(), frame.calls.end(),
                            [](const DeviceCall& c) { return c.name == "Device::Resolve"; });
     };
-    size_t frames = 0;
+    size_t frames = 0, composed = 0;
     ForEachRaceFrame(run, [&](const test_support::render_thread::ReplayedFrame& frame) {
         if (!resolves(frame)) return;  // the race's first frames, before its scene is built
         SCOPED_TRACE(testing::Message() << "the frame of pass " << frame.pass);
@@ -312,13 +329,25 @@ TEST(BootTargets, TheScreenPassEndsEveryRaceFrameOnTheBackBufferAfterResolvingTh
         EXPECT_EQ(buckets.count(150) + buckets.count(602), 2u) << "the view's and the screen's groups";
         const auto last = std::find_if(frame.calls.rbegin(), frame.calls.rend(),
                                        [](const DeviceCall& c) { return c.name == "Device::Resolve"; });
-        ASSERT_NE(last, frame.calls.rend());
         EXPECT_EQ(last->c, Word(t, rt::kScreenTexture));
-        EXPECT_EQ(last->d, Word(t, rt::kColourA));
-        EXPECT_EQ(last->e, Word(t, rt::kDepthA));
+        const auto view = std::find_if(frame.calls.begin(), frame.calls.end(), [&](const DeviceCall& c) {
+            return c.name == "Device::Resolve" && c.d == Word(t, rt::kColourA) && c.e == Word(t, rt::kDepthA);
+        });
+        ASSERT_NE(view, frame.calls.end()) << "set A resolved";
+        if (&*view == &*last) return;
+        ++composed;
+        // The inline draws after set A's resolve, in the frame's order of draws.
+        const auto draws_before =
+            std::count_if(frame.calls.begin(), view, [](const DeviceCall& c) { return c.name == "Device::BeginVertices"; });
+        const auto& draws = frame.inline_draws;
+        ASSERT_LT(static_cast<size_t>(draws_before), draws.size()) << "the composed view drawn";
+        for (auto d = draws.begin() + draws_before; d != draws.end(); ++d)
+            EXPECT_EQ(std::pair(d->render_target, d->depth_surface), back_buffer) << "a draw after the view's resolve";
+        EXPECT_EQ(std::pair(last->d, last->e), back_buffer);
     });
-    EXPECT_GT(frames, 300u);
-    const BootRenderRun without = Boot();
+    EXPECT_GT(composed, 300u);
+    EXPECT_LE(frames, composed + 1) << "only the first frame resolves set A into the screen texture";
+    const BootRenderRun without = RunBootRenderRace({.render_frame_ns = kFrameOf10Ms, .worker_components = false});
     size_t on_the_back_buffer = 0;
     ForEachRaceFrame(without, [&](const test_support::render_thread::ReplayedFrame& frame) {
         if (resolves(frame)) on_the_back_buffer += BoundAtTheEnd(frame).first == back_buffer.first;

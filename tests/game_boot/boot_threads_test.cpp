@@ -1,37 +1,9 @@
 // The boot into a race of seven cars with the application's components that
-// start worker threads run by their own constructors: the two job pools
-// (JobPool::Create, whose workers run JobPool::WorkerLoop on guest threads
-// of the runtime's kernel, one host thread each), the graphics loader
-// (GraphicsLoader::Create, whose load job runs on pool A's worker) and the
-// handler component (its constructor runs slot 0 of its table, the post
-// effects' set-up, on the pool its owner gives and waits for it). The
-// application's release at the game's end deletes them; each pool's
-// destructor joins its workers.
-//
-// The title data they reach is the world's: the pools' mode word (1, the
-// mode with pending and finished lists, in which a submitter can wait for
-// one job), the pools' and the deferred calls' class tables, the graphics
-// loader's file name and the path formats of the engine's file stream, the
-// handler component's table and its owner interface (application + 52).
-// The owner's slot 1 (which pool the handler component's set-up runs on) is
-// the title image's: here it gives job pool A, the pool the graphics
-// loader's load job also runs on.
-//
-// Which function each slot of the handler component's table holds is the
-// image's; here slot 1, its tick handler 3, is StateChunks::RecordAll (the
-// fixed state chunks recorded into each pass's list before the game draws)
-// and slot 2, its tick handler 20, is HandlerComponent::Flip (the engine's
-// frame memory turned to its other half after the list's swap at 18).
-//
-// Four of the table words are the world's own marks, which note and hand
-// on: slot 1 of the pools' primary table (each worker's entry, before
-// JobPool::WorkerLoop), slots 2 and 3 of the deferred calls' table (each
-// job's begin, before DeferredCall::Begin, and its end, after
-// DeferredCall::End) and slot 0 of the handler component's table (its
-// set-up, before HandlerComponent::SetUpPostEffects).
+// start worker threads run by their own constructors (worker_components_world.h:
+// the two job pools, the graphics loader and the handler component, and the
+// title data they reach), on a kernel of this world's own, with a video
+// output record of its own for the handler component's set-up.
 #include <gtest/gtest.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -46,25 +18,17 @@
 
 #include "engine_sync/kernel_link.h"
 #include "handler_component_words.h"
-#include "game_data/root.h"
 #include "graphics/video_output/record.h"
 #include "graphics/video_output/test_access.h"
 #include "kivo/system/kernel_state.h"
-#include "kivo/system/xthread.h"
-#include "race_boot_world.h"
 #include "records/debug_text.h"
 #include "records/frame_memory.h"
 #include "records/game_app.h"
 #include "records/graphics_loader.h"
 #include "records/job_pool.h"
 #include "records/scheduler.h"
-#include "support/package_file.h"
 #include "support/render_thread_world.h"
-
-// The creators beneath the suite's stand-ins (boot_world.cpp).
-extern "C" void __real_sub_82095620(PPCContext& __restrict ctx, uint8_t* base);
-extern "C" void __real_sub_82091160(PPCContext& __restrict ctx, uint8_t* base);
-extern "C" void __real_sub_82098630(PPCContext& __restrict ctx, uint8_t* base);
+#include "worker_components_world.h"
 
 namespace game_boot_test {
 namespace {
@@ -77,36 +41,13 @@ namespace sch = game_core::scheduler;
 namespace rb = car_physics::rigid_body;
 namespace rth = test_support::render_thread;
 
-constexpr uint32_t kJobPoolCreate = 0x82095620u, kGraphicsLoaderCreate = 0x82091160u;
-using handler_component::kConstruct;
-// The title data the pools and their jobs read.
-constexpr uint32_t kPoolMode = 0x82600308u, kListMode = 1;
-constexpr uint32_t kQueueTable = 0x82000EDCu;  // the blocking queue's table (mode 0's queue)
-// The deferred call's operations, slots 0 to 7 of its table.
-constexpr uint32_t kDeferredCallDelete = 0x82090D68u, kAttach = 0x82090DD0u, kBegin = 0x82090DE8u,
-                   kEnd = 0x82090DF8u, kCancel = 0x82090E08u, kExecute = 0x82090E18u, kIsCancelled = 0x82090CB8u,
-                   kRunDelegate = 0x820ACA30u;
-// The handler component's table and its functions.
-constexpr uint32_t kHandlerTable = 0x82000F20u;
-constexpr uint32_t kSetUpPostEffects = 0x820962B8u, kHandlerOnMessage = 0x82096220u, kHandlerDelete = 0x820987E8u;
-using handler_component::kFlip, handler_component::kRecordAll;
-constexpr uint32_t kRecordSequenceA = handler_component::kRecorders[0], kRecordSequenceB = handler_component::kRecorders[1];
 // Chunk 17 of the fixed chunks goes to keys 157 and 378, where nothing else
 // of this world records.
 constexpr uint32_t kChunk17Keys[] = {157, 378};
-constexpr uint32_t kHandlerListener = 8;
-constexpr uint32_t kGraphicsLoaderDelete = 0x82091110u;
-// The engine's file stream's path formats (kinds 0 and 1).
-constexpr uint32_t kPathFormats = 0x8206CC48u, kPathFormatsK1 = 0x8206CC54u;
-// The world's marks.
-constexpr uint32_t kWorkerEntry = 0x83F00800u, kJobBegin = 0x83F00804u, kHandlerSetUp = 0x83F00808u;
-constexpr uint32_t kJobEnd = 0x83F0080Cu;
+using handler_component::kListenerKey;
 // Where the handler component's video output and its device lie (clear of
 // the race world's records).
 constexpr uint32_t kVideoOutput = 0x57C00000u, kVideoDevice = 0x57C10000u;
-// The graphics loader's file: the debug text's font package.
-constexpr const char* kFontFile = "dbgfont.xpr";
-constexpr uint32_t kFontDataBytes = 96;
 constexpr uint32_t kRaceCars = 7;
 constexpr uint32_t kReplayQueueWord = 12;  // the render buckets' word of the queue swapped out for replay
 // The title's heap: operator new (the array form's body hands on to it), delete, delete[] and free.
@@ -121,15 +62,7 @@ struct WorkerSetting {
 const std::vector<WorkerSetting> kPoolWorkers[2] = {{{2, 2}}, {{3, 2}, {5, 2}}};
 
 uint32_t Low(uint64_t r) { return static_cast<uint32_t>(r); }
-long HostThreadId() { return static_cast<long>(::syscall(SYS_gettid)); }
 bool HostThreadRuns(long tid) { return std::filesystem::exists("/proc/self/task/" + std::to_string(tid)); }
-
-std::vector<uint8_t> FontPackage() {
-    return test_support::BuildPackageFile({{"VBUF", "dbgfontx", {7}},
-                                           {"TX2D", "DbgFont", test_support::TextureDescriptor(0x00000080u, 1, 0)}},
-                                          kFontDataBytes)
-        .bytes;
-}
 
 struct ThreadsSettings {
     bool real_components = true;   // the components by their own constructors, else the boot world's stand-ins
@@ -138,29 +71,11 @@ struct ThreadsSettings {
     bool handler_block_after_load = false;  // the handler component's block is taken only once the load has ended
 };
 
-// A worker as its entry found it.
-struct Worker {
-    uint32_t pool = 0;  // the pool's record
-    long tid = 0;
-    uint32_t affinity = 0;
-    int32_t priority = 0;
-};
-
-// A job's begin: which job, on which worker.
-struct JobRun {
-    uint32_t job = 0;
-    long tid = 0;
-};
-
-struct ThreadsRun {
-    std::vector<uint32_t> pools;  // pool A's and pool B's records, in creation order
-    std::vector<Worker> workers;  // every worker's entry
+// What the components' runs noted (pools, workers, jobs, set-ups, the
+// handler's and the loader's records) and what the world saw of them.
+struct ThreadsRun : WorkerRecords {
     bool workers_run_at_race = false;  // every worker's host thread was running at the race's first pass
     std::vector<long> running_after;   // the workers' host threads still running a while after main returned
-    std::vector<JobRun> jobs;     // every job's begin
-    std::vector<long> set_ups;    // the host threads the handler component's set-up ran on
-    bool set_up_done_before_construction_returned = false;
-    uint32_t handler = 0, loader = 0;
     uint32_t loader_state_at_race = ~0u, loader_size_at_race = 0, font_package_at_race = 0;
     bool loaded_bytes_match = false;
     std::map<uint32_t, uint32_t> ticks, listeners;  // the scheduler's maps at the race's first pass: key, function
@@ -182,19 +97,22 @@ struct ThreadsRun {
     uint32_t font_package_after = ~0u, current_loader_after = ~0u;
     std::vector<std::vector<uint64_t>> logic;  // after each race pass: each logic record's hash
     std::vector<std::vector<uint64_t>> bodies; // after each race pass: the modules' states and the cars' motion
-    long main_tid = 0;
     uint32_t main_result = ~0u;
     bool page_zero_untouched = false;
 };
 
-class BootThreadsWorld : public BootSevenCars {
+class BootThreadsWorld : public WorkerComponentsWorld {
 public:
     explicit BootThreadsWorld(const ThreadsSettings& settings) : settings_(settings) {
-        main_tid_ = HostThreadId();
         kernel_ = std::make_unique<kivo::system::KernelState>(nullptr, memory());
         engine_sync::UseKernelForHostThreads(kernel_.get());
         ShareTheHeap();
-        if (settings_.real_components) RunTheComponents();
+        if (settings_.real_components) {
+            // The handler component's set-up locks a video output of this
+            // world's own, with a device record.
+            Write<uint32_t>(kVideoOutput + graphics::video_output::record::kDevice, kVideoDevice);
+            RunTheWorkerComponents({.video_output = [] { return kVideoOutput; }, .delay_jobs_ms = settings_.delay_jobs_ms});
+        }
         race_pass_limit_ = settings_.race_passes;
         max_passes_ = settings_.race_passes + 200;
         race_pass_ = [this] { NoteRacePass(); };
@@ -206,14 +124,12 @@ public:
 
     ThreadsRun Run() {
         MountCourses();
-        if (settings_.real_components) {
-            std::ofstream(game_data::Root() / kFontFile, std::ios::binary)
-                .write(reinterpret_cast<const char*>(font_.data()), static_cast<std::streamsize>(font_.size()));
-        }
+        if (settings_.real_components) WriteTheFontFile();
         const std::vector<uint8_t> page0 = Bytes(0, 0x1000);
         EXPECT_EQ(RunStartupWalk(), 0u);
         run_.main_result = Low(RunMain());
         run_.page_zero_untouched = Bytes(0, 0x1000) == page0;
+        static_cast<WorkerRecords&>(run_) = Workers();
         // A joined worker's guest thread has ended; its host thread leaves
         // just after (the runtime's thread object lets it go last): each is
         // given a few seconds to.
@@ -226,7 +142,6 @@ public:
                 if (HostThreadRuns(w.tid)) run_.running_after.push_back(w.tid);
             }
         }
-        run_.main_tid = main_tid_;
         for (const uint32_t word : {app::kJobPoolA, app::kJobPoolB, app::kGraphicsLoader, app::kHandlerComponent})
             run_.component_words_after.push_back(Read<uint32_t>(application_ + word));
         run_.font_package_after = Read<uint32_t>(debug_text::kState + debug_text::kPackage);
@@ -250,12 +165,11 @@ private:
     // handler component's 44 bytes waits until the graphics loader's job has
     // ended, so that the load's blocks come first.
     void ShareTheHeap() {
-        constexpr uint32_t kHandlerBytes = 44;
         PPCFunc* const heap = kivo::runtime::FindBoundFunction(kNew);
         fakes_.Bind(kNew, [this, heap](PPCContext& ctx, uint8_t* b) {
             if (settings_.handler_block_after_load && Low(ctx.r3) == kHandlerBytes && HostThreadId() == main_tid_ &&
-                run_.loader != 0 && run_.handler == 0) {
-                WaitUntil([&] { return load_ended_.load(); });
+                Workers().loader != 0 && Workers().handler == 0) {
+                WaitUntil([&] { return LoadEnded(); });
             }
             const std::lock_guard lock(heap_);
             heap(ctx, b);
@@ -277,100 +191,6 @@ private:
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a worker's job did not end";
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-    }
-
-    void RunTheComponents() {
-        WritePoolTables();
-        fakes_.BindBody(kJobPoolCreate, [this](PPCContext& ctx, uint8_t* b) {
-            log_.push_back(run_.pools.empty() ? "create JobPoolA" : "create JobPoolB");
-            __real_sub_82095620(ctx, b);
-            run_.pools.push_back(Low(ctx.r3) - jp::kJobQueue);
-        });
-        // The graphics loader: its table's deleting destructor; its file,
-        // which the engine's file stream finds through the path format of
-        // kind 0 under the game data folder.
-        Write<uint32_t>(gl::kClassTable, kGraphicsLoaderDelete);
-        image_.WriteText(gl::kFileName, kFontFile);
-        image_.WriteText(kPathFormats, "game:\\%s");
-        image_.WriteText(kPathFormatsK1, "game:\\k1\\%s");
-        fakes_.BindBody(kGraphicsLoaderCreate, [this](PPCContext& ctx, uint8_t* b) {
-            log_.push_back("create GraphicsLoader");
-            __real_sub_82091160(ctx, b);
-            run_.loader = Low(ctx.r3);
-        });
-        WriteHandlerTables();
-        fakes_.BindBody(kConstruct, [this](PPCContext& ctx, uint8_t* b) {
-            log_.push_back("create HandlerComponent");
-            run_.handler = Low(ctx.r3);
-            __real_sub_82098630(ctx, b);
-            run_.set_up_done_before_construction_returned = set_up_done_.load();
-        });
-    }
-
-    void WritePoolTables() {
-        Write<uint32_t>(kPoolMode, kListMode);
-        const std::pair<uint32_t, std::vector<uint32_t>> tables[] = {
-            {jp::kPrimaryTable, {0x82095FE0u, kWorkerEntry}},
-            {jp::kCompletionTable, {0x82095208u, 0x820956F0u}},
-            // Slot 2 (called by the message listener, no arguments) is
-            // JobPool::CancelAll; the image fixes where the other four lie.
-            {jp::kJobQueueTable, {0x82095210u, 0x82095A28u, 0x820957F0u, 0x82095468u, 0x82095168u, 0x82095188u,
-                                  0x820951D8u}},
-            {kQueueTable, {0x82094DE0u, 0x820959D0u, 0x82094E30u}},
-            {dc::kJobTable,
-             {kDeferredCallDelete, kAttach, kJobBegin, kJobEnd, kCancel, kExecute, kIsCancelled, kRunDelegate}},
-        };
-        for (const auto& [table, slots] : tables)
-            for (uint32_t slot = 0; slot < slots.size(); ++slot) Write<uint32_t>(table + 4 * slot, slots[slot]);
-        fakes_.Bind(kWorkerEntry, [this](PPCContext& ctx, uint8_t* b) {
-            auto* self = kivo::system::XThread::GetCurrentThread();
-            {
-                const std::lock_guard lock(mutex_);
-                run_.workers.push_back({Low(ctx.r3), HostThreadId(), self ? self->affinity() : 0u,
-                                        self ? self->base_priority() : 99});
-            }
-            sub_82095AF0(ctx, b);
-        });
-        fakes_.Bind(kJobBegin, [this](PPCContext& ctx, uint8_t* b) {
-            {
-                const std::lock_guard lock(mutex_);
-                run_.jobs.push_back({Low(ctx.r3), HostThreadId()});
-            }
-            if (settings_.delay_jobs_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(settings_.delay_jobs_ms));
-            sub_82090DE8(ctx, b);
-        });
-        fakes_.Bind(kJobEnd, [this](PPCContext& ctx, uint8_t* b) {
-            const uint32_t job = Low(ctx.r3);
-            sub_82090DF8(ctx, b);
-            // The graphics loader's job: its delegate names GraphicsLoader::Load.
-            if (Read<uint32_t>(job + dc::kDelegate + 8) == gl::kLoad) load_ended_ = true;
-        });
-    }
-
-    // The handler component's table and the interface it is given
-    // (application + 52): slot 1 the pool its set-up runs on (pool A), slot
-    // 2 the services whose slot 3 gives the video output the set-up locks,
-    // slot 3 the render list's graphics (its command list and buckets).
-    void WriteHandlerTables() {
-        const uint32_t slots[] = {kHandlerSetUp, kRecordAll, kFlip, kHandlerOnMessage,
-                                  kHandlerDelete, kRecordSequenceA, kRecordSequenceB};
-        for (uint32_t slot = 0; slot < std::size(slots); ++slot) Write<uint32_t>(kHandlerTable + 4 * slot, slots[slot]);
-        fakes_.Bind(kHandlerSetUp, [this](PPCContext& ctx, uint8_t* b) {
-            {
-                const std::lock_guard lock(mutex_);
-                run_.set_ups.push_back(HostThreadId());
-            }
-            sub_820962B8(ctx, b);
-            set_up_done_ = true;
-        });
-        Write<uint32_t>(kVideoOutput + graphics::video_output::record::kDevice, kVideoDevice);
-        const uint32_t services = Object({0, 0, 0, Answering("", [] { return kVideoOutput; })});
-        const uint32_t graphics = Object({0, Answering("", [] { return kRenderList + test_support::kQueueList; }),
-                                          Answering("", [] { return kRenderList + test_support::kQueueBuckets; })});
-        const uint32_t owner = app::kTables[app::kHandlerComponentInterface / 4].final_table;
-        Write<uint32_t>(owner + 4, Answering("", [this] { return Read<uint32_t>(application_ + app::kJobPoolA); }));
-        Write<uint32_t>(owner + 8, Answering("", [services] { return services; }));
-        Write<uint32_t>(owner + 12, Answering("", [graphics] { return graphics; }));
     }
 
     // The logic's records after a race pass: the race data, the cars the
@@ -412,6 +232,7 @@ private:
 
     void NoteComponentsAtTheRace() {
         if (!settings_.real_components) return;
+        static_cast<WorkerRecords&>(run_) = Workers();
         run_.loader_state_at_race = Read<uint32_t>(run_.loader + gl::kJobState);
         run_.loader_size_at_race = Read<uint32_t>(run_.loader + gl::kFileSize);
         run_.font_package_at_race = Read<uint32_t>(debug_text::kState + debug_text::kPackage);
@@ -444,13 +265,9 @@ private:
     }
 
     const ThreadsSettings settings_;
-    const std::vector<uint8_t> font_ = FontPackage();
     std::unique_ptr<kivo::system::KernelState> kernel_;
-    long main_tid_ = 0;
     std::mutex heap_, mutex_;
     std::set<uint32_t> deleted_;
-    std::atomic<bool> set_up_done_{false};
-    std::atomic<bool> load_ended_{false};  // the graphics loader's job has ended
     ThreadsRun run_;
 };
 
@@ -546,8 +363,8 @@ TEST(BootThreads, TheHandlerComponentsSetUpRunsOnceOnAPoolsWorkerAndItsConstruct
         ASSERT_EQ(run.ticks.count(key), 1u) << "tick " << key;
         EXPECT_EQ(run.ticks.at(key), thunk) << "tick " << key;
     }
-    ASSERT_EQ(run.listeners.count(kHandlerListener), 1u);
-    EXPECT_EQ(run.listeners.at(kHandlerListener), 0x82096320u) << "VirtualCall::Slot3";
+    ASSERT_EQ(run.listeners.count(kListenerKey), 1u);
+    EXPECT_EQ(run.listeners.at(kListenerKey), 0x82096320u) << "VirtualCall::Slot3";
     ASSERT_GT(run.chunk17.size(), 200u);
     for (size_t k = 0; k < run.chunk17.size(); ++k) {
         EXPECT_EQ(run.chunk17[k], (std::array<int, 2>{1, 1})) << "race pass " << k;
@@ -570,7 +387,7 @@ TEST(BootThreads, TheGraphicsLoadersJobLoadsTheDebugFontOnPoolAsWorker) {
     ASSERT_EQ(begun.size(), 1u);
     EXPECT_TRUE(RanOn(WorkersOf(run, 0), begun[0])) << "on pool A's worker";
     EXPECT_EQ(run.loader_state_at_race, dc::kStateEnded);
-    EXPECT_EQ(run.loader_size_at_race, FontPackage().size());
+    EXPECT_EQ(run.loader_size_at_race, DebugFontPackage().size());
     EXPECT_TRUE(run.loaded_bytes_match);
     ASSERT_NE(run.font_package_at_race, 0u);
     ASSERT_EQ(run.package_blocks.size(), 2u);

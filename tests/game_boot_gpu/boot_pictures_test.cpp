@@ -64,8 +64,6 @@ PicturedBoot Boot(bool quads_on_the_render_list = true) {
     whole_race_gpu_test::StartKeepingFrames();
     const uint64_t messages = native::ValidationMessageCount();
     BootRenderSettings settings{.race_ticks = kRaceTicks,
-                                .handler_ticks = true,
-                                .handler_records_chunks = true,
                                 .quads_on_the_render_list = quads_on_the_render_list};
     settings.on_frame_begun = [&dumps](uint8_t* base) {
         whole_race_gpu_test::OnFrameBegun(base);
