@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "base/log.h"
+#include "guest_frames.h"
 #include "kivo/logging.h"
 #include "qel_pch.h"
 #include "std_string/string_object.h"
@@ -38,6 +39,21 @@ inline uint32_t DataAddress(uint8_t* base, uint32_t str) {
 inline void EndAt(uint8_t* base, uint32_t str, uint32_t n) {
     PPC_STORE_U32(str + kSizeOffset, n);
     PPC_STORE_U8(DataAddress(base, str) + n, 0);
+}
+
+// A string function's prologue: its frame with r31 down to r(32 - gprs)
+// saved, then mr r31,r3; mr r30,r4; mr r29,r5 for those of them it saved.
+inline void Enter(PPCContext& ctx, uint8_t* base, uint32_t frame, unsigned gprs) {
+    guest_frames::Open(ctx, base, frame, gprs);
+    ctx.r31 = ctx.r3;
+    if (gprs > 1) ctx.r30 = ctx.r4;
+    if (gprs > 2) ctx.r29 = ctx.r5;
+}
+
+// mr r3,r31 (the string, the result), then the epilogue.
+inline void LeaveWithString(PPCContext& ctx, uint8_t* base, uint32_t frame, unsigned gprs) {
+    ctx.r3 = ctx.r31;
+    guest_frames::Close(ctx, base, frame, gprs);
 }
 
 // The title ends at a path whose handling is not built: `line` on the log and

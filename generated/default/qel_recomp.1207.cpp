@@ -41,10 +41,7 @@ PPC_FUNC_IMPL(__imp__sub_820912B0) {
 // byte takes the kept characters, the old buffer goes through _Tidy, and the
 // string ends at the kept characters in the new block.
 PPC_FUNC_IMPL(__imp__sub_82091458) {
-    guest_frames::Open(ctx, base, kCopyFrame, 5);
-    ctx.r31 = ctx.r3;  // mr r31,r3
-    ctx.r30 = ctx.r4;  // mr r30,r4
-    ctx.r29 = ctx.r5;  // mr r29,r5
+    guest_string::Enter(ctx, base, kCopyFrame, 5);
     ctx.r11 = U32(ctx.r30) | kAllocMask;                   // ori r11,r30,15
     ctx.r10 = PPC_LOAD_U32(ctx.r31 + kCapacityOffset);     // lwz r10,24(r31)
     if (U32(ctx.r11) == kNpos) {                           // cmpwi r11,-1
@@ -96,9 +93,7 @@ PPC_FUNC_IMPL(__imp__sub_82091458) {
 // size of 0 empties the string in place. r3 = whether the new size is above
 // 0. npos is the title's length error.
 PPC_FUNC_IMPL(__imp__sub_82091540) {
-    guest_frames::Open(ctx, base, kGrowFrame, 2);
-    ctx.r31 = ctx.r3;  // mr r31,r3
-    ctx.r30 = ctx.r4;  // mr r30,r4
+    guest_string::Enter(ctx, base, kGrowFrame, 2);
     if (U32(ctx.r30) == kNpos) {
         guest_string::EndTitle(U32(ctx.r31), "std::string::_Grow", "its length error", 0x82091568);
     }

@@ -53,10 +53,7 @@ void CopyS(PPCContext& ctx, uint8_t* base, uint32_t destination, uint32_t size, 
 // string itself takes the title's substring path (erase behind and before
 // the kept characters), which is not built. r3 = the string.
 PPC_FUNC_IMPL(__imp__sub_82091720) {
-    guest_frames::Open(ctx, base, kAssignFrame, 4);
-    ctx.r31 = ctx.r3;  // mr r31,r3
-    ctx.r30 = ctx.r4;  // mr r30,r4
-    ctx.r29 = ctx.r5;  // mr r29,r5
+    guest_string::Enter(ctx, base, kAssignFrame, 4);
     ctx.r11 = PPC_LOAD_U32(ctx.r30 + kSizeOffset);
     if (U32(ctx.r11) < U32(ctx.r29)) {
         guest_string::EndTitle(U32(ctx.r31), "std::string::assign(const string&, size_t, size_t)",
@@ -75,8 +72,7 @@ PPC_FUNC_IMPL(__imp__sub_82091720) {
               U32(guest_string::DataAddress(base, U32(ctx.r30)) + ctx.r29), U32(ctx.r28), 0x820917C0);
         guest_string::EndAt(base, U32(ctx.r31), U32(ctx.r28));
     }
-    ctx.r3 = ctx.r31;  // mr r3,r31
-    guest_frames::Close(ctx, base, kAssignFrame, 4);
+    guest_string::LeaveWithString(ctx, base, kAssignFrame, 4);
 }
 
 // string& std::string::assign(const char* text, size_t count) (0x82091808):
@@ -85,10 +81,7 @@ PPC_FUNC_IMPL(__imp__sub_82091720) {
 // otherwise _Grow(count), and when characters follow, count bytes from the
 // text. r3 = the string.
 PPC_FUNC_IMPL(__imp__sub_82091808) {
-    guest_frames::Open(ctx, base, kAssignFrame, 3);
-    ctx.r31 = ctx.r3;  // mr r31,r3
-    ctx.r30 = ctx.r4;  // mr r30,r4
-    ctx.r29 = ctx.r5;  // mr r29,r5
+    guest_string::Enter(ctx, base, kAssignFrame, 3);
     if (Inside(base, U32(ctx.r31), U32(ctx.r30))) {
         ctx.r3 = U32(ctx.r31);
         ctx.r4 = U32(ctx.r31);
@@ -101,8 +94,7 @@ PPC_FUNC_IMPL(__imp__sub_82091808) {
               U32(ctx.r30), U32(ctx.r29), 0x820918A0);
         guest_string::EndAt(base, U32(ctx.r31), U32(ctx.r29));
     }
-    ctx.r3 = ctx.r31;  // mr r3,r31
-    guest_frames::Close(ctx, base, kAssignFrame, 3);
+    guest_string::LeaveWithString(ctx, base, kAssignFrame, 3);
 }
 
 // string& std::string::append(const char* text, size_t count) (0x820A6F60):
@@ -112,10 +104,7 @@ PPC_FUNC_IMPL(__imp__sub_82091808) {
 // not built. Otherwise, for a count above 0: _Grow(size + count), then the
 // text's count bytes after the old characters. r3 = the string.
 PPC_FUNC_IMPL(__imp__sub_820A6F60) {
-    guest_frames::Open(ctx, base, kAppendFrame, 4);
-    ctx.r31 = ctx.r3;  // mr r31,r3
-    ctx.r30 = ctx.r4;  // mr r30,r4
-    ctx.r29 = ctx.r5;  // mr r29,r5
+    guest_string::Enter(ctx, base, kAppendFrame, 4);
     if (Inside(base, U32(ctx.r31), U32(ctx.r30))) {
         guest_string::EndTitle(U32(ctx.r31), "std::string::append(const char*, size_t)",
                                "its append of its own characters", 0x820A6FA0);
@@ -133,6 +122,5 @@ PPC_FUNC_IMPL(__imp__sub_820A6F60) {
               U32(PPC_LOAD_U32(ctx.r31 + kCapacityOffset) - ctx.r28), U32(ctx.r30), U32(ctx.r29), 0x820A7008);
         guest_string::EndAt(base, U32(ctx.r31), U32(ctx.r28 + ctx.r29));
     }
-    ctx.r3 = ctx.r31;  // mr r3,r31
-    guest_frames::Close(ctx, base, kAppendFrame, 4);
+    guest_string::LeaveWithString(ctx, base, kAppendFrame, 4);
 }

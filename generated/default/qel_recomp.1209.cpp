@@ -28,8 +28,7 @@ void StartEmpty(PPCContext& ctx, uint8_t* base) {
 // text. The text's length is counted up to its zero byte, then
 // assign(text, length) is called, returning at `after`. r3 = the string.
 void ConstructFromText(PPCContext& ctx, uint8_t* base, uint32_t after) {
-    guest_frames::Open(ctx, base, kConstructFrame, 1);
-    ctx.r31 = ctx.r3;  // mr r31,r3
+    guest_string::Enter(ctx, base, kConstructFrame, 1);
     StartEmpty(ctx, base);
     ctx.r11 = ctx.r4;  // mr r11,r4
     do {
@@ -40,8 +39,7 @@ void ConstructFromText(PPCContext& ctx, uint8_t* base, uint32_t after) {
     ctx.r3 = ctx.r31;  // mr r3,r31
     ctx.lr = after;
     sub_82091808(ctx, base);  // assign(const char*, size_t)
-    ctx.r3 = ctx.r31;  // mr r3,r31
-    guest_frames::Close(ctx, base, kConstructFrame, 1);
+    guest_string::LeaveWithString(ctx, base, kConstructFrame, 1);
 }
 
 }  // namespace
@@ -61,11 +59,9 @@ PPC_FUNC_IMPL(__imp__sub_82593248) { ConstructFromText(ctx, base, 0x82593298); }
 // (0x82593040): r3 = the string, r4 = other, r5 = offset, r6 = count, passed
 // on to assign(other, offset, count). r3 = the string.
 PPC_FUNC_IMPL(__imp__sub_82593040) {
-    guest_frames::Open(ctx, base, kConstructFrame, 1);
-    ctx.r31 = ctx.r3;  // mr r31,r3
+    guest_string::Enter(ctx, base, kConstructFrame, 1);
     StartEmpty(ctx, base);
     ctx.lr = 0x82593070;
     sub_82091720(ctx, base);  // assign(const string&, size_t, size_t)
-    ctx.r3 = ctx.r31;  // mr r3,r31
-    guest_frames::Close(ctx, base, kConstructFrame, 1);
+    guest_string::LeaveWithString(ctx, base, kConstructFrame, 1);
 }
