@@ -142,6 +142,7 @@ struct Forms {
 };
 
 struct RunResult {
+    uint64_t r3 = 0;
     Blocks blocks;
     uint32_t capacity = 0;
     std::string text;
@@ -184,6 +185,7 @@ public:
                 const Forms forms(form);
                 call(run_ctx, at);
                 out = Read(at, str);
+                out.r3 = run_ctx.r3;
             };
         };
         const uint32_t sp = static_cast<uint32_t>(ctx.r1);
@@ -377,6 +379,7 @@ TEST_P(GrowFormsTest, BothFormsAnswerAndGrowAlike) {
                 sub_82091540(run, at);
             }
         });
+    EXPECT_EQ(translated.r3, c.more);
     EXPECT_EQ(native.capacity, c.after.capacity);
     EXPECT_EQ(native.text, c.after.text);
     EXPECT_TRUE(native.terminated);
