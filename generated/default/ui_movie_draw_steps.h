@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "base/report_limit.h"
 #include "ppc_address_ops.h"
+#include "ppc_int_ops.h"
 #include "qel_pch.h"
 #include "records/ui_movie_recorders.h"
 #include "records/ui_movies.h"

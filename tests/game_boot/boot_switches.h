@@ -16,9 +16,6 @@ inline constexpr const char* kSwitchesWithoutTranslations[] = {
     // comparison holds it (support/fresh_heap.h).
     "native_heap",
     "native_c_runtime_heap",
-    // std::string::assign and its kin, from the start-up's string
-    // initialisers on.
-    "native_std_string",
 };
 
 class BootSwitches {
