@@ -567,8 +567,9 @@ protected:
                 add(Read<uint32_t>(race_ui_setup::kMovieResourceTable + 4 * d),
                     d == kSummaryMovie && summary_movie_ ? SummaryMovie() : movie, Stored::kPlain);
         }
-        // The sound object's fall-back bank pair, which the start-up asks for.
-        for (auto& [id, bytes] : FallbackBankFiles()) add(id, std::move(bytes), Stored::kPlain);
+        // The sound banks the start-up's menu sounds and the menu music ask
+        // for, and the fall-back pair.
+        for (auto& [id, bytes] : BankFiles()) add(id, std::move(bytes), Stored::kPlain);
         // The shader library's pairs, which the front end's data load asks
         // for first (ShaderLibrary::LoadAll, for real): every pair the title
         // asks for, a compiled vertex shader at the first id and a pixel
@@ -785,7 +786,6 @@ protected:
             test_cars::WriteExactWords(image_, set);
             race_entries::WriteCarsUp(image_, set);
         };
-        real_input_ = true;
         if (driven) return;
         resting_pad_.emplace();
         const std::function<void()> pass = on_pass_;
