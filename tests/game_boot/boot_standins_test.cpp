@@ -1,7 +1,8 @@
 // The functions the boot world once stood in for although the title's own
 // forms are built, each now running for real on the boot's path: the
 // platform's string comparison beneath the named sounds, the pointer lists'
-// node allocation and the program's input in the headless boot.
+// node allocation, the program's input in the headless boot and the texture
+// layer beneath the font's faces.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,10 +12,15 @@
 #include "boot_pad.h"
 #include "boot_world.h"
 #include "input/input_manager.h"
+#include "race_boot_world.h"
 #include "records/action_mapper.h"
 #include "records/bank_pairs.h"
 #include "records/guest_heap.h"
 #include "records/race_flow.h"
+#include "records/resource_package.h"
+#include "records/strings_font.h"
+#include "support/package_file.h"
+#include "support/text_files.h"
 #include "support/title_constants.h"
 
 namespace game_boot_test {
@@ -122,6 +128,80 @@ TEST_F(HeadlessInput, TheHeadlessBootReadsItsPadsThroughTheProgramsInputManager)
     for (size_t n = 0; n < seen_.size(); ++n) {
         EXPECT_EQ(seen_[n].connected, (std::vector<uint32_t>{n == 0 ? 0u : 1u, 0, 0, 0})) << "pass " << n;
         EXPECT_EQ(seen_[n].bound, (std::vector<uint32_t>{1, 1, 1, 1})) << "pass " << n;
+    }
+}
+
+// Each face of the font takes its texture from its own resource package
+// through the title's texture layer: ResourcePackage::Load copies the
+// package's two parts into blocks of their own and relocates the texture
+// header's base to the data block, ResourceAt gives entry 1's header in the
+// copied header part, and Texture::LevelDesc reads the face's size from the
+// header's fetch constant. The old stand-ins handed out a zeroed record of
+// the world's per face, holding no package.
+TEST_F(RaceBoot, TheFontsFacesTakeTheirTexturesFromTheirPackagesThroughTheTitlesTextureLayer) {
+    namespace sf = strings_font;
+    namespace rp = resource_package;
+    namespace tf = test_support::text_files;
+    struct Face {
+        uint32_t package = 0, texture = 0, width = 0, height = 0;
+        uint32_t header = 0, data = 0, count = 0, entry1 = 0, base_word = 0, size_word = 0;
+        std::string name;
+        std::vector<uint8_t> texels;  // the data block's first bytes and its last
+    };
+    std::vector<Face> faces;
+    race_pass_ = [&] {
+        if (!faces.empty()) return;
+        const uint32_t font = Read<uint32_t>(sf::kFontWord);
+        if (font == 0) return;
+        std::vector<Face> now;
+        for (uint32_t i = 0; i < ff::kFaces; ++i) {
+            const uint32_t part = Read<uint32_t>(font + sf::font::kParts + 4 * i);
+            if (part == 0 || Read<uint32_t>(part + sf::part::kLoaded) != 1) return;
+            Face f;
+            f.package = Read<uint32_t>(part + sf::part::kPackage);
+            f.texture = Read<uint32_t>(part + sf::part::kTexture);
+            f.width = Read<uint32_t>(part + sf::part::kWidth);
+            f.height = Read<uint32_t>(part + sf::part::kHeight);
+            f.header = Read<uint32_t>(f.package + rp::kHeaderBlock);
+            f.data = Read<uint32_t>(f.package + rp::kDataBlock);
+            f.count = Read<uint32_t>(f.package + rp::kCount);
+            const uint32_t entry1 = f.header + rp::kPartEntries + rp::kEntrySize;
+            f.entry1 = f.header + Read<uint32_t>(entry1 + rp::kEntryDescriptor);
+            for (uint32_t at = Read<uint32_t>(entry1 + rp::kEntryName); Read<uint8_t>(at) != 0; ++at)
+                f.name.push_back(static_cast<char>(Read<uint8_t>(at)));
+            f.base_word = Read<uint32_t>(f.texture + 32);
+            f.size_word = Read<uint32_t>(f.texture + 36);
+            const uint32_t data_bytes = Read<uint32_t>(f.package + rp::kDataBytes);
+            for (const uint32_t at : {0u, 1u, data_bytes - 1}) f.texels.push_back(Read<uint8_t>(f.data + at));
+            now.push_back(f);
+        }
+        faces = now;
+    };
+    MountCourses();
+    ASSERT_EQ(RunStartupWalk(), 0u);
+    EXPECT_EQ(RunMain(), 0u);
+    ASSERT_EQ(faces.size(), static_cast<size_t>(ff::kFaces)) << "the race never found the font's faces loaded";
+    for (uint32_t i = 0; i < ff::kFaces; ++i) {
+        const Face& f = faces[i];
+        const tf::FaceShape shape = tf::FaceShapeOf(i);
+        const uint32_t data_bytes = shape.texture_width * shape.texture_height * tf::kFaceTexelBytes;
+        EXPECT_EQ(f.count, 2u) << i;
+        EXPECT_NE(f.header, 0u) << i;
+        EXPECT_NE(f.data, 0u) << i;
+        EXPECT_EQ(f.texture, f.entry1) << i << ": the package's resource 1, in its copied header part";
+        EXPECT_EQ(f.name, "face" + std::to_string(i)) << i;
+        EXPECT_EQ(f.base_word, f.data + tf::kFaceTextureFormat) << i << ": the base relocated to the data block";
+        EXPECT_EQ(f.size_word, (shape.texture_width - 1) | (shape.texture_height - 1) << 13) << i;
+        EXPECT_EQ(f.width, shape.texture_width) << i;
+        EXPECT_EQ(f.height, shape.texture_height) << i;
+        EXPECT_EQ(f.texels, (std::vector<uint8_t>{test_support::DataByte(0), test_support::DataByte(1),
+                                                  test_support::DataByte(data_bytes - 1)}))
+            << i << ": the data part copied";
+    }
+    // Each face's blocks are its own.
+    for (uint32_t i = 1; i < ff::kFaces; ++i) {
+        EXPECT_NE(faces[i].header, faces[i - 1].header) << i;
+        EXPECT_NE(faces[i].data, faces[i - 1].data) << i;
     }
 }
 

@@ -19,7 +19,7 @@ QEL_TEST_STAND_IN(8215E208)  // RaceOverlays::CreateSlots, run behind a recordin
 QEL_TEST_STAND_IN(821088B8)  // Font::CompileShaders, beneath the device
 QEL_TEST_STAND_IN(8258D8C8)  // VideoOutput::LockDevice, around the font's shader compiles
 QEL_TEST_STAND_IN(8258D908)  // VideoOutput::UnlockDevice
-QEL_TEST_STAND_IN(82596F68)  // ResourcePackage::Load, beneath a face's texture
+QEL_TEST_STAND_IN(82596F68)  // ResourcePackage::Load, beneath a face's texture (real unless a test binds it)
 QEL_TEST_STAND_IN(82597118)  // ResourcePackage::ResourceAt
 QEL_TEST_STAND_IN(822A4F60)  // Texture::LevelDesc
 QEL_TEST_STAND_IN(820B6498)  // Vehicle::Step, noted on its way in
