@@ -17,9 +17,11 @@
 #include "records/bank_pairs.h"
 #include "records/guest_heap.h"
 #include "records/race_flow.h"
+#include "records/render_buckets.h"
 #include "records/resource_package.h"
 #include "records/strings_font.h"
 #include "support/package_file.h"
+#include "support/render_recording.h"
 #include "support/text_files.h"
 #include "support/title_constants.h"
 
@@ -137,8 +139,12 @@ TEST_F(HeadlessInput, TheHeadlessBootReadsItsPadsThroughTheProgramsInputManager)
 // header's base to the data block, ResourceAt gives entry 1's header in the
 // copied header part, and Texture::LevelDesc reads the face's size from the
 // header's fetch constant. The old stand-ins handed out a zeroed record of
-// the world's per face, holding no package.
+// the world's per face, holding no package. The render list component whose
+// list and buckets the font keeps is made at the top of the window (its
+// buckets end at 2^32).
 TEST_F(RaceBoot, TheFontsFacesTakeTheirTexturesFromTheirPackagesThroughTheTitlesTextureLayer) {
+    render_list_ = 0u - (test_support::kQueueBuckets + render_buckets::kBucketsSize);
+    StartRenderList();
     namespace sf = strings_font;
     namespace rp = resource_package;
     namespace tf = test_support::text_files;
@@ -149,10 +155,13 @@ TEST_F(RaceBoot, TheFontsFacesTakeTheirTexturesFromTheirPackagesThroughTheTitles
         std::vector<uint8_t> texels;  // the data block's first bytes and its last
     };
     std::vector<Face> faces;
+    uint32_t font_list = 0, font_renderer = 0;
     race_pass_ = [&] {
         if (!faces.empty()) return;
         const uint32_t font = Read<uint32_t>(sf::kFontWord);
         if (font == 0) return;
+        font_list = Read<uint32_t>(font + sf::font::kCommandList);
+        font_renderer = Read<uint32_t>(font + sf::font::kRenderer);
         std::vector<Face> now;
         for (uint32_t i = 0; i < ff::kFaces; ++i) {
             const uint32_t part = Read<uint32_t>(font + sf::font::kParts + 4 * i);
@@ -181,6 +190,8 @@ TEST_F(RaceBoot, TheFontsFacesTakeTheirTexturesFromTheirPackagesThroughTheTitles
     ASSERT_EQ(RunStartupWalk(), 0u);
     EXPECT_EQ(RunMain(), 0u);
     ASSERT_EQ(faces.size(), static_cast<size_t>(ff::kFaces)) << "the race never found the font's faces loaded";
+    EXPECT_EQ(font_list, render_list_ + test_support::kQueueList);
+    EXPECT_EQ(font_renderer, render_list_ + test_support::kQueueBuckets);
     for (uint32_t i = 0; i < ff::kFaces; ++i) {
         const Face& f = faces[i];
         const tf::FaceShape shape = tf::FaceShapeOf(i);
