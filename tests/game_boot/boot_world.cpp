@@ -102,7 +102,7 @@ constexpr uint32_t kQuietServices[] = {
 };
 
 // The action mappers and the controls, which need the input manager: quiet
-// with the stand-in input, the real functions with the program's own
+// until Input::Create has made it, the real functions from then on
 // (ActionMappers::Init and ::Update; Controls::ResetPadMap, ::Update,
 // ::ResetState, ::SetMappersBlocked and ::Shutdown).
 constexpr uint32_t kInputServices[] = {0x8209F430, 0x8210B018, 0x8209F5E0, 0x8209EEC8,
