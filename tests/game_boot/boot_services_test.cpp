@@ -194,13 +194,19 @@ TEST_F(BootServices, TheScreenFadesFadeTheBootInAndGoToBlackWhenTheMovieEnds) {
         expect_quad(p, FadeAlpha(scale, length, counter));
     }
     ASSERT_GT(p, started + 1) << "the fade in ran over more than one pass";
-    // Then to black in one pass, and black from then on.
-    ASSERT_LT(p, fades_.size()) << "the movie's end went to black";
+    // Then to black in one pass, and black from then on. The last pass is
+    // noted (in the program's input update) after a pass on which the game
+    // had ended: no game systems' update ran there, so it handed no quad.
+    ASSERT_LT(p + 1, fades_.size()) << "the movie's end went to black";
     for (; p < fades_.size(); ++p) {
         EXPECT_EQ(fades_[p].rise_length, 1) << "pass " << p;
         EXPECT_EQ(fades_[p].fall_counter | fades_[p].rise_counter, 0) << "pass " << p;
         EXPECT_EQ(fades_[p].alpha, oq::kOpaque) << "pass " << p;
-        expect_quad(p, oq::kOpaque);
+        if (p + 1 < fades_.size()) {
+            expect_quad(p, oq::kOpaque);
+        } else {
+            EXPECT_EQ(quads_by_pass_[p], quads_by_pass_[p - 1]) << "pass " << p - 1 << ": the game had ended";
+        }
     }
     for (const FadeWords& words : fades_) {
         EXPECT_EQ(words.other_alpha, 0);
@@ -219,7 +225,8 @@ TEST_F(BootServices, TheScreenFadesFadeTheBootInAndGoToBlackWhenTheMovieEnds) {
 
 // The start-up flips the ring once (to 1) and every update of the game
 // systems once more: from the pass that starts them the half alternates from
-// pass to pass, and each pass finds its half empty.
+// pass to pass, and each pass finds its half empty. The last pass noted
+// follows a pass on which the game had ended (no update there, no flip).
 TEST_F(BootServices, TheBillboardsRingTakesTheOtherHalfOnEveryPass) {
     Write<uint32_t>(bs::kRingUsed, 0x1234u);
     ASSERT_EQ(RunStartupWalk(), 0u);
@@ -231,7 +238,8 @@ TEST_F(BootServices, TheBillboardsRingTakesTheOtherHalfOnEveryPass) {
     while (first < fades_.size() && fades_[first].fall_length == 0) ++first;
     ASSERT_LT(first + 3, ring_.size());
     for (size_t p = 0; p < ring_.size(); ++p) {
-        const uint32_t flips = p < first ? 0 : static_cast<uint32_t>(p - first + 1);
+        const size_t counted = p + 1 == ring_.size() ? p - 1 : p;  // the last note: no update before it
+        const uint32_t flips = counted < first ? 0 : static_cast<uint32_t>(counted - first + 1);
         EXPECT_EQ(ring_[p].first, flips % 2 == 0 ? 1u : 0u) << "pass " << p;
         EXPECT_EQ(ring_[p].second, 0u) << "pass " << p;
     }

@@ -30,7 +30,6 @@
 #include "startup_fixture.h"
 #include "support/audio_manager_tables.h"
 #include "support/pad_input_layer.h"
-#include "support/ptr_list_fakes.h"
 #include "support/render_recording.h"
 #include "support/stand_in.h"
 
@@ -78,7 +77,6 @@ QEL_TEST_STAND_IN(8209DE48)  // Archive::ResourceById
 QEL_TEST_STAND_IN(8209FFB8)  // SaveManager::Init
 QEL_TEST_STAND_IN(820A0008)  // SaveManager::Instance
 QEL_TEST_STAND_IN(820A63C8)  // SaveComponent::Create (translated), recorded by the boot
-QEL_TEST_STAND_IN(82296130)  // the platform's string comparison (translated), answered unequal by the boot
 QEL_TEST_STAND_IN(822B8F10)  // D3DXCompileShader (the platform's shader compiler), answered by the boot
 
 namespace game_boot_test {
@@ -104,7 +102,7 @@ constexpr uint32_t kQuietServices[] = {
 };
 
 // The action mappers and the controls, which need the input manager: quiet
-// with the stand-in input, the real functions with the program's own
+// until Input::Create has made it, the real functions from then on
 // (ActionMappers::Init and ::Update; Controls::ResetPadMap, ::Update,
 // ::ResetState, ::SetMappersBlocked and ::Shutdown).
 constexpr uint32_t kInputServices[] = {0x8209F430, 0x8210B018, 0x8209F5E0, 0x8209EEC8,
@@ -115,7 +113,6 @@ constexpr uint32_t kButtonTests[] = {0x8258CEB0u, 0x8258CEE0u};
 constexpr uint32_t kInputUpdate = 0x820990F0u;  // Input::Update, the manager's tick handler 5
 
 constexpr uint32_t kOperatorNewArray = 0x825A6940u;
-constexpr uint32_t kAllocateNodes = 0x82099C08u;  // PtrList::AllocateNodes
 constexpr uint32_t kComponentListeners = 64;  // the game component's listeners' handler map
 constexpr uint32_t kWaveBankBytes = 0x1800;  // the sizes of the fall-back pair's banks
 constexpr uint32_t kSoundBankBytes = 0x120;
@@ -148,9 +145,6 @@ constexpr uint32_t kQuietStartup[] = {
 };
 
 void ReturnAtOnce(PPCContext&, uint8_t*) {}
-
-// The platform library's string comparison: no two names are equal.
-void Unequal(PPCContext& ctx, uint8_t*) { ctx.r3 = 1; }
 
 // The pad's button tests: nothing is pressed.
 void NothingPressed(PPCContext& ctx, uint8_t*) { ctx.r3 = 0; }
@@ -191,13 +185,11 @@ BootWorld::BootWorld() : memory_(FreshMemoryOver(image_.base())) {
     });
     for (uint32_t release : {kFree, kOperatorDelete, kOperatorDeleteArray}) Quiet(release);
     // The pointer lists' nodes: the program's native takes them from operator
-    // new; here it declines (no process heap), and its title form is not
-    // built, so the body does what the native does, over this world's heap.
-    fakes_.BindBody(kAllocateNodes, &test_support::AllocateNodesThroughOperatorNew);
+    // new; here it declines (no process heap), and the title's own form
+    // runs, whose operator new is the body above.
 
     for (uint32_t service : kQuietServices) Quiet(service);
     for (uint32_t service : kInputServices) Quiet(service);
-    Quiet(0x82296130, &Unequal);
     for (uint32_t test : kButtonTests) Quiet(test, &NothingPressed);
     LayOutNodeTables();
     BindComponentStandIns();
@@ -308,29 +300,24 @@ void BootWorld::BindComponentStandIns() {
         log_.push_back("create " + label);
         ctx.r3 = StandInComponent(label, 0);
     });
-    // The input object: slot 1 is the application tick's per-pass update.
+    // The input is the program's own: Input::Create builds the input
+    // manager (noted on its way in), with the action mappers, the controls
+    // and the button tests real beside it.
     fakes_.BindBody(0x820993E8, [this](PPCContext& ctx, uint8_t* b) {
         log_.push_back("create Input");
-        if (real_input_) {
-            LayOutInputTables();
-            for (uint32_t service : kInputServices) Unquiet(service);
-            for (uint32_t test : kButtonTests) Unquiet(test);
-            __real_sub_820993E8(ctx, b);
-            input_manager_ = static_cast<uint32_t>(ctx.r3);
-            // The scheduler's tick handler 5 reaches the update through the
-            // function table: each pass is noted on its way in, the calls the
-            // pass's note makes put below the update's caller's frames (on
-            // the test's own context they went over main's live frames).
-            fakes_.Bind(kInputUpdate, [this](PPCContext& c, uint8_t* bb) {
-                RunOn(c, [this] { NotePass(); });
-                sub_820990F0(c, bb);
-            });
-            return;
-        }
-        const uint32_t input = StandInComponent("Input", 0);
-        // Slot 1, the application tick's update of the input, counts the passes.
-        Write<uint32_t>(Read<uint32_t>(input) + 4, Handler("", [this](PPCContext&, uint8_t*) { NotePass(); }));
-        ctx.r3 = input;
+        LayOutInputTables();
+        for (uint32_t service : kInputServices) Unquiet(service);
+        for (uint32_t test : kButtonTests) Unquiet(test);
+        __real_sub_820993E8(ctx, b);
+        input_manager_ = static_cast<uint32_t>(ctx.r3);
+        // The scheduler's tick handler 5 reaches the update through the
+        // function table: each pass is noted on its way in, the calls the
+        // pass's note makes put below the update's caller's frames (on
+        // the test's own context they went over main's live frames).
+        fakes_.Bind(kInputUpdate, [this](PPCContext& c, uint8_t* bb) {
+            RunOn(c, [this] { NotePass(); });
+            sub_820990F0(c, bb);
+        });
     });
     // The handler component's constructor runs its slot 0 once on a job pool
     // and waits for it: a stand-in while the pools are.
@@ -391,7 +378,6 @@ void BootWorld::LayOutInputTables() {
         PPCFunc* host;
     };
     const Slot slots[] = {
-        {kManagerTable + 0, 0x82098FF8, &sub_82098FF8},               // InputManager::Destroy
         {kManagerTable + 4, 0x82098CB8, &sub_82098CB8},               // InputManager::GetProcessor
         {am::kMapperTable + 0, 0x8210B908, &sub_8210B908},            // ActionMapper::DeletingDestructor
         {am::kMapperTable + 4 * 5, 0x8210BA68, &sub_8210BA68},        // ActionMapper::AnalogOf
@@ -403,6 +389,12 @@ void BootWorld::LayOutInputTables() {
         Write<uint32_t>(slot.table_word, slot.function);
         image_.PlaceInLookupTable(slot.function, slot.host);
     }
+    // InputManager::Destroy (slot 0), noted on its way in as the
+    // application's release of its input.
+    Write<uint32_t>(kManagerTable, Handler("", [this](PPCContext& ctx, uint8_t* b) {
+                        log_.push_back("release Input");
+                        sub_82098FF8(ctx, b);
+                    }));
 }
 
 // One scheduler pass: a boot that never ends is stopped and reported.
@@ -453,9 +445,7 @@ void BootWorld::BindGameSystemsEdges() {
     // the save manager's start-up asks for.
     interface16[kSlotSaveGame] = Answering("", [this] { return Read<uint32_t>(application_ + app::kSaveComponent); });
     // Slot 9 gives the input manager (the action mappers' and the controls' way to it).
-    interface16[kSlotInputManager] = Handler("", [this](PPCContext& ctx, uint8_t*) {
-        if (real_input_) ctx.r3 = input_manager_;
-    });
+    interface16[kSlotInputManager] = Answering("", [this] { return input_manager_; });
     // Slot 12 gives the sound object: the game component's audio manager.
     interface16[gs::kSlotSoundEngine] = Handler("", [this](PPCContext& ctx, uint8_t*) {
         sound_object_ = Read<uint32_t>(static_cast<uint32_t>(ctx.r3) - gc::kInterface16 + gc::kAudioManager);
@@ -480,12 +470,29 @@ void BootWorld::BindGameSystemsEdges() {
     // The audio manager's interface tables as the image holds them; message 5
     // reaches the primary slot 23, which records.
     test_support::LayOutAudioManagerTables(image_, NextFake(), Handler("sound object slot 23"));
-    for (auto& [id, bytes] : FallbackBankFiles()) sound_archive_.Add(id, {std::move(bytes)});
+    for (auto& [id, bytes] : BankFiles()) sound_archive_.Add(id, {std::move(bytes)});
 }
 
-std::vector<std::pair<uint32_t, std::vector<uint8_t>>> BootWorld::FallbackBankFiles() {
-    return {{game_core::named_sounds::kCueANotFound, std::vector<uint8_t>(kWaveBankBytes, 0x5A)},
-            {game_core::named_sounds::kCueBNotFound, std::vector<uint8_t>(kSoundBankBytes, 0x5B)}};
+uint32_t BootWorld::SearchPosition(uint32_t k) {
+    namespace ns = game_core::named_sounds;
+    return static_cast<uint32_t>(std::find(std::begin(ns::kSearchOrder), std::end(ns::kSearchOrder), k) -
+                                 std::begin(ns::kSearchOrder));
+}
+
+BootWorld::BankIds BootWorld::NamedBank(uint32_t k) {
+    namespace ns = game_core::named_sounds;
+    return {ns::kCueAFirst + SearchPosition(k), ns::kCueBFirst + SearchPosition(k)};
+}
+
+std::vector<std::pair<uint32_t, std::vector<uint8_t>>> BootWorld::BankFiles() const {
+    namespace ns = game_core::named_sounds;
+    const BankIds menu = NamedBank(test_support::physics::MenuSoundBank(services_set_)), music = NamedBank(0);
+    return {{ns::kCueANotFound, std::vector<uint8_t>(kWaveBankBytes, 0x5A)},
+            {ns::kCueBNotFound, std::vector<uint8_t>(kSoundBankBytes, 0x5B)},
+            {menu.wave, std::vector<uint8_t>(kWaveBankBytes, 0x6A)},
+            {menu.sound, std::vector<uint8_t>(kSoundBankBytes, 0x6B)},
+            {music.wave, std::vector<uint8_t>(kWaveBankBytes, 0x7A)},
+            {music.sound, std::vector<uint8_t>(kSoundBankBytes, 0x7B)}};
 }
 
 void BootWorld::LayOutGameTables() {
@@ -541,11 +548,9 @@ void BootWorld::LayOutGameTables() {
                         ctx.r3 = Call(&sub_820A8B38, ctx.r3, ctx.r4);
                     }));
     // The owner the game component is given (application + 36): slot 1 the
-    // input, whose slot 1 gives pad 0's input processor: the program's input
-    // manager where it runs, else a stand-in's token.
-    const uint32_t input = Object({0, Answering("", [] { return 0x40A20000u; })});
-    Write<uint32_t>(app::kTables[9].final_table + 4,
-                    Answering("", [this, input] { return real_input_ ? input_manager_ : input; }));
+    // input, the program's input manager, whose slot 1 gives pad 0's input
+    // processor.
+    Write<uint32_t>(app::kTables[9].final_table + 4, Answering("", [this] { return input_manager_; }));
     // The housekeeping component's service (application + 40, slot 1).
     const uint32_t service = Object({0, 0, no_op_});
     Write<uint32_t>(app::kTables[10].final_table + 4, Answering("", [service] { return service; }));
@@ -812,6 +817,8 @@ uint64_t BootWorld::RunStartupWalk() {
     sit::LayOutTitleStartup(image_);
     if (after_title_layout_) after_title_layout_();
     WriteScreenServiceData();
+    if (Read<uint32_t>(test_support::physics::kSoundBankNames) == 0)
+        test_support::physics::WriteSoundBankNames(image_, services_set_);
     // The title's entry writes the race set-up table before the walk, as
     // the program's entry does (the race data's set-ups copy from it).
     hooks::BuildRaceSetupTable(base());

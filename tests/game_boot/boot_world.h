@@ -40,7 +40,7 @@ protected:
 
     uint32_t movie_player_ = 0;
     int passes_until_movie_ends_ = 3;
-    int passes_ = 0;  // scheduler passes, counted by the application tick
+    int passes_ = 0;  // scheduler passes, counted by the input's update
     int max_passes_ = 400;      // the boot ends the process past this many passes
     uint32_t mode4_ = 0;        // the mode 4 object, once created
     // When set, mode 4's first tick is the front end's choice instead of the
@@ -73,16 +73,14 @@ protected:
     // holds the world's own invoke, whose address names no handler.
     void InvokeMembersThroughTheTitlesThunk();
     uint32_t application_ = 0;  // the application object, once its first component is created
-    // When set before main runs, the input is the program's own:
-    // Input::Create builds the input manager, whose update the scheduler
-    // runs as its tick handler 5 on every pass, and the passes are counted
-    // (and on_pass_ run) where the scheduler calls that update, just before
-    // it reads the pads; the manager's slot 1, which the application's tick
-    // and the game component call, is InputManager::GetProcessor. The
-    // game component's interface (slot 9) and its owner's input (slot 1)
-    // give the manager. When clear, the input is a recording stand-in whose
-    // slot 1 counts the passes.
-    bool real_input_ = false;
+    // The input is the program's own: Input::Create builds the input
+    // manager, whose update the scheduler runs as its tick handler 5 on
+    // every pass, and the passes are counted (and on_pass_ run) where the
+    // scheduler calls that update, just before it reads the pads; the
+    // manager's slot 1, which the application's tick and the game
+    // component call, is InputManager::GetProcessor. The game component's
+    // interface (slot 9) and its owner's input (slot 1) give the manager.
+    // No pad is connected unless a world plugs one in.
     uint32_t input_manager_ = 0;  // the real input manager, once created
     // The save game's root-name calls (the save manager's start-up): {object, text}.
     std::vector<std::pair<uint32_t, uint32_t>> save_root_names_;
@@ -115,8 +113,17 @@ protected:
     // bank pairs ask for them: the fall-back pair's two banks (no sound name
     // matches here), delivered at once.
     test_support::course::CourseArchive sound_archive_{fakes_, image_};
-    // The fall-back pair's two banks as the archive holds them: {id, bytes}.
-    static std::vector<std::pair<uint32_t, std::vector<uint8_t>>> FallbackBankFiles();
+    // The sound banks the boot's named sounds load, as the archive holds
+    // them: {id, bytes}: the fall-back pair's two, the menu sounds' pair
+    // and the menu music's (the names are the set's: WriteSoundBankNames).
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> BankFiles() const;
+    // The bank pair's resource ids of the title's name k (0 ... 17), by its
+    // position in the search order.
+    struct BankIds {
+        uint32_t wave = 0, sound = 0;
+    };
+    static BankIds NamedBank(uint32_t k);
+    static uint32_t SearchPosition(uint32_t k);
 
     // The boot's screen services run for real (RunScreenServices): the
     // screen fades' start-up, starters and per-pass step, and the light

@@ -114,14 +114,18 @@ TEST_F(BootWorld, TheTitleBootsThroughItsMovieIntoMode4AndQuitsCleanly) {
     EXPECT_EQ(sound_at_mode4_.handlers,
               (std::vector<uint32_t>{amf::kEmptyDestructor, amf::kDoWork, amf::kUpdate, amf::kOnMessage}));
     // Each pair read its wave bank into a physical block of its own and its
-    // sound bank into a heap block, the fall-back pair's two resources (no
-    // sound name matches in this world), its completions given the pair.
+    // sound bank into a heap block, its completions given the pair: the
+    // names are the title's (the set's), compared by the platform's real
+    // comparison, so the menu sounds' pair is the one its name's text
+    // matches and the menu music's that of name 0 (in this world's archive
+    // the fall-back pair is never asked for).
     const auto reads = sound_archive_.Requests();
     ASSERT_EQ(reads.size(), 4u);
     const uint32_t wave_read = bank_pairs::fn::kOnWaveBankLoaded, sound_read = bank_pairs::fn::kOnSoundBankLoaded;
+    const BankIds banks[] = {NamedBank(test_support::physics::MenuSoundBank(services_set_)), NamedBank(0)};
     for (size_t n = 0; n < reads.size(); ++n) {
         const bool wave = n % 2 == 0;
-        EXPECT_EQ(reads[n].id, wave ? named_sounds::kCueANotFound : named_sounds::kCueBNotFound) << n;
+        EXPECT_EQ(reads[n].id, wave ? banks[n / 2].wave : banks[n / 2].sound) << n;
         EXPECT_EQ(reads[n].callback, wave ? wave_read : sound_read) << n;
         EXPECT_EQ(reads[n].argument, sound_at_mode4_.pairs[n / 2]) << n;
         if (wave) {

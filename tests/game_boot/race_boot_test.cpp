@@ -19,7 +19,7 @@ QEL_TEST_STAND_IN(8215E208)  // RaceOverlays::CreateSlots, run behind a recordin
 QEL_TEST_STAND_IN(821088B8)  // Font::CompileShaders, beneath the device
 QEL_TEST_STAND_IN(8258D8C8)  // VideoOutput::LockDevice, around the font's shader compiles
 QEL_TEST_STAND_IN(8258D908)  // VideoOutput::UnlockDevice
-QEL_TEST_STAND_IN(82596F68)  // ResourcePackage::Load, beneath a face's texture
+QEL_TEST_STAND_IN(82596F68)  // ResourcePackage::Load, beneath a face's texture (real unless a test binds it)
 QEL_TEST_STAND_IN(82597118)  // ResourcePackage::ResourceAt
 QEL_TEST_STAND_IN(822A4F60)  // Texture::LevelDesc
 QEL_TEST_STAND_IN(820B6498)  // Vehicle::Step, noted on its way in
@@ -98,7 +98,11 @@ TEST_F(RaceBoot, TheFrontEndsRaceChoiceBootsIntoGameMode1AndTheRaceBuildsItsTask
     for (size_t n = 0; n < race_passes.size(); ++n) {
         EXPECT_EQ(race_passes[n].mode_id, mode_id::kRace) << "pass " << n;
         if (n > 0) {
-            EXPECT_EQ(race_passes[n].tick_counter, race_passes[n - 1].tick_counter + 1) << "one update a pass";
+            // Every pass is noted in the program's input update; the last
+            // note follows a pass on which the game had ended (the world
+            // posts the shut-down in a note), so no update ran before it.
+            const uint32_t updates = n + 1 == race_passes.size() ? 0 : 1;
+            EXPECT_EQ(race_passes[n].tick_counter, race_passes[n - 1].tick_counter + updates) << "pass " << n;
         }
     }
     // Nothing on the way wrote into guest page 0.
@@ -110,7 +114,7 @@ TEST_F(RaceBoot, TheFrontEndsRaceChoiceBootsIntoGameMode1AndTheRaceBuildsItsTask
 // The program's archive layer delivers the course: the start-up's own
 // Archive::Open, given the owner that slot 4 answers, reads the two indexes
 // from the game data folder and starts the streaming thread; the sound
-// object's fall-back banks are the first requests, then the race's first
+// object's menu sounds' banks are the first requests, then the race's first
 // update asks for the chosen course's mesh and route with the course load's
 // completions and for the scenery's two parts. The thread reads them
 // (the mesh and the first part unpacked from their chunk runs) and completes
@@ -125,7 +129,7 @@ TEST_F(RaceBoot, TheRacesFirstUpdateLoadsTheChosenCourseThroughTheProgramsArchiv
 
     // The course's requests, in the order they came; no other course's file
     // is asked for. The start-up's and the front end's loads came first
-    // (the sound object's fall-back banks, the shader library's pairs).
+    // (the sound object's menu sounds' banks, the shader library's pairs).
     const auto all = disk_.Requests();
     std::vector<course::CourseDiskArchive::Request> requests;
     const std::vector<uint32_t> scenery_ids{static_cast<uint32_t>(scenery_.course.first_part),
@@ -136,7 +140,8 @@ TEST_F(RaceBoot, TheRacesFirstUpdateLoadsTheChosenCourseThroughTheProgramsArchiv
         if (std::find(scenery_ids.begin(), scenery_ids.end(), r.id) != scenery_ids.end()) requests.push_back(r);
     }
     ASSERT_FALSE(all.empty());
-    EXPECT_EQ(all[0].id, named_sounds::kCueANotFound) << "the start-up's first read";
+    EXPECT_EQ(all[0].id, NamedBank(test_support::physics::MenuSoundBank(services_set_)).wave)
+        << "the start-up's first read: the menu sounds' wave bank";
     ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[0].id, kCourses[kCourse].mesh_id);
     EXPECT_EQ(requests[0].callback, kMeshLoaded);

@@ -38,9 +38,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <mutex>
 #include <numbers>
-#include <set>
 #include <optional>
 #include <span>
 #include <string>
@@ -115,10 +113,8 @@ extern "C" void __real_sub_820C9960(PPCContext& __restrict ctx, uint8_t* base);
 extern "C" void __real_sub_820CC2A8(PPCContext& __restrict ctx, uint8_t* base);
 extern "C" void __real_sub_820B6498(PPCContext& __restrict ctx, uint8_t* base);
 extern "C" void __real_sub_820C3B78(PPCContext& __restrict ctx, uint8_t* base);
-// RaceOverlays::CreateSlots, ResourcePackage::Load and ResourcePackage::ResourceAt.
+// RaceOverlays::CreateSlots.
 extern "C" void __real_sub_8215E208(PPCContext& __restrict ctx, uint8_t* base);
-extern "C" void __real_sub_82596F68(PPCContext& __restrict ctx, uint8_t* base);
-extern "C" void __real_sub_82597118(PPCContext& __restrict ctx, uint8_t* base);
 
 namespace game_boot_test {
 
@@ -413,22 +409,18 @@ protected:
     // and the UI's command list and renderer through the render owner's
     // slot 8 (the game component's interface G), here a holder of the
     // render list component's list and buckets. Beneath the
-    // device: the device lock and unlock, the font's shader compiles and the
-    // texture layer under a face's package are stand-ins. The faces' and
-    // the banks' resource ids are title words.
+    // device: the device lock and unlock and the font's shader compiles are
+    // stand-ins. Each face's texture entry is a resource package
+    // (text_files::FacePackageFile), which the texture layer beneath it
+    // (ResourcePackage::Load and ::ResourceAt, Texture::LevelDesc) reads for
+    // real. The faces' and the banks' resource ids are title words.
     void StartText() {
-        namespace tf = test_support::text_files;
         const uint32_t holder = Object({0, Answering("", [this] { return render_list_ + test_support::kQueueList; }),
                                         Answering("", [this] { return render_list_ + test_support::kQueueBuckets; })});
         Write<uint32_t>(gc::kFinalTables[4] + 4 * strings_font::font::kGraphicsSlot,
                         Answering("", [holder] { return holder; }));
         Unquiet(strings_font::fn::kTextInit);
         for (const uint32_t address : {kLockDevice, kUnlockDevice}) Quiet(address);
-        textures_ = Words(std::vector<uint32_t>(tf::kTextureStride * ff::kFaces / 4, 0));
-        fakes_.BindBody(tf::kPackageLoad,
-                        [this](PPCContext& ctx, uint8_t* b) { tf::AnswerPackageLoad(ctx, b, textures_); });
-        fakes_.BindBody(tf::kResourceAt, &tf::AnswerResourceAt);
-        fakes_.BindBody(tf::kLevelDesc, [this](PPCContext& ctx, uint8_t* b) { tf::AnswerLevelDesc(ctx, b, textures_); });
     }
 
     // The title data the racers' build reaches: the engine's pointer-vector
@@ -457,12 +449,8 @@ protected:
     // settings record, then the smoke's reset), and the overlay view's
     // destructor (slot 0 of its class table), which records and returns
     // (the view's block is given back by its caller).
-    // ResourcePackage::Load and ResourcePackage::ResourceAt, which the
-    // faces' packages keep as stand-ins (StartText), run for real on a
-    // package file (the overlays' textures) and on the holders it filled.
     void WriteCarOverlaysTitleData() {
         namespace cod = test_support::car_overlay_data;
-        namespace tf = test_support::text_files;
         cod::WriteClassTables(image_, {.smoke_init = Handler("", [this](PPCContext& ctx, uint8_t* b) {
                                            smoke_inits_.push_back(static_cast<uint32_t>(ctx.r3));
                                            cod::SmokeInitStandIn(ctx, b);
@@ -478,32 +466,6 @@ protected:
         fakes_.BindBody(kCreateOverlaySlots, [this](PPCContext& ctx, uint8_t* b) {
             log_.push_back("race overlays slots");
             __real_sub_8215E208(ctx, b);
-        });
-        fakes_.BindBody(tf::kPackageLoad, [this](PPCContext& ctx, uint8_t* b) {
-            const uint32_t holder = static_cast<uint32_t>(ctx.r3);
-            const bool file = guest::load_be<uint32_t>(b, static_cast<uint32_t>(ctx.r4)) == resource_package::kMagic;
-            {
-                const std::lock_guard lock(packages_lock_);
-                if (file)
-                    real_packages_.insert(holder);
-                else
-                    real_packages_.erase(holder);
-            }
-            if (file)
-                __real_sub_82596F68(ctx, b);
-            else
-                tf::AnswerPackageLoad(ctx, b, textures_);
-        });
-        fakes_.BindBody(tf::kResourceAt, [this](PPCContext& ctx, uint8_t* b) {
-            bool real = false;
-            {
-                const std::lock_guard lock(packages_lock_);
-                real = real_packages_.count(static_cast<uint32_t>(ctx.r3)) != 0;
-            }
-            if (real)
-                __real_sub_82597118(ctx, b);
-            else
-                tf::AnswerResourceAt(ctx, b);
         });
     }
 
@@ -545,7 +507,7 @@ protected:
         // The font's four faces and the string banks, which the text's load
         // and the race's menus ask for.
         for (uint32_t face = 0; face < ff::kFaces; ++face)
-            add(ff::Resource(face, ScrambledText()), test_support::text_files::FaceFile(face), Stored::kPlain);
+            add(ff::Resource(face, ScrambledText()), test_support::text_files::FacePackageFile(face), Stored::kPlain);
         for (uint32_t bank = 0; bank < tw::kBanks; ++bank)
             add(tw::Resource(bank, ScrambledText()), test_support::text_files::BankFile(bank, ScrambledText()),
                 Stored::kPlain);
@@ -567,8 +529,9 @@ protected:
                 add(Read<uint32_t>(race_ui_setup::kMovieResourceTable + 4 * d),
                     d == kSummaryMovie && summary_movie_ ? SummaryMovie() : movie, Stored::kPlain);
         }
-        // The sound object's fall-back bank pair, which the start-up asks for.
-        for (auto& [id, bytes] : FallbackBankFiles()) add(id, std::move(bytes), Stored::kPlain);
+        // The sound banks the start-up's menu sounds and the menu music ask
+        // for, and the fall-back pair.
+        for (auto& [id, bytes] : BankFiles()) add(id, std::move(bytes), Stored::kPlain);
         // The shader library's pairs, which the front end's data load asks
         // for first (ShaderLibrary::LoadAll, for real): every pair the title
         // asks for, a compiled vertex shader at the first id and a pixel
@@ -716,17 +679,15 @@ protected:
     // The car overlays' stand-ins' calls: the smokes whose Init ran, the
     // views whose destructor ran.
     std::vector<uint32_t> smoke_inits_, view_releases_;
-    // The package holders ResourcePackage::Load filled from a package file.
+    // The allocation attributes' protection words (title data): word 3, the
+    // packages' data parts', read-write.
     static constexpr uint32_t kPhysicalProtections = 0x82638770u, kPackageProtection = 3, kReadWrite = 4;
-    std::mutex packages_lock_;
-    std::set<uint32_t> real_packages_;
     // RaceMode::DeletingDestructor's calls: {object, flags}.
     std::vector<std::pair<uint32_t, uint32_t>> race_deleted_;
     // The car parameter tables on disk (race_entries::CarTables): kCarModels
     // car model records, each of its own pattern under a test car's
     // parameters, and two wheels of each file model.
     ct::Tables car_tables_;
-    uint32_t textures_ = 0;  // the faces' textures, as the package stand-in hands them out
     course::CourseDiskArchive disk_{fakes_, image_};
     std::vector<uint32_t> load_states_;  // the race start's state at each course load
     uint32_t race_ = 0;  // the race mode object, once the game systems start it
@@ -785,7 +746,6 @@ protected:
             test_cars::WriteExactWords(image_, set);
             race_entries::WriteCarsUp(image_, set);
         };
-        real_input_ = true;
         if (driven) return;
         resting_pad_.emplace();
         const std::function<void()> pass = on_pass_;

@@ -3,6 +3,7 @@
 #include "guest/byte_order.h"
 #include "records/font_lifetime.h"
 #include "records/strings_font.h"
+#include "support/package_file.h"
 #include "support/packed_table.h"
 #include "support/title_constants.h"
 
@@ -43,6 +44,25 @@ std::vector<uint8_t> FaceFile(uint32_t face) {
     PackedTable table;
     table.Add(GlyphTable(FaceShapeOf(face)));
     table.AddWords({kTextureMark + face, 0x11223344u});
+    return table.Bytes();
+}
+
+std::vector<uint8_t> FacePackageFile(uint32_t face) {
+    const FaceShape shape = FaceShapeOf(face);
+    // The 13 words of the texture header: the resource word (type 3), the
+    // fetch constant's format and base (+32), its size (+36: width - 1,
+    // height - 1 from bit 13), one level (+44) and dimension 1 (+48 bits 9-10).
+    std::vector<uint32_t> header(13, 0);
+    header[0] = 3;
+    header[8] = kFaceTextureFormat;
+    header[9] = (shape.texture_width - 1) | (shape.texture_height - 1) << 13;
+    header[12] = 1u << 9;
+    const PackageBytes package = BuildPackageFile(
+        {{"GLYF", "cells", {shape.cell_width, shape.cell_height}}, {"TX2D", "face" + std::to_string(face), header}},
+        shape.texture_width * shape.texture_height * kFaceTexelBytes);
+    PackedTable table;
+    table.Add(GlyphTable(shape));
+    table.Add(package.bytes);
     return table.Bytes();
 }
 

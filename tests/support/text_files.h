@@ -32,6 +32,14 @@ inline constexpr uint32_t kBanksLoaded = 0x8001;
 std::vector<uint8_t> FaceFile(uint32_t face);
 std::vector<uint8_t> BankFile(uint32_t bank, bool scrambled);
 
+// Face `face`'s file with its texture entry a resource package the
+// platform's texture layer reads for real: entry 0 a record of another
+// kind, entry 1 (the one the font binds) a 2D texture header of the face's
+// size in 32-bit texels (format word 6, one level, dimension bits 1), its
+// base address the data part's start, which holds the texels.
+std::vector<uint8_t> FacePackageFile(uint32_t face);
+inline constexpr uint32_t kFaceTextureFormat = 6, kFaceTexelBytes = 4;
+
 // The texture layer beneath a face's package (its load, its resource and
 // the size of its first level), translated functions a suite stands in for.
 inline constexpr uint32_t kPackageLoad = 0x82596F68u, kResourceAt = 0x82597118u, kLevelDesc = 0x822A4F60u;

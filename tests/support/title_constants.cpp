@@ -1357,4 +1357,22 @@ void WriteBillboardTexts(const GuestImage& image, ConstantSet set, uint32_t text
     WriteText(image, kBillboardPixelProfile, data.pixel_profile);
 }
 
+const char* SoundBankName(ConstantSet set, uint32_t k) {
+    static constexpr const char* kPlausible[kSoundBankNameCount] = {
+        "music_menu", "frontend", "garage", "results", "race_start", "race_end", "crowd", "pit_lane",
+        "weather", "tunnel", "rival", "online", "trophy", "replay", "pause", "credits", "intro", "tutorial"};
+    // Name 12 is searched just before name 11 and begins with its text.
+    static constexpr const char* kScrambled[kSoundBankNameCount] = {
+        "qz7", "Kx", "vv0", "m3", "T", "pp", "o9o", "zk", "r", "Ya", "uu", "qxv", "qxvq", "w", "bbb", "e", "Ln", "j4j"};
+    return (set == ConstantSet::kPlausible ? kPlausible : kScrambled)[k % kSoundBankNameCount];
+}
+
+uint32_t MenuSoundBank(ConstantSet set) { return set == ConstantSet::kPlausible ? 1 : 11; }
+
+void WriteSoundBankNames(const GuestImage& image, ConstantSet set) {
+    for (uint32_t k = 0; k < kSoundBankNameCount; ++k)
+        WriteText(image, kSoundBankNames + kSoundBankNameStride * k, SoundBankName(set, k));
+    WriteText(image, kMenuSoundBankName, SoundBankName(set, MenuSoundBank(set)));
+}
+
 }  // namespace test_support::physics

@@ -1581,4 +1581,18 @@ void WriteFontVertexText(const GuestImage& image, ConstantSet set, uint32_t text
 uint32_t BillboardTextBytes(ConstantSet set);
 uint32_t FontVertexTextBytes(ConstantSet set);
 
+// The sound banks' names the title's named sounds are looked up among:
+// eighteen zero-terminated texts of at most 11 characters at 0x82006A18 +
+// 12k (k = 0 ... 17; the menu music's name is name 0 itself), and the menu
+// sounds' bank name at 0x820080FC, the same text as name MenuSoundBank(set)
+// at an address of its own. In the scrambled set the name searched just
+// before the menu bank's begins with the menu bank's text, so that a
+// comparison that stops at either string's end finds the wrong one. The
+// sets' texts differ.
+inline constexpr uint32_t kSoundBankNames = 0x82006A18u, kSoundBankNameStride = 12, kSoundBankNameCount = 18;
+inline constexpr uint32_t kMenuSoundBankName = 0x820080FCu;
+const char* SoundBankName(ConstantSet set, uint32_t k);
+uint32_t MenuSoundBank(ConstantSet set);
+void WriteSoundBankNames(const GuestImage& image, ConstantSet set);
+
 }  // namespace test_support::physics
