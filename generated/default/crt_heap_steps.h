@@ -14,6 +14,7 @@
 #include "base/log.h"
 #include "guest_frames.h"
 #include "kivo/logging.h"
+#include "ppc_address_ops.h"
 #include "qel_pch.h"
 
 namespace crt_heap {
@@ -31,6 +32,18 @@ inline constexpr uint64_t kHeapZeroMemory = 8;
 inline void Open(PPCContext& ctx, uint8_t* base, unsigned kept) { guest_frames::Open(ctx, base, kFrame, kept); }
 // addi r1,r1,96; lwz r12,-8(r1); mtlr r12; ld r31,-16(r1) ...
 inline void Close(PPCContext& ctx, uint8_t* base, unsigned kept) { guest_frames::Close(ctx, base, kFrame, kept); }
+
+// bl GetProcessHeap; mr r5,r31; li r4,flags; bl <heap function>: the heap
+// function on the process heap with the word kept in r31 as its third
+// argument. `first_return` is GetProcessHeap's return address; the heap
+// function's is three instructions on.
+inline void OnProcessHeap(PPCContext& ctx, uint8_t* base, PPCFunc* heap_function, uint64_t flags,
+                          uint32_t first_return) {
+    ppc_ops::Call(ctx, base, &sub_8229B670, first_return);     // bl GetProcessHeap
+    ctx.r5 = ctx.r31;                                          // mr r5,r31
+    ctx.r4 = flags;                                            // li r4,flags (mr r4,r30)
+    ppc_ops::Call(ctx, base, heap_function, first_return + 12);  // bl HeapAlloc / HeapFree / HeapSize
+}
 
 // The title's path for a request its heap did not answer: what runs there
 // (the new handler, errno, the invalid-parameter report) is not part of this

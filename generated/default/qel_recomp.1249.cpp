@@ -37,10 +37,7 @@ PPC_FUNC_IMPL(__imp__sub_82297F48) {
     crt_heap::Open(ctx, base, 2);
     ctx.r30 = Rlwinm(ctx.r3, 29, 28, 28);                      // rlwinm r30,r3,29,28,28 (0x40 -> 8)
     ctx.r31 = ctx.r4;                                          // mr r31,r4
-    Call(ctx, base, &sub_8229B670, 0x82297F64);                // bl GetProcessHeap
-    ctx.r5 = ctx.r31;                                          // mr r5,r31
-    ctx.r4 = ctx.r30;                                          // mr r4,r30
-    Call(ctx, base, &sub_82299D60, 0x82297F70);                // bl HeapAlloc
+    crt_heap::OnProcessHeap(ctx, base, &sub_82299D60, ctx.r30, 0x82297F64);  // HeapAlloc
     crt_heap::Close(ctx, base, 2);
 }
 static_assert(Rlwinm(kLocalZero, 29, 28, 28) == crt_heap::kHeapZeroMemory);
@@ -50,10 +47,7 @@ static_assert(Rlwinm(kLocalZero, 29, 28, 28) == crt_heap::kHeapZeroMemory);
 PPC_FUNC_IMPL(__imp__sub_82297F90) {
     crt_heap::Open(ctx, base, 1);
     ctx.r31 = ctx.r3;                                          // mr r31,r3
-    Call(ctx, base, &sub_8229B670, 0x82297FA8);                // bl GetProcessHeap
-    ctx.r5 = ctx.r31;                                          // mr r5,r31
-    ctx.r4 = 0;                                                // li r4,0
-    Call(ctx, base, &sub_8229A648, 0x82297FB4);                // bl HeapFree
+    crt_heap::OnProcessHeap(ctx, base, &sub_8229A648, 0, 0x82297FA8);  // HeapFree
     const bool freed = U32(ctx.r3) != 0;                       // cmpwi cr6,r3,0
     ctx.r3 = freed ? 0 : ctx.r31;                              // li r3,0 / mr r3,r31
     crt_heap::Close(ctx, base, 1);

@@ -44,10 +44,7 @@ PPC_FUNC_IMPL(__imp__sub_825A9B58) {
     const uint32_t caller = U32(ctx.lr);
     crt_heap::Open(ctx, base, 1);
     ctx.r31 = ctx.r3;                                          // mr r31,r3
-    Call(ctx, base, &sub_8229B670, 0x825A9B7C);                // bl GetProcessHeap
-    ctx.r5 = ctx.r31;                                          // mr r5,r31
-    ctx.r4 = 0;                                                // li r4,0
-    Call(ctx, base, &sub_8229A648, 0x825A9B88);                // bl HeapFree
+    crt_heap::OnProcessHeap(ctx, base, &sub_8229A648, 0, 0x825A9B7C);  // HeapFree
     if (U32(ctx.r3) == 0) {                                    // cmpwi cr6,r3,0; beq cr6
         crt_heap::EndAtUnbuiltPath("free", "a block the heap refused (errno from the last error)", ctx.r31, caller);
     }
@@ -69,10 +66,7 @@ PPC_FUNC_IMPL(__imp__sub_825AC248) {
     }
     ctx.r31 = U32(Mullw(ctx.r3, ctx.r4));                      // mullw r31,r3,r4 (clrldi)
     if (U32(ctx.r31) == 0) ctx.r31 = 1;                        // cmplwi r31,0; bne; li r31,1
-    Call(ctx, base, &sub_8229B670, 0x825AC298);                // bl GetProcessHeap
-    ctx.r5 = ctx.r31;                                          // mr r5,r31
-    ctx.r4 = crt_heap::kHeapZeroMemory;                        // li r4,8
-    Call(ctx, base, &sub_82299D60, 0x825AC2A4);                // bl HeapAlloc
+    crt_heap::OnProcessHeap(ctx, base, &sub_82299D60, crt_heap::kHeapZeroMemory, 0x825AC298);  // HeapAlloc
     if (U32(ctx.r3) == 0) {                                    // cmplwi cr6,r3,0; beq cr6
         crt_heap::EndAtUnbuiltPath("_calloc_impl", "a request the heap refused (the new handler)", ctx.r31, caller);
     }
@@ -127,10 +121,7 @@ PPC_FUNC_IMPL(__imp__sub_825AED30) {
     }
     crt_heap::Open(ctx, base, 1);
     ctx.r31 = ctx.r3;                                          // mr r31,r3
-    Call(ctx, base, &sub_8229B670, 0x825AED64);                // bl GetProcessHeap
-    ctx.r5 = ctx.r31;                                          // mr r5,r31
-    ctx.r4 = 0;                                                // li r4,0
-    Call(ctx, base, &sub_82298FF8, 0x825AED70);                // bl HeapSize
+    crt_heap::OnProcessHeap(ctx, base, &sub_82298FF8, 0, 0x825AED64);  // HeapSize
     crt_heap::Close(ctx, base, 1);
 }
 

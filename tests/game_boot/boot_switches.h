@@ -13,9 +13,10 @@ namespace game_boot_test {
 inline constexpr const char* kSwitchesWithoutTranslations[] = {
     // The heap's routing to the native allocation layer (the process heap's
     // functions, whose own forms are the platform's), as the whole race's
-    // comparison holds it (support/fresh_heap.h). The standard library's
-    // allocators run in their own forms when native_c_runtime_heap is off,
-    // and those reach the native heap through the process heap's functions.
+    // comparison holds it (support/fresh_heap.h). With native_c_runtime_heap
+    // off the standard library's allocators run their translations (or the
+    // bodies the world binds for them), which reach the native heap through
+    // the process heap's functions.
     "native_heap",
     // std::string::assign and its kin, from the start-up's string
     // initialisers on.
