@@ -12,10 +12,12 @@ namespace game_boot_test {
 
 inline constexpr const char* kSwitchesWithoutTranslations[] = {
     // The heap's routing to the native allocation layer (the process heap's
-    // and the standard library's allocators), as the whole race's
-    // comparison holds it (support/fresh_heap.h).
+    // functions, whose own forms are the platform's), as the whole race's
+    // comparison holds it (support/fresh_heap.h). With native_c_runtime_heap
+    // off the standard library's allocators run their translations (or the
+    // bodies the world binds for them), which reach the native heap through
+    // the process heap's functions.
     "native_heap",
-    "native_c_runtime_heap",
 };
 
 class BootSwitches {

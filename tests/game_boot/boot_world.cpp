@@ -752,7 +752,7 @@ void BootWorld::RunScreenServices() {
     for (const uint32_t creation : {kCreateVertexShader, kCreatePixelShader}) {
         fakes_.BindBody(creation, [this, creation](PPCContext& ctx, uint8_t*) {
             const uint32_t microcode = static_cast<uint32_t>(ctx.r3);
-            const uint32_t object = NewResource(shader_objects::kObjectSize);
+            const uint32_t object = NewResource(ctx, shader_objects::kObjectSize);
             services_.shaders.push_back({creation, microcode, object,
                                          services_.locks == services_.unlocks + 1});
             ctx.r3 = object;
@@ -760,7 +760,7 @@ void BootWorld::RunScreenServices() {
     }
     fakes_.BindBody(kCreateDeclaration, [this](PPCContext& ctx, uint8_t*) {
         const uint32_t elements = static_cast<uint32_t>(ctx.r3);
-        ctx.r3 = NewResource(kDeclarationBytes);
+        ctx.r3 = NewResource(ctx, kDeclarationBytes);
         services_.declarations.emplace_back(elements, static_cast<uint32_t>(ctx.r3));
     });
     fakes_.BindBody(kLockDevice, [this](PPCContext& ctx, uint8_t*) {
@@ -781,9 +781,13 @@ void BootWorld::RunScreenServices() {
 
 // A resource as the platform's creations make one: its header from
 // XMemAlloc with the headers' attributes (zero-filled), holding the
-// creator's reference.
-uint32_t BootWorld::NewResource(uint32_t bytes) {
-    const uint32_t object = static_cast<uint32_t>(Call(&sub_822976F8, bytes, kHeaderAlloc));
+// creator's reference. The title's XMemAlloc runs below the caller's frame,
+// as the platform's creation would call it: on the world's outer context it
+// would build its frames over the live frames of the guest's calls (main's,
+// at the top of the stack) once its translation runs.
+uint32_t BootWorld::NewResource(PPCContext& caller, uint32_t bytes) {
+    uint32_t object = 0;
+    RunOn(caller, [&] { object = static_cast<uint32_t>(Call(&sub_822976F8, bytes, kHeaderAlloc)); });
     Write<uint32_t>(object + shader_objects::kReferenceCount, shader_objects::kCreatorsReferences);
     return object;
 }

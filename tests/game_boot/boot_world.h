@@ -158,8 +158,9 @@ protected:
     // The device token the stand-in video output's lock answers.
     static constexpr uint32_t kStandInDevice = 0x83F00900u;
     // A resource as the platform's creations make one (a zeroed header of
-    // `bytes` from XMemAlloc, holding the creator's reference).
-    uint32_t NewResource(uint32_t bytes);
+    // `bytes` from XMemAlloc, holding the creator's reference), XMemAlloc
+    // running on the stack of `caller`, the creation's guest caller.
+    uint32_t NewResource(PPCContext& caller, uint32_t bytes);
 
 private:
     void RunScreenServices();

@@ -479,7 +479,7 @@ protected:
         test_support::race_title_data::WriteCameraViewClasses(image_);
         fakes_.BindBody(post_effects::fn::kCreateDeclaration, [this](PPCContext& ctx, uint8_t*) {
             log_.push_back("device declaration");
-            ctx.r3 = NewResource(64);
+            ctx.r3 = NewResource(ctx, 64);
         });
     }
 
