@@ -697,7 +697,6 @@ constexpr uint32_t kCreateVertexShader = 0x822AA018u;  // the platform's shader 
 constexpr uint32_t kCreatePixelShader = 0x822A9EE8u;
 constexpr uint32_t kCreateDeclaration = 0x822A8980u;   // the vertex declaration from an element array
 constexpr uint32_t kLockDevice = 0x8258D8C8u, kUnlockDevice = 0x8258D908u;
-constexpr uint32_t kXMemAlloc = 0x822976F8u, kXMemFree = 0x82297790u;
 constexpr uint32_t kHeaderAlloc = 0x64800000u;  // a resource header's attributes: zero-filled
 constexpr uint32_t kRenderOwnerQueueSlot = 8;  // of the game component's interface (+16)
 constexpr uint32_t kDeclarationBytes = 64;  // the stand-in declaration's record
@@ -717,11 +716,7 @@ constexpr uint32_t kNinthArgument = 0x54;
 // slot 2 its release, slot 3 its data); the shader creations hand out a
 // zeroed shader object and the declaration's creation a zeroed record, each
 // a resource holding the creator's reference (NewResource); the stand-in
-// video output's lock answers a device token of the world's. The title's
-// XMemAlloc and XMemFree bodies (not built), which the allocators'
-// overrides run while the native heap is off, are the world's heap's: a
-// zeroed block from scratch memory, and a release that notes the block and
-// keeps it.
+// video output's lock answers a device token of the world's.
 void BootWorld::RunScreenServices() {
     for (const uint32_t address : kFadeServices) Unquiet(address);
     for (const uint32_t address : kBillboardServices) Unquiet(address);
@@ -770,12 +765,6 @@ void BootWorld::RunScreenServices() {
     fakes_.BindBody(kUnlockDevice, [this](PPCContext& ctx, uint8_t*) {
         ++services_.unlocks;
         Write<uint32_t>(static_cast<uint32_t>(ctx.r4), 0);
-    });
-    fakes_.BindBody(kXMemAlloc, [this](PPCContext& ctx, uint8_t*) {
-        ctx.r3 = Words(std::vector<uint32_t>((static_cast<uint32_t>(ctx.r3) + 3) / 4, 0));
-    });
-    fakes_.BindBody(kXMemFree, [this](PPCContext& ctx, uint8_t*) {
-        services_.freed.emplace_back(static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4));
     });
 }
 

@@ -146,7 +146,6 @@ protected:
         std::vector<MadeShader> shaders;         // the vertex and pixel shader creations, in order
         std::vector<std::pair<uint32_t, uint32_t>> declarations;  // {the element array given, the record made}
         std::vector<uint32_t> buffers_released;  // the compiled buffers released through their slot 2
-        std::vector<std::pair<uint32_t, uint32_t>> freed;  // XMemFree's {block, attributes}
         int locks = 0, unlocks = 0;
     };
     ScreenServiceCalls services_;
