@@ -1,5 +1,6 @@
 // Each override's first native call writes its line once; the translated
-// calls with the switch off write none.
+// calls with the switch off write neither line (the matrix natives their
+// translations call write their own).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -34,7 +35,8 @@ TEST(CockpitDialsOnceLog, EachOverrideLogsItsLabelOnceOnItsFirstNativeCall) {
     const std::map<std::string, int> expected = {{"sub_820E42E8 CockpitDials::DrawTwoNeedles", 1},
                                                  {"sub_820E45A8 CockpitDials::DrawSevenDials", 1}};
     EXPECT_EQ(LabelsLogged(true), expected);
-    EXPECT_TRUE(LabelsLogged(false).empty());
+    const std::map<std::string, int> translated = LabelsLogged(false);
+    for (const auto& [label, count] : expected) EXPECT_EQ(translated.count(label), 0u) << label;
 }
 
 }  // namespace QEL_TEST_UNIT

@@ -21,15 +21,24 @@
 namespace test_support {
 
 // Runs `calls` in a child that logs at info level to a file named through
-// the variable `variable`, and answers what the child logged.
+// the variable `variable`, and answers what the child logged. The child
+// runs the test again from its start, passing over the death tests before
+// the one it runs: there the file and the variable are the parent's, so only
+// the parent chooses, reads and removes the file (a child that did so for an
+// earlier call took the parent's file away and wrote to one of its own,
+// which stayed; a parent whose pid an earlier child had then found that
+// child's lines in its file).
 inline std::string LogOfAChild(const char* variable, std::string_view stem, const std::function<void()>& calls) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    if (std::getenv(variable) == nullptr) {
+    const bool in_the_child = !GTEST_FLAG_GET(internal_run_death_test).empty();
+    if (!in_the_child) {
         const auto chosen = std::filesystem::temp_directory_path() /
                             (std::string(stem) + "-" + std::to_string(getpid()) + ".log");
+        std::filesystem::remove(chosen);  // one an earlier process of this pid left
         setenv(variable, chosen.c_str(), 1);
     }
-    const std::filesystem::path path = std::getenv(variable);
+    const char* named = std::getenv(variable);
+    const std::filesystem::path path = named != nullptr ? named : "";
     EXPECT_EXIT(
         {
             base::StartLogFile(path.string(), "info");
@@ -37,6 +46,7 @@ inline std::string LogOfAChild(const char* variable, std::string_view stem, cons
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
+    if (in_the_child) return {};
     const std::string text = ReadAll(path);
     std::filesystem::remove(path);
     unsetenv(variable);
