@@ -22,12 +22,17 @@
 #include "records/camera_pass.h"
 #include "records/game_component.h"
 #include "records/handler_map.h"
+#include "records/primitive_drawer.h"
+#include "records/render_buckets.h"
+#include "records/shader_objects.h"
 #include "records/render_targets.h"
 #include "records/save_data.h"
 #include "records/scheduler.h"
 #include "records/video_output_component.h"
 #include "records/frame_memory.h"
 #include "records/graphics_loader.h"
+#include "support/compiled_shader_file.h"
+#include "support/microcode_builder.h"
 #include "support/race_title_data.h"
 #include "worker_components_world.h"
 
@@ -80,6 +85,10 @@ constexpr uint32_t kNotePassKey = 15, kTakeFrameKey = 17;
 constexpr std::pair<uint32_t, uint32_t> kWorldTicks[] = {{kNotePassKey, kNotePass}, {kTakeFrameKey, kTakeFrame}};
 constexpr uint32_t kStartFrame = 0x82091A58u, kStartFrameKey = 2;  // VideoOutputComponent::StartFrame
 constexpr uint32_t kHandlerJob = 8;  // the handler component's deferred call: its set-up's job
+// The platform's shader compiler and creations, and where the compiler's
+// caller leaves its ninth argument (the error buffer's word): r1 + 0x54.
+constexpr uint32_t kCompileShader = 0x822B8F10u, kCreateVertexShader = 0x822AA018u, kCreatePixelShader = 0x822A9EE8u;
+constexpr uint32_t kCompilerNinthArgument = 0x54;
 constexpr uint32_t kWorldListener = 0x83F00314u, kWorldListenerKey = 29;
 // The render list's graphics interface word, its withdrawal
 // (RenderList::Unregister) and the listener key it registers it under.
@@ -362,6 +371,7 @@ private:
             CallOn(call, &sub_8209AB48, {scheduler, WordHolding(kRenderListListenerKey), record(kRenderList, kRenderListUnregister)});
             if (settings_.quads_on_the_render_list)
                 CallOn(call, &sub_82178B28, {kBuckets, kRenderList + test_support::kQueueList});  // PrimitiveQuads::SetTargets
+            if (settings_.drawer_shaders) MakeDrawerResources(call);
             // The world's ordering ticks, and its listener that withdraws them
             // at the shut-down, as every component withdraws its own.
             for (const auto& [key, mark] : kWorldTicks) tick(key, 0, mark);
@@ -381,6 +391,147 @@ private:
             component_ = 0;
             side_->SetComponent(0);
         });
+    }
+
+    // The primitive drawer's resources (BootRenderSettings::drawer_shaders):
+    // the compiled shaders in one region of physical memory, where the
+    // renderer reads microcode, and the real PrimitiveDrawer::CreateResources
+    // on the render list's drawer (its buckets' replay block), with the
+    // world's answers to the drawer's compiles and creations in force for
+    // that call alone.
+    void MakeDrawerResources(const PPCContext& call) {
+        namespace pd = primitive_drawer;
+        namespace so = shader_objects;
+        constexpr uint32_t kEntries = pd::kVertexShaders + pd::kPixelShaders, kFileSpacing = 0x400;
+        uint32_t region = 0;
+        ASSERT_TRUE(memory()->LookupHeapByType(true, 0x10000)->AllocateRegion(kEntries * kFileSpacing, 0, 3, 3, true, &region));
+        std::vector<uint32_t> files;
+        for (uint32_t k = 0; k < kEntries; ++k) {
+            const std::vector<uint8_t> file = test_support::CompiledShaderFile(DrawerShader(k));
+            ASSERT_LE(file.size(), kFileSpacing);
+            files.push_back(region + kFileSpacing * k);
+            for (size_t i = 0; i < file.size(); ++i) Write<uint8_t>(files.back() + static_cast<uint32_t>(i), file[i]);
+        }
+        // A code buffer: slot 2 releases it (nothing to give back), slot 3
+        // answers its data (its word 1).
+        const uint32_t buffer_table = Words({0, 0, Handler(""), Handler("", [this](PPCContext& ctx, uint8_t*) {
+                                                 ctx.r3 = Read<uint32_t>(Low(ctx.r3) + 4);
+                                             })});
+        shader_answer_ = [this, files, buffer_table](uint32_t function, PPCContext& ctx) {
+            if (function == kCompileShader) {
+                for (uint32_t k = 0; k < kEntries; ++k) {
+                    const uint32_t entry =
+                        k < pd::kVertexShaders ? pd::kVertexEntries + pd::kEntrySize * k
+                                               : pd::kPixelEntries + pd::kEntrySize * (k - pd::kVertexShaders);
+                    if (Read<uint32_t>(entry + pd::kEntrySource) != Low(ctx.r3) ||
+                        Read<uint32_t>(entry + pd::kEntryLength) != Low(ctx.r4))
+                        continue;
+                    Write<uint32_t>(Low(ctx.r10), Words({buffer_table, files[k]}));
+                    const uint32_t errors = Read<uint32_t>(Low(ctx.r1) + kCompilerNinthArgument);
+                    if (errors != 0) Write<uint32_t>(errors, 0);
+                    run_.drawer_compiles.push_back(k);
+                    ctx.r3 = 0;
+                    return true;
+                }
+                return false;
+            }
+            const auto file = std::find(files.begin(), files.end(), Low(ctx.r3));
+            if (file == files.end()) return false;
+            // As the shader library builds its objects: the compiled
+            // shader's header read, the object set up, its microcode bound,
+            // each below the creation's guest caller's frame.
+            const bool vertex = function == kCreateVertexShader;
+            uint32_t object = 0;
+            RunOn(ctx, [&] {
+                const uint32_t header = Words({0, 0, 0, 0});
+                Call(&sub_822A8568, *file, header);
+                object = NewResource(ctx, so::kObjectSize);
+                Call(vertex ? &sub_822A9FD8 : &sub_822A9EA8, object, so::kObjectSize, header);
+                Call(vertex ? &sub_822A8740 : &sub_822A85B8, object, Read<uint32_t>(header + 8));
+            });
+            ctx.r3 = object;
+            return true;
+        };
+        const uint32_t block = Read<uint32_t>(kBuckets + render_buckets::kBucketsBlock);
+        ASSERT_NE(block, 0u);
+        CallOn(call, &sub_825A1438, {block + render_buckets::kBlockDrawer});  // PrimitiveDrawer::CreateResources
+        shader_answer_ = {};
+        for (uint32_t k = 0; k < kEntries; ++k) {
+            const uint32_t object = Read<uint32_t>(pd::kVertexShaderWords + pd::kEntrySize * k);
+            run_.drawer_shaders.push_back(object);
+            if (object == 0) continue;
+            const bool vertex = k < pd::kVertexShaders;
+            run_.drawer_microcode.emplace_back(
+                Read<uint32_t>(object + (vertex ? so::kVertexMicrocode : so::kPixelMicrocode)),
+                Read<uint32_t>(object + (vertex ? so::kVertexMicrocodeSize : so::kPixelMicrocodeSize)));
+        }
+    }
+
+    // The drawer's compiled shader for entry k (vertex entries 0 and 1, then
+    // pixel entries 0 to 4), from the shared microcode builder.
+    static std::vector<uint32_t> DrawerShader(uint32_t k) {
+        namespace mc = test_support::microcode;
+        constexpr uint32_t kInlineFetchConstant = 95, kVertexWords = 6, kPositionExport = 62;
+        constexpr uint32_t kVertexShaders = primitive_drawer::kVertexShaders;
+        const auto alu = [](uint32_t op, uint32_t dest, bool exported, mc::Source a, mc::Source b, mc::Source c) {
+            mc::Alu i;
+            i.vector_op = op;
+            i.vector_dest = dest;
+            i.is_export = exported;
+            i.vector_mask = "xyzw";
+            i.sources[0] = a;
+            i.sources[1] = b;
+            i.sources[2] = c;
+            return mc::Encode(i);
+        };
+        constexpr uint32_t kMul = 1, kMax = 2, kMad = 11;  // the vector operations used
+        const auto move = [&](uint32_t dest, uint32_t from) { return alu(kMax, dest, true, mc::R(from), mc::R(from), mc::R(0)); };
+        if (k < kVertexShaders) {
+            // r1 = (x, y, z, 1), r2 = the colour (its bytes A R G B as
+            // red, green, blue, alpha), r3 = (u, v, 0, 1).
+            mc::VertexFetch position;
+            position.slot = kInlineFetchConstant;
+            position.stride = kVertexWords;
+            position.format = 57;  // 32_32_32_FLOAT
+            position.dest = 1;
+            position.dest_swizzle = "xyz1";
+            mc::VertexFetch colour = position;
+            colour.format = 6;  // 8_8_8_8, unsigned normalized
+            colour.offset = 3;
+            colour.dest = 2;
+            colour.dest_swizzle = "zyxw";
+            mc::VertexFetch uv = position;
+            uv.format = 37;  // 32_32_FLOAT
+            uv.offset = 4;
+            uv.dest = 3;
+            uv.dest_swizzle = "xy01";
+            std::vector<mc::Triple> code = {mc::Encode(position), mc::Encode(colour), mc::Encode(uv)};
+            if (k == 0) {
+                // The row vector times the matrix of rows c0 to c3.
+                code.push_back(alu(kMad, 4, false, mc::R(1, "xxxx"), mc::C(0), mc::C(3)));
+                code.push_back(alu(kMad, 4, false, mc::R(1, "yyyy"), mc::C(1), mc::R(4)));
+                code.push_back(alu(kMad, kPositionExport, true, mc::R(1, "zzzz"), mc::C(2), mc::R(4)));
+            } else {
+                code.push_back(move(kPositionExport, 1));
+            }
+            code.push_back(move(0, 2));
+            code.push_back(move(1, 3));
+            const uint32_t alus = static_cast<uint32_t>(code.size()) - 3;
+            return mc::Assemble({mc::Encode(mc::Exec{.opcode = 1, .address = 1, .sequence = "fff"}),
+                                 mc::Encode(mc::Exec{.opcode = 2, .address = 4, .sequence = std::string(alus, 'a')})},
+                                code);
+        }
+        constexpr uint32_t kTexturedPixelShader = 2;
+        if (k - kVertexShaders == kTexturedPixelShader) {
+            mc::TextureFetch sample;
+            sample.constant = 0;
+            sample.dest = 2;
+            sample.coordinate_register = 1;
+            sample.coordinate_swizzle = "xyz";
+            return mc::Assemble({mc::Encode(mc::Exec{.opcode = 2, .address = 1, .sequence = "fa"})},
+                                {mc::Encode(sample), alu(kMul, 0, true, mc::R(2), mc::R(0), mc::R(0))});
+        }
+        return mc::Assemble({mc::Encode(mc::Exec{.opcode = 2, .address = 1, .sequence = "a"})}, {move(0, 0)});
     }
 
     void BindTicks() {

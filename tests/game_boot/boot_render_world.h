@@ -83,6 +83,19 @@ struct BootRenderSettings {
     // overlay quads are recorded into the render list. Without it their
     // target words stay 0 and those quads reach no list a frame replays.
     bool quads_on_the_render_list = false;
+    // Right after those registrations the primitive drawer's resources are
+    // made by the real PrimitiveDrawer::CreateResources (the title's call of
+    // it is not known here; the drawer is first used by the render thread's
+    // frames after it). Beneath it the platform's compiler answers the
+    // drawer's seven sources with compiled shaders of the world's, and the
+    // shader creations build their objects as the shader library's are
+    // built: the vertex shaders take the drawer's 24-byte vertices (x, y, z,
+    // colour, u, v), the first moving them by the rows of the float
+    // constants c0 to c3 (the transform the triangle recorders hand it), the
+    // second handing the position on as it is (the screen quads, drawn with
+    // the viewport transform off); the pixel shader at index 2 samples
+    // texture 0 and multiplies by the colour, the others give the colour.
+    bool drawer_shaders = false;
     // The render thread's look at each frame, first thing (the host
     // renderer's suite reads the frames' pictures there).
     std::function<void(uint8_t* base)> on_frame_begun;
@@ -174,6 +187,13 @@ struct BootRenderRun {
     // The handler component's block, and the graphics loader's block of its
     // file's bytes (at the race's first pass).
     uint32_t handler_block = 0, loaded_bytes = 0;
+    // With drawer_shaders: the drawer's two vertex and five pixel shader
+    // words after its resources were made, each object's microcode word and
+    // size word as the renderer reads them, and the sources the world's
+    // compiles answered (the entries' numbers, vertex entries first).
+    std::vector<uint32_t> drawer_shaders;
+    std::vector<std::pair<uint32_t, uint32_t>> drawer_microcode;
+    std::vector<uint32_t> drawer_compiles;
 };
 
 BootRenderRun RunBootRenderRace(const BootRenderSettings& settings);

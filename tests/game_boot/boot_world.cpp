@@ -733,6 +733,7 @@ void BootWorld::RunScreenServices() {
                                              ctx.r3 = Read<uint32_t>(static_cast<uint32_t>(ctx.r3) + 4);
                                          })});
     fakes_.BindBody(kCompileShader, [this, buffer_table](PPCContext& ctx, uint8_t*) {
+        if (shader_answer_ && shader_answer_(kCompileShader, ctx)) return;
         ShaderCompile compile{static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4),
                               static_cast<uint32_t>(ctx.r7), static_cast<uint32_t>(ctx.r8), 0};
         std::vector<uint32_t> code(kCodeBytes / 4);
@@ -746,6 +747,7 @@ void BootWorld::RunScreenServices() {
     });
     for (const uint32_t creation : {kCreateVertexShader, kCreatePixelShader}) {
         fakes_.BindBody(creation, [this, creation](PPCContext& ctx, uint8_t*) {
+            if (shader_answer_ && shader_answer_(creation, ctx)) return;
             const uint32_t microcode = static_cast<uint32_t>(ctx.r3);
             const uint32_t object = NewResource(ctx, shader_objects::kObjectSize);
             services_.shaders.push_back({creation, microcode, object,

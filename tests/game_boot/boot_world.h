@@ -160,6 +160,10 @@ protected:
     // `bytes` from XMemAlloc, holding the creator's reference), XMemAlloc
     // running on the stack of `caller`, the creation's guest caller.
     uint32_t NewResource(PPCContext& caller, uint32_t bytes);
+    // A world's own answer to a call of the platform's shader compiler or of
+    // a shader creation, asked before the stand-in's: true when it answered
+    // (the function's address and the call's context given).
+    std::function<bool(uint32_t function, PPCContext& ctx)> shader_answer_;
 
 private:
     void RunScreenServices();

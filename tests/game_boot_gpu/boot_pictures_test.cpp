@@ -45,6 +45,8 @@ constexpr uint32_t kRaceTicks = 80;
 constexpr size_t kOverlayPass = 19;
 // The primitive drawer's vertices: x, y, z, colour, u, v.
 constexpr size_t kDrawerVertexWords = 6;
+// Where physical memory's first view lies in the guest window, and its size.
+constexpr uint32_t kPhysicalView = 0xA0000000u, kPhysicalBytes = 0x20000000u;
 
 // One boot's frames: the run, and for every frame that replayed a list, its
 // pass, its shown picture and the renderer's counts.
@@ -64,10 +66,11 @@ PicturedBoot Boot(bool quads_on_the_render_list = true) {
     whole_race_gpu_test::StartKeepingFrames();
     const uint64_t messages = native::ValidationMessageCount();
     BootRenderSettings settings{.race_ticks = kRaceTicks,
-                                .quads_on_the_render_list = quads_on_the_render_list};
+                                .quads_on_the_render_list = quads_on_the_render_list,
+                                .drawer_shaders = true};
     settings.on_frame_begun = [&dumps](uint8_t* base) {
         whole_race_gpu_test::OnFrameBegun(base);
-        dumps.OnFrameBegun(true);
+        dumps.OnFrameBegun(true, {.colours = true});
     };
     boot.run = RunBootRenderRace(settings);
     boot.validation_messages = native::ValidationMessageCount() - messages;
@@ -122,29 +125,53 @@ TEST(BootPictures, EveryRaceFrameShowsAPictureOfTheFrontBuffersSize) {
     }
 }
 
+// The primitive drawer's resources, made once by the real
+// PrimitiveDrawer::CreateResources: each of its seven sources compiled by the
+// world's answer, in the table's order (vertex entries first), and each
+// shader word an object of its own whose microcode lies in physical memory,
+// where the renderer reads it, with the microcode's size.
+TEST(BootPictures, TheDrawersSevenShadersAreMadeWithMicrocodeTheRendererReads) {
+    if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
+    const PicturedBoot& boot = FirstBoot();
+    ASSERT_NO_FATAL_FAILURE(ExpectAWholeBoot(boot));
+    EXPECT_EQ(boot.run.drawer_compiles, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6}));
+    ASSERT_EQ(boot.run.drawer_shaders.size(), 7u);
+    EXPECT_EQ(std::set<uint32_t>(boot.run.drawer_shaders.begin(), boot.run.drawer_shaders.end()).size(), 7u);
+    EXPECT_EQ(std::count(boot.run.drawer_shaders.begin(), boot.run.drawer_shaders.end(), 0u), 0);
+    ASSERT_EQ(boot.run.drawer_microcode.size(), 7u);
+    for (const auto& [microcode, size] : boot.run.drawer_microcode) {
+        EXPECT_GE(microcode, kPhysicalView) << std::hex << microcode;
+        EXPECT_LT(microcode, kPhysicalView + kPhysicalBytes) << std::hex << microcode;
+        EXPECT_GT(size, 0u);
+        EXPECT_EQ(size % 12, 0u) << "whole instruction triples";
+    }
+    // The transforming vertex shader is two instructions longer than the
+    // screen one (the row products), the sampling pixel shader one
+    // longer than the colour ones.
+    EXPECT_EQ(boot.run.drawer_microcode[0].second, boot.run.drawer_microcode[1].second + 24);
+    EXPECT_EQ(boot.run.drawer_microcode[4].second, boot.run.drawer_microcode[2].second + 12);
+}
+
 // Every inline draw a race frame's replay begins reaches the renderer's
-// passes, none dropped: each begun with a vertex shader bound is drawn
-// (40-byte quads on the shader library's pairs), the others fail
-// for want of one, and the renderer's record of the frame's draws holds the
-// drawn ones, those with a colour target writing all four channels. The
-// draws without a shader are the primitive drawer's (24-byte vertices): the
-// main view's draws into target set A, the overlay sprites into
-// their pass's surface and the screen quad into the back buffer. (The boot
-// world does not make the drawer's shaders: its resource creation compiles
-// the title's shader sources on the platform's compiler; so no frame's
-// picture shows the race yet.)
-TEST(BootPictures, EveryInlineDrawReachesTheRendererAndEachWithAShaderIsDrawn) {
+// passes with a vertex and a pixel shader bound, none dropped, none failed
+// and none left out as covering nothing: with the handler component's
+// set-up made for real the device's viewport is set before the world
+// sprites' quads (four-vertex strips drawn with the viewport transform on),
+// so every one is drawn. The renderer's record of the frame's draws holds
+// every one of them, those with a colour target writing all four channels.
+// Among them the primitive drawer's (24-byte vertices): the overlay sprites
+// into their pass's surface, and the sprites and the screen quad that follow
+// the screen pass onto the back buffer.
+TEST(BootPictures, EveryInlineDrawIsBegunWithShadersAndDrawn) {
     if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
     constexpr uint32_t kDrawerStride = 4 * kDrawerVertexWords;
     const PicturedBoot& boot = FirstBoot();
     ASSERT_NO_FATAL_FAILURE(ExpectAWholeBoot(boot));
     const BootTargets& t = boot.run.targets_in_race;
     const uint32_t back_buffer = t.pass_surfaces.at(0).first, overlays = t.pass_surfaces.at(kOverlayPass).first;
-    const uint32_t view = t.record.at(render_targets::kColourA / 4);  // target set A's colour surface
     ASSERT_NE(back_buffer, 0u);
     ASSERT_NE(overlays, 0u);
-    ASSERT_NE(view, 0u);
-    size_t drawn = 0, into_the_view = 0, sprites = 0, onto_the_back_buffer = 0;
+    size_t drawn = 0, left_out = 0, sprites = 0, onto_the_back_buffer = 0;
     for (size_t j = 0; j < boot.pictures.size(); ++j) {
         const size_t k = boot.pass_of[j];
         if (!boot.run.passes[k].in_race) continue;
@@ -154,38 +181,29 @@ TEST(BootPictures, EveryInlineDrawReachesTheRendererAndEachWithAShaderIsDrawn) {
         for (const rth::DeviceCall& call : frame.calls)
             if (call.name == "Device::BeginVertices") begun.push_back(&call);
         ASSERT_EQ(begun.size(), frame.inline_draws.size());
-        size_t with_a_shader = 0, into_a_colour_target = 0;
         for (size_t d = 0; d < begun.size(); ++d) {
             const rth::ReplayedFrame::InlineDraw& draw = frame.inline_draws[d];
-            if ((begun[d]->e & rth::kDrawsVertexShader) != 0) {
-                ++with_a_shader;
-                into_a_colour_target += draw.render_target != 0;
-                continue;
-            }
-            EXPECT_EQ(begun[d]->d, kDrawerStride) << "draw " << d;
-            into_the_view += draw.render_target == view;
+            EXPECT_EQ(begun[d]->e & rth::kDrawsWithEverything, rth::kDrawsWithEverything) << "draw " << d;
+            if (begun[d]->d != kDrawerStride) continue;
             sprites += draw.render_target == overlays;
             onto_the_back_buffer += draw.render_target == back_buffer;
         }
         const GpuFrame& gpu = boot.gpu[j];
-        EXPECT_EQ(gpu.drawn + gpu.failed, begun.size());
-        EXPECT_EQ(gpu.drawn, with_a_shader);
-        EXPECT_EQ(gpu.failed_by_reason[1], gpu.failed) << "no vertex shader";
+        EXPECT_EQ(gpu.failed, 0u);
+        EXPECT_EQ(gpu.drawn + gpu.invisible, begun.size());
         EXPECT_EQ(gpu.inline_space_full + gpu.unsupported + gpu.failed_without_reason, 0u);
         const std::vector<rp::DrawnWith>& recorded = boot.pictures[j].draws;
-        ASSERT_EQ(recorded.size(), gpu.drawn);
-        EXPECT_EQ(static_cast<size_t>(std::count_if(recorded.begin(), recorded.end(),
-                                                    [](const rp::DrawnWith& draw) { return draw.colour_target; })),
-                  into_a_colour_target);
+        ASSERT_EQ(recorded.size(), begun.size()) << "the record holds the draws left out too";
         for (const rp::DrawnWith& draw : recorded) {
             if (draw.colour_target) {
                 EXPECT_EQ(draw.colour_mask, 0xFu);
             }
         }
         drawn += gpu.drawn;
+        left_out += gpu.invisible;
     }
     EXPECT_GT(drawn, 0u);
-    EXPECT_GT(into_the_view, 0u);
+    EXPECT_EQ(left_out, 0u);
     EXPECT_GT(sprites, 0u);
     EXPECT_GT(onto_the_back_buffer, 0u);
 }

@@ -61,6 +61,7 @@ void Close(GpuFrame& frame, const Counts& from, const Counts& to, const native::
     frame.untranslated = stats.untranslated_draws;
     frame.unsupported = stats.unsupported_draws;
     frame.inline_space_full = stats.inline_space_full;
+    frame.invisible = stats.draws.invisible;
     frame.inline_bytes = stats.bytes_copied;
     frame.inline_by_kind = stats.draws.inline_by_kind;
     frame.resolves = stats.resolves.done;

@@ -28,6 +28,7 @@ struct GpuFrame {
     std::array<uint64_t, native::kDrawFailureReasons - 1> failed_by_reason{};
     uint64_t drawn = 0, failed = 0, failed_without_reason = 0, untranslated = 0, unsupported = 0;
     uint64_t inline_space_full = 0, inline_bytes = 0;
+    uint64_t invisible = 0;  // draws left out as covering nothing (an empty viewport or scissor)
     std::array<uint64_t, native::kInlinePrimitiveKinds> inline_by_kind{};
     uint64_t resolves = 0, resolves_skipped = 0, resolves_dropped = 0, tiled_resolves = 0;
     // What the frame's draws added to the caches: shaders translated, read
