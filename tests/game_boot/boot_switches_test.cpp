@@ -48,10 +48,7 @@
 // the loop's frames hold is compared.
 //
 // Held the same way in both runs: the switches with no translated form on
-// the boot's path, on (boot_switches.h), and in the driven world the screen
-// objects' storage, off (that world holds it off: its trees' nodes come from
-// the title's operator new, the fixture's heap, which the storage's native
-// release refuses).
+// the boot's path, on (boot_switches.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
