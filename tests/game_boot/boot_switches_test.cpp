@@ -26,6 +26,18 @@
 // left in the process (the runtime's kernel handles, the signed-in user),
 // not from what a boot finds.
 //
+// The boots run the title's heap on the native heap (NativeTitleHeap,
+// boot_world.h), as the program does: with the switches off malloc, free,
+// operator new and delete run their translations (counted, and checked to
+// run there and not with the switches on), and from the start-up walk's end
+// to main's every byte the native heap had not handed out must stay as it
+// was (test_support::FreeBytesWatch).
+//
+// GameApp::Run starts on a main stack cleared below its caller's frame: the
+// translated allocators' frames that main's calls before it made (the
+// application's operator new) leave words there that a native form does
+// not, and GameApp::Run's frames never write some of them.
+//
 // Scheduler::Run starts on a main stack cleared below its caller's frame:
 // its frame and the frames the loop makes above each pass's note (the
 // invoke of the input's update) are live at every note, and what their
@@ -36,10 +48,7 @@
 // the loop's frames hold is compared.
 //
 // Held the same way in both runs: the switches with no translated form on
-// the boot's path, on (boot_switches.h), and in the driven world the screen
-// objects' storage, off (that world holds it off: its trees' nodes come from
-// the title's operator new, the fixture's heap, which the storage's native
-// release refuses).
+// the boot's path, on (boot_switches.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,10 +70,20 @@
 #include "records/tga_image.h"
 #include "support/block_hashes.h"
 #include "support/child_process.h"
+#include "support/free_bytes_watch.h"
 
 // Scheduler::Run, which the boot starts on a cleared stack.
 QEL_TEST_STAND_IN(8209A760)
 extern "C" void __real_sub_8209A760(PPCContext& __restrict ctx, uint8_t* base);
+// GameApp::Run, which the boot starts on a cleared stack as well.
+QEL_TEST_STAND_IN(8209ABE8)
+extern "C" void __real_sub_8209ABE8(PPCContext& __restrict ctx, uint8_t* base);
+// The translated bodies of malloc, free, operator new and operator delete,
+// which the allocators' overrides run when their switch is off.
+extern "C" void __real___imp__sub_825A9A90(PPCContext& __restrict ctx, uint8_t* base);
+extern "C" void __real___imp__sub_825A9B58(PPCContext& __restrict ctx, uint8_t* base);
+extern "C" void __real___imp__sub_825A6880(PPCContext& __restrict ctx, uint8_t* base);
+extern "C" void __real___imp__sub_825A70E8(PPCContext& __restrict ctx, uint8_t* base);
 
 namespace game_boot_test {
 namespace {
@@ -72,7 +91,7 @@ namespace QEL_TEST_UNIT {
 
 namespace ts = test_support;
 constexpr uint32_t kRacing = 23, kRaceEnd = 26;
-constexpr uint32_t kSchedulerRun = 0x8209A760u;
+constexpr uint32_t kSchedulerRun = 0x8209A760u, kGameAppRun = 0x8209ABE8u;
 // The memory is compared after every pass but the racing passes past the
 // first kEveryRacingPass of a race, of which every kRacingStride-th is
 // compared: three laps' racing passes are the same steps over and over,
@@ -152,6 +171,12 @@ struct SwitchedRun {
     bool next_mode = false;  // mode 2 was made after the race
     uint64_t main_result = ~0ull;
     bool page_zero_untouched = false;
+    // The translated malloc and operator new, and free and operator delete,
+    // run (their overrides hand on to them with the switch off).
+    uint64_t translated_takes = 0, translated_gives = 0;
+    // Bytes of the native heap's range that it had not handed out and that
+    // changed from the start-up walk's end to main's.
+    uint64_t free_bytes_written = 0;
     bool failed = false;     // a check of the boot's own failed in its process
     std::string difference;  // the first pass that differs from the run compared against
 };
@@ -212,6 +237,24 @@ public:
             const int k = end_passes_++;
             if constexpr (kDriven) this->confirm_ = k >= kIdlePasses && (k - kIdlePasses) % 20 == 10;
         };
+        const std::pair<uint32_t, PPCFunc*> takes[] = {{0x825A9A90u, &__real___imp__sub_825A9A90},
+                                                       {0x825A6880u, &__real___imp__sub_825A6880}};
+        const std::pair<uint32_t, PPCFunc*> gives[] = {{0x825A9B58u, &__real___imp__sub_825A9B58},
+                                                       {0x825A70E8u, &__real___imp__sub_825A70E8}};
+        for (const auto& [address, body] : takes)
+            fakes_.BindBody(address, [this, body](PPCContext& ctx, uint8_t* b) {
+                ++run_.translated_takes;
+                body(ctx, b);
+            });
+        for (const auto& [address, body] : gives)
+            fakes_.BindBody(address, [this, body](PPCContext& ctx, uint8_t* b) {
+                ++run_.translated_gives;
+                body(ctx, b);
+            });
+        fakes_.BindBody(kGameAppRun, [this](PPCContext& ctx, uint8_t* b) {
+            ClearStackBelow(static_cast<uint32_t>(ctx.r1));
+            __real_sub_8209ABE8(ctx, b);
+        });
         fakes_.BindBody(kSchedulerRun, [this](PPCContext& ctx, uint8_t* b) {
             ClearStackBelow(static_cast<uint32_t>(ctx.r1));
             __real_sub_8209A760(ctx, b);
@@ -225,7 +268,14 @@ public:
         const std::vector<uint8_t> page0 = Bytes(0, 0x1000);
         EXPECT_EQ(RunStartupWalk(), 0u);
         ClearStackBelow(kStackTopFrame);
+        const ts::FreeBytesWatch watch(image_);
+        EXPECT_GT(watch.Watched(), 0u) << "the start-up left the native heap no free bytes to watch";
         run_.main_result = RunMain();
+        const std::vector<ts::FreeBytesWatch::Change> changes = watch.Changes();
+        run_.free_bytes_written = changes.size();
+        for (const auto& c : changes)
+            ADD_FAILURE() << std::hex << "0x" << c.address << " was free and went from 0x" << int{c.was} << " to 0x"
+                          << int{c.now};
         if constexpr (kDriven) run_.next_mode = this->mode2_ != 0;
         run_.page_zero_untouched = Bytes(0, 0x1000) == page0;
         return std::move(run_);
@@ -281,7 +331,8 @@ private:
 // A run as words, as the boot's process hands it back.
 void Put(std::vector<uint64_t>& out, const SwitchedRun& run) {
     out.insert(out.end(), {run.switches, static_cast<uint64_t>(run.racing), run.ended, run.next_mode, run.main_result,
-                           run.page_zero_untouched, run.failed, run.passes.size()});
+                           run.page_zero_untouched, run.translated_takes, run.translated_gives,
+                           run.free_bytes_written, run.failed, run.passes.size()});
     for (const PassDigest& p : run.passes) {
         out.insert(out.end(), {p.stack_pointer, p.mode_id, p.rules, p.blocks.size()});
         for (const auto& [block, hash] : p.blocks) out.insert(out.end(), {block, hash});
@@ -300,6 +351,9 @@ SwitchedRun Get(const std::vector<uint64_t>& in) {
     run.next_mode = next() != 0;
     run.main_result = next();
     run.page_zero_untouched = next() != 0;
+    run.translated_takes = next();
+    run.translated_gives = next();
+    run.free_bytes_written = next();
     run.failed = next() != 0;
     run.passes.resize(next());
     for (PassDigest& p : run.passes) {
@@ -324,6 +378,7 @@ template <class World>
 SwitchedRun RunBoot(const BootPlan& plan) {
     const ts::ChildOutcome child = ts::RunInAChildProcess([&plan] {
         const BootSwitches switches(plan.on);
+        const NativeTitleHeap native_heap;
         SwitchedBoot<World> boot(plan);
         SwitchedRun run = boot.Run();
         run.switches = switches.count();
@@ -336,6 +391,17 @@ SwitchedRun RunBoot(const BootPlan& plan) {
     SwitchedRun run = Get(child.words);
     EXPECT_FALSE(run.failed) << plan.what << ": a check of the boot failed in its process (above)";
     EXPECT_EQ(run.difference, "") << plan.what;
+    EXPECT_EQ(run.free_bytes_written, 0u) << plan.what << ": bytes the native heap had not handed out were written";
+    // The title's heap is the native heap: with the switch on the overrides
+    // answer every call themselves; with it off each one runs the title's
+    // translation.
+    if (plan.on) {
+        EXPECT_EQ(run.translated_takes, 0u) << plan.what;
+        EXPECT_EQ(run.translated_gives, 0u) << plan.what;
+    } else {
+        EXPECT_GT(run.translated_takes, 1000u) << plan.what;
+        EXPECT_GT(run.translated_gives, 100u) << plan.what;
+    }
     return run;
 }
 

@@ -8,6 +8,7 @@
 #include "frame_pacing/handler_targets.h"
 #include "guest/unbuilt_body.h"
 #include "hooks/race_setup_table.h"
+#include "hooks/heap_setup.h"
 #include "kivo/guest_execution.h"
 #include "memory/heap_testing.h"
 #include "records/action_mapper.h"
@@ -29,6 +30,7 @@
 #include "runtime_rand_seed.h"
 #include "startup_fixture.h"
 #include "support/audio_manager_tables.h"
+#include "support/fresh_heap.h"
 #include "support/pad_input_layer.h"
 #include "support/render_recording.h"
 #include "support/stand_in.h"
@@ -175,15 +177,23 @@ BootWorld::BootWorld() : memory_(FreshMemoryOver(image_.base())) {
     exit_list::ResetForTesting();
     for (uint32_t address : kQuietStartup) Quiet(address);
 
-    // The title's heap: the direct calls of the overridden allocators reach
-    // the bodies, which hand on to the fixture's heap.
-    fakes_.BindBody(kOperatorNew, [](PPCContext& ctx, uint8_t* base) {
-        kivo::runtime::FindBoundFunction(kOperatorNew)(ctx, base);
-    });
-    fakes_.BindBody(kOperatorNewArray, [](PPCContext& ctx, uint8_t* base) {
-        kivo::runtime::FindBoundFunction(kOperatorNew)(ctx, base);
-    });
-    for (uint32_t release : {kFree, kOperatorDelete, kOperatorDeleteArray}) Quiet(release);
+    if (NativeTitleHeap::Active()) {
+        // The title's heap is the native heap: the fixture's fakes, which
+        // the calls not yet direct would reach, go.
+        image_.Write<uint32_t>(hooks::kProcessHeapHandle, test_support::FreshHeap::kHeapHandle);
+        kivo::runtime::UnbindFunction(kOperatorNew);
+        kivo::runtime::UnbindFunction(kFree);
+    } else {
+        // The title's heap: the direct calls of the overridden allocators
+        // reach the bodies, which hand on to the fixture's heap.
+        fakes_.BindBody(kOperatorNew, [](PPCContext& ctx, uint8_t* base) {
+            kivo::runtime::FindBoundFunction(kOperatorNew)(ctx, base);
+        });
+        fakes_.BindBody(kOperatorNewArray, [](PPCContext& ctx, uint8_t* base) {
+            kivo::runtime::FindBoundFunction(kOperatorNew)(ctx, base);
+        });
+        for (uint32_t release : {kFree, kOperatorDelete, kOperatorDeleteArray}) Quiet(release);
+    }
     // The pointer lists' nodes: the program's native takes them from operator
     // new; here it declines (no process heap), and the title's own form
     // runs, whose operator new is the body above.

@@ -21,6 +21,25 @@
 
 namespace game_boot_test {
 
+// While one lives, the boot worlds made run the title's heap on the native
+// heap, as the program does: the process heap's handle as the entry's heap
+// set-up leaves it, and malloc, free, operator new and delete and their
+// array forms the title's own (their overrides, or with
+// native_c_runtime_heap off their translations, which reach the native heap
+// through the process heap's functions). Otherwise a world's title heap is
+// the fixture's, which hands out blocks in call order and takes none back.
+class NativeTitleHeap {
+public:
+    NativeTitleHeap() { ++active_; }
+    ~NativeTitleHeap() { --active_; }
+    NativeTitleHeap(const NativeTitleHeap&) = delete;
+    NativeTitleHeap& operator=(const NativeTitleHeap&) = delete;
+    static bool Active() { return active_ > 0; }
+
+private:
+    static inline int active_ = 0;
+};
+
 class BootWorld : public game_core_test::CoreTest {
 protected:
     BootWorld();

@@ -793,7 +793,9 @@ protected:
 // end's release (not built either), records; the deleting destructor is
 // GameMode's.
 // Vehicle::Step and Vehicles::Destroy are noted on their way in.
-class BootSevenCarsDriven : public BootSevenCars {
+// Its title heap is the native heap (NativeTitleHeap, boot_world.h), made
+// the first of its bases so that it holds from the boot world's start.
+class BootSevenCarsDriven : private NativeTitleHeap, public BootSevenCars {
 protected:
     static constexpr uint32_t kMode2Class = 0x82006B9Cu, kMode2MessagesClass = 0x82006B90u;
     static constexpr uint32_t kModeDeletingDestructor = 0x82106E38u;  // GameMode::DeletingDestructor
@@ -928,13 +930,6 @@ protected:
     std::vector<uint32_t> steps_;
     uint32_t mode2_ = 0;
     std::vector<uint32_t> mode2_ids_, mode2_words_, mode2_race_words_;
-    // The screen objects' native forms take their trees' nodes from the
-    // native heap and give them back to it; in this world the title's own
-    // operator new is the fixture's heap (boot_world.cpp), where the
-    // translated ring build, which declines to the title's form without the
-    // process heap, takes its nodes, so the release's native refuses them.
-    // Here the screen objects run their translated forms throughout.
-    test_support::ScopedSwitch screen_objects_{FLAGS_native_screen_objects_storage_(), false};
 };
 
 }  // namespace game_boot_test

@@ -40,7 +40,13 @@ CoreTest::CoreTest() {
         const uint32_t source = static_cast<uint32_t>(ctx.r3);
         const uint32_t copy = next_block_;
         next_block_ += 32;
-        for (uint32_t i = 0; i < delegate::kWideClassSize; i += 4) Write<uint32_t>(copy + i, Read<uint32_t>(source + i));
+        // A delegate of the 12-byte class ends before the wide class's last
+        // word: what lies there (a stale stack word, for a delegate the
+        // title builds in its frame) is no part of it.
+        const uint32_t size = Read<uint32_t>(source + delegate::kTable) == delegate::kNarrowClassTable
+                                  ? delegate::kNarrowClassSize
+                                  : delegate::kWideClassSize;
+        for (uint32_t i = 0; i < size; i += 4) Write<uint32_t>(copy + i, Read<uint32_t>(source + i));
         ctx.r3 = copy;
     });
     for (uint32_t table : {delegate::kWideClassTable, delegate::kNarrowClassTable}) {
