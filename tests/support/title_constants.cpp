@@ -1364,7 +1364,12 @@ const char* SoundBankName(ConstantSet set, uint32_t k) {
     // Name 12 is searched just before name 11 and begins with its text.
     static constexpr const char* kScrambled[kSoundBankNameCount] = {
         "qz7", "Kx", "vv0", "m3", "T", "pp", "o9o", "zk", "r", "Ya", "uu", "qxv", "qxvq", "w", "bbb", "e", "Ln", "j4j"};
-    return (set == ConstantSet::kPlausible ? kPlausible : kScrambled)[k % kSoundBankNameCount];
+    // One return per set: the compiler's sanitizing build (GCC, -O1 with the
+    // bounds check) indexed the scrambled table at 0 for every k when the
+    // table was chosen by a conditional expression.
+    const uint32_t i = k % kSoundBankNameCount;
+    if (set == ConstantSet::kPlausible) return kPlausible[i];
+    return kScrambled[i];
 }
 
 uint32_t MenuSoundBank(ConstantSet set) { return set == ConstantSet::kPlausible ? 1 : 11; }
