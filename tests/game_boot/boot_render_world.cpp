@@ -85,10 +85,6 @@ constexpr uint32_t kNotePassKey = 15, kTakeFrameKey = 17;
 constexpr std::pair<uint32_t, uint32_t> kWorldTicks[] = {{kNotePassKey, kNotePass}, {kTakeFrameKey, kTakeFrame}};
 constexpr uint32_t kStartFrame = 0x82091A58u, kStartFrameKey = 2;  // VideoOutputComponent::StartFrame
 constexpr uint32_t kHandlerJob = 8;  // the handler component's deferred call: its set-up's job
-// The platform's shader compiler and creations, and where the compiler's
-// caller leaves its ninth argument (the error buffer's word): r1 + 0x54.
-constexpr uint32_t kCompileShader = 0x822B8F10u, kCreateVertexShader = 0x822AA018u, kCreatePixelShader = 0x822A9EE8u;
-constexpr uint32_t kCompilerNinthArgument = 0x54;
 constexpr uint32_t kWorldListener = 0x83F00314u, kWorldListenerKey = 29;
 // The render list's graphics interface word, its withdrawal
 // (RenderList::Unregister) and the listener key it registers it under.

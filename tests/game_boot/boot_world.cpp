@@ -702,18 +702,12 @@ namespace {
 constexpr uint32_t kFadeServices[] = {0x8209CDE8u, 0x8209D130u, 0x8209D038u, 0x8209D0C8u};  // Init, Update, Set, SetToColor
 constexpr uint32_t kBillboardServices[] = {0x8209BE88u, 0x8209BD18u, 0x8209C158u};  // Init, FlipRing, ReleaseShaders
 constexpr uint32_t kTextInit = 0x8210ADD0u;           // Text::Init: the font and the strings
-constexpr uint32_t kCompileShader = 0x822B8F10u;       // D3DXCompileShader
-constexpr uint32_t kCreateVertexShader = 0x822AA018u;  // the platform's shader creations from microcode
-constexpr uint32_t kCreatePixelShader = 0x822A9EE8u;
 constexpr uint32_t kCreateDeclaration = 0x822A8980u;   // the vertex declaration from an element array
 constexpr uint32_t kLockDevice = 0x8258D8C8u, kUnlockDevice = 0x8258D908u;
 constexpr uint32_t kHeaderAlloc = 0x64800000u;  // a resource header's attributes: zero-filled
 constexpr uint32_t kRenderOwnerQueueSlot = 8;  // of the game component's interface (+16)
 constexpr uint32_t kDeclarationBytes = 64;  // the stand-in declaration's record
 constexpr uint32_t kCodeBytes = 32;  // what the compiler stand-in's code buffer holds
-// The compiler's caller's frame: its ninth argument (the error buffer's
-// word) at r1 + 0x54.
-constexpr uint32_t kNinthArgument = 0x54;
 }  // namespace
 
 // The screen fades (OverlayQuads::Init, ::Update, ::Set, ::SetToColor), the
@@ -750,7 +744,7 @@ void BootWorld::RunScreenServices() {
         for (uint32_t k = 0; k < code.size(); ++k) code[k] = compile.source ^ compile.length << 8 ^ (k * 0x01010101u);
         compile.code = Words({buffer_table, Words(code)});
         Write<uint32_t>(static_cast<uint32_t>(ctx.r10), compile.code);
-        const uint32_t errors = Read<uint32_t>(static_cast<uint32_t>(ctx.r1) + kNinthArgument);
+        const uint32_t errors = Read<uint32_t>(static_cast<uint32_t>(ctx.r1) + kCompilerNinthArgument);
         if (errors != 0) Write<uint32_t>(errors, 0);
         services_.compiles.push_back(compile);
         ctx.r3 = 0;

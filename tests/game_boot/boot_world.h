@@ -16,6 +16,7 @@
 
 #include "core_fixture.h"
 #include "kivo/memory.h"
+#include "records/billboard_shaders.h"
 #include "support/course_archive.h"
 #include "support/title_constants.h"
 
@@ -179,6 +180,13 @@ protected:
     // `bytes` from XMemAlloc, holding the creator's reference), XMemAlloc
     // running on the stack of `caller`, the creation's guest caller.
     uint32_t NewResource(PPCContext& caller, uint32_t bytes);
+    // The platform's shader compiler and creations the stand-ins answer, and
+    // where the compiler's caller leaves its ninth argument (the error
+    // buffer's word): r1 + 0x54.
+    static constexpr uint32_t kCompileShader = billboard_shaders::kCompileShader,
+                              kCreateVertexShader = billboard_shaders::kCreateVertexShader,
+                              kCreatePixelShader = billboard_shaders::kCreatePixelShader;
+    static constexpr uint32_t kCompilerNinthArgument = 0x54;
     // A world's own answer to a call of the platform's shader compiler or of
     // a shader creation, asked before the stand-in's: true when it answered
     // (the function's address and the call's context given).
