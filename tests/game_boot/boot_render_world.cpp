@@ -22,6 +22,7 @@
 #include "records/camera_pass.h"
 #include "records/game_component.h"
 #include "records/handler_map.h"
+#include "records/model.h"
 #include "records/primitive_drawer.h"
 #include "records/render_buckets.h"
 #include "records/shader_objects.h"
@@ -32,6 +33,7 @@
 #include "records/frame_memory.h"
 #include "records/graphics_loader.h"
 #include "support/compiled_shader_file.h"
+#include "support/course_models.h"
 #include "support/microcode_builder.h"
 #include "support/race_title_data.h"
 #include "worker_components_world.h"
@@ -100,6 +102,8 @@ constexpr uint32_t kOperatorNew = 0x825A6880u, kOperatorNewArray = 0x825A6940u;
 constexpr uint32_t kOperatorDelete = 0x825A70E8u, kOperatorDeleteArray = 0x825A71C0u;
 constexpr uint32_t kRaceCars = 7;
 constexpr uint32_t kGetRenderTarget = 0x822A3998u, kGetDepthStencil = 0x822A39E0u;
+constexpr uint32_t kModelEntryHook = 0x83F00B00u;  // the engine model's per-entry hook (course_models)
+constexpr uint32_t kPreDrawShaderLoad = 0x822AED18u;  // the platform's, beneath the device's indexed draw
 // The boot world's quiet services that draw into targets, which run here:
 // ResolveTargets::Create and ::Destroy, CameraPass::SetUpSurfaces and
 // CameraPasses::ReleaseAll each behind a wrapper that notes its call;
@@ -185,6 +189,22 @@ public:
     }
 
     BootRenderRun Run() {
+        if (settings_.course_models) {
+            drawn_first_part_ =
+                test_support::course_models::FirstPartWithModels(test_support::course_models::SmallCourseModels()).bytes;
+            // Slot 1 of the engine model's class table (title data), the
+            // mesh recorders' per-entry hook, whose function the title's
+            // class names is not known here: a mark of the world's that
+            // leaves the entry's colour row and blend index as they are.
+            fakes_.Bind(kModelEntryHook);
+            Write<uint32_t>(::model::kEngineVtable + 4 * ::model::kSlotEntryHook, kModelEntryHook);
+            // Beneath the device's indexed draw (the renderer's in the
+            // library's place), the platform's pre-draw shader load, which the
+            // draw runs when the device's shaders changed: a stand-in that
+            // marks nothing more dirty (the renderer reads the shaders from
+            // the device record).
+            fakes_.BindBody(kPreDrawShaderLoad, [](PPCContext& ctx, uint8_t*) { ctx.r3 = 0; });
+        }
         MountCourses();
         // The streaming thread takes its work between the logic passes: the
         // wait for it at a render-only pass's start is left out, so that the

@@ -96,6 +96,12 @@ struct BootRenderSettings {
     // the viewport transform off); the pixel shader at index 2 samples
     // texture 0 and multiplies by the colour, the others give the colour.
     bool drawer_shaders = false;
+    // The course scenery's list models delivered as whole model files
+    // (support/course_models.h, SmallCourseModels): the scenery's list views
+    // record their mesh entries' indexed draws into each race frame. Off:
+    // the small course's placeholder words, which load no model and draw
+    // nothing.
+    bool course_models = false;
     // The render thread's look at each frame, first thing (the host
     // renderer's suite reads the frames' pictures there).
     std::function<void(uint8_t* base)> on_frame_begun;

@@ -502,8 +502,11 @@ protected:
             add(kCourses[k].route_id, loop ? LoopRoute(*ring_loop_, laps_).bytes : RouteOf(k, laps_).bytes,
                 Stored::kPlain);
         }
-        for (const auto& [id, bytes] : scenery_.files)
-            add(id, bytes, id == static_cast<uint32_t>(scenery_.course.first_part) ? Stored::kCompressed : Stored::kPlain);
+        for (const auto& [id, bytes] : scenery_.files) {
+            const bool first = id == static_cast<uint32_t>(scenery_.course.first_part);
+            add(id, first && !drawn_first_part_.empty() ? drawn_first_part_ : bytes,
+                first ? Stored::kCompressed : Stored::kPlain);
+        }
         // The font's four faces and the string banks, which the text's load
         // and the race's menus ask for.
         for (uint32_t face = 0; face < ff::kFaces; ++face)
@@ -648,6 +651,11 @@ protected:
     static constexpr uint32_t kSceneryModelOffset = 100;
     const test_support::course_scenery::CourseFiles scenery_ =
         test_support::course_scenery::SmallCourse(kSceneryModelOffset);
+    // The scenery's first part in place of the small course's (set before
+    // MountCourses): its list models as whole model files that the scenery
+    // draws (support/course_models.h). Empty: the small course's, whose list
+    // models are placeholder words that load no model.
+    std::vector<uint8_t> drawn_first_part_;
     const ConstantSet set_;
     // The title words the text's files are named by are the world's set's.
     bool ScrambledText() const { return set_ == ConstantSet::kScrambled; }

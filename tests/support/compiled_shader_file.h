@@ -24,12 +24,17 @@ inline std::vector<uint8_t> CompiledShaderFileOfBytes(const std::vector<uint8_t>
     return bytes;
 }
 
-// The microcode given as instruction words.
-inline std::vector<uint8_t> CompiledShaderFile(const std::vector<uint32_t>& microcode) {
+// Instruction words as the guest's bytes of the microcode.
+inline std::vector<uint8_t> MicrocodeBytes(const std::vector<uint32_t>& microcode) {
     const std::vector<uint32_t> words = microcode::GuestOrder(microcode);
     std::vector<uint8_t> bytes(4 * words.size());
     if (!words.empty()) std::memcpy(bytes.data(), words.data(), bytes.size());
-    return CompiledShaderFileOfBytes(bytes);
+    return bytes;
+}
+
+// The microcode given as instruction words.
+inline std::vector<uint8_t> CompiledShaderFile(const std::vector<uint32_t>& microcode) {
+    return CompiledShaderFileOfBytes(MicrocodeBytes(microcode));
 }
 
 }  // namespace test_support

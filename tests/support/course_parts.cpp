@@ -97,7 +97,16 @@ Part FirstPart(const FirstPartPlan& plan) {
     for (uint32_t n = 0; n <= kPlacementList; ++n) {
         const uint32_t models = n < kPlacementList ? plan.lists[n] : plan.placement_models;
         std::vector<Part> list;
-        for (uint32_t m = 0; m < models; ++m) list.push_back(Part::Words({ListModelWord(n, m)}));
+        for (uint32_t m = 0; m < models; ++m) {
+            const auto file = plan.model_files.find({n, m});
+            if (file == plan.model_files.end()) {
+                list.push_back(Part::Words({ListModelWord(n, m)}));
+                continue;
+            }
+            Part whole;
+            whole.bytes = file->second;
+            list.push_back(std::move(whole));
+        }
         entries.push_back(Part::Packed(n < kPlacementList ? fmt::format("list {}", n) : "placements", list));
     }
     return Part::Packed("first part", entries);

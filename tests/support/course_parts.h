@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/course_scenery_image.h"
@@ -76,6 +77,10 @@ std::vector<PartMutation> HostileForms(const Part& part);
 struct FirstPartPlan {
     uint32_t lists[5] = {1, 2, 3, 4, 5};  // models of each list
     uint32_t placement_models = 2;
+    // List n's model m given as a whole model file (model_files.h), by
+    // {n, m} (n = kPlacementList for the placement list); every other model
+    // is its ListModelWord alone.
+    std::map<std::pair<uint32_t, uint32_t>, std::vector<uint8_t>> model_files;
 };
 Part FirstPart(const FirstPartPlan& plan = {});
 // The model word of list n's model m in a first part (what Model::Load sees

@@ -67,6 +67,12 @@ void WriteEntry(const GuestImage& image, uint32_t entry, const EntryPlan& plan, 
 
 }  // namespace
 
+std::vector<uint8_t> ModelFileBytes(const ModelPlan& plan) {
+    const GuestImage own;
+    const ModelFile file = WriteModelFile(own, kScratch, plan);
+    return std::vector<uint8_t>(own.base() + file.address, own.base() + file.address + file.size);
+}
+
 std::array<uint32_t, 4> WeightRecord(float x, float y, float z, float w) { return {Bits(x), Bits(y), Bits(z), Bits(w)}; }
 
 ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelPlan& plan) {
@@ -238,6 +244,20 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelP
     }
     // The physical part and the shader section.
     for (uint32_t i = 0; i < file.physical_bytes; ++i) image.Write<uint8_t>(address + S + i, PhysicalByte(i));
+    for (size_t i = 0; i < plan.parts.size(); ++i) {
+        const PartPlan& part = plan.parts[i];
+        const PartLayout& layout = file.part[i];
+        for (size_t w = 0; w < part.stream0_words.size(); ++w)
+            image.Write<uint32_t>(address + S + layout.streams[0] + 4 * static_cast<uint32_t>(w), part.stream0_words[w]);
+        uint32_t e = 0;
+        for (const auto* list : {&part.list0, &part.list1}) {
+            for (const EntryPlan& entry : *list) {
+                for (size_t n = 0; n < entry.indices.size(); ++n)
+                    image.Write<uint16_t>(address + S + layout.entry_indices[e] + 2 * static_cast<uint32_t>(n), entry.indices[n]);
+                ++e;
+            }
+        }
+    }
     for (uint32_t i = S + file.physical_bytes; i < file.shaders; ++i) image.Write<uint8_t>(address + i, 0);
     const uint32_t section = address + file.shaders;
     image.Write<uint32_t>(section + model::kSectionCount, static_cast<uint32_t>(plan.shaders.size()));

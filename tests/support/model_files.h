@@ -34,6 +34,7 @@ struct EntryPlan {
     // index data in the physical part.
     uint32_t seed = 0;
     uint32_t index_bytes = 64;  // index data in the physical part
+    std::vector<uint16_t> indices;  // the index data's first halfwords (the rest PhysicalByte's)
     Words words;                // written last
 };
 
@@ -61,6 +62,7 @@ struct PartPlan {
     std::array<uint32_t, 3> codes{4, 5, 7};
     std::array<uint32_t, 3> strides{16, 16, 16};
     std::array<uint32_t, 3> stream_bytes{64, 64, 64};  // vertex data in the physical part
+    std::vector<uint32_t> stream0_words;               // stream 0's first words (the rest PhysicalByte's)
     uint32_t sampler = 0x1234;                         // +432
     std::optional<WeightPlan> weights;
     std::optional<SourcePlan> source1, source2;
@@ -130,6 +132,10 @@ inline uint8_t ShaderByte(uint32_t pair, bool pixel, uint32_t i) {
 }
 
 ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelPlan& plan);
+// The file's bytes, for an archive to serve: written as WriteModelFile
+// writes it, in a window of its own (its words are offsets from the file's
+// start and from the physical part's, so the bytes may lie anywhere).
+std::vector<uint8_t> ModelFileBytes(const ModelPlan& plan);
 
 // A small model of every kind of record: a plain part with two entries in
 // list 0 and one in list 1; a skinned part (kind 1) with one entry in list 0,

@@ -24,16 +24,26 @@ std::unique_ptr<LogFileCapture> log;
 std::unique_ptr<kivo::ui::SDLWindowedAppContext> context;
 
 // The draws of a dump's draws.txt (none when the frame drew nothing and the
-// file was not written); false on a line without the two words.
+// file was not written); false on a line without the words read.
 bool ReadDraws(const std::string& path, std::vector<DrawnWith>& draws) {
     std::ifstream file(path);
     std::string line;
     while (std::getline(file, line)) {
         const size_t blend = line.find("blendcontrol "), mask = line.find("color mask ");
-        if (blend == std::string::npos || mask == std::string::npos) return false;
+        const size_t primitive = line.find("; primitive "), times = line.find(" x", primitive);
+        if (blend == std::string::npos || mask == std::string::npos || primitive == std::string::npos ||
+            times == std::string::npos)
+            return false;
+        // "draw N: main view target ..." or "draw N: other target ...";
+        // "; primitive P xC" or "; primitive P xC inline".
+        const size_t count_end = line.find_first_not_of("0123456789", times + 2);
         draws.push_back({static_cast<uint32_t>(std::stoul(line.substr(mask + 11, 8), nullptr, 16)),
                          static_cast<uint32_t>(std::stoul(line.substr(blend + 13, 8), nullptr, 16)),
-                         line.find(", color true,") != std::string::npos});
+                         line.find(", color true,") != std::string::npos,
+                         line.find(": main view target ") != std::string::npos,
+                         count_end != std::string::npos && line.compare(count_end, 7, " inline") == 0,
+                         static_cast<uint32_t>(std::stoul(line.substr(primitive + 12))),
+                         static_cast<uint32_t>(std::stoul(line.substr(times + 2)))});
     }
     return true;
 }

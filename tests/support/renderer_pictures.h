@@ -59,10 +59,13 @@ uint32_t MaxImageSide();
 using Colour = std::tuple<float, float, float>;
 
 // What the renderer's draws.txt says of one draw: the colour masks and the
-// blend control it was drawn with.
+// blend control it was drawn with, and what it drew.
 struct DrawnWith {
     uint32_t colour_mask = 0, blend_control = 0;
     bool colour_target = false;  // the draw had a colour target bound
+    bool main_view = false;      // into the main view's target
+    bool inline_draw = false;    // its vertices written inline (else from its buffers)
+    uint32_t primitive = 0, count = 0;  // the primitive type and the vertex (or index) count
     bool operator==(const DrawnWith&) const = default;
 };
 

@@ -1,0 +1,140 @@
+// The boot into a race of seven cars (game_boot/boot_render_world.h) with the
+// course scenery's list models delivered as whole model files through the
+// archive (support/course_models.h): each race frame's scenery records the
+// models' mesh entries, the render thread's replay hands their indexed draws
+// to the device and the host renderer (support/renderer_pictures.h) is handed
+// each one. The renderer for the process is the suite's (boot_pictures_test.cpp
+// adds its environment).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "boot_render_world.h"
+#include "graphics/passes/report_counters.h"
+#include "graphics/renderer/validation.h"
+#include "race_frame_end.h"
+#include "support/course_models.h"
+#include "support/renderer_pictures.h"
+
+namespace {
+namespace QEL_TEST_UNIT {
+
+using namespace game_boot_test;
+namespace cm = test_support::course_models;
+namespace rp = test_support::renderer_pictures;
+using whole_race_gpu_test::GpuFrame;
+
+// Enough logic passes for the race's scene and scenery to draw some frames
+// (the race's scene is built some 10 frames in).
+constexpr uint32_t kRaceTicks = 40;
+// The scenery's list views (view table entries 3 to 5), each drawing model
+// list 0 whole. The view table is title data the world does not write: each
+// of its entries names camera pass 0, whose colour surface the race's frame
+// enables, so all three draw there.
+constexpr uint32_t kListViews = 3;
+
+struct ModelBoot {
+    BootRenderRun run;
+    std::vector<size_t> pass_of;  // pass_of[j]: the pass whose frame gpu[j] and pictures[j] are
+    std::vector<GpuFrame> gpu;
+    std::vector<rp::Picture> pictures;
+    std::vector<std::string> faults;
+    uint64_t validation_messages = 0;
+};
+
+ModelBoot Boot() {
+    ModelBoot boot;
+    rp::FrameDumps dumps;
+    whole_race_gpu_test::StartKeepingFrames();
+    const uint64_t messages = native::ValidationMessageCount();
+    BootRenderSettings settings{.race_ticks = kRaceTicks,
+                                .quads_on_the_render_list = true,
+                                .drawer_shaders = true,
+                                .course_models = true};
+    settings.on_frame_begun = [&dumps](uint8_t* base) {
+        whole_race_gpu_test::OnFrameBegun(base);
+        dumps.OnFrameBegun(true);
+    };
+    boot.run = RunBootRenderRace(settings);
+    boot.validation_messages = native::ValidationMessageCount() - messages;
+    boot.gpu = whole_race_gpu_test::KeptFrames();
+    boot.pictures = std::move(dumps.pictures);
+    boot.faults = std::move(dumps.faults);
+    for (size_t k = 0; k < boot.run.passes.size() && boot.pass_of.size() < boot.gpu.size(); ++k)
+        if (boot.run.passes[k].replays) boot.pass_of.push_back(k);
+    return boot;
+}
+
+const ModelBoot& WithModels() {
+    static const ModelBoot boot = Boot();
+    return boot;
+}
+
+void ExpectAWholeBoot(const ModelBoot& boot) {
+    EXPECT_EQ(boot.run.main_result, 0u);
+    EXPECT_TRUE(boot.run.component_released);
+    EXPECT_TRUE(boot.run.page_zero_untouched);
+    EXPECT_TRUE(boot.faults.empty()) << boot.faults.front();
+    ASSERT_EQ(boot.pass_of.size(), boot.gpu.size());
+    ASSERT_EQ(boot.pictures.size(), boot.gpu.size());
+    EXPECT_EQ(boot.validation_messages, 0u) << rp::RendererEnvironment::LogText();
+}
+
+// The draws of a frame the renderer was handed beside its inline draws.
+uint64_t IndexedDraws(const ModelBoot& boot, size_t j) {
+    const GpuFrame& gpu = boot.gpu[j];
+    const uint64_t handed = gpu.drawn + gpu.failed + gpu.invisible;
+    return handed - boot.run.frames[boot.pass_of[j]].inline_draws.size();
+}
+
+std::string Reasons(const GpuFrame& gpu) {
+    std::string text;
+    for (size_t r = 0; r < gpu.failed_by_reason.size(); ++r)
+        if (gpu.failed_by_reason[r] != 0)
+            text += std::string(native::kDrawFailureNames[r]) + " " + std::to_string(gpu.failed_by_reason[r]) + "; ";
+    return text;
+}
+
+// Every race frame from the first one that draws the course on: the
+// renderer is handed the list views' draws of the course model's mesh
+// entries beside the frame's inline draws, none refused, and draws each
+// from its buffers with its own index count, view after view, entry after
+// entry.
+TEST(BootCourseModels, EveryRaceFrameDrawsEachListViewsMeshEntriesWithTheirIndexCounts) {
+    if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
+    const ModelBoot& boot = WithModels();
+    ASSERT_NO_FATAL_FAILURE(ExpectAWholeBoot(boot));
+    std::vector<uint32_t> expected;  // the index counts, in the order the views and entries draw
+    for (uint32_t view = 0; view < kListViews; ++view)
+        for (const cm::DrawnModel& m : cm::SmallCourseModels())
+            for (const uint32_t triangles : m.triangles) expected.push_back(3 * triangles);
+    size_t race_frames = 0, drawing = 0;
+    for (size_t j = 0; j < boot.gpu.size(); ++j) {
+        const size_t k = boot.pass_of[j];
+        if (!boot.run.passes[k].in_race) continue;
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        ++race_frames;
+        EXPECT_EQ(boot.gpu[j].failed, 0u) << Reasons(boot.gpu[j]);
+        EXPECT_EQ(boot.gpu[j].invisible, 0u);
+        if (drawing == 0 && IndexedDraws(boot, j) == 0) continue;  // the course not loaded yet
+        ++drawing;
+        EXPECT_EQ(IndexedDraws(boot, j), expected.size());
+        std::vector<uint32_t> counts;
+        for (const rp::DrawnWith& draw : boot.pictures[j].draws) {
+            if (draw.inline_draw) continue;
+            counts.push_back(draw.count);
+            EXPECT_EQ(draw.primitive, cm::kTriangleList);
+            EXPECT_TRUE(draw.colour_target);
+        }
+        EXPECT_EQ(counts, expected);
+    }
+    EXPECT_GT(race_frames, kRaceTicks / 2);
+    // The scenery's first frames come before its load has ended.
+    EXPECT_GE(drawing + 4, race_frames);
+}
+
+}  // namespace QEL_TEST_UNIT
+}  // namespace
