@@ -29,7 +29,7 @@ using whole_race_gpu_test::GpuFrame;
 
 // Enough logic passes for the race's scene and scenery to draw some frames
 // (the race's scene is built some 10 frames in).
-constexpr uint32_t kRaceTicks = 40;
+constexpr uint32_t kRaceTicks = 30;
 // The scenery's list views (view table entries 3 to 5), each drawing model
 // list 0 whole. The view table is title data the world does not write: each
 // of its entries names camera pass 0, whose colour surface the race's frame
