@@ -7,12 +7,10 @@
 #include <string>
 #include <tuple>
 
-#include "c_runtime/flags.h"
 #include "memory/native_heap.h"
 #include "qel_pch.h"
 #include "std_string/flags.h"
 #include "string_fixture.h"
-#include "support/scoped_switch.h"
 #include "support/stand_in.h"
 
 // The other tests of the suite fake the replace beneath String::ReplaceAll;
@@ -25,21 +23,7 @@ namespace QEL_TEST_UNIT {
 
 using std_string::kInlineCapacity;
 
-// The last string object the window holds, and a text whose zero is the
-// window's last byte.
-constexpr uint32_t kTopString = 0xFFFFFFE4;
-constexpr uint32_t kTopText = 0xFFFFFFF0;
-static_assert(kTopString + std_string::kObjectSize == 0 && kTopText + 16 == 0);
 constexpr uint32_t kNpos = 0xFFFFFFFFu;
-
-// The switches replace's callees follow: all off or all on.
-struct Switches {
-    explicit Switches(bool native)
-        : string_(FLAGS_native_std_string_storage_(), native),
-          c_runtime_(FLAGS_native_c_runtime_storage_(), native),
-          memcpy_(FLAGS_native_memcpy_storage_(), native) {}
-    test_support::ScopedSwitch string_, c_runtime_, memcpy_;
-};
 
 // A string's state: capacity 15 inline, more on a native heap block.
 struct Str {
@@ -86,7 +70,7 @@ class ReplaceCasesTest : public ReplaceTest, public testing::WithParamInterface<
 
 TEST_P(ReplaceCasesTest, LeavesTheExpectedStringInTheExpectedBuffer) {
     const auto& [c, native] = GetParam();
-    const Switches switches(native);
+    const StringSwitches switches(native);
     const uint32_t old_block = Arrange(c.str, c.before);
     image_.WriteText(c.text_at, c.text);
     const PPCContext in = ReplaceContext(c.str, c.offset, c.length, c.text_at, static_cast<uint32_t>(c.text.size()));
@@ -220,7 +204,7 @@ constexpr uint32_t kPattern = kText + 0x100;
 
 TEST_P(ReplaceAllMatchTest, ReplacesEveryMatchThroughTheTranslatedReplace) {
     const auto& [c, native] = GetParam();
-    const Switches switches(native);
+    const StringSwitches switches(native);
     Arrange(kString, c.before);
     image_.WriteText(kPattern, c.pattern);
     image_.WriteText(kText, c.replacement);
