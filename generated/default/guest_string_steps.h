@@ -1,6 +1,7 @@
 // The steps the title's narrow string functions share in their translated
 // forms: the object's fields (std_string/string_object.h), the data address
-// as the title loads it, _Eos, and the end of the title at a path it raises
+// as the title loads it, _Eos, _Inside, the calls of _Grow, memcpy_s and
+// memmove the functions make, and the end of the title at a path it raises
 // (its length and range errors, the substring paths), whose handling is not
 // built: those end the process with a line naming the call, never return.
 #pragma once
@@ -39,6 +40,44 @@ inline uint32_t DataAddress(uint8_t* base, uint32_t str) {
 inline void EndAt(uint8_t* base, uint32_t str, uint32_t n) {
     PPC_STORE_U32(str + kSizeOffset, n);
     PPC_STORE_U8(DataAddress(base, str) + n, 0);
+}
+
+// _Inside(text): the text starts among the string's characters.
+inline bool Inside(uint8_t* base, uint32_t str, uint32_t text) {
+    const uint32_t data = DataAddress(base, str);
+    return text >= data && text - data < PPC_LOAD_U32(str + kSizeOffset);
+}
+
+// _Grow(new_size, false) from the call returning at `after`; true when it
+// answers that characters follow (the low byte of r3).
+inline bool Grow(PPCContext& ctx, uint8_t* base, uint32_t str, uint32_t new_size, uint32_t after) {
+    ctx.r3 = str;
+    ctx.r4 = new_size;
+    ctx.r5 = 0;
+    ctx.lr = after;
+    sub_82091540(ctx, base);  // _Grow
+    return (ctx.r3 & 0xFF) != 0;
+}
+
+// memcpy_s(destination, size, source, count) from the call returning at `after`.
+inline void CopyS(PPCContext& ctx, uint8_t* base, uint32_t destination, uint32_t size, uint32_t source,
+                  uint32_t count, uint32_t after) {
+    ctx.r3 = destination;
+    ctx.r4 = size;
+    ctx.r5 = source;
+    ctx.r6 = count;
+    ctx.lr = after;
+    sub_825A7270(ctx, base);  // memcpy_s
+}
+
+// memmove(destination, source, count) from the call returning at `after`.
+inline void Move(PPCContext& ctx, uint8_t* base, uint32_t destination, uint32_t source, uint32_t count,
+                 uint32_t after) {
+    ctx.r3 = destination;
+    ctx.r4 = source;
+    ctx.r5 = count;
+    ctx.lr = after;
+    sub_825AA840(ctx, base);  // memmove
 }
 
 // A string function's prologue: its frame with r31 down to r(32 - gprs)

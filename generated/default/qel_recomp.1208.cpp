@@ -7,6 +7,9 @@
 
 namespace {
 
+using guest_string::CopyS;
+using guest_string::Grow;
+using guest_string::Inside;
 using guest_string::kCapacityOffset;
 using guest_string::kNpos;
 using guest_string::kSizeOffset;
@@ -14,34 +17,6 @@ using ppc_ops::U32;
 
 constexpr uint32_t kAssignFrame = 128;
 constexpr uint32_t kAppendFrame = 128;
-
-// _Inside(text): the text starts among the string's characters.
-bool Inside(uint8_t* base, uint32_t str, uint32_t text) {
-    const uint32_t data = guest_string::DataAddress(base, str);
-    return text >= data && text - data < PPC_LOAD_U32(str + kSizeOffset);
-}
-
-// _Grow(new_size, false) from the call returning at `after`; true when it
-// answers that characters follow (the low byte of r3).
-bool Grow(PPCContext& ctx, uint8_t* base, uint32_t str, uint32_t new_size, uint32_t after) {
-    ctx.r3 = str;
-    ctx.r4 = new_size;
-    ctx.r5 = 0;
-    ctx.lr = after;
-    sub_82091540(ctx, base);  // _Grow
-    return (ctx.r3 & 0xFF) != 0;
-}
-
-// memcpy_s(destination, size, source, count) from the call returning at `after`.
-void CopyS(PPCContext& ctx, uint8_t* base, uint32_t destination, uint32_t size, uint32_t source, uint32_t count,
-           uint32_t after) {
-    ctx.r3 = destination;
-    ctx.r4 = size;
-    ctx.r5 = source;
-    ctx.r6 = count;
-    ctx.lr = after;
-    sub_825A7270(ctx, base);  // memcpy_s
-}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "c_runtime/flags.h"
 #include "guest/byte_order.h"
 #include "kivo/memory.h"
 #include "memory/crt_allocators.h"
@@ -21,6 +22,7 @@
 #include "std_string/string_object.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
+#include "support/scoped_switch.h"
 
 namespace string_test {
 
@@ -29,6 +31,21 @@ inline constexpr uint32_t kString = test_support::kScratch + 0x1000;
 inline constexpr uint32_t kOther = test_support::kScratch + 0x1100;
 inline constexpr uint32_t kText = test_support::kScratch + 0x2000;
 inline constexpr uint32_t kLeadingWord = 0xA5A5F00D;  // the word at +0 no operation touches
+// The last string object the window holds, and a 15-character text whose zero
+// is the window's last byte.
+inline constexpr uint32_t kTopString = 0xFFFFFFE4;
+inline constexpr uint32_t kTopText = 0xFFFFFFF0;
+static_assert(kTopString + std_string::kObjectSize == 0 && kTopText + 16 == 0);
+
+// The string switch and the standard library's copies (memcpy_s, memcpy,
+// memmove), all off for a translated run or all on for a native one.
+struct StringSwitches {
+    explicit StringSwitches(bool native)
+        : string_(FLAGS_native_std_string_storage_(), native),
+          c_runtime_(FLAGS_native_c_runtime_storage_(), native),
+          memcpy_(FLAGS_native_memcpy_storage_(), native) {}
+    test_support::ScopedSwitch string_, c_runtime_, memcpy_;
+};
 
 inline bool SameContext(const PPCContext& a, const PPCContext& b) {
     return std::memcmp(&a, &b, sizeof(PPCContext)) == 0;  // every byte of the context is a named field

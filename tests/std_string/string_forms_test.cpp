@@ -27,12 +27,9 @@ namespace QEL_TEST_UNIT {
 
 using std_string::kInlineCapacity;
 
-// The last string object the window holds, a 15-character text with its zero
-// just below it, and one ending at 2^32.
-constexpr uint32_t kTopString = 0xFFFFFFE4;
+// A 15-character text with its zero just below the last string object the
+// window holds (kTopString; kTopText ends at 2^32).
 constexpr uint32_t kBelowTopString = kTopString - 16;
-constexpr uint32_t kTopText = 0xFFFFFFF0;
-static_assert(kTopString + std_string::kObjectSize == 0 && kTopText + 16 == 0);
 // A string object in the physical views, where the natives write no data.
 constexpr uint32_t kPhysicalString = 0xA0001000;
 // A buffer the native heap did not make.
@@ -133,13 +130,7 @@ struct Builder {
 
 // Both runs: the string switch and the standard library's copies (memcpy_s
 // and memcpy) off for the translated run, on for the native one.
-struct Forms {
-    explicit Forms(bool native)
-        : string_(FLAGS_native_std_string_storage_(), native),
-          c_runtime_(FLAGS_native_c_runtime_storage_(), native),
-          memcpy_(FLAGS_native_memcpy_storage_(), native) {}
-    test_support::ScopedSwitch string_, c_runtime_, memcpy_;
-};
+using Forms = StringSwitches;
 
 struct RunResult {
     uint64_t r3 = 0;
