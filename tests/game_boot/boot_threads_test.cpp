@@ -51,7 +51,6 @@ using handler_component::kListenerKey;
 constexpr uint32_t kVideoOutput = 0x57C00000u, kVideoDevice = 0x57C10000u;
 constexpr uint32_t kRaceCars = 7;
 constexpr uint32_t kReplayQueueWord = 12;  // the render buckets' word of the queue swapped out for replay
-constexpr uint32_t kNew = 0x825A6880u;  // operator new
 
 // The processor and the priority index of each pool's workers, as the
 // application's initialisation gives them: pool A one worker, pool B two.
@@ -110,7 +109,13 @@ public:
             // The handler component's set-up locks a video output of this
             // world's own, with a device record.
             Write<uint32_t>(kVideoOutput + graphics::video_output::record::kDevice, kVideoDevice);
-            RunTheWorkerComponents({.video_output = [] { return kVideoOutput; }, .delay_jobs_ms = settings_.delay_jobs_ms});
+            // With handler_block_after_load the application goes on past the
+            // graphics loader only once its load has ended, so that the
+            // main thread asks for the handler component's block after the
+            // load's blocks.
+            RunTheWorkerComponents({.video_output = [] { return kVideoOutput; },
+                                    .delay_jobs_ms = settings_.delay_jobs_ms,
+                                    .load_before_going_on = settings_.handler_block_after_load});
         }
         race_pass_limit_ = settings_.race_passes;
         max_passes_ = settings_.race_passes + 200;
@@ -159,32 +164,12 @@ private:
     void TestBody() override {}
 
     // The title's heap is the native heap, which the workers reach too (it
-    // keeps its own lock); each block it is given back is noted. With
-    // handler_block_after_load the main thread's request for the handler
-    // component's 44 bytes (the application's initialisation calls operator
-    // new at its address) waits until the graphics loader's job has ended,
-    // so that the load's blocks come first.
+    // keeps its own lock); each block it is given back is noted.
     void WatchTheHeap() {
-        fakes_.Bind(kNew, [this](PPCContext& ctx, uint8_t* b) {
-            if (settings_.handler_block_after_load && Low(ctx.r3) == kHandlerBytes && HostThreadId() == main_tid_ &&
-                Workers().loader != 0 && Workers().handler == 0) {
-                WaitUntil([&] { return LoadEnded(); });
-            }
-            sub_825A6880(ctx, b);  // operator new
-        });
         memory::testing::OnGivenBack([this](uint32_t block) {
             const std::lock_guard lock(mutex_);
             deleted_.insert(block);
         });
-    }
-
-    template <typename Condition>
-    static void WaitUntil(Condition done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a worker's job did not end";
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
     }
 
     // The logic's records after a race pass: the race data, the cars the

@@ -182,6 +182,7 @@ BootWorld::BootWorld() : memory_(FreshMemoryOver(image_.base())) {
         // the calls not yet direct would reach, go.
         image_.Write<uint32_t>(hooks::kProcessHeapHandle, test_support::FreshHeap::kHeapHandle);
         kivo::runtime::UnbindFunction(kOperatorNew);
+        guest::UnbindBody(kOperatorNew);
         kivo::runtime::UnbindFunction(kFree);
     } else {
         // The title's heap: the direct calls of the overridden allocators

@@ -47,7 +47,10 @@ void CoreFakes::BindBody(uint32_t address, Behaviour behaviour) {
 }
 
 CoreTest::CoreTest() {
-    fakes_.Bind(kOperatorNew, [this](PPCContext& ctx, uint8_t*) {
+    // The fake heap answers operator new at its address and as its body,
+    // which the override runs for the translations' direct calls (its native
+    // declines: the world has no process heap).
+    const auto heap = [this](PPCContext& ctx, uint8_t*) {
         const uint32_t size = static_cast<uint32_t>(ctx.r3);
         if (auto failing = failing_sizes_.find(size); failing != failing_sizes_.end() && failing->second-- <= 0) {
             ctx.r3 = 0;
@@ -58,7 +61,9 @@ CoreTest::CoreTest() {
         allocations_.emplace_back(block, size);
         for (uint32_t i = 0; i < size; ++i) Write<uint8_t>(block + i, 0xCD);  // the heap hands out dirty blocks
         ctx.r3 = block;
-    });
+    };
+    fakes_.Bind(kOperatorNew, heap);
+    fakes_.BindBody(kOperatorNew, heap);
     fakes_.Bind(kFree);
 
     const uint32_t remove = NextFake(), invoke = NextFake(), clone = NextFake();
