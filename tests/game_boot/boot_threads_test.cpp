@@ -154,7 +154,7 @@ public:
                                                      [this](uint32_t block) { return PhysicalBlockHeld(block); });
         run_.current_loader_after = Read<uint32_t>(gl::kCurrent);
         {
-            const std::lock_guard lock(mutex_);
+            const std::lock_guard lock(deleted_lock_);
             run_.deleted = deleted_;
         }
         return std::move(run_);
@@ -167,7 +167,7 @@ private:
     // keeps its own lock); each block it is given back is noted.
     void WatchTheHeap() {
         memory::testing::OnGivenBack([this](uint32_t block) {
-            const std::lock_guard lock(mutex_);
+            const std::lock_guard lock(deleted_lock_);
             deleted_.insert(block);
         });
     }
@@ -246,6 +246,7 @@ private:
     const ThreadsSettings settings_;
     std::unique_ptr<kivo::system::KernelState> kernel_;
     std::mutex mutex_;
+    std::mutex deleted_lock_;  // taken inside the heap's lock: nothing that holds it calls the heap
     std::set<uint32_t> deleted_;
     ThreadsRun run_;
 };
