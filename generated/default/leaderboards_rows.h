@@ -51,7 +51,7 @@ inline bool EnumerateIntoNewRows(PPCContext& ctx, uint8_t* base, uint32_t size_s
     };
     ctx.r3 = PPC_LOAD_U32(U32(ctx.r1 + size_slot));                           // lwz r3,80(r1)
     ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, br::fn::kOperatorNew);                             // bl operator new
+    sub_825A6880(ctx, base);                                                  // bl operator new
     // qel-fix: the title starts the enumeration into whatever operator new
     // gave; with no memory (0) the platform would fill the guest's page 0.
     // No buffer now leaves the read unstarted, as a failed creation does.

@@ -77,7 +77,7 @@ PPC_FUNC_IMPL(__imp__sub_82593BC8) {
         const Frame frame = game_core::PushSaved(ctx, base, 96);
         ctx.r3 = stream;
         ctx.lr = 0x82593BF4;
-        PPC_CALL_UNBUILT(0x82593BF0, kOperatorDelete);
+        sub_825A70E8(ctx, base);
         game_core::PopSaved(ctx, frame);
     }
     ctx.r3 = stream;
@@ -145,7 +145,7 @@ PPC_FUNC_IMPL(__imp__sub_82593C58) {
         const Frame frame = game_core::PushSaved(ctx, base, 96);
         ctx.r3 = path;
         ctx.lr = 0x82593C84;
-        PPC_CALL_UNBUILT(0x82593C80, kOperatorDelete);
+        sub_825A70E8(ctx, base);
         game_core::PopSaved(ctx, frame);
     }
     ctx.r3 = path;

@@ -55,7 +55,7 @@ PPC_FUNC_IMPL(__imp__sub_82593DC0) {
     const Frame frame = game_core::PushSaved(ctx, base, kFrameSize);
     ctx.r3 = kHolderSize;
     ctx.lr = 0x82593DE4;
-    PPC_CALL_UNBUILT(0x82593DE0, kOperatorNew);
+    sub_825A6880(ctx, base);
     const uint32_t holder = R3(ctx);
     if (holder != 0) {
         ctx.r3 = holder;
@@ -131,7 +131,7 @@ PPC_FUNC_IMPL(__imp__sub_82593EF0) {
         ReleasePlayer(ctx, base, wrapper, 0x82593F14);
         ctx.r3 = holder;
         ctx.lr = 0x82593F34;
-        PPC_CALL_UNBUILT(0x82593F30, kOperatorDelete);
+        sub_825A70E8(ctx, base);
     }
     game_core::PopSaved(ctx, frame);
     ctx.r3 = wrapper;
@@ -148,7 +148,7 @@ PPC_FUNC_IMPL(__imp__sub_82593F60) {
     if (free_it) {
         ctx.r3 = wrapper;
         ctx.lr = 0x82593F90;
-        PPC_CALL_UNBUILT(0x82593F8C, kOperatorDelete);
+        sub_825A70E8(ctx, base);
     }
     game_core::PopSaved(ctx, frame);
     ctx.r3 = wrapper;

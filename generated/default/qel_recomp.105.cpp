@@ -76,7 +76,7 @@ void DeleteIf(PPCContext& __restrict ctx, uint8_t* base, uint32_t object, bool f
     const Frame frame = game_core::PushSaved(ctx, base, 96);
     ctx.r3 = object;
     ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, kOperatorDelete);
+    sub_825A70E8(ctx, base);
     game_core::PopSaved(ctx, frame);
 }
 

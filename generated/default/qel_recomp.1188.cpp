@@ -81,12 +81,12 @@ PPC_FUNC_IMPL(__imp__sub_820A4560) {
     ctx.r3 = ctx.r30;                                                         // mr r3,r30
     ArrayBytes(ctx, save_game::content::kSize);
     ctx.lr = mk::kAllocContents + 0x2C;
-    PPC_CALL_UNBUILT(mk::kAllocContents + 0x28, mk::kArrayNew);               // bl operator new[]
+    sub_825A6940(ctx, base);                                                  // bl operator new[]
     PPC_STORE_U32(U32(ctx.r31) + sl::kContents, U32(ctx.r3));                 // stw r3,80(r31)
     ctx.r3 = ctx.r30;                                                         // mr r3,r30
     ArrayBytes(ctx, 4);
     ctx.lr = mk::kAllocContents + 0x4C;
-    PPC_CALL_UNBUILT(mk::kAllocContents + 0x48, mk::kArrayNew);               // bl operator new[]
+    sub_825A6940(ctx, base);                                                  // bl operator new[]
     PPC_STORE_U32(U32(ctx.r31) + sl::kContentStatus, U32(ctx.r3));            // stw r3,84(r31)
     guest_frames::Close(ctx, base, kFrame, 2);
 }
@@ -122,7 +122,7 @@ PPC_FUNC_IMPL(__imp__sub_820A6160) {
 
     ctx.r3 = mk::kArrayBytes;                                                 // li r3,4008
     ctx.lr = mk::kConstruct + 0xD4;
-    PPC_CALL_UNBUILT(mk::kConstruct + 0xD0, mk::kArrayNew);                   // bl operator new[]
+    sub_825A6940(ctx, base);                                                  // bl operator new[]
     if (U32(ctx.r3) == 0) RefusedAllocation(mk::kArrayBytes, "the save slots");
     ctx.r11 = ob::kSlotsPerObject;                                            // li r11,4
     PPC_STORE_U32(U32(ctx.r3), U32(ctx.r11));                                 // stw r11,0(r3)
@@ -185,7 +185,7 @@ PPC_FUNC_IMPL(__imp__sub_820A63C8) {
     ctx.r30 = U32(ctx.r4);                                                    // mr r30,r4
     ctx.r3 = ob::kSize;                                                       // li r3,116
     ctx.lr = mk::kCreate + 0x20;
-    PPC_CALL_UNBUILT(mk::kCreate + 0x1C, mk::kOperatorNew);                   // bl operator new
+    sub_825A6880(ctx, base);                                                  // bl operator new
     if (U32(ctx.r3) == 0) RefusedAllocation(ob::kSize, "the save-game object");  // cmplwi r3,0; beq
     ctx.r4 = ctx.r31;                                                         // mr r4,r31
     ctx.r5 = ctx.r30;                                                         // mr r5,r30

@@ -28,7 +28,7 @@ static_assert(Built(ob::kVtable) == ob::kVtable && Built(ob::kBaseVtable) == ob:
 // bl operator delete[] with r3 set: one array freed.
 void DeleteArray(PPCContext& ctx, uint8_t* base, uint32_t return_address) {
     ctx.lr = return_address;
-    PPC_CALL_UNBUILT(return_address - 4, ds::kArrayDelete);                   // bl operator delete[]
+    sub_825A71C0(ctx, base);                                                  // bl operator delete[]
 }
 
 // lis r11,hi; addi r11,r11,lo; stw r11,0(r31): the object's table.
@@ -45,7 +45,7 @@ void FreeWhenAsked(PPCContext& ctx, uint8_t* base, uint32_t return_address) {
     if (U32(ctx.r11) != 0) {
         ctx.r3 = U32(ctx.r31);                                                // mr r3,r31
         ctx.lr = return_address;
-        PPC_CALL_UNBUILT(return_address - 4, ds::kOperatorDelete);            // bl operator delete
+        sub_825A70E8(ctx, base);                                              // bl operator delete
     }
     ctx.r3 = U32(ctx.r31);                                                    // mr r3,r31
 }

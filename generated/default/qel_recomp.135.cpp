@@ -40,14 +40,14 @@ std::array<Resource, kResourceCount> Resources(uint8_t* base) {
 uint32_t OperatorNew(PPCContext& __restrict ctx, uint8_t* base, uint32_t size, uint32_t site) {
     ctx.r3 = size;
     ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, kOperatorNew);
+    sub_825A6880(ctx, base);
     return R3(ctx);
 }
 
 void OperatorDelete(PPCContext& __restrict ctx, uint8_t* base, uint32_t block, uint32_t site) {
     ctx.r3 = block;
     ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, kOperatorDelete);
+    sub_825A70E8(ctx, base);
 }
 
 uint32_t ResourceSize(PPCContext& __restrict ctx, uint8_t* base, uint32_t id) {

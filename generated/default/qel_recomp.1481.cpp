@@ -79,7 +79,7 @@ PPC_FUNC_IMPL(__imp__sub_820AEA88) {
     PPC_STORE_U32(U32(ctx.r31) + gm::kOwner, U32(ctx.r11));                   // stw r11,4(r31)
     ctx.r3 = gm::kWrapperBytes;                                               // li r3,8
     ctx.lr = gm::kConstruct + 0x34;
-    PPC_CALL_UNBUILT(gm::kConstruct + 0x30, gm::kOperatorNew);                // bl operator new
+    sub_825A6880(ctx, base);                                                  // bl operator new
     if (U32(ctx.r3) != 0) {                                                   // cmplwi cr6,r3,0; beq cr6
         Call(ctx, base, &sub_82593DC0, gm::kConstruct + 0x40);                // bl MovieWrapper::Create
     }
@@ -136,7 +136,7 @@ PPC_FUNC_IMPL(__imp__sub_820AEBC0) {
     if ((U32(ctx.r30) & 1) != 0) {                                            // clrlwi r11,r30,31; cmplwi; beq
         ctx.r3 = U32(ctx.r31);                                                // mr r3,r31
         ctx.lr = gm::kDelete + 0x30;
-        PPC_CALL_UNBUILT(gm::kDelete + 0x2C, gm::kOperatorDelete);            // bl operator delete
+        sub_825A70E8(ctx, base);                                              // bl operator delete
     }
     ctx.r3 = U32(ctx.r31);                                                    // mr r3,r31
     guest_frames::Close(ctx, base, kFrame, 2);

@@ -58,7 +58,7 @@ PPC_FUNC_IMPL(__imp__sub_82094AB0) {
         const uint32_t capacity = count + std::max<uint32_t>(1, count / 2);
         ctx.r3 = capacity * 4;
         ctx.lr = 0x82094504;
-        PPC_CALL_UNBUILT(0x82094500, kOperatorNew);
+        sub_825A6880(ctx, base);
         const uint32_t storage = R3(ctx);
         if (storage == 0) {
             // qel-fix: the guest library throws here; the event is dropped with an error line.

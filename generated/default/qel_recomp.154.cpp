@@ -74,7 +74,7 @@ PPC_FUNC_IMPL(__imp__sub_82092878) {
     PPC_STORE_U32(gi::kBootCounter, 0);
     ctx.r3 = gi::kGameSystemsSize;
     ctx.lr = 0x820928C8;
-    PPC_CALL_UNBUILT(0x820928C4, kOperatorNew);
+    sub_825A6880(ctx, base);
     uint32_t systems = R3(ctx);
     if (systems != 0) {
         ctx.r3 = systems;

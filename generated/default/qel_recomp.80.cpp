@@ -88,7 +88,7 @@ PPC_FUNC_IMPL(__imp__sub_820909B8) {
     PushFrame(ctx, base, 96);
     ctx.r3 = app::kSize;
     ctx.lr = 0x820909D4;
-    PPC_CALL_UNBUILT(0x820909D0, kOperatorNew);
+    sub_825A6880(ctx, base);
     uint32_t object = R3(ctx);
     if (object != 0) {
         ctx.r3 = object;

@@ -42,7 +42,7 @@ void NewThenConstruct(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t si
                       uint64_t r4) {
     ctx.r3 = size;
     ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, kOperatorNew);
+    sub_825A6880(ctx, base);
     if (R3(ctx) == 0) return;
     ctx.r4 = r4;
     ctx.lr = site + 16;

@@ -29,7 +29,7 @@ PPC_FUNC_IMPL(__imp__sub_82099A08) {
     PushFrame(ctx, base, 96);
     ctx.r3 = users::kSize;
     ctx.lr = 0x82099A24;
-    PPC_CALL_UNBUILT(0x82099A20, kOperatorNew);
+    sub_825A6880(ctx, base);
     if (R3(ctx) != 0) {
         ctx.r4 = arguments;
         ctx.lr = 0x82099A38;

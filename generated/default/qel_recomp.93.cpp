@@ -15,7 +15,7 @@ namespace {
 uint32_t Allocate(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t site) {
     ctx.r3 = size;
     ctx.lr = site + 4;
-    PPC_CALL_UNBUILT(site, kOperatorNew);
+    sub_825A6880(ctx, base);
     return R3(ctx);
 }
 

@@ -40,7 +40,10 @@ struct FreeBlock {
     bool pages;
     bool freed = false;
 
-    void operator()() { freed = state.ranges.GiveBlock(address, pages); }
+    void operator()() {
+        freed = state.ranges.GiveBlock(address, pages);
+        if (freed && !pages) state.GivenBack(address);
+    }
 };
 
 // Looks up the block that begins at address.

@@ -121,4 +121,9 @@ void OnTaken(TakenHook hook) {
     state.lock.Run([&] { state.on_taken = std::move(hook); });
 }
 
+void OnGivenBack(GivenBackHook hook) {
+    auto& state = detail::State();
+    state.lock.Run([&] { state.on_given_back = std::move(hook); });
+}
+
 }  // namespace memory::testing

@@ -36,9 +36,15 @@ struct HeapState {
     // A test's hook, told of every range taken from the free ranges
     // (memory::testing::OnTaken); empty otherwise.
     std::function<void(uint32_t, uint32_t)> on_taken;
+    // A test's hook, told of every heap block HeapFree gives back
+    // (memory::testing::OnGivenBack); empty otherwise.
+    std::function<void(uint32_t)> on_given_back;
 
     void Taken(uint32_t first, uint32_t bytes) const {
         if (on_taken) on_taken(first, bytes);
+    }
+    void GivenBack(uint32_t block) const {
+        if (on_given_back) on_given_back(block);
     }
 };
 

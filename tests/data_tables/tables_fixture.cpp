@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "guest/trampoline.h"
+#include "support/allocator_fakes.h"
 
 namespace data_tables_test {
 
@@ -81,7 +82,7 @@ TablesWorld::TablesWorld() {
     image.PlaceInLookupTable(kOn20Loaded, &sub_82116FF0);
     image.PlaceInLookupTable(kOn40Loaded, &sub_82117058);
 
-    fakes.Bind(kOperatorNew, [this](PPCContext& c, uint8_t* b) {
+    test_support::BindTitleAllocator(fakes, kOperatorNew, [this](PPCContext& c, uint8_t* b) {
         const uint32_t size = static_cast<uint32_t>(c.r3);
         if (refuse_from != 0 && size >= refuse_from) {
             c.r3 = 0;
@@ -91,7 +92,7 @@ TablesWorld::TablesWorld() {
         guest::store_be<uint32_t>(b, kArenaNext, block + ((size + 15) & ~15u) + 16);
         c.r3 = block;
     });
-    fakes.Bind(kOperatorDelete);
+    test_support::BindTitleAllocator(fakes, kOperatorDelete);
     fakes.Bind(kResourceSize, [this](PPCContext& c, uint8_t*) {
         const uint32_t id = static_cast<uint32_t>(c.r3);
         const auto forced = size_override.find(id);

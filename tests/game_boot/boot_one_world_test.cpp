@@ -65,8 +65,8 @@ TEST(BootOneWorld, TheFrameMemoryTurnsToItsOtherHalfOnEveryPass) {
 
 // Whatever the workers' timing (their jobs begun at once or 20 ms late),
 // the application goes on past the graphics loader only once its load has
-// ended, so the title's heap hands out the same blocks: the load's file
-// bytes before the handler component's block. The whole boot is the same:
+// ended, so the title's heap hands out the same blocks: the load's before
+// the handler component's. The whole boot is the same:
 // the passes, their lists and the modules' states, the device calls and the
 // device record of every replayed frame, and the logic's records after each
 // of the race's ticks.
@@ -74,7 +74,8 @@ TEST(BootOneWorld, TheSameBootWithTheWorkersJobsBegunLateIsTheSame) {
     const BootRenderRun prompt = Boot({});
     const BootRenderRun late = Boot({.delay_jobs_ms = 20});
     ASSERT_NE(prompt.loaded_bytes, 0u);
-    EXPECT_LT(prompt.loaded_bytes, prompt.handler_block) << "the load's blocks first";
+    EXPECT_TRUE(prompt.load_ended_before_handler) << "the load's blocks first";
+    EXPECT_TRUE(late.load_ended_before_handler) << "the load's blocks first";
     EXPECT_EQ(late.loaded_bytes, prompt.loaded_bytes);
     EXPECT_EQ(late.handler_block, prompt.handler_block);
     ExpectSameFrames(prompt, late);

@@ -98,8 +98,6 @@ constexpr uint32_t kRenderListUnregister = 0x820989A8u, kRenderListListenerKey =
 constexpr uint32_t kRegistryAdd = 1, kRegistryRemove = 2;
 // The front end's set-up's car entries, and the race's cars.
 constexpr uint32_t kCarScratchBytes = 0x10000u;
-constexpr uint32_t kOperatorNew = 0x825A6880u, kOperatorNewArray = 0x825A6940u;
-constexpr uint32_t kOperatorDelete = 0x825A70E8u, kOperatorDeleteArray = 0x825A71C0u;
 constexpr uint32_t kRaceCars = 7;
 constexpr uint32_t kGetRenderTarget = 0x822A3998u, kGetDepthStencil = 0x822A39E0u;
 constexpr uint32_t kModelEntryHook = 0x83F00B00u;  // the engine model's per-entry hook (course_models)
@@ -214,7 +212,6 @@ public:
             disk_.GivePass();
             __imp__sub_8209D730(ctx, b);
         });
-        ReuseDeletedBlocks();
         if (settings_.worker_components) WriteTheFontFile();
         const std::vector<uint8_t> page0 = Bytes(0, 0x1000);
         EXPECT_EQ(RunStartupWalk(), 0u);
@@ -237,6 +234,7 @@ public:
         run_.set_up_threads = workers.set_ups;
         run_.set_up_done_before_construction_returned = workers.set_up_done_before_construction_returned;
         run_.handler_block = workers.handler;
+        run_.load_ended_before_handler = workers.load_ended_before_handler;
         for (const Worker& w : workers.workers)
             if (!workers.pools.empty() && w.pool == workers.pools[0]) run_.pool_a_workers.push_back(w.tid);
         for (const JobRun& job : workers.jobs)
@@ -246,49 +244,6 @@ public:
 
 private:
     void TestBody() override {}
-
-    // The boot world's heap hands out blocks in call order and takes nothing
-    // back, so a block the title takes and gives back while it draws (the
-    // scene camera's 128 bytes, on every pass) would move every later block
-    // by the number of passes, and the logic's records would hold other
-    // pointers at other frame times. Here a deleted block is handed out
-    // again, the lowest of its rounded size first, as the program's heap
-    // gives back a block taken and given back with nothing in between.
-    //
-    // The job pools' workers take blocks too (their lists' nodes, the
-    // graphics loader's file and package, the post effects' set-up): one
-    // lock around the heap, its reuse and the fixture's heap beneath it
-    // (bound at operator new's address, which the list nodes' allocation
-    // calls).
-    void ReuseDeletedBlocks() {
-        PPCFunc* const heap = kivo::runtime::FindBoundFunction(kOperatorNew);
-        fakes_.Bind(kOperatorNew, [this, heap](PPCContext& ctx, uint8_t* b) {
-            const std::lock_guard lock(heap_lock_);
-            heap(ctx, b);
-        });
-        const auto take = [this, heap](PPCContext& ctx, uint8_t* b) {
-            const std::lock_guard lock(heap_lock_);
-            const uint32_t size = std::max<uint32_t>(16, (Low(ctx.r3) + 15) & ~15u);
-            std::set<uint32_t>& deleted = deleted_[size];
-            if (!deleted.empty()) {
-                ctx.r3 = *deleted.begin();
-                deleted.erase(deleted.begin());
-                return;
-            }
-            heap(ctx, b);
-            if (Low(ctx.r3) != 0) sizes_[Low(ctx.r3)] = size;
-        };
-        const auto give_back = [this](PPCContext& ctx, uint8_t*) {
-            const std::lock_guard lock(heap_lock_);
-            const auto block = sizes_.find(Low(ctx.r3));
-            if (block != sizes_.end()) deleted_[block->second].insert(block->first);
-        };
-        for (const uint32_t address : {kOperatorNew, kOperatorNewArray}) fakes_.BindBody(address, take);
-        for (const uint32_t address : {kOperatorDelete, kOperatorDeleteArray}) {
-            fakes_.BindBody(address, give_back);
-            fakes_.Bind(address, give_back);
-        }
-    }
 
     // The draws into targets, as the game systems' start and shutdown and
     // the race cameras make them: ResolveTargets::Create keeps the game
@@ -340,17 +295,6 @@ private:
                         Answering("", [video_service] { return video_service; }));
     }
 
-    // A translated call on a copy of a running fake's context, so that its
-    // frames stay below the caller's.
-    uint64_t CallOn(const PPCContext& ctx, PPCFunc* function, std::initializer_list<uint64_t> args) {
-        PPCContext c = ctx;
-        uint64_t* const regs[] = {&c.r3, &c.r4, &c.r5, &c.r6};
-        size_t n = 0;
-        for (const uint64_t a : args) *regs[n++] = a;
-        function(c, base());
-        return c.r3;
-    }
-
     // The component by its own constructor, called by the application's
     // initialisation; right after it the device's default state, and the
     // render list's registrations.
@@ -364,8 +308,7 @@ private:
             component_ = registry - vo::kRegistry;
             run_.component = component_;
             side_->SetComponent(component_);
-            PPCContext call = ctx;
-            CallOn(call, &sub_822ACB90, {kBootRenderDevice});  // Device::SetDefaultState
+            Call(&sub_822ACB90, kBootRenderDevice);  // Device::SetDefaultState
             // The render list's registrations, as its construction makes
             // them: its frame handler with the video service (the registry,
             // which the list's graphics interface G answers in slot 1) under
@@ -377,21 +320,20 @@ private:
             const auto record = [&](uint32_t object, uint32_t function) {
                 return Words({dg::kNarrowClassTable, object, function});
             };
-            CallOn(call, &sub_820922B8,
-                   {registry, WordHolding(rth::kRenderQueueKey), record(kRenderList, rth::kRenderQueueFrame)});
+            Call(&sub_820922B8, registry, WordHolding(rth::kRenderQueueKey), record(kRenderList, rth::kRenderQueueFrame));
             const uint32_t scheduler = Read<uint32_t>(creator);
             const auto tick = [&](uint32_t key, uint32_t object, uint32_t function) {
-                CallOn(call, &sub_8209AAA8, {scheduler, WordHolding(key), record(object, function)});
+                Call(&sub_8209AAA8, scheduler, WordHolding(key), record(object, function));
             };
             tick(rth::kRenderListUpdateKey, kRenderList, rth::kRenderListUpdate);
-            CallOn(call, &sub_8209AB48, {scheduler, WordHolding(kRenderListListenerKey), record(kRenderList, kRenderListUnregister)});
+            Call(&sub_8209AB48, scheduler, WordHolding(kRenderListListenerKey), record(kRenderList, kRenderListUnregister));
             if (settings_.quads_on_the_render_list)
-                CallOn(call, &sub_82178B28, {kBuckets, kRenderList + test_support::kQueueList});  // PrimitiveQuads::SetTargets
-            if (settings_.drawer_shaders) MakeDrawerResources(call);
+                Call(&sub_82178B28, kBuckets, kRenderList + test_support::kQueueList);  // PrimitiveQuads::SetTargets
+            if (settings_.drawer_shaders) MakeDrawerResources();
             // The world's ordering ticks, and its listener that withdraws them
             // at the shut-down, as every component withdraws its own.
             for (const auto& [key, mark] : kWorldTicks) tick(key, 0, mark);
-            CallOn(call, &sub_8209AB48, {scheduler, WordHolding(kWorldListenerKey), record(0, kWorldListener)});
+            Call(&sub_8209AB48, scheduler, WordHolding(kWorldListenerKey), record(0, kWorldListener));
             scheduler_ = scheduler;
             ctx.r3 = registry;
         });
@@ -403,7 +345,7 @@ private:
             log_.push_back("release VideoOutput");
             side_->BeginPass({}, false);
             side_->PassRecorded();
-            CallOn(ctx, &sub_82092268, {Low(ctx.r3) - vo::kRegistry, ctx.r4});
+            Call(&sub_82092268, Low(ctx.r3) - vo::kRegistry, ctx.r4);
             component_ = 0;
             side_->SetComponent(0);
         });
@@ -415,7 +357,7 @@ private:
     // on the render list's drawer (its buckets' replay block), with the
     // world's answers to the drawer's compiles and creations in force for
     // that call alone.
-    void MakeDrawerResources(const PPCContext& call) {
+    void MakeDrawerResources() {
         namespace pd = primitive_drawer;
         namespace so = shader_objects;
         constexpr uint32_t kEntries = pd::kVertexShaders + pd::kPixelShaders, kFileSpacing = 0x400;
@@ -457,20 +399,17 @@ private:
             // shader's header read, the object set up, its microcode bound,
             // each below the creation's guest caller's frame.
             const bool vertex = function == kCreateVertexShader;
-            uint32_t object = 0;
-            RunOn(ctx, [&] {
-                const uint32_t header = Words({0, 0, 0, 0});
-                Call(&sub_822A8568, *file, header);
-                object = NewResource(ctx, so::kObjectSize);
-                Call(vertex ? &sub_822A9FD8 : &sub_822A9EA8, object, so::kObjectSize, header);
-                Call(vertex ? &sub_822A8740 : &sub_822A85B8, object, Read<uint32_t>(header + 8));
-            });
+            const uint32_t header = Words({0, 0, 0, 0});
+            Call(&sub_822A8568, *file, header);
+            const uint32_t object = NewResource(so::kObjectSize);
+            Call(vertex ? &sub_822A9FD8 : &sub_822A9EA8, object, so::kObjectSize, header);
+            Call(vertex ? &sub_822A8740 : &sub_822A85B8, object, Read<uint32_t>(header + 8));
             ctx.r3 = object;
             return true;
         };
         const uint32_t block = Read<uint32_t>(kBuckets + render_buckets::kBucketsBlock);
         ASSERT_NE(block, 0u);
-        CallOn(call, &sub_825A1438, {block + render_buckets::kBlockDrawer});  // PrimitiveDrawer::CreateResources
+        Call(&sub_825A1438, block + render_buckets::kBlockDrawer);  // PrimitiveDrawer::CreateResources
         shader_answer_ = {};
         for (uint32_t k = 0; k < kEntries; ++k) {
             const uint32_t object = Read<uint32_t>(pd::kVertexShaderWords + pd::kEntrySize * k);
@@ -554,8 +493,8 @@ private:
         fakes_.Bind(kWorldListener, [this](PPCContext& ctx, uint8_t*) {
             if (Read<uint32_t>(Low(ctx.r5)) != sch::kMessageShutDown) return;
             const uint32_t scheduler = Low(ctx.r4);
-            for (const auto& [key, mark] : kWorldTicks) CallOn(ctx, &sub_8209AB08, {scheduler, WordHolding(key)});
-            CallOn(ctx, &sub_8209ABA8, {scheduler, WordHolding(kWorldListenerKey)});
+            for (const auto& [key, mark] : kWorldTicks) Call(&sub_8209AB08, scheduler, WordHolding(key));
+            Call(&sub_8209ABA8, scheduler, WordHolding(kWorldListenerKey));
         });
         fakes_.BindBody(kStartFrame, [this](PPCContext& ctx, uint8_t* b) {
             NoteFrame();
@@ -689,9 +628,6 @@ private:
     std::map<uint32_t, uint32_t> taken_by_frames_;  // ... and how many references each
     std::atomic<bool> in_targets_{false};  // a creation or release of the targets runs (on the main thread)
     const std::thread::id main_thread_ = std::this_thread::get_id();
-    std::mutex heap_lock_;                            // the heap and its reuse, taken by the workers too
-    std::map<uint32_t, uint32_t> sizes_;              // the blocks handed out since the boot, by their rounded size
-    std::map<uint32_t, std::set<uint32_t>> deleted_;  // the deleted ones, by that size
     const BootRenderSettings settings_;
     std::optional<rth::PacingAndKernel> pacing_;
     std::optional<rth::RenderSide> side_;

@@ -191,8 +191,10 @@ struct BootRenderRun {
     std::vector<long> pool_a_workers, set_up_threads, set_up_jobs;
     bool set_up_done_before_construction_returned = false;
     // The handler component's block, and the graphics loader's block of its
-    // file's bytes (at the race's first pass).
+    // file's bytes (at the race's first pass); whether the load had ended
+    // when the handler component was given its block.
     uint32_t handler_block = 0, loaded_bytes = 0;
+    bool load_ended_before_handler = false;
     // With drawer_shaders: the drawer's two vertex and five pixel shader
     // words after its resources were made, each object's microcode word and
     // size word as the renderer reads them, and the sources the world's

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "command_list/list_record.h"
 #include "input/input_manager.h"
 #include "input/pads.h"
+#include "memory/heap_taken_hook.h"
 #include "memory/native_heap.h"
 #include "race_boot_world.h"
 #include "records/action_mapper.h"
@@ -356,27 +359,40 @@ TEST_F(BootServices, TheFontsShadersAreMadeByTheTextsStartUpAndKeptWhileNoDataWa
 // systems' shut-down releases it, the text with it: the font's release gives
 // its five shaders and its declaration back (each last reference gone, each
 // header back in the heap) and clears the font's word; the light
-// billboards' two shaders go back as well.
+// billboards' two shaders go back as well. The title's heap hands a header
+// out again as soon as it is back: what each held is noted as the heap is
+// given it.
 TEST_F(RaceBoot, TheTextsShutDownGivesTheFontsShadersBackAfterTheDataLoad) {
     MountCourses();
     uint32_t font = 0, declaration = 0;
+    std::mutex given_lock;  // the streaming thread gives blocks back too
+    std::map<uint32_t, uint32_t> count_when_given;  // the first release of each block once the font is made
     const std::function<void()> pass = on_pass_;
     on_pass_ = [&, pass] {
         if (font == 0) {
             font = Read<uint32_t>(strings_font::kFontWord);
-            if (font != 0) declaration = Read<uint32_t>(font + strings_font::font::kDeclaration);
+            if (font != 0) {
+                declaration = Read<uint32_t>(font + strings_font::font::kDeclaration);
+                memory::testing::OnGivenBack([&](uint32_t block) {
+                    const std::lock_guard lock(given_lock);
+                    count_when_given.emplace(block, Read<uint32_t>(block + so::kReferenceCount));
+                });
+            }
         }
         pass();
     };
     ASSERT_EQ(RunStartupWalk(), 0u);
-    ASSERT_EQ(RunMain(), 0u);
+    const uint64_t main_result = RunMain();
+    memory::testing::OnGivenBack({});
+    ASSERT_EQ(main_result, 0u);
     ASSERT_NE(font, 0u);
     ASSERT_EQ(services_.shaders.size(), 7u) << "the billboards' two and the font's five";
     std::vector<uint32_t> given_back{declaration};
     for (const MadeShader& shader : services_.shaders) given_back.push_back(shader.object);
     for (const uint32_t object : given_back) {
-        EXPECT_EQ(Read<uint32_t>(object + so::kReferenceCount), 0u) << std::hex << object;
-        EXPECT_FALSE(memory::IsHeapBlock(object)) << std::hex << object << ": given back";
+        const auto given = count_when_given.find(object);
+        ASSERT_NE(given, count_when_given.end()) << std::hex << object << ": never given back";
+        EXPECT_EQ(given->second, 0u) << std::hex << object << ": its last reference gone";
     }
     EXPECT_EQ(Read<uint32_t>(strings_font::kFontWord), 0u);
 }

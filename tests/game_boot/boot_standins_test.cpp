@@ -59,8 +59,9 @@ TEST_F(BootWorld, TheNamedSoundsFindTheirBanksByTheTextsOfTheTitlesNames) {
 // (its native declines while the world has no process heap): it calls
 // operator new from its return address 0x82099C30 with twelve bytes a
 // node. The world's old body called operator new from the caller's own
-// return address.
-class NodeAllocation : public BootWorld {
+// return address. Its title heap is the fixture's (FixtureTitleHeap): with
+// a process heap the native would take the nodes itself.
+class NodeAllocation : private FixtureTitleHeap, public BootWorld {
 protected:
     NodeAllocation() {
         fakes_.BindBody(kOperatorNew, [this](PPCContext& ctx, uint8_t* base) {

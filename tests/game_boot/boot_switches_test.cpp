@@ -26,7 +26,7 @@
 // left in the process (the runtime's kernel handles, the signed-in user),
 // not from what a boot finds.
 //
-// The boots run the title's heap on the native heap (NativeTitleHeap,
+// The boots run the title's heap on the native heap (as every boot world,
 // boot_world.h), as the program does: with the switches off malloc, free,
 // operator new and delete run their translations (counted, and checked to
 // run there and not with the switches on), and from the start-up walk's end
@@ -378,7 +378,6 @@ template <class World>
 SwitchedRun RunBoot(const BootPlan& plan) {
     const ts::ChildOutcome child = ts::RunInAChildProcess([&plan] {
         const BootSwitches switches(plan.on);
-        const NativeTitleHeap native_heap;
         SwitchedBoot<World> boot(plan);
         SwitchedRun run = boot.Run();
         run.switches = switches.count();

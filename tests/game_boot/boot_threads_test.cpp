@@ -21,6 +21,7 @@
 #include "graphics/video_output/record.h"
 #include "graphics/video_output/test_access.h"
 #include "kivo/system/kernel_state.h"
+#include "memory/heap_taken_hook.h"
 #include "records/debug_text.h"
 #include "records/frame_memory.h"
 #include "records/game_app.h"
@@ -50,9 +51,6 @@ using handler_component::kListenerKey;
 constexpr uint32_t kVideoOutput = 0x57C00000u, kVideoDevice = 0x57C10000u;
 constexpr uint32_t kRaceCars = 7;
 constexpr uint32_t kReplayQueueWord = 12;  // the render buckets' word of the queue swapped out for replay
-// The title's heap: operator new (the array form's body hands on to it), delete, delete[] and free.
-constexpr uint32_t kNew = 0x825A6880u, kDelete = 0x825A70E8u, kDeleteArray = 0x825A71C0u,
-                   kFree = 0x825A9B58u;
 
 // The processor and the priority index of each pool's workers, as the
 // application's initialisation gives them: pool A one worker, pool B two.
@@ -93,7 +91,7 @@ struct ThreadsRun : WorkerRecords {
     std::vector<std::array<int, 2>> chunk17;
     std::vector<uint32_t> frame_index;
     std::vector<uint32_t> component_words_after;  // the application's +68, +72, +92, +108 after its release
-    std::set<uint32_t> deleted;                    // the blocks given to delete, delete[] or free
+    std::set<uint32_t> deleted;                    // the blocks the title's heap was given back
     uint32_t font_package_after = ~0u, current_loader_after = ~0u;
     std::vector<std::vector<uint64_t>> logic;  // after each race pass: each logic record's hash
     std::vector<std::vector<uint64_t>> bodies; // after each race pass: the modules' states and the cars' motion
@@ -106,18 +104,25 @@ public:
     explicit BootThreadsWorld(const ThreadsSettings& settings) : settings_(settings) {
         kernel_ = std::make_unique<kivo::system::KernelState>(nullptr, memory());
         engine_sync::UseKernelForHostThreads(kernel_.get());
-        ShareTheHeap();
+        WatchTheHeap();
         if (settings_.real_components) {
             // The handler component's set-up locks a video output of this
             // world's own, with a device record.
             Write<uint32_t>(kVideoOutput + graphics::video_output::record::kDevice, kVideoDevice);
-            RunTheWorkerComponents({.video_output = [] { return kVideoOutput; }, .delay_jobs_ms = settings_.delay_jobs_ms});
+            // With handler_block_after_load the application goes on past the
+            // graphics loader only once its load has ended, so that the
+            // main thread asks for the handler component's block after the
+            // load's blocks.
+            RunTheWorkerComponents({.video_output = [] { return kVideoOutput; },
+                                    .delay_jobs_ms = settings_.delay_jobs_ms,
+                                    .load_before_going_on = settings_.handler_block_after_load});
         }
         race_pass_limit_ = settings_.race_passes;
         max_passes_ = settings_.race_passes + 200;
         race_pass_ = [this] { NoteRacePass(); };
     }
     ~BootThreadsWorld() override {
+        memory::testing::OnGivenBack({});
         engine_sync::UseKernelForHostThreads(nullptr);
         kernel_.reset();
     }
@@ -149,7 +154,7 @@ public:
                                                      [this](uint32_t block) { return PhysicalBlockHeld(block); });
         run_.current_loader_after = Read<uint32_t>(gl::kCurrent);
         {
-            const std::lock_guard lock(mutex_);
+            const std::lock_guard lock(deleted_lock_);
             run_.deleted = deleted_;
         }
         return std::move(run_);
@@ -158,39 +163,13 @@ public:
 private:
     void TestBody() override {}
 
-    // The title's heap is reached from the workers too: one lock around the
-    // boot world's heap (the fixture's, bound at operator new's address,
-    // which the overridden allocators' bodies and the direct calls reach).
-    // With handler_block_after_load the main thread's request for the
-    // handler component's 44 bytes waits until the graphics loader's job has
-    // ended, so that the load's blocks come first.
-    void ShareTheHeap() {
-        PPCFunc* const heap = kivo::runtime::FindBoundFunction(kNew);
-        fakes_.Bind(kNew, [this, heap](PPCContext& ctx, uint8_t* b) {
-            if (settings_.handler_block_after_load && Low(ctx.r3) == kHandlerBytes && HostThreadId() == main_tid_ &&
-                Workers().loader != 0 && Workers().handler == 0) {
-                WaitUntil([&] { return LoadEnded(); });
-            }
-            const std::lock_guard lock(heap_);
-            heap(ctx, b);
+    // The title's heap is the native heap, which the workers reach too (it
+    // keeps its own lock); each block it is given back is noted.
+    void WatchTheHeap() {
+        memory::testing::OnGivenBack([this](uint32_t block) {
+            const std::lock_guard lock(deleted_lock_);
+            deleted_.insert(block);
         });
-        const auto give_back = [this](PPCContext& ctx, uint8_t*) {
-            const std::lock_guard lock(mutex_);
-            deleted_.insert(Low(ctx.r3));
-        };
-        for (const uint32_t address : {kDelete, kDeleteArray, kFree}) {
-            fakes_.BindBody(address, give_back);
-            fakes_.Bind(address, give_back);
-        }
-    }
-
-    template <typename Condition>
-    static void WaitUntil(Condition done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a worker's job did not end";
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
     }
 
     // The logic's records after a race pass: the race data, the cars the
@@ -266,7 +245,8 @@ private:
 
     const ThreadsSettings settings_;
     std::unique_ptr<kivo::system::KernelState> kernel_;
-    std::mutex heap_, mutex_;
+    std::mutex mutex_;
+    std::mutex deleted_lock_;  // taken inside the heap's lock: nothing that holds it calls the heap
     std::set<uint32_t> deleted_;
     ThreadsRun run_;
 };
@@ -408,8 +388,8 @@ TEST(BootThreads, TheRaceIsTheSameAfterEveryPassWhicheverOrderTheLoadAndTheMainT
     const ThreadsRun load_first = RunBootThreads({.handler_block_after_load = true});
     ASSERT_NE(main_first.loaded_bytes, 0u);
     ASSERT_NE(load_first.loaded_bytes, 0u);
-    EXPECT_LT(main_first.handler, main_first.loaded_bytes) << "the handler's block first";
-    EXPECT_GT(load_first.handler, load_first.loaded_bytes) << "the load's blocks first";
+    EXPECT_FALSE(main_first.load_ended_before_handler) << "the handler's block first";
+    EXPECT_TRUE(load_first.load_ended_before_handler) << "the load's blocks first";
     ASSERT_GT(main_first.logic.size(), static_cast<size_t>(ThreadsSettings{}.race_passes));
     ASSERT_EQ(load_first.logic.size(), main_first.logic.size());
     for (size_t k = 0; k < main_first.logic.size(); ++k) ASSERT_EQ(main_first.logic[k], load_first.logic[k]) << "race pass " << k;

@@ -177,15 +177,19 @@ BootWorld::BootWorld() : memory_(FreshMemoryOver(image_.base())) {
     exit_list::ResetForTesting();
     for (uint32_t address : kQuietStartup) Quiet(address);
 
-    if (NativeTitleHeap::Active()) {
+    if (!FixtureTitleHeap::Active()) {
         // The title's heap is the native heap: the fixture's fakes, which
         // the calls not yet direct would reach, go.
         image_.Write<uint32_t>(hooks::kProcessHeapHandle, test_support::FreshHeap::kHeapHandle);
         kivo::runtime::UnbindFunction(kOperatorNew);
+        guest::UnbindBody(kOperatorNew);
         kivo::runtime::UnbindFunction(kFree);
     } else {
         // The title's heap: the direct calls of the overridden allocators
-        // reach the bodies, which hand on to the fixture's heap.
+        // reach the bodies, which hand on to the fixture's heap. The pointer
+        // lists' nodes: the program's native takes them from operator new;
+        // here it declines (no process heap), and the title's own form
+        // runs, whose operator new is the body here.
         fakes_.BindBody(kOperatorNew, [](PPCContext& ctx, uint8_t* base) {
             kivo::runtime::FindBoundFunction(kOperatorNew)(ctx, base);
         });
@@ -194,9 +198,6 @@ BootWorld::BootWorld() : memory_(FreshMemoryOver(image_.base())) {
         });
         for (uint32_t release : {kFree, kOperatorDelete, kOperatorDeleteArray}) Quiet(release);
     }
-    // The pointer lists' nodes: the program's native takes them from operator
-    // new; here it declines (no process heap), and the title's own form
-    // runs, whose operator new is the body above.
 
     for (uint32_t service : kQuietServices) Quiet(service);
     for (uint32_t service : kInputServices) Quiet(service);
@@ -321,11 +322,11 @@ void BootWorld::BindComponentStandIns() {
         __real_sub_820993E8(ctx, b);
         input_manager_ = static_cast<uint32_t>(ctx.r3);
         // The scheduler's tick handler 5 reaches the update through the
-        // function table: each pass is noted on its way in, the calls the
-        // pass's note makes put below the update's caller's frames (on
-        // the test's own context they went over main's live frames).
+        // function table: each pass is noted on its way in (the calls the
+        // pass's note makes go below the update's caller's frames, as every
+        // fake's do).
         fakes_.Bind(kInputUpdate, [this](PPCContext& c, uint8_t* bb) {
-            RunOn(c, [this] { NotePass(); });
+            NotePass();
             sub_820990F0(c, bb);
         });
     });
@@ -753,7 +754,7 @@ void BootWorld::RunScreenServices() {
         fakes_.BindBody(creation, [this, creation](PPCContext& ctx, uint8_t*) {
             if (shader_answer_ && shader_answer_(creation, ctx)) return;
             const uint32_t microcode = static_cast<uint32_t>(ctx.r3);
-            const uint32_t object = NewResource(ctx, shader_objects::kObjectSize);
+            const uint32_t object = NewResource(shader_objects::kObjectSize);
             services_.shaders.push_back({creation, microcode, object,
                                          services_.locks == services_.unlocks + 1});
             ctx.r3 = object;
@@ -761,7 +762,7 @@ void BootWorld::RunScreenServices() {
     }
     fakes_.BindBody(kCreateDeclaration, [this](PPCContext& ctx, uint8_t*) {
         const uint32_t elements = static_cast<uint32_t>(ctx.r3);
-        ctx.r3 = NewResource(ctx, kDeclarationBytes);
+        ctx.r3 = NewResource(kDeclarationBytes);
         services_.declarations.emplace_back(elements, static_cast<uint32_t>(ctx.r3));
     });
     fakes_.BindBody(kLockDevice, [this](PPCContext& ctx, uint8_t*) {
@@ -776,13 +777,11 @@ void BootWorld::RunScreenServices() {
 
 // A resource as the platform's creations make one: its header from
 // XMemAlloc with the headers' attributes (zero-filled), holding the
-// creator's reference. The title's XMemAlloc runs below the caller's frame,
-// as the platform's creation would call it: on the world's outer context it
-// would build its frames over the live frames of the guest's calls (main's,
-// at the top of the stack) once its translation runs.
-uint32_t BootWorld::NewResource(PPCContext& caller, uint32_t bytes) {
-    uint32_t object = 0;
-    RunOn(caller, [&] { object = static_cast<uint32_t>(Call(&sub_822976F8, bytes, kHeaderAlloc)); });
+// creator's reference. The title's XMemAlloc runs below the creation's
+// guest caller's frame (Call from the creation's fake), as the platform's
+// creation would call it.
+uint32_t BootWorld::NewResource(uint32_t bytes) {
+    const uint32_t object = static_cast<uint32_t>(Call(&sub_822976F8, bytes, kHeaderAlloc));
     Write<uint32_t>(object + shader_objects::kReferenceCount, shader_objects::kCreatorsReferences);
     return object;
 }

@@ -22,19 +22,22 @@
 
 namespace game_boot_test {
 
-// While one lives, the boot worlds made run the title's heap on the native
-// heap, as the program does: the process heap's handle as the entry's heap
-// set-up leaves it, and malloc, free, operator new and delete and their
-// array forms the title's own (their overrides, or with
-// native_c_runtime_heap off their translations, which reach the native heap
-// through the process heap's functions). Otherwise a world's title heap is
-// the fixture's, which hands out blocks in call order and takes none back.
-class NativeTitleHeap {
+// A boot world's title heap is the native heap, as the program's: the
+// process heap's handle as the entry's heap set-up leaves it, and malloc,
+// free, operator new and delete and their array forms the title's own
+// (their overrides, or with native_c_runtime_heap off their translations,
+// which reach the native heap through the process heap's functions). While
+// one of these lives, the boot worlds made have no process heap and their
+// title heap is the fixture's, which hands out blocks in call order and
+// takes none back: for a world about the title's paths without one (the
+// pointer lists' own node allocation). A world takes it as its first base,
+// so that it holds from the boot world's start.
+class FixtureTitleHeap {
 public:
-    NativeTitleHeap() { ++active_; }
-    ~NativeTitleHeap() { --active_; }
-    NativeTitleHeap(const NativeTitleHeap&) = delete;
-    NativeTitleHeap& operator=(const NativeTitleHeap&) = delete;
+    FixtureTitleHeap() { ++active_; }
+    ~FixtureTitleHeap() { --active_; }
+    FixtureTitleHeap(const FixtureTitleHeap&) = delete;
+    FixtureTitleHeap& operator=(const FixtureTitleHeap&) = delete;
     static bool Active() { return active_ > 0; }
 
 private:
@@ -177,9 +180,9 @@ protected:
     // The device token the stand-in video output's lock answers.
     static constexpr uint32_t kStandInDevice = 0x83F00900u;
     // A resource as the platform's creations make one (a zeroed header of
-    // `bytes` from XMemAlloc, holding the creator's reference), XMemAlloc
-    // running on the stack of `caller`, the creation's guest caller.
-    uint32_t NewResource(PPCContext& caller, uint32_t bytes);
+    // `bytes` from XMemAlloc, holding the creator's reference), made from
+    // a creation's fake: XMemAlloc runs below the creation's guest caller.
+    uint32_t NewResource(uint32_t bytes);
     // The platform's shader compiler and creations the stand-ins answer, and
     // where the compiler's caller leaves its ninth argument (the error
     // buffer's word): r1 + 0x54.

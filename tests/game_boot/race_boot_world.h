@@ -226,8 +226,7 @@ constexpr uint32_t kFadedIn = 7;       // the race start's state after its fade 
 // `animations` animations on its first node, so that the named animation the
 // show plays (a title word) is registered. The registration joins the
 // scene's and each animation's names in a string on the streaming thread's
-// stack; the names are short enough for the string's own 15 characters, as
-// this world's title has made no process heap for a longer one.
+// stack; the names are short enough for the string's own 15 characters.
 constexpr uint32_t kTransitionNodes = 12;
 inline std::vector<uint8_t> TransitionMovie(uint32_t animations) {
     namespace mf = test_support::ui_movie;
@@ -479,7 +478,7 @@ protected:
         test_support::race_title_data::WriteCameraViewClasses(image_);
         fakes_.BindBody(post_effects::fn::kCreateDeclaration, [this](PPCContext& ctx, uint8_t*) {
             log_.push_back("device declaration");
-            ctx.r3 = NewResource(ctx, 64);
+            ctx.r3 = NewResource(64);
         });
     }
 
@@ -801,9 +800,7 @@ protected:
 // end's release (not built either), records; the deleting destructor is
 // GameMode's.
 // Vehicle::Step and Vehicles::Destroy are noted on their way in.
-// Its title heap is the native heap (NativeTitleHeap, boot_world.h), made
-// the first of its bases so that it holds from the boot world's start.
-class BootSevenCarsDriven : private NativeTitleHeap, public BootSevenCars {
+class BootSevenCarsDriven : public BootSevenCars {
 protected:
     static constexpr uint32_t kMode2Class = 0x82006B9Cu, kMode2MessagesClass = 0x82006B90u;
     static constexpr uint32_t kModeDeletingDestructor = 0x82106E38u;  // GameMode::DeletingDestructor

@@ -77,16 +77,11 @@ void WorkerComponentsWorld::WriteTheFontFile() const {
         .write(reinterpret_cast<const char*>(font_.data()), static_cast<std::streamsize>(font_.size()));
 }
 
-void WorkerComponentsWorld::AwaitTheLoad(const PPCContext& at) {
+void WorkerComponentsWorld::AwaitTheLoad() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     const uint32_t pool_a = Read<uint32_t>(application_ + app::kJobPoolA);
-    PPCContext ctx = at;
     for (;;) {
-        ctx.r3 = pool_a;
-        if (load_ended_.load()) {
-            sub_82095168(ctx, base());  // JobPool::IsBusy
-            if (Low(ctx.r3) == 0) return;
-        }
+        if (load_ended_.load() && Low(Call(&sub_82095168, pool_a)) == 0) return;  // JobPool::IsBusy
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the graphics loader's job did not end";
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -115,9 +110,7 @@ void WorkerComponentsWorld::RunTheWorkerComponents(WorkerOptions options) {
             const std::lock_guard lock(records_lock_);
             records_.loader = Low(ctx.r3);
         }
-        if (options_.load_before_going_on) {
-            AwaitTheLoad(ctx);
-        }
+        if (options_.load_before_going_on) AwaitTheLoad();
     });
     WriteHandlerTables();
     fakes_.BindBody(handler_component::kConstruct, [this](PPCContext& ctx, uint8_t* b) {
@@ -125,6 +118,7 @@ void WorkerComponentsWorld::RunTheWorkerComponents(WorkerOptions options) {
         {
             const std::lock_guard lock(records_lock_);
             records_.handler = Low(ctx.r3);
+            records_.load_ended_before_handler = load_ended_.load();
         }
         __real_sub_82098630(ctx, b);
         const std::lock_guard lock(records_lock_);

@@ -71,6 +71,9 @@ struct WorkerRecords {
     std::vector<JobRun> jobs;     // every job's begin
     std::vector<long> set_ups;    // the host threads the handler component's set-up ran on
     bool set_up_done_before_construction_returned = false;
+    // The graphics loader's job had ended when the handler component's
+    // constructor was given its block: the load's blocks were taken first.
+    bool load_ended_before_handler = false;
     uint32_t handler = 0, loader = 0;
     long main_tid = 0;
 };
@@ -106,10 +109,9 @@ protected:
     // A copy of what the runs noted so far.
     WorkerRecords Workers() const;
     // Waits until the graphics loader's job has ended and pool A's worker
-    // has left it (the pool's busy count back at 0), asking the pool on a
-    // copy of `at` (a running fake's context, so that nothing goes over its
-    // caller's frames).
-    void AwaitTheLoad(const PPCContext& at);
+    // has left it (the pool's busy count back at 0), asking the pool from
+    // the running fake (below its caller's frames).
+    void AwaitTheLoad();
     bool LoadEnded() const { return load_ended_.load(); }
 
     const std::vector<uint8_t> font_ = DebugFontPackage();

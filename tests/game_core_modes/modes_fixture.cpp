@@ -5,13 +5,14 @@
 #include "records/game_modes.h"
 #include "records/guest_heap.h"
 #include "records/message_tables.h"
+#include "support/allocator_fakes.h"
 
 namespace game_core_test {
 
 using namespace game_core;
 
 ModesTest::ModesTest() {
-    fakes_.Bind(kOperatorNew, [this](PPCContext& ctx, uint8_t*) {
+    test_support::BindTitleAllocator(fakes_, kOperatorNew, [this](PPCContext& ctx, uint8_t*) {
         const uint32_t size = static_cast<uint32_t>(ctx.r3);
         if (size == failing_size_) {
             ctx.r3 = 0;

@@ -11,8 +11,46 @@ namespace game_core_test {
 
 using namespace game_core;
 
+namespace {
+
+// This host thread's innermost running fake's context; none outside a fake.
+thread_local PPCContext* innermost_fake = nullptr;
+
+// While one lives, `ctx` is its host thread's innermost running fake's.
+class Innermost {
+public:
+    explicit Innermost(PPCContext& ctx) : outer_(innermost_fake) { innermost_fake = &ctx; }
+    ~Innermost() { innermost_fake = outer_; }
+    Innermost(const Innermost&) = delete;
+    Innermost& operator=(const Innermost&) = delete;
+
+private:
+    PPCContext* const outer_;
+};
+
+test_support::FakeCallees::Behaviour RunningInnermost(test_support::FakeCallees::Behaviour behaviour) {
+    if (!behaviour) return behaviour;
+    return [behaviour = std::move(behaviour)](PPCContext& ctx, uint8_t* base) {
+        const Innermost innermost(ctx);
+        behaviour(ctx, base);
+    };
+}
+
+}  // namespace
+
+void CoreFakes::Bind(uint32_t address, Behaviour behaviour) {
+    FakeCallees::Bind(address, RunningInnermost(std::move(behaviour)));
+}
+
+void CoreFakes::BindBody(uint32_t address, Behaviour behaviour) {
+    FakeCallees::BindBody(address, RunningInnermost(std::move(behaviour)));
+}
+
 CoreTest::CoreTest() {
-    fakes_.Bind(kOperatorNew, [this](PPCContext& ctx, uint8_t*) {
+    // The fake heap answers operator new at its address and as its body,
+    // which the override runs for the translations' direct calls (its native
+    // declines: the world has no process heap).
+    const auto heap = [this](PPCContext& ctx, uint8_t*) {
         const uint32_t size = static_cast<uint32_t>(ctx.r3);
         if (auto failing = failing_sizes_.find(size); failing != failing_sizes_.end() && failing->second-- <= 0) {
             ctx.r3 = 0;
@@ -23,7 +61,9 @@ CoreTest::CoreTest() {
         allocations_.emplace_back(block, size);
         for (uint32_t i = 0; i < size; ++i) Write<uint8_t>(block + i, 0xCD);  // the heap hands out dirty blocks
         ctx.r3 = block;
-    });
+    };
+    fakes_.Bind(kOperatorNew, heap);
+    fakes_.BindBody(kOperatorNew, heap);
     fakes_.Bind(kFree);
 
     const uint32_t remove = NextFake(), invoke = NextFake(), clone = NextFake();
@@ -78,11 +118,7 @@ uint32_t CoreTest::Handler(std::string name, std::function<void(PPCContext&, uin
     const uint32_t address = NextFake();
     fakes_.Bind(address, [this, name, behaviour](PPCContext& ctx, uint8_t* base) {
         if (!name.empty()) log_.push_back(name);
-        if (!behaviour) return;
-        PPCContext* outer = current_;
-        current_ = &ctx;
-        behaviour(ctx, base);
-        current_ = outer;
+        if (behaviour) behaviour(ctx, base);
     });
     return address;
 }
@@ -100,18 +136,19 @@ uint32_t CoreTest::Object(const std::vector<uint32_t>& slots) {
 }
 
 void CoreTest::RunOn(PPCContext& ctx, const std::function<void()>& behaviour) {
-    PPCContext* outer = current_;
-    current_ = &ctx;
+    const Innermost innermost(ctx);
     behaviour();
-    current_ = outer;
 }
 
-uint64_t CoreTest::Call(PPCFunc* function, uint64_t r3, uint64_t r4, uint64_t r5) {
-    PPCContext& ctx = *current_;
+const PPCContext& CoreTest::Current() const { return innermost_fake != nullptr ? *innermost_fake : ctx_; }
+
+uint64_t CoreTest::Call(PPCFunc* function, uint64_t r3, uint64_t r4, uint64_t r5, uint64_t r6) {
+    const PPCContext& ctx = Current();
     PPCContext copy = ctx;
     copy.r3 = r3;
     copy.r4 = r4;
     copy.r5 = r5;
+    copy.r6 = r6;
     function(copy, base());
     EXPECT_EQ(copy.r1, ctx.r1) << "a translated function leaves r1 as it found it";
     return copy.r3;

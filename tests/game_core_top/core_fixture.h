@@ -29,6 +29,20 @@ struct Request {
     uint32_t kind, key, delegate_object;
 };
 
+// The fakes of a core world. Every behaviour bound through them runs as its
+// host thread's innermost running fake, so that a translated function it
+// calls through CoreTest::Call (itself, or through whatever it runs) runs
+// on a copy of that fake's context: r1 as the guest caller left it, its
+// frame's alignment and back chain as the title's frames keep them, so
+// that the callee's frames go below the caller's live frames as the
+// title's own call from there would put them.
+class CoreFakes : public test_support::FakeCallees {
+public:
+    using FakeCallees::FakeCallees;
+    void Bind(uint32_t address, Behaviour behaviour = {});
+    void BindBody(uint32_t address, Behaviour behaviour = {});
+};
+
 class CoreTest : public testing::Test {
 protected:
     CoreTest();
@@ -43,21 +57,23 @@ protected:
     uint32_t NextFake() { return next_fake_ += 16; }
     // A fake that logs its name (unless empty) when called, then runs its behaviour.
     uint32_t Handler(std::string name, std::function<void(PPCContext&, uint8_t*)> behaviour = {});
-    // Runs `behaviour` as a Handler's runs: with `ctx`, the context of the
-    // fake bound some other way that is running it, as the innermost one,
-    // so that Call puts its frames below that fake's caller's.
-    void RunOn(PPCContext& ctx, const std::function<void()>& behaviour);
-    // The innermost running fake's context (or the test's own).
-    const PPCContext& Current() const { return *current_; }
+    // Runs `behaviour` as a fake's runs: with `ctx`, the context of a host
+    // function bound some other way (not through fakes_) that is running
+    // it, as the innermost one, so that Call puts its frames below that
+    // function's caller's.
+    static void RunOn(PPCContext& ctx, const std::function<void()>& behaviour);
+    // The innermost running fake's context on this host thread (or the
+    // test's own).
+    const PPCContext& Current() const;
     // A fake at a fresh address answering r3.
     uint32_t Answering(std::string name, std::function<uint64_t()> answer);
     // An object whose class table holds the given slot targets.
     uint32_t Object(const std::vector<uint32_t>& slots);
 
-    // Calls a translated function on a copy of the context of the innermost
-    // running fake (or the test's own), so that its frames stay below the
-    // frames in use.
-    uint64_t Call(PPCFunc* function, uint64_t r3 = 0, uint64_t r4 = 0, uint64_t r5 = 0);
+    // Calls a translated function on a copy of the context of this host
+    // thread's innermost running fake (or the test's own), so that its
+    // frames stay below the frames in use.
+    uint64_t Call(PPCFunc* function, uint64_t r3 = 0, uint64_t r4 = 0, uint64_t r5 = 0, uint64_t r6 = 0);
 
     // A delegate of the 16-byte class in scratch memory (the caller's copy).
     uint32_t Delegate(uint32_t object, uint32_t function);
@@ -85,14 +101,13 @@ protected:
     std::vector<uint32_t> Freed() const;
 
     test_support::GuestImage image_;
-    test_support::FakeCallees fakes_{image_};
+    CoreFakes fakes_{image_};
     PPCContext ctx_ = test_support::MakeContext();
     std::vector<std::string> log_;
     std::vector<std::pair<uint32_t, uint32_t>> allocations_;  // address, size
     std::vector<uint32_t> released_functions_;  // member function of each delegate deleted through slot 0
 
 private:
-    PPCContext* current_ = &ctx_;
     uint32_t next_fake_ = kFakeCode;
     uint32_t next_block_ = kHeapStart;
     uint32_t next_scratch_ = test_support::kScratch;

@@ -238,10 +238,13 @@ TEST_F(GameAppInit, AFailedLocalUserComponentStopsBeforeAnyOtherCreator) {
 
 using GameAppInitDeathTest = GameAppInit;
 
-// The save-game object's creation is translated; its constructor's array new
-// (not built) is the first call that has nowhere to go.
-TEST_F(GameAppInitDeathTest, AnUnbuiltCalleeAbortsWithTheUnresolvedCallLine) {
-    EXPECT_DEATH(Init(), "\\[FATAL\\] Unresolved call from 0x820A6[0-9A-F]{3} to 0x825A6940");
+// The save-game object's creation is translated, its constructor's array
+// new the title's (the fake heap's body); its engine thread's start, with no
+// kernel in this world, is the first call that has nowhere to go: the
+// process ends with its line.
+TEST_F(GameAppInitDeathTest, TheFirstCallWithNowhereToGoEndsTheProcessWithItsLine) {
+    EXPECT_DEATH(Init(), "Start-up error: the engine thread at 0x[0-9A-F]{8} \\(runner 0x[0-9A-F]{8}\\) cannot be started: "
+                         "no kernel to start it on");
 }
 
 TEST_F(GameAppInit, ReleaseComponentsReleasesInItsOrder) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "qel_pch.h"
+#include "support/allocator_fakes.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 
@@ -109,7 +110,7 @@ TEST_F(StreamBaseTest, DetachHandsTheHandleOver) {
 TEST_F(StreamBaseTest, DestructorsEndOnTheBaseTable) {
     Call(&sub_82593B00, {kObject});
     EXPECT_EQ(image_.Read<uint32_t>(kObject), 0x8206BFF8u);
-    fakes_.Bind(0x825A70E8);
+    test_support::BindTitleAllocator(fakes_, 0x825A70E8);
     EXPECT_EQ(Call(&sub_82593BC8, {kObject, 0}), kObject);
     EXPECT_TRUE(fakes_.CallsTo(0x825A70E8).empty());
     EXPECT_EQ(Call(&sub_82593BC8, {kObject, 1}), kObject);
@@ -186,13 +187,12 @@ protected:
         image_.Write<uint32_t>(kPlayerTable + 8, kRelease);
         image_.Write<uint32_t>(kPlayerTable + 56, kSetCallback);
         image_.Write<uint32_t>(28, 0xA5A5A5A5);
-        fakes_.Bind(kNew, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = allocation_; });
-        fakes_.Bind(kDelete);
+        test_support::BindTitleAllocator(fakes_, kNew, [this](PPCContext& ctx, uint8_t*) { ctx.r3 = allocation_; });
         fakes_.Bind(kInit);
         fakes_.Bind(kEnter);
         fakes_.Bind(kLeave);
         fakes_.Bind(kRelease, [this](PPCContext&, uint8_t*) { order_.push_back(kRelease); });
-        fakes_.Bind(kDelete, [this](PPCContext&, uint8_t*) { order_.push_back(kDelete); });
+        test_support::BindTitleAllocator(fakes_, kDelete, [this](PPCContext&, uint8_t*) { order_.push_back(kDelete); });
         fakes_.Bind(kCreate, [this](PPCContext& ctx, uint8_t* base) {
             if (create_answer_ == 0) guest::store_be<uint32_t>(base, static_cast<uint32_t>(ctx.r5), kPlayer);
             ctx.r3 = create_answer_;

@@ -10,6 +10,7 @@
 
 #include "kivo/stats_imports.h"
 #include "submission_fixture.h"
+#include "support/allocator_fakes.h"
 
 PPC_FUNC(sub_82292648);  // Leaderboards::BuildStatsSpec
 PPC_FUNC(sub_82292690);  // Leaderboards::SetSpecColumns
@@ -35,7 +36,7 @@ protected:
     BeginSteps() {
         image_.PlaceInLookupTable(br::fn::kBuildStatsSpec, &sub_82292648);
         image_.PlaceInLookupTable(br::fn::kSetSpecColumns, &sub_82292690);
-        fakes_.Bind(br::fn::kOperatorNew, [this](PPCContext& ctx, uint8_t*) {
+        test_support::BindTitleAllocator(fakes_, br::fn::kOperatorNew, [this](PPCContext& ctx, uint8_t*) {
             ctx.r3 = test_support::kHighWordGarbage | new_answer_;
         });
         image_.Write<uint32_t>(st::kView, kViewId);

@@ -6,6 +6,7 @@
 // ends failed. The object ends at 2^32 and the results buffer too.
 #include "browse_world.h"
 #include "leaderboards_fixture.h"
+#include "support/allocator_fakes.h"
 
 PPC_FUNC(sub_82293460);  // Leaderboards::Tick
 PPC_FUNC(sub_82293358);  // Leaderboards::Step
@@ -77,7 +78,7 @@ protected:
         fakes_.Bind(br::fn::kSetPlayer, [this](PPCContext&, uint8_t*) {
             image_.Write<uint64_t>(kObject + rq::kXuid, kPlayer);
         });
-        fakes_.Bind(br::fn::kOperatorNew, [](PPCContext& ctx, uint8_t*) {
+        test_support::BindTitleAllocator(fakes_, br::fn::kOperatorNew, [](PPCContext& ctx, uint8_t*) {
             ctx.r3 = static_cast<uint32_t>(ctx.r3) <= kBufferBytes ? kBuffer : 0;
         });
         fakes_.Bind(br::fn::kMemSet, [this](PPCContext& ctx, uint8_t*) {

@@ -7,6 +7,7 @@
 
 #include "browse_world.h"
 #include "leaderboards_fixture.h"
+#include "support/allocator_fakes.h"
 
 PPC_FUNC(sub_82292648);  // Leaderboards::BuildStatsSpec
 PPC_FUNC(sub_82292690);  // Leaderboards::SetSpecColumns
@@ -97,7 +98,7 @@ TEST_F(Browse, BeginEnumerateReadsByRankOrAroundTheXuidAndKeepsNoBufferItCannotF
                 ctx.r3 = c.create_answer;
             });
         }
-        fakes.Bind(br::fn::kOperatorNew, [&](PPCContext& ctx, uint8_t*) {
+        test_support::BindTitleAllocator(fakes, br::fn::kOperatorNew, [&](PPCContext& ctx, uint8_t*) {
             order.push_back(br::fn::kOperatorNew);
             ctx.r3 = c.new_answer;
         });

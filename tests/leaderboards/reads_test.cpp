@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "submission_fixture.h"
+#include "support/allocator_fakes.h"
 
 PPC_FUNC(sub_822914A8);  // Leaderboards::FindPlayerRank
 PPC_FUNC(sub_82292768);  // Leaderboards::ShowRowGamerCard
@@ -175,7 +176,7 @@ TEST_P(Download, AgreesWithTheCase) {
     for (uint32_t i = 0; i < ls::kProbeBytes; i += 4) SetWord(ls::kProbe + i, 0xCCCCCCCCu);
     for (uint32_t i = 0; i < ls::kResultsBytes; i += 4) SetWord(ls::kResults + i, 0xCCCCCCCCu);
     if (c.pending_before) Pend();
-    fakes_.Bind(br::fn::kOperatorNew, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kPath; });
+    test_support::BindTitleAllocator(fakes_, br::fn::kOperatorNew, [](PPCContext& ctx, uint8_t*) { ctx.r3 = kPath; });
     fakes_.Bind(lf::kPathForXuid, [&](PPCContext& ctx, uint8_t*) {
         if (ctx.r8 == 0) image_.Write<uint32_t>(static_cast<uint32_t>(ctx.r9), kLength);
         ctx.r3 = ctx.r8 == 0 ? c.length_answer : 0;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "submission_fixture.h"
+#include "support/allocator_fakes.h"
 
 PPC_FUNC(sub_82292648);  // Leaderboards::BuildStatsSpec
 PPC_FUNC(sub_82292690);  // Leaderboards::SetSpecColumns
@@ -193,7 +194,7 @@ protected:
         image_.PlaceInLookupTable(leaderboards::browse::fn::kEnumeratorAroundXuid, &sub_82295208);
         image_.Write<uint64_t>(kObject + rq::kXuid, 0x0009000000ABCDEFull);
         image_.Write<uint32_t>(lsn::kRaceImage, kImage);
-        fakes_.Bind(leaderboards::browse::fn::kOperatorNew, [this](PPCContext& ctx, uint8_t*) {
+        test_support::BindTitleAllocator(fakes_, leaderboards::browse::fn::kOperatorNew, [this](PPCContext& ctx, uint8_t*) {
             ctx.r3 = kNew + 0x10000u * news_++;
         });
         const auto pend = [this](int block_register) {

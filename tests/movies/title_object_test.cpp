@@ -17,6 +17,7 @@
 #include "movies/slots.h"
 #include "qel_pch.h"
 #include "records/movies.h"
+#include "support/allocator_fakes.h"
 #include "support/differential.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
@@ -71,7 +72,7 @@ constexpr uint32_t kCriticalSectionInit = 0x8258E548u;
 class TitleObjectTest : public ::testing::Test {
 protected:
     TitleObjectTest() {
-        fakes_.Bind(gm::kOperatorNew, [this](PPCContext& ctx, uint8_t*) {
+        test_support::BindTitleAllocator(fakes_, gm::kOperatorNew, [this](PPCContext& ctx, uint8_t*) {
             sizes_.push_back(static_cast<uint32_t>(ctx.r3));
             if (fail_new_ == static_cast<uint32_t>(ctx.r3)) {
                 ctx.r3 = 0;
@@ -81,7 +82,7 @@ protected:
             next_block_ += 0x100;
         });
         fakes_.Bind(kCriticalSectionInit);
-        fakes_.Bind(gm::kOperatorDelete);
+        test_support::BindTitleAllocator(fakes_, gm::kOperatorDelete);
     }
     ~TitleObjectTest() override { movies::ForgetPlayers(); }
 

@@ -10,6 +10,7 @@
 
 #include "qel_pch.h"
 #include "records/save_game.h"
+#include "support/allocator_fakes.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 
@@ -45,12 +46,17 @@ class SaveDestroy : public ::testing::TestWithParam<Layout> {
 protected:
     SaveDestroy() {
         for (const uint32_t callee : {ds::kHandleClose, ds::kOperatorDelete, ds::kArrayDelete}) {
-            fakes.Bind(callee, [this, callee](PPCContext& ctx, uint8_t* base) {
+            const auto note = [this, callee](PPCContext& ctx, uint8_t* base) {
                 // Each call sees the object's table as it is at that moment.
                 freed.push_back({callee, static_cast<uint32_t>(ctx.r3)});
                 tables.push_back(guest::load_be<uint32_t>(base, GetParam().object));
                 ctx.r3 = 1;
-            });
+            };
+            if (callee == ds::kHandleClose) {
+                fakes.Bind(callee, note);
+            } else {
+                test_support::BindTitleAllocator(fakes, callee, note);
+            }
         }
     }
     void Build(uint32_t listener, bool slots) {

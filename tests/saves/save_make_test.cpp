@@ -9,6 +9,7 @@
 
 #include "qel_pch.h"
 #include "records/save_game.h"
+#include "support/allocator_fakes.h"
 #include "support/fake_callees.h"
 #include "support/guest_image.h"
 #include "support/log_file_capture.h"
@@ -73,13 +74,13 @@ struct MakeWorld {
     // refused); the array news are cut in turn from the heap, the `refuse`th
     // (from 1) answering 0. Fresh memory is filled with 0x5A.
     void Allocators(Placement at, int refuse_object = 0, int refuse_array = 0) {
-        fakes.Bind(mk::kOperatorNew, [this, at, refuse_object](PPCContext& ctx, uint8_t*) {
+        test_support::BindTitleAllocator(fakes, mk::kOperatorNew, [this, at, refuse_object](PPCContext& ctx, uint8_t*) {
             seen.push_back({"new", static_cast<uint32_t>(ctx.r3)});
             ctx.r3 = refuse_object ? 0u : at.object;
             if (ctx.r3) Fill(at.object, ob::kSize);
         });
         next = at.heap;
-        fakes.Bind(mk::kArrayNew, [this, refuse_array](PPCContext& ctx, uint8_t*) {
+        test_support::BindTitleAllocator(fakes, mk::kArrayNew, [this, refuse_array](PPCContext& ctx, uint8_t*) {
             const uint32_t bytes = static_cast<uint32_t>(ctx.r3);
             seen.push_back({"new[]", bytes});
             if (++arrays == refuse_array) {
@@ -235,7 +236,7 @@ TEST(SaveSlotContents, AsksForEachArrayItsSizeOrAllOnes) {
         FakeCallees fakes{image};
         std::vector<uint32_t> asked;
         uint32_t answer = 0x40100000u;
-        fakes.Bind(mk::kArrayNew, [&](PPCContext& ctx, uint8_t*) {
+        test_support::BindTitleAllocator(fakes, mk::kArrayNew, [&](PPCContext& ctx, uint8_t*) {
             asked.push_back(static_cast<uint32_t>(ctx.r3));
             ctx.r3 = answer;
             answer += 0x100;
