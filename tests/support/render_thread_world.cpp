@@ -136,33 +136,14 @@ void CreateFrontBuffers(uint8_t* base, uint32_t output, uint32_t headers) {
     }
 }
 
-// What the title's device creation leaves in the video output beside the
-// device and the front buffers: the presentation's back-buffer size and
-// formats, that size copied to +296 and +300 and the title-safe rectangle
-// from it (trunc(size x 0.05) to trunc(size x 0.95) on each side). The
-// title reads +296 and +300 as the screen's size (the camera passes' pass 0,
-// the view's viewport, the post effects and the game camera); a creation
-// that left them 0 gave the main view a 0 x 0 viewport.
-void WriteCreatedSizes(uint8_t* base, uint32_t output) {
-    namespace pp = graphics::video_output::presentation;
-    const uint32_t params = output + vr::kPresentation;
-    guest::store_be<uint32_t>(base, params + pp::kWidth, kBackBufferWidth);
-    guest::store_be<uint32_t>(base, params + pp::kHeight, kBackBufferHeight);
-    guest::store_be<uint32_t>(base, params + pp::kBackBufferFormat, kBackBufferFormat);
-    guest::store_be<uint32_t>(base, params + pp::kDepthStencilFormat, kDepthStencilFormat);
+// What the title's device creation copies into the video output from its
+// presentation parameters: the back buffer's size, at +296 and +300, which
+// the title reads as the screen's size (the camera passes' whole view, pass
+// 0, takes its viewport from them; so do the post effects and the game
+// camera). A creation that left them 0 gave the whole view a 0 x 0 viewport.
+void WriteCreatedSize(uint8_t* base, uint32_t output) {
     guest::store_be<uint32_t>(base, output + vr::kWidth, kBackBufferWidth);
     guest::store_be<uint32_t>(base, output + vr::kHeight, kBackBufferHeight);
-    const auto safe = [](uint32_t size) {
-        const auto near = static_cast<int32_t>(static_cast<float>(size) * 0.05f);
-        const auto far = static_cast<int32_t>(static_cast<float>(size) * 0.95f);
-        return std::pair{std::min(near, far), far > near ? far - near : near - far};
-    };
-    const auto [left, width] = safe(kBackBufferWidth);
-    const auto [top, height] = safe(kBackBufferHeight);
-    guest::store_be<int32_t>(base, output + vr::kSafeLeft, left);
-    guest::store_be<int32_t>(base, output + vr::kSafeTop, top);
-    guest::store_be<int32_t>(base, output + vr::kSafeWidth, width);
-    guest::store_be<int32_t>(base, output + vr::kSafeHeight, height);
 }
 
 }  // namespace
@@ -323,7 +304,7 @@ void RenderSide::Bind() {
         // stand-ins (at 0 the renderer masks every colour write of a draw).
         ds::StoreRegister(base, settings_.device, native::draw_state::kEdramMode, native::draw_state::kEdramColorDepth);
         CreateFrontBuffers(base, output, settings_.front_buffer_headers);
-        WriteCreatedSizes(base, output);
+        WriteCreatedSize(base, output);
         ctx.r3 = settings_.device;
     });
     fakes_.BindBody(kLockDevice, [this](PPCContext& ctx, uint8_t* base) {
