@@ -12,6 +12,46 @@
 
 namespace test_support::race_title_data {
 
+namespace {
+// The EDRAM colour code (byte 0, bits 0-3, of a format's entry) that the
+// title's format table gives each GPU format a colour target can be made in.
+// The resources fixture's table gives every format f the code f & 0xF (to
+// catch a copy of the table in code), which made the back buffer's 8:8:8:8
+// a two-channel 16:16 float target, the main view's 2:10:10:10 float a
+// 32:32 float one and the post effects' 32-bit float chain (64 x 64 down to
+// 1 x 1) a 16:16 one.
+constexpr std::pair<uint32_t, uint8_t> kTargetColourCodes[] = {
+    {6, 0},    // 8:8:8:8: the back buffer and the camera passes' colour surfaces
+    {7, 2},    // 2:10:10:10
+    {25, 4},   // 16:16
+    {26, 5},   // 16:16:16:16
+    {31, 6},   // 16:16 float
+    {32, 7},   // 16:16:16:16 float
+    {36, 14},  // 32 float: the post effects' chain
+    {37, 15},  // 32:32 float
+    {62, 1},   // 8:8:8:8 gamma, the EDRAM-only form
+    {63, 3},   // 2:10:10:10 float, the EDRAM-only form: the main view and the effects' small targets
+};
+
+// The bits per texel (byte 1) of the formats the race's textures are made in
+// where the fixture's table, perturbed to catch a copy, differs from the
+// title's: 2:10:10:10 read as 16:16:16:16 (the screen texture's format,
+// 0x182801B6) holds 32 bits a texel, not 16.
+constexpr std::pair<uint32_t, uint8_t> kTextureBitsPerTexel[] = {{54, 32}};
+
+// The colour codes above over the fixture's entries, their upper bits kept,
+// and the bits per texel above. The depth formats' entries (22 and 23, whose
+// bit 0 is the depth code) are the fixture's.
+void WriteTargetFormats(const GuestImage& image) {
+    for (const auto& [format, code] : kTargetColourCodes) {
+        const uint32_t entry = graphics::kFormatTable + 2 * format;
+        image.Write<uint8_t>(entry, static_cast<uint8_t>((image.Read<uint8_t>(entry) & 0xF0) | code));
+    }
+    for (const auto& [format, bits] : kTextureBitsPerTexel)
+        image.Write<uint8_t>(graphics::kFormatTable + 2 * format + 1, bits);
+}
+}  // namespace
+
 void WriteSceneTitleData(const GuestImage& image) {
     namespace pei = test_support::post_effects_image;
     for (uint32_t slot = 0; slot < post_effects::descriptor::kCount; ++slot)
@@ -34,6 +74,7 @@ void WriteSceneTitleData(const GuestImage& image) {
     pei::WriteElementList(image);
     image.Write<uint32_t>(post_effects::kEdramBase, pei::kEdramBaseValue);
     resources_test::WriteFormatTable(image);
+    WriteTargetFormats(image);
 }
 
 namespace {

@@ -11,8 +11,11 @@ namespace test_support::race_title_data {
 // glare and star tables, the glow's class table and the EDRAM base word
 // (support/post_effects_image.h), and the GPU format table whose bits per
 // texel the texture headers size the render textures by
-// (graphics_resources/resources_fixture.h). Without the format table every
-// texture header answers 0 bytes. Besides: every class table of the effects
+// (graphics_resources/resources_fixture.h), with the EDRAM colour codes the
+// title's table gives the formats colour targets are made in (the back
+// buffer's 8:8:8:8 code 0, the main view's 2:10:10:10 float code 3) and the
+// screen texture's format's 32 bits per texel. Without the format table
+// every texture header answers 0 bytes. Besides: every class table of the effects
 // the race creates (the glow's, the colour filter's, the depth blur's and the
 // kept screen copy's) with their real functions, the stage settings and the
 // effects' vertex element list.

@@ -136,6 +136,16 @@ void CreateFrontBuffers(uint8_t* base, uint32_t output, uint32_t headers) {
     }
 }
 
+// What the title's device creation copies into the video output from its
+// presentation parameters: the back buffer's size, at +296 and +300, which
+// the title reads as the screen's size (the camera passes' whole view, pass
+// 0, takes its viewport from them; so do the post effects and the game
+// camera). A creation that left them 0 gave the whole view a 0 x 0 viewport.
+void WriteCreatedSize(uint8_t* base, uint32_t output) {
+    guest::store_be<uint32_t>(base, output + vr::kWidth, kBackBufferWidth);
+    guest::store_be<uint32_t>(base, output + vr::kHeight, kBackBufferHeight);
+}
+
 }  // namespace
 
 std::vector<uint64_t> HashBlocks(const uint8_t* base, const std::vector<std::pair<uint32_t, uint32_t>>& blocks,
@@ -294,6 +304,7 @@ void RenderSide::Bind() {
         // stand-ins (at 0 the renderer masks every colour write of a draw).
         ds::StoreRegister(base, settings_.device, native::draw_state::kEdramMode, native::draw_state::kEdramColorDepth);
         CreateFrontBuffers(base, output, settings_.front_buffer_headers);
+        WriteCreatedSize(base, output);
         ctx.r3 = settings_.device;
     });
     fakes_.BindBody(kLockDevice, [this](PPCContext& ctx, uint8_t* base) {

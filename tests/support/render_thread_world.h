@@ -22,7 +22,8 @@
 // creation 0x8258D568 (the world's device record, also written to the
 // title's device word, with its back buffer and depth-stencil surface made
 // by the real Device::CreateSurface and bound as render target 0 and the
-// depth surface, as the creation binds them), its lock and unlock 0x8258D8C8
+// depth surface, as the creation binds them, and the back buffer's size
+// copied into the video output's +296 and +300 as the creation copies it), its lock and unlock 0x8258D8C8
 // and 0x8258D908 (the real ones for the component's video output; another
 // video output is answered unchanged), the front buffer's resolve 0x8258D998
 // and the device call after it 0x8229F1B0, the present 0x8258DC58, and the

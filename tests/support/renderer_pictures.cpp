@@ -9,6 +9,8 @@
 
 #include "base/hash64.h"
 #include "graphics/flags.h"
+#include "graphics/passes/passes.h"
+#include "graphics/passes/state.h"
 #include "graphics/renderer/entry_points.h"
 #include "graphics/renderer/renderer.h"
 #include "graphics/renderer/validation.h"
@@ -16,12 +18,14 @@
 #include "kivo/ui/windowed_app_context.h"
 #include "support/guest_image.h"
 #include "support/log_file_capture.h"
+#include "support/temp_folder.h"
 
 namespace test_support::renderer_pictures {
 namespace {
 
 std::unique_ptr<LogFileCapture> log;
 std::unique_ptr<kivo::ui::SDLWindowedAppContext> context;
+std::unique_ptr<TempFolder> cache_folder;
 
 // The draws of a dump's draws.txt (none when the frame drew nothing and the
 // file was not written); false on a line without the words read.
@@ -83,6 +87,12 @@ void RendererEnvironment::SetUp() {
     log = std::make_unique<LogFileCapture>(log_folder_);
     FLAGS_native_renderer_validation_storage_().set(Validating());
     FLAGS_native_renderer_storage_().set(true);
+    // The renderer starts without its disk caches (the cache folder beside
+    // the executable, which earlier runs filled, is neither read nor
+    // written) and is then given a fresh folder of this run's own for both,
+    // removed at the suite's end: no run depends on an earlier one.
+    const bool disk_cache = FLAGS_native_renderer_disk_cache_storage_().get();
+    FLAGS_native_renderer_disk_cache_storage_().set(false);
     context = std::make_unique<kivo::ui::SDLWindowedAppContext>();
     ASSERT_TRUE(context->Initialize()) << "these tests need a display: run them under xvfb-run";
     native::Renderer* renderer = nullptr;
@@ -97,7 +107,14 @@ void RendererEnvironment::SetUp() {
         render_thread.join();
         ASSERT_EQ(code, 0);
     }
+    FLAGS_native_renderer_disk_cache_storage_().set(disk_cache);
     ASSERT_NE(renderer, nullptr) << log->Text();
+    if (disk_cache) {
+        cache_folder = std::make_unique<TempFolder>("qel_renderer_cache");
+        native::Passes::State& state = renderer->passes->state();
+        state.shader_cache->OpenDiskCache(cache_folder->path() / "shaders.bin");
+        state.pipeline_cache_path = cache_folder->path() / "pipelines.bin";
+    }
     ASSERT_TRUE(native::Renderer_InstallWhenSwitchedOn());
     // The periodic report takes the passes' statistics the frames keep.
     renderer->last_report = std::chrono::steady_clock::now() + std::chrono::hours(24);
@@ -109,6 +126,11 @@ void RendererEnvironment::TearDown() {
         EXPECT_EQ(native::ValidationMessageCount(), 0u) << "the validation layer reported errors or warnings:\n"
                                                         << log->Text();
     }
+    cache_folder.reset();
+}
+
+std::filesystem::path RendererEnvironment::CacheFolder() {
+    return cache_folder ? cache_folder->path() : std::filesystem::path();
 }
 
 std::string RendererEnvironment::LogText() { return log ? log->Text() : std::string(); }
@@ -140,12 +162,27 @@ FrameDumps::~FrameDumps() {
 }
 
 void FrameDumps::OnFrameBegun(bool ask, Keep keep) {
+    // This runs on the render thread: a read that throws would end that
+    // guest thread and leave the boot waiting for its frame for ever, so a
+    // failure of any step is kept as a fault of the picture, which the test
+    // reports, and the frame goes on.
+    const size_t taken = pictures.size();
+    try {
+        TakeAndAsk(ask, keep);
+    } catch (const std::exception& error) {
+        faults.push_back("picture " + std::to_string(taken) + ": reading its dump failed: " + error.what());
+        asked_ = false;
+    }
+}
+
+void FrameDumps::TakeAndAsk(bool ask, Keep keep) {
     native::Renderer* renderer = native::renderer_instance;
     if (renderer == nullptr) return;
     if (asked_) {
-        Picture picture;
-        const std::string folder = renderer->dump_dir;
+        asked_ = false;
         const std::string which = "picture " + std::to_string(pictures.size());
+        Picture& picture = pictures.emplace_back();  // kept even when a read below throws
+        const std::string folder = renderer->dump_dir;
         if (renderer->dump_count != dumps_before_ + 1 || renderer->dumping) {
             faults.push_back(which + ": no dump of its own");
         } else if (!ReadPicture(folder + "/shown.pfm", keep_, picture)) {
@@ -153,7 +190,6 @@ void FrameDumps::OnFrameBegun(bool ask, Keep keep) {
         } else if (!ReadDraws(folder + "/draws.txt", picture.draws)) {
             faults.push_back(which + ": a draw line unread");
         }
-        pictures.push_back(std::move(picture));
         std::filesystem::remove_all(folder);
     }
     asked_ = ask;

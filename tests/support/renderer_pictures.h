@@ -33,7 +33,10 @@ bool Validating();
 // (the window comes from the main thread), over a guest window that then
 // goes back to the spare windows, and installed behind the executors'
 // wrappers. Under validation the suite's end checks that the layer ran and
-// reported nothing. Add it with testing::AddGlobalTestEnvironment.
+// reported nothing. The renderer's shader and pipeline disk caches are a
+// fresh folder of the run's own, removed at the suite's end (never the
+// cache folder beside the executable). Add it with
+// testing::AddGlobalTestEnvironment.
 class RendererEnvironment : public testing::Environment {
 public:
     explicit RendererEnvironment(std::string log_folder) : log_folder_(std::move(log_folder)) {}
@@ -42,6 +45,8 @@ public:
 
     // What the program logged since the environment's start.
     static std::string LogText();
+    // The run's disk cache folder (empty with the disk cache switched off).
+    static std::filesystem::path CacheFolder();
 
 private:
     const std::string log_folder_;
@@ -104,12 +109,17 @@ public:
     FrameDumps(const FrameDumps&) = delete;
     FrameDumps& operator=(const FrameDumps&) = delete;
 
+    // A step that throws (a dump file that cannot be read or removed, a
+    // number that does not parse) is kept in `faults` for the picture and
+    // the frame goes on: nothing thrown leaves the render thread.
     void OnFrameBegun(bool ask, Keep keep = {});
 
     std::vector<Picture> pictures;    // in the order they were asked for
     std::vector<std::string> faults;  // a dump that went missing, came late or could not be read
 
 private:
+    void TakeAndAsk(bool ask, Keep keep);
+
     const std::string saved_root_;
     const int64_t saved_every_;
     std::filesystem::path root_;

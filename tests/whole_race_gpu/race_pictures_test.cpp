@@ -101,24 +101,23 @@ TEST(RacePictures, EveryFrameShowsTheBackBufferAtTheFrontBuffersSize) {
 // Each frame that draws shows the screen copy's quad: it is the frame's
 // last draw into render target 0, covers the back buffer whole (below) and
 // is white in vertex colour, which the vertex shader fetches from the
-// renderer's inline vertex area. The back buffer is a two-channel target in
-// this world: the world's format table gives the back buffer's format (8:8:8:8)
-// the EDRAM colour code 6 (16:16 float), so the host target keeps red and
-// green, and the frame end reads its blue as 0 and alpha as 1: every pixel is
-// (1, 1, 0). A frame that draws nothing (the first few neither clear nor
-// draw) shows what the back buffer held before it: the frame before's
-// picture, or for the race's first frame black in a fresh renderer, or an
-// earlier race's last picture in the process. A vertex read as zero (black),
-// a picture of another target or the display gamma run twice over it would
-// show otherwise.
-TEST(RacePictures, EachFrameThatDrawsShowsTheScreenCopysWhiteThroughTheTwoChannelBackBuffer) {
+// renderer's inline vertex area. The back buffer is an 8:8:8:8 target (the
+// title's format table gives its format the EDRAM colour code 0), so every
+// pixel is white in all three channels. A frame that draws nothing (the
+// first few neither clear nor draw) shows what the back buffer held before
+// it: the frame before's picture, or for the race's first frame black in a
+// fresh renderer, or an earlier race's last picture in the process. A vertex
+// read as zero (black), a picture of another target, a back buffer of fewer
+// channels (a 16:16 one shows (1, 1, 0)) or the display gamma run twice over
+// it would show otherwise.
+TEST(RacePictures, EachFrameThatDrawsShowsTheScreenCopysWhiteOnTheEightBitBackBuffer) {
     if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
     const PicturedRace& race = FirstRace();
     ASSERT_EQ(race.pictures.size(), race.run.frames.size());
     const native::Target* back_buffer = native::renderer_instance->passes->state().front_buffer_target;
     ASSERT_NE(back_buffer, nullptr);
-    EXPECT_EQ(back_buffer->format, VK_FORMAT_R16G16_SFLOAT) << "the world's back buffer's EDRAM format changed";
-    const Colour black{0.0f, 0.0f, 0.0f}, white_in_two_channels{1.0f, 1.0f, 0.0f};
+    EXPECT_EQ(back_buffer->format, VK_FORMAT_R8G8B8A8_UNORM) << "the world's back buffer's EDRAM format changed";
+    const Colour black{0.0f, 0.0f, 0.0f}, white{1.0f, 1.0f, 1.0f};
     size_t drawn = 0, blank = 0;
     for (size_t k = 0; k < race.pictures.size(); ++k) {
         SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
@@ -129,12 +128,12 @@ TEST(RacePictures, EachFrameThatDrawsShowsTheScreenCopysWhiteThroughTheTwoChanne
             if (k > 0) {
                 EXPECT_EQ(picture.hash, race.pictures[k - 1].hash) << "the back buffer changed without a draw";
             } else {
-                EXPECT_TRUE(picture.colours.count(black) || picture.colours.count(white_in_two_channels));
+                EXPECT_TRUE(picture.colours.count(black) || picture.colours.count(white));
             }
             continue;
         }
         ++drawn;
-        EXPECT_EQ(picture.colours.count(white_in_two_channels) ? picture.colours.at(white_in_two_channels) : 0u,
+        EXPECT_EQ(picture.colours.count(white) ? picture.colours.at(white) : 0u,
                   uint64_t{picture.width} * picture.height);
     }
     EXPECT_GT(drawn, 0u);
