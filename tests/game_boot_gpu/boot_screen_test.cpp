@@ -137,7 +137,9 @@ TEST(BootScreen, ADumpThatCannotBeReadIsAFaultOfItsPictureNotAThrow) {
     const std::filesystem::path dump = folder.path() / "1";
     std::filesystem::create_directories(dump);
     WritePicture(dump / "shown.pfm");
-    std::ofstream(dump / "draws.txt") << "draw 0: color mask ZZZZZZZZ blendcontrol 00010001, color true, depth true\n";
+    std::ofstream(dump / "draws.txt")
+        << "draw 0: main view target; color mask ZZZZZZZZ blendcontrol 00010001, color true, depth true;"
+           " primitive 4 x6\n";
     {
         rp::FrameDumps dumps;
         dumps.OnFrameBegun(true);
