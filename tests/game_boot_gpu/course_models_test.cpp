@@ -35,6 +35,10 @@ constexpr uint32_t kRaceTicks = 30;
 // of its entries names camera pass 0, whose colour surface the race's frame
 // enables, so all three draw there.
 constexpr uint32_t kListViews = 3;
+// The race's scene draws four views (its view records are title data the
+// world does not write: each names camera pass 0), each drawing every car
+// with a vehicle: four of the seven.
+constexpr uint32_t kSceneViews = 4, kCarsDrawn = 4;
 
 struct ModelBoot {
     BootRenderRun run;
@@ -45,7 +49,7 @@ struct ModelBoot {
     uint64_t validation_messages = 0;
 };
 
-ModelBoot Boot() {
+ModelBoot Boot(bool car_models) {
     ModelBoot boot;
     rp::FrameDumps dumps;
     whole_race_gpu_test::StartKeepingFrames();
@@ -53,7 +57,8 @@ ModelBoot Boot() {
     BootRenderSettings settings{.race_ticks = kRaceTicks,
                                 .quads_on_the_render_list = true,
                                 .drawer_shaders = true,
-                                .course_models = true};
+                                .course_models = true,
+                                .car_models = car_models};
     settings.on_frame_begun = [&dumps](uint8_t* base) {
         whole_race_gpu_test::OnFrameBegun(base);
         dumps.OnFrameBegun(true);
@@ -69,7 +74,12 @@ ModelBoot Boot() {
 }
 
 const ModelBoot& WithModels() {
-    static const ModelBoot boot = Boot();
+    static const ModelBoot boot = Boot(false);
+    return boot;
+}
+
+const ModelBoot& WithCars() {
+    static const ModelBoot boot = Boot(true);
     return boot;
 }
 
@@ -133,6 +143,49 @@ TEST(BootCourseModels, EveryRaceFrameDrawsEachListViewsMeshEntriesWithTheirIndex
     }
     EXPECT_GT(race_frames, kRaceTicks / 2);
     // The scenery's first frames come before its load has ended.
+    EXPECT_GE(drawing + 4, race_frames);
+}
+
+// The cars' slot-0 parts: each race frame from the first that draws them
+// on hands the renderer, for every car with a vehicle in every scene view,
+// the indexed draws of the slot-0 parts the slot model's node table names
+// (each with its part's own index count, none refused); the parts no node
+// names draw nothing; and the course's draws are as they are without the cars.
+TEST(BootCarModels, EveryRaceFrameDrawsEachCarsNamedSlot0PartsBesideTheCourse) {
+    if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
+    const ModelBoot& boot = WithCars();
+    ASSERT_NO_FATAL_FAILURE(ExpectAWholeBoot(boot));
+    std::vector<uint32_t> course;  // the course's index counts, in order
+    for (uint32_t view = 0; view < kListViews; ++view)
+        for (const cm::DrawnModel& m : cm::SmallCourseModels())
+            for (const uint32_t triangles : m.triangles) course.push_back(3 * triangles);
+    std::vector<uint32_t> cars;  // the cars' index counts, sorted
+    for (uint32_t n = 0; n < kCarsDrawn * kSceneViews; ++n)
+        for (const uint32_t part : BootRenderSettings{}.car_parts_named) cars.push_back(3 * cm::CarPartTriangles(part));
+    std::sort(cars.begin(), cars.end());
+    const auto is_course = [&](uint32_t count) { return std::find(course.begin(), course.end(), count) != course.end(); };
+    size_t race_frames = 0, drawing = 0;
+    for (size_t j = 0; j < boot.gpu.size(); ++j) {
+        const size_t k = boot.pass_of[j];
+        if (!boot.run.passes[k].in_race) continue;
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        ++race_frames;
+        EXPECT_EQ(boot.gpu[j].failed, 0u) << Reasons(boot.gpu[j]);
+        if (drawing == 0 && IndexedDraws(boot, j) == 0) continue;  // the models not loaded yet
+        ++drawing;
+        EXPECT_EQ(IndexedDraws(boot, j), course.size() + cars.size());
+        std::vector<uint32_t> course_counts, car_counts;
+        for (const rp::DrawnWith& draw : boot.pictures[j].draws) {
+            if (draw.inline_draw) continue;
+            (is_course(draw.count) ? course_counts : car_counts).push_back(draw.count);
+            EXPECT_EQ(draw.primitive, cm::kTriangleList);
+            EXPECT_TRUE(draw.colour_target);
+        }
+        EXPECT_EQ(course_counts, course);
+        std::sort(car_counts.begin(), car_counts.end());
+        EXPECT_EQ(car_counts, cars);
+    }
+    EXPECT_GT(race_frames, kRaceTicks / 2);
     EXPECT_GE(drawing + 4, race_frames);
 }
 
