@@ -111,7 +111,7 @@ struct BootRenderSettings {
     bool car_models = false;
     // The slot-0 parts the slot model's node table names (the others bind
     // to nothing): by default the three the race's slot-0 draw always draws
-    // for the world's cars (part 0, part 1 for selector 0, part 6).
+    // for the world's cars (the parts 0, 1 for selector 0, and 6).
     std::vector<uint32_t> car_parts_named{0, 1, 6};
     // The render thread's look at each frame, first thing (the host
     // renderer's suite reads the frames' pictures there).
