@@ -35,6 +35,7 @@
 #include "support/compiled_shader_file.h"
 #include "support/course_models.h"
 #include "support/microcode_builder.h"
+#include "support/part_name_tables.h"
 #include "support/race_title_data.h"
 #include "worker_components_world.h"
 

@@ -1,5 +1,6 @@
 #include "support/title_constants.h"
 
+#include "support/part_name_tables.h"
 #include "support/progress_placement_words.h"
 
 #include <gtest/gtest.h>
