@@ -256,6 +256,49 @@ TEST_F(ModelWorld, PartAccessorsAnswerFromTheParts) {
     for (const Row& row : rows) EXPECT_EQ(row.got, row.want) << row.what;
 }
 
+// A model file with a named node table: once loaded, the model's node table
+// holds each node's part index and its part records their names, and a model
+// part binds by name through them (a-z folded, the node without a part
+// skipped, of two parts of one name the first node's winning); a part no
+// node names binds to nothing. The model part lies at the top of the window.
+TEST_F(ModelWorld, NamedNodeTableBindsModelPartsByTheirPartsNames) {
+    mf::ModelPlan plan;
+    for (const char* name : {"WHEEL_A", "WHEEL_B", "LAMP_X", "LAMP_X"}) plan.parts.push_back({.name = name});
+    plan.node_parts = {-1, 2, 0, 3};
+    const mf::ModelFile file = Write(plan);
+    Load();
+    const uint32_t B = Field(model::kDescription);
+    ASSERT_NE(B, 0u);
+    EXPECT_EQ(Field(model::kNodeCount), 4u);
+    EXPECT_EQ(Field(model::kArray24), B + file.arrays[1]);
+    for (uint32_t i = 0; i < plan.node_parts.size(); ++i)
+        EXPECT_EQ(image_.Read<uint32_t>(B + file.arrays[1] + 192 * i + 40), static_cast<uint32_t>(plan.node_parts[i]))
+            << "node " << i;
+    constexpr uint32_t kPart = 0xFFFFFF10u;  // a 240-byte model part ending at 2^32
+    struct Case {
+        const char* name;
+        uint32_t bound;
+        int32_t index;
+    } cases[] = {{"lamp_x", 1, 2}, {"wheel_a", 1, 0}, {"wheel_b", 0, -1}, {"LAMP_", 0, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (uint32_t i = 0; i < 240; i += 4) image_.Write<uint32_t>(kPart + i, 0);
+        for (uint32_t k = 0;; ++k) {
+            image_.Write<uint8_t>(kPart + 192 + k, static_cast<uint8_t>(c.name[k]));
+            if (c.name[k] == 0) break;
+        }
+        PPCContext ctx = test_support::MakeContext();
+        ctx.r3 = kPart;
+        ctx.r4 = kModel;
+        sub_820CEB30(ctx, image_.base());  // ModelPart::BindToNode
+        EXPECT_EQ(Low(ctx.r3), c.bound);
+        EXPECT_EQ(image_.Read<uint32_t>(kPart + 4), c.bound ? kModel : 0u);
+        EXPECT_EQ(static_cast<int32_t>(image_.Read<uint32_t>(kPart + 228)), c.index);
+        const uint32_t record = c.index < 0 ? 0u : Field(model::kParts) + 544 * static_cast<uint32_t>(c.index);
+        EXPECT_EQ(image_.Read<uint32_t>(kPart + 8), record);
+    }
+}
+
 // The unload gives every block back (deferred), zeroes the loaded words and
 // keeps the skeleton and track sets; the destructor releases the track sets
 // from the last to the first.

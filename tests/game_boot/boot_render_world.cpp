@@ -35,6 +35,7 @@
 #include "support/compiled_shader_file.h"
 #include "support/course_models.h"
 #include "support/microcode_builder.h"
+#include "support/part_name_tables.h"
 #include "support/race_title_data.h"
 #include "worker_components_world.h"
 
@@ -100,7 +101,10 @@ constexpr uint32_t kRegistryAdd = 1, kRegistryRemove = 2;
 constexpr uint32_t kCarScratchBytes = 0x10000u;
 constexpr uint32_t kRaceCars = 7;
 constexpr uint32_t kGetRenderTarget = 0x822A3998u, kGetDepthStencil = 0x822A39E0u;
-constexpr uint32_t kModelEntryHook = 0x83F00B00u;  // the engine model's per-entry hook (course_models)
+constexpr uint32_t kModelEntryHook = 0x83F00B00u;  // the engine model's per-entry hook (course_models, car_models)
+// The race's resource ids of the cars' slot models: slot 0's of model
+// number n at kRacePartIds + kRaceIdStride * n, n = 0 .. 44.
+constexpr uint32_t kRacePartIds = 11061u + 3u, kRaceIdStride = 197u, kCarModelNumbers = 45u;
 constexpr uint32_t kPreDrawShaderLoad = 0x822AED18u;  // the platform's, beneath the device's indexed draw
 // The boot world's quiet services that draw into targets, which run here:
 // ResolveTargets::Create and ::Destroy, CameraPass::SetUpSurfaces and
@@ -190,6 +194,21 @@ public:
         if (settings_.course_models) {
             drawn_first_part_ =
                 test_support::course_models::FirstPartWithModels(test_support::course_models::SmallCourseModels()).bytes;
+        }
+        if (settings_.car_models) {
+            // The slot-0 set's names (title data), and its slot model at the
+            // race id of slot 0 of every model number (197n + 11061 + 3,
+            // plus the cars' part parameter 0, which the world leaves 0).
+            namespace tc = test_support::physics;
+            const uint32_t texts = Words(std::vector<uint32_t>(tc::kPartNameBytes * tc::kSlot0PartCount / 4, 0));
+            tc::WriteSlot0PartNames(image_, set_, texts);
+            std::vector<std::string> names;
+            for (uint32_t k = 0; k < tc::kSlot0PartCount; ++k) names.emplace_back(tc::Slot0PartName(set_, k));
+            const std::vector<uint8_t> bytes =
+                test_support::model_files::ModelFileBytes(test_support::course_models::CarPartModelPlan(names, settings_.car_parts_named));
+            for (uint32_t n = 0; n < kCarModelNumbers; ++n) car_part_models_[kRacePartIds + kRaceIdStride * n] = bytes;
+        }
+        if (settings_.course_models || settings_.car_models) {
             // Slot 1 of the engine model's class table (title data), the
             // mesh recorders' per-entry hook, whose function the title's
             // class names is not known here: a mark of the world's that

@@ -102,6 +102,17 @@ struct BootRenderSettings {
     // the small course's placeholder words, which load no model and draw
     // nothing.
     bool course_models = false;
+    // The cars' slot-0 slot models delivered as model files with named node
+    // tables (support/course_models.h, CarPartModelPlan), and the slot-0
+    // set's name table written (support/title_constants.h): each car's
+    // slot-0 parts bind to their nodes and record their mesh entries' draws
+    // into each race frame. Off: the archive holds no slot model and every
+    // car part draws nothing.
+    bool car_models = false;
+    // The slot-0 parts the slot model's node table names (the others bind
+    // to nothing): by default the three the race's slot-0 draw always draws
+    // for the world's cars (the parts 0, 1 for selector 0, and 6).
+    std::vector<uint32_t> car_parts_named{0, 1, 6};
     // The render thread's look at each frame, first thing (the host
     // renderer's suite reads the frames' pictures there).
     std::function<void(uint8_t* base)> on_frame_begun;

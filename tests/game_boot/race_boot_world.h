@@ -38,6 +38,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -506,6 +507,7 @@ protected:
             add(id, first && !drawn_first_part_.empty() ? drawn_first_part_ : bytes,
                 first ? Stored::kCompressed : Stored::kPlain);
         }
+        for (const auto& [id, bytes] : car_part_models_) add(id, bytes, Stored::kPlain);
         // The font's four faces and the string banks, which the text's load
         // and the race's menus ask for.
         for (uint32_t face = 0; face < ff::kFaces; ++face)
@@ -655,6 +657,10 @@ protected:
     // draws (support/course_models.h). Empty: the small course's, whose list
     // models are placeholder words that load no model.
     std::vector<uint8_t> drawn_first_part_;
+    // Slot models of the cars' part sets the archive holds (set before
+    // MountCourses), by resource id (support/course_models.h). Empty: none,
+    // and every car part finds no model.
+    std::map<uint32_t, std::vector<uint8_t>> car_part_models_;
     const ConstantSet set_;
     // The title words the text's files are named by are the world's set's.
     bool ScrambledText() const { return set_ == ConstantSet::kScrambled; }

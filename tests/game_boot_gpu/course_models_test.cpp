@@ -1,6 +1,7 @@
 // The boot into a race of seven cars (game_boot/boot_render_world.h) with the
-// course scenery's list models delivered as whole model files through the
-// archive (support/course_models.h): each race frame's scenery records the
+// course scenery's list models, and in the second boot the cars' slot-0
+// models too, delivered as whole model files through the archive
+// (support/course_models.h): each race frame's scenery and cars record the
 // models' mesh entries, the render thread's replay hands their indexed draws
 // to the device and the host renderer (support/renderer_pictures.h) is handed
 // each one. The renderer for the process is the suite's (boot_pictures_test.cpp
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,10 @@ constexpr uint32_t kRaceTicks = 30;
 // of its entries names camera pass 0, whose colour surface the race's frame
 // enables, so all three draw there.
 constexpr uint32_t kListViews = 3;
+// The race's scene draws four views (its view records are title data the
+// world does not write: each names camera pass 0), each drawing every car
+// with a vehicle: four of the seven.
+constexpr uint32_t kSceneViews = 4, kCarsDrawn = 4;
 
 struct ModelBoot {
     BootRenderRun run;
@@ -45,7 +51,7 @@ struct ModelBoot {
     uint64_t validation_messages = 0;
 };
 
-ModelBoot Boot() {
+ModelBoot Boot(bool car_models) {
     ModelBoot boot;
     rp::FrameDumps dumps;
     whole_race_gpu_test::StartKeepingFrames();
@@ -53,7 +59,8 @@ ModelBoot Boot() {
     BootRenderSettings settings{.race_ticks = kRaceTicks,
                                 .quads_on_the_render_list = true,
                                 .drawer_shaders = true,
-                                .course_models = true};
+                                .course_models = true,
+                                .car_models = car_models};
     settings.on_frame_begun = [&dumps](uint8_t* base) {
         whole_race_gpu_test::OnFrameBegun(base);
         dumps.OnFrameBegun(true);
@@ -69,7 +76,12 @@ ModelBoot Boot() {
 }
 
 const ModelBoot& WithModels() {
-    static const ModelBoot boot = Boot();
+    static const ModelBoot boot = Boot(false);
+    return boot;
+}
+
+const ModelBoot& WithCars() {
+    static const ModelBoot boot = Boot(true);
     return boot;
 }
 
@@ -98,6 +110,46 @@ std::string Reasons(const GpuFrame& gpu) {
     return text;
 }
 
+// The course's index counts, in the order the list views and entries draw.
+std::vector<uint32_t> CourseCounts() {
+    std::vector<uint32_t> counts;
+    for (uint32_t view = 0; view < kListViews; ++view)
+        for (const cm::DrawnModel& m : cm::SmallCourseModels())
+            for (const uint32_t triangles : m.triangles) counts.push_back(3 * triangles);
+    return counts;
+}
+
+// The boot's race frames: none refuses a draw or leaves one out; from the
+// first that draws a model on (the models' loads end a few frames in), the
+// renderer is handed `handed` draws beside the inline ones, each a triangle
+// list onto a colour target, and `check` gets their index counts in order.
+void ExpectDrawingRaceFrames(const ModelBoot& boot, size_t handed,
+                             const std::function<void(const std::vector<uint32_t>&)>& check) {
+    size_t race_frames = 0, drawing = 0;
+    for (size_t j = 0; j < boot.gpu.size(); ++j) {
+        const size_t k = boot.pass_of[j];
+        if (!boot.run.passes[k].in_race) continue;
+        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
+        ++race_frames;
+        EXPECT_EQ(boot.gpu[j].failed, 0u) << Reasons(boot.gpu[j]);
+        EXPECT_EQ(boot.gpu[j].invisible, 0u);
+        if (drawing == 0 && IndexedDraws(boot, j) == 0) continue;  // the models not loaded yet
+        ++drawing;
+        EXPECT_EQ(IndexedDraws(boot, j), handed);
+        std::vector<uint32_t> counts;
+        for (const rp::DrawnWith& draw : boot.pictures[j].draws) {
+            if (draw.inline_draw) continue;
+            counts.push_back(draw.count);
+            EXPECT_EQ(draw.primitive, cm::kTriangleList);
+            EXPECT_TRUE(draw.colour_target);
+        }
+        check(counts);
+    }
+    EXPECT_GT(race_frames, kRaceTicks / 2);
+    // The models' first frames come before their loads have ended.
+    EXPECT_GE(drawing + 4, race_frames);
+}
+
 // Every race frame from the first one that draws the course on: the
 // renderer is handed the list views' draws of the course model's mesh
 // entries beside the frame's inline draws, none refused, and draws each
@@ -107,33 +159,32 @@ TEST(BootCourseModels, EveryRaceFrameDrawsEachListViewsMeshEntriesWithTheirIndex
     if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
     const ModelBoot& boot = WithModels();
     ASSERT_NO_FATAL_FAILURE(ExpectAWholeBoot(boot));
-    std::vector<uint32_t> expected;  // the index counts, in the order the views and entries draw
-    for (uint32_t view = 0; view < kListViews; ++view)
-        for (const cm::DrawnModel& m : cm::SmallCourseModels())
-            for (const uint32_t triangles : m.triangles) expected.push_back(3 * triangles);
-    size_t race_frames = 0, drawing = 0;
-    for (size_t j = 0; j < boot.gpu.size(); ++j) {
-        const size_t k = boot.pass_of[j];
-        if (!boot.run.passes[k].in_race) continue;
-        SCOPED_TRACE(testing::Message() << "the frame of pass " << k);
-        ++race_frames;
-        EXPECT_EQ(boot.gpu[j].failed, 0u) << Reasons(boot.gpu[j]);
-        EXPECT_EQ(boot.gpu[j].invisible, 0u);
-        if (drawing == 0 && IndexedDraws(boot, j) == 0) continue;  // the course not loaded yet
-        ++drawing;
-        EXPECT_EQ(IndexedDraws(boot, j), expected.size());
-        std::vector<uint32_t> counts;
-        for (const rp::DrawnWith& draw : boot.pictures[j].draws) {
-            if (draw.inline_draw) continue;
-            counts.push_back(draw.count);
-            EXPECT_EQ(draw.primitive, cm::kTriangleList);
-            EXPECT_TRUE(draw.colour_target);
-        }
-        EXPECT_EQ(counts, expected);
-    }
-    EXPECT_GT(race_frames, kRaceTicks / 2);
-    // The scenery's first frames come before its load has ended.
-    EXPECT_GE(drawing + 4, race_frames);
+    const std::vector<uint32_t> course = CourseCounts();
+    ExpectDrawingRaceFrames(boot, course.size(), [&](const std::vector<uint32_t>& counts) { EXPECT_EQ(counts, course); });
+}
+
+// The cars' slot-0 parts: each race frame from the first that draws them
+// on hands the renderer, for every car with a vehicle in every scene view,
+// the indexed draws of the slot-0 parts the slot model's node table names
+// (each with its part's own index count, none refused); the parts no node
+// names draw nothing; and the course's draws are as they are without the cars.
+TEST(BootCarModels, EveryRaceFrameDrawsEachCarsNamedSlot0PartsBesideTheCourse) {
+    if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
+    const ModelBoot& boot = WithCars();
+    ASSERT_NO_FATAL_FAILURE(ExpectAWholeBoot(boot));
+    const std::vector<uint32_t> course = CourseCounts();
+    std::vector<uint32_t> cars;  // the cars' index counts, sorted
+    for (uint32_t n = 0; n < kCarsDrawn * kSceneViews; ++n)
+        for (const uint32_t part : BootRenderSettings{}.car_parts_named) cars.push_back(3 * cm::CarPartTriangles(part));
+    std::sort(cars.begin(), cars.end());
+    ExpectDrawingRaceFrames(boot, course.size() + cars.size(), [&](const std::vector<uint32_t>& counts) {
+        std::vector<uint32_t> course_counts, car_counts;
+        for (const uint32_t count : counts)
+            (std::find(course.begin(), course.end(), count) != course.end() ? course_counts : car_counts).push_back(count);
+        EXPECT_EQ(course_counts, course);
+        std::sort(car_counts.begin(), car_counts.end());
+        EXPECT_EQ(car_counts, cars);
+    });
 }
 
 }  // namespace QEL_TEST_UNIT

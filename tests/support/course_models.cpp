@@ -19,9 +19,8 @@ std::pair<float, float> EntryBand(uint32_t k) {
     return {bottom, bottom + 0.4f};
 }
 
-model_files::ModelPlan DrawnModelPlan(const std::vector<uint32_t>& triangles) {
+model_files::PartPlan DrawnPartPlan(const std::vector<uint32_t>& triangles) {
     using model_files::Bits;
-    namespace mc = test_support::microcode;
     model_files::PartPlan part;
     // Entry k: a strip of triangles[k] + 2 vertices across its band, its
     // triangle t the strip's vertices t, t + 1 and t + 2.
@@ -56,12 +55,36 @@ model_files::ModelPlan DrawnModelPlan(const std::vector<uint32_t>& triangles) {
         part.words.push_back({corner + 4, Bits(c & 2 ? kCourseBox : -kCourseBox)});
         part.words.push_back({corner + 8, Bits(c & 4 ? kCourseBox : -kCourseBox)});
     }
+    return part;
+}
+
+namespace {
+// Pair 0, every entry's (its material index 0).
+model_files::ShaderPlan DrawnShaderPair() {
+    namespace mc = test_support::microcode;
+    return {.vertex = MicrocodeBytes(mc::PositionColourVertexShader(kStreamFetchSlot, kVertexWords, 4)),
+            .pixel = MicrocodeBytes(mc::InterpolatedColourPixelShader())};
+}
+}  // namespace
+
+model_files::ModelPlan DrawnModelPlan(const std::vector<uint32_t>& triangles) {
     model_files::ModelPlan plan;
-    plan.parts.push_back(std::move(part));
-    // Pair 0, every entry's (its material index 0).
-    plan.shaders.push_back(
-        {.vertex = MicrocodeBytes(mc::PositionColourVertexShader(kStreamFetchSlot, kVertexWords, 4)),
-         .pixel = MicrocodeBytes(mc::InterpolatedColourPixelShader())});
+    plan.parts.push_back(DrawnPartPlan(triangles));
+    plan.shaders.push_back(DrawnShaderPair());
+    return plan;
+}
+
+model_files::ModelPlan CarPartModelPlan(const std::vector<std::string>& names, const std::vector<uint32_t>& named) {
+    model_files::ModelPlan plan;
+    // Node 0 has no part, so that the binding's skip is on the path.
+    plan.node_parts.push_back(-1);
+    for (uint32_t k = 0; k < names.size(); ++k) {
+        model_files::PartPlan part = DrawnPartPlan({CarPartTriangles(k)});
+        for (const char ch : names[k]) part.name.push_back(ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch);
+        plan.parts.push_back(std::move(part));
+    }
+    for (const uint32_t k : named) plan.node_parts.push_back(static_cast<int32_t>(k));
+    plan.shaders.push_back(DrawnShaderPair());
     return plan;
 }
 

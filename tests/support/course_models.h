@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,8 +42,18 @@ std::array<float, 4> EntryColour(uint32_t k);
 // Entry k's band of the view: its bottom and top edges (y, upwards).
 std::pair<float, float> EntryBand(uint32_t k);
 
+// One plain part drawing `triangles` (one entry each), its box +-kCourseBox.
+model_files::PartPlan DrawnPartPlan(const std::vector<uint32_t>& triangles);
 // A model file of one plain part drawing `triangles` (one entry each).
 model_files::ModelPlan DrawnModelPlan(const std::vector<uint32_t>& triangles);
+
+// A car's slot model: part k named names[k] in upper case (the parts' names
+// in the title's tables are matched with a-z folded) drawing one entry of
+// CarPartTriangles(k) triangles (index counts clear of the course models'),
+// behind a named node table whose node 0 has no part and whose node i + 1
+// names part named[i]: a part no node names binds to nothing.
+constexpr uint32_t CarPartTriangles(uint32_t k) { return 12 + k; }
+model_files::ModelPlan CarPartModelPlan(const std::vector<std::string>& names, const std::vector<uint32_t>& named);
 
 // The first part with these models as model files, the others as before.
 course_scenery::Part FirstPartWithModels(const std::vector<DrawnModel>& models,

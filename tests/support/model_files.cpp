@@ -1,6 +1,7 @@
 #include "support/model_files.h"
 
 #include "records/model.h"
+#include "records/model_part.h"
 #include "records/shader_objects.h"
 #include "support/compiled_shader_file.h"
 
@@ -79,7 +80,8 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelP
     ModelFile file;
     file.address = address;
     Cursor c{model::kFileHeaderSize};
-    for (uint32_t k = 0; k < 3; ++k) file.arrays[k] = c.Take(kArrayBytes);
+    const uint32_t node_bytes = model_part::model::kNodeSize * static_cast<uint32_t>(plan.node_parts.size());
+    for (uint32_t k = 0; k < 3; ++k) file.arrays[k] = c.Take(k == 1 && node_bytes != 0 ? node_bytes : kArrayBytes);
     file.parts = c.Take(model::kPartSize * static_cast<uint32_t>(plan.parts.size()));
     // Description records first, the physical offsets after (they need S).
     for (const PartPlan& part : plan.parts) {
@@ -147,7 +149,8 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelP
     const uint32_t S = file.description_bytes;
     image.Write<uint32_t>(address + model::kFileVersion, plan.version);
     image.Write<uint32_t>(address + model::kFileWord4, plan.word4);
-    image.Write<uint32_t>(address + model::kFileNodes, plan.nodes);
+    image.Write<uint32_t>(address + model::kFileNodes,
+                          plan.node_parts.empty() ? plan.nodes : static_cast<uint32_t>(plan.node_parts.size()));
     image.Write<uint32_t>(address + model::kFilePartCount,
                           plan.part_count >= 0 ? static_cast<uint32_t>(plan.part_count)
                                                : static_cast<uint32_t>(plan.parts.size()));
@@ -168,7 +171,12 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelP
     image.Write<uint32_t>(address + model::kFileShaders, file.shaders);
     image.Write<uint32_t>(address + model::kFileAnimated, plan.animated ? 1u : 0u);
     for (uint32_t k = 0; k < 3; ++k) {
+        if (k == 1 && node_bytes != 0) continue;
         for (uint32_t w = 0; w < kArrayBytes; w += 4) image.Write<uint32_t>(address + file.arrays[k] + w, 0xA0000000u + 0x100u * k + w);
+    }
+    for (size_t i = 0; i < plan.node_parts.size(); ++i) {
+        const uint32_t node = address + file.arrays[1] + model_part::model::kNodeSize * static_cast<uint32_t>(i);
+        image.Write<uint32_t>(node + model_part::model::kNodePartIndex, static_cast<uint32_t>(plan.node_parts[i]));
     }
 
     for (size_t i = 0; i < plan.parts.size(); ++i) {
@@ -182,6 +190,8 @@ ModelFile WriteModelFile(const GuestImage& image, uint32_t address, const ModelP
             image.Write<uint32_t>(corner + 8, Bits(k & 4 ? 1.0f : -1.0f));
             image.Write<uint32_t>(corner + 12, Bits(1.0f));
         }
+        for (uint32_t k = 0; k < part.name.size(); ++k)
+            image.Write<uint8_t>(record + k, static_cast<uint8_t>(part.name[k]));
         const uint32_t streams[3] = {model::kPartStream0, model::kPartStream1, model::kPartStream2};
         const uint32_t buffers[3] = {model::kPartBuffer0, model::kPartBuffer1, model::kPartBuffer2};
         const uint32_t datas[3] = {model::kPartData0, model::kPartData1, model::kPartData2};

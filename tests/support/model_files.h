@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,9 @@ struct WeightPlan {
 
 struct PartPlan {
     uint32_t kind = 0;  // 1: skinned
+    // The part record's name, its first bytes (at most 31 characters);
+    // empty: the record begins with zeros.
+    std::string name;
     std::vector<EntryPlan> list0;
     std::vector<EntryPlan> list1;
     // The mesh block's total; -1: the entries written.
@@ -82,6 +86,11 @@ struct ModelPlan {
     uint32_t version = 0x00150000u;
     uint32_t word4 = 0x44440004u;
     uint32_t nodes = 0;  // word 8
+    // A named node table in place of the array of word 24: node i's part
+    // index (-1: a node without a part), one 192-byte node each, its other
+    // words zero; the node count (word 8) is then its size. Empty: the
+    // array of word 24 is 16 bytes of marks and word 8 is `nodes`.
+    std::vector<int32_t> node_parts;
     uint32_t word16 = 0x16161616u;
     std::vector<PartPlan> parts;
     // The part count word; -1: parts.size().
@@ -114,7 +123,7 @@ struct ModelFile {
     uint32_t description_bytes = 0;  // S (word 64)
     uint32_t physical_bytes = 0;     // word 68
     uint32_t shaders = 0;            // file offset of the shader section (word 72)
-    std::array<uint32_t, 3> arrays{};  // file offsets of the arrays of words 20, 24, 32
+    std::array<uint32_t, 3> arrays{};  // file offsets of the arrays of words 20, 24 (the node table), 32
     uint32_t parts = 0;                // of the part records (word 28)
     std::vector<PartLayout> part;
     uint32_t skeleton = 0, animation = 0;  // file offsets, 0 none

@@ -1,5 +1,6 @@
 #include "support/title_constants.h"
 
+#include "support/part_name_tables.h"
 #include "support/progress_placement_words.h"
 
 #include <gtest/gtest.h>
@@ -1380,4 +1381,22 @@ void WriteSoundBankNames(const GuestImage& image, ConstantSet set) {
     WriteText(image, kMenuSoundBankName, SoundBankName(set, MenuSoundBank(set)));
 }
 
+}  // namespace test_support::physics
+
+namespace test_support::physics {
+const char* Slot0PartName(ConstantSet set, uint32_t k) {
+    static constexpr const char* kPlausible[kSlot0PartCount] = {
+        "body",     "bumper_std", "bumper_alt", "spoiler",  "mirrors",  "sills",
+        "lamp_ref", "badge",      "plate",      "exhaust",  "aerial"};
+    static constexpr const char* kScrambled[kSlot0PartCount] = {
+        "qx_k0", "zr_m14", "zr_m15", "vv_3a", "pt_2", "ww_ww9", "lk_06", "j_7", "nn_88", "ce_9z", "y_10q"};
+    return (set == ConstantSet::kPlausible ? kPlausible : kScrambled)[k % kSlot0PartCount];
+}
+
+void WriteSlot0PartNames(const GuestImage& image, ConstantSet set, uint32_t texts) {
+    for (uint32_t k = 0; k < kSlot0PartCount; ++k) {
+        WriteText(image, texts + kPartNameBytes * k, Slot0PartName(set, k));
+        image.Write<uint32_t>(kSlot0PartNames + 4 * k, texts + kPartNameBytes * k);
+    }
+}
 }  // namespace test_support::physics
