@@ -38,11 +38,14 @@ constexpr uint32_t kScreenWidth = 1280, kScreenHeight = 720;
 constexpr uint32_t kRaceTicks = 40;  // the race's scene is built some 20 frames in
 
 // What a frame's start found: the whole view's (pass 0's) viewport words
-// (x, y, width, height) and its projection's x and y scales, and the host
-// format of the target the frame before showed (0 when it showed none).
+// (x, y, width, height), its near and far planes and projection matrix, and
+// the host format of the target the frame before showed (0 when it showed
+// none).
 struct FrameStart {
     uint32_t viewport[4] = {};
     float x_scale = 0.0f, y_scale = 0.0f;
+    float near = 0.0f, far = 0.0f;
+    float projection[16] = {};
     uint32_t shown_format = 0;
 };
 
@@ -62,6 +65,9 @@ const ScreenBoot& TheBoot() {
                 at.viewport[i] = guest::load_be<uint32_t>(base, pass + cp::kViewportX + 4 * i);
             at.x_scale = guest::load_be<float>(base, pass + cp::kProjection);
             at.y_scale = guest::load_be<float>(base, pass + cp::kProjection + 4 * 5);
+            at.near = guest::load_be<float>(base, pass + cp::kNear);
+            at.far = guest::load_be<float>(base, pass + cp::kFar);
+            for (uint32_t e = 0; e < 16; ++e) at.projection[e] = guest::load_be<float>(base, pass + cp::kProjection + 4 * e);
             // The renderer's frame has not begun yet: the target is the one
             // the frame before resolved to the front buffer.
             if (const native::Target* shown = rp::TheRenderer()->passes->state().front_buffer_target)
@@ -95,6 +101,26 @@ TEST(BootScreen, TheWholeViewIsTheScreensSizeInEveryFrame) {
         ASSERT_TRUE(std::isfinite(at.x_scale) && std::isfinite(at.y_scale) && at.x_scale != 0.0f)
             << at.x_scale << ", " << at.y_scale;
         EXPECT_NEAR(at.y_scale / at.x_scale, float(kScreenWidth) / float(kScreenHeight), 1e-4);
+    }
+}
+
+// The race cameras set the whole view's near plane to (+1868 / +1864) x
+// zoom of viewport 0, the words the viewports' set-up left: the near plane
+// it found and the first zoom, the back buffer's width times the tangent of
+// the title's angle (a double) times a half. With that angle's word left 0
+// the first zoom was 0, the near plane infinite from the race's first frame
+// on and the projection's depth row not numbers. Every frame's whole view has
+// a near plane above 0 and below its far plane, and every entry of its
+// projection is finite.
+TEST(BootScreen, TheWholeViewsNearPlaneAndProjectionAreFiniteInEveryFrame) {
+    if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
+    const ScreenBoot& boot = TheBoot();
+    ASSERT_EQ(boot.run.main_result, 0u);
+    for (size_t j = 0; j < boot.frames.size(); ++j) {
+        SCOPED_TRACE(testing::Message() << "frame " << j);
+        const FrameStart& at = boot.frames[j];
+        EXPECT_TRUE(std::isfinite(at.near) && at.near > 0.0f && at.near < at.far) << at.near << ", " << at.far;
+        for (uint32_t e = 0; e < 16; ++e) EXPECT_TRUE(std::isfinite(at.projection[e])) << "entry " << e << ": " << at.projection[e];
     }
 }
 
