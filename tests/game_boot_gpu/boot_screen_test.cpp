@@ -1,7 +1,9 @@
 // The screen the boot's frames are drawn for: the size the video output's
 // device creation leaves in the video output, which the camera passes'
 // whole view takes as its viewport, and the formats the title's format table
-// gives the targets the frames draw into, as the host renderer makes them.
+// gives the targets the frames draw into, as the host renderer makes them;
+// the whole view's near plane and projection, and what the screen copy's
+// quad shows.
 // Beside them the two guards of the pictures' reading: a dump that cannot be
 // read ends as a fault of its picture, never as an exception on the render
 // thread, and the renderer's disk caches are the run's own.
@@ -52,13 +54,20 @@ struct FrameStart {
 struct ScreenBoot {
     BootRenderRun run;
     std::vector<FrameStart> frames;  // every frame that replays a list, in order
+    std::vector<rp::Picture> pictures;  // the frames' from kFirstPictured on
+    std::vector<std::string> faults;
 };
+
+// The frames whose pictures the boot keeps: the race's, once its scene is
+// built.
+constexpr size_t kFirstPictured = 30;
 
 const ScreenBoot& TheBoot() {
     static const ScreenBoot boot = [] {
         ScreenBoot b;
+        rp::FrameDumps dumps;
         BootRenderSettings settings{.race_ticks = kRaceTicks, .quads_on_the_render_list = true, .drawer_shaders = true};
-        settings.on_frame_begun = [&b](uint8_t* base) {
+        settings.on_frame_begun = [&b, &dumps](uint8_t* base) {
             FrameStart at;
             const uint32_t pass = cp::Pass(0);
             for (uint32_t i = 0; i < 4; ++i)
@@ -73,8 +82,11 @@ const ScreenBoot& TheBoot() {
             if (const native::Target* shown = rp::TheRenderer()->passes->state().front_buffer_target)
                 at.shown_format = static_cast<uint32_t>(shown->format);
             b.frames.push_back(at);
+            dumps.OnFrameBegun(b.frames.size() > kFirstPictured, {.colours = true});
         };
         b.run = RunBootRenderRace(settings);
+        b.pictures = std::move(dumps.pictures);
+        b.faults = std::move(dumps.faults);
         return b;
     }();
     return boot;
@@ -139,6 +151,26 @@ TEST(BootScreen, TheShownBackBufferIsAFourChannelEightBitTarget) {
         EXPECT_EQ(boot.frames[j].shown_format, uint32_t{VK_FORMAT_R8G8B8A8_UNORM}) << "frame " << j;
     }
     EXPECT_GT(shown, size_t{kRaceTicks / 2});
+}
+
+// The pairs that draw a texture over the whole target sample it: the
+// screen copy's quad over the back buffer shows its copy of the frame, not
+// its vertex colour, the white that covered every race picture whole. (The
+// frames still show one colour: the fade's opaque black quad is the back
+// buffer's first draw, the copy shows it back, and the sprites drawn after
+// it have alpha 0.)
+TEST(BootScreen, TheScreenCopysQuadShowsItsTextureNotItsVertexColour) {
+    if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
+    const ScreenBoot& boot = TheBoot();
+    ASSERT_EQ(boot.run.main_result, 0u);
+    EXPECT_TRUE(boot.faults.empty()) << boot.faults.front();
+    ASSERT_GT(boot.pictures.size(), size_t{0});
+    const rp::Colour white{1.0f, 1.0f, 1.0f};
+    for (size_t j = 0; j < boot.pictures.size(); ++j) {
+        const rp::Picture& picture = boot.pictures[j];
+        EXPECT_EQ(picture.width, kScreenWidth) << "picture " << j;
+        EXPECT_EQ(picture.colours.count(white), 0u) << "picture " << j;
+    }
 }
 
 // A 1 x 1 picture file as the renderer writes shown.pfm (rows from the

@@ -229,6 +229,7 @@ Triple ExportOf(uint32_t export_register, uint32_t source) {
 
 constexpr uint32_t kPositionExport = 62;
 constexpr uint32_t kFloat4Format = 38;  // 32_32_32_32_FLOAT
+constexpr uint32_t kFloat2Format = 37;  // 32_32_FLOAT
 
 }  // namespace
 
@@ -247,6 +248,36 @@ std::vector<uint32_t> PositionColourVertexShader(uint32_t slot, uint32_t stride_
 
 std::vector<uint32_t> InterpolatedColourPixelShader() {
     return Assemble({Encode(Exec{.opcode = 2, .address = 1, .sequence = "a"})}, {ExportOf(0, 0)});
+}
+
+std::vector<uint32_t> PositionColourTexelVertexShader(uint32_t slot, uint32_t stride_words, uint32_t colour_word,
+                                                      uint32_t texel_word) {
+    VertexFetch position;
+    position.slot = slot;
+    position.stride = stride_words;
+    position.format = kFloat4Format;
+    position.dest = 1;
+    VertexFetch colour = position;
+    colour.offset = static_cast<int32_t>(colour_word);
+    colour.dest = 2;
+    VertexFetch texel = position;
+    texel.format = kFloat2Format;
+    texel.offset = static_cast<int32_t>(texel_word);
+    texel.dest = 3;
+    texel.dest_swizzle = "xy01";
+    return Assemble({Encode(Exec{.opcode = 2, .address = 1, .sequence = "fffaaa"})},
+                    {Encode(position), Encode(colour), Encode(texel), ExportOf(kPositionExport, 1), ExportOf(0, 2),
+                     ExportOf(1, 3)});
+}
+
+std::vector<uint32_t> SampledTexturePixelShader(uint32_t texture) {
+    TextureFetch sample;
+    sample.constant = texture;
+    sample.dest = 2;
+    sample.dest_swizzle = "xyz1";
+    sample.coordinate_register = 1;
+    sample.coordinate_swizzle = "xyz";
+    return Assemble({Encode(Exec{.opcode = 2, .address = 1, .sequence = "fa"})}, {Encode(sample), ExportOf(0, 2)});
 }
 
 }  // namespace test_support::microcode
