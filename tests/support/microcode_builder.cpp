@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <stdexcept>
+#include <utility>
 
 namespace test_support::microcode {
 namespace {
@@ -233,7 +234,11 @@ constexpr uint32_t kFloat2Format = 37;  // 32_32_FLOAT
 
 }  // namespace
 
-std::vector<uint32_t> PositionColourVertexShader(uint32_t slot, uint32_t stride_words, uint32_t colour_word) {
+namespace {
+
+// The fetches of a vertex's float4 position (into r1) and of its float4 at
+// `colour_word` (into r2).
+std::pair<VertexFetch, VertexFetch> PositionAndColour(uint32_t slot, uint32_t stride_words, uint32_t colour_word) {
     VertexFetch position;
     position.slot = slot;
     position.stride = stride_words;
@@ -242,6 +247,13 @@ std::vector<uint32_t> PositionColourVertexShader(uint32_t slot, uint32_t stride_
     VertexFetch colour = position;
     colour.offset = static_cast<int32_t>(colour_word);
     colour.dest = 2;
+    return {position, colour};
+}
+
+}  // namespace
+
+std::vector<uint32_t> PositionColourVertexShader(uint32_t slot, uint32_t stride_words, uint32_t colour_word) {
+    const auto [position, colour] = PositionAndColour(slot, stride_words, colour_word);
     return Assemble({Encode(Exec{.opcode = 2, .address = 1, .sequence = "ffaa"})},
                     {Encode(position), Encode(colour), ExportOf(kPositionExport, 1), ExportOf(0, 2)});
 }
@@ -252,14 +264,7 @@ std::vector<uint32_t> InterpolatedColourPixelShader() {
 
 std::vector<uint32_t> PositionColourTexelVertexShader(uint32_t slot, uint32_t stride_words, uint32_t colour_word,
                                                       uint32_t texel_word) {
-    VertexFetch position;
-    position.slot = slot;
-    position.stride = stride_words;
-    position.format = kFloat4Format;
-    position.dest = 1;
-    VertexFetch colour = position;
-    colour.offset = static_cast<int32_t>(colour_word);
-    colour.dest = 2;
+    const auto [position, colour] = PositionAndColour(slot, stride_words, colour_word);
     VertexFetch texel = position;
     texel.format = kFloat2Format;
     texel.offset = static_cast<int32_t>(texel_word);
