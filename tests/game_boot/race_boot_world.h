@@ -569,7 +569,8 @@ protected:
     // The shader library's 96 pairs as the world's archive holds them:
     // {id, file}, a vertex shader for the quads' 40-byte vertices at the
     // inline draws' fetch constant (position from the vertex's first float4,
-    // colour from its second) and a pixel shader that writes the colour.
+    // colour from its second) and a pixel shader that writes the colour, but
+    // for the pairs below that sample a texture.
     static std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ShaderPairFiles() {
         namespace sl = shader_library;
         namespace mc = test_support::microcode;
@@ -577,11 +578,29 @@ protected:
         const std::vector<uint8_t> vertex = test_support::CompiledShaderFile(
             mc::PositionColourVertexShader(kInlineFetchConstant, kQuadVertexWords, kQuadColourWord));
         const std::vector<uint8_t> pixel = test_support::CompiledShaderFile(mc::InterpolatedColourPixelShader());
+        // The pairs that draw a texture over the whole target, as the title's
+        // do, with the texture they show: the screen copy's (7) its copy of
+        // the frame, the depth blur's downsample (27) and blur (26) the frame
+        // copy and the half-size texture, and its last pass (30) the blurred
+        // half-size frame (its texture 0 is the depth). The vertex shader
+        // passes the quads' texture coordinates (words 8 and 9) on.
+        constexpr uint32_t kQuadTexelWord = 8;
+        constexpr std::pair<uint32_t, uint32_t> kSampledPairs[] = {{7, 0}, {26, 0}, {27, 0}, {30, 1}};
+        const std::vector<uint8_t> texel_vertex = test_support::CompiledShaderFile(mc::PositionColourTexelVertexShader(
+            kInlineFetchConstant, kQuadVertexWords, kQuadColourWord, kQuadTexelWord));
         std::vector<std::pair<uint32_t, std::vector<uint8_t>>> files;
         for (const sl::PairRun& run : sl::kRuns) {
             for (uint32_t id = run.first; id < run.last; id += sl::kPairStep) {
-                files.emplace_back(id, vertex);
-                files.emplace_back(id + 1, pixel);
+                const uint32_t slot = run.slot + (id - run.first) / sl::kPairStep;
+                const auto sampled = std::find_if(std::begin(kSampledPairs), std::end(kSampledPairs),
+                                                  [slot](const auto& p) { return p.first == slot; });
+                if (sampled == std::end(kSampledPairs)) {
+                    files.emplace_back(id, vertex);
+                    files.emplace_back(id + 1, pixel);
+                } else {
+                    files.emplace_back(id, texel_vertex);
+                    files.emplace_back(id + 1, test_support::CompiledShaderFile(mc::SampledTexturePixelShader(sampled->second)));
+                }
             }
         }
         return files;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <stdexcept>
+#include <utility>
 
 namespace test_support::microcode {
 namespace {
@@ -229,10 +230,15 @@ Triple ExportOf(uint32_t export_register, uint32_t source) {
 
 constexpr uint32_t kPositionExport = 62;
 constexpr uint32_t kFloat4Format = 38;  // 32_32_32_32_FLOAT
+constexpr uint32_t kFloat2Format = 37;  // 32_32_FLOAT
 
 }  // namespace
 
-std::vector<uint32_t> PositionColourVertexShader(uint32_t slot, uint32_t stride_words, uint32_t colour_word) {
+namespace {
+
+// The fetches of a vertex's float4 position (into r1) and of its float4 at
+// `colour_word` (into r2).
+std::pair<VertexFetch, VertexFetch> PositionAndColour(uint32_t slot, uint32_t stride_words, uint32_t colour_word) {
     VertexFetch position;
     position.slot = slot;
     position.stride = stride_words;
@@ -241,12 +247,42 @@ std::vector<uint32_t> PositionColourVertexShader(uint32_t slot, uint32_t stride_
     VertexFetch colour = position;
     colour.offset = static_cast<int32_t>(colour_word);
     colour.dest = 2;
+    return {position, colour};
+}
+
+}  // namespace
+
+std::vector<uint32_t> PositionColourVertexShader(uint32_t slot, uint32_t stride_words, uint32_t colour_word) {
+    const auto [position, colour] = PositionAndColour(slot, stride_words, colour_word);
     return Assemble({Encode(Exec{.opcode = 2, .address = 1, .sequence = "ffaa"})},
                     {Encode(position), Encode(colour), ExportOf(kPositionExport, 1), ExportOf(0, 2)});
 }
 
 std::vector<uint32_t> InterpolatedColourPixelShader() {
     return Assemble({Encode(Exec{.opcode = 2, .address = 1, .sequence = "a"})}, {ExportOf(0, 0)});
+}
+
+std::vector<uint32_t> PositionColourTexelVertexShader(uint32_t slot, uint32_t stride_words, uint32_t colour_word,
+                                                      uint32_t texel_word) {
+    const auto [position, colour] = PositionAndColour(slot, stride_words, colour_word);
+    VertexFetch texel = position;
+    texel.format = kFloat2Format;
+    texel.offset = static_cast<int32_t>(texel_word);
+    texel.dest = 3;
+    texel.dest_swizzle = "xy01";
+    return Assemble({Encode(Exec{.opcode = 2, .address = 1, .sequence = "fffaaa"})},
+                    {Encode(position), Encode(colour), Encode(texel), ExportOf(kPositionExport, 1), ExportOf(0, 2),
+                     ExportOf(1, 3)});
+}
+
+std::vector<uint32_t> SampledTexturePixelShader(uint32_t texture) {
+    TextureFetch sample;
+    sample.constant = texture;
+    sample.dest = 2;
+    sample.dest_swizzle = "xyz1";
+    sample.coordinate_register = 1;
+    sample.coordinate_swizzle = "xyz";
+    return Assemble({Encode(Exec{.opcode = 2, .address = 1, .sequence = "fa"})}, {Encode(sample), ExportOf(0, 2)});
 }
 
 }  // namespace test_support::microcode

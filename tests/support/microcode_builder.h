@@ -162,5 +162,13 @@ std::vector<uint32_t> GuestOrder(const std::vector<uint32_t>& words);
 std::vector<uint32_t> PositionColourVertexShader(uint32_t slot, uint32_t stride_words, uint32_t colour_word);
 // A pixel shader that exports interpolator 0 to colour target 0.
 std::vector<uint32_t> InterpolatedColourPixelShader();
+// PositionColourVertexShader's position and colour, and the float2 at word
+// `texel_word` exported as interpolator 1, (u, v, 0, 1).
+std::vector<uint32_t> PositionColourTexelVertexShader(uint32_t slot, uint32_t stride_words, uint32_t colour_word,
+                                                      uint32_t texel_word);
+// A pixel shader that samples the 2D texture of fetch constant `texture` at
+// interpolator 1 and exports its red, green and blue with alpha 1 to colour
+// target 0.
+std::vector<uint32_t> SampledTexturePixelShader(uint32_t texture);
 
 }  // namespace test_support::microcode

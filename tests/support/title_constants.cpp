@@ -1212,6 +1212,9 @@ std::vector<TitleWord> BuildTitleWords() {
         constexpr uint32_t kWrongWayOff = 0x82002CE0u;
         k64(kWrongWayOff, 1.0, 1.0927734375);
     }
+    // The viewports' first zoom angle (a double; the scrambled low word
+    // outside the distinctness test).
+    k64(viewport_words::kInitAngle, 0.5235987755982988, std::bit_cast<double>(0x3FE0C80000029A31ull));
     return words;
 }
 

@@ -1509,6 +1509,14 @@ inline constexpr uint32_t kHeight = 0x82602574u;      // 256
 inline constexpr uint32_t kClearWidth = 0x82602578u;  // 64
 inline constexpr uint32_t kClearRows = 0x8260257Cu;   // 8
 }  // namespace composed_texture_words
+// The viewports' set-up: entry 0's first zoom is the back buffer's width
+// times the tangent of this angle (a double, radians) times a half; the
+// whole view's near plane follows (+1868 / +1864) x zoom, so with the word
+// left 0 the first zoom is 0 and the near plane infinite (plausible value in
+// the comment).
+namespace viewport_words {
+inline constexpr uint32_t kInitAngle = 0x82002818u;  // double pi / 6: half the first view's angle
+}  // namespace viewport_words
 // ---- The gearbox table ------------------------------------------------------
 // The title's table of the seven gearbox records at 0x8260181C (a car's
 // field selects its row) and the records it points to: the centre
