@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "boot_render_world.h"
-#include "graphics/renderer/validation.h"
 #include "race_frame_end.h"
 #include "records/render_targets.h"
+#include "pictured_boot.h"
 #include "support/renderer_pictures.h"
 
 namespace {
@@ -31,6 +31,9 @@ using namespace game_boot_test;
 namespace rp = test_support::renderer_pictures;
 namespace rth = test_support::render_thread;
 using whole_race_gpu_test::GpuFrame;
+using game_boot_gpu_test::PicturedBoot;
+using game_boot_gpu_test::RunPicturedBoot;
+using game_boot_gpu_test::ExpectAWholeBoot;
 
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new rp::RendererEnvironment("qel_game_boot_gpu"));
@@ -48,56 +51,18 @@ constexpr size_t kDrawerVertexWords = 6;
 // Where physical memory's first view lies in the guest window, and its size.
 constexpr uint32_t kPhysicalView = 0xA0000000u, kPhysicalBytes = 0x20000000u;
 
-// One boot's frames: the run, and for every frame that replayed a list, its
-// pass, its shown picture and the renderer's counts.
-struct PicturedBoot {
-    BootRenderRun run;
-    std::vector<size_t> pass_of;  // pass_of[j]: the pass whose frame pictures[j] and gpu[j] are
-    std::vector<rp::Picture> pictures;
-    std::vector<GpuFrame> gpu;
-    std::vector<std::string> faults;
-    uint64_t validation_messages = 0;
-};
-
 // The boot render world's settings these pictures need are named here alone.
 PicturedBoot Boot(bool quads_on_the_render_list = true) {
-    PicturedBoot boot;
-    rp::FrameDumps dumps;
-    whole_race_gpu_test::StartKeepingFrames();
-    const uint64_t messages = native::ValidationMessageCount();
-    BootRenderSettings settings{.race_ticks = kRaceTicks,
-                                .quads_on_the_render_list = quads_on_the_render_list,
-                                .drawer_shaders = true};
-    settings.on_frame_begun = [&dumps](uint8_t* base) {
-        whole_race_gpu_test::OnFrameBegun(base);
-        dumps.OnFrameBegun(true, {.colours = true});
-    };
-    boot.run = RunBootRenderRace(settings);
-    boot.validation_messages = native::ValidationMessageCount() - messages;
-    boot.gpu = whole_race_gpu_test::KeptFrames();
-    boot.pictures = std::move(dumps.pictures);
-    boot.faults = std::move(dumps.faults);
-    for (size_t k = 0; k < boot.run.passes.size() && boot.pass_of.size() < boot.pictures.size(); ++k)
-        if (boot.run.passes[k].replays) boot.pass_of.push_back(k);
-    return boot;
+    return RunPicturedBoot({.race_ticks = kRaceTicks,
+                            .quads_on_the_render_list = quads_on_the_render_list,
+                            .drawer_shaders = true},
+                           {.colours = true});
 }
 
 // The boot, run once for the suite.
 const PicturedBoot& FirstBoot() {
     static const PicturedBoot boot = Boot();
     return boot;
-}
-
-// Every picture read has its frame and the renderer's counts; the boot
-// ended as the program does.
-void ExpectAWholeBoot(const PicturedBoot& boot) {
-    EXPECT_EQ(boot.run.main_result, 0u);
-    EXPECT_TRUE(boot.run.component_released);
-    EXPECT_TRUE(boot.run.page_zero_untouched);
-    EXPECT_TRUE(boot.faults.empty()) << boot.faults.front();
-    ASSERT_EQ(boot.pass_of.size(), boot.pictures.size());
-    ASSERT_EQ(boot.gpu.size(), boot.pictures.size());
-    EXPECT_EQ(boot.validation_messages, 0u) << rp::RendererEnvironment::LogText();
 }
 
 size_t InRace(const PicturedBoot& boot) {

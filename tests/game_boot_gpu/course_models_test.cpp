@@ -16,9 +16,9 @@
 
 #include "boot_render_world.h"
 #include "graphics/passes/report_counters.h"
-#include "graphics/renderer/validation.h"
 #include "race_frame_end.h"
 #include "support/course_models.h"
+#include "pictured_boot.h"
 #include "support/renderer_pictures.h"
 
 namespace {
@@ -42,37 +42,15 @@ constexpr uint32_t kListViews = 3;
 // with a vehicle: four of the seven.
 constexpr uint32_t kSceneViews = 4, kCarsDrawn = 4;
 
-struct ModelBoot {
-    BootRenderRun run;
-    std::vector<size_t> pass_of;  // pass_of[j]: the pass whose frame gpu[j] and pictures[j] are
-    std::vector<GpuFrame> gpu;
-    std::vector<rp::Picture> pictures;
-    std::vector<std::string> faults;
-    uint64_t validation_messages = 0;
-};
+using ModelBoot = game_boot_gpu_test::PicturedBoot;
+using game_boot_gpu_test::ExpectAWholeBoot;
 
 ModelBoot Boot(bool car_models) {
-    ModelBoot boot;
-    rp::FrameDumps dumps;
-    whole_race_gpu_test::StartKeepingFrames();
-    const uint64_t messages = native::ValidationMessageCount();
-    BootRenderSettings settings{.race_ticks = kRaceTicks,
-                                .quads_on_the_render_list = true,
-                                .drawer_shaders = true,
-                                .course_models = true,
-                                .car_models = car_models};
-    settings.on_frame_begun = [&dumps](uint8_t* base) {
-        whole_race_gpu_test::OnFrameBegun(base);
-        dumps.OnFrameBegun(true);
-    };
-    boot.run = RunBootRenderRace(settings);
-    boot.validation_messages = native::ValidationMessageCount() - messages;
-    boot.gpu = whole_race_gpu_test::KeptFrames();
-    boot.pictures = std::move(dumps.pictures);
-    boot.faults = std::move(dumps.faults);
-    for (size_t k = 0; k < boot.run.passes.size() && boot.pass_of.size() < boot.gpu.size(); ++k)
-        if (boot.run.passes[k].replays) boot.pass_of.push_back(k);
-    return boot;
+    return game_boot_gpu_test::RunPicturedBoot({.race_ticks = kRaceTicks,
+                                                .quads_on_the_render_list = true,
+                                                .drawer_shaders = true,
+                                                .course_models = true,
+                                                .car_models = car_models});
 }
 
 const ModelBoot& WithModels() {
@@ -83,16 +61,6 @@ const ModelBoot& WithModels() {
 const ModelBoot& WithCars() {
     static const ModelBoot boot = Boot(true);
     return boot;
-}
-
-void ExpectAWholeBoot(const ModelBoot& boot) {
-    EXPECT_EQ(boot.run.main_result, 0u);
-    EXPECT_TRUE(boot.run.component_released);
-    EXPECT_TRUE(boot.run.page_zero_untouched);
-    EXPECT_TRUE(boot.faults.empty()) << boot.faults.front();
-    ASSERT_EQ(boot.pass_of.size(), boot.gpu.size());
-    ASSERT_EQ(boot.pictures.size(), boot.gpu.size());
-    EXPECT_EQ(boot.validation_messages, 0u) << rp::RendererEnvironment::LogText();
 }
 
 // The draws of a frame the renderer was handed beside its inline draws.
