@@ -39,8 +39,12 @@ constexpr uint32_t kRaceTicks = 30;
 constexpr uint32_t kListViews = 3;
 // The race's scene draws four views (its view records are title data the
 // world does not write: each names camera pass 0), each drawing every car
-// with a vehicle: four of the seven.
-constexpr uint32_t kSceneViews = 4, kCarsDrawn = 4;
+// with a vehicle that lies in front of the view: four of the seven have a
+// vehicle, and the chase view's eye sits a few metres behind the followed
+// car on the ring, so the car a quarter of the ring behind it (its origin's
+// w below the cars' near w) is not drawn from the second drawing frame on:
+// three.
+constexpr uint32_t kSceneViews = 4, kCarsWithVehicles = 4, kCarsDrawn = 3;
 
 using ModelBoot = game_boot_gpu_test::PicturedBoot;
 using game_boot_gpu_test::ExpectAWholeBoot;
@@ -89,10 +93,11 @@ std::vector<uint32_t> CourseCounts() {
 
 // The boot's race frames: none refuses a draw or leaves one out; from the
 // first that draws a model on (the models' loads end a few frames in), the
-// renderer is handed `handed` draws beside the inline ones, each a triangle
-// list onto a colour target, and `check` gets their index counts in order.
-void ExpectDrawingRaceFrames(const ModelBoot& boot, size_t handed,
-                             const std::function<void(const std::vector<uint32_t>&)>& check) {
+// renderer is handed `handed(n)` draws beside the inline ones in the n-th
+// drawing frame (from 0), each a triangle list onto a colour target, and
+// `check` gets their index counts in order with n.
+void ExpectDrawingRaceFrames(const ModelBoot& boot, const std::function<size_t(size_t)>& handed,
+                             const std::function<void(const std::vector<uint32_t>&, size_t)>& check) {
     size_t race_frames = 0, drawing = 0;
     for (size_t j = 0; j < boot.gpu.size(); ++j) {
         const size_t k = boot.pass_of[j];
@@ -102,8 +107,8 @@ void ExpectDrawingRaceFrames(const ModelBoot& boot, size_t handed,
         EXPECT_EQ(boot.gpu[j].failed, 0u) << Reasons(boot.gpu[j]);
         EXPECT_EQ(boot.gpu[j].invisible, 0u);
         if (drawing == 0 && IndexedDraws(boot, j) == 0) continue;  // the models not loaded yet
-        ++drawing;
-        EXPECT_EQ(IndexedDraws(boot, j), handed);
+        const size_t n = drawing++;
+        EXPECT_EQ(IndexedDraws(boot, j), handed(n));
         std::vector<uint32_t> counts;
         for (const rp::DrawnWith& draw : boot.pictures[j].draws) {
             if (draw.inline_draw) continue;
@@ -111,7 +116,7 @@ void ExpectDrawingRaceFrames(const ModelBoot& boot, size_t handed,
             EXPECT_EQ(draw.primitive, cm::kTriangleList);
             EXPECT_TRUE(draw.colour_target);
         }
-        check(counts);
+        check(counts, n);
     }
     EXPECT_GT(race_frames, kRaceTicks / 2);
     // The models' first frames come before their loads have ended.
@@ -128,31 +133,44 @@ TEST(BootCourseModels, EveryRaceFrameDrawsEachListViewsMeshEntriesWithTheirIndex
     const ModelBoot& boot = WithModels();
     ASSERT_NO_FATAL_FAILURE(ExpectAWholeBoot(boot));
     const std::vector<uint32_t> course = CourseCounts();
-    ExpectDrawingRaceFrames(boot, course.size(), [&](const std::vector<uint32_t>& counts) { EXPECT_EQ(counts, course); });
+    ExpectDrawingRaceFrames(
+        boot, [&](size_t) { return course.size(); },
+        [&](const std::vector<uint32_t>& counts, size_t) { EXPECT_EQ(counts, course); });
 }
 
 // The cars' slot-0 parts: each race frame from the first that draws them
-// on hands the renderer, for every car with a vehicle in every scene view,
-// the indexed draws of the slot-0 parts the slot model's node table names
-// (each with its part's own index count, none refused); the parts no node
-// names draw nothing; and the course's draws are as they are without the cars.
+// on hands the renderer, for every car drawn in every scene view, the
+// indexed draws of the slot-0 parts the slot model's node table names (each
+// with its part's own index count, none refused); the parts no node names
+// draw nothing; and the course's draws are as they are without the cars.
+// The first drawing frame draws every car with a vehicle; from the next on
+// the car behind the chase view's eye is left out.
 TEST(BootCarModels, EveryRaceFrameDrawsEachCarsNamedSlot0PartsBesideTheCourse) {
     if (!rp::HaveRenderer()) GTEST_SKIP() << "no renderer";
     const ModelBoot& boot = WithCars();
     ASSERT_NO_FATAL_FAILURE(ExpectAWholeBoot(boot));
     const std::vector<uint32_t> course = CourseCounts();
-    std::vector<uint32_t> cars;  // the cars' index counts, sorted
-    for (uint32_t n = 0; n < kCarsDrawn * kSceneViews; ++n)
-        for (const uint32_t part : BootRenderSettings{}.car_parts_named) cars.push_back(3 * cm::CarPartTriangles(part));
-    std::sort(cars.begin(), cars.end());
-    ExpectDrawingRaceFrames(boot, course.size() + cars.size(), [&](const std::vector<uint32_t>& counts) {
-        std::vector<uint32_t> course_counts, car_counts;
-        for (const uint32_t count : counts)
-            (std::find(course.begin(), course.end(), count) != course.end() ? course_counts : car_counts).push_back(count);
-        EXPECT_EQ(course_counts, course);
-        std::sort(car_counts.begin(), car_counts.end());
-        EXPECT_EQ(car_counts, cars);
-    });
+    const auto cars_of = [](uint32_t cars_drawn) {  // the cars' index counts, sorted
+        std::vector<uint32_t> cars;
+        for (uint32_t n = 0; n < cars_drawn * kSceneViews; ++n)
+            for (const uint32_t part : BootRenderSettings{}.car_parts_named)
+                cars.push_back(3 * cm::CarPartTriangles(part));
+        std::sort(cars.begin(), cars.end());
+        return cars;
+    };
+    const std::vector<uint32_t> first = cars_of(kCarsWithVehicles), later = cars_of(kCarsDrawn);
+    const auto cars_in = [&](size_t n) -> const std::vector<uint32_t>& { return n == 0 ? first : later; };
+    ExpectDrawingRaceFrames(
+        boot, [&](size_t n) { return course.size() + cars_in(n).size(); },
+        [&](const std::vector<uint32_t>& counts, size_t n) {
+            std::vector<uint32_t> course_counts, car_counts;
+            for (const uint32_t count : counts)
+                (std::find(course.begin(), course.end(), count) != course.end() ? course_counts : car_counts)
+                    .push_back(count);
+            EXPECT_EQ(course_counts, course);
+            std::sort(car_counts.begin(), car_counts.end());
+            EXPECT_EQ(car_counts, cars_in(n));
+        });
 }
 
 }  // namespace QEL_TEST_UNIT

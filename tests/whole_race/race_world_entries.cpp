@@ -111,6 +111,14 @@ void WritePlausibleCarParameters(const test_support::GuestImage& image, uint32_t
     // The brakes' hottest temperature and their fade's start.
     put(648, 650.0f);
     put(652, 400.0f);
+    // The car's outer sizes in millimetres (width, height, length), which the
+    // race cameras size their views from: the chase view's eye sits 3 m plus
+    // half the width behind the car. Each model a few millimetres apart, so
+    // a size copied from the wrong car shows.
+    const uint32_t step_mm = static_cast<uint32_t>(mass_step);
+    word(76, 1780u + step_mm);
+    word(80, 1320u + step_mm);
+    word(84, 4450u + step_mm);
     word(708, car.drive_layout);
     word(712, 0);  // gearbox row 0
     put(716, car.front_torque_share);
