@@ -7,6 +7,7 @@
 
 #include "base/log.h"
 #include "guest/byte_order.h"
+#include "guest/shared_words.h"
 #include "kivo/memory.h"
 #include "kivo/runtime_flags.h"
 #include "kivo/system/thread_waits.h"
@@ -28,7 +29,9 @@ constexpr uint32_t kNotImplemented = 0xC0000002u;
 
 // Guest record words.
 constexpr uint32_t kClientArgument = 12;  // the callback's argument
-constexpr uint32_t kClientHandle = 16;    // the render-driver handle, 0 = none
+// The render-driver handle, 0 = none: the worker's callbacks read it while
+// the title's thread sets or clears it, so it is reached as a shared word.
+constexpr uint32_t kClientHandle = 16;
 constexpr uint32_t kFrameInfoRecord = 80, kFrameInfoSamples = 88, kSubmitStackFrame = 112;
 
 std::atomic<QelAudioSystem*> g_active{nullptr};
@@ -185,9 +188,9 @@ bool QelAudioSystem::OpenStream(int slot, std::unique_ptr<OutputStream>* stream)
 void QelAudioSystem::SetCallback(PPCContext& ctx, uint8_t* base) {
     const uint32_t object = static_cast<uint32_t>(ctx.r3);
     const uint32_t callback = static_cast<uint32_t>(ctx.r4);
-    if (const uint32_t held = guest::load_be<uint32_t>(base, object + kClientHandle); held != 0) {
+    if (const uint32_t held = guest::LoadSharedWord(base, object + kClientHandle); held != 0) {
         Unregister(held);
-        guest::store_be<uint32_t>(base, object + kClientHandle, 0);
+        guest::StoreSharedWord(base, object + kClientHandle, 0);
     }
     ctx.r3 = 0;
     if (callback == 0) return;
@@ -210,7 +213,7 @@ void QelAudioSystem::SetCallback(PPCContext& ctx, uint8_t* base) {
     }
     if (slot < 0) {
         Log(LogLevel::kError, "native audio: no free client for callback {:08X}", callback);
-        guest::store_be<uint32_t>(base, object + kClientHandle, 0);
+        guest::StoreSharedWord(base, object + kClientHandle, 0);
         ctx.r3 = kRegisterFailed;
         return;
     }
@@ -220,7 +223,7 @@ void QelAudioSystem::SetCallback(PPCContext& ctx, uint8_t* base) {
             std::lock_guard lock(shared_->lock);
             shared_->clients[slot].opening = false;
         }
-        guest::store_be<uint32_t>(base, object + kClientHandle, 0);
+        guest::StoreSharedWord(base, object + kClientHandle, 0);
         ctx.r3 = kRegisterFailed;
         return;
     }
@@ -238,7 +241,7 @@ void QelAudioSystem::SetCallback(PPCContext& ctx, uint8_t* base) {
     // credits: the worker may run the callback at once, and its frames
     // come through this handle (written after, they were dropped and the
     // client's credits spent for good).
-    guest::store_be<uint32_t>(base, object + kClientHandle, kHandleBase + slot);
+    guest::StoreSharedWord(base, object + kClientHandle, kHandleBase + slot);
     {
         std::lock_guard lock(shared_->lock);
         Client& client = shared_->clients[slot];
@@ -314,7 +317,7 @@ void QelAudioSystem::SubmitFrame(PPCContext& ctx, uint8_t* base) {
         ctx.r1 = caller_stack;
         return;
     }
-    const uint32_t handle = guest::load_be<uint32_t>(base, object + kClientHandle);
+    const uint32_t handle = guest::LoadSharedWord(base, object + kClientHandle);
     const uint32_t samples = guest::load_be<uint32_t>(base, stack + kFrameInfoSamples);
     ctx.r3 = 0;
     ctx.r1 = caller_stack;
@@ -345,10 +348,10 @@ void QelAudioSystem::SubmitFrame(PPCContext& ctx, uint8_t* base) {
 
 void QelAudioSystem::Destroy(PPCContext& ctx, uint8_t* base) {
     const uint32_t object = static_cast<uint32_t>(ctx.r3);
-    const uint32_t handle = guest::load_be<uint32_t>(base, object + kClientHandle);
+    const uint32_t handle = guest::LoadSharedWord(base, object + kClientHandle);
     if ((handle >> 16) == (kHandleBase >> 16)) {
         Unregister(handle);
-        guest::store_be<uint32_t>(base, object + kClientHandle, 0);
+        guest::StoreSharedWord(base, object + kClientHandle, 0);
     }
 }
 
